@@ -1,0 +1,3 @@
+"""Stand-in engine: placeholder until the demo school lands."""
+import sys
+sys.exit(0)

@@ -1,0 +1,11 @@
+#include "app/program_entry.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+// The QML modules are static libraries; their plugins must be pulled in here.
+Q_IMPORT_QML_PLUGIN(Fernwhistle_AppPlugin)
+
+int main(int argc, char** argv)
+{
+    return fw::runProgram(argc, argv);
+}

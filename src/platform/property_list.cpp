@@ -1,0 +1,160 @@
+#include "property_list.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace fw {
+namespace {
+
+std::optional<nlohmann::json> readValue(QXmlStreamReader& xml);
+
+// Reader is positioned on the start element of a value.
+std::optional<nlohmann::json> readDict(QXmlStreamReader& xml)
+{
+    nlohmann::json object = nlohmann::json::object();
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"key")
+            return std::nullopt;
+        const std::string key = xml.readElementText().toStdString();
+        if (!xml.readNextStartElement())
+            return std::nullopt;
+        auto value = readValue(xml);
+        if (!value)
+            return std::nullopt;
+        object[key] = std::move(*value);
+    }
+    if (xml.hasError())
+        return std::nullopt;
+    return object;
+}
+
+std::optional<nlohmann::json> readArray(QXmlStreamReader& xml)
+{
+    nlohmann::json array = nlohmann::json::array();
+    while (xml.readNextStartElement()) {
+        auto value = readValue(xml);
+        if (!value)
+            return std::nullopt;
+        array.push_back(std::move(*value));
+    }
+    if (xml.hasError())
+        return std::nullopt;
+    return array;
+}
+
+std::optional<nlohmann::json> readValue(QXmlStreamReader& xml)
+{
+    const auto name = xml.name();
+    if (name == u"dict")
+        return readDict(xml);
+    if (name == u"array")
+        return readArray(xml);
+    if (name == u"string" || name == u"date")
+        return nlohmann::json(xml.readElementText().toStdString());
+    if (name == u"data")
+        return nlohmann::json(xml.readElementText().simplified().remove(QLatin1Char(' ')).toStdString());
+    if (name == u"integer") {
+        bool ok = false;
+        const qlonglong value = xml.readElementText().trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        return nlohmann::json(static_cast<std::int64_t>(value));
+    }
+    if (name == u"real") {
+        bool ok = false;
+        const double value = xml.readElementText().trimmed().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return nlohmann::json(value);
+    }
+    if (name == u"true" || name == u"false") {
+        const bool value = name == u"true";
+        xml.skipCurrentElement();
+        return nlohmann::json(value);
+    }
+    return std::nullopt;
+}
+
+void writeValue(QXmlStreamWriter& xml, const nlohmann::json& value)
+{
+    switch (value.type()) {
+    case nlohmann::json::value_t::object:
+        xml.writeStartElement(QStringLiteral("dict"));
+        for (const auto& [key, member] : value.items()) {
+            if (member.is_null())
+                continue;
+            xml.writeTextElement(QStringLiteral("key"), QString::fromStdString(key));
+            writeValue(xml, member);
+        }
+        xml.writeEndElement();
+        break;
+    case nlohmann::json::value_t::array:
+        xml.writeStartElement(QStringLiteral("array"));
+        for (const auto& element : value)
+            if (!element.is_null())
+                writeValue(xml, element);
+        xml.writeEndElement();
+        break;
+    case nlohmann::json::value_t::string:
+        xml.writeTextElement(QStringLiteral("string"), QString::fromStdString(value.get<std::string>()));
+        break;
+    case nlohmann::json::value_t::boolean:
+        xml.writeEmptyElement(value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false"));
+        break;
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+        xml.writeTextElement(QStringLiteral("integer"), QString::fromStdString(value.dump()));
+        break;
+    case nlohmann::json::value_t::number_float:
+        xml.writeTextElement(QStringLiteral("real"), QString::fromStdString(value.dump()));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::optional<nlohmann::json> parsePropertyList(const QByteArray& bytes)
+{
+    QXmlStreamReader xml(bytes);
+    if (!xml.readNextStartElement() || xml.name() != u"plist")
+        return std::nullopt;
+    if (!xml.readNextStartElement())
+        return std::nullopt;
+    auto value = readValue(xml);
+    if (!value)
+        return std::nullopt;
+    // Only the closing </plist> may follow the root value.
+    if (xml.readNextStartElement() || xml.hasError())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<nlohmann::json> readPropertyListFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parsePropertyList(file.readAll());
+}
+
+QByteArray propertyListXml(const nlohmann::json& value)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(-1); // one tab, as the platform writes them
+    xml.writeStartDocument();
+    xml.writeDTD(QStringLiteral(
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"));
+    xml.writeStartElement(QStringLiteral("plist"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    writeValue(xml, value);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
+}
+
+} // namespace fw
