@@ -1,0 +1,58 @@
+#include "clock.h"
+
+#include <QTimer>
+#include <atomic>
+
+namespace fw {
+namespace {
+
+std::atomic<Clock*> overrideClock{nullptr};
+
+class QtClockTimer final : public ClockTimer {
+public:
+    QtClockTimer(std::chrono::milliseconds interval, bool repeating, std::function<void()> fire)
+    {
+        m_timer.setSingleShot(!repeating);
+        m_timer.setTimerType(Qt::CoarseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, std::move(fire));
+        m_timer.start(interval);
+    }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+Clock& Clock::current()
+{
+    if (Clock* clock = overrideClock.load())
+        return *clock;
+    static SystemClock system;
+    return system;
+}
+
+void Clock::setCurrentForTesting(Clock* clock)
+{
+    overrideClock.store(clock);
+}
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+QTimeZone SystemClock::timeZone() const
+{
+    return QTimeZone::systemTimeZone();
+}
+
+std::unique_ptr<ClockTimer> SystemClock::schedule(std::chrono::milliseconds interval, bool repeating,
+                                                  std::function<void()> fire)
+{
+    return std::make_unique<QtClockTimer>(interval, repeating, std::move(fire));
+}
+
+} // namespace fw
