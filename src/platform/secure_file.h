@@ -1,0 +1,33 @@
+#pragma once
+
+// Files and folders the application writes itself. A file is never visible
+// half-written and never readable by others, even for a moment: the bytes go
+// to a temporary file that is private from its creation, reach the disk, and
+// only then replace the target in one rename.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace fw {
+
+inline constexpr QFile::Permissions kPrivateFilePermissions = QFile::ReadOwner | QFile::WriteOwner;
+
+// Writes bytes to path atomically. The temporary file is created in the same
+// folder with mode 0600 (checked before the first byte), written, fsynced,
+// given perms and renamed over path; the folder is fsynced afterwards. On any
+// failure the temporary file is removed, path keeps its old content and the
+// result is false. The folder must already exist.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes,
+                         QFile::Permissions perms = kPrivateFilePermissions);
+
+// Creates path and any missing parent folders with mode 0700 and makes path
+// itself 0700. False when a component exists as something other than a
+// folder or cannot be created.
+bool ensurePrivateFolder(const QString& path);
+
+// Owner/group/other permission flags as a POSIX mode (the "user" flags of
+// QFile count as the owner's).
+unsigned posixMode(QFile::Permissions perms);
+
+} // namespace fw
