@@ -1,0 +1,132 @@
+#include "requirements/reviews/canonical_json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using fw::Json;
+
+namespace {
+
+Json parse(const char* text)
+{
+    return Json::parse(text);
+}
+
+struct TextCase {
+    const char* input;
+    const char* canonical;
+};
+
+// Hand-checked canonical texts, one row per rule.
+const TextCase kTextCases[] = {
+    // Keys sort bytewise: uppercase before lowercase, prefix first.
+    {R"({"b":1,"a":2,"aa":3,"B":4})", R"({"B":4,"a":2,"aa":3,"b":1})"},
+    // Sorted at every level, arrays keep their order.
+    {R"({"z":{"y":[{"d":1,"c":2}],"x":["b","a"]},"a":[]})",
+     R"({"a":[],"z":{"x":["b","a"],"y":[{"c":2,"d":1}]}})"},
+    // A precomposed é (U+00E9) sorts after z; the decomposed e+U+0301 after e.
+    {"{\"\xC3\xA9\":1,\"z\":2,\"e\xCC\x81\":3,\"e\":4}",
+     "{\"e\":4,\"e\xCC\x81\":3,\"z\":2,\"\xC3\xA9\":1}"},
+    {R"({"u":"a/b"})", R"({"u":"a/b"})"},
+    {R"({})", R"({})"},
+    {R"([])", R"([])"},
+    {R"("plain")", R"("plain")"},
+    // Non-ASCII written as itself.
+    {"\"\xC3\xA9 \xE8\xAF\xBE\xE7\xA8\x8B\"", "\"\xC3\xA9 \xE8\xAF\xBE\xE7\xA8\x8B\""},
+    {R"("\u00e9")", "\"\xC3\xA9\""},
+    // Quote and backslash escaped, controls escaped, DEL left alone.
+    {R"("q\"b\\s\/")", R"("q\"b\\s/")"},
+    {R"("\n\t\u0001\u001f")", R"("\n\t\u0001\u001f")"},
+    {"\"\x7F\"", "\"\x7F\""},
+    {"true", "true"},
+    {"false", "false"},
+    {"null", "null"},
+    {"1", "1"},
+    {"-42", "-42"},
+    {"18446744073709551615", "18446744073709551615"},
+    {"[1, true, null, \"1\"]", R"([1,true,null,"1"])"},
+};
+
+TEST(CanonicalJSONText, WritesHandCheckedVectors)
+{
+    for (const auto& row : kTextCases) {
+        SCOPED_TRACE(row.input);
+        EXPECT_EQ(fw::canonicalJSONText(parse(row.input)), row.canonical);
+    }
+}
+
+TEST(CanonicalJSONText, SolidusObjectIsElevenCharacters)
+{
+    EXPECT_EQ(fw::canonicalJSONText(parse(R"({ "u" : "a\/b" })")).size(), 11u);
+}
+
+TEST(CanonicalJSONText, ObjectMembersFollowGivenKeyOrder)
+{
+    const Json object = parse(R"({"a":{"y":1,"x":"/"},"b":true})");
+    EXPECT_EQ(fw::canonicalJSONObjectMembers({"b", "a"}, object),
+              (std::vector<std::string>{R"("b":true)", R"("a":{"x":"/","y":1})"}));
+    EXPECT_THROW(fw::canonicalJSONObjectMembers({"missing"}, object), fw::CanonicalJSONError);
+    EXPECT_THROW(fw::canonicalJSONObjectMembers({}, Json::array()), fw::CanonicalJSONError);
+}
+
+TEST(CanonicalJSONSHA256, KnownDigest)
+{
+    // printf '%s' '{"a":1}' | sha256sum
+    EXPECT_EQ(fw::canonicalJSONSHA256(parse(R"({ "a" : 1 })")),
+              QStringLiteral("015abd7f5cc57a2dd94b7590f04ad8084273905ee33ec5cebeae62276a97f862"));
+    // printf '%s' '{"B":1,"a":[true,null,"x/y"],"é":"课程"}' | sha256sum
+    EXPECT_EQ(fw::canonicalJSONSHA256(parse("{\"\xC3\xA9\":\"\xE8\xAF\xBE\xE7\xA8\x8B\",\"a\":[true,null,\"x\\/y\"],\"B\":1}")),
+              QStringLiteral("596f99f9c0789cf427f36c510bd7f9e05bb8aaacaaa1bfbc2238e14d631c091a"));
+    EXPECT_EQ(fw::dataSHA256Hex(QByteArrayLiteral("{\"a\":1}")),
+              QStringLiteral("015abd7f5cc57a2dd94b7590f04ad8084273905ee33ec5cebeae62276a97f862"));
+}
+
+TEST(CanonicalJSONSHA256, MemberOrderIsIrrelevant)
+{
+    const Json first = parse(R"({"a":1,"b":{"c":[1,2],"d":"x"}})");
+    const Json second = parse(R"({"b":{"d":"x","c":[1,2]},"a":1})");
+    EXPECT_EQ(fw::canonicalJSONText(first), fw::canonicalJSONText(second));
+    EXPECT_EQ(fw::canonicalJSONSHA256(first), fw::canonicalJSONSHA256(second));
+    EXPECT_EQ(fw::canonicalJSONSHA256(first).size(), 64);
+}
+
+TEST(CanonicalJSONSHA256, UnwritableValuesGiveEmptyDigest)
+{
+    const Json invalidUtf8String = std::string("bad \xFF byte");
+    Json invalidUtf8Key = Json::object();
+    invalidUtf8Key[std::string("k\xC3")] = 1;
+    const Json nested = Json{{"ok", Json::array({1, invalidUtf8String})}};
+    const Json notANumber = std::nan("");
+    const Json infinite = Json{{"x", std::numeric_limits<double>::infinity()}};
+    for (const Json* value : std::initializer_list<const Json*>{&invalidUtf8String, &invalidUtf8Key, &nested, &notANumber, &infinite}) {
+        EXPECT_THROW(fw::canonicalJSONText(*value), fw::CanonicalJSONError);
+        const QString digest = fw::canonicalJSONSHA256(*value);
+        EXPECT_TRUE(digest.isEmpty());
+        EXPECT_FALSE(fw::pinMatches(QStringLiteral("015abd7f5cc57a2dd94b7590f04ad8084273905ee33ec5cebeae62276a97f862"), digest));
+        EXPECT_FALSE(fw::pinMatches(QString(), digest));
+    }
+}
+
+TEST(CanonicalJSONSHA256, PinsMatchOnlyExactly)
+{
+    const QString digest = fw::canonicalJSONSHA256(parse(R"({"a":1})"));
+    EXPECT_TRUE(fw::pinMatches(QStringLiteral("015abd7f5cc57a2dd94b7590f04ad8084273905ee33ec5cebeae62276a97f862"), digest));
+    EXPECT_FALSE(fw::pinMatches(QStringLiteral("015ABD7F5CC57A2DD94B7590F04AD8084273905EE33EC5CEBEAE62276A97F862"), digest));
+    EXPECT_FALSE(fw::pinMatches(QStringLiteral(" 015abd7f5cc57a2dd94b7590f04ad8084273905ee33ec5cebeae62276a97f862"), digest));
+}
+
+TEST(CanonicalEquality, ComparesByCanonicalDigest)
+{
+    EXPECT_TRUE(fw::canonicallyEqual(parse(R"({"a":1,"b":2})"), parse(R"({"b":2,"a":1})")));
+    EXPECT_TRUE(fw::canonicallyEqual(parse(R"("x")"), parse(R"("x")")));
+    EXPECT_FALSE(fw::canonicallyEqual(parse("true"), parse("1")));
+    EXPECT_FALSE(fw::canonicallyEqual(parse(R"("1")"), parse("1")));
+    EXPECT_FALSE(fw::canonicallyEqual(parse(R"(["a","b"])"), parse(R"(["b","a"])")));
+    EXPECT_FALSE(fw::canonicallyEqual(parse("null"), parse("{}")));
+    const Json unwritable = std::string("\xFF");
+    EXPECT_FALSE(fw::canonicallyEqual(unwritable, unwritable));
+}
+
+} // namespace
