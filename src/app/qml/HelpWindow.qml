@@ -1,0 +1,140 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.App
+
+// The built-in guide: topics and search on the left, the chosen topic on
+// the right. Closing only hides the window; the application reuses it.
+Window {
+    id: window
+    required property HelpViewModel model
+
+    width: 780
+    height: 570
+    minimumWidth: 640
+    minimumHeight: 420
+    title: model.windowTitle
+    color: palette.window
+
+    SystemPalette { id: palette; colorGroup: SystemPalette.Active }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            Layout.preferredWidth: 215
+            Layout.fillHeight: true
+            color: palette.base
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 18
+                spacing: 12
+
+                Label {
+                    text: window.model.heading
+                    font.pixelSize: 17
+                    font.weight: Font.DemiBold
+                }
+                TextField {
+                    Layout.fillWidth: true
+                    placeholderText: window.model.searchPlaceholder
+                    text: window.model.query
+                    onTextEdited: window.model.query = text
+                }
+                ListView {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    spacing: 2
+                    model: window.model.topics
+                    delegate: HelpTopicRow {
+                        width: ListView.view.width
+                        onActivated: index => window.model.selectTopic(index)
+                    }
+                    Label {
+                        anchors.top: parent.top
+                        visible: !window.model.hasMatches
+                        text: window.model.noMatchText
+                        color: palette.placeholderText
+                        textFormat: Text.PlainText
+                    }
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: window.model.localContentCaption
+                    color: palette.placeholderText
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+                Button {
+                    text: window.model.feedbackLabel
+                    onClicked: window.model.requestFeedback()
+                }
+                Button {
+                    text: window.model.betaTestLabel
+                    onClicked: window.model.requestBetaSummary()
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: palette.mid
+        }
+
+        ScrollView {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+
+            ColumnLayout {
+                width: scroller.availableWidth
+                spacing: 20
+
+                Item { Layout.preferredHeight: 8 }
+                SelectableText {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 28
+                    Layout.rightMargin: 28
+                    text: window.model.topicTitle
+                    font.pixelSize: 25
+                    font.weight: Font.DemiBold
+                }
+                SelectableText {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 28
+                    Layout.rightMargin: 28
+                    text: window.model.topicSummary
+                    color: palette.placeholderText
+                }
+                Repeater {
+                    model: window.model.sections
+                    delegate: ColumnLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 28
+                        Layout.rightMargin: 28
+                        spacing: 7
+                        SelectableText {
+                            Layout.fillWidth: true
+                            text: parent.modelData.heading
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                        }
+                        SelectableText {
+                            Layout.fillWidth: true
+                            text: parent.modelData.body
+                            font.pixelSize: 14
+                        }
+                    }
+                }
+                Item { Layout.preferredHeight: 8 }
+            }
+        }
+    }
+}
