@@ -1,0 +1,19 @@
+#pragma once
+
+// Picks one text of a Chinese-English pair by the interface language.
+// Texts are written as pairs, Chinese first; school texts are never passed
+// through here, since they are never translated.
+
+#include <QString>
+
+namespace fw {
+
+class UILanguagePreference;
+
+// The Chinese text when the preference's language is Chinese ("zh-Hans"),
+// otherwise the English text.
+QString bilingualText(const QString& chinese, const QString& english, const UILanguagePreference& preference);
+// The same, consulting UILanguagePreference::shared().
+QString bilingualText(const QString& chinese, const QString& english);
+
+} // namespace fw

@@ -1,0 +1,93 @@
+#include "agent_manager.h"
+
+#include "background_agent.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <atomic>
+
+namespace fw {
+namespace {
+
+std::atomic<AgentManager*> overrideManager{nullptr};
+
+std::optional<int> systemctl(const QStringList& arguments)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral("systemctl"));
+    process.setArguments(QStringList{QStringLiteral("--user")} + arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted())
+        return std::nullopt;
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit)
+        return 128 + 9; // killed: report a failure like a signal death
+    return process.exitCode();
+}
+
+} // namespace
+
+QString userAgentFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/systemd/user");
+}
+
+AgentManager& AgentManager::current()
+{
+    if (AgentManager* manager = overrideManager.load())
+        return *manager;
+    static SystemdAgentManager systemd;
+    return systemd;
+}
+
+void AgentManager::setCurrentForTesting(AgentManager* manager)
+{
+    overrideManager.store(manager);
+}
+
+QString SystemdAgentManager::labelOfTarget(const QString& target)
+{
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? target : target.mid(slash + 1);
+}
+
+std::optional<int> SystemdAgentManager::run(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return 1;
+    const QString verb = arguments.first();
+    if (verb == QStringLiteral("bootout") && arguments.size() == 2) {
+        const QString label = labelOfTarget(arguments.at(1));
+        return systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timerUnitName(label), serviceUnitName(label)});
+    }
+    if (verb == QStringLiteral("enable") && arguments.size() == 2) {
+        // Units are enabled at bootstrap; here systemd only rereads its files.
+        return systemctl({QStringLiteral("daemon-reload")});
+    }
+    if (verb == QStringLiteral("bootstrap") && arguments.size() == 3) {
+        // The definition file is <folder>/<label>.service (or any file
+        // beside it named by label); its timer sits next to it.
+        const QFileInfo definition(arguments.at(2));
+        const QString folder = definition.absolutePath();
+        const QString label = definition.completeBaseName();
+        const QString service = folder + QLatin1Char('/') + serviceUnitName(label);
+        const QString timer = folder + QLatin1Char('/') + timerUnitName(label);
+        if (QDir(folder).canonicalPath() != QDir(userAgentFolder()).canonicalPath()) {
+            const auto linked = systemctl({QStringLiteral("link"), service});
+            if (!linked || *linked != 0)
+                return linked;
+            return systemctl({QStringLiteral("enable"), QStringLiteral("--now"), timer});
+        }
+        return systemctl({QStringLiteral("enable"), QStringLiteral("--now"), timerUnitName(label)});
+    }
+    if (verb == QStringLiteral("print") && arguments.size() == 2)
+        return systemctl({QStringLiteral("is-active"), QStringLiteral("--quiet"), timerUnitName(labelOfTarget(arguments.at(1)))});
+    return 1;
+}
+
+} // namespace fw
