@@ -1,0 +1,31 @@
+#include "platform_error.h"
+
+namespace fw {
+
+PlatformError::PlatformError(QString domain, int code, Json userInfo)
+    : m_domain(std::move(domain)), m_code(code), m_userInfo(userInfo.is_object() ? std::move(userInfo) : Json::object())
+{
+    m_what = localizedDescription().toStdString();
+}
+
+QString PlatformError::localizedDescription() const
+{
+    const QString text = stringValue(m_userInfo, kLocalizedDescriptionKey);
+    if (!text.isEmpty())
+        return text;
+    return QStringLiteral("The operation couldn’t be completed. (%1 error %2.)").arg(m_domain).arg(m_code);
+}
+
+PlatformError makeNSError(const QString& domain, int code, const std::optional<Json>& userInfo)
+{
+    return PlatformError(domain, code, userInfo.value_or(Json::object()));
+}
+
+PlatformError makeNSError(const QString& domain, int code, const QString& localizedDescription)
+{
+    Json info = Json::object();
+    info[kLocalizedDescriptionKey] = localizedDescription.toStdString();
+    return PlatformError(domain, code, std::move(info));
+}
+
+} // namespace fw

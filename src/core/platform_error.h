@@ -1,0 +1,51 @@
+#pragma once
+
+// The one kind of error that reaches the student: a domain ("Fernwhistle",
+// "Schedule", ...), an integer code and a user-information document whose
+// localized description is the message shown. Operations throw it and the
+// code nearest the user interface catches it and shows
+// localizedDescription().
+
+#include "core/json_document.h"
+
+#include <QString>
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace fw {
+
+// The user-information key of the message shown to the student.
+inline constexpr const char* kLocalizedDescriptionKey = "NSLocalizedDescription";
+
+class PlatformError : public std::exception {
+public:
+    PlatformError(QString domain, int code, Json userInfo = Json::object());
+
+    const QString& domain() const { return m_domain; }
+    int code() const { return m_code; }
+    const Json& userInfo() const { return m_userInfo; }
+    // The message under kLocalizedDescriptionKey; when there is none, a
+    // generic "<domain> error <code>" text like the platform's default.
+    QString localizedDescription() const;
+    QString message() const { return localizedDescription(); }
+
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+    friend bool operator==(const PlatformError& a, const PlatformError& b)
+    {
+        return a.m_domain == b.m_domain && a.m_code == b.m_code && a.m_userInfo == b.m_userInfo;
+    }
+
+private:
+    QString m_domain;
+    int m_code;
+    Json m_userInfo;
+    std::string m_what;
+};
+
+PlatformError makeNSError(const QString& domain, int code, const std::optional<Json>& userInfo = std::nullopt);
+// The common case: a user-facing error whose only information is its message.
+PlatformError makeNSError(const QString& domain, int code, const QString& localizedDescription);
+
+} // namespace fw
