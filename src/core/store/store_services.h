@@ -1,0 +1,95 @@
+#pragma once
+
+// The services of other subsystems that the central store calls. Each is an
+// interface here, so the store (core) never depends on the modules above it;
+// the application supplies the real implementations at start-up. The
+// defaults below are the least each service must do until its module exists.
+
+#include "core/json_document.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace fw {
+
+class AcademicCalendar;
+class Clock;
+
+// The local beta usage store of the product services.
+class BetaUsageStore {
+public:
+    virtual ~BetaUsageStore() = default;
+    virtual void markFirstValueStart(bool existingProfile, bool flag, const QDateTime& time) = 0;
+    // kind 0: an active day.
+    virtual void recordUsageEvent(int kind, const QDateTime& date, const AcademicCalendar& calendar) = 0;
+};
+
+// The project folder and the interpreter that connection code runs the engine with.
+struct ExternalRuntime {
+    QString project;
+    QString python;
+};
+
+// The connection controller of the external platforms.
+class ExternalConnectionController {
+public:
+    virtual ~ExternalConnectionController() = default;
+    // Called with a message of the controller's connection work.
+    std::function<void(const QString&)> onChange;
+    // Arms the controller's own repeating background check when its runtime
+    // allows writes.
+    virtual void scheduleBackgroundCheckTimer() = 0;
+    virtual void startBackgroundCheck(const std::optional<QString>& connection, bool userRequested,
+                                      std::function<void()> completion) = 0;
+};
+
+// The requirement document builder of the requirement subsystems.
+class RequirementDocumentBuilder {
+public:
+    virtual ~RequirementDocumentBuilder() = default;
+    // The bound candidate root folder, or nothing when the profile does not match.
+    virtual std::optional<QString> bindRequirementCandidateProfile(const Json& config, const QString& project,
+                                                                   const QStringList& courses) = 0;
+    virtual Json buildIsolatedRequirementDocument(const QString& root, const QDateTime& now, bool candidatesOn) = 0;
+    virtual Json applyReadRefreshDisplayTransaction(const QString& project, const Json& document,
+                                                    const QDateTime& now) = 0;
+};
+
+// The requirements document that says a state keeps the requirements from
+// being complete.
+Json incompleteRequirementDocument(const QString& state);
+// The document of a store whose requirement candidates are off.
+Json requirementsOffDocument();
+
+// Sources of the sync status document that need the student's attention.
+using TaskCoverageSources = std::function<JsonList(const Json& details, std::optional<std::int64_t> course,
+                                                   const QDateTime& now)>;
+
+// What a live store is built with. Every member has a working default.
+struct StoreServices {
+    // Command-line arguments of the process, the program path first.
+    std::optional<QStringList> arguments;
+    Clock* clock = nullptr; // Clock::current() when null
+    std::function<std::shared_ptr<BetaUsageStore>(const QString& directory, const QString& version,
+                                                  const QString& build)>
+        makeUsageStore;
+    std::function<std::unique_ptr<ExternalConnectionController>(const ExternalRuntime&)> makeController;
+    std::shared_ptr<RequirementDocumentBuilder> requirements;
+    TaskCoverageSources taskCoverageSources;
+
+    // Fills every empty member with its default.
+    StoreServices withDefaults() const;
+};
+
+// The defaults, exposed for tests and for modules that wrap them.
+std::shared_ptr<BetaUsageStore> makeInactiveUsageStore();
+std::unique_ptr<ExternalConnectionController> makeInactiveController();
+std::shared_ptr<RequirementDocumentBuilder> makeMinimalRequirementBuilder();
+JsonList defaultTaskCoverageSources(const Json& details, std::optional<std::int64_t> course, const QDateTime& now);
+
+} // namespace fw

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/json_document.h"
+#include "store_services.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace fw {
+
+// How the last and the running sync stand, for every status view.
+class SyncPresentation : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QDateTime lastSuccess READ lastSuccessValue NOTIFY lastSuccessChanged)
+    Q_PROPERTY(QString health READ health WRITE setHealth NOTIFY healthChanged)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(QString syncStateCode READ syncStateCode NOTIFY stateChanged)
+    Q_PROPERTY(bool isSyncReady READ isSyncReady NOTIFY stateChanged)
+    Q_PROPERTY(QString currentSyncHeadline READ currentSyncHeadline NOTIFY stateChanged)
+    Q_PROPERTY(int syncAttentionLevel READ syncAttentionLevel NOTIFY stateChanged)
+
+public:
+    explicit SyncPresentation(TaskCoverageSources coverage = {}, Clock* clock = nullptr, QObject* parent = nullptr);
+
+    const std::optional<QDateTime>& lastSuccess() const { return m_lastSuccess; }
+    QDateTime lastSuccessValue() const { return m_lastSuccess.value_or(QDateTime()); }
+    void setLastSuccess(const std::optional<QDateTime>& value);
+    const QString& health() const { return m_health; }
+    void setHealth(const QString& value);
+    const Json& details() const { return m_details; }
+    void setDetails(const Json& value);
+    bool active() const { return m_active; }
+    void setActive(bool value);
+    const std::optional<QString>& localError() const { return m_localError; }
+    void setLocalError(const std::optional<QString>& value);
+
+    QString syncStateCode() const;
+    bool isSyncReady() const;
+    QString syncHeadline(const QString& code, const Json& details, const QDateTime& now) const;
+    QString currentSyncHeadline() const;
+    int attentionLevel(const QString& code, const Json& details, const QDateTime& now) const;
+    int syncAttentionLevel() const;
+    enum class StatusColor { Secondary, Orange, Red };
+    Q_ENUM(StatusColor)
+    // Red for level 3, orange for level 2, the secondary label colour otherwise.
+    StatusColor syncStatusColor() const;
+
+    // The three connection states that mean a source must be renewed.
+    static bool isSourceAttentionState(const QString& state);
+
+Q_SIGNALS:
+    void lastSuccessChanged();
+    void healthChanged();
+    void detailsChanged();
+    void activeChanged();
+    void localErrorChanged();
+    void stateChanged();
+
+private:
+    Clock& clock() const;
+
+    std::optional<QDateTime> m_lastSuccess;
+    QString m_health;
+    Json m_details = Json::object();
+    bool m_active = false;
+    std::optional<QString> m_localError;
+    TaskCoverageSources m_coverage;
+    Clock* m_clock;
+};
+
+} // namespace fw
