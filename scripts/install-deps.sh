@@ -10,7 +10,7 @@ qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
 qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
 qml6-module-qtquick-dialogs
 libgl-dev nlohmann-json3-dev libicu-dev
-libtesseract-dev tesseract-ocr-eng tesseract-ocr-chi-sim
+libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim qpdf
 googletest libgtest-dev libgmock-dev
 fonts-noto-cjk
 "

@@ -1,0 +1,98 @@
+#include "platform/pdf_document.h"
+
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <cmath>
+
+namespace fw {
+
+PdfDocument::PdfDocument() = default;
+PdfDocument::~PdfDocument() = default;
+
+PdfDocument::OpenResult PdfDocument::open(const QString& path)
+{
+    m_document = std::make_unique<QPdfDocument>();
+    m_open = false;
+    m_locked = false;
+    // A local file loads synchronously: the result is final on return.
+    const QPdfDocument::Error error = m_document->load(path);
+    switch (error) {
+    case QPdfDocument::Error::None:
+        if (m_document->status() != QPdfDocument::Status::Ready)
+            return OpenResult::Unreadable;
+        m_open = true;
+        return OpenResult::Opened;
+    case QPdfDocument::Error::IncorrectPassword:
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        // The file is a PDF, but its pages stay encrypted without a password.
+        m_open = true;
+        m_locked = true;
+        return OpenResult::Locked;
+    default:
+        return OpenResult::Unreadable;
+    }
+}
+
+int PdfDocument::pageCount() const
+{
+    if (!m_open || m_locked)
+        return 0;
+    return m_document->pageCount();
+}
+
+QSizeF PdfDocument::pageSize(int index) const
+{
+    if (!hasPage(index))
+        return {};
+    return m_document->pagePointSize(index);
+}
+
+std::optional<QString> PdfDocument::pageText(int index) const
+{
+    if (!hasPage(index))
+        return std::nullopt;
+    const QPdfSelection all = m_document->getAllText(index);
+    if (!all.isValid())
+        return std::nullopt;
+    return all.text();
+}
+
+std::optional<PdfDocument::TextRun> PdfDocument::textRun(int index, int start, int length) const
+{
+    if (!hasPage(index) || start < 0 || length <= 0)
+        return std::nullopt;
+    const QPdfSelection selection = m_document->getSelectionAtIndex(index, start, length);
+    if (!selection.isValid())
+        return std::nullopt;
+    const QRectF box = selection.boundingRectangle();
+    if (box.isNull())
+        return std::nullopt;
+    // QtPdf measures from the top-left corner; PDF pages from the bottom-left.
+    const qreal pageHeight = m_document->pagePointSize(index).height();
+    const QRectF flipped(box.x(), pageHeight - box.y() - box.height(), box.width(), box.height());
+    return TextRun{selection.text(), flipped};
+}
+
+QImage PdfDocument::renderFitted(int index, QSize maxSize) const
+{
+    const QSizeF points = pageSize(index);
+    if (points.isEmpty() || maxSize.isEmpty())
+        return {};
+    const qreal scale = std::min(maxSize.width() / points.width(), maxSize.height() / points.height());
+    const QSize pixels(std::max(1, int(std::lround(points.width() * scale))),
+                       std::max(1, int(std::lround(points.height() * scale))));
+    const QImage drawn = m_document->render(index, pixels);
+    if (drawn.isNull())
+        return {};
+    // QtPdf leaves the paper transparent; recognition and colour detection
+    // expect the page as printed, on white.
+    QImage page(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(0, 0, drawn);
+    painter.end();
+    return page;
+}
+
+} // namespace fw

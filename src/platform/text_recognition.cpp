@@ -1,0 +1,137 @@
+#include "platform/text_recognition.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+struct TesseractText {
+    char* text = nullptr;
+    ~TesseractText() { delete[] text; }
+    QString value() const { return text ? QString::fromUtf8(text) : QString(); }
+};
+
+// Tesseract boxes are pixel edges from the top-left corner.
+QRectF normalisedBox(int left, int top, int right, int bottom, int width, int height)
+{
+    const qreal w = width;
+    const qreal h = height;
+    return QRectF(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h);
+}
+
+ReadError recognitionError(int code, const QString& description)
+{
+    return ReadError{textRecognitionErrorDomain, code, description};
+}
+
+} // namespace
+
+std::optional<QRectF> RecognizedLine::boxForRange(int start, int length) const
+{
+    std::optional<QRectF> box;
+    const int end = start + length;
+    for (const RecognizedWord& word : words) {
+        if (word.start < end && start < word.start + word.length)
+            box = box ? box->united(word.box) : word.box;
+    }
+    return box;
+}
+
+TextRecognizer::TextRecognizer(RecognitionOptions options) : m_options(std::move(options)) {}
+
+TextRecognizer::~TextRecognizer()
+{
+    if (m_api)
+        m_api->End();
+}
+
+std::optional<ReadError> TextRecognizer::ensureLoaded()
+{
+    if (m_api)
+        return std::nullopt;
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    // Tesseract reports progress and warnings on standard error; the
+    // command-line readers must keep their streams clean.
+    std::vector<std::string> names{"debug_file"};
+    std::vector<std::string> values{"/dev/null"};
+    if (!m_options.languageCorrection) {
+        // The dictionaries are what the recogniser corrects words against.
+        names.insert(names.end(), {"load_system_dawg", "load_freq_dawg"});
+        values.insert(values.end(), {"0", "0"});
+    }
+    const std::string languages = m_options.languages.join(QLatin1Char('+')).toStdString();
+    // The models come from the system's tessdata folder (or TESSDATA_PREFIX).
+    if (api->Init(nullptr, languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0) {
+        return recognitionError(textRecognitionUnavailableCode,
+                                QStringLiteral("Text recognition is unavailable: the language data ")
+                                    + QString::fromStdString(languages) + QStringLiteral(" could not be loaded."));
+    }
+    m_api = std::move(api);
+    return std::nullopt;
+}
+
+ReadResult<QList<RecognizedLine>> TextRecognizer::recognize(const QImage& image, int dotsPerInch)
+{
+    if (image.isNull() || image.width() < 1 || image.height() < 1)
+        return recognitionError(textRecognitionFailedCode, QStringLiteral("There is no picture to recognise."));
+    if (auto error = ensureLoaded())
+        return *error;
+
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB888);
+    m_api->SetImage(pixels.constBits(), pixels.width(), pixels.height(), 3, int(pixels.bytesPerLine()));
+    if (dotsPerInch > 0)
+        m_api->SetSourceResolution(dotsPerInch);
+    if (m_api->Recognize(nullptr) != 0) {
+        m_api->Clear();
+        return recognitionError(textRecognitionFailedCode, QStringLiteral("Text recognition failed."));
+    }
+
+    QList<RecognizedLine> lines;
+    std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
+    const auto lineLevel = tesseract::RIL_TEXTLINE;
+    const auto wordLevel = tesseract::RIL_WORD;
+    if (it && !it->Empty(lineLevel)) {
+        do {
+            RecognizedLine line;
+            TesseractText lineText{it->GetUTF8Text(lineLevel)};
+            line.text = lineText.value().trimmed();
+            line.confidence = it->Confidence(lineLevel) / 100.0f;
+
+            // Walk the words of this line on a copy, leaving the line
+            // iterator where it is; find each word in the line text so a
+            // range of the text can be mapped back to boxes.
+            tesseract::ResultIterator words(*it);
+            int cursor = 0;
+            do {
+                if (words.Empty(wordLevel))
+                    break;
+                TesseractText wordText{words.GetUTF8Text(wordLevel)};
+                const QString text = wordText.value().trimmed();
+                int left = 0, top = 0, right = 0, bottom = 0;
+                if (!text.isEmpty() && words.BoundingBox(wordLevel, &left, &top, &right, &bottom)) {
+                    const int at = line.text.indexOf(text, cursor);
+                    if (at >= 0) {
+                        line.words.append(RecognizedWord{
+                            text, normalisedBox(left, top, right, bottom, pixels.width(), pixels.height()), at,
+                            int(text.size())});
+                        cursor = at + int(text.size());
+                    }
+                }
+                if (words.IsAtFinalElement(lineLevel, wordLevel))
+                    break;
+            } while (words.Next(wordLevel));
+
+            lines.append(std::move(line));
+        } while (it->Next(lineLevel));
+    }
+    m_api->Clear();
+    return lines;
+}
+
+} // namespace fw

@@ -1,0 +1,82 @@
+#pragma once
+
+// On-device text recognition of a picture with Tesseract: the recognised
+// lines in reading order, each with its confidence and its words' boxes.
+//
+// Boxes are fractions of the picture's width and height with the origin at
+// the bottom-left corner (y grows upwards), the convention of the PDF page
+// coordinates the rest of the program uses.
+//
+// Debian's libtesseract runs its networks on OpenMP threads; on a busy
+// machine set OMP_THREAD_LIMIT=1 in the environment of the process (it is
+// read when the process starts) or recognition slows down many times over.
+
+#include "platform/read_error.h"
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace fw {
+
+struct RecognizedWord {
+    QString text;
+    QRectF box;
+    // Where the word lies in its line's text, in UTF-16 units.
+    int start = 0;
+    int length = 0;
+};
+
+struct RecognizedLine {
+    QString text;
+    // 0 … 1.
+    float confidence = 0;
+    QList<RecognizedWord> words;
+
+    // The union of the boxes of the words that overlap the characters
+    // [start, start + length) of text; nothing when none does.
+    std::optional<QRectF> boxForRange(int start, int length) const;
+};
+
+struct RecognitionOptions {
+    // Tesseract language packs in order of preference: English, then
+    // Simplified Chinese.
+    QStringList languages{QStringLiteral("eng"), QStringLiteral("chi_sim")};
+    // Whether the recogniser may correct words with its dictionaries.
+    bool languageCorrection = true;
+};
+
+inline const QString textRecognitionErrorDomain = QStringLiteral("Fernwhistle.TextRecognition");
+inline constexpr int textRecognitionUnavailableCode = 1;
+inline constexpr int textRecognitionFailedCode = 2;
+
+// Loads the language models on first use and keeps them for the pictures
+// that follow, so a document of many pages loads them once. Not thread-safe;
+// use one recogniser per thread.
+class TextRecognizer {
+public:
+    explicit TextRecognizer(RecognitionOptions options = {});
+    ~TextRecognizer();
+    TextRecognizer(const TextRecognizer&) = delete;
+    TextRecognizer& operator=(const TextRecognizer&) = delete;
+
+    // dotsPerInch: the picture's resolution when known (a rendered page),
+    // 0 to let the recogniser estimate it.
+    ReadResult<QList<RecognizedLine>> recognize(const QImage& image, int dotsPerInch = 0);
+
+private:
+    std::optional<ReadError> ensureLoaded();
+
+    RecognitionOptions m_options;
+    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+};
+
+} // namespace fw

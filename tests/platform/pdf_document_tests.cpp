@@ -1,0 +1,108 @@
+// The PDF reader over QtPdf: opening, locked documents, the text layer with
+// character positions in bottom-left page coordinates, and renderings.
+#include "platform/pdf_document.h"
+#include "support/document_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace fw {
+namespace {
+
+using test::PlacedText;
+
+class PdfDocumentTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(PdfDocumentTest, ReadsPageTextInEnglishAndChinese)
+{
+    ASSERT_TRUE(test::writeTextPdf(path("a.pdf"), {{{"Timetable 课程表", {72, 100}}}, {{"Second page", {72, 400}}}}));
+    PdfDocument document;
+    ASSERT_EQ(document.open(path("a.pdf")), PdfDocument::OpenResult::Opened);
+    EXPECT_FALSE(document.isLocked());
+    EXPECT_EQ(document.pageCount(), 2);
+    EXPECT_EQ(document.pageSize(0), QSizeF(test::pdfPageWidth, test::pdfPageHeight));
+    ASSERT_TRUE(document.pageText(0));
+    EXPECT_TRUE(document.pageText(0)->contains("Timetable"));
+    EXPECT_TRUE(document.pageText(0)->contains(QStringLiteral("课程表")));
+    EXPECT_TRUE(document.pageText(1)->contains("Second page"));
+    EXPECT_FALSE(document.pageText(2));
+    EXPECT_FALSE(document.pageText(-1));
+}
+
+TEST_F(PdfDocumentTest, TextRunBoundsAreMeasuredFromTheBottomLeftCorner)
+{
+    // One word with its baseline 100 points below the top edge, one 100
+    // points above the bottom edge.
+    ASSERT_TRUE(test::writeTextPdf(path("a.pdf"), {{{"Upper", {100, 100}, 20}, {"Lower", {300, 742}, 20}}}));
+    PdfDocument document;
+    ASSERT_EQ(document.open(path("a.pdf")), PdfDocument::OpenResult::Opened);
+    const QString text = *document.pageText(0);
+    const auto upper = document.textRun(0, int(text.indexOf("Upper")), 5);
+    const auto lower = document.textRun(0, int(text.indexOf("Lower")), 5);
+    ASSERT_TRUE(upper);
+    ASSERT_TRUE(lower);
+    EXPECT_EQ(upper->text, "Upper");
+    EXPECT_EQ(lower->text, "Lower");
+    // The glyphs stand on their baseline: bottom edge near 842 - 100.
+    EXPECT_NEAR(upper->bounds.left(), 100, 3);
+    EXPECT_NEAR(upper->bounds.top(), 742, 6);
+    EXPECT_GT(upper->bounds.bottom(), 750);
+    EXPECT_LT(upper->bounds.bottom(), 742 + 20);
+    EXPECT_NEAR(lower->bounds.left(), 300, 3);
+    EXPECT_NEAR(lower->bounds.top(), 100, 6);
+    EXPECT_FALSE(document.textRun(0, int(text.size()) + 5, 3));
+    EXPECT_FALSE(document.textRun(0, 0, 0));
+}
+
+TEST_F(PdfDocumentTest, LockedDocumentHasNoReadablePages)
+{
+    if (!test::hasQpdf())
+        GTEST_SKIP() << "qpdf is not installed; scripts/install-deps.sh installs it";
+    ASSERT_TRUE(test::writeTextPdf(path("plain.pdf"), {{{"Secret timetable", {72, 100}}}}));
+    ASSERT_TRUE(test::lockPdf(path("plain.pdf"), path("locked.pdf")));
+    PdfDocument document;
+    EXPECT_EQ(document.open(path("locked.pdf")), PdfDocument::OpenResult::Locked);
+    EXPECT_TRUE(document.isLocked());
+    EXPECT_EQ(document.pageCount(), 0);
+    EXPECT_FALSE(document.pageText(0));
+    EXPECT_TRUE(document.renderFitted(0, QSize(100, 100)).isNull());
+}
+
+TEST_F(PdfDocumentTest, FilesThatAreNotPdfsAreUnreadable)
+{
+    QFile text(path("notes.pdf"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some words, not a PDF\n");
+    text.close();
+    PdfDocument document;
+    EXPECT_EQ(document.open(path("notes.pdf")), PdfDocument::OpenResult::Unreadable);
+    EXPECT_EQ(document.open(path("missing.pdf")), PdfDocument::OpenResult::Unreadable);
+    EXPECT_EQ(document.pageCount(), 0);
+}
+
+TEST_F(PdfDocumentTest, RenderingFitsThePageOnWhiteKeepingItsProportions)
+{
+    ASSERT_TRUE(test::writePdf(path("a.pdf"), 1, [](QPainter& painter, int) {
+        // A red square in the top-left quarter of the page.
+        painter.fillRect(QRectF(0, 0, test::pdfPageWidth / 2.0, test::pdfPageHeight / 2.0), Qt::red);
+    }));
+    PdfDocument document;
+    ASSERT_EQ(document.open(path("a.pdf")), PdfDocument::OpenResult::Opened);
+    const QImage image = document.renderFitted(0, QSize(2200, 3000));
+    // A4 is narrower than 2200 x 3000: the height limits.
+    EXPECT_EQ(image.height(), 3000);
+    EXPECT_EQ(image.width(), 2120);
+    EXPECT_EQ(QColor(image.pixel(image.width() / 4, image.height() / 4)), QColor(Qt::red));
+    EXPECT_EQ(QColor(image.pixel(image.width() * 3 / 4, image.height() * 3 / 4)), QColor(Qt::white));
+    EXPECT_TRUE(document.renderFitted(1, QSize(100, 100)).isNull());
+}
+
+} // namespace
+} // namespace fw

@@ -1,0 +1,59 @@
+#pragma once
+
+// PDFs and pictures made at test time for the document readers: text-layer
+// pages written with QPdfWriter, pages that are only a picture, locked
+// copies made with qpdf, and timetable grids with coloured blocks. Needs a
+// QGuiApplication (fonts), so tests using it are GUI tests.
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QPainter;
+
+namespace fw::test {
+
+// A4 in points: fixtures draw with one unit per point, origin at the top
+// left corner of the page as QPainter has it.
+inline constexpr int pdfPageWidth = 595;
+inline constexpr int pdfPageHeight = 842;
+
+struct PlacedText {
+    QString text;
+    // Baseline start, in points (PDF) or pixels (pictures) from the top left.
+    QPointF position;
+    int pixelSize = 24;
+};
+
+// One page per element; draw() is called with the painter and the page index.
+bool writePdf(const QString& path, int pageCount, const std::function<void(QPainter&, int)>& draw);
+// Pages holding the given texts in their text layer.
+bool writeTextPdf(const QString& path, const QList<QList<PlacedText>>& pages);
+// One page that is nothing but the picture, scaled to the whole page: no text layer.
+bool writeImagePdf(const QString& path, const QImage& picture, const QList<PlacedText>& textLayer = {});
+
+// Black text on white, in a font with Chinese glyphs.
+QImage textPicture(QSize size, const QList<PlacedText>& texts);
+void drawTexts(QPainter& painter, const QList<PlacedText>& texts);
+
+struct TimetableBlock {
+    QRect rect;
+    QColor colour;
+    QStringList lines;
+};
+// A weekly grid: the headers across the top and the coloured blocks with
+// their lines of text in black.
+QImage timetablePicture(QSize size, const QList<PlacedText>& headers, const QList<TimetableBlock>& blocks);
+
+// Whether qpdf is installed; lockPdf() needs it.
+bool hasQpdf();
+// An AES-256 encrypted copy that needs a user password to open.
+bool lockPdf(const QString& source, const QString& destination);
+// A PDF with no pages at all.
+bool writeEmptyPdf(const QString& path);
+
+} // namespace fw::test
