@@ -1,0 +1,198 @@
+"""The project folder as the stand-in engine sees it.
+
+Paths, the sync lock, the scenario file and atomic document writes. The
+program reads these documents while the engine writes them, so every write
+goes to a private temporary file in the same folder and is renamed into
+place: a reader sees the old file or the new one, never half of either.
+"""
+
+import datetime
+import errno
+import fcntl
+import json
+import os
+import tempfile
+import zoneinfo
+
+# Exit status the program reads as "another sync is already running".
+EXIT_BUSY = 75
+# Exit status for an invocation the stand-in does not understand.
+EXIT_USAGE = 2
+
+
+class UsageError(Exception):
+    """A bad or unsupported invocation; reported on stderr with status 2."""
+
+
+class Project:
+    """The project folder: FERNWHISTLE_HOME, else the working directory."""
+
+    def __init__(self, root=None, environ=None):
+        env = os.environ if environ is None else environ
+        self.root = os.path.abspath(root or env.get("FERNWHISTLE_HOME") or os.getcwd())
+        self.environ = env
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def document_path(self, name):
+        """A bare document name resolves as the program resolves it:
+        JSON-lines logs under logs/, config.json at the root, every other
+        name under data/. A name with a folder is taken relative to the
+        project folder."""
+        if "/" in name:
+            relative = os.path.normpath(name)
+            if relative.startswith("..") or os.path.isabs(relative):
+                raise UsageError("document name outside the project folder: " + name)
+            return self.path(relative)
+        if name == "config.json":
+            return self.path(name)
+        if name.endswith(".jsonl"):
+            return self.path(os.path.join("logs", name))
+        return self.path(os.path.join("data", name))
+
+    def ensure_folder(self, relative):
+        folder = self.path(relative)
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        return folder
+
+    def read_json(self, name):
+        """The JSON object of a document, or None when it is missing,
+        unreadable or not an object."""
+        try:
+            with open(self.document_path(name), "rb") as handle:
+                value = json.loads(handle.read().decode("utf-8"))
+        except (OSError, ValueError):
+            return None
+        return value if isinstance(value, dict) else None
+
+    def read_log_lines(self, name):
+        """The raw lines of a JSON-lines log (empty when missing)."""
+        try:
+            with open(self.document_path(name), "rb") as handle:
+                text = handle.read().decode("utf-8", errors="replace")
+        except OSError:
+            return []
+        return [line for line in text.split("\n") if line.strip()]
+
+    def timezone(self):
+        """FERNWHISTLE_TIMEZONE when it names a known zone, else local time."""
+        name = self.environ.get("FERNWHISTLE_TIMEZONE", "").strip()
+        if name:
+            try:
+                return zoneinfo.ZoneInfo(name)
+            except (zoneinfo.ZoneInfoNotFoundError, ValueError):
+                pass
+        return datetime.datetime.now().astimezone().tzinfo
+
+
+def write_bytes_atomically(path, data):
+    """Temporary file (mode 0600 from creation), fsync, rename into place."""
+    folder = os.path.dirname(path)
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    fd, temporary = tempfile.mkstemp(dir=folder, prefix="." + os.path.basename(path) + ".")
+    try:
+        with os.fdopen(fd, "wb") as handle:
+            handle.write(data)
+            handle.flush()
+            os.fsync(handle.fileno())
+        os.replace(temporary, path)
+    except BaseException:
+        try:
+            os.unlink(temporary)
+        except OSError:
+            pass
+        raise
+
+
+def json_bytes(value):
+    return (json.dumps(value, ensure_ascii=False, indent=2, sort_keys=True) + "\n").encode("utf-8")
+
+
+def json_line(value):
+    return json.dumps(value, ensure_ascii=False, sort_keys=True, separators=(",", ":"))
+
+
+class SyncLock:
+    """Exclusive, non-blocking flock on cache/sync.lock.
+
+    The program probes the same file with a shared non-blocking flock to
+    learn whether a sync is writing, so the lock must be held for the whole
+    time documents are being replaced."""
+
+    def __init__(self, project):
+        self.path = project.path(os.path.join("cache", "sync.lock"))
+        self.fd = None
+
+    def acquire(self):
+        os.makedirs(os.path.dirname(self.path), mode=0o700, exist_ok=True)
+        fd = os.open(self.path, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o600)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError as error:
+            os.close(fd)
+            if error.errno in (errno.EWOULDBLOCK, errno.EAGAIN, errno.EACCES):
+                return False
+            raise
+        self.fd = fd
+        return True
+
+    def release(self):
+        if self.fd is not None:
+            fcntl.flock(self.fd, fcntl.LOCK_UN)
+            os.close(self.fd)
+            self.fd = None
+
+
+SCENARIO_KEYS = {
+    "exit_status": int,
+    "output": str,
+    "delay_seconds": (int, float),
+    "skip_documents": bool,
+    "heavy": bool,
+    "omit": list,
+    "corrupt": list,
+    "timetable": bool,
+    "today": str,
+}
+
+
+def load_scenario(environ):
+    """The scenario object named by FERNWHISTLE_STANDIN_SCENARIO, or {}.
+
+    A scenario that cannot be read is a usage error rather than an empty
+    scenario: a test that meant to simulate a failure must not silently
+    get a successful sync instead."""
+    name = environ.get("FERNWHISTLE_STANDIN_SCENARIO", "")
+    if not name:
+        return {}
+    try:
+        with open(name, "rb") as handle:
+            scenario = json.loads(handle.read().decode("utf-8"))
+    except (OSError, ValueError) as error:
+        raise UsageError("scenario file unreadable: %s (%s)" % (name, error))
+    if not isinstance(scenario, dict):
+        raise UsageError("scenario file is not a JSON object: " + name)
+    for key, value in scenario.items():
+        expected = SCENARIO_KEYS.get(key)
+        if expected is None:
+            raise UsageError("unknown scenario key: " + key)
+        if isinstance(value, bool) and expected is not bool:
+            raise UsageError("scenario key %s has the wrong type" % key)
+        if not isinstance(value, expected):
+            raise UsageError("scenario key %s has the wrong type" % key)
+        if expected is list and not all(isinstance(item, str) for item in value):
+            raise UsageError("scenario key %s must list document names" % key)
+    return scenario
+
+
+def today_for(project, scenario):
+    """The demo's today: scenario "today", else FERNWHISTLE_STANDIN_TODAY,
+    else the current date in the project's time zone."""
+    text = scenario.get("today") or project.environ.get("FERNWHISTLE_STANDIN_TODAY", "")
+    if text:
+        try:
+            return datetime.date.fromisoformat(text)
+        except ValueError:
+            raise UsageError("today is not a yyyy-mm-dd date: " + text)
+    return datetime.datetime.now(project.timezone()).date()
