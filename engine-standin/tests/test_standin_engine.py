@@ -227,6 +227,39 @@ class StandinEngineTest(unittest.TestCase):
         fcntl.flock(fd, fcntl.LOCK_UN)
         self.sync(project)
 
+    def test_lock_is_held_while_documents_are_written(self):
+        project = Project(self)
+        env_scenario = project.scenario({"delay_seconds": 2})
+        env = dict(os.environ, PYTHONHOME=os.path.join(RESOURCES, "Runtime"),
+                   PYTHONPATH=os.path.join(RESOURCES, "engine"), FERNWHISTLE_HOME=project.root,
+                   FERNWHISTLE_TIMEZONE=ZONE, FERNWHISTLE_STANDIN_TODAY=TODAY,
+                   FERNWHISTLE_STANDIN_SCENARIO=env_scenario)
+        first = subprocess.Popen([PYTHON, "-B", "-s", ENGINE, "--run-source", "app"], cwd=project.root, env=env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(first.wait)
+        # The program's probe: a shared non-blocking flock fails while a
+        # sync holds the lock.
+        held = False
+        while first.poll() is None and not held:
+            try:
+                fd = os.open(project.path("cache/sync.lock"), os.O_RDONLY)
+            except FileNotFoundError:
+                continue
+            try:
+                fcntl.flock(fd, fcntl.LOCK_SH | fcntl.LOCK_NB)
+                fcntl.flock(fd, fcntl.LOCK_UN)
+            except BlockingIOError:
+                held = True
+            finally:
+                os.close(fd)
+        self.assertTrue(held, "the first sync never held the lock")
+        second = project.run(scenario={})
+        self.assertEqual(second.returncode, 75)
+        self.assertFalse(os.path.exists(project.path("data")))
+        out, err = first.communicate(timeout=120)
+        self.assertEqual(first.returncode, 0, out + err)
+        self.assertTrue(os.path.exists(project.path("data/school_state.json")))
+
     def test_failure_scenarios(self):
         cases = [
             ({"exit_status": 1, "output": "HTTP 401 token rejected"}, 1, "HTTP 401 token rejected", True),
