@@ -288,6 +288,8 @@ class Semester:
                 "type": "reading",
                 "title": "阅读 Reading: %s" % topic,
                 "deadline_type": "recommended",
+                # A recommended reading belongs to the day it is planned for.
+                "scheduled_date": day_key(due.date()),
                 "canvas_assignment_id": item_id,
                 "canvas_url": self.canvas_url(course, "pages/reading-%d" % item_id),
                 "grading_significance": "ungraded",

@@ -42,6 +42,7 @@ def _sync(argv):
 # returning the exit status.
 COMMANDS = {
     "--run-source": _sync,
+    "--sync-mode": _sync,
 }
 
 # Invocations the real engine serves that the stand-in does not (yet).

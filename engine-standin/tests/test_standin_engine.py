@@ -402,6 +402,8 @@ class StandinEngineTest(unittest.TestCase):
         result = self.sync(project, "--run-source", "auto")
         self.assertIn("auto, fast", result.stdout)
         self.assertEqual(project.data("sync_status.json")["run_source"], "auto")
+        result = self.sync(project, "--sync-mode", "full", "--run-source", "foreground")
+        self.assertIn("foreground, full", result.stdout)
 
 
 if __name__ == "__main__":
