@@ -63,7 +63,9 @@ JsonList readLogLines(const QString& project, const QString& name)
 bool syncLockHeld(const QString& project)
 {
     const QByteArray path = QFile::encodeName(project + QStringLiteral("/cache/sync.lock"));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: something other than a plain file under that name must not
+    // make the probe wait.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     bool held = true;
