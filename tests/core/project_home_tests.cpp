@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <functional>
 
 namespace fw {
@@ -76,10 +77,12 @@ TEST_F(ProjectHomeTest, NormalRunUsesTheDefaultFolderAndRepairsIt)
     EXPECT_EQ(area.readJson(QStringLiteral("default/Fernwhistle/config.json"))["scan_days"], 21);
 }
 
-TEST_F(ProjectHomeTest, DefaultFolderIsTheGenericDataLocation)
+TEST_F(ProjectHomeTest, DefaultFolderIsFernwhistleInTheGenericDataLocation)
 {
-    EXPECT_TRUE(defaultProjectFolder().endsWith(QStringLiteral("/Fernwhistle")));
-    EXPECT_TRUE(QDir::isAbsolutePath(defaultProjectFolder()));
+    const QString expected =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Fernwhistle");
+    EXPECT_EQ(defaultProjectFolder(), expected);
+    EXPECT_EQ(decideProjectHome(), expected);
 }
 
 TEST_F(ProjectHomeTest, NormalRunTakesFernwhistleHomeLiterallyWithoutRepair)
