@@ -104,7 +104,8 @@ TEST(EngineRun, ReadsLargeOutputToTheEndAndPassesTheEnvironment)
     // More than a pipe buffer holds: the run must read while the engine writes.
     project.writeFile(QStringLiteral("probe.py"),
                       "import os, sys\n"
-                      "sys.stdout.write('x' * 300000)\n"
+                      "sys.stdout.write('#' * 300000)\n"
+                      "sys.stdout.flush()\n"
                       "sys.stderr.write('|' + os.environ['FERNWHISTLE_HOME'] + '|' + os.getcwd())\n"
                       "sys.exit(3)\n");
     const EngineInvocation invocation = standInInvocation(project, project.filePath(QStringLiteral("probe.py")));
@@ -112,7 +113,7 @@ TEST(EngineRun, ReadsLargeOutputToTheEndAndPassesTheEnvironment)
     EXPECT_TRUE(result.launched);
     EXPECT_EQ(result.exitStatus, 3);
     EXPECT_FALSE(result.succeeded());
-    EXPECT_EQ(result.output.count('x'), 300000);
+    EXPECT_EQ(result.output.count('#'), 300000);
     EXPECT_TRUE(result.output.endsWith(("|" + project.path() + "|" + project.path()).toUtf8()));
 }
 
