@@ -2,6 +2,7 @@
 
 #include "core/academic_calendar.h"
 #include "platform/clock.h"
+#include "platform/wake_observer.h"
 
 namespace fw {
 namespace {
@@ -140,6 +141,8 @@ StoreServices StoreServices::withDefaults() const
         services.requirements = makeMinimalRequirementBuilder();
     if (!services.taskCoverageSources)
         services.taskCoverageSources = defaultTaskCoverageSources;
+    if (!services.observeWake)
+        services.observeWake = [](std::function<void()> handler) { return WakeObserver::observeSystemWake(std::move(handler)); };
     return services;
 }
 

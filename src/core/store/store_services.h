@@ -19,6 +19,7 @@ namespace fw {
 
 class AcademicCalendar;
 class Clock;
+class WakeObserver;
 
 // The local beta usage store of the product services.
 class BetaUsageStore {
@@ -81,6 +82,8 @@ struct StoreServices {
     std::function<std::unique_ptr<ExternalConnectionController>(const ExternalRuntime&)> makeController;
     std::shared_ptr<RequirementDocumentBuilder> requirements;
     TaskCoverageSources taskCoverageSources;
+    // Observes the computer waking from sleep; the handler runs on the main thread.
+    std::function<std::unique_ptr<WakeObserver>(std::function<void()>)> observeWake;
 
     // Fills every empty member with its default.
     StoreServices withDefaults() const;

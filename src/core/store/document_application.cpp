@@ -1,0 +1,411 @@
+// Fills a scratch store from the documents the engine and the application
+// left in the project folder. Every early stop leaves `generation` empty, so
+// the load pipeline never adopts a half-written set of documents.
+#include "whistle_store.h"
+
+#include "completion_verification.h"
+#include "core/academic_dates.h"
+#include "core/existing_canvas_connection.h"
+#include "core/project_location.h"
+#include "plan_lists.h"
+#include "platform/bundle.h"
+#include "requirement_binding.h"
+#include "temporal_index.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+
+#include <sys/stat.h>
+
+namespace fw {
+namespace {
+
+const QString kCourseDataUnreadable = QStringLiteral("暂时无法读取课程数据，请刷新重试。");
+const QString kLocalRecordsUnreadable = QStringLiteral("本地课表或任务记录暂时无法读取，已保留原文件；请重新同步或检查文件。");
+const QString kConfirmedScheduleUnreadable = QStringLiteral("已确认的个人课表暂时无法读取，请检查本地课表。");
+const QString kHistoryUnavailable = QStringLiteral("历史记录暂不可读取；当前任务仍可查看，原文件未改动。");
+
+// A larger history is never parsed: the load must stay quick.
+constexpr qint64 kHistoryByteLimit = 24000000;
+
+bool pathExists(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(path.toLocal8Bit().constData(), &info) == 0;
+}
+
+std::optional<qint64> lstatSize(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(path.toLocal8Bit().constData(), &info) != 0)
+        return std::nullopt;
+    return static_cast<qint64>(info.st_size);
+}
+
+JsonList documentList(const Json& document, std::string_view key)
+{
+    return dictionaryArrayValue(document, key);
+}
+
+TaskList asTasks(const JsonList& rows)
+{
+    TaskList tasks;
+    for (const Json& row : rows)
+        tasks.append(TaskItem{row});
+    return tasks;
+}
+
+JsonList documentsOf(const TaskList& tasks)
+{
+    JsonList rows;
+    rows.reserve(static_cast<size_t>(tasks.size()));
+    for (const TaskItem& task : tasks)
+        rows.push_back(task.data);
+    return rows;
+}
+
+QString courseListEntry(const Json& course)
+{
+    if (const auto id = intValue(course, "canvas_course_id"))
+        return QString::number(*id);
+    if (const auto id = intValue(course, "course_id"))
+        return QString::number(*id);
+    return QStringLiteral("0");
+}
+
+// The values of an object whose values are all objects; nothing otherwise.
+std::optional<JsonList> objectValues(const Json* value)
+{
+    if (!value || !value->is_object())
+        return std::nullopt;
+    JsonList values;
+    for (const Json& entry : *value) {
+        if (!entry.is_object())
+            return std::nullopt;
+        values.push_back(entry);
+    }
+    return values;
+}
+
+} // namespace
+
+void WhistleStore::applyDocuments()
+{
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread());
+    const QDateTime now = clock().now();
+
+    // 1-3: icon, timetable, configuration.
+    const QString icon = Bundle::resourcePath(QStringLiteral("FernwhistleTransparent.png"));
+    setAppIcon(icon.isEmpty() ? OptionalText() : OptionalText(icon));
+    const QString schedulePath = documentURL(QStringLiteral("personal_schedule.json"));
+    const QString completionPath = documentURL(QStringLiteral("task_completion.json"));
+    const QString configPath = documentURL(QStringLiteral("config.json"));
+    const auto personalSchedule = readJSONDocument(schedulePath);
+    setPersonalSchedule(personalSchedule.value_or(Json::object()));
+    const auto configDocument = readJSONDocument(configPath);
+    Json config = configDocument.value_or(m_state.config);
+    if (!config.is_object())
+        config = Json::object();
+    config["timezone"] = clock().timeZoneId().toStdString();
+    setConfig(config);
+
+    // 4: the setup test.
+    if (bundleReadOnly()) {
+        setSetupNeeded(false);
+    } else {
+        const Json* setup = member(config, "setup_complete");
+        const auto complete = setup ? lenientBool(*setup) : std::nullopt;
+        if (!complete || !*complete) {
+            setSetupNeeded(true);
+            return;
+        }
+        if (QFileInfo::exists(m_project + QStringLiteral("/secrets/canvas_token"))
+            || hasValidExistingCanvasConnection(config, m_project)) {
+            setSetupNeeded(false);
+        } else {
+            setSetupNeeded(true);
+            return;
+        }
+    }
+
+    // 5-6: the engine's two base documents.
+    const auto schoolState = readJSONDocument(documentURL(QStringLiteral("school_state.json")));
+    if (!schoolState) {
+        setDataError(kCourseDataUnreadable);
+        return;
+    }
+    const auto dailyQuests = readJSONDocument(documentURL(QStringLiteral("daily_quests.json")));
+    if (!dailyQuests) {
+        setDataError(kCourseDataUnreadable);
+        return;
+    }
+    const Json& school = *schoolState;
+    const Json& plan = *dailyQuests;
+
+    // 7: the application's own documents exist but cannot be read: keep
+    // them as they are and say so.
+    const auto completionDocument = readJSONDocument(completionPath);
+    if ((pathExists(schedulePath) && !personalSchedule) || (pathExists(completionPath) && !completionDocument)
+        || (pathExists(configPath) && !configDocument)) {
+        setDataError(kLocalRecordsUnreadable);
+        return;
+    }
+
+    // 8: a confirmed timetable the engine knows of must be readable.
+    const Json classSessions = objectValue(school, "class_sessions");
+    if (!stringValue(classSessions, "schedule_confirmed_at").isEmpty() && m_state.personalSchedule.empty()) {
+        setDataError(kConfirmedScheduleUnreadable);
+        return;
+    }
+
+    // 9-10: the day plan and the overlay must belong to this school state;
+    // otherwise the engine is between writes and the next load will match.
+    const QString generated = stringValue(school, "generated_at_utc");
+    const QString planGenerated = stringValue(plan, "school_state_generated_at_utc");
+    if (!planGenerated.isEmpty() && planGenerated != generated)
+        return;
+    const QString planOverlay = stringValue(plan, "completion_overlay_version");
+    if (!planOverlay.isEmpty() && planOverlay != stringValue(school, "completion_overlay_version"))
+        return;
+
+    // 11.
+    setDataError(std::nullopt);
+    m_generation = generated;
+    setLastSync(parseDate(generated));
+
+    // 12: completion records only when they belong to this owner.
+    const QString owner = stringValue(school, "completion_owner");
+    const Json completion = completionDocument.value_or(Json::object());
+    m_completionDocument = stringValue(completion, "owner") == owner ? completion : Json::object();
+
+    // 13: the day plan and the raw tasks.
+    applyPlanLists(school, plan);
+
+    // 14.
+    CourseList courses;
+    for (const Json& course : documentList(school, "current_courses"))
+        courses.append(CourseItem{course});
+    setCourses(courses);
+
+    // 15: requirements.
+    const Json boundConfig = applyCandidateBinding(m_state.config);
+    QStringList courseList;
+    for (const Json& course : documentList(school, "current_courses"))
+        courseList.append(courseListEntry(course));
+    setIsolatedRequirements(
+        loadRequirementDocument(boundConfig, m_project, courseList, clock().now(), *m_services.requirements));
+
+    // 16-18.
+    setCourseIntelligence(documentList(objectValue(school, "course_intelligence"), "courses"));
+    setGradeCourses(documentList(objectValue(school, "grade_state"), "courses"));
+    const Json external = readJSONDocument(documentURL(QStringLiteral("external_grade_state.json"))).value_or(Json::object());
+    setExternalDocument(!owner.isEmpty() && stringValue(external, "owner") == owner ? external : Json::object());
+    setClassSessions(classSessions);
+    setCanvasSections(objectValue(school, "canvas_personal_sections"));
+
+    // 19: applicability, completion records, restored marks.
+    applyTaskOverlays(school);
+
+    // 20: in a read-only project a saved submission may verify a task.
+    if (!dailyWritesEnabled() && m_state.lastSync) {
+        const JsonList reviews = dictionaryArrayValue(m_state.isolatedRequirements, "saved_source_reviews");
+        TaskList verified;
+        for (const TaskItem& task : m_state.tasks)
+            verified.append(TaskItem{completionVerificationState(task.data, reviews, m_state.lastSync, clock().now())});
+        setTasks(verified);
+    }
+
+    // 21: history.
+    applyHistory(school);
+
+    // 22: plan list reconciliation.
+    reconcilePlanLists();
+
+    // 23: sessions of visible courses.
+    Json sessions = m_state.classSessions;
+    if (sessions.is_object() && sessions.contains("sessions")) {
+        const JsonList visible = visibleCourseIDRows(documentList(sessions, "sessions"), *this);
+        sessions["sessions"] = Json(visible);
+        setClassSessions(sessions);
+    }
+
+    // 24: assessments.
+    AssessmentList assessments;
+    for (const Json& row : visibleCourseIDRows(classifyApplicability(documentList(school, "assessments")), *this))
+        assessments.append(AssessmentItem{row});
+    setAssessments(assessments);
+    setAssessmentWarning(QString());
+
+    // 25: scan history.
+    applyScanHistory();
+
+    // 26: the course detection note.
+    const Json detection = objectValue(school, "course_detection");
+    setCoverageNote(stringValue(detection, "status") == QStringLiteral("date_review_required") ? stringValue(detection, "note")
+                                                                                              : QString());
+
+    // 27: the activity feed is built by its own builder once that exists;
+    // until then the feed stays empty.
+    setActivities({});
+    Q_UNUSED(now);
+}
+
+void WhistleStore::applyPlanLists(const Json& school, const Json& plan)
+{
+    const TaskList today = planRows(plan, member(plan, "today_tasks") ? "today_tasks" : "main_quests");
+    TaskList suggested = planRows(plan, member(plan, "advance_suggestions") ? "advance_suggestions" : "side_quests");
+    TaskList next = planRows(plan, "future_threats");
+    suggested = suggested.mid(0, 2);
+    next = next.mid(0, 4);
+    const JsonList items = documentList(school, "action_items");
+    setTasks(asTasks(items));
+    const auto byIdentity = actionItemsByIdentity(items);
+    setMain(mergeGradingFields(today, byIdentity));
+    setSide(mergeGradingFields(suggested, byIdentity));
+    setUpcoming(mergeGradingFields(next, byIdentity));
+}
+
+void WhistleStore::applyTaskOverlays(const Json& school)
+{
+    TaskList tasks = asTasks(applicableItems(classifyApplicability(documentList(school, "action_items"))));
+    setTasks(tasks);
+    const Json records = objectValue(m_completionDocument, "records");
+    tasks = applyCompletionRecords(tasks, records);
+    tasks += restoredMarkedTasks(tasks, records);
+    setTasks(tasks);
+}
+
+void WhistleStore::applyHistory(const Json& school)
+{
+    setHistoryWarning(stringValue(school, "task_history_warning"));
+    const QString path = documentURL(QStringLiteral("academic_task_history.json"));
+    std::optional<Json> history;
+    const auto size = lstatSize(path);
+    if (!(size && *size > kHistoryByteLimit))
+        history = readJSONDocument(path);
+    std::optional<JsonList> rows;
+    if (history && stringValue(*history, "owner") == stringValue(school, "completion_owner"))
+        rows = objectValues(member(*history, "records"));
+    if (rows) {
+        setHistoryRows(*rows);
+        setArchivedSessions(objectValues(member(*history, "schedule_records")).value_or(JsonList{}));
+    } else {
+        setHistoryRows({});
+        setArchivedSessions({});
+        setHistoryWarning(kHistoryUnavailable);
+    }
+    setTemporalIndex(buildTemporalIndex(m_state.historyRows, documentsOf(m_state.tasks)));
+}
+
+void WhistleStore::reconcilePlanLists()
+{
+    const QDateTime now = clock().now();
+    // 8: only entries with a live open task remain.
+    setMain(refreshTaskListEntries(m_state.main, *this));
+    setSide(refreshTaskListEntries(m_state.side, *this));
+    setUpcoming(refreshTaskListEntries(m_state.upcoming, *this));
+
+    auto holds = [](const TaskList& list, const QString& id) {
+        return std::any_of(list.begin(), list.end(), [&id](const TaskItem& entry) { return entry.id() == id; });
+    };
+
+    // 9: today keeps only what is due today; the rest moves to upcoming.
+    TaskList today;
+    TaskList upcoming = m_state.upcoming;
+    for (const TaskItem& entry : m_state.main) {
+        if (isDueToday(entry, now, *this))
+            today.append(entry);
+        else if (!holds(m_state.side, entry.id()) && !holds(upcoming, entry.id()))
+            upcoming.append(entry);
+    }
+    setMain(today);
+    setUpcoming(upcoming);
+
+    // 10: open tasks due today join today.
+    for (const TaskItem& task : m_state.tasks) {
+        if (task.isResolved() || isCourseHidden(intValue(task.data, "canvas_course_id")) || !isDueToday(task, now, *this)
+            || holds(today, task.id()))
+            continue;
+        today.append(task);
+    }
+    setMain(today);
+
+    // 11: suggestions need a trusted date and are not for today.
+    TaskList side;
+    for (const TaskItem& entry : m_state.side) {
+        if (!isDueToday(entry, now, *this) && entry.hasTrustedDueDate())
+            side.append(entry);
+    }
+    setSide(side);
+    upcoming.clear();
+    for (const TaskItem& entry : m_state.upcoming) {
+        if (!isDueToday(entry, now, *this))
+            upcoming.append(entry);
+    }
+    setUpcoming(upcoming);
+
+    // 12: every entry must still name a current task.
+    QSet<QString> ids;
+    for (const TaskItem& task : m_state.tasks)
+        ids.insert(task.id());
+    auto known = [&ids](const TaskList& list) {
+        TaskList kept;
+        for (const TaskItem& entry : list) {
+            if (ids.contains(entry.id()))
+                kept.append(entry);
+        }
+        return kept;
+    };
+    setMain(known(m_state.main));
+    setSide(known(m_state.side));
+    setUpcoming(known(m_state.upcoming));
+
+    // 13: reopened tasks go back into a plan list.
+    const Json records = objectValue(m_completionDocument, "records");
+    for (const TaskItem& task : pendingReopenTasks(m_state.tasks, records, *this))
+        applyLocalCompletionState(stringValue(task.data, "completion_identity"), QStringLiteral("pending"));
+}
+
+void WhistleStore::applyScanHistory()
+{
+    const JsonList lines = readLogLines(QStringLiteral("scan_history.jsonl"));
+    if (lines.empty()) {
+        setLastScanOK(std::nullopt);
+        return;
+    }
+    const Json* last = member(lines.back(), "success");
+    setLastScanOK(last ? lenientBool(*last) : std::nullopt);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const Json* success = member(*it, "success");
+        const auto ok = success ? lenientBool(*success) : std::nullopt;
+        if (!ok || !*ok)
+            continue;
+        const auto scanned = parseDate(stringValue(*it, "scan_time"));
+        m_snapshotCommitted = scanned.has_value() == m_state.lastSync.has_value()
+            && (!scanned || *scanned == *m_state.lastSync);
+        return;
+    }
+}
+
+JsonList WhistleStore::classifyApplicability(const JsonList& items) const
+{
+    Json request{{"operation", "classify"},
+                 {"items", Json(items)},
+                 {"canvas", m_state.canvasSections},
+                 {"schedule", m_state.personalSchedule}};
+    if (const auto reply = runPersonalContext(request)) {
+        const Json* replied = member(*reply, "items");
+        if (replied) {
+            if (const auto list = lenientDocumentList(*replied))
+                return *list;
+        }
+        return {};
+    }
+    JsonList unknown = items;
+    for (Json& item : unknown)
+        item["applicability"] = "unknown";
+    return unknown;
+}
+
+} // namespace fw

@@ -1,0 +1,203 @@
+// Document loads: a serial queue builds a scratch store from the project's
+// documents and the main thread adopts it in one pass, so views never see a
+// half-applied snapshot.
+#include "whistle_store.h"
+
+#include "core/academic_calendar.h"
+#include "platform/clock.h"
+#include "platform/serial_queue.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <sys/stat.h>
+
+namespace fw {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kInconsistentRetryDelay = 500ms;
+
+QString lstatEntry(const QString& path)
+{
+    struct stat info {};
+    const QByteArray native = path.toLocal8Bit();
+    if (::lstat(native.constData(), &info) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(static_cast<qlonglong>(info.st_mtim.tv_sec))
+        .arg(static_cast<qlonglong>(info.st_mtim.tv_nsec))
+        .arg(static_cast<qlonglong>(info.st_size))
+        .arg(static_cast<qulonglong>(info.st_ino));
+}
+
+} // namespace
+
+QString WhistleStore::baseDocumentSignature(const WhistleStore& store)
+{
+    const QStringList paths{
+        store.documentURL(QStringLiteral("school_state.json")),
+        store.documentURL(QStringLiteral("daily_quests.json")),
+        store.documentURL(QStringLiteral("academic_task_history.json")),
+        store.documentURL(QStringLiteral("personal_schedule.json")),
+        store.documentURL(QStringLiteral("config.json")),
+        store.documentURL(QStringLiteral("task_completion.json")),
+        store.documentURL(QStringLiteral("external_grade_state.json")),
+        store.project() + QStringLiteral("/logs/scan_history.jsonl"),
+        store.project() + QStringLiteral("/logs/notification_log.jsonl"),
+    };
+    QStringList entries;
+    for (const QString& path : paths)
+        entries.append(lstatEntry(path));
+    // The start of today and the zone: a load across midnight or a zone
+    // change re-reads everything, since "today" lists depend on them.
+    const Clock& clock = store.clock();
+    const AcademicCalendar calendar = AcademicCalendar::forClock(clock);
+    const CalendarDay today = calendar.day(clock.now());
+    const auto start = calendar.startOfDay(today.year, today.month, today.day);
+    entries.append(start ? start->toUTC().toString(Qt::ISODate) : QString());
+    entries.append(QString::fromUtf8(clock.timeZoneId()));
+    return entries.join(QLatin1Char('|'));
+}
+
+void WhistleStore::startLoad(std::function<void()> completion)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (completion)
+        m_loadCompletions.push_back(std::move(completion));
+    if (m_loading)
+        return;
+    m_loading = true;
+    QPointer<WhistleStore> live(this);
+    m_loadQueue->async([project = m_project, python = m_python, previous = m_loadedSignature, live,
+                        services = m_services] { reload(project, python, previous, live, services); });
+}
+
+void WhistleStore::reload(QString project, QString python, QString previousSignature, QPointer<WhistleStore> live,
+                          StoreServices services)
+{
+    std::shared_ptr<WhistleStore> scratch = initSnapshotStore(project, python, services);
+    const QString s1 = baseDocumentSignature(*scratch);
+    if (s1 != previousSignature) {
+        scratch->applyDocuments();
+        // The week grid of the timetable is prebuilt here, off the main
+        // thread, by the schedule view model once that exists.
+    }
+    const QString s2 = baseDocumentSignature(*scratch);
+    const bool consistent = s2 == s1
+        && (s1 == previousSignature || scratch->m_snapshotCommitted || !scratch->syncLockHeld());
+
+    // The scratch store was made on this queue's thread; hand it to the main
+    // thread, which adopts and releases it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        scratch->moveToThread(app->thread());
+    runOnMainThread([live, consistent, s1, previousSignature, scratch]() mutable {
+        if (live)
+            live->applySnapshot(consistent, s1, previousSignature, std::move(scratch));
+    });
+}
+
+void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, const QString& previousSignature,
+                                 std::shared_ptr<WhistleStore> scratch)
+{
+    m_loading = false;
+    if (!consistent) {
+        // The documents moved under the load: try again shortly; the queued
+        // handlers wait for the retry.
+        std::erase_if(m_retryTimers, [](const std::unique_ptr<ClockTimer>& timer) { return !timer->isActive(); });
+        m_retryTimers.push_back(clock().schedule(kInconsistentRetryDelay, false, [this] { startLoad(); }));
+        Q_EMIT loadFinished(false);
+        return;
+    }
+    if (newSignature != previousSignature) {
+        ++m_snapshotBuildCount;
+        setSetupNeeded(scratch->setupNeeded());
+        if (!scratch->m_generation.isEmpty()) {
+            adoptSnapshot(*scratch);
+            m_loadedSignature = newSignature;
+        } else if (!m_generation.isEmpty() && !scratch->dataError()) {
+            // Keep the last good snapshot; the next load tries again.
+        } else {
+            setDataError(scratch->dataError());
+            m_syncPresentation->setLocalError(scratch->dataError());
+            setConfig(scratch->config());
+            setPersonalSchedule(scratch->personalSchedule());
+            setAppIcon(scratch->appIcon());
+        }
+    }
+    std::vector<std::function<void()>> completions;
+    completions.swap(m_loadCompletions);
+    Q_EMIT loadFinished(true);
+    for (auto& completion : completions)
+        completion();
+}
+
+void WhistleStore::adoptSnapshot(WhistleStore& scratch)
+{
+    const PublishedState& from = scratch.m_state;
+    setConfig(from.config);
+    setPersonalSchedule(from.personalSchedule);
+    setCanvasSections(from.canvasSections);
+    m_generation = scratch.m_generation;
+    setLastSync(from.lastSync);
+    setDataError(from.dataError);
+    m_syncPresentation->setLocalError(from.dataError);
+    setMain(from.main);
+    setSide(from.side);
+    setUpcoming(from.upcoming);
+    setTasks(from.tasks);
+    setCourses(from.courses);
+    setHistoryRows(from.historyRows);
+    setArchivedSessions(from.archivedSessions);
+    setTemporalIndex(from.temporalIndex);
+    setHistoryWarning(from.historyWarning);
+    setIsolatedRequirements(from.isolatedRequirements);
+    m_completionDocument = scratch.m_completionDocument;
+    // Completions the engine has not reflected yet stay visible.
+    const auto optimistic = m_optimisticCompletions;
+    for (const auto& [identity, state] : optimistic)
+        applyLocalCompletionState(identity, state);
+    setAssessments(from.assessments);
+    setAssessmentWarning(from.assessmentWarning);
+    setCourseIntelligence(from.courseIntelligence);
+    setClassSessions(from.classSessions);
+    setGradeCourses(from.gradeCourses);
+    setExternalDocument(from.externalDocument);
+    setActivities(from.activities);
+    setLastScanOK(from.lastScanOK);
+    setScheduleViewModel(from.scheduleViewModel);
+
+    // The week state starts over with the new snapshot.
+    setWeekDocuments({});
+    ++m_sessionProjectionEpoch;
+    m_weekRequests.clear();
+    setWeekLoading(false);
+    // A browsed week other than the current one is reloaded by the week
+    // loader once it exists; with the week state emptied the timetable falls
+    // back to the confirmed sessions meanwhile.
+
+    setAppIcon(from.appIcon);
+    setCoverageNote(from.coverageNote);
+
+    if (const OptionalSession& selected = m_state.selectedSession) {
+        const QString id = stringValue(selected->data, "session_id");
+        for (const Json& session : dictionaryArrayValue(m_state.classSessions, "sessions")) {
+            if (stringValue(session, "session_id") == id) {
+                setSelectedSession(SessionSelection{session});
+                break;
+            }
+        }
+    }
+    if (const OptionalTask& selected = m_state.selectedTask) {
+        const QString id = selected->id();
+        for (const TaskItem& task : m_state.tasks) {
+            if (task.id() == id) {
+                setSelectedTask(task);
+                break;
+            }
+        }
+    }
+    ++m_snapshotApplyCount;
+}
+
+} // namespace fw

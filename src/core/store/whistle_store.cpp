@@ -1,0 +1,281 @@
+#include "whistle_store.h"
+
+#include "core/academic_calendar.h"
+#include "core/engine/engine_environment.h"
+#include "core/project_documents.h"
+#include "core/project_home.h"
+#include "core/write_gate.h"
+#include "platform/bundle.h"
+#include "platform/clock.h"
+#include "platform/serial_queue.h"
+#include "platform/wake_observer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+
+namespace fw {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kCoverageInterval = 10s;
+constexpr auto kWatcherInterval = 60s;
+constexpr auto kInitialAutoSyncDelay = 3s;
+constexpr auto kExternalCheckDelay = 90s;
+
+StoreServices completeServices(const StoreServices& given)
+{
+    StoreServices services = given.withDefaults();
+    if (!services.clock)
+        services.clock = &Clock::current();
+    return services;
+}
+
+// Only a plain desktop launch and the connection self-check run automatic
+// syncs; every other "--" option is a check or a command-line mode.
+bool runsAutomaticSyncs(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QStringLiteral("--")) && argument != QStringLiteral("--external-connect"))
+            return false;
+    }
+    return true;
+}
+
+OptionalText sessionIdentity(const OptionalSession& session)
+{
+    if (!session)
+        return std::nullopt;
+    return stringValue(session->data, "session_id");
+}
+
+OptionalText taskIdentity(const OptionalTask& task)
+{
+    if (!task)
+        return std::nullopt;
+    return task->id();
+}
+
+} // namespace
+
+WhistleStore::WhistleStore(StoreServices services, QObject* parent)
+    : WhistleStore(resolveProjectHome(), std::move(services), parent)
+{
+}
+
+WhistleStore::WhistleStore(const QString& project, StoreServices services, QObject* parent)
+    : QObject(parent), m_services(completeServices(services)), m_project(project)
+{
+    // Step 1: initial values; the load queue is created here.
+    m_state.selectedDate = clock().now();
+    m_state.scheduleDate = m_state.selectedDate;
+    m_syncPresentation = new SyncPresentation(m_services.taskCoverageSources, m_services.clock, this);
+    m_loadQueue = std::make_unique<SerialQueue>(QStringLiteral("Fernwhistle.snapshot"));
+    // Step 3: the interpreter inside the bundle.
+    m_python = bundledInterpreterPath(Bundle::resourcesPath());
+    startLive();
+}
+
+WhistleStore::WhistleStore(ScratchTag, const QString& project, const QString& python, const StoreServices& services)
+    : QObject(nullptr), m_services(services), m_project(project), m_python(python)
+{
+    m_state.selectedDate = clock().now();
+    m_state.scheduleDate = m_state.selectedDate;
+    m_syncPresentation = new SyncPresentation(m_services.taskCoverageSources, m_services.clock, this);
+}
+
+std::unique_ptr<WhistleStore> WhistleStore::initSnapshotStore(const QString& project, const QString& python,
+                                                              const StoreServices& services)
+{
+    return std::unique_ptr<WhistleStore>(new WhistleStore(ScratchTag{}, project, python, completeServices(services)));
+}
+
+WhistleStore::~WhistleStore()
+{
+    // Timers die with their handles, so no tick reaches a store being torn
+    // down. A load still on the queue finishes first; its result is posted to
+    // a store that no longer exists and is dropped.
+    m_timer.reset();
+    m_watcherTimer.reset();
+    m_initialAutoSyncCheck.reset();
+    m_delayedExternalCheck.reset();
+    m_retryTimers.clear();
+    m_wakeObserver.reset();
+    m_loadQueue.reset();
+}
+
+void WhistleStore::startLive()
+{
+    // Step 4 to 6: the configuration as it stands now.
+    const Json config = readJSONDocument(documentURL(QStringLiteral("config.json"))).value_or(Json::object());
+    setConfig(config);
+    setSetupURL(stringValue(config, "canvas_base_url"));
+    const Json* setup = member(config, "setup_complete");
+    setSetupNeeded(!(setup && setup->is_boolean() && setup->get<bool>()));
+
+    // Step 7: a read-only project loads once and starts nothing else.
+    if (!dailyWritesEnabled()) {
+        startLoad();
+        return;
+    }
+
+    // Step 8 and 9: the local usage record.
+    const QString version = Bundle::infoString("CFBundleShortVersionString");
+    const QString build = Bundle::infoString("CFBundleVersion");
+    m_usage = m_services.makeUsageStore(documentURL(QStringLiteral("beta_telemetry")),
+                                        version.isEmpty() ? QStringLiteral("development") : version,
+                                        build.isEmpty() ? QStringLiteral("unknown") : build);
+    if (m_usage)
+        m_usage->markFirstValueStart(QFileInfo::exists(documentURL(QStringLiteral("school_state.json"))), false,
+                                     clock().now());
+
+    // Step 10: the first load, then the background agent status.
+    startLoad([this] {
+        refreshAutomaticStatus();
+        refreshTaskSourceCoverage();
+    });
+
+    // Step 11.
+    if (isBackgroundCopyOutdated(config)) {
+        QPointer<WhistleStore> self(this);
+        runOnMainThread([self] {
+            if (self)
+                self->updateBackgroundSync(true);
+        });
+    }
+
+    // Step 12: reload and refresh the coverage note every ten seconds while
+    // no user-visible sync runs. The timer dies with the store, which is the
+    // weak hold the tick needs.
+    m_timer = clock().schedule(kCoverageInterval, true, [this] {
+        if (busy())
+            return;
+        startLoad();
+        refreshTaskSourceCoverage();
+    });
+
+    // Step 13.
+    const QStringList arguments = m_services.arguments ? *m_services.arguments : QCoreApplication::arguments();
+    if (!runsAutomaticSyncs(arguments))
+        return;
+
+    // Steps 14 to 18.
+    m_watcherTimer = clock().schedule(kWatcherInterval, true, [this] { autoSyncIfDue(QStringLiteral("foreground")); });
+    m_wakeObserver = m_services.observeWake([this] { autoSyncIfDue(QStringLiteral("wake")); });
+    m_initialAutoSyncCheck = clock().schedule(kInitialAutoSyncDelay, false, [this] { autoSyncIfDue(QStringLiteral("foreground")); });
+    externalController().scheduleBackgroundCheckTimer();
+    m_delayedExternalCheck = clock().schedule(kExternalCheckDelay, false, [this] {
+        externalController().startBackgroundCheck(std::nullopt, true, {});
+    });
+}
+
+ExternalConnectionController& WhistleStore::externalController()
+{
+    if (!m_externalController) {
+        m_externalController = m_services.makeController(ExternalRuntime{m_project, m_python});
+        QPointer<WhistleStore> self(this);
+        m_externalController->onChange = [self](const QString& text) {
+            if (!self)
+                return;
+            self->setExternalMessage(text);
+            self->startLoad();
+        };
+    }
+    return *m_externalController;
+}
+
+void WhistleStore::setSelectedSession(const OptionalSession& value)
+{
+    const OptionalText oldIdentity = sessionIdentity(m_state.selectedSession);
+    if (m_state.selectedSession == value)
+        return;
+    m_state.selectedSession = value;
+    if (value)
+        recordActiveDayIfChanged(oldIdentity, sessionIdentity(value));
+    Q_EMIT selectedSessionChanged();
+}
+
+void WhistleStore::setSelectedTask(const OptionalTask& value)
+{
+    const OptionalText oldIdentity = taskIdentity(m_state.selectedTask);
+    if (publishedValueUnchanged(m_state.selectedTask, value))
+        return;
+    m_state.selectedTask = value;
+    if (value)
+        recordActiveDayIfChanged(oldIdentity, taskIdentity(value));
+    Q_EMIT selectedTaskChanged();
+}
+
+void WhistleStore::recordActiveDayIfChanged(const OptionalText& oldIdentity, const OptionalText& newIdentity)
+{
+    if (oldIdentity == newIdentity || !m_usage)
+        return;
+    m_usage->recordUsageEvent(0, clock().now(), AcademicCalendar::forClock(clock()));
+}
+
+QString WhistleStore::documentURL(const QString& name) const
+{
+    return fw::documentURL(m_project, name);
+}
+
+std::optional<Json> WhistleStore::readJSONDocument(const QString& path) const
+{
+    return fw::readJSONDocument(path);
+}
+
+bool WhistleStore::dailyWritesEnabled() const
+{
+    return fw::dailyWritesEnabled(m_project);
+}
+
+bool WhistleStore::requirementCandidatesEnabled() const
+{
+    return fw::requirementCandidatesEnabled(m_state.config);
+}
+
+JsonList WhistleStore::readLogLines(const QString& name) const
+{
+    return fw::readLogLines(m_project, name);
+}
+
+bool WhistleStore::syncLockHeld() const
+{
+    return fw::syncLockHeld(m_project);
+}
+
+QString WhistleStore::engineScriptURL(const QString& name) const
+{
+    return engineScriptPath(name, Bundle::resourcesPath(), m_project);
+}
+
+bool WhistleStore::isCourseHidden(std::optional<std::int64_t> courseID) const
+{
+    if (!courseID)
+        return false;
+    const Json* hidden = member(m_completionDocument, "hidden_courses");
+    return hidden && hidden->is_object() && hidden->contains(std::to_string(*courseID));
+}
+
+// --- Steps owned by the automatic sync and background copy checks. ---------
+// The store calls them at the moments its start and its timers fix; what they
+// decide is the automatic sync's work, which has not been built yet, so they
+// only keep the calls observable.
+
+void WhistleStore::autoSyncIfDue(const QString& source)
+{
+    m_autoSyncRequests.append(source);
+}
+
+void WhistleStore::refreshAutomaticStatus() {}
+
+void WhistleStore::refreshTaskSourceCoverage() {}
+
+bool WhistleStore::isBackgroundCopyOutdated(const Json&) const
+{
+    return false;
+}
+
+void WhistleStore::updateBackgroundSync(bool) {}
+
+} // namespace fw

@@ -1,0 +1,366 @@
+#pragma once
+
+#include "activity_item.h"
+#include "core/json_document.h"
+#include "core/task_item.h"
+#include "page.h"
+#include "schedule_values.h"
+#include "store_services.h"
+#include "sync_presentation.h"
+#include "temporal_index.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <concepts>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace fw {
+
+class AcademicCalendar;
+class ClockTimer;
+class SerialQueue;
+class WakeObserver;
+
+using OptionalText = std::optional<QString>;
+using OptionalDate = std::optional<QDateTime>;
+using OptionalBool = std::optional<bool>;
+using OptionalTask = std::optional<TaskItem>;
+using OptionalSession = std::optional<SessionSelection>;
+using OptionalScheduleModel = std::optional<ScheduleViewModel>;
+using TaskList = QList<TaskItem>;
+using CourseList = QList<CourseItem>;
+using AssessmentList = QList<AssessmentItem>;
+using WeekDocuments = std::map<QString, Json>;
+using TextSet = QSet<QString>;
+
+// Everything the views observe, as one plain value. A load fills the
+// published state of a scratch store on the load queue; the main thread then
+// copies it into the live store field by field, through the setters.
+struct PublishedState {
+    Page page = Page::Today;
+    QDateTime selectedDate;
+    JsonList historyRows;
+    JsonList archivedSessions;
+    TemporalAcademicIndex temporalIndex;
+    QString historyWarning;
+    QDateTime scheduleDate;
+    WeekDocuments weekDocuments;
+    bool weekLoading = false;
+    TextSet expanded;
+
+    TaskList main;
+    TaskList side;
+    TaskList upcoming;
+    TaskList tasks;
+    CourseList courses;
+    ActivityList activities;
+    AssessmentList assessments;
+    QString assessmentWarning;
+    JsonList courseIntelligence;
+    JsonList gradeCourses;
+    Json externalDocument = Json::object();
+    OptionalText externalMessage;
+    bool externalBusy = false;
+    bool savingGradeMapping = false;
+    OptionalText gradeMappingError;
+
+    Json classSessions = Json::object();
+    OptionalSession selectedSession;
+    OptionalTask selectedTask;
+
+    OptionalTask completionToast;
+    TextSet completionSaving;
+    OptionalText completionError;
+
+    Json isolatedRequirements = Json::object();
+    bool requirementRefreshRunning = false;
+    OptionalText requirementRefreshMessage;
+    Json personalSchedule = Json::object();
+    Json canvasSections = Json::object();
+    MeetingDraftList scheduleDraft;
+    Json scheduleSource = Json::object();
+    OptionalText scheduleMessage;
+    bool reviewingSchedule = false;
+    bool importingSchedule = false;
+    Json config = Json::object();
+
+    OptionalDate lastSync;
+    bool busy = false;
+    bool fullSyncRunning = false;
+    OptionalText error;
+    OptionalText dataError;
+    OptionalDate justSynced;
+    bool automaticEnabled = false;
+    OptionalBool lastScanOK;
+    // Path of the application icon among the bundle resources, when it exists.
+    OptionalText appIcon;
+    OptionalScheduleModel scheduleViewModel;
+
+    bool setupNeeded = true;
+    QString setupURL;
+    QString setupToken;
+    OptionalText setupMessage;
+    QString setupStage = QStringLiteral("正在验证 Canvas 连接");
+    bool connecting = false;
+    bool scheduleBusy = false;
+    QString coverageNote;
+};
+
+template <typename T>
+bool publishedValueUnchanged(const T& a, const T& b)
+{
+    if constexpr (std::equality_comparable<T>)
+        return a == b;
+    else
+        return false;
+}
+
+// A published field: a property whose setter returns early on an unchanged
+// value and otherwise notifies after storing it.
+#define FW_PUBLISHED(Type, name, Setter)                                                                  \
+    Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                                    \
+public:                                                                                                   \
+    const Type& name() const { return m_state.name; }                                                    \
+    void Setter(const Type& value)                                                                        \
+    {                                                                                                     \
+        if (publishedValueUnchanged(m_state.name, value))                                                 \
+            return;                                                                                       \
+        m_state.name = value;                                                                             \
+        Q_EMIT name##Changed();                                                                           \
+    }                                                                                                     \
+    Q_SIGNAL void name##Changed();                                                                        \
+                                                                                                          \
+private:
+
+// The one model of the application: the engine's documents as observable
+// state, the machinery that loads them, and the engine runs and timers.
+// One live instance per process, created on the main thread; loads build
+// scratch instances of the same class on the load queue.
+class WhistleStore : public QObject {
+    Q_OBJECT
+
+    FW_PUBLISHED(fw::Page, page, setPage)
+    FW_PUBLISHED(QDateTime, selectedDate, setSelectedDate)
+    FW_PUBLISHED(fw::JsonList, historyRows, setHistoryRows)
+    FW_PUBLISHED(fw::JsonList, archivedSessions, setArchivedSessions)
+    FW_PUBLISHED(fw::TemporalAcademicIndex, temporalIndex, setTemporalIndex)
+    FW_PUBLISHED(QString, historyWarning, setHistoryWarning)
+    FW_PUBLISHED(QDateTime, scheduleDate, setScheduleDate)
+    FW_PUBLISHED(fw::WeekDocuments, weekDocuments, setWeekDocuments)
+    FW_PUBLISHED(bool, weekLoading, setWeekLoading)
+    FW_PUBLISHED(fw::TextSet, expanded, setExpanded)
+
+    FW_PUBLISHED(fw::TaskList, main, setMain)
+    FW_PUBLISHED(fw::TaskList, side, setSide)
+    FW_PUBLISHED(fw::TaskList, upcoming, setUpcoming)
+    FW_PUBLISHED(fw::TaskList, tasks, setTasks)
+    FW_PUBLISHED(fw::CourseList, courses, setCourses)
+    FW_PUBLISHED(fw::ActivityList, activities, setActivities)
+    FW_PUBLISHED(fw::AssessmentList, assessments, setAssessments)
+    FW_PUBLISHED(QString, assessmentWarning, setAssessmentWarning)
+    FW_PUBLISHED(fw::JsonList, courseIntelligence, setCourseIntelligence)
+    FW_PUBLISHED(fw::JsonList, gradeCourses, setGradeCourses)
+    FW_PUBLISHED(fw::Json, externalDocument, setExternalDocument)
+    FW_PUBLISHED(fw::OptionalText, externalMessage, setExternalMessage)
+    FW_PUBLISHED(bool, externalBusy, setExternalBusy)
+    FW_PUBLISHED(bool, savingGradeMapping, setSavingGradeMapping)
+    FW_PUBLISHED(fw::OptionalText, gradeMappingError, setGradeMappingError)
+
+    FW_PUBLISHED(fw::Json, classSessions, setClassSessions)
+    // These two record an active day when the selection changes identity.
+    Q_PROPERTY(fw::OptionalSession selectedSession READ selectedSession WRITE setSelectedSession NOTIFY selectedSessionChanged)
+    Q_PROPERTY(fw::OptionalTask selectedTask READ selectedTask WRITE setSelectedTask NOTIFY selectedTaskChanged)
+
+    FW_PUBLISHED(fw::OptionalTask, completionToast, setCompletionToast)
+    FW_PUBLISHED(fw::TextSet, completionSaving, setCompletionSaving)
+    FW_PUBLISHED(fw::OptionalText, completionError, setCompletionError)
+
+    FW_PUBLISHED(fw::Json, isolatedRequirements, setIsolatedRequirements)
+    FW_PUBLISHED(bool, requirementRefreshRunning, setRequirementRefreshRunning)
+    FW_PUBLISHED(fw::OptionalText, requirementRefreshMessage, setRequirementRefreshMessage)
+    FW_PUBLISHED(fw::Json, personalSchedule, setPersonalSchedule)
+    FW_PUBLISHED(fw::Json, canvasSections, setCanvasSections)
+    FW_PUBLISHED(fw::MeetingDraftList, scheduleDraft, setScheduleDraft)
+    FW_PUBLISHED(fw::Json, scheduleSource, setScheduleSource)
+    FW_PUBLISHED(fw::OptionalText, scheduleMessage, setScheduleMessage)
+    FW_PUBLISHED(bool, reviewingSchedule, setReviewingSchedule)
+    FW_PUBLISHED(bool, importingSchedule, setImportingSchedule)
+    FW_PUBLISHED(fw::Json, config, setConfig)
+
+    FW_PUBLISHED(fw::OptionalDate, lastSync, setLastSync)
+    FW_PUBLISHED(bool, busy, setBusy)
+    FW_PUBLISHED(bool, fullSyncRunning, setFullSyncRunning)
+    FW_PUBLISHED(fw::OptionalText, error, setError)
+    FW_PUBLISHED(fw::OptionalText, dataError, setDataError)
+    FW_PUBLISHED(fw::OptionalDate, justSynced, setJustSynced)
+    FW_PUBLISHED(bool, automaticEnabled, setAutomaticEnabled)
+    FW_PUBLISHED(fw::OptionalBool, lastScanOK, setLastScanOK)
+    FW_PUBLISHED(fw::OptionalText, appIcon, setAppIcon)
+    FW_PUBLISHED(fw::OptionalScheduleModel, scheduleViewModel, setScheduleViewModel)
+
+    FW_PUBLISHED(bool, setupNeeded, setSetupNeeded)
+    FW_PUBLISHED(QString, setupURL, setSetupURL)
+    FW_PUBLISHED(QString, setupToken, setSetupToken)
+    FW_PUBLISHED(fw::OptionalText, setupMessage, setSetupMessage)
+    FW_PUBLISHED(QString, setupStage, setSetupStage)
+    FW_PUBLISHED(bool, connecting, setConnecting)
+    FW_PUBLISHED(bool, scheduleBusy, setScheduleBusy)
+    FW_PUBLISHED(QString, coverageNote, setCoverageNote)
+
+    Q_PROPERTY(fw::SyncPresentation* syncPresentation READ syncPresentation CONSTANT)
+
+public:
+    // The live store: resolves the project folder, reads the configuration,
+    // starts the first load and, unless the project is read-only, its timers.
+    // Main thread only.
+    explicit WhistleStore(StoreServices services = {}, QObject* parent = nullptr);
+    // The live store over a given project folder (the start-up modes that
+    // resolved it themselves, and tests).
+    WhistleStore(const QString& project, StoreServices services, QObject* parent = nullptr);
+    // A scratch store: initial values and the two paths, nothing started and
+    // nothing read. Built on the load queue.
+    static std::unique_ptr<WhistleStore> initSnapshotStore(const QString& project, const QString& python,
+                                                           const StoreServices& services);
+    ~WhistleStore() override;
+
+    const QString& project() const { return m_project; }
+    const QString& python() const { return m_python; }
+    const PublishedState& state() const { return m_state; }
+    SyncPresentation* syncPresentation() const { return m_syncPresentation; }
+    const OptionalSession& selectedSession() const { return m_state.selectedSession; }
+    void setSelectedSession(const OptionalSession& value);
+    const OptionalTask& selectedTask() const { return m_state.selectedTask; }
+    void setSelectedTask(const OptionalTask& value);
+    BetaUsageStore* usage() const { return m_usage.get(); }
+    ExternalConnectionController& externalController();
+    bool hasExternalController() const { return m_externalController != nullptr; }
+    Clock& clock() const { return *m_services.clock; }
+    const StoreServices& services() const { return m_services; }
+
+    // Project documents.
+    QString documentURL(const QString& name) const;
+    std::optional<Json> readJSONDocument(const QString& path) const;
+    bool dailyWritesEnabled() const;
+    bool requirementCandidatesEnabled() const;
+    JsonList readLogLines(const QString& name) const;
+    bool syncLockHeld() const;
+    QString engineScriptURL(const QString& name) const;
+
+    // Document loads.
+    void startLoad(std::function<void()> completion = {});
+    bool loading() const { return m_loading; }
+    const QString& loadedSignature() const { return m_loadedSignature; }
+    void clearLoadedSignature() { m_loadedSignature.clear(); }
+    const QString& generation() const { return m_generation; }
+    bool snapshotCommitted() const { return m_snapshotCommitted; }
+    int snapshotBuildCount() const { return m_snapshotBuildCount; }
+    int snapshotApplyCount() const { return m_snapshotApplyCount; }
+    const Json& completionDocument() const { return m_completionDocument; }
+    const std::map<QString, QString>& optimisticCompletions() const { return m_optimisticCompletions; }
+    static QString baseDocumentSignature(const WhistleStore& store);
+    // Fills this (scratch) store from the project's documents. Never on the
+    // main thread.
+    void applyDocuments();
+
+    // Whether the course is hidden by the user's course visibility choices.
+    bool isCourseHidden(std::optional<std::int64_t> courseID) const;
+
+    // Engine runs.
+    // The personal-context module: one request on standard input, one JSON
+    // object back. Blocking; never on the main thread.
+    std::optional<Json> runPersonalContext(const Json& request) const;
+    // Launches a sync process with the given flags after the module path:
+    // returns false when it could not be launched. Main thread.
+    bool launchSyncProcess(const QStringList& flags, bool full, bool automatic,
+                           std::function<void(bool)> completion);
+    bool hasSyncProcess() const { return m_processRunning; }
+
+    // The automatic-sync decision of a timer tick, a wake-up or the check
+    // three seconds after start. Filled by the automatic sync.
+    void autoSyncIfDue(const QString& source);
+    // The sources of the automatic-sync checks asked so far, in order.
+    const QStringList& autoSyncRequests() const { return m_autoSyncRequests; }
+
+    bool hasCoverageTimer() const { return m_timer != nullptr; }
+    bool hasWatcherTimer() const { return m_watcherTimer != nullptr; }
+    bool hasWakeObserver() const { return m_wakeObserver != nullptr; }
+    bool hasDelayedChecks() const { return m_initialAutoSyncCheck || m_delayedExternalCheck; }
+
+Q_SIGNALS:
+    void selectedSessionChanged();
+    void selectedTaskChanged();
+    // A load ended on the main thread (consistent or not); for observers and tests.
+    void loadFinished(bool consistent);
+
+private:
+    struct ScratchTag {};
+    WhistleStore(ScratchTag, const QString& project, const QString& python, const StoreServices& services);
+    void startLive();
+    static void reload(QString project, QString python, QString previousSignature, QPointer<WhistleStore> live,
+                       StoreServices services);
+    void applySnapshot(bool consistent, const QString& newSignature, const QString& previousSignature,
+                       std::shared_ptr<WhistleStore> scratch);
+    void adoptSnapshot(WhistleStore& scratch);
+    void engineExited(bool full, int exitStatus, bool launched, bool automatic, std::function<void(bool)> completion,
+                      const QString& output);
+    void finishSync(bool full, int exitStatus, bool automatic, std::function<void(bool)> completion,
+                    const QString& output);
+    // Steps of the start owned by the automatic sync.
+    void refreshAutomaticStatus();
+    void refreshTaskSourceCoverage();
+    bool isBackgroundCopyOutdated(const Json& config) const;
+    void updateBackgroundSync(bool force);
+    void recordActiveDayIfChanged(const OptionalText& oldIdentity, const OptionalText& newIdentity);
+
+    // Document application steps.
+    void applyPlanLists(const Json& schoolState, const Json& dailyQuests);
+    void applyTaskOverlays(const Json& schoolState);
+    void reconcilePlanLists();
+    void applyHistory(const Json& schoolState);
+    void applyScanHistory();
+    JsonList classifyApplicability(const JsonList& items) const;
+    void applyLocalCompletionState(const QString& identity, const QString& state);
+
+    PublishedState m_state;
+    StoreServices m_services;
+    QString m_project;
+    QString m_python;
+    std::shared_ptr<BetaUsageStore> m_usage;
+    SyncPresentation* m_syncPresentation = nullptr; // child object
+    std::unique_ptr<ExternalConnectionController> m_externalController;
+
+    std::unique_ptr<SerialQueue> m_loadQueue;
+    bool m_loading = false;
+    std::vector<std::function<void()>> m_loadCompletions;
+    QString m_loadedSignature;
+    QString m_generation;
+    bool m_snapshotCommitted = false;
+    int m_snapshotBuildCount = 0;
+    int m_snapshotApplyCount = 0;
+    std::vector<std::unique_ptr<ClockTimer>> m_retryTimers;
+
+    Json m_completionDocument = Json::object();
+    std::map<QString, QString> m_optimisticCompletions;
+    std::map<QString, std::pair<QString, int>> m_completionPlacements;
+    int m_sessionProjectionEpoch = 0;
+    QSet<QString> m_weekRequests;
+
+    bool m_processRunning = false;
+    std::unique_ptr<ClockTimer> m_timer;
+    std::unique_ptr<ClockTimer> m_watcherTimer;
+    std::unique_ptr<ClockTimer> m_initialAutoSyncCheck;
+    std::unique_ptr<ClockTimer> m_delayedExternalCheck;
+    std::unique_ptr<WakeObserver> m_wakeObserver;
+    QStringList m_autoSyncRequests;
+};
+
+} // namespace fw
