@@ -1,15 +1,18 @@
 #include "program_entry.h"
 
+#include "program_arguments.h"
+#include "shell/app_delegate.h"
+
 #include "core/project_home.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QUrl>
 
 namespace fw {
 
 int runProgram(int argc, char** argv)
 {
+    const ProgramArguments arguments = ProgramArguments::fromArgv(argc, argv);
+
     // The project folder is settled before any window exists: a preview
     // bundle whose isolated home is unusable stops here with status 64.
     // The central store resolves it again when it is created.
@@ -17,11 +20,14 @@ int runProgram(int argc, char** argv)
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Fernwhistle"));
-    QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    QGuiApplication::setOrganizationName(QStringLiteral("Fernwhistle"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("local.fernwhistle.beta"));
+
+    AppDelegate delegate(arguments);
+    if (!delegate.finishLaunching())
         return 1;
-    return QGuiApplication::exec();
+    QGuiApplication::exec();
+    return 0;
 }
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #include "qml_engine_setup.h"
 
 #include <QQmlEngine>
+#include <QQuickStyle>
 
 namespace fw {
 
@@ -8,6 +9,10 @@ void configureQmlEngine(QQmlEngine& engine)
 {
     // Qt 6.4 does not search the resource prefix that qt_add_qml_module uses.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // A desktop style with desktop density, unless the user chose another
+    // through QT_QUICK_CONTROLS_STYLE. Takes effect for the first engine.
+    if (QQuickStyle::name().isEmpty())
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
 }
 
 } // namespace fw

@@ -1,12 +1,41 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Fernwhistle.App
 
+// Not a bound-component file: Qt 6.4 cannot load bound components
+// through a Loader.
+// The main window: its menus, and the language gate that shows the
+// first-language chooser, the first-run connection or the main view.
 ApplicationWindow {
+    id: window
+    required property ShellModel shell
+
     width: 1040
     height: 800
     minimumWidth: 700
     minimumHeight: 500
-    visible: true
-    title: "Fernwhistle"
+    visible: false
+    title: shell.windowTitle
+
+    menuBar: AppMenuBar { shell: window.shell }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: window.shell.showLanguageChooser ? chooser
+                       : window.shell.setupNeeded ? setupPlaceholder
+                       : mainPlaceholder
+    }
+
+    Component {
+        id: chooser
+        FirstLanguageView { shell: window.shell }
+    }
+    Component {
+        id: setupPlaceholder
+        Item {}
+    }
+    Component {
+        id: mainPlaceholder
+        Item {}
+    }
 }

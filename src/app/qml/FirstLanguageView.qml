@@ -1,0 +1,59 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.App
+
+// The first question of a fresh student-facing install: which language.
+Rectangle {
+    id: view
+    required property ShellModel shell
+    color: palette.window
+
+    SystemPalette { id: palette }
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 22
+
+        Image {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 76
+            Layout.preferredHeight: 76
+            visible: view.shell.iconSource.toString() !== ""
+            source: view.shell.iconSource
+            fillMode: Image.PreserveAspectFit
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: view.shell.chooserTitle
+            font.pixelSize: 30
+            font.bold: true
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: view.shell.chooserPrompt
+            font.pixelSize: 18
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 18
+            Button {
+                text: "中文"
+                highlighted: true
+                onClicked: view.shell.selectChinese()
+            }
+            Button {
+                text: "English"
+                highlighted: true
+                onClicked: view.shell.selectEnglish()
+            }
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            visible: view.shell.languageSaveFailed
+            text: view.shell.chooserSaveFailedText
+            color: "orange"
+        }
+    }
+}

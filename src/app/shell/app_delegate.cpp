@@ -1,0 +1,146 @@
+#include "app_delegate.h"
+
+#include "launch_decisions.h"
+#include "shell_model.h"
+
+#include "app/app_icon.h"
+#include "app/help/fernwhistle_help.h"
+#include "app/qml_engine_setup.h"
+#include "core/academic_calendar.h"
+#include "core/bundle_flag.h"
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "platform/bundle.h"
+#include "platform/clock.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QQmlApplicationEngine>
+#include <QScreen>
+#include <QSettings>
+#include <QWheelEvent>
+
+namespace fw {
+
+AppDelegate::AppDelegate(ProgramArguments arguments, QObject* parent)
+    : QObject(parent), m_arguments(std::move(arguments))
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+bool AppDelegate::finishLaunching()
+{
+    StoreServices services;
+    services.arguments = m_arguments.all();
+    m_store = new WhistleStore(services, this);
+
+    const bool studentFacing = bundleFlag("FernwhistleStudentFacing");
+    auto& preference = UILanguagePreference::shared();
+    m_shell = new ShellModel(*m_store, preference, studentFacing, this);
+    const QString iconPath = Bundle::resourcePath(QStringLiteral("FernwhistleTransparent.png"));
+    if (!iconPath.isEmpty() && appIconImage())
+        m_shell->setIconSource(QUrl::fromLocalFile(iconPath));
+    connect(m_shell, &ShellModel::quitRequested, qApp, &QGuiApplication::quit, Qt::QueuedConnection);
+
+    FernwhistleHelp::shared().setChinese(preference.isChinese());
+
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    configureQmlEngine(*m_engine);
+    FernwhistleHelp::shared().setEngine(m_engine.get());
+    m_engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell)}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));
+    if (m_engine->rootObjects().isEmpty())
+        return false;
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+    if (!m_window)
+        return false;
+
+    // The frame is remembered only where the project may be written to.
+    m_autosaveFrame = m_store->dailyWritesEnabled();
+    restoreWindowFrame();
+    connect(qApp, &QGuiApplication::aboutToQuit, this, [this] { saveWindowFrame(); });
+    m_window->installEventFilter(this);
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+    return true;
+}
+
+void AppDelegate::restoreWindowFrame()
+{
+    if (m_autosaveFrame) {
+        QSettings settings;
+        const QRect frame = settings.value(QLatin1String(kWindowAutosaveName)).toRect();
+        if (frame.isValid() && frame.width() >= m_window->minimumWidth() && frame.height() >= m_window->minimumHeight()) {
+            m_window->setGeometry(frame);
+            return;
+        }
+    }
+    if (const QScreen* screen = m_window->screen()) {
+        QRect frame(QPoint(0, 0), m_window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        m_window->setGeometry(frame);
+    }
+}
+
+void AppDelegate::saveWindowFrame()
+{
+    if (!m_autosaveFrame || !m_window)
+        return;
+    QSettings settings;
+    settings.setValue(QLatin1String(kWindowAutosaveName), m_window->geometry());
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
+            handleMonitoredEvent(event);
+        else if (event->type() == QEvent::Close)
+            saveWindowFrame();
+    }
+    return false; // never swallow input
+}
+
+void AppDelegate::handleMonitoredEvent(QEvent* event)
+{
+    QPointF location;
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return;
+        location = mouse->position();
+    } else {
+        location = static_cast<QWheelEvent*>(event)->position();
+    }
+    BetaUsageStore* usage = m_store->usage();
+    ActiveDayEvent active;
+    active.inMainWindow = true;
+    active.hasDataError = m_store->dataError().has_value();
+    active.generation = m_store->generation();
+    active.page = m_store->page();
+    active.location = location;
+    active.contentHeight = m_window->height();
+    active.setupNeeded = m_store->setupNeeded();
+    // The beta usage window comes from the usage store's snapshot. The local
+    // usage record is not part of this build yet, so no snapshot exists and
+    // no active day is counted.
+    active.hasUsageSnapshot = false;
+    active.nowInUsageWindow = false;
+    if (!usage || !countsAsActiveDay(active))
+        return;
+    const AcademicCalendar calendar = AcademicCalendar::forClock(m_store->clock());
+    const QDateTime now = m_store->clock().now();
+    const QString day = now.toTimeZone(m_store->clock().timeZone()).date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (day == m_lastActiveDay)
+        return;
+    m_lastActiveDay = day;
+    usage->recordUsageEvent(0, now, calendar);
+}
+
+} // namespace fw

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/program_arguments.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <memory>
+
+class QQmlApplicationEngine;
+
+namespace fw {
+
+class ShellModel;
+class WhistleStore;
+
+// The desktop run: creates the store, the main window with its language
+// gate and menus, keeps the window's place between runs, counts active
+// days, and quits when the main window closes.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(ProgramArguments arguments, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch sequence; false when the main window could not be created.
+    bool finishLaunching();
+
+    WhistleStore* store() const { return m_store; }
+    ShellModel* shell() const { return m_shell; }
+    QQuickWindow* window() const { return m_window; }
+
+    // The settings key under which the window's frame is remembered.
+    static constexpr const char* kWindowAutosaveName = "FernwhistleProductWindow";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void restoreWindowFrame();
+    void saveWindowFrame();
+    void handleMonitoredEvent(QEvent* event);
+
+    ProgramArguments m_arguments;
+    WhistleStore* m_store = nullptr;
+    ShellModel* m_shell = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+    bool m_autosaveFrame = false;
+    QString m_lastActiveDay;
+};
+
+} // namespace fw

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "main_menu_texts.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace fw {
+
+class UILanguagePreference;
+class WhistleStore;
+
+// What the main window's frame shows: which root view (language chooser,
+// first-run screen or main view), the title, the menu texts and the
+// chooser's texts. Created by the application delegate and handed to QML.
+class ShellModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ShellModel)
+    QML_UNCREATABLE("Created by the application delegate")
+    Q_PROPERTY(bool showLanguageChooser READ showLanguageChooser NOTIFY stateChanged)
+    Q_PROPERTY(bool setupNeeded READ setupNeeded NOTIFY stateChanged)
+    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY stateChanged)
+    Q_PROPERTY(bool chinese READ chinese NOTIFY languageChanged)
+    Q_PROPERTY(bool languageSaveFailed READ languageSaveFailed NOTIFY stateChanged)
+    Q_PROPERTY(QUrl iconSource READ iconSource CONSTANT)
+    Q_PROPERTY(QString applicationMenuTitle READ applicationMenuTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString quitText READ quitText NOTIFY languageChanged)
+    Q_PROPERTY(QString editMenuTitle READ editMenuTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString cutText READ cutText NOTIFY languageChanged)
+    Q_PROPERTY(QString copyText READ copyText NOTIFY languageChanged)
+    Q_PROPERTY(QString pasteText READ pasteText NOTIFY languageChanged)
+    Q_PROPERTY(QString selectAllText READ selectAllText NOTIFY languageChanged)
+    Q_PROPERTY(QString helpMenuTitle READ helpMenuTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString guideText READ guideText NOTIFY languageChanged)
+    Q_PROPERTY(QString announcementsText READ announcementsText NOTIFY languageChanged)
+    Q_PROPERTY(QString chooserTitle READ chooserTitle CONSTANT)
+    Q_PROPERTY(QString chooserPrompt READ chooserPrompt CONSTANT)
+    Q_PROPERTY(QString chooserSaveFailedText READ chooserSaveFailedText CONSTANT)
+
+public:
+    ShellModel(WhistleStore& store, UILanguagePreference& preference, bool studentFacing, QObject* parent = nullptr);
+
+    bool showLanguageChooser() const;
+    bool setupNeeded() const;
+    QString windowTitle() const;
+    bool chinese() const;
+    bool languageSaveFailed() const;
+    QUrl iconSource() const { return m_iconSource; }
+    void setIconSource(const QUrl& source) { m_iconSource = source; }
+
+    QString applicationMenuTitle() const { return m_menu.applicationMenu; }
+    QString quitText() const { return m_menu.quit; }
+    QString editMenuTitle() const { return m_menu.edit; }
+    QString cutText() const { return m_menu.cut; }
+    QString copyText() const { return m_menu.copy; }
+    QString pasteText() const { return m_menu.paste; }
+    QString selectAllText() const { return m_menu.selectAll; }
+    QString helpMenuTitle() const { return m_menu.help; }
+    QString guideText() const { return m_menu.guide; }
+    QString announcementsText() const { return m_menu.announcements; }
+    QString chooserTitle() const { return QStringLiteral("Fernwhistle"); }
+    QString chooserPrompt() const;
+    QString chooserSaveFailedText() const;
+
+    // The application name in the menu and the window title.
+    QString displayName() const;
+
+    Q_INVOKABLE void selectChinese();
+    Q_INVOKABLE void selectEnglish();
+    Q_INVOKABLE void showHelp();
+    Q_INVOKABLE void showAnnouncements();
+    Q_INVOKABLE void quit();
+
+Q_SIGNALS:
+    void stateChanged();
+    void languageChanged();
+    void announcementsRequested();
+    void quitRequested();
+
+private:
+    void rebuildMenu();
+
+    WhistleStore& m_store;
+    UILanguagePreference& m_preference;
+    bool m_studentFacing;
+    QUrl m_iconSource;
+    MainMenuTexts m_menu;
+};
+
+} // namespace fw
