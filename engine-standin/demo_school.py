@@ -432,6 +432,35 @@ class Semester:
                 "canvas_submission": {"canvas_status": "unsubmitted", "submitted_at": ""},
                 "source": "canvas",
             })
+        if index == 1:
+            # Work set for one practical section: the engine leaves the
+            # applicability to the personal-context module, which keeps the
+            # student's own section and drops the other one.
+            own = sorted({meeting[4] for meeting in course.meetings})[-1]
+            other = own[:-1] + ("8" if own.endswith("9") else "9")
+            due = self.at(3, 23, 59)
+            for section in (own, other):
+                identity = "%d:section-%s-%s" % (course.canvas_id, section, day_key(due.date()))
+                tasks.append({
+                    "type": "assignment",
+                    "title": "分组实践练习 %s Practical exercise" % section,
+                    "course_code": course.code,
+                    "course_name": course.name,
+                    "canvas_course_id": course.canvas_id,
+                    "course_id": course.canvas_id,
+                    "canvas_assignment_id": stable_int(course.code, "section-exercise", section),
+                    "audience_section_ids": [stable_int(course.canvas_id, section, digits=5)],
+                    "due_at_utc": iso_utc(due),
+                    "due_date_local": day_key(due.date()),
+                    "deadline_type": "hard",
+                    "manual_completion_allowed": True,
+                    "task_actionable": True,
+                    "canvas_url": self.canvas_url(course, "assignments/%d" % stable_int(course.code, "section-exercise", section)),
+                    "completion_identity": identity,
+                    "completion_source_fingerprint": fingerprint(identity, iso_utc(due)),
+                    "canvas_submission": {"canvas_status": "unsubmitted", "submitted_at": ""},
+                    "source": "canvas",
+                })
         return tasks
 
     def build_tasks(self):

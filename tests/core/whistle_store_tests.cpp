@@ -44,6 +44,16 @@ TEST_F(WhistleStoreTest, LoadsTheWholeDemoSchool)
     EXPECT_EQ(store->snapshotBuildCount(), 1);
     EXPECT_FALSE(store->syncPresentation()->localError());
 
+    // Of the two section exercises the classifier keeps the student's own.
+    int sectionExercises = 0;
+    for (const TaskItem& task : store->tasks()) {
+        if (stringValue(task.data, "title").startsWith(QStringLiteral("分组实践练习"))) {
+            ++sectionExercises;
+            EXPECT_EQ(stdStringValue(task.data, "applicability"), "applicable");
+        }
+    }
+    EXPECT_EQ(sectionExercises, 1);
+
     // Every plan entry names a current, open task.
     QSet<QString> ids;
     for (const TaskItem& task : store->tasks())
