@@ -4,6 +4,7 @@
 #include "core/store/completion_verification.h"
 #include "core/store/requirement_binding.h"
 #include "store_fixture.h"
+#include "temp_bundle.h"
 
 namespace fw::test {
 namespace {
@@ -206,6 +207,19 @@ TEST_F(PlanListTest, SelectedTaskFollowsTheNewSnapshotOrStays)
     loadAndWait(*store);
     ASSERT_TRUE(store->selectedTask());
     EXPECT_EQ(stdStringValue(store->selectedTask()->data, "title"), "Task 1");
+}
+
+TEST_F(PlanListTest, EngineThatCannotClassifyLeavesApplicabilityUnknown)
+{
+    // A bundle without engine modules or interpreter: every engine run fails.
+    TempBundle bundle;
+    writeDocuments({task(1), task(2, {{"type", "announcement_hidden_task"}})}, Json::object(), Json::object());
+    auto store = load();
+    ASSERT_EQ(store->tasks().size(), 1);
+    EXPECT_EQ(stdStringValue(store->tasks().front().data, "title"), "Task 1");
+    EXPECT_EQ(stdStringValue(store->tasks().front().data, "applicability"), "unknown");
+    // The bundle has no short version string either.
+    EXPECT_EQ(usageLog->version, QStringLiteral("development"));
 }
 
 TEST(CandidateBinding, OverridesOnlyWithTheExactContract)
