@@ -2,6 +2,7 @@
 // restored marks and the reconciliation of today, suggested and upcoming,
 // over hand-written documents so each rule shows in one task.
 #include "core/store/completion_verification.h"
+#include "core/store/plan_lists.h"
 #include "core/store/requirement_binding.h"
 #include "store_fixture.h"
 #include "temp_bundle.h"
@@ -220,6 +221,43 @@ TEST_F(PlanListTest, EngineThatCannotClassifyLeavesApplicabilityUnknown)
     EXPECT_EQ(stdStringValue(store->tasks().front().data, "applicability"), "unknown");
     // The bundle has no short version string either.
     EXPECT_EQ(usageLog->version, QStringLiteral("development"));
+}
+
+TEST_F(PlanListTest, TodayTestTakesTheFirstRuleThatAnswers)
+{
+    auto store = WhistleStore::initSnapshotStore(project.path(), QString(), services());
+    const Json urgent{{"urgent_action_date", "2026-09-14"}, {"action_required", true}};
+    auto with = [](Json base, const Json& extra) {
+        base.update(extra);
+        return base;
+    };
+    struct Case {
+        const char* name;
+        Json task;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"due today", Json{{"due_at_utc", kDueToday}}, true},
+        {"due today, untrusted date", Json{{"due_at_utc", kDueToday}, {"due_date_conflict", true}}, false},
+        {"recommended deadline today", Json{{"due_at_utc", kDueToday}, {"deadline_type", "recommended"}}, false},
+        {"local due day", Json{{"due_date_local", "2026-09-14"}}, true},
+        {"due tomorrow", Json{{"due_at_utc", "2026-09-14T16:30:00Z"}}, false}, // 00:30 on the 15th locally
+        {"scheduled today", Json{{"scheduled_date", "2026-09-14"}}, true},
+        {"planned for today", Json{{"scheduled_for_today", "2026-09-14"}}, true},
+        {"required before today's session", Json{{"required", true}, {"due_before_session", "2026-09-14T01:00:00Z"}}, true},
+        {"required preparation for today's session",
+         Json{{"required", true}, {"session_date", "2026-09-14"}, {"session_id", "s1"}, {"type", "preparation"}}, true},
+        {"required assignment on a session day",
+         Json{{"required", true}, {"session_date", "2026-09-14"}, {"session_id", "s1"}, {"type", "assignment"}}, false},
+        {"urgent with a source", with(urgent, {{"source_url", "https://x/a"}}), true},
+        {"urgent with a Canvas link", with(urgent, {{"canvas_url", "https://canvas.demo.edu/a"}}), true},
+        {"urgent with an upper-case scheme", with(urgent, {{"canvas_url", "HTTPS://canvas.demo.edu/a"}}), false},
+        {"urgent with another scheme", with(urgent, {{"canvas_url", "ftp://canvas.demo.edu/a"}}), false},
+        {"urgent, no action required", Json{{"urgent_action_date", "2026-09-14"}, {"action_required", false}, {"source_url", "s"}}, false},
+        {"nothing dated", Json::object(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isDueToday(TaskItem{c.task}, clock.now(), *store), c.expected) << c.name;
 }
 
 TEST(CandidateBinding, OverridesOnlyWithTheExactContract)

@@ -80,8 +80,11 @@ bool isDueToday(const TaskItem& task, const QDateTime& date, const WhistleStore&
         return false;
     if (!stringValue(data, "source_url").isEmpty())
         return true;
-    const QUrl url(stringValue(data, "canvas_url"), QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == QStringLiteral("https") || url.scheme() == QStringLiteral("http"));
+    // The scheme must be exactly "https" or "http" as written: QUrl would
+    // fold "HTTPS" to lower case.
+    const QString text = stringValue(data, "canvas_url");
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (text.startsWith(QStringLiteral("https:")) || text.startsWith(QStringLiteral("http:")));
 }
 
 JsonList visibleCourseRows(const JsonList& rows, const WhistleStore& store)
