@@ -19,8 +19,8 @@ PdfDocument::OpenResult PdfDocument::open(const QString& path)
     const QPdfDocument::Error error = m_document->load(path);
     switch (error) {
     case QPdfDocument::Error::None:
-        if (m_document->status() != QPdfDocument::Status::Ready)
-            return OpenResult::Unreadable;
+        // QtPdf gives a well-formed document without pages the status
+        // Error but no error: it opened, it just has nothing to read.
         m_open = true;
         return OpenResult::Opened;
     case QPdfDocument::Error::IncorrectPassword:

@@ -72,6 +72,10 @@ std::optional<ReadError> TextRecognizer::ensureLoaded()
                                 QStringLiteral("Text recognition is unavailable: the language data ")
                                     + QString::fromStdString(languages) + QStringLiteral(" could not be loaded."));
     }
+    // Thresholds computed per tile rather than once for the whole picture:
+    // with one global threshold, text on a coloured timetable block turns
+    // into a solid dark area and is lost, light text on dark blocks as well.
+    api->SetVariable("thresholding_method", "1");
     m_api = std::move(api);
     return std::nullopt;
 }

@@ -14,8 +14,10 @@ namespace {
 
 QFont fixtureFont(int pixelSize)
 {
-    // Noto Sans CJK covers Latin and Chinese alike.
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    // DejaVu Sans for Latin letters and digits, with Qt falling back to Noto
+    // Sans CJK for Chinese: QPdfWriter writes Noto's digits with a broken
+    // Unicode map, so their text layer would not read back as digits.
+    QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixelSize);
     return font;
 }

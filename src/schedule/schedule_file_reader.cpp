@@ -1,0 +1,94 @@
+#include "schedule/schedule_file_reader.h"
+
+#include "platform/pdf_document.h"
+#include "platform/text_recognition.h"
+#include "schedule/page_rendering.h"
+#include "schedule/recognized_text_items.h"
+#include "schedule/schedule_error.h"
+#include "schedule/text_layer_items.h"
+#include "schedule/weekday_grid.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace fw {
+
+namespace {
+
+const QSize schedulePageRenderSize(2000, 2600);
+
+// Timetable tokens are codes, rooms and times that a dictionary would
+// "correct" into words, so recognition here leaves words as seen.
+RecognitionOptions scheduleRecognitionOptions()
+{
+    RecognitionOptions options;
+    options.languageCorrection = false;
+    return options;
+}
+
+ReadResult<JsonList> readPdf(const QString& path, ScheduleReadMode mode)
+{
+    PdfDocument document;
+    if (document.open(path) != PdfDocument::OpenResult::Opened
+        || document.pageCount() > scheduleFileMostPdfPages) {
+        return makeScheduleError(ScheduleErrorCode::PdfUnreadable);
+    }
+    TextRecognizer recognizer(scheduleRecognitionOptions());
+    JsonList items;
+    for (int index = 0; index < document.pageCount(); ++index) {
+        if (!document.hasPage(index))
+            continue;
+        const auto layer = document.pageText(index);
+        if (mode == ScheduleReadMode::TextLayerWhereUsable && layer
+            && hasUsableTextLayer(*layer, scheduleFileMinimumLayerCharacters)) {
+            JsonList pageItems = textLayerItems(document, index, *layer);
+            // Drawing the page is only worth it when there is a grid to find.
+            if (looksLikeWeekdayGrid(pageItems)) {
+                const RenderedPage rendered = renderPage(document, index, schedulePageRenderSize);
+                if (!rendered.image.isNull())
+                    pageItems = detectWeekdayGrid(pageItems, rendered.image);
+            }
+            items.insert(items.end(), pageItems.begin(), pageItems.end());
+            continue;
+        }
+        const RenderedPage rendered = renderPage(document, index, schedulePageRenderSize);
+        if (rendered.image.isNull())
+            continue;
+        auto recognised = recognizeText(rendered.image, index, recognizer, rendered.dotsPerInch);
+        if (!recognised)
+            return recognised.error();
+        items.insert(items.end(), recognised.value().begin(), recognised.value().end());
+    }
+    return items;
+}
+
+ReadResult<JsonList> readPicture(const QString& path)
+{
+    QImageReader reader(path);
+    // What the bytes are decides, not the name: a PDF renamed .png is refused.
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return makeScheduleError(ScheduleErrorCode::ImageUnreadable);
+    TextRecognizer recognizer(scheduleRecognitionOptions());
+    return recognizeText(image, 0, recognizer);
+}
+
+} // namespace
+
+ReadResult<JsonList> parseScheduleFile(const QString& path, ScheduleReadMode mode)
+{
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        return ReadError{fileReadErrorDomain, fileReadNoSuchFileCode,
+                         QStringLiteral("The file “%1” couldn’t be opened because there is no such file.")
+                             .arg(file.fileName())};
+    }
+    if (file.size() > scheduleFileLargestSize)
+        return makeScheduleError(ScheduleErrorCode::FileTooLarge);
+    if (file.suffix().toLower() == QLatin1String("pdf"))
+        return readPdf(path, mode);
+    return readPicture(path);
+}
+
+} // namespace fw

@@ -1,0 +1,293 @@
+#include "task_wording.h"
+
+#include "calendar_days.h"
+#include "core/academic_calendar.h"
+#include "core/academic_dates.h"
+#include "core/bilingual_text.h"
+#include "link_rules.h"
+
+#include <QTextBoundaryFinder>
+
+namespace fw {
+namespace {
+
+struct StateText {
+    const char16_t* state;
+    const char16_t* chinese;
+    const char16_t* english;
+};
+
+constexpr StateText kPendingExternalStatusTexts[] = {
+    {u"not_open", u"尚未开放", u"Not open yet"},
+    {u"in_progress", u"进行中", u"In progress"},
+    {u"open", u"已开放", u"Open"},
+    {u"closed", u"已关闭", u"Closed"},
+    {u"unknown", u"状态待核验", u"State unverified"},
+};
+
+constexpr StateText kCompletionStateTexts[] = {
+    {u"pending", u"待处理 · 完成情况待核验", u"Pending · completion unverified"},
+    {u"unknown", u"完成情况待核验", u"Completion unverified"},
+    {u"user_completed", u"已完成", u"Complete"},
+    {u"verified_completed", u"已验证完成", u"Verified complete"},
+    {u"ignored", u"已忽略", u"Ignored"},
+    {u"not_applicable", u"不适用", u"Not applicable"},
+    {u"completion_conflict", u"完成状态需要确认", u"Completion needs review"},
+};
+
+std::optional<QString> lookUp(std::span<const StateText> table, const QString& state)
+{
+    for (const StateText& row : table) {
+        if (state == QStringView(row.state))
+            return bilingualText(QString::fromUtf16(row.chinese), QString::fromUtf16(row.english));
+    }
+    return std::nullopt;
+}
+
+QString text(const char16_t* chinese, const char16_t* english)
+{
+    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
+}
+
+// An array whose every element is a string; nothing for any other value.
+std::optional<QStringList> stringList(const Json& document, std::string_view key)
+{
+    const Json* value = member(document, key);
+    if (!value || !value->is_array())
+        return std::nullopt;
+    QStringList texts;
+    for (const Json& element : *value) {
+        if (!element.is_string())
+            return std::nullopt;
+        texts.append(QString::fromStdString(element.get<std::string>()));
+    }
+    return texts;
+}
+
+// The first `count` user-perceived characters, so a course code that starts
+// with a combined character is never cut inside it.
+QString firstCharacters(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int taken = 0; taken < count; ++taken) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            return text;
+        end = next;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+QString taskStatusText(const TaskItem& task)
+{
+    const Json& data = task.data;
+    if (task.isUnverifiedCalendarEvent())
+        return text(u"日历事件 · 行动要求待核验", u"Calendar event · required action unverified");
+    const QString type = stringValue(data, "type");
+    const QString state = stringValue(data, "completion_state");
+    if (type == u"official_schedule_requirement") {
+        if (stringValue(data, "official_requirement_state") == u"elapsed_verified")
+            return text(u"日程截止已过 · 完成/逾期窗口待核验",
+                        u"Schedule deadline passed · completion and late window unverified");
+        if (state != u"ignored" && state != u"not_applicable")
+            return text(u"日程要求 · 完成情况待核验", u"Schedule requirement · completion unverified");
+    }
+    if (state == u"verified_submitted") {
+        QString source = stringValue(objectValue(data, "completion_verification"), "source");
+        if (source.isEmpty())
+            source = QStringLiteral("Canvas");
+        return source + text(u" 已提交", u" submitted");
+    }
+    if (state == u"pending") {
+        if (const auto external = lookUp(kPendingExternalStatusTexts, stringValue(data, "external_task_status")))
+            return *external;
+    }
+    if (const auto stateText = lookUp(kCompletionStateTexts, state))
+        return *stateText;
+    if (task.isResolved())
+        return text(u"Canvas 已提交 / 豁免", u"Canvas submitted / excused");
+    return text(u"完成情况待核验", u"Completion unverified");
+}
+
+ToneText taskStatusBadge(const TaskItem& task, const Clock& clock)
+{
+    const Json& data = task.data;
+    if (task.isUnverifiedCalendarEvent())
+        return {text(u"日历事件", u"Calendar event"), Tone::Secondary};
+    if (task.isResolved()) {
+        const QString state = stringValue(data, "completion_state");
+        const bool quiet = state == u"ignored" || state == u"not_applicable";
+        return {taskStatusText(task), quiet ? Tone::Secondary : Tone::Green};
+    }
+    if (boolValue(data, "due_date_conflict"))
+        return {text(u"截止时间待核对", u"Deadline needs review"), Tone::Orange};
+    if (!stringValue(data, "external_task_status").isEmpty())
+        return {taskStatusText(task), Tone::Secondary};
+    if (const auto due = parseDate(stringValue(data, "due_at_utc"))) {
+        const double hours = static_cast<double>(clock.now().msecsTo(*due)) / 3'600'000.0;
+        if (hours < 0)
+            return {text(u"截止已过", u"Deadline passed"), Tone::Red};
+        if (hours <= 6)
+            return {text(u"紧急", u"Urgent"), Tone::Red};
+        if (hours <= 48)
+            return {text(u"即将截止", u"Due soon"), Tone::Orange};
+        return {text(u"即将到来", u"Upcoming"), Tone::Secondary};
+    }
+    if (stringValue(data, "type") == u"announcement_hidden_task")
+        return {text(u"公告任务", u"Announcement task"), Tone::Secondary};
+    return {text(u"待安排", u"Unscheduled"), Tone::Secondary};
+}
+
+QString suggestedTaskNote(const TaskItem& task, const Clock& clock)
+{
+    const Json& data = task.data;
+    if (!task.isUnverifiedCalendarEvent()) {
+        if (const auto due = parseDate(stringValue(data, "due_at_utc"))) {
+            const qint64 days = calendarDaysBetween(clock.now(), *due, AcademicCalendar::forClock(clock));
+            if (days >= 1) {
+                const QString number = QString::number(days);
+                // The English text keeps its plural for one day, as written.
+                return bilingualText(QStringLiteral("距离截止还有 ") + number + QStringLiteral(" 天"),
+                                     number + QStringLiteral(" days until the deadline"));
+            }
+            if (days < 0)
+                return text(u"截止已过，完成状态仍需核对", u"Deadline passed; completion still needs review");
+            return text(u"来源建议今天处理，未声明必须今天完成",
+                        u"The source suggests working on this today, without requiring completion today");
+        }
+    }
+    if (stringValue(data, "announcement_urgency") == u"as_soon_as_possible")
+        return text(u"公告要求尽快处理，但未说明截止日期", u"The announcement requests prompt action but gives no deadline");
+    return text(u"尚未说明截止日期", u"Deadline unspecified");
+}
+
+QString taskSourceLabel(const TaskItem& task)
+{
+    const Json& data = task.data;
+    if (task.isUnverifiedCalendarEvent())
+        return text(u"Canvas · 日历事件", u"Canvas · calendar event");
+    if (const auto labels = stringList(data, "source_labels"); labels && !labels->isEmpty())
+        return labels->join(QStringLiteral(" · "));
+    const QString type = stringValue(data, "type");
+    if (type == u"announcement_hidden_task")
+        return text(u"课程公告", u"Course announcement");
+    if (type == u"quiz")
+        return QStringLiteral("Canvas · Quiz");
+    if (intValue(data, "canvas_assignment_id") || type == u"assignment")
+        return QStringLiteral("Canvas · Assignment");
+    if (stringList(data, "sources").value_or(QStringList()).contains(QStringLiteral("syllabus")))
+        return text(u"课程大纲", u"Course syllabus");
+    if (type == u"planner_note")
+        return text(u"个人任务", u"Personal task");
+    return text(u"课程要求", u"Course requirement");
+}
+
+std::optional<QUrl> canvasURL(const Json& document)
+{
+    return linkURL(stringValue(document, "canvas_url"), {u"https", u"http"});
+}
+
+bool isSuggestedCard(const TaskItem& task, const QString& context)
+{
+    const QString section = context.isEmpty() ? stringValue(task.data, "today_section") : context;
+    return section == u"suggested";
+}
+
+TaskCardTexts taskCardTexts(const TaskItem& task, const QString& context, bool focused, const Clock& clock)
+{
+    const Json& data = task.data;
+    const bool resolved = task.isResolved();
+    const bool suggested = isSuggestedCard(task, context);
+    const ToneText badge = taskStatusBadge(task, clock);
+
+    TaskCardTexts texts;
+    texts.courseCode = firstCharacters(stringValue(data, "course_code"), 6);
+    texts.badge = {(!resolved && suggested) ? suggestedTaskNote(task, clock) : badge.text, badge.tone};
+    if (focused)
+        texts.focusNote = text(u"当前重点 · 与上方为同一事项", u"Current focus · same item as above");
+    texts.title = stringValue(data, "title");
+    texts.deadlineTone = badge.tone;
+    if (stringValue(data, "applicability") == u"unknown")
+        texts.applicabilityBadge = text(u"Canvas 未提供完整适用范围 · 请核对",
+                                        u"Canvas applicability is incomplete · review required");
+    if (!resolved) {
+        if (suggested) {
+            texts.suggestionHeading = text(u"建议提前开始", u"Start early");
+            texts.suggestionNote = suggestedTaskNote(task, clock);
+        } else if (const QString reason = stringValue(data, "priority_reason"); !reason.isEmpty()) {
+            texts.priorityReason = reason;
+        }
+    }
+    if (boolValue(data, "completion_requirement_changed"))
+        texts.requirementChanged = text(u"任务要求已更新，请重新核对。", u"Task requirements changed. Review them again.");
+    const QString state = stringValue(data, "completion_state");
+    if (state == u"completion_conflict")
+        texts.conflictNote = text(u"你之前标记为完成，但外部平台尚未检测到完成状态。",
+                                  u"You marked this complete, but the external platform has not verified completion.");
+    if (boolValue(data, "external_verification_required"))
+        texts.externalVerification = text(u"外部平台完成状态需另行核验", u"External completion needs separate verification");
+    const QString sourceLabel = taskSourceLabel(task);
+    if (boolValue(data, "manual_completion_allowed") || resolved) {
+        texts.stateSourcesTitle = text(u"状态与来源", u"State and sources");
+        texts.stateSourcesLines.append(text(u"状态：", u"State: ") + taskStatusText(task));
+        if (const QString method = stringValue(data, "completion_method"); !method.isEmpty())
+            texts.stateSourcesLines.append(text(u"完成方式：", u"Completion method: ") + method);
+        texts.stateSourcesLines.append(text(u"来源：", u"Source: ") + sourceLabel);
+        if (state == u"user_completed")
+            texts.localOnlyNote = text(u"仅保存在本机；不代表已向 Canvas 或外部平台提交。",
+                                       u"Stored locally; does not confirm submission to Canvas or an external platform.");
+    }
+    texts.sourceLabel = sourceLabel;
+    texts.detailsButton = text(u"任务详情", u"Task details");
+    texts.viewTaskURL = canvasURL(data);
+    if (texts.viewTaskURL)
+        texts.viewTaskButton = text(u"查看任务", u"View task");
+    return texts;
+}
+
+bool reportsTodayOpen(const QString& context)
+{
+    return context == u"today" || context == u"suggested" || context == u"upcoming";
+}
+
+bool todayOpenUsageFlag(const TaskItem& task, const TodayOpenFacts& facts, const Clock& clock)
+{
+    const Json& data = task.data;
+    const QString code = facts.syncStateCode;
+    if (code == u"ERROR" || code == u"OFFLINE" || code == u"STALE")
+        return false;
+    // Freshly synced: at most ten minutes old, and at most a minute ahead of
+    // a clock that lags the sync's own stamp.
+    const QDateTime now = clock.now();
+    if (!facts.lastSuccess || *facts.lastSuccess < now.addSecs(-600) || *facts.lastSuccess > now.addSecs(60))
+        return false;
+    if (!intValue(data, "canvas_assignment_id"))
+        return false;
+    const auto url = canvasURL(data);
+    if (!url || url->scheme() != u"https")
+        return false;
+    if (task.isResolved() || facts.resolvedByTodayModel)
+        return false;
+    if (facts.courseHidden)
+        return false;
+    if (const Json* actionable = member(data, "task_actionable")) {
+        if (const auto flag = lenientBool(*actionable); flag && !*flag)
+            return false;
+    }
+    const QString confidence = stringValue(data, "confidence").toLower();
+    if (confidence == u"low" || confidence == u"medium")
+        return false;
+    if (boolValue(data, "needs_user_confirmation") || boolValue(data, "due_date_conflict"))
+        return false;
+    if (!stringValue(data, "external_task_id").isEmpty())
+        return false;
+    const QString applicability = stringValue(data, "applicability");
+    if (applicability == u"unknown" || applicability == u"not_applicable")
+        return false;
+    return !stringValue(data, "title").isEmpty();
+}
+
+} // namespace fw

@@ -1,0 +1,82 @@
+#include "today_page_host.h"
+
+#include "core/bilingual_text.h"
+#include "selectors.h"
+
+namespace fw {
+namespace {
+
+QString text(const char16_t* chinese, const char16_t* english)
+{
+    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
+}
+
+constexpr char16_t kKnownHistoryWarning[] = u"历史记录暂不可读取；当前任务仍可查看，原文件未改动。";
+
+} // namespace
+
+TodayPresentation todayPresentation(bool studentBuild, const QDateTime& selectedDate, const Clock& clock)
+{
+    const bool today = AcademicCalendar::forClock(clock).isToday(selectedDate, clock.now());
+    if (!today)
+        return TodayPresentation::AcademicDay;
+    return studentBuild ? TodayPresentation::StudentToday : TodayPresentation::AcademicToday;
+}
+
+QString historyNoticeText(const QString& warning)
+{
+    if (warning == QStringView(kKnownHistoryWarning))
+        return bilingualText(warning, QStringLiteral("History cannot be read. Current tasks remain available; the "
+                                                     "original file is unchanged."));
+    return warning;
+}
+
+bool isFocusedTask(const Json& task, const std::optional<QString>& primaryActionKey)
+{
+    return primaryActionKey && *primaryActionKey == taskIdentityKey(task);
+}
+
+TodaySectionTexts todaySectionTexts()
+{
+    TodaySectionTexts texts;
+    texts.tasksDueTitle = text(u"今天要完成", u"Today's tasks");
+    texts.tasksDueEmpty = text(u"当前已核验来源中，今天暂无到期事项", u"No tasks due today in currently verified sources");
+    texts.classRequirementLine = text(u"今天有明确课前 / 课堂事项", u"Explicit preparation / class requirements today");
+    texts.classRequirementButton = text(u"查看要求", u"View requirements");
+    texts.startEarlyTitle = text(u"建议提前处理", u"Get a head start");
+    texts.comingUpTitle = text(u"接下来", u"Coming up");
+    texts.comingUpEmpty = text(u"暂无近期安排。", u"No upcoming arrangements.");
+    texts.assessmentsTitle = text(u"近期考试", u"Upcoming assessments");
+    texts.assessmentsEmpty = {text(u"暂未发现近期考试", u"No upcoming assessments found"),
+                              text(u"未公布的考试时间、地点和范围不会被推算。",
+                                   u"Unannounced assessment times, locations, and scope are not inferred.")};
+    return texts;
+}
+
+TasksDueSection tasksDueSection(int dueTaskCount, int openSessionCount)
+{
+    return {dueTaskCount + openSessionCount, dueTaskCount == 0 && openSessionCount == 0};
+}
+
+QList<TaskItem> completedTodayTasks(const QList<TaskItem>& tasks, const QDateTime& now, const AcademicCalendar& calendar)
+{
+    QList<TaskItem> completed;
+    for (const TaskItem& task : tasks) {
+        if (isCompletedToday(task.data, now, calendar))
+            completed.append(task);
+    }
+    return completed;
+}
+
+QString completedTodayLabel(int count)
+{
+    const QString number = QString::number(count);
+    return bilingualText(QStringLiteral("今天已完成 · ") + number, QStringLiteral("Completed today · ") + number);
+}
+
+QList<AssessmentItem> todayAssessments(const QList<AssessmentItem>& upcomingAssessments)
+{
+    return upcomingAssessments.mid(0, kTodayAssessmentLimit);
+}
+
+} // namespace fw

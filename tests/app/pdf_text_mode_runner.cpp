@@ -1,0 +1,19 @@
+// The two native reader modes as the program entry reaches them, in a
+// process of their own with no application object, so tests see exactly
+// what the engine would see on standard output, standard error and in the
+// exit status. Exits with 99 when neither mode applies.
+#include "app/pdf_text_modes.h"
+
+#include <QStringList>
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const auto status = fw::runIntelligenceTextMode(arguments))
+        return *status;
+    if (const auto status = fw::runLocationTextMode(arguments))
+        return *status;
+    return 99;
+}

@@ -1,0 +1,191 @@
+// "--intelligence-text" and "--location-text" end to end, run in their own
+// process: exact output shapes, the page limits, locked and unreadable
+// files, and silence on failure.
+#include "support/document_fixtures.h"
+
+#include "core/json_document.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace fw {
+namespace {
+
+using test::PlacedText;
+
+struct ModeRun {
+    int exitStatus = -1;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+ModeRun runModes(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(FW_PDF_TEXT_MODE_RUNNER), arguments);
+    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return ModeRun{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+void expectSilentFailure(const ModeRun& run)
+{
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.standardOutput.isEmpty()) << run.standardOutput.toStdString();
+    EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
+}
+
+// Over 31 characters: read from the text layer.
+QList<PlacedText> longPage(int number)
+{
+    return {{QStringLiteral("Week %1 reading: chapters and problem sets").arg(number), {40, 100}, 14}};
+}
+
+class PdfTextModesTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(PdfTextModesTest, IntelligenceTextPrintsOneCompactArrayOfPages)
+{
+    // Page 1 has a text layer; page 2 is a picture of text.
+    ASSERT_TRUE(test::writePdf(path("course.pdf"), 2, [](QPainter& painter, int page) {
+        if (page == 0) {
+            test::drawTexts(painter, {{QStringLiteral("Syllabus: grading is 40% exams, 课程 60% labs"), {40, 100}, 14}});
+        } else {
+            const QImage scan = test::textPicture(QSize(1190, 1684), {{"Midterm Examination", {100, 300}, 50}});
+            painter.drawImage(QRectF(0, 0, test::pdfPageWidth, test::pdfPageHeight), scan);
+        }
+    }));
+    const ModeRun run = runModes({QStringLiteral("--intelligence-text"), path("course.pdf")});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
+    ASSERT_TRUE(run.standardOutput.endsWith("]\n"));
+    // Line feeds inside texts are escaped: the only raw one ends the output.
+    EXPECT_EQ(run.standardOutput.indexOf('\n'), run.standardOutput.size() - 1);
+
+    const Json pages = Json::parse(run.standardOutput.toStdString());
+    // Compact: exactly the writer's output without indentation or spaces.
+    EXPECT_EQ(run.standardOutput, QByteArray::fromStdString(pages.dump()) + '\n');
+    ASSERT_TRUE(pages.is_array());
+    ASSERT_EQ(pages.size(), 2u);
+    for (const Json& page : pages) {
+        EXPECT_EQ(page.size(), 3u) << page.dump();
+        EXPECT_TRUE(page["page"].is_number_integer());
+        EXPECT_TRUE(page["text"].is_string());
+    }
+    EXPECT_EQ(pages[0]["page"], 1);
+    EXPECT_EQ(pages[0]["method"], "pdf_text");
+    EXPECT_TRUE(stringValue(pages[0], "text").contains(QStringLiteral("grading is 40% exams, 课程 60% labs")));
+    EXPECT_EQ(pages[1]["page"], 2);
+    EXPECT_EQ(pages[1]["method"], "local_ocr");
+    EXPECT_TRUE(stringValue(pages[1], "text").contains("Examination")) << pages[1].dump();
+}
+
+TEST_F(PdfTextModesTest, IntelligenceTextReadsSixtyPagesAndRefusesSixtyOne)
+{
+    const auto pages = [](int count) {
+        QList<QList<PlacedText>> list;
+        for (int i = 1; i <= count; ++i)
+            list.append(longPage(i));
+        return list;
+    };
+    ASSERT_TRUE(test::writeTextPdf(path("60.pdf"), pages(60)));
+    ASSERT_TRUE(test::writeTextPdf(path("61.pdf"), pages(61)));
+
+    const ModeRun sixty = runModes({QStringLiteral("--intelligence-text"), path("60.pdf")});
+    ASSERT_EQ(sixty.exitStatus, 0);
+    const Json read = Json::parse(sixty.standardOutput.toStdString());
+    ASSERT_EQ(read.size(), 60u);
+    EXPECT_EQ(read[59]["page"], 60);
+    EXPECT_TRUE(stringValue(read[59], "text").contains("Week 60 reading"));
+
+    expectSilentFailure(runModes({QStringLiteral("--intelligence-text"), path("61.pdf")}));
+}
+
+TEST_F(PdfTextModesTest, IntelligenceTextFailsSilentlyOnUnreadableAndLockedFiles)
+{
+    QFile notes(path("notes.pdf"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a PDF at all\n");
+    notes.close();
+    expectSilentFailure(runModes({QStringLiteral("--intelligence-text"), path("notes.pdf")}));
+    expectSilentFailure(runModes({QStringLiteral("--intelligence-text"), path("missing.pdf")}));
+
+    if (!test::hasQpdf())
+        GTEST_SKIP() << "qpdf is not installed; scripts/install-deps.sh installs it";
+    ASSERT_TRUE(test::writeTextPdf(path("plain.pdf"), {longPage(1)}));
+    ASSERT_TRUE(test::lockPdf(path("plain.pdf"), path("locked.pdf")));
+    expectSilentFailure(runModes({QStringLiteral("--intelligence-text"), path("locked.pdf")}));
+}
+
+TEST_F(PdfTextModesTest, IntelligenceTextOfADocumentWithoutPagesIsAnEmptyArray)
+{
+    ASSERT_TRUE(test::writeEmptyPdf(path("empty.pdf")));
+    const ModeRun run = runModes({QStringLiteral("--intelligence-text"), path("empty.pdf")});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardOutput, "[]\n");
+    EXPECT_TRUE(run.standardError.isEmpty());
+}
+
+TEST_F(PdfTextModesTest, AnOptionWithoutItsPathDoesNotRun)
+{
+    EXPECT_EQ(runModes({QStringLiteral("--intelligence-text")}).exitStatus, 99);
+    EXPECT_EQ(runModes({QStringLiteral("--location-text")}).exitStatus, 99);
+    // The intelligence reader is tested first.
+    ASSERT_TRUE(test::writeEmptyPdf(path("empty.pdf")));
+    const ModeRun both = runModes({QStringLiteral("--location-text"), path("missing.png"), QStringLiteral("--intelligence-text"),
+                               path("empty.pdf")});
+    EXPECT_EQ(both.exitStatus, 0);
+    EXPECT_EQ(both.standardOutput, "[]\n");
+}
+
+TEST_F(PdfTextModesTest, LocationTextPrintsVisualLines)
+{
+    // Two words on one baseline drawn right one first, and a row below.
+    ASSERT_TRUE(test::writeTextPdf(path("timetable.pdf"), {{{"Tuesday", {300, 100}, 16},
+                                                            {"Monday", {72, 100}, 16},
+                                                            {"MAT137 LEC0101 BA1130", {72, 200}, 16}}}));
+    const ModeRun run = runModes({QStringLiteral("--location-text"), path("timetable.pdf")});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardOutput, "Monday Tuesday\nMAT137 LEC0101 BA1130\n");
+    EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
+}
+
+TEST_F(PdfTextModesTest, LocationTextFailsSilentlyOnRefusedFiles)
+{
+    QList<QList<PlacedText>> pages;
+    for (int i = 1; i <= 21; ++i)
+        pages.append(longPage(i));
+    ASSERT_TRUE(test::writeTextPdf(path("21.pdf"), pages));
+    expectSilentFailure(runModes({QStringLiteral("--location-text"), path("21.pdf")}));
+    expectSilentFailure(runModes({QStringLiteral("--location-text"), path("missing.png")}));
+    QFile picture(path("broken.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("not a picture");
+    picture.close();
+    expectSilentFailure(runModes({QStringLiteral("--location-text"), path("broken.png")}));
+}
+
+TEST_F(PdfTextModesTest, LocationTextOfABlankPictureIsAnEmptyLine)
+{
+    QImage blank(400, 300, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    ASSERT_TRUE(blank.save(path("blank.png")));
+    const ModeRun run = runModes({QStringLiteral("--location-text"), path("blank.png")});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardOutput, "\n");
+    EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
+}
+
+} // namespace
+} // namespace fw

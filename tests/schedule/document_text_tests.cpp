@@ -1,0 +1,101 @@
+// Page texts for the engine's course material reader: the text layer when
+// it holds at least 31 characters, recognition of the rendering otherwise.
+#include "schedule/document_text.h"
+#include "schedule/text_layer_items.h"
+#include "platform/pdf_document.h"
+#include "platform/text_recognition.h"
+#include "support/document_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace fw {
+namespace {
+
+using test::PlacedText;
+
+TEST(UsableTextLayerTest, CountsUserPerceivedCharactersBetweenTrimmedEnds)
+{
+    const QString thirty = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ课程表A");
+    const QString accented = QStringLiteral("e\u0301");  // one character, two code units
+    const QString emoji = QStringLiteral("\U0001F4DA");  // one character, a surrogate pair
+    struct Case {
+        QString text;
+        bool usable;
+    } cases[] = {
+        {thirty, false},
+        {thirty + "B", true},
+        {"  \n\t" + thirty + " \r\n ", false},
+        {" " + thirty + "\n" + "B", true},
+        {QString(29, 'A') + accented, false},
+        {QString(30, 'A') + accented, true},
+        {QString(30, 'A') + emoji, true},
+        {QString(29, 'A') + emoji, false},
+        {QString(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hasUsableTextLayer(c.text, documentTextMinimumLayerCharacters), c.usable) << c.text.toStdString();
+}
+
+class DocumentTextTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+    TextRecognizer recognizer;
+};
+
+TEST_F(DocumentTextTest, ThirtyCharactersAreRecognisedAndThirtyOneAreRead)
+{
+    // One line each, spaces included: 30 characters, then 31.
+    const QString thirty = QStringLiteral("Lab report due Friday at noon.");
+    ASSERT_EQ(thirty.size(), 30);
+    ASSERT_TRUE(test::writeTextPdf(path("a.pdf"), {{{thirty, {40, 200}, 28}}, {{thirty + "!", {40, 200}, 28}}}));
+    PdfDocument document;
+    ASSERT_EQ(document.open(path("a.pdf")), PdfDocument::OpenResult::Opened);
+    ASSERT_EQ(document.pageText(0)->trimmed(), thirty);
+
+    const auto recognised = readDocumentText(0, document, recognizer);
+    ASSERT_TRUE(recognised.ok()) << recognised.error().description.toStdString();
+    EXPECT_EQ(recognised.value()["page"], 1);
+    EXPECT_EQ(recognised.value()["method"], "local_ocr");
+    EXPECT_TRUE(stringValue(recognised.value(), "text").contains("report")) << recognised.value().dump();
+
+    const auto read = readDocumentText(1, document, recognizer);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value(), (Json{{"page", 2}, {"text", document.pageText(1)->toStdString()}, {"method", "pdf_text"}}));
+}
+
+TEST_F(DocumentTextTest, ImageOnlyPageIsRecognisedInEnglishAndChinese)
+{
+    const QImage scan = test::textPicture(
+        QSize(1190, 1684), {{"Assignment Deadline", {120, 300}, 40}, {QStringLiteral("课程要求"), {120, 600}, 28}});
+    ASSERT_TRUE(test::writeImagePdf(path("scan.pdf"), scan));
+    PdfDocument document;
+    ASSERT_EQ(document.open(path("scan.pdf")), PdfDocument::OpenResult::Opened);
+    const auto page = readDocumentText(0, document, recognizer);
+    ASSERT_TRUE(page.ok());
+    EXPECT_EQ(page.value()["method"], "local_ocr");
+    const QString text = stringValue(page.value(), "text");
+    EXPECT_TRUE(text.contains("Deadline")) << text.toStdString();
+    EXPECT_TRUE(QString(text).remove(' ').contains(QStringLiteral("课程"))) << page.value().dump();
+    // One line of text per recognised line.
+    EXPECT_TRUE(text.contains('\n'));
+    EXPECT_EQ(page.value().size(), 3u);
+}
+
+TEST_F(DocumentTextTest, MissingPageIsACorruptFileError)
+{
+    ASSERT_TRUE(test::writeTextPdf(path("a.pdf"), {{{"One page only", {60, 200}}}}));
+    PdfDocument document;
+    ASSERT_EQ(document.open(path("a.pdf")), PdfDocument::OpenResult::Opened);
+    for (int index : {1, -1}) {
+        const auto page = readDocumentText(index, document, recognizer);
+        ASSERT_FALSE(page.ok());
+        EXPECT_EQ(page.error().domain, fileReadErrorDomain);
+        EXPECT_EQ(page.error().code, fileReadCorruptFileCode);
+    }
+}
+
+} // namespace
+} // namespace fw

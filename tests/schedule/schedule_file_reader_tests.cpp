@@ -1,0 +1,272 @@
+// Reading timetable files: size and page limits, locked and unreadable
+// files, the text layer with its positions, recognition of pictures and
+// scanned pages, and weekday grids with coloured course blocks.
+#include "schedule/schedule_error.h"
+#include "schedule/schedule_file_reader.h"
+#include "core/ui_language_preference.h"
+#include "support/document_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace fw {
+namespace {
+
+using test::PlacedText;
+
+// A line long enough (over 21 characters) for the text layer to be used.
+const QList<PlacedText> longLine{{"MAT137 Lecture Monday 10:00 Room BA1130", {72, 100}, 16}};
+
+class ScheduleFileReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        language.select(UILanguage::English);
+        UILanguagePreference::setSharedForTesting(&language);
+    }
+    void TearDown() override { UILanguagePreference::setSharedForTesting(nullptr); }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void writeSized(const QString& name, qint64 size) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+    }
+
+    QTemporaryDir dir;
+    UILanguagePreference language{nullptr};
+};
+
+const Json* itemWithText(const JsonList& items, const QString& text)
+{
+    for (const Json& item : items) {
+        if (stringValue(item, "text").contains(text, Qt::CaseInsensitive))
+            return &item;
+    }
+    return nullptr;
+}
+
+void expectScheduleError(const ReadResult<JsonList>& result, ScheduleErrorCode code)
+{
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().domain, "Schedule");
+    EXPECT_EQ(result.error().code, int(code));
+}
+
+TEST_F(ScheduleFileReaderTest, RefusesFilesOfFortyMillionBytesOrMore)
+{
+    writeSized("large.png", 40'000'000);
+    writeSized("largest.png", 39'999'999);
+    const auto tooLarge = parseScheduleFile(path("large.png"), ScheduleReadMode::TextLayerWhereUsable);
+    expectScheduleError(tooLarge, ScheduleErrorCode::FileTooLarge);
+    EXPECT_EQ(tooLarge.error().description, "Schedule file is too large. Use an image or PDF under 40 MB.");
+    // One byte less passes the size test and fails only as a picture.
+    expectScheduleError(parseScheduleFile(path("largest.png"), ScheduleReadMode::TextLayerWhereUsable),
+                        ScheduleErrorCode::ImageUnreadable);
+}
+
+TEST_F(ScheduleFileReaderTest, ErrorTextsFollowTheInterfaceLanguage)
+{
+    language.select(UILanguage::Chinese);
+    writeSized("large.pdf", 40'000'000);
+    const auto result = parseScheduleFile(path("large.pdf"), ScheduleReadMode::TextLayerWhereUsable);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().description, QStringLiteral("课表文件过大，请使用 40 MB 以内的图片或 PDF。"));
+}
+
+TEST_F(ScheduleFileReaderTest, MissingFileIsPassedOnAsAFileReadError)
+{
+    const auto result = parseScheduleFile(path("missing.png"), ScheduleReadMode::TextLayerWhereUsable);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().domain, fileReadErrorDomain);
+    EXPECT_EQ(result.error().code, fileReadNoSuchFileCode);
+}
+
+TEST_F(ScheduleFileReaderTest, ReadsTheTextLayerWithPositionsFromTheBottomLeft)
+{
+    // Capital extension: still a PDF.
+    ASSERT_TRUE(test::writeTextPdf(path("timetable.PDF"),
+                                   {longLine, {{"Second page tutorial TUT0101 Friday", {300, 742}, 16}}}));
+    const auto result = parseScheduleFile(path("timetable.PDF"), ScheduleReadMode::TextLayerWhereUsable);
+    ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+    const JsonList& items = result.value();
+    ASSERT_EQ(items.size(), 11u);
+    EXPECT_EQ(items.front()["text"], "MAT137");
+    EXPECT_EQ(items.back()["text"], "Friday");
+
+    const Json& first = items.front();
+    EXPECT_TRUE(first["confidence"].is_number_integer());
+    EXPECT_EQ(first["confidence"], 1);
+    EXPECT_EQ(first["page"], 0);
+    // Baseline 100 points below the top of an 842-point page, left edge at
+    // 72 of 595 points.
+    const double x = first["x"].get<double>();
+    const double y = first["y"].get<double>();
+    const double width = first["width"].get<double>();
+    const double height = first["height"].get<double>();
+    EXPECT_NEAR(x - width / 2, 72.0 / 595, 0.005);
+    EXPECT_GT(y, (842.0 - 100) / 842);
+    EXPECT_LT(y, (842.0 - 100 + 16) / 842);
+    EXPECT_GT(height, 0.01);
+    EXPECT_LT(height, 0.03);
+
+    const Json& last = items.back();
+    EXPECT_EQ(last["page"], 1);
+    EXPECT_LT(last["y"].get<double>(), 0.15);
+    for (const Json& item : items) {
+        for (const char* key : {"x", "y", "width", "height"}) {
+            EXPECT_GE(item[key].get<double>(), 0.0) << key;
+            EXPECT_LE(item[key].get<double>(), 1.0) << key;
+        }
+        EXPECT_FALSE(item.contains("cell"));
+    }
+}
+
+TEST_F(ScheduleFileReaderTest, RefusesUnreadableLockedAndLongPdfs)
+{
+    QFile notPdf(path("notes.pdf"));
+    ASSERT_TRUE(notPdf.open(QIODevice::WriteOnly));
+    notPdf.write("plain words\n");
+    notPdf.close();
+    expectScheduleError(parseScheduleFile(path("notes.pdf"), ScheduleReadMode::TextLayerWhereUsable),
+                        ScheduleErrorCode::PdfUnreadable);
+
+    const auto pages = [](int count) { return QList<QList<PlacedText>>(count, longLine); };
+    ASSERT_TRUE(test::writeTextPdf(path("21.pdf"), pages(21)));
+    ASSERT_TRUE(test::writeTextPdf(path("20.pdf"), pages(20)));
+    expectScheduleError(parseScheduleFile(path("21.pdf"), ScheduleReadMode::TextLayerWhereUsable),
+                        ScheduleErrorCode::PdfUnreadable);
+    const auto twenty = parseScheduleFile(path("20.pdf"), ScheduleReadMode::TextLayerWhereUsable);
+    ASSERT_TRUE(twenty.ok());
+    EXPECT_EQ(twenty.value().back()["page"], 19);
+
+    // A PDF named as a picture is read as a picture, and is not one.
+    ASSERT_TRUE(QFile::copy(path("20.pdf"), path("timetable.png")));
+    expectScheduleError(parseScheduleFile(path("timetable.png"), ScheduleReadMode::TextLayerWhereUsable),
+                        ScheduleErrorCode::ImageUnreadable);
+
+    if (!test::hasQpdf())
+        GTEST_SKIP() << "qpdf is not installed; scripts/install-deps.sh installs it";
+    ASSERT_TRUE(test::lockPdf(path("20.pdf"), path("locked.pdf")));
+    expectScheduleError(parseScheduleFile(path("locked.pdf"), ScheduleReadMode::TextLayerWhereUsable),
+                        ScheduleErrorCode::PdfUnreadable);
+}
+
+TEST_F(ScheduleFileReaderTest, ScannedPageWithAShortFooterIsRecognised)
+{
+    const QImage scan = test::textPicture(QSize(1190, 1684), {{"Chemistry", {150, 300}, 80}});
+    // "Page 1 of 1" is 11 characters: too few for a usable text layer.
+    ASSERT_TRUE(test::writeImagePdf(path("scan.pdf"), scan, {{"Page 1 of 1", {250, 820}, 10}}));
+    const auto result = parseScheduleFile(path("scan.pdf"), ScheduleReadMode::TextLayerWhereUsable);
+    ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+    const Json* word = itemWithText(result.value(), "Chemistry");
+    ASSERT_TRUE(word);
+    EXPECT_TRUE((*word)["confidence"].is_number_float());
+    EXPECT_GT((*word)["confidence"].get<double>(), 0.0);
+    EXPECT_LE((*word)["confidence"].get<double>(), 1.0);
+    EXPECT_EQ((*word)["page"], 0);
+    // Drawn 300 of 1684 pixels from the top.
+    EXPECT_GT((*word)["y"].get<double>(), 0.78);
+    EXPECT_LT((*word)["y"].get<double>(), 0.86);
+}
+
+TEST_F(ScheduleFileReaderTest, RecognitionModeIgnoresAGoodTextLayer)
+{
+    const QList<PlacedText> big{{"Physics Laboratory Thursday afternoon", {60, 200}, 28}};
+    ASSERT_TRUE(test::writeTextPdf(path("layer.pdf"), {big}));
+    const auto layer = parseScheduleFile(path("layer.pdf"), ScheduleReadMode::TextLayerWhereUsable);
+    const auto recognised = parseScheduleFile(path("layer.pdf"), ScheduleReadMode::RecogniseEveryPage);
+    ASSERT_TRUE(layer.ok());
+    ASSERT_TRUE(recognised.ok());
+    const Json* fromLayer = itemWithText(layer.value(), "Laboratory");
+    const Json* fromPicture = itemWithText(recognised.value(), "Laboratory");
+    ASSERT_TRUE(fromLayer);
+    ASSERT_TRUE(fromPicture);
+    EXPECT_TRUE((*fromLayer)["confidence"].is_number_integer());
+    EXPECT_TRUE((*fromPicture)["confidence"].is_number_float());
+    // Both readings put the word in the same place on the page.
+    EXPECT_NEAR((*fromLayer)["x"].get<double>(), (*fromPicture)["x"].get<double>(), 0.02);
+    EXPECT_NEAR((*fromLayer)["y"].get<double>(), (*fromPicture)["y"].get<double>(), 0.02);
+}
+
+// Monday to Friday across the top, two coloured course blocks and a note
+// between them, on a 1500 x 1000 picture.
+QImage weeklyGrid(const QStringList& headers)
+{
+    QList<PlacedText> placed;
+    for (qsizetype i = 0; i < headers.size(); ++i)
+        placed.append({headers[i], QPointF(60 + 280 * i, 80), 30});
+    placed.append({"Notes", QPointF(700, 900), 30});
+    return test::timetablePicture(QSize(1500, 1000), placed,
+                                  {{QRect(60, 200, 260, 200), QColor(250, 170, 170), {"MAT137", "LEC0101"}},
+                                   {QRect(620, 500, 260, 200), QColor(30, 60, 160), {"CSC108", "TUT0203"}}});
+}
+
+TEST_F(ScheduleFileReaderTest, WeeklyGridTokensCarryTheirColourBlock)
+{
+    ASSERT_TRUE(weeklyGrid({"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"}).save(path("grid.png")));
+    const auto result = parseScheduleFile(path("grid.png"), ScheduleReadMode::TextLayerWhereUsable);
+    ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+    const JsonList& items = result.value();
+    const Json* course = itemWithText(items, "MAT137");
+    // Recognisers read the 0 of LEC0101 as O now and then.
+    const Json* section = itemWithText(items, "LEC");
+    const Json* other = itemWithText(items, "CSC108");
+    const Json* note = itemWithText(items, "Notes");
+    const Json* header = itemWithText(items, "Wednesday");
+    ASSERT_TRUE(course && section && other && note && header) << Json(items).dump();
+    ASSERT_TRUE(course->contains("cell"));
+    EXPECT_EQ((*course)["cell"], (*section)["cell"]);
+    ASSERT_TRUE(other->contains("cell"));
+    EXPECT_NE((*course)["cell"], (*other)["cell"]);
+    EXPECT_FALSE(note->contains("cell"));
+    EXPECT_FALSE(header->contains("cell"));
+    // The first block spans rows 200 … 399 of 1000: top edge at y 0.8.
+    EXPECT_DOUBLE_EQ((*course)["cell_top"].get<double>(), 0.8);
+    EXPECT_DOUBLE_EQ((*course)["cell_bottom"].get<double>(), 0.6);
+    EXPECT_DOUBLE_EQ((*course)["cell_x"].get<double>(), (60 + 130) / 1500.0);
+    EXPECT_EQ((*course)["page"], 0);
+}
+
+TEST_F(ScheduleFileReaderTest, TwoWeekdayHeadersAreNoGrid)
+{
+    ASSERT_TRUE(weeklyGrid({"Monday", "Tuesday"}).save(path("grid.png")));
+    const auto result = parseScheduleFile(path("grid.png"), ScheduleReadMode::TextLayerWhereUsable);
+    ASSERT_TRUE(result.ok());
+    ASSERT_TRUE(itemWithText(result.value(), "MAT137"));
+    for (const Json& item : result.value())
+        EXPECT_FALSE(item.contains("cell")) << item.dump();
+}
+
+TEST_F(ScheduleFileReaderTest, TextLayerGridIsTaggedFromThePageRendering)
+{
+    ASSERT_TRUE(test::writePdf(path("grid.pdf"), 1, [](QPainter& painter, int) {
+        painter.fillRect(QRect(40, 150, 150, 120), QColor(250, 170, 170));
+        test::drawTexts(painter, {{"Monday", {40, 100}, 14},
+                                  {"Tuesday", {200, 100}, 14},
+                                  {"Wednesday", {360, 100}, 14},
+                                  {"MAT137", {50, 190}, 14},
+                                  {"LEC0101", {50, 230}, 14},
+                                  {"Notes", {300, 500}, 14}});
+    }));
+    const auto result = parseScheduleFile(path("grid.pdf"), ScheduleReadMode::TextLayerWhereUsable);
+    ASSERT_TRUE(result.ok());
+    const Json* course = itemWithText(result.value(), "MAT137");
+    const Json* section = itemWithText(result.value(), "LEC0101");
+    const Json* note = itemWithText(result.value(), "Notes");
+    ASSERT_TRUE(course && section && note);
+    EXPECT_EQ((*course)["confidence"], 1);
+    ASSERT_TRUE(course->contains("cell"));
+    EXPECT_EQ((*course)["cell"], (*section)["cell"]);
+    EXPECT_GT((*course)["cell_top"].get<double>(), (*course)["cell_bottom"].get<double>());
+    EXPECT_NEAR((*course)["cell_top"].get<double>(), 1 - 150.0 / 842, 0.002);
+    EXPECT_FALSE(note->contains("cell"));
+}
+
+} // namespace
+} // namespace fw
