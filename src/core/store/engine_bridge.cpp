@@ -6,6 +6,7 @@
 #include "core/engine/engine_run.h"
 #include "core/perf_counters.h"
 #include "platform/bundle.h"
+#include "platform/clock.h"
 #include "platform/serial_queue.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ std::optional<Json> WhistleStore::runPersonalContext(const Json& request) const
     invocation.interpreter = m_python;
     invocation.project = m_project;
     invocation.module = resources + QStringLiteral("/engine/personal_context.pyc");
-    invocation.environment = engineEnvironment(m_project);
+    invocation.environment = engineEnvironment(m_project, resources, processEnvironmentMap(), QString::fromUtf8(clock().timeZoneId()));
     invocation.standardInput = QByteArray::fromStdString(request.dump());
     invocation.output = EngineInvocation::Output::StdoutOnly;
     const EngineResult result = runEngineBlocking(invocation);
@@ -45,7 +46,7 @@ bool WhistleStore::launchSyncProcess(const QStringList& flags, bool full, bool a
     invocation.project = m_project;
     invocation.module = resources + QStringLiteral("/engine/engine.pyc");
     invocation.flags = flags;
-    invocation.environment = engineEnvironment(m_project);
+    invocation.environment = engineEnvironment(m_project, resources, processEnvironmentMap(), QString::fromUtf8(clock().timeZoneId()));
     invocation.output = EngineInvocation::Output::Combined;
 
     // The process is recorded before it starts, so a second sync request
