@@ -7,6 +7,8 @@
 #include "store_fixture.h"
 #include "temp_bundle.h"
 
+#include <thread>
+
 namespace fw::test {
 namespace {
 
@@ -258,6 +260,44 @@ TEST_F(PlanListTest, TodayTestTakesTheFirstRuleThatAnswers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(isDueToday(TaskItem{c.task}, clock.now(), *store), c.expected) << c.name;
+}
+
+TEST_F(PlanListTest, HistoryIsReadUpToItsSizeLimit)
+{
+    writeDocuments({task(1)}, Json::object(), Json::object());
+    auto historyOfSize = [this](qint64 size) {
+        const Json head{{"owner", kOwner}, {"records", {{"101:1", task(1)}}}, {"schedule_records", Json::object()}, {"pad", ""}};
+        QByteArray bytes = QByteArray::fromStdString(head.dump());
+        bytes.insert(bytes.size() - 2, QByteArray(size - bytes.size(), ' ')); // inside the "pad" text
+        ASSERT_EQ(bytes.size(), size);
+        project.writeFile(QStringLiteral("data/academic_task_history.json"), bytes);
+    };
+    historyOfSize(24000000);
+    auto store = load();
+    EXPECT_EQ(store->historyRows().size(), 1u);
+    EXPECT_EQ(store->historyWarning(), QString());
+
+    historyOfSize(24000001);
+    loadAndWait(*store);
+    EXPECT_TRUE(store->historyRows().empty());
+    EXPECT_EQ(store->historyWarning(), QStringLiteral("历史记录暂不可读取；当前任务仍可查看，原文件未改动。"));
+}
+
+TEST_F(PlanListTest, LastScanAndCommitAreDecidedByDifferentLines)
+{
+    writeDocuments({task(1)}, Json::object(), Json::object());
+    project.writeLog(QStringLiteral("scan_history.jsonl"),
+                     {QByteArray(R"({"success": 1, "scan_time": ")") + kGenerated + "\"}", "not json",
+                      R"({"success": false, "scan_time": "2026-09-14T08:30:00Z"})"});
+    Json school = project.readJson(QStringLiteral("data/school_state.json"));
+    school["course_detection"] = {{"status", "date_review_required"}, {"note", "请核对 STA 247 的学期日期。"}};
+    project.writeDocument(QStringLiteral("school_state.json"), school);
+    // The commit mark stays with the scratch store a load fills.
+    auto scratch = WhistleStore::initSnapshotStore(project.path(), QString(), services());
+    std::thread([&scratch] { scratch->applyDocuments(); }).join();
+    EXPECT_EQ(scratch->lastScanOK(), std::optional<bool>(false));
+    EXPECT_TRUE(scratch->snapshotCommitted());
+    EXPECT_EQ(scratch->coverageNote(), QStringLiteral("请核对 STA 247 的学期日期。"));
 }
 
 TEST(CandidateBinding, OverridesOnlyWithTheExactContract)
