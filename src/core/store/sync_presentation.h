@@ -20,6 +20,9 @@ class SyncPresentation : public QObject {
     Q_PROPERTY(bool isSyncReady READ isSyncReady NOTIFY stateChanged)
     Q_PROPERTY(QString currentSyncHeadline READ currentSyncHeadline NOTIFY stateChanged)
     Q_PROPERTY(int syncAttentionLevel READ syncAttentionLevel NOTIFY stateChanged)
+    Q_PROPERTY(StatusColor syncStatusColor READ syncStatusColor NOTIFY stateChanged)
+    Q_PROPERTY(QString localError READ localErrorText NOTIFY localErrorChanged)
+    Q_PROPERTY(bool hasLocalError READ hasLocalError NOTIFY localErrorChanged)
 
 public:
     explicit SyncPresentation(TaskCoverageSources coverage = {}, Clock* clock = nullptr, QObject* parent = nullptr);
@@ -35,6 +38,8 @@ public:
     void setActive(bool value);
     const std::optional<QString>& localError() const { return m_localError; }
     void setLocalError(const std::optional<QString>& value);
+    QString localErrorText() const { return m_localError.value_or(QString()); }
+    bool hasLocalError() const { return m_localError.has_value(); }
 
     QString syncStateCode() const;
     bool isSyncReady() const;
