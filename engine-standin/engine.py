@@ -38,11 +38,18 @@ def _sync(argv):
     return sync_run.run_sync(args)
 
 
+def _rebuild_coverage_diagnostics(argv):
+    import coverage_diagnostics
+
+    return coverage_diagnostics.run(argv)
+
+
 # First flag of an invocation -> handler taking the whole argument list and
 # returning the exit status.
 COMMANDS = {
     "--run-source": _sync,
     "--sync-mode": _sync,
+    "--rebuild-coverage-diagnostics": _rebuild_coverage_diagnostics,
 }
 
 # Invocations the real engine serves that the stand-in does not (yet).
@@ -51,7 +58,6 @@ NOT_SUPPORTED = (
     "--course-visibility",
     "--external-source-action",
     "--session-week",
-    "--rebuild-coverage-diagnostics",
 )
 
 
