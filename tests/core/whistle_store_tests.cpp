@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThreadPool>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -385,6 +386,24 @@ TEST_F(WhistleStoreTest, SyncProcessEndsWithALoadOfWhatTheEngineWrote)
     // The completion ran after the load of the new documents.
     EXPECT_FALSE(store->generation().isEmpty());
     EXPECT_FALSE(store->tasks().isEmpty());
+}
+
+TEST_F(WhistleStoreTest, ReleasedStoreIgnoresTheExitOfItsSync)
+{
+    auto store = makeStore({QStringLiteral("Fernwhistle"), QStringLiteral("--test-refresh")});
+    waitForIdle(*store);
+    project.writeJson(QStringLiteral("scenario.json"), Json{{"delay_seconds", 0.2}});
+    ScopedEnv scenario("FERNWHISTLE_STANDIN_SCENARIO", project.filePath(QStringLiteral("scenario.json")).toUtf8());
+    auto called = std::make_shared<bool>(false);
+    ASSERT_TRUE(store->launchSyncProcess({QStringLiteral("--run-source"), QStringLiteral("app")}, false, false,
+                                         [called](bool) { *called = true; }));
+    store.reset();
+    // The wait for the engine ends and posts the exit to a store that is gone.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral("data/school_state.json"))));
+    EXPECT_FALSE(*called);
 }
 
 TEST_F(WhistleStoreTest, HeavySemesterLoadsInReasonableTime)
