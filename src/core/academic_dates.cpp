@@ -1,12 +1,13 @@
 #include "academic_dates.h"
 
+#include "academic_calendar.h"
 #include "date_lock.h"
 #include "icu_text.h"
 #include "iso8601.h"
 
 #include <QCache>
 #include <QTimeZone>
-#include <unicode/gregocal.h>
+#include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 
@@ -75,12 +76,12 @@ std::optional<QDateTime> localDueDate(const Json& task, const Clock& clock)
     icu::SimpleDateFormat format(icu::UnicodeString(u"yyyy-MM-dd"), posix, status);
     if (U_FAILURE(status))
         return std::nullopt;
-    auto* calendar = new icu::GregorianCalendar(icuTimeZone(clock.timeZone()).release(), posix, status);
-    if (U_FAILURE(status)) {
-        delete calendar;
+    // The academic calendar: Gregorian (proleptic, as day keys are) in the
+    // clock's zone.
+    std::unique_ptr<icu::Calendar> calendar = AcademicCalendar::forClock(clock).makeIcuCalendar();
+    if (!calendar)
         return std::nullopt;
-    }
-    format.adoptCalendar(calendar);
+    format.adoptCalendar(calendar.release());
     format.setLenient(false);
     const icu::UnicodeString source = toIcuString(text);
     icu::ParsePosition position(0);

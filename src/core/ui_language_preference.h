@@ -40,7 +40,9 @@ public:
     explicit UILanguagePreference(QSettings* defaults, QObject* parent = nullptr);
 
     // The program-wide preference over the standard settings, created on
-    // first use and living on the application's main thread.
+    // first use and living on the application's main thread. The settings
+    // file follows the application's organisation and name, so the first use
+    // must come after the program entry has set them.
     static UILanguagePreference& shared();
     // Replaces what shared() returns while a test runs; pass nullptr to
     // restore the real one.

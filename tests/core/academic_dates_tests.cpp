@@ -171,6 +171,8 @@ TEST(LocalDueDateTest, ReadsTheDayInTheClocksZone)
     const Case cases[] = {
         {{{"due_date_local", "2026-03-05"}}, zoned("Asia/Shanghai", 2026, 3, 5)},
         {{{"due_date_local", "2027-01-01"}}, zoned("Asia/Shanghai", 2027, 1, 1)},
+        // Proleptic Gregorian like every other date of the program.
+        {{{"due_date_local", "1000-01-01"}}, zoned("Asia/Shanghai", 1000, 1, 1)},
         {{{"due_date_local", ""}}, std::nullopt},
         {Json::object(), std::nullopt},
         {{{"due_date_local", 20260305}}, std::nullopt},
