@@ -31,9 +31,33 @@ void SerialQueue::waitForIdle()
     m_pool->waitForDone();
 }
 
+namespace {
+
+QThreadPool& globalQueuePool()
+{
+    // Blocks here wait on child processes for minutes (a full sync), so the
+    // pool must not be capped at the processor count the way Qt's global
+    // pool is: a long sync and a few user actions would otherwise starve
+    // each other. Idle threads expire after the pool's default timeout.
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool();
+        created->setMaxThreadCount(64);
+        created->setObjectName(QStringLiteral("Fernwhistle.global"));
+        return created;
+    }();
+    return *pool;
+}
+
+} // namespace
+
 void runOnGlobalQueue(std::function<void()> block)
 {
-    QThreadPool::globalInstance()->start(std::move(block));
+    globalQueuePool().start(std::move(block));
+}
+
+void waitForGlobalQueueIdle()
+{
+    globalQueuePool().waitForDone();
 }
 
 void runOnMainThread(std::function<void()> block)

@@ -32,6 +32,9 @@ private:
 // The process-wide concurrent queue for waits on child processes and other
 // blocking work that must stay off the main thread.
 void runOnGlobalQueue(std::function<void()> block);
+// Blocks the caller until every block of the global queue has run (tests,
+// and orderly shutdown paths that must not leave waits behind).
+void waitForGlobalQueueIdle();
 
 // Runs a block on the main thread, asynchronously, after the current event
 // has been handled. Safe to call from any thread.

@@ -1,11 +1,11 @@
 // The live store against the stand-in engine: creation and timers, the load
 // pipeline (signature, coalescing, consistency and retry) and the data errors
 // of document application.
+#include "platform/serial_queue.h"
 #include "store_fixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThreadPool>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -399,7 +399,7 @@ TEST_F(WhistleStoreTest, ReleasedStoreIgnoresTheExitOfItsSync)
                                          [called](bool) { *called = true; }));
     store.reset();
     // The wait for the engine ends and posts the exit to a store that is gone.
-    QThreadPool::globalInstance()->waitForDone();
+    waitForGlobalQueueIdle();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral("data/school_state.json"))));
