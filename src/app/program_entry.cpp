@@ -1,5 +1,6 @@
 #include "program_entry.h"
 
+#include "mode_dispatch.h"
 #include "program_arguments.h"
 #include "shell/app_delegate.h"
 
@@ -11,7 +12,11 @@ namespace fw {
 
 int runProgram(int argc, char** argv)
 {
+    // Command-line roles are chosen from the raw arguments before any
+    // application object exists, so Qt's own options never take part.
     const ProgramArguments arguments = ProgramArguments::fromArgv(argc, argv);
+    if (const auto status = runCommandLineRole(arguments))
+        return *status;
 
     // The project folder is settled before any window exists: a preview
     // bundle whose isolated home is unusable stops here with status 64.

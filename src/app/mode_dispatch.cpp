@@ -1,0 +1,73 @@
+#include "mode_dispatch.h"
+
+#include "background_modes.h"
+#include "observation_request.h"
+#include "offline_check.h"
+#include "pdf_text_modes.h"
+
+#include <cstdio>
+
+namespace fw {
+namespace {
+
+void writeError(const char* line)
+{
+    std::fputs(line, stderr);
+    std::fflush(stderr);
+}
+
+// Roles whose subsystems this build does not contain yet (the credential
+// broker probes, the embedded-browser probe and the external worker modes)
+// end with a clear refusal instead of silently starting the desktop app.
+int unavailableRole(const char* option)
+{
+    std::fprintf(stderr, "Fernwhistle: %s is not available in this build.\n", option);
+    std::fflush(stderr);
+    return 1;
+}
+
+std::optional<int> runCredentialProbe(const ProgramArguments& arguments)
+{
+    for (const char* option : {"--password-vault-probe", "--signing-probe", "--credential-audit"}) {
+        if (arguments.contains(QString::fromLatin1(option)))
+            return unavailableRole(option);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> runCommandLineRole(const ProgramArguments& arguments)
+{
+    const QStringList& all = arguments.all();
+
+    if (arguments.contains(QStringLiteral("--external-observation-check"))
+        || arguments.contains(QStringLiteral("--observation-profile"))) {
+        if (!parseObservationRequest(all.mid(1))) {
+            writeError("Explicit isolated source observation arguments required.\n");
+            return 64;
+        }
+    }
+    if (arguments.contains(QStringLiteral("--background-sync")))
+        return runBackgroundSync();
+    if (arguments.contains(QStringLiteral("--beta-scheduler-check")))
+        return runBackgroundSchedulerCheck();
+    if (const auto status = runIntelligenceTextMode(all))
+        return status;
+    if (const auto status = runLocationTextMode(all))
+        return status;
+    if (arguments.contains(QStringLiteral("--student-offline-check")))
+        return runStudentOfflineCheck(arguments);
+    if (const auto status = runCredentialProbe(arguments))
+        return status;
+    if (arguments.value(QStringLiteral("--identity-browser-probe")))
+        return unavailableRole("--identity-browser-probe");
+    for (const char* option : {"--external-observation-check", "--external-worker", "--external-check",
+                               "--generic-public-connect", "--generic-resume", "--generic-identity-probe"}) {
+        if (arguments.contains(QString::fromLatin1(option)))
+            return unavailableRole(option);
+    }
+    return std::nullopt;
+}
+
+} // namespace fw
