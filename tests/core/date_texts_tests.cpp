@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/academic_dates.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using fw::UILanguage;
 using fw::test::pinnedLanguage;
 using fw::test::zoned;
@@ -176,6 +182,33 @@ TEST(EndTimeSuffixTest, DashAndTwentyFourHourEndInBothLanguages)
         EXPECT_FALSE(fw::endTimeSuffix(std::nullopt, *preference, clock));
         EXPECT_EQ(fw::endTimeSuffix(end, *preference, clock), QString::fromUtf8(" – 15:30"));
     }
+}
+
+TEST(CachedDateTextTest, ParsingAndFormattingFromSeveralThreadsAgree)
+{
+    // Loads parse and format on the load queue while views format on the
+    // main thread; the shared caches and formatters must not mix them up.
+    const auto chinese = pinnedLanguage(UILanguage::Chinese);
+    const auto english = pinnedLanguage(UILanguage::English);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                const int minute = (i + t) % 60;
+                const QString text = QStringLiteral("2026-03-05T06:%1:00Z").arg(minute, 2, 10, QChar(u'0'));
+                const auto date = fw::parseISODate(text);
+                const QString expected = QStringLiteral("14:%1").arg(minute, 2, 10, QChar(u'0'));
+                if (!date || fw::formatAcademicDate(*date, kShanghai, QStringLiteral("time"), *chinese) != expected
+                    || fw::formatAcademicDate(*date, kShanghai, QStringLiteral("stamp"), *english)
+                           != QStringLiteral("Mar 5, 2:%1 PM").arg(minute, 2, 10, QChar(u'0')))
+                    ++mismatches;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 } // namespace
