@@ -14,6 +14,8 @@ import hashlib
 import random
 import uuid
 
+import course_intelligence
+
 CANVAS_HOST = "canvas.demo-university.example"
 OWNER = "standin-demo-student"
 OVERLAY_VERSION = "standin-overlay-1"
@@ -863,14 +865,14 @@ class Semester:
             "resource_course_suggestion": False,
             "canvas_url": "https://%s/courses/%d" % (CANVAS_HOST, course.canvas_id),
         } for course in self.courses]
-        intelligence = {"courses": [{
+        intelligence = {"courses": [course_intelligence.document(course.canvas_id, course.code, {
             "course_id": course.canvas_id,
             "course_code": course.code,
             "syllabus_url": "https://%s/courses/%d/assignments/syllabus" % (CANVAS_HOST, course.canvas_id),
             "platforms": [course.platform] if course.platform else [],
             "grading": [{"category": name, "weight": weight} for name, weight in CATEGORY.values()],
             "exam_rules": "闭卷，可携带一张 A4 笔记 Closed book, one A4 sheet of notes",
-        } for course in self.courses]}
+        }) for course in self.courses]}
         school_state = {
             "generated_at_utc": generation,
             "generated_at_local": iso_local(self.now.astimezone(self.tz)),

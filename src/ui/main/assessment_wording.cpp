@@ -5,6 +5,7 @@
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/date_texts.h"
+#include "core/time_texts.h"
 #include "link_rules.h"
 #include "number_text.h"
 
@@ -165,6 +166,7 @@ AssessmentCardTexts assessmentCardTexts(const Json& assessment, const Clock& clo
     if (isTrue(assessment, "needs_user_confirmation"))
         texts.needsReviewBadge = bilingualText(QStringLiteral("需确认"), QStringLiteral("Needs review"));
     texts.title = stringValue(assessment, "title");
+    texts.time = assessmentTimeText(assessment, UILanguagePreference::shared(), clock);
     texts.location = examLocationText(assessment);
     const QString address = stringValue(assessment, "location_address");
     if (!address.isEmpty())

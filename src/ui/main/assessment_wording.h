@@ -61,12 +61,12 @@ struct HistoricalArrangementTexts {
     bool operator==(const HistoricalArrangementTexts&) const = default;
 };
 
-// Everything the assessment card writes, in the card's order. The time line
-// is the store's assessment time wording and is bound separately.
+// Everything the assessment card writes, in the card's order.
 struct AssessmentCardTexts {
     QString courseCode;
     std::optional<QString> needsReviewBadge;
     QString title;
+    QString time; // the store's assessment time wording
     QString location;
     std::optional<QString> address;
     std::optional<HistoricalArrangementTexts> historical;

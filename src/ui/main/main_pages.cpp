@@ -113,6 +113,17 @@ QString courseSourcesNote()
                                         "Course content is not translated automatically."));
 }
 
+bool recordsPageUsage(const PageUsageState& state)
+{
+    return state.applicationActive && !state.generation.isEmpty() && !state.hasDataError && !state.setupNeeded
+        && state.hasUsageStore;
+}
+
+bool selectPageStartsBackgroundCheck(Page page)
+{
+    return page == Page::Today || page == Page::Courses;
+}
+
 std::optional<std::int64_t> sessionCourseID(const Json& session)
 {
     return strictIntValue(member(session, "course_id"));

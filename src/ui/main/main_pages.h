@@ -50,6 +50,22 @@ bool showsCourseSourcesGroup(Page page, bool requirementCandidatesEnabled, bool 
 QString courseSourcesGroupTitle();
 QString courseSourcesNote();
 
+// What decides whether the visible page is recorded in the local usage
+// record: only for an active application showing loaded documents without a
+// data error, past the first-run screen, with a usage store.
+struct PageUsageState {
+    bool applicationActive = false;
+    QString generation; // empty before the first snapshot has loaded
+    bool hasDataError = false;
+    bool setupNeeded = false;
+    bool hasUsageStore = false;
+};
+bool recordsPageUsage(const PageUsageState& state);
+
+// Selecting the Today or Courses page (also when it is already selected)
+// starts a background check of the saved external connections.
+bool selectPageStartsBackgroundCheck(Page page);
+
 // The course id of a selected class session: its "course_id" when that is a
 // JSON integer; a text, a boolean or a missing key is no course.
 std::optional<std::int64_t> sessionCourseID(const Json& session);

@@ -6,6 +6,7 @@
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/date_texts.h"
+#include "core/time_texts.h"
 #include "link_rules.h"
 #include "task_wording.h"
 
@@ -103,6 +104,7 @@ TaskDetailTexts taskDetailTexts(const TaskItem& task, const Clock& clock)
     texts.closeButton = text(u"关闭", u"Close");
     texts.courseCode = stringValue(data, "course_code");
     texts.title = stringValue(data, "title");
+    texts.time = taskTimeText(data, UILanguagePreference::shared(), clock);
     texts.stateLine = text(u"状态：", u"State: ")
         + localizedActionRequirement(actionRequirementText(data, detailPastDue(task, clock)));
     if (const auto submitted = parseDate(stringValue(data, "submitted_at")))

@@ -60,6 +60,7 @@ struct TaskDetailTexts {
     QString closeButton;
     QString courseCode;
     QString title;
+    QString time;
     QString stateLine;
     std::optional<QString> submitted;
     std::optional<QString> lastRecorded;
@@ -77,9 +78,8 @@ struct TaskDetailTexts {
     bool operator==(const TaskDetailTexts&) const = default;
 };
 
-// The texts of the sheet for the current task. The time line, the external
-// facts, the grading line and the instruction blocks are built by their own
-// functions.
+// The texts of the sheet for the current task. The external facts, the
+// grading line and the instruction blocks are built by their own functions.
 TaskDetailTexts taskDetailTexts(const TaskItem& task, const Clock& clock = Clock::current());
 
 } // namespace fw

@@ -4,6 +4,7 @@
 #include "core/academic_calendar.h"
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
+#include "core/time_texts.h"
 #include "link_rules.h"
 
 #include <QTextBoundaryFinder>
@@ -209,6 +210,7 @@ TaskCardTexts taskCardTexts(const TaskItem& task, const QString& context, bool f
     if (focused)
         texts.focusNote = text(u"当前重点 · 与上方为同一事项", u"Current focus · same item as above");
     texts.title = stringValue(data, "title");
+    texts.deadline = taskTimeText(data, UILanguagePreference::shared(), clock);
     texts.deadlineTone = badge.tone;
     if (stringValue(data, "applicability") == u"unknown")
         texts.applicabilityBadge = text(u"Canvas 未提供完整适用范围 · 请核对",
@@ -246,6 +248,28 @@ TaskCardTexts taskCardTexts(const TaskItem& task, const QString& context, bool f
     if (texts.viewTaskURL)
         texts.viewTaskButton = text(u"查看任务", u"View task");
     return texts;
+}
+
+bool TodayOpenReporter::appear(const std::optional<QDateTime>& lastSuccess)
+{
+    m_visible = true;
+    m_lastSuccess = lastSuccess;
+    return true;
+}
+
+void TodayOpenReporter::disappear()
+{
+    m_visible = false;
+}
+
+bool TodayOpenReporter::lastSuccessChanged(const std::optional<QDateTime>& lastSuccess)
+{
+    // Duplicates are suppressed whether or not the card is visible, so a
+    // value seen while off screen does not report on its repeat either.
+    if (lastSuccess == m_lastSuccess)
+        return false;
+    m_lastSuccess = lastSuccess;
+    return m_visible;
 }
 
 bool reportsTodayOpen(const QString& context)

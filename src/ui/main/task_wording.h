@@ -37,7 +37,8 @@ struct TaskCardTexts {
     ToneText badge;
     std::optional<QString> focusNote;
     QString title;
-    Tone deadlineTone = Tone::Secondary; // the deadline line takes the badge's colour
+    QString deadline; // the task time wording, in the badge's colour
+    Tone deadlineTone = Tone::Secondary;
     std::optional<QString> applicabilityBadge; // orange
     std::optional<QString> suggestionHeading;  // "Start early", with the note below it
     std::optional<QString> suggestionNote;
@@ -62,6 +63,22 @@ TaskCardTexts taskCardTexts(const TaskItem& task, const QString& context, bool f
 
 // Whether a card in this list section reports Today page opens at all.
 bool reportsTodayOpen(const QString& context);
+
+// When a card on screen reports a Today page open: on appearing, and again
+// whenever the last successful sync changes to a different value while the
+// card is visible (the same value arriving twice reports once).
+class TodayOpenReporter {
+public:
+    // The card appears: report, and remember the sync moment it saw.
+    bool appear(const std::optional<QDateTime>& lastSuccess);
+    void disappear();
+    // A new last-success value was published: whether to report again.
+    bool lastSuccessChanged(const std::optional<QDateTime>& lastSuccess);
+
+private:
+    bool m_visible = false;
+    std::optional<QDateTime> m_lastSuccess;
+};
 
 // What the Today-open usage flag needs beyond the task itself.
 struct TodayOpenFacts {

@@ -76,6 +76,30 @@ TEST_F(MainWindowWording, RequiredPlatformsNeedAnIntegerCourseOnBothSides)
     EXPECT_EQ(sessionCourseID(Json{{"course_id", true}}), std::nullopt);
 }
 
+TEST_F(MainWindowWording, PageUsageIsRecordedOnlyForALoadedActiveWindow)
+{
+    const PageUsageState ready{true, QStringLiteral("g1"), false, false, true};
+    EXPECT_TRUE(recordsPageUsage(ready));
+    PageUsageState state = ready;
+    state.applicationActive = false;
+    EXPECT_FALSE(recordsPageUsage(state));
+    state = ready;
+    state.generation.clear();
+    EXPECT_FALSE(recordsPageUsage(state));
+    state = ready;
+    state.hasDataError = true;
+    EXPECT_FALSE(recordsPageUsage(state));
+    state = ready;
+    state.setupNeeded = true;
+    EXPECT_FALSE(recordsPageUsage(state));
+    state = ready;
+    state.hasUsageStore = false;
+    EXPECT_FALSE(recordsPageUsage(state));
+    EXPECT_TRUE(selectPageStartsBackgroundCheck(Page::Courses));
+    EXPECT_TRUE(selectPageStartsBackgroundCheck(Page::Today));
+    EXPECT_FALSE(selectPageStartsBackgroundCheck(Page::Schedule));
+}
+
 struct SyncCase {
     const char* name;
     SyncStatusState state;

@@ -104,6 +104,7 @@ TEST_F(TaskDetail, RowsAppearUnderTheirConditions)
     LanguageScope language(UILanguage::English);
     const TaskDetailTexts texts = taskDetailTexts(task(data));
     EXPECT_EQ(texts.submitted, QStringLiteral("Submitted: Sep 13, 2026 · 9:05 PM"));
+    EXPECT_EQ(texts.time, QStringLiteral("Deadline unspecified"));
     EXPECT_EQ(texts.lastRecorded, std::nullopt);
     EXPECT_EQ(texts.deadlineHistoryTitle, QStringLiteral("Deadline change history"));
     EXPECT_EQ(texts.deadlineChanges, (QStringList{"Unspecified → Sep 20", "Unspecified → Unspecified"}));

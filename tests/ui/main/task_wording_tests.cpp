@@ -163,6 +163,7 @@ TEST_F(TaskWording, CardHeaderSuggestionAndCompletionLines)
     EXPECT_EQ(card.courseCode, QStringLiteral("COMP30"));
     // A suggested, open card shows the note in the colour of its due time.
     EXPECT_EQ(card.badge, (ToneText{QStringLiteral("1 days until the deadline"), Tone::Orange}));
+    EXPECT_EQ(card.deadline, QStringLiteral("Tomorrow · 12:00 PM"));
     EXPECT_EQ(card.deadlineTone, Tone::Orange);
     EXPECT_EQ(card.focusNote, QStringLiteral("Current focus · same item as above"));
     EXPECT_EQ(card.suggestionHeading, QStringLiteral("Start early"));
@@ -254,7 +255,24 @@ TEST_F(TaskWording, TodayOpenFlagNeedsATrustedFreshCanvasAssignment)
     EXPECT_TRUE(todayOpenUsageFlag(task(loose), fresh));
 
     EXPECT_TRUE(reportsTodayOpen(QStringLiteral("upcoming")));
+    EXPECT_TRUE(reportsTodayOpen(QStringLiteral("today")));
+    EXPECT_FALSE(reportsTodayOpen(QStringLiteral("completed")));
     EXPECT_FALSE(reportsTodayOpen(QString()));
+}
+
+TEST_F(TaskWording, CardReportsAgainOnlyForANewSyncWhileVisible)
+{
+    const QDateTime first = fixedNow().addSecs(-30);
+    const QDateTime second = fixedNow();
+    TodayOpenReporter reporter;
+    EXPECT_TRUE(reporter.appear(first));
+    EXPECT_FALSE(reporter.lastSuccessChanged(first));
+    EXPECT_TRUE(reporter.lastSuccessChanged(second));
+    EXPECT_FALSE(reporter.lastSuccessChanged(second));
+    reporter.disappear();
+    EXPECT_FALSE(reporter.lastSuccessChanged(first));
+    EXPECT_TRUE(reporter.appear(first));
+    EXPECT_TRUE(reporter.lastSuccessChanged(std::nullopt));
 }
 
 } // namespace
