@@ -192,6 +192,21 @@ TEST_F(CoverageRebuild, ReadOnlyProjectAnswersAtOnceWithoutAProcess)
     EXPECT_FALSE(QFile::exists(project.filePath(QStringLiteral("data/coverage_diagnostics.json"))));
 }
 
+TEST_F(CoverageRebuild, RegenerateActionRunsWithTheStoresRuntime)
+{
+    struct FakeStore {
+        QString projectPath;
+        QString interpreter;
+        const QString& project() const { return projectPath; }
+        const QString& python() const { return interpreter; }
+    } store{project.path(), runtime().python};
+    clock.install();
+    regenerateDiagnosticsAction(store, [this](bool ok) { result = ok; });
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(result, true);
+    EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral("data/coverage_diagnostics.json"))));
+}
+
 TEST_F(CoverageRebuild, MissingInterpreterFailsThroughTheEventLoop)
 {
     ExternalRuntime missing = runtime();

@@ -32,4 +32,12 @@ void terminateIfRunning(QProcess& process);
 void regenerateCoverageDiagnostics(const ExternalRuntime& runtime, std::function<void(bool)> completion,
                                    Clock& clock = Clock::current());
 
+// The source map's regenerate action: the rebuild for the store's project
+// folder and interpreter.
+template <typename Store>
+void regenerateDiagnosticsAction(const Store& store, std::function<void(bool)> completion)
+{
+    regenerateCoverageDiagnostics(ExternalRuntime{store.project(), store.python()}, std::move(completion));
+}
+
 } // namespace fw
