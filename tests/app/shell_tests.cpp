@@ -4,6 +4,7 @@
 #include "app/shell/shell_model.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
+#include "ui/main/views/main_view.h"
 #include "support/fake_clock.h"
 #include "support/temp_project.h"
 #include "support/test_paths.h"
@@ -20,6 +21,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Fernwhistle_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Fernwhistle_MainPlugin)
 
 namespace {
 
@@ -150,7 +152,8 @@ TEST_F(ShellModelTest, RendersTheLanguageChooser)
     fw::ShellModel shell(*store, *preference, true);
     QQmlApplicationEngine engine;
     fw::configureQmlEngine(engine);
-    engine.setInitialProperties({{"shell", QVariant::fromValue(&shell)}});
+    fw::MainView mainView(*store, *preference, true);
+    engine.setInitialProperties({{"shell", QVariant::fromValue(&shell)}, {"mainView", QVariant::fromValue(&mainView)}});
     engine.load(QUrl("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml"));
     ASSERT_FALSE(engine.rootObjects().isEmpty());
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());

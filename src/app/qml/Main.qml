@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Fernwhistle.App
+import Fernwhistle.Main
 
 // Not a bound-component file: Qt 6.4 cannot load bound components
 // through a Loader.
@@ -9,6 +10,7 @@ import Fernwhistle.App
 ApplicationWindow {
     id: window
     required property ShellModel shell
+    required property MainView mainView
 
     width: 1040
     height: 800
@@ -36,6 +38,6 @@ ApplicationWindow {
     }
     Component {
         id: mainPlaceholder
-        Item {}
+        WhistleView { view: window.mainView }
     }
 }

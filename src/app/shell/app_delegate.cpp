@@ -3,6 +3,8 @@
 #include "launch_decisions.h"
 #include "shell_model.h"
 
+#include "ui/main/views/main_view.h"
+
 #include "app/app_icon.h"
 #include "app/help/fernwhistle_help.h"
 #include "app/qml_engine_setup.h"
@@ -52,7 +54,10 @@ bool AppDelegate::finishLaunching()
     m_engine = std::make_unique<QQmlApplicationEngine>();
     configureQmlEngine(*m_engine);
     FernwhistleHelp::shared().setEngine(m_engine.get());
-    m_engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell)}});
+    m_mainView = new MainView(*m_store, preference, studentFacing, this);
+    connect(m_mainView->frame(), &MainViewModel::helpRequested, this, [] { openHelpTopic(HelpTopic::start); });
+    m_engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell)},
+                                    {QStringLiteral("mainView"), QVariant::fromValue(m_mainView)}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));
     if (m_engine->rootObjects().isEmpty())
         return false;

@@ -11,6 +11,7 @@ class QQmlApplicationEngine;
 
 namespace fw {
 
+class MainView;
 class ShellModel;
 class WhistleStore;
 
@@ -44,6 +45,7 @@ private:
     ProgramArguments m_arguments;
     WhistleStore* m_store = nullptr;
     ShellModel* m_shell = nullptr;
+    MainView* m_mainView = nullptr;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
     bool m_autosaveFrame = false;

@@ -1,0 +1,109 @@
+#include "main_view_model.h"
+
+#include "core/bundle_flag.h"
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "platform/clock.h"
+#include "ui/main/header_wording.h"
+#include "ui/main/main_pages.h"
+
+namespace fw {
+
+MainViewModel::MainViewModel(WhistleStore& store, UILanguagePreference& language, bool studentBuild, QObject* parent)
+    : QObject(parent), m_store(store), m_language(language), m_studentBuild(studentBuild)
+{
+    const auto changed = [this] { Q_EMIT textsChanged(); };
+    connect(&m_language, &UILanguagePreference::currentChanged, this, changed);
+    for (auto signal : {&WhistleStore::busyChanged, &WhistleStore::fullSyncRunningChanged, &WhistleStore::errorChanged,
+                        &WhistleStore::dataErrorChanged, &WhistleStore::justSyncedChanged, &WhistleStore::lastSyncChanged,
+                        &WhistleStore::selectedDateChanged, &WhistleStore::coursesChanged, &WhistleStore::configChanged,
+                        &WhistleStore::isolatedRequirementsChanged})
+        connect(&m_store, signal, this, changed);
+    connect(&m_store, &WhistleStore::pageChanged, this, [this] {
+        Q_EMIT currentPageChanged();
+        Q_EMIT textsChanged();
+    });
+    m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(30), true, changed);
+}
+
+MainViewModel::~MainViewModel() = default;
+
+QStringList MainViewModel::pageTitles() const
+{
+    QStringList titles;
+    for (const Page page : allPages)
+        titles.append(pageDisplayTitle(page));
+    return titles;
+}
+
+int MainViewModel::currentPage() const
+{
+    return static_cast<int>(m_store.page());
+}
+
+void MainViewModel::selectPage(int index)
+{
+    if (index < 0 || index >= static_cast<int>(allPages.size()))
+        return;
+    m_store.setPage(allPages.at(static_cast<std::size_t>(index)));
+}
+
+QString MainViewModel::brandName() const
+{
+    return headerProductName(m_studentBuild, stringValue(m_store.config(), "product_name"));
+}
+
+QString MainViewModel::headerTitle() const
+{
+    if (usesStudentTodayHeader(m_store.page(), m_store.selectedDate(), m_studentBuild, m_store.clock()))
+        return studentTodayTitle();
+    return pageHeaderTitle(m_store.page(), m_store.selectedDate(), brandName(), m_store.clock());
+}
+
+QString MainViewModel::headerSubtitle() const
+{
+    if (usesStudentTodayHeader(m_store.page(), m_store.selectedDate(), m_studentBuild, m_store.clock()))
+        return studentTodayDateText(m_store.selectedDate(), m_store.clock());
+    PageSubtitleState state;
+    state.selectedDate = m_store.selectedDate();
+    state.courseCount = static_cast<int>(m_store.courses().size());
+    state.requirementCandidatesEnabled = m_store.requirementCandidatesEnabled();
+    state.isolatedRequirements = m_store.isolatedRequirements();
+    return pageSubtitle(m_store.page(), state, m_store.clock());
+}
+
+QString MainViewModel::syncStatus() const
+{
+    SyncStatusState state;
+    state.busy = m_store.busy();
+    state.fullSyncRunning = m_store.fullSyncRunning();
+    state.error = m_store.error();
+    state.justSynced = m_store.justSynced();
+    state.lastSync = m_store.lastSync();
+    return syncStatusText(state, m_store.clock());
+}
+
+bool MainViewModel::quickCheckEnabled() const { return fw::quickCheckEnabled(m_store.busy()); }
+QString MainViewModel::quickCheckTooltip() const { return fw::quickCheckTooltip(); }
+QString MainViewModel::helpLabel() const { return helpButtonLabel(); }
+
+QString MainViewModel::readOnlyNotice() const
+{
+    return readOnlyNoticeText(m_store.dailyWritesEnabled(), bundleFlag("FernwhistleSyntheticPreview"), m_studentBuild)
+        .value_or(QString());
+}
+
+QString MainViewModel::errorText() const
+{
+    return errorLabelText(m_store.error(), m_store.dataError()).value_or(QString());
+}
+
+void MainViewModel::quickCheck()
+{
+    if (quickCheckEnabled())
+        Q_EMIT quickCheckRequested();
+}
+
+void MainViewModel::showHelp() { Q_EMIT helpRequested(); }
+
+} // namespace fw

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace fw {
+
+class ClockTimer;
+class UILanguagePreference;
+class WhistleStore;
+
+// The main window's frame around the pages: the sidebar's page rows, the
+// header (title, subtitle, sync status sentence, quick Canvas check) and the
+// notices above every page. Everything it exposes is display-ready.
+class MainViewModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(MainViewModel)
+    QML_UNCREATABLE("Created by the application")
+    Q_PROPERTY(QStringList pageTitles READ pageTitles NOTIFY textsChanged)
+    Q_PROPERTY(int currentPage READ currentPage WRITE selectPage NOTIFY currentPageChanged)
+    Q_PROPERTY(int settingsPage READ settingsPage CONSTANT)
+    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY textsChanged)
+    Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY textsChanged)
+    Q_PROPERTY(bool quickCheckEnabled READ quickCheckEnabled NOTIFY textsChanged)
+    Q_PROPERTY(QString quickCheckTooltip READ quickCheckTooltip NOTIFY textsChanged)
+    Q_PROPERTY(QString helpLabel READ helpLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString readOnlyNotice READ readOnlyNotice NOTIFY textsChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY textsChanged)
+    Q_PROPERTY(QString brandName READ brandName NOTIFY textsChanged)
+
+public:
+    MainViewModel(WhistleStore& store, UILanguagePreference& language, bool studentBuild, QObject* parent = nullptr);
+    ~MainViewModel() override;
+
+    QStringList pageTitles() const;
+    int currentPage() const;
+    void selectPage(int index);
+    int settingsPage() const { return 4; }
+    QString headerTitle() const;
+    QString headerSubtitle() const;
+    QString syncStatus() const;
+    bool quickCheckEnabled() const;
+    QString quickCheckTooltip() const;
+    QString helpLabel() const;
+    QString readOnlyNotice() const;
+    QString errorText() const;
+    QString brandName() const;
+
+    Q_INVOKABLE void quickCheck();
+    Q_INVOKABLE void showHelp();
+
+Q_SIGNALS:
+    void textsChanged();
+    void currentPageChanged();
+    // The quick Canvas check: the application runs the store's fast sync.
+    void quickCheckRequested();
+    void helpRequested();
+
+private:
+    WhistleStore& m_store;
+    UILanguagePreference& m_language;
+    bool m_studentBuild;
+    // Relative times in the status sentence ("3 minutes ago") age by the minute.
+    std::unique_ptr<ClockTimer> m_minuteTimer;
+};
+
+} // namespace fw

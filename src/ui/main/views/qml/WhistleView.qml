@@ -1,0 +1,74 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The main view: sidebar, header, the notices over every page and the
+// selected page.
+Rectangle {
+    id: root
+    required property MainView view
+    color: palette.window
+
+    SystemPalette { id: palette }
+    Tones { id: tones }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        MainSidebar {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 188
+            frame: root.view.frame
+        }
+        Rectangle {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            color: palette.mid
+            opacity: 0.5
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            MainHeader {
+                Layout.fillWidth: true
+                frame: root.view.frame
+            }
+            Label {
+                Layout.fillWidth: true
+                Layout.margins: 8
+                Layout.leftMargin: 28
+                visible: root.view.frame.readOnlyNotice !== ""
+                text: root.view.frame.readOnlyNotice
+                textFormat: Text.PlainText
+                color: tones.color("orange")
+                wrapMode: Text.Wrap
+            }
+            Label {
+                Layout.fillWidth: true
+                Layout.margins: 8
+                Layout.leftMargin: 28
+                visible: root.view.frame.errorText !== ""
+                text: root.view.frame.errorText
+                textFormat: Text.PlainText
+                color: tones.color("red")
+                wrapMode: Text.Wrap
+            }
+            StackLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: root.view.frame.currentPage
+
+                TodayFocusPage { model: root.view.today }
+                Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[1] } }
+                Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[2] } }
+                Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[3] } }
+                Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[4] } }
+            }
+        }
+    }
+}
