@@ -154,6 +154,8 @@ SCENARIO_KEYS = {
     "corrupt": list,
     "timetable": bool,
     "today": str,
+    # The first connection's own options, checked by beta_support.py.
+    "beta_support": dict,
 }
 
 
