@@ -2,6 +2,7 @@
 // process: exact output shapes, the page limits, locked and unreadable
 // files, and silence on failure.
 #include "support/document_fixtures.h"
+#include "support/test_paths.h"
 
 #include "core/json_document.h"
 
@@ -24,16 +25,21 @@ struct ModeRun {
     QByteArray standardError;
 };
 
-ModeRun runModes(const QStringList& arguments)
+ModeRun runProgram(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(FW_PDF_TEXT_MODE_RUNNER), arguments);
+    process.start(program, arguments);
     if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return ModeRun{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+ModeRun runModes(const QStringList& arguments)
+{
+    return runProgram(QStringLiteral(FW_PDF_TEXT_MODE_RUNNER), arguments);
 }
 
 void expectSilentFailure(const ModeRun& run)
@@ -185,6 +191,28 @@ TEST_F(PdfTextModesTest, LocationTextOfABlankPictureIsAnEmptyLine)
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, "\n");
     EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
+}
+
+// The engine runs the main program itself: its entry must reach both
+// readers before any application object or window exists.
+TEST_F(PdfTextModesTest, TheMainProgramServesBothReaders)
+{
+    ASSERT_TRUE(test::writeTextPdf(path("timetable.pdf"), {{{"Friday", {300, 100}, 16},
+                                                            {"Thursday", {72, 100}, 16},
+                                                            {"CSC108 TUT0203 BA2185", {72, 200}, 16}}}));
+    const ModeRun lines = runProgram(test::programPath(), {QStringLiteral("--location-text"), path("timetable.pdf")});
+    EXPECT_EQ(lines.exitStatus, 0);
+    EXPECT_EQ(lines.standardOutput, "Thursday Friday\nCSC108 TUT0203 BA2185\n");
+    EXPECT_TRUE(lines.standardError.isEmpty()) << lines.standardError.toStdString();
+
+    const ModeRun pages =
+        runProgram(test::programPath(), {QStringLiteral("--intelligence-text"), path("timetable.pdf")});
+    EXPECT_EQ(pages.exitStatus, 0);
+    const Json read = Json::parse(pages.standardOutput.toStdString());
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]["method"], "pdf_text");
+
+    expectSilentFailure(runProgram(test::programPath(), {QStringLiteral("--intelligence-text"), path("missing.pdf")}));
 }
 
 } // namespace
