@@ -1,4 +1,5 @@
 // The Settings page in both layouts, and the pieces lent to neighbouring views.
+#include "core/temp_bundle.h"
 #include "core/ui_language_preference.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_project.h"
@@ -77,6 +78,19 @@ TEST_F(Settings, StudentLayoutStates)
     EXPECT_FALSE(texts.hiddenItemsEnabled);
     EXPECT_EQ(texts.syncNote, QStringLiteral("Only saved records are shown. Accounts are not connected and personal "
                                              "records are not modified."));
+}
+
+TEST_F(Settings, LayoutFollowsTheStudentFlagOfTheBundle)
+{
+    TempBundle bundle;
+    EXPECT_EQ(settingsLayout(), SettingsLayout::Internal);
+    bundle.setInfo(Json{{"FernwhistleStudentFacing", "true"}});
+    EXPECT_EQ(settingsLayout(), SettingsLayout::Internal); // a string never counts
+    bundle.setInfo(Json{{"FernwhistleStudentFacing", true}});
+    EXPECT_EQ(settingsLayout(), SettingsLayout::Student);
+    bundle.setInfo(Json{{"CFBundleShortVersionString", "1.2"}, {"CFBundleVersion", "34"}});
+    LanguageScope language(UILanguage::English);
+    EXPECT_EQ(betaVersionLabel(), QStringLiteral("Fernwhistle 1.2 (34) · Beta"));
 }
 
 TEST_F(Settings, VersionLabelAndNotices)
