@@ -3,6 +3,7 @@
 #include "core/ui_language_preference.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_project.h"
+#include "ui/main/courses/link_actions.h"
 #include "ui/main/settings/internal_settings.h"
 #include "ui/main/settings/neighbour_pieces.h"
 #include "ui/main/settings/settings_page.h"
@@ -258,6 +259,16 @@ TEST(NeighbourPieces, OpenPageOpensOnlyHttps)
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.gradescope.com/courses/1"))});
     // http only where a caller explicitly allows it.
     EXPECT_TRUE(UrlOpener::current().openExternalUrl(QUrl(QStringLiteral("http://canvas.example.edu/")), LinkSchemes::HttpsOrHttp));
+}
+
+TEST(NeighbourPieces, CourseLinksOpenThroughTheOpener)
+{
+    RecordingUrlOpener opener;
+    EXPECT_FALSE(openSourceLink(QUrl(QStringLiteral("http://canvas.example.edu/files/1"))));
+    EXPECT_TRUE(openSourceLink(QUrl(QStringLiteral("https://canvas.example.edu/files/1"))));
+    EXPECT_TRUE(openCanvasLink(QUrl(QStringLiteral("http://canvas.example.edu/courses/1"))));
+    EXPECT_FALSE(openCanvasLink(QUrl(QStringLiteral("ftp://canvas.example.edu/courses/1"))));
+    EXPECT_EQ(opener.opened.size(), 2);
 }
 
 TEST(NeighbourPieces, WithoutAnInstalledOpenerNothingOpens)
