@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace fw {
 
 namespace {
@@ -87,6 +91,14 @@ ReadResult<QList<RecognizedLine>> TextRecognizer::recognize(const QImage& image,
     if (auto error = ensureLoaded())
         return *error;
 
+#ifdef _OPENMP
+    // Debian's libtesseract runs its networks on OpenMP threads that
+    // busy-wait between steps; while other programs keep the cores busy a
+    // page then takes seconds instead of a fraction of one. With dynamic
+    // adjustment the runtime gives a parallel step only the idle cores. The
+    // setting belongs to the calling thread, so it is made on every call.
+    omp_set_dynamic(1);
+#endif
     const QImage pixels = image.convertToFormat(QImage::Format_RGB888);
     m_api->SetImage(pixels.constBits(), pixels.width(), pixels.height(), 3, int(pixels.bytesPerLine()));
     if (dotsPerInch > 0)

@@ -7,9 +7,9 @@
 // the bottom-left corner (y grows upwards), the convention of the PDF page
 // coordinates the rest of the program uses.
 //
-// Debian's libtesseract runs its networks on OpenMP threads; on a busy
-// machine set OMP_THREAD_LIMIT=1 in the environment of the process (it is
-// read when the process starts) or recognition slows down many times over.
+// Debian's libtesseract runs its networks on OpenMP threads; recognize()
+// lets the OpenMP runtime size them by the idle cores, since busy-waiting
+// threads on a loaded machine slow recognition down many times over.
 
 #include "platform/read_error.h"
 

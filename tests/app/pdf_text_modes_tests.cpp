@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 namespace fw {
@@ -28,9 +27,6 @@ struct ModeRun {
 ModeRun runProgram(const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit)
         return {};
