@@ -25,6 +25,13 @@ if [ ! -f "$DEMO/config.json" ]; then
 JSON
   )
 fi
+# The stand-in never calls a school, but the app treats a project without a
+# token as not connected yet; the demo's token is a placeholder.
+if [ ! -f "$DEMO/secrets/canvas_token" ]; then
+  mkdir -p "$DEMO/secrets"
+  chmod 700 "$DEMO/secrets"
+  (umask 077 && printf 'demo-placeholder-token' > "$DEMO/secrets/canvas_token")
+fi
 # One stand-in sync so the demo opens on today's synthetic semester.
 (cd "$DEMO" && FERNWHISTLE_HOME="$DEMO" PYTHONHOME="$BUNDLE/Resources/Runtime" \
   PYTHONPATH="$BUNDLE/Resources/engine" \
