@@ -11,8 +11,20 @@ bool optionallyEqual(const Json& a, std::string_view keyA, const Json& b, std::s
     return optionalInteger(a, keyA) == optionalInteger(b, keyB);
 }
 
+const Json& documentOf(const TaskItem& task)
+{
+    return task.data;
+}
+
+const Json& documentOf(const Json& task)
+{
+    return task;
+}
+
 // Whether a resolved task with the item's assignment settles the item. An
-// item without an integer "assignment_id" is never settled.
+// item without an integer "assignment_id" is never settled. The Today list
+// passes the store's tasks with their own resolved test, the focus model
+// plain task documents with its test.
 template <typename Tasks, typename Resolved>
 bool isSettled(const Json& item, const Json& session, const Tasks& tasks, const Resolved& resolved)
 {
@@ -20,12 +32,7 @@ bool isSettled(const Json& item, const Json& session, const Tasks& tasks, const 
     if (!assignment)
         return false;
     for (const auto& task : tasks) {
-        const Json& data = [&]() -> const Json& {
-            if constexpr (std::is_same_v<std::decay_t<decltype(task)>, TaskItem>)
-                return task.data;
-            else
-                return task;
-        }();
+        const Json& data = documentOf(task);
         if (optionalInteger(data, "canvas_assignment_id") == assignment
             && optionallyEqual(data, "canvas_course_id", session, "course_id") && resolved(task))
             return true;
