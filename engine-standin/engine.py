@@ -44,17 +44,23 @@ def _rebuild_coverage_diagnostics(argv):
     return coverage_diagnostics.run(argv)
 
 
+def _completion_action(argv):
+    import completion_action
+
+    return completion_action.run(argv)
+
+
 # First flag of an invocation -> handler taking the whole argument list and
 # returning the exit status.
 COMMANDS = {
     "--run-source": _sync,
     "--sync-mode": _sync,
     "--rebuild-coverage-diagnostics": _rebuild_coverage_diagnostics,
+    "--completion-action": _completion_action,
 }
 
 # Invocations the real engine serves that the stand-in does not (yet).
 NOT_SUPPORTED = (
-    "--completion-action",
     "--course-visibility",
     "--external-source-action",
     "--session-week",

@@ -154,6 +154,8 @@ SCENARIO_KEYS = {
     "corrupt": list,
     "timetable": bool,
     "today": str,
+    # Options of --completion-action, checked by completion_action.py.
+    "completion_action": dict,
     # The first connection's own options, checked by beta_support.py.
     "beta_support": dict,
 }

@@ -245,9 +245,8 @@ void WhistleStore::applyDocuments()
     setCoverageNote(stringValue(detection, "status") == QStringLiteral("date_review_required") ? stringValue(detection, "note")
                                                                                               : QString());
 
-    // 27: the activity feed is built by its own builder once that exists;
-    // until then the feed stays empty.
-    setActivities({});
+    // 27: the activity feed.
+    buildActivityItems(school);
     Q_UNUSED(now);
 }
 

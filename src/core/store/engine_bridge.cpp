@@ -72,8 +72,7 @@ void WhistleStore::engineExited(bool full, int exitStatus, bool launched, bool a
     if (!launched) {
         // A failed launch clears the process and reports through the
         // caller's completion, without a load.
-        if (completion)
-            completion(false);
+        failSyncLaunch(automatic, std::move(completion));
         return;
     }
     // The message is worked out only after the documents the engine just
@@ -85,13 +84,6 @@ void WhistleStore::engineExited(bool full, int exitStatus, bool launched, bool a
     });
 }
 
-// The sync's end (messages by exit status and output, busy state, the
-// external check after a success) is the engine sync runs' work and has not
-// been built yet: this only reports success or failure to the caller.
-void WhistleStore::finishSync(bool, int exitStatus, bool, std::function<void(bool)> completion, const QString&)
-{
-    if (completion)
-        completion(exitStatus == 0);
-}
+// finishSync, the sync's end after that load, is in sync_runs.cpp.
 
 } // namespace fw

@@ -4,8 +4,10 @@
 #include "whistle_store.h"
 
 #include "core/academic_calendar.h"
+#include "core/schedule_week.h"
 #include "platform/clock.h"
 #include "platform/serial_queue.h"
+#include "schedule_view_model.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -80,8 +82,13 @@ void WhistleStore::reload(QString project, QString python, QString previousSigna
     const QString s1 = baseDocumentSignature(*scratch);
     if (s1 != previousSignature) {
         scratch->applyDocuments();
-        // The week grid of the timetable is prebuilt here, off the main
-        // thread, by the schedule view model once that exists.
+        // The week grid of the timetable is prebuilt here, off the main thread.
+        if (!scratch->dataError() && !scratch->generation().isEmpty()) {
+            const Clock& clock = scratch->clock();
+            scratch->setScheduleViewModel(buildScheduleModels(scratch->visibleMeetings(),
+                                                              scratch->confirmedClassSessions(), clock.now(),
+                                                              AcademicCalendar::forClock(clock)));
+        }
     }
     const QString s2 = baseDocumentSignature(*scratch);
     const bool consistent = s2 == s1
@@ -172,9 +179,14 @@ void WhistleStore::adoptSnapshot(WhistleStore& scratch)
     ++m_sessionProjectionEpoch;
     m_weekRequests.clear();
     setWeekLoading(false);
-    // A browsed week other than the current one is reloaded by the week
-    // loader once it exists; with the week state emptied the timetable falls
-    // back to the confirmed sessions meanwhile.
+    // A browsed week other than the current one is reloaded; with the week
+    // state emptied the timetable falls back to the confirmed sessions
+    // meanwhile.
+    {
+        const AcademicCalendar calendar = AcademicCalendar::forClock(clock());
+        if (weekStartKey(m_state.scheduleDate, calendar) != weekStartKey(clock().now(), calendar))
+            loadWeek(m_state.scheduleDate, true);
+    }
 
     setAppIcon(from.appIcon);
     setCoverageNote(from.coverageNote);

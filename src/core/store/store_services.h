@@ -8,6 +8,7 @@
 #include "core/json_document.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,15 @@ class AcademicCalendar;
 class Clock;
 class WakeObserver;
 
+// What one academic source of a sync status showed, for the usage record.
+struct BetaCoverageObservation {
+    QString sourceKey;
+    std::optional<QString> reason;
+    bool resolved = false;
+
+    bool operator==(const BetaCoverageObservation&) const = default;
+};
+
 // The local beta usage store of the product services.
 class BetaUsageStore {
 public:
@@ -28,6 +38,15 @@ public:
     virtual void markFirstValueStart(bool existingProfile, bool flag, const QDateTime& time) = 0;
     // kind 0: an active day.
     virtual void recordUsageEvent(int kind, const QDateTime& date, const AcademicCalendar& calendar) = 0;
+    // The incident reason of one academic source ("consent_required", ...),
+    // or nothing when its lower-cased state codes and the manual-verification
+    // flag show no incident.
+    virtual std::optional<QString> incidentReason(const QStringList&, bool) const { return std::nullopt; }
+    // Applies the coverage observations of one sync status, read at the time.
+    virtual void recordSyncEvents(const QList<BetaCoverageObservation>&, const QDateTime&) {}
+    // A locked read-modify-write without a change, which republishes the
+    // snapshot.
+    virtual void update(bool, bool, const QDateTime&) {}
 };
 
 // The project folder and the interpreter that connection code runs the engine with.
@@ -84,6 +103,11 @@ struct StoreServices {
     TaskCoverageSources taskCoverageSources;
     // Observes the computer waking from sleep; the handler runs on the main thread.
     std::function<std::unique_ptr<WakeObserver>(std::function<void()>)> observeWake;
+    // Switches the background agents on or off for the project (the
+    // application's installer); blocks, and throws PlatformError on failure.
+    // Called on a worker thread. Left empty, an installation ends as a quiet
+    // failure: nothing is installed and no message is shown.
+    std::function<void(bool enabled, const QString& project)> installBackgroundSync;
 
     // Fills every empty member with its default.
     StoreServices withDefaults() const;

@@ -9,21 +9,28 @@ namespace fw {
 
 class AcademicCalendar;
 
-// The store's index of dated task and session documents by day key.
+// Every known task, current or historical, filed under the calendar days it
+// belongs to, so a day view shows the tasks of any date without searching.
 struct TemporalAcademicIndex {
-    std::map<QString, JsonList> tasksByDay;
-    std::map<QString, JsonList> sessionsByDay;
+    // Day key ("yyyy-MM-dd") -> the task documents of that day, ordered by
+    // "due_at_utc" text, then identity key.
+    std::map<QString, JsonList> days;
+    // Task documents in the index, each counted once however many days it
+    // is filed under (also one filed under none).
+    int count = 0;
 
     bool operator==(const TemporalAcademicIndex&) const = default;
 };
 
-} // namespace fw
-
-namespace fw {
-
-// The index of dated tasks and archived sessions. The week loading builds
-// the real index; until it exists the index stays empty, which the views
-// read as "nothing dated loaded yet".
+// Merges the current task documents into the history rows (a task replaces
+// the row that refers to the same task) and files every row under its days
+// in the calendar: its due day (or the calendar event's start day), its
+// scheduled and session days, and for a required task the day of the
+// session it must precede.
+TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks,
+                                         const AcademicCalendar& calendar);
+// The same in the academic calendar of the process clock, which is the
+// store's clock in the application and in tests that install a fake clock.
 TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks);
 
 } // namespace fw

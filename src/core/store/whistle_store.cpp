@@ -257,25 +257,7 @@ bool WhistleStore::isCourseHidden(std::optional<std::int64_t> courseID) const
     return hidden && hidden->is_object() && hidden->contains(std::to_string(*courseID));
 }
 
-// --- Steps owned by the automatic sync and background copy checks. ---------
-// The store calls them at the moments its start and its timers fix; what they
-// decide is the automatic sync's work, which has not been built yet, so they
-// only keep the calls observable.
-
-void WhistleStore::autoSyncIfDue(const QString& source)
-{
-    m_autoSyncRequests.append(source);
-}
-
-void WhistleStore::refreshAutomaticStatus() {}
-
-void WhistleStore::refreshTaskSourceCoverage() {}
-
-bool WhistleStore::isBackgroundCopyOutdated(const Json&) const
-{
-    return false;
-}
-
-void WhistleStore::updateBackgroundSync(bool) {}
+// The automatic sync, the agent probe and the background copy check live in
+// automatic_sync.cpp; the sync's start and end in sync_runs.cpp.
 
 } // namespace fw

@@ -285,8 +285,37 @@ public:
     bool hasSyncProcess() const { return m_processRunning; }
 
     // The automatic-sync decision of a timer tick, a wake-up or the check
-    // three seconds after start. Filled by the automatic sync.
+    // three seconds after start: a fast automatic sync when writes are on,
+    // setup is done, nothing runs and a snapshot is held.
     void autoSyncIfDue(const QString& source);
+    // Starts one engine sync ("--run-source" source "--sync-mode" fast or
+    // full). A user-visible run marks the store busy and ends with a message
+    // or justSynced; an automatic one changes neither. The completion gets
+    // true for a successful run, once. Main thread.
+    void startEngineSync(bool full, bool automatic, const QString& source, std::function<void(bool)> completion = {});
+    // Re-probes whether the background sync agent is loaded into
+    // automaticEnabled, then calls the completion.
+    void refreshAutomaticStatus(std::function<void()> completion = {});
+    // Re-reads the engine's sync status on the load queue and publishes it
+    // into the sync presentation.
+    void refreshTaskSourceCoverage();
+    // Whether the installed background copy runs another version than this
+    // program. Any thread.
+    bool isBackgroundCopyOutdated(const Json& config) const;
+    // Installs or updates the background agents on a worker thread; one
+    // installation at a time (scheduleBusy).
+    void updateBackgroundSync(bool enabled);
+
+    // Completion actions: "complete", "ignore" or "reopen" of one task,
+    // shown at once and saved by the engine; the undo bar and its undo.
+    void applyCompletionAction(const Json& task, const QString& action, std::function<void(bool)> completion = {});
+    void showCompletionToast(const TaskItem& task);
+    void undoCompletion(std::function<void(bool)> completion = {});
+    const QSet<QString>& queuedReopens() const { return m_queuedReopens; }
+
+    // Rebuilds the activity feed from the notification log, the completion
+    // document and the school state's change detection.
+    void buildActivityItems(const Json& schoolState);
     // The sources of the automatic-sync checks asked so far, in order.
     const QStringList& autoSyncRequests() const { return m_autoSyncRequests; }
 
@@ -314,11 +343,14 @@ private:
                       const QString& output);
     void finishSync(bool full, int exitStatus, bool automatic, std::function<void(bool)> completion,
                     const QString& output);
-    // Steps of the start owned by the automatic sync.
-    void refreshAutomaticStatus();
-    void refreshTaskSourceCoverage();
-    bool isBackgroundCopyOutdated(const Json& config) const;
-    void updateBackgroundSync(bool force);
+    // Sync runs and background agents.
+    void failSyncLaunch(bool automatic, std::function<void(bool)> completion);
+    void checkBackgroundAgent(const QString& label, std::function<void()> completion);
+    static void readSyncStatus(const QString& path, QPointer<WhistleStore> store);
+    void applySyncStatus(const OptionalDate& lastSuccess, const QString& health, const Json& details);
+    void finishBackgroundInstall();
+    void failBackgroundInstall(const OptionalText& message);
+    void finishCompletionAction(const QString& identity, const Json& task, bool ok, std::function<void(bool)> completion);
     void recordActiveDayIfChanged(const OptionalText& oldIdentity, const OptionalText& newIdentity);
 
     // Document application steps.
@@ -351,6 +383,8 @@ private:
     Json m_completionDocument = Json::object();
     std::map<QString, QString> m_optimisticCompletions;
     std::map<QString, std::pair<QString, int>> m_completionPlacements;
+    std::unique_ptr<ClockTimer> m_toastDismiss;
+    QSet<QString> m_queuedReopens;
     int m_sessionProjectionEpoch = 0;
     QSet<QString> m_weekRequests;
 

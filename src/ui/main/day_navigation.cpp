@@ -82,8 +82,8 @@ QList<TaskItem> dayTasks(const TemporalAcademicIndex& index, const QDateTime& se
                          const CourseHiddenTest& isCourseHidden, const AcademicCalendar& calendar)
 {
     QList<TaskItem> tasks;
-    const auto entries = index.tasksByDay.find(calendarDayKey(selectedDate, calendar));
-    if (entries == index.tasksByDay.end())
+    const auto entries = index.days.find(calendarDayKey(selectedDate, calendar));
+    if (entries == index.days.end())
         return tasks;
     for (const Json& entry : visibleDayEntries(entries->second, isCourseHidden))
         tasks.append(TaskItem{entry});

@@ -71,7 +71,7 @@ TEST_F(DayView, PastDayStartsBeforeToday)
 TEST_F(DayView, DayTasksComeFromTheIndexWithoutHiddenOrInapplicableEntries)
 {
     TemporalAcademicIndex index;
-    index.tasksByDay[QStringLiteral("2026-09-15")] = {
+    index.days[QStringLiteral("2026-09-15")] = {
         Json{{"title", "hidden"}, {"canvas_course_id", 7}},
         Json{{"title", "n/a"}, {"applicability", "not_applicable"}},
         Json{{"title", "text course"}, {"canvas_course_id", "7"}},

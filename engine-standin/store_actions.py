@@ -1,0 +1,274 @@
+"""The store's own engine actions: `engine.pyc --course-visibility`,
+`--external-source-action` (the grade score import, "import_csv") and
+`--session-week`.
+
+Each reads one JSON request on standard input. Course visibility records
+the course under "hidden_courses" of data/task_completion.json (or removes
+it), which the next load reads; the grade score import keeps the rows of the
+student's CSV as import candidates in data/grade_import_candidates.json,
+never counted toward a grade, and answers with one message line; the session
+week answers with the class-session document of the requested week, built
+from the confirmed personal timetable.
+
+Scenario keys (objects named after the action, see README.md) make a run
+fail or answer on purpose; "action_log" names a JSON-lines file to which
+every action appends what it was asked.
+"""
+
+import csv
+import datetime
+import fcntl
+import hashlib
+import io
+import json
+import os
+import sys
+import time
+
+import demo_school
+from standin_project import (EXIT_BUSY, Project, UsageError, json_bytes, json_line, load_scenario, today_for,
+                             write_bytes_atomically)
+from sync_run import writes_enabled
+
+LOCK_WAIT_SECONDS = 30
+CSV_COLUMNS = ("title", "score", "points_possible")
+
+SCENARIO_OPTIONS = {
+    "course_visibility": {"exit_status": int},
+    "external_source_action": {"exit_status": int, "output": str, "output_hex": str},
+    "session_week": {"exit_status": int, "available": bool, "reply": str, "delay_seconds": (int, float)},
+}
+
+
+def options_for(scenario, name):
+    options = scenario.get(name, {})
+    allowed = SCENARIO_OPTIONS[name]
+    for key, value in options.items():
+        expected = allowed.get(key)
+        if expected is None or (isinstance(value, bool) and expected is not bool) or not isinstance(value, expected):
+            raise UsageError("%s scenario: bad key or type: %s" % (name, key))
+    return options
+
+
+def read_request(stream, what):
+    try:
+        request = json.loads(stream.read().decode("utf-8"))
+    except (ValueError, UnicodeDecodeError) as error:
+        raise UsageError("%s request is not JSON: %s" % (what, error))
+    if not isinstance(request, dict):
+        raise UsageError("%s request is not a JSON object" % what)
+    return request
+
+
+def log_action(project, scenario, command, request):
+    """Appends the request to the scenario's action log (content replaced by
+    its size and digest, so a two-megabyte import stays a short line)."""
+    path = scenario.get("action_log")
+    if not isinstance(path, str) or not path:
+        return
+    logged = dict(request)
+    if isinstance(logged.get("content"), str):
+        data = logged.pop("content").encode("utf-8")
+        logged["content_length"] = len(data)
+        logged["content_sha256"] = hashlib.sha256(data).hexdigest()
+    with open(project.path(path) if not os.path.isabs(path) else path, "a", encoding="utf-8") as handle:
+        handle.write(json_line({"command": command, "request": logged}) + "\n")
+
+
+def hold_lock(project):
+    """The sync lock, waited for: a sync rewrites task_completion.json from
+    what it read, so a change written beside it could be lost."""
+    path = project.path(os.path.join("cache", "sync.lock"))
+    os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
+    fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o600)
+    deadline = time.monotonic() + LOCK_WAIT_SECONDS
+    while True:
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return fd
+        except OSError:
+            if time.monotonic() >= deadline:
+                os.close(fd)
+                return None
+            time.sleep(0.1)
+
+
+def release_lock(fd):
+    fcntl.flock(fd, fcntl.LOCK_UN)
+    os.close(fd)
+
+
+def writable(project):
+    config = project.read_json("config.json")
+    return config is not None and writes_enabled(config)
+
+
+def refusal(what, message, status=1):
+    sys.stderr.write("engine stand-in: %s: %s\n" % (what, message))
+    return status
+
+
+def stamp():
+    return datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+
+
+# -- course visibility ---------------------------------------------------------
+
+def course_visibility(argv, environ=None, stdin=None):
+    environ = os.environ if environ is None else environ
+    if argv[1:]:
+        raise UsageError("--course-visibility takes no further arguments")
+    project = Project(environ=environ)
+    scenario = load_scenario(environ)
+    options = options_for(scenario, "course_visibility")
+    request = read_request(stdin if stdin is not None else sys.stdin.buffer, "course visibility")
+    course_id, hidden = request.get("course_id"), request.get("hidden")
+    if isinstance(course_id, bool) or not isinstance(course_id, int) or not isinstance(hidden, bool):
+        raise UsageError("course visibility request needs an integer course_id and a boolean hidden")
+    log_action(project, scenario, "--course-visibility", request)
+    if options.get("exit_status", 0) != 0:
+        return refusal("course visibility not saved", "scenario", options["exit_status"])
+    if not writable(project):
+        return refusal("course visibility not saved", "read-only or unconfigured project")
+    fd = hold_lock(project)
+    if fd is None:
+        return refusal("course visibility not saved", "a sync holds the lock", EXIT_BUSY)
+    try:
+        document = project.read_json("task_completion.json") or {}
+        hidden_courses = document.get("hidden_courses") if isinstance(document.get("hidden_courses"), dict) else {}
+        key = str(course_id)
+        if hidden:
+            hidden_courses[key] = {"hidden_at": stamp()}
+        else:
+            hidden_courses.pop(key, None)
+        document["hidden_courses"] = hidden_courses
+        document.setdefault("owner", demo_school.OWNER)
+        document.setdefault("records", {})
+        document.setdefault("events", [])
+        write_bytes_atomically(project.document_path("task_completion.json"), json_bytes(document))
+        return 0
+    finally:
+        release_lock(fd)
+
+
+# -- grade score import ----------------------------------------------------------
+
+def parse_scores(content):
+    """The rows of the student's CSV, or a reason it cannot be used."""
+    reader = csv.DictReader(io.StringIO(content))
+    if reader.fieldnames is None or any(column not in reader.fieldnames for column in CSV_COLUMNS):
+        return None, "the CSV needs the columns title, score and points_possible"
+    rows = []
+    for number, row in enumerate(reader, start=2):
+        title = (row.get("title") or "").strip()
+        try:
+            score = float(row.get("score") or "")
+            possible = float(row.get("points_possible") or "")
+        except ValueError:
+            return None, "line %d: score and points_possible must be numbers" % number
+        if not title or possible < 0:
+            return None, "line %d: a title and a non-negative points_possible are needed" % number
+        rows.append({"title": title, "score": score, "points_possible": possible})
+    if not rows:
+        return None, "the CSV holds no scores"
+    return rows, None
+
+
+def import_csv(project, request):
+    course = request.get("id")
+    content = request.get("content")
+    if not isinstance(course, str) or not isinstance(content, str):
+        raise UsageError("import_csv request needs a text id and a text content")
+    rows, reason = parse_scores(content)
+    if rows is None:
+        return refusal("import not saved", reason)
+    if not writable(project):
+        return refusal("import not saved", "read-only or unconfigured project")
+    fd = hold_lock(project)
+    if fd is None:
+        return refusal("import not saved", "a sync holds the lock", EXIT_BUSY)
+    try:
+        document = project.read_json("grade_import_candidates.json") or {}
+        candidates = document.get("candidates") if isinstance(document.get("candidates"), dict) else {}
+        imported_at = stamp()
+        candidates[course] = [dict(row, imported_at=imported_at, counts_toward_grade=False,
+                                   verification="unverified_import") for row in rows]
+        document["candidates"] = candidates
+        document["owner"] = demo_school.OWNER
+        write_bytes_atomically(project.document_path("grade_import_candidates.json"), json_bytes(document))
+    finally:
+        release_lock(fd)
+    sys.stdout.write("已保存 %d 条导入候选，未计入总评。\n" % len(rows))
+    return 0
+
+
+def external_source_action(argv, environ=None, stdin=None):
+    environ = os.environ if environ is None else environ
+    if argv[1:]:
+        raise UsageError("--external-source-action takes no further arguments")
+    project = Project(environ=environ)
+    scenario = load_scenario(environ)
+    options = options_for(scenario, "external_source_action")
+    request = read_request(stdin if stdin is not None else sys.stdin.buffer, "external source action")
+    log_action(project, scenario, "--external-source-action", request)
+    if "output" in options or "output_hex" in options:
+        data = bytes.fromhex(options["output_hex"]) if "output_hex" in options else options["output"].encode("utf-8")
+        sys.stdout.buffer.write(data)
+        sys.stdout.flush()
+        return options.get("exit_status", 0)
+    if options.get("exit_status", 0) != 0:
+        return refusal("external source action failed", "scenario", options["exit_status"])
+    action = request.get("action")
+    if action == "import_csv":
+        return import_csv(project, request)
+    raise UsageError("external source action not supported by the stand-in: %r" % (action,))
+
+
+# -- session week ------------------------------------------------------------------
+
+def week_document(project, scenario, monday):
+    schedule = project.read_json("personal_schedule.json") or {}
+    meetings = schedule.get("meetings") if isinstance(schedule.get("meetings"), list) else []
+    if schedule.get("confirmed_by_user") is not True or not meetings:
+        return {"available": False, "sessions": [], "unmapped_rules": []}
+    semester = demo_school.Semester(today_for(project, scenario), project.timezone(),
+                                    datetime.datetime.now(datetime.timezone.utc), schedule=schedule)
+    last = monday + datetime.timedelta(days=6)
+    return {
+        "available": True,
+        "schedule_confirmed_at": str(schedule.get("confirmed_at", "")),
+        "window_start": monday.isoformat(),
+        "window_end": last.isoformat(),
+        "range_unconfirmed": False,
+        "sessions": semester.meeting_sessions(meetings, monday, last),
+        "unmapped_rules": [],
+    }
+
+
+def session_week(argv, environ=None, stdin=None):
+    environ = os.environ if environ is None else environ
+    if argv[1:]:
+        raise UsageError("--session-week takes no further arguments")
+    project = Project(environ=environ)
+    scenario = load_scenario(environ)
+    options = options_for(scenario, "session_week")
+    request = read_request(stdin if stdin is not None else sys.stdin.buffer, "session week")
+    try:
+        day = datetime.date.fromisoformat(request.get("date") if isinstance(request.get("date"), str) else "")
+    except ValueError:
+        raise UsageError("session week request needs a yyyy-mm-dd date")
+    log_action(project, scenario, "--session-week", request)
+    if options.get("delay_seconds", 0) > 0:
+        time.sleep(options["delay_seconds"])
+    if options.get("exit_status", 0) != 0:
+        return refusal("session week unavailable", "scenario", options["exit_status"])
+    if "reply" in options:
+        sys.stdout.write(options["reply"])
+        return 0
+    monday = day - datetime.timedelta(days=day.weekday())
+    if options.get("available") is False:
+        document = {"available": False, "sessions": [], "unmapped_rules": []}
+    else:
+        document = week_document(project, scenario, monday)
+    sys.stdout.write(json.dumps(document, ensure_ascii=False, sort_keys=True) + "\n")
+    return 0

@@ -1,0 +1,108 @@
+#include "grade_import.h"
+
+#include "core/engine/engine_environment.h"
+#include "core/engine/engine_run.h"
+#include "platform/bundle.h"
+#include "platform/serial_queue.h"
+#include "whistle_store.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QThread>
+
+namespace fw {
+namespace {
+
+const QString& importFailedMessage()
+{
+    static const QString message = QStringLiteral("导入失败：请检查 CSV 格式，或等待同步结束后重试。");
+    return message;
+}
+
+// The text of bytes that are entirely valid UTF-8; nothing otherwise.
+std::optional<QString> strictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The file's bytes, never more than one byte past the limit, so a huge or
+// growing file is refused without being read whole.
+std::optional<QByteArray> readBoundedFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(kLargestGradeCSVBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kLargestGradeCSVBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+QString gradeCSVChooserMessage()
+{
+    return QStringLiteral("仅导入本人该课程的成绩。CSV 列：title、score、points_possible。候选未经来源核验不会计入总评。");
+}
+
+QString importGradeCSV(const QString& file, const QString& interpreter, const QString& project, const Json& course)
+{
+    const std::optional<QByteArray> bytes = readBoundedFile(file);
+    const std::optional<QString> content = bytes ? strictUtf8(*bytes) : std::nullopt;
+    const QString resources = Bundle::resourcesPath();
+    if (!content || resources.isEmpty())
+        return importFailedMessage();
+
+    EngineInvocation invocation;
+    invocation.interpreter = interpreter;
+    invocation.project = project;
+    invocation.module = resources + QStringLiteral("/engine/engine.pyc");
+    invocation.flags = {QStringLiteral("--external-source-action")};
+    invocation.environment = engineEnvironment(project);
+    const Json request{{"id", stdStringValue(course, "id")},
+                       {"action", "import_csv"},
+                       {"content", content->toStdString()}};
+    invocation.standardInput = QByteArray::fromStdString(request.dump());
+    invocation.output = EngineInvocation::Output::StdoutOnly;
+
+    const EngineResult result = runEngineBlocking(invocation);
+    if (!result.succeeded())
+        return importFailedMessage();
+    if (const std::optional<QString> answer = strictUtf8(result.output))
+        return answer->trimmed();
+    return QStringLiteral("已保存导入候选，未计入总评。");
+}
+
+void WhistleStore::chooseGradeCSV(const Json& course)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!dailyWritesEnabled()) {
+        setExternalMessage(QStringLiteral("只读浏览不导入成绩。"));
+        return;
+    }
+    if (!m_services.chooseFile)
+        return;
+    const std::optional<QString> file =
+        m_services.chooseFile(FileChooserRequest{gradeCSVChooserMessage(), {QStringLiteral("csv")}, false});
+    if (!file || file->isEmpty())
+        return;
+    setExternalBusy(true);
+    setExternalMessage(std::nullopt);
+    QPointer<WhistleStore> self(this);
+    runOnGlobalQueue([self, file = *file, interpreter = m_python, project = m_project, course] {
+        const QString message = importGradeCSV(file, interpreter, project, course);
+        runOnMainThread([self, message] {
+            if (!self)
+                return;
+            self->setExternalMessage(message);
+            self->setExternalBusy(false);
+            self->startLoad();
+        });
+    });
+}
+
+} // namespace fw
