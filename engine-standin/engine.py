@@ -50,20 +50,38 @@ def _completion_action(argv):
     return completion_action.run(argv)
 
 
+def _course_visibility(argv):
+    import store_actions
+
+    return store_actions.course_visibility(argv)
+
+
+def _external_source_action(argv):
+    import store_actions
+
+    return store_actions.external_source_action(argv)
+
+
+def _session_week(argv):
+    import store_actions
+
+    return store_actions.session_week(argv)
+
+
 # First flag of an invocation -> handler taking the whole argument list and
 # returning the exit status.
 COMMANDS = {
     "--run-source": _sync,
     "--sync-mode": _sync,
     "--rebuild-coverage-diagnostics": _rebuild_coverage_diagnostics,
+    "--course-visibility": _course_visibility,
+    "--external-source-action": _external_source_action,
+    "--session-week": _session_week,
     "--completion-action": _completion_action,
 }
 
 # Invocations the real engine serves that the stand-in does not (yet).
 NOT_SUPPORTED = (
-    "--course-visibility",
-    "--external-source-action",
-    "--session-week",
 )
 
 

@@ -154,6 +154,13 @@ SCENARIO_KEYS = {
     "corrupt": list,
     "timetable": bool,
     "today": str,
+    # Options of the store's actions, checked by store_actions.py and
+    # requirement_read_refresh.py; "action_log" collects their requests.
+    "course_visibility": dict,
+    "external_source_action": dict,
+    "session_week": dict,
+    "requirement_read_refresh": dict,
+    "action_log": str,
     # Options of --completion-action, checked by completion_action.py.
     "completion_action": dict,
     # The first connection's own options, checked by beta_support.py.

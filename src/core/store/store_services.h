@@ -6,6 +6,7 @@
 // defaults below are the least each service must do until its module exists.
 
 #include "core/json_document.h"
+#include "platform/file_chooser.h"
 
 #include <QDateTime>
 #include <QList>
@@ -103,6 +104,9 @@ struct StoreServices {
     TaskCoverageSources taskCoverageSources;
     // Observes the computer waking from sleep; the handler runs on the main thread.
     std::function<std::unique_ptr<WakeObserver>(std::function<void()>)> observeWake;
+    // The modal file panel of the grade score import. Left empty there is
+    // no panel, which counts as a cancelled choice.
+    FileChooser chooseFile;
     // Switches the background agents on or off for the project (the
     // application's installer); blocks, and throws PlatformError on failure.
     // Called on a worker thread. Left empty, an installation ends as a quiet

@@ -274,6 +274,37 @@ public:
     // Whether the course is hidden by the user's course visibility choices.
     bool isCourseHidden(std::optional<std::int64_t> courseID) const;
 
+    // Days and weeks: the day views' date, and the class sessions of the week
+    // the schedule page shows (cached, at most 16 weeks). Main thread.
+    void selectDate(const QDateTime& date);
+    void loadWeek(const QDateTime& date, bool rebuildModel);
+    // Timetable meetings of courses that are not hidden.
+    JsonList visibleMeetings() const;
+    // The class sessions while they belong to the confirmed timetable; else {}.
+    Json confirmedClassSessions() const;
+    // The class-session document that applies to the date's day.
+    Json sessionDocument(const QDateTime& date) const;
+    const QSet<QString>& weekRequests() const { return m_weekRequests; }
+    int sessionProjectionEpoch() const { return m_sessionProjectionEpoch; }
+
+    // Course visibility and the grade score import (one engine run each,
+    // then a load). Main thread.
+    void saveCourseVisibility(const Json& course, bool hidden);
+    void chooseGradeCSV(const Json& course);
+
+    // Saves the student's grading-category choices for one course's mapping
+    // review into grade_mapping_overrides.json, on the load queue, after
+    // checking them against the engine's current grade state. Main thread.
+    void requestGradeMappingSave(const Json& course, const std::map<QString, QString>& choices, bool syncAfter,
+                                 std::function<void(bool)> completion);
+
+    // The requirement read refresh of a build bound to this project folder:
+    // the student's switch (the permission file) and the refresh or rollback
+    // run. Main thread.
+    bool connectionReadAllowed() const;
+    void setConnectionReadAllowed(bool enabled);
+    void startRequirementReadRefresh(bool rollback, std::function<void(bool)> completion = {});
+
     // Engine runs.
     // The personal-context module: one request on standard input, one JSON
     // object back. Blocking; never on the main thread.
@@ -361,6 +392,11 @@ private:
     void applyScanHistory();
     JsonList classifyApplicability(const JsonList& items) const;
     void applyLocalCompletionState(const QString& identity, const QString& state);
+    // Ends of the week request, the mapping save and the read refresh.
+    void applyWeekResult(const QString& week, int epoch, const Json& reply, bool rebuildModel,
+                         const ScheduleViewModel& model);
+    void gradeMappingSaved(bool syncAfter, std::function<void(bool)> completion);
+    void gradeMappingFailed(std::function<void(bool)> completion);
 
     PublishedState m_state;
     StoreServices m_services;
