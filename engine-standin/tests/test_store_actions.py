@@ -1,0 +1,84 @@
+"""The stand-in's store actions: course visibility, the grade score import
+and the session week, as the program calls them."""
+
+import json
+import os
+import subprocess
+import unittest
+
+from test_standin_engine import BUNDLE, ENGINE, PYTHON, RESOURCES, TODAY, ZONE, Project
+
+
+def act(project, flag, request, scenario=None):
+    env = {key: value for key, value in os.environ.items() if not key.startswith(("PYTHON", "FERNWHISTLE_"))}
+    env.update({
+        "PYTHONHOME": os.path.join(RESOURCES, "Runtime"),
+        "PYTHONPATH": os.path.join(RESOURCES, "engine"),
+        "PYTHONNOUSERSITE": "1",
+        "PYTHONDONTWRITEBYTECODE": "1",
+        "FERNWHISTLE_HOME": project.root,
+        "FERNWHISTLE_TIMEZONE": ZONE,
+        "FERNWHISTLE_STANDIN_TODAY": TODAY,
+    })
+    if scenario is not None:
+        env["FERNWHISTLE_STANDIN_SCENARIO"] = project.scenario(scenario)
+    payload = request if isinstance(request, str) else json.dumps(request)
+    return subprocess.run([PYTHON, "-B", "-s", ENGINE, flag], cwd=project.root, env=env,
+                          input=payload, capture_output=True, text=True, timeout=60)
+
+
+@unittest.skipUnless(BUNDLE, "FERNWHISTLE_BUNDLE_DIR must name a built bundle")
+class StoreActionsTest(unittest.TestCase):
+
+    def synced_project(self, scenario=None):
+        project = Project(self)
+        result = project.run(today=TODAY, scenario=scenario)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        return project
+
+    def test_a_hidden_course_survives_the_next_sync(self):
+        project = self.synced_project()
+        course = project.data("school_state.json")["current_courses"][0]["canvas_course_id"]
+        result = act(project, "--course-visibility", {"course_id": course, "hidden": True})
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(str(course), project.data("task_completion.json")["hidden_courses"])
+        project.run(today=TODAY)
+        self.assertIn(str(course), project.data("task_completion.json")["hidden_courses"])
+        act(project, "--course-visibility", {"course_id": course, "hidden": False})
+        self.assertNotIn(str(course), project.data("task_completion.json")["hidden_courses"])
+
+    def test_malformed_requests_are_usage_errors(self):
+        project = self.synced_project()
+        for flag, request in (("--course-visibility", {"course_id": "7", "hidden": True}),
+                              ("--course-visibility", "not json"),
+                              ("--external-source-action", {"id": "x", "action": "connect", "content": ""}),
+                              ("--session-week", {"date": "2026-13-01"})):
+            with self.subTest(flag=flag, request=request):
+                self.assertEqual(act(project, flag, request).returncode, 2)
+
+    def test_the_import_keeps_candidates_that_never_count(self):
+        project = self.synced_project()
+        result = act(project, "--external-source-action",
+                     {"id": "c1", "action": "import_csv", "content": "title,score,points_possible\nQuiz,8,10\n"})
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.strip(), "已保存 1 条导入候选，未计入总评。")
+        candidate = project.data("grade_import_candidates.json")["candidates"]["c1"][0]
+        self.assertEqual((candidate["title"], candidate["score"], candidate["counts_toward_grade"]), ("Quiz", 8.0, False))
+        refused = act(project, "--external-source-action",
+                      {"id": "c1", "action": "import_csv", "content": "title,score,points_possible\nQuiz,eight,10\n"})
+        self.assertEqual(refused.returncode, 1)
+
+    def test_a_session_week_needs_a_confirmed_timetable(self):
+        project = self.synced_project()
+        reply = json.loads(act(project, "--session-week", {"date": "2026-03-18"}).stdout)
+        self.assertIs(reply["available"], False)
+        project = self.synced_project(scenario={"timetable": True})
+        reply = json.loads(act(project, "--session-week", {"date": "2026-03-18"}).stdout)
+        self.assertIs(reply["available"], True)
+        self.assertEqual((reply["window_start"], reply["window_end"]), ("2026-03-16", "2026-03-22"))
+        self.assertTrue(all("2026-03-16" <= session["date"] <= "2026-03-22" for session in reply["sessions"]))
+        self.assertTrue(reply["sessions"])
+
+
+if __name__ == "__main__":
+    unittest.main()
