@@ -166,6 +166,26 @@ TEST_F(GradeMappingTest, TheStoreSavesOnItsLoadQueueAndReportsOnce)
     EXPECT_TRUE(answers.empty());
 }
 
+TEST_F(GradeMappingTest, ASavedMappingAsksForAUserVisibleSync)
+{
+    useScenario();
+    auto store = makeStore();
+    waitForIdle(*store);
+    std::optional<bool> answer;
+    bool busyWhenAnswered = true;
+    store->requestGradeMappingSave(reviewedCourse(), kChoices, true, [&](bool ok) {
+        answer = ok;
+        busyWhenAnswered = store->busy();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs));
+    EXPECT_TRUE(*answer);
+    // The answer comes first; the sync starts right after it.
+    EXPECT_FALSE(busyWhenAnswered);
+    EXPECT_TRUE(store->busy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->busy(); }, kWaitMs));
+    EXPECT_FALSE(store->savingGradeMapping());
+}
+
 TEST_F(GradeMappingTest, AReadOnlyProjectAnswersFalseAtOnce)
 {
     writeSetUpConfig({{"daily_writes_enabled", false}});
