@@ -3,8 +3,12 @@
 #include "action_requirement_text.h"
 #include "calendar_days.h"
 #include "core/academic_dates.h"
+#include "core/class_occurrences.h"
+#include "core/session_items.h"
 #include "core/bilingual_text.h"
+#include "assessment_wording.h"
 #include "core/date_texts.h"
+#include "core/time_texts.h"
 #include "task_wording.h"
 
 #include <QDate>
@@ -181,9 +185,10 @@ DayTaskRowTexts dayTaskRowTexts(const TaskItem& task, bool pastDay, const Clock&
     return texts;
 }
 
-QString dayAssessmentHeading(const Json& assessment)
+DayAssessmentRowTexts dayAssessmentRowTexts(const Json& assessment, const Clock& clock)
 {
-    return stringValue(assessment, "course_code") + QStringLiteral(" · ") + stringValue(assessment, "title");
+    return {stringValue(assessment, "course_code") + QStringLiteral(" · ") + stringValue(assessment, "title"),
+            assessmentTimeText(assessment, UILanguagePreference::shared(), clock), examLocationText(assessment)};
 }
 
 QString classSessionNote(bool cancelled)
@@ -211,6 +216,18 @@ std::optional<QString> sessionPrepLine(const JsonList& prepItems)
 QString sessionRequirementButton()
 {
     return text(u"课堂与准备事项", u"Class and preparation requirements");
+}
+
+ClassRowTexts classRowTexts(const ClassRowInput& input, const AcademicCalendar& calendar)
+{
+    return {
+        stringValue(input.record, "course_code") + QStringLiteral(" · ") + input.typeLabel,
+        clockTimeText(input.start, calendar) + QStringLiteral("–") + clockTimeText(input.end, calendar)
+            + QStringLiteral(" · ") + input.locationText,
+        classSessionNote(input.cancelled),
+        sessionPrepLine(sessionSectionItems(input.record, QStringLiteral("prep"))),
+        sessionRequirementButton(),
+    };
 }
 
 } // namespace fw

@@ -95,9 +95,14 @@ struct DayTaskRowTexts {
 };
 DayTaskRowTexts dayTaskRowTexts(const TaskItem& task, bool pastDay, const Clock& clock = Clock::current());
 
-// The assessment row's heading "CODE · Title"; its time line is the store's
-// assessment time wording and its place examLocationText.
-QString dayAssessmentHeading(const Json& assessment);
+struct DayAssessmentRowTexts {
+    QString heading;  // "CODE · Title"
+    QString time;     // the store's assessment time wording
+    QString location; // examLocationText
+
+    bool operator==(const DayAssessmentRowTexts&) const = default;
+};
+DayAssessmentRowTexts dayAssessmentRowTexts(const Json& assessment, const Clock& clock = Clock::current());
 
 // The class row's note: cancelled, or based on the confirmed schedule.
 QString classSessionNote(bool cancelled);
@@ -105,5 +110,28 @@ QString classSessionNote(bool cancelled);
 // "action_title", else "description", else "title"); none without items.
 std::optional<QString> sessionPrepLine(const JsonList& prepItems);
 QString sessionRequirementButton();
+
+// One class row of the day view. The session type label, the location text
+// and whether the occurrence is cancelled are the timetable's wording and
+// are passed in.
+struct ClassRowInput {
+    Json record = Json::object(); // the occurrence's class session record
+    QDateTime start;
+    QDateTime end;
+    QString typeLabel;
+    QString locationText;
+    bool cancelled = false;
+};
+
+struct ClassRowTexts {
+    QString heading;  // "CODE · Lecture"
+    QString timeLine; // "09:00–10:30 · Room 101"
+    QString note;
+    std::optional<QString> prepLine;
+    QString requirementButton;
+
+    bool operator==(const ClassRowTexts&) const = default;
+};
+ClassRowTexts classRowTexts(const ClassRowInput& input, const AcademicCalendar& calendar);
 
 } // namespace fw

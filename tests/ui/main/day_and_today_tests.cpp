@@ -144,7 +144,34 @@ TEST_F(DayView, ClassRowNotesAndPrepLine)
     EXPECT_EQ(sessionPrepLine({Json{{"action_title", "Read"}, {"title", "x"}}, Json{{"description", "Quiz"}},
                                Json{{"title", "Slides"}}}),
               QStringLiteral("Before class: Read · Quiz · Slides"));
-    EXPECT_EQ(dayAssessmentHeading(Json{{"course_code", "M1"}, {"title", "Final"}}), QStringLiteral("M1 · Final"));
+    const DayAssessmentRowTexts assessment = dayAssessmentRowTexts(
+        Json{{"course_code", "M1"}, {"title", "Final"}, {"start_at", isoText(shanghai(2026, 9, 17, 14))},
+             {"end_at", isoText(shanghai(2026, 9, 17, 16))}});
+    EXPECT_EQ(assessment.heading, QStringLiteral("M1 · Final"));
+    EXPECT_EQ(assessment.time, QStringLiteral("Thu, Sep 17 · 2:00 PM–16:00"));
+    EXPECT_EQ(assessment.location, QStringLiteral("Location to be announced"));
+}
+
+TEST_F(DayView, ClassRowCombinesTimetableWordingWithPrepItems)
+{
+    const Json record{{"course_code", "MATH 101"},
+                      {"pre_class_items", Json::array({{{"id", "p1"}, {"confidence", "high"}, {"action_title", "Read 2.1"}},
+                                                       {{"id", "p2"}, {"confidence", "low"}, {"title", "Skipped"}}})}};
+    ClassRowInput input{record, shanghai(2026, 9, 14, 9), shanghai(2026, 9, 14, 10, 30), QStringLiteral("Lecture"),
+                        QStringLiteral("Room 101"), false};
+    LanguageScope language(UILanguage::English);
+    const ClassRowTexts row = classRowTexts(input, calendar);
+    EXPECT_EQ(row.heading, QStringLiteral("MATH 101 · Lecture"));
+    EXPECT_EQ(row.timeLine, QStringLiteral("09:00–10:30 · Room 101"));
+    EXPECT_EQ(row.note, QStringLiteral("Based on the confirmed schedule · not an attendance record"));
+    EXPECT_EQ(row.prepLine, QStringLiteral("Before class: Read 2.1"));
+    EXPECT_EQ(row.requirementButton, QStringLiteral("Class and preparation requirements"));
+    input.cancelled = true;
+    input.record = Json{{"course_code", "MATH 101"}, {"status", "cancelled"}, {"pre_class_items", record["pre_class_items"]}};
+    const ClassRowTexts cancelled = classRowTexts(input, calendar);
+    EXPECT_EQ(cancelled.note, QStringLiteral("Canceled"));
+    EXPECT_EQ(cancelled.prepLine, std::nullopt);
+    EXPECT_EQ(cancelled.requirementButton, QStringLiteral("Class and preparation requirements"));
 }
 
 class TodayHost : public WordingTest {
