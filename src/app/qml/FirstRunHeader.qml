@@ -1,0 +1,44 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.App
+
+// Title and subtitle of the first-run screen; the internal test build adds
+// its notice underneath.
+ColumnLayout {
+    id: header
+    required property FirstRunViewModel model
+    required property color secondaryColor
+
+    spacing: 8
+
+    Label {
+        Layout.fillWidth: true
+        text: header.model.title
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: 28
+        font.bold: true
+    }
+    Label {
+        Layout.fillWidth: true
+        text: header.model.subtitle
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: 14
+        color: header.secondaryColor
+    }
+    Label {
+        Layout.fillWidth: true
+        visible: !header.model.studentFacing
+        text: header.model.notice
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: 13
+        color: header.secondaryColor
+    }
+}

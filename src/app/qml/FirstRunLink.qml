@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+
+// A button that looks like a link: coloured text, underlined under the pointer.
+AbstractButton {
+    id: link
+    property color color
+
+    padding: 0
+    hoverEnabled: true
+    Accessible.role: Accessible.Link
+    contentItem: Label {
+        text: link.text
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.underline: link.hovered
+        color: link.color
+    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+}

@@ -1,0 +1,68 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.App
+
+// The message of the last connection attempt, in red beside a warning sign.
+// A message the program does not know came from the engine or a service:
+// its cleaned original text waits behind a disclosure.
+ColumnLayout {
+    id: message
+    required property FirstRunViewModel model
+    required property color secondaryColor
+    property bool expanded: false
+
+    spacing: 6
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 6
+        Label {
+            Layout.alignment: Qt.AlignTop
+            text: "⚠"
+            font.pixelSize: 13
+            color: "#d70015"
+            Accessible.ignored: true
+        }
+        Label {
+            Layout.fillWidth: true
+            text: message.model.messageText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: "#d70015"
+        }
+    }
+    AbstractButton {
+        id: disclosure
+        visible: message.model.hasOriginalMessage
+        padding: 0
+        checkable: true
+        checked: message.expanded
+        onToggled: message.expanded = checked
+        contentItem: Row {
+            spacing: 4
+            Label {
+                text: disclosure.checked ? "▾" : "▸"
+                font.pixelSize: 12
+                color: message.secondaryColor
+            }
+            Label {
+                text: message.model.originalMessageLabel
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: message.secondaryColor
+            }
+        }
+    }
+    Label {
+        Layout.fillWidth: true
+        visible: message.model.hasOriginalMessage && message.expanded
+        text: message.model.originalMessage
+        textFormat: Text.PlainText
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        font.pixelSize: 12
+        color: message.secondaryColor
+    }
+}
