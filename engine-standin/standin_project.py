@@ -148,6 +148,8 @@ SCENARIO_KEYS = {
     "exit_status": int,
     "output": str,
     "delay_seconds": (int, float),
+    # A file whose creation ends the sync's wait under its lock.
+    "hold_until": str,
     "skip_documents": bool,
     "heavy": bool,
     "omit": list,

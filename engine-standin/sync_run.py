@@ -174,6 +174,21 @@ def write_documents(project, scenario, args, exit_status, output):
     return built
 
 
+def wait_for_release(path, limit_seconds=120):
+    """Holds the sync (and its lock) until a test creates the file at path.
+
+    Lets a test observe "a sync is running" for as long as it needs, however
+    slowly a loaded machine starts the processes involved; the limit only
+    keeps a forgotten test from hanging.
+    """
+    if not path:
+        return
+    waited = 0.0
+    while not os.path.exists(path) and waited < limit_seconds:
+        time.sleep(0.05)
+        waited += 0.05
+
+
 def run_sync(args, environ=None):
     """Runs one sync; returns the exit status."""
     environ = os.environ if environ is None else environ
@@ -187,6 +202,7 @@ def run_sync(args, environ=None):
         delay = scenario.get("delay_seconds", 0)
         if delay > 0:
             time.sleep(delay)
+        wait_for_release(scenario.get("hold_until"))
         exit_status = scenario.get("exit_status", 0)
         output = scenario.get("output")
         if not scenario.get("skip_documents"):

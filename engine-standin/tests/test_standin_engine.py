@@ -229,7 +229,8 @@ class StandinEngineTest(unittest.TestCase):
 
     def test_lock_is_held_while_documents_are_written(self):
         project = Project(self)
-        env_scenario = project.scenario({"delay_seconds": 2})
+        release = project.path("release-the-lock")
+        env_scenario = project.scenario({"hold_until": release})
         env = dict(os.environ, PYTHONHOME=os.path.join(RESOURCES, "Runtime"),
                    PYTHONPATH=os.path.join(RESOURCES, "engine"), FERNWHISTLE_HOME=project.root,
                    FERNWHISTLE_TIMEZONE=ZONE, FERNWHISTLE_STANDIN_TODAY=TODAY,
@@ -256,6 +257,8 @@ class StandinEngineTest(unittest.TestCase):
         second = project.run(scenario={})
         self.assertEqual(second.returncode, 75)
         self.assertFalse(os.path.exists(project.path("data")))
+        with open(release, "w"):
+            pass
         out, err = first.communicate(timeout=120)
         self.assertEqual(first.returncode, 0, out + err)
         self.assertTrue(os.path.exists(project.path("data/school_state.json")))
