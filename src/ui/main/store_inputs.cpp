@@ -44,6 +44,12 @@ TodayOpenFacts todayOpenFacts(const TaskItem& task, const WhistleStore& store, b
             store.isCourseHidden(intValue(task.data, "canvas_course_id")), resolvedByTodayModel};
 }
 
+QList<SessionSelection> todaySessionsWithOpenRequirements(const WhistleStore& store)
+{
+    return todaySessionsWithOpenRequirements(store.confirmedClassSessions(), store.tasks(), store.clock().now(),
+                                             AcademicCalendar::forClock(store.clock()));
+}
+
 QList<QDateTime> weekDays(const WhistleStore& store)
 {
     return weekDays(store.selectedDate(), AcademicCalendar::forClock(store.clock()));

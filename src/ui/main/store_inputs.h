@@ -25,6 +25,9 @@ CourseHiddenTest courseHiddenTest(const WhistleStore& store);
 
 QList<TaskItem> visibleTasks(const QList<TaskItem>& tasks, const WhistleStore& store);
 std::optional<TaskItem> taskForActivity(const ActivityItem& item, const WhistleStore& store);
+// Today's confirmed class sessions with an open requirement, at the store
+// clock's present moment.
+QList<SessionSelection> todaySessionsWithOpenRequirements(const WhistleStore& store);
 
 // The completion controls of a task against the store's task list, saving
 // set and last completion error; the undo bar of the store's toast.

@@ -67,4 +67,18 @@ TEST_F(StoreInputs, CompletionControlsReadTheStoresSavingSetAndError)
     EXPECT_TRUE(facts.resolvedByTodayModel);
 }
 
+TEST_F(StoreInputs, TodaysClassRequirementsComeOnlyFromTheConfirmedSchedule)
+{
+    auto store = makeStore();
+    const Json session{{"course_id", 5},
+                       {"start_at", isoText(shanghai(2026, 9, 14, 16))},
+                       {"end_at", isoText(shanghai(2026, 9, 14, 18))},
+                       {"pre_class_items", Json::array({{{"intelligence_type", "specific_event"}, {"confidence", "high"}}})}};
+    store->setClassSessions(Json{{"schedule_confirmed_at", "2026-09-01T00:00:00Z"}, {"sessions", Json::array({session})}});
+    store->setPersonalSchedule(Json{{"confirmed_by_user", true}, {"confirmed_at", "2026-08-01T00:00:00Z"}});
+    EXPECT_TRUE(todaySessionsWithOpenRequirements(*store).isEmpty());
+    store->setPersonalSchedule(Json{{"confirmed_by_user", true}, {"confirmed_at", "2026-09-01T00:00:00Z"}});
+    EXPECT_EQ(todaySessionsWithOpenRequirements(*store).size(), 1);
+}
+
 } // namespace
