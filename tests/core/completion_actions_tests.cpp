@@ -36,22 +36,26 @@ class CompletionActionTest : public SyncStoreTest {
 protected:
     // Four tasks due today, in the day plan in this order, and one more task
     // for each refusal rule.
-    std::unique_ptr<WhistleStore> storeWithTasks()
+    std::unique_ptr<WhistleStore> storeWithTasks(const Json& extraItems = Json::array(), const Json& hidden = Json::object())
     {
         const Json later{{"due_at_utc", "2026-09-17T10:00:00Z"}};
         const Json items = Json::array({task(1), task(2), task(3), task(4),
                                         task(5, {{"manual_completion_allowed", false}, {"due_at_utc", later["due_at_utc"]}}),
                                         task(6, {{"manual_completion_allowed", "true"}, {"due_at_utc", later["due_at_utc"]}}),
                                         task(7, {{"completion_state", "verified_submitted"}})});
+        Json allItems = items;
+        for (const Json& item : extraItems)
+            allItems.push_back(item);
         project.writeDocument(QStringLiteral("school_state.json"),
                               Json{{"generated_at_utc", kGenerated},
                                    {"completion_owner", kOwner},
                                    {"current_courses", Json::array({Json{{"course_code", "MATH 221"}, {"canvas_course_id", 101}}})},
-                                   {"action_items", items}});
+                                   {"action_items", allItems}});
         project.writeDocument(QStringLiteral("daily_quests.json"),
                               Json{{"school_state_generated_at_utc", kGenerated},
                                    {"today_tasks", Json::array({task(1), task(2), task(3), task(4)})}});
-        project.writeDocument(QStringLiteral("task_completion.json"), Json{{"owner", kOwner}, {"records", Json::object()}});
+        project.writeDocument(QStringLiteral("task_completion.json"),
+                              Json{{"owner", kOwner}, {"records", Json::object()}, {"hidden_courses", hidden}});
         project.writeLog(QStringLiteral("scan_history.jsonl"),
                          {QByteArray(R"({"success": true, "scan_time": ")") + kGenerated + "\"}"});
         auto store = makeStore({QStringLiteral("Fernwhistle"), QStringLiteral("--test-refresh")});
@@ -323,6 +327,35 @@ TEST_F(CompletionActionTest, UndoBarFollowsTheLatestCompletion)
     EXPECT_FALSE(store->completionToast());
     ASSERT_TRUE(waitFor(reopen));
     EXPECT_TRUE(*reopen->result);
+}
+
+TEST_F(CompletionActionTest, LocalStatesRewriteTheTaskAndItsPlanLists)
+{
+    // Task 8 belongs to a course the student hid: it is in no plan list.
+    const Json hiddenTask = task(8, {{"canvas_course_id", 102}, {"completion_identity", "102:8"}});
+    auto store = storeWithTasks(Json::array({hiddenTask}), Json{{"102", false}});
+
+    const auto ignore = act(*store, task(2), "ignore");
+    EXPECT_EQ(titles(store->main()), (QStringList{QStringLiteral("Task 1"), QStringLiteral("Task 3"), QStringLiteral("Task 4")}));
+    EXPECT_EQ(state(*store, 2), QStringLiteral("ignored"));
+    EXPECT_EQ(stringValue(current(*store, 2), "completion_method"), QString());
+    EXPECT_EQ(stringValue(current(*store, 2), "completion_completed_at"), QString());
+    EXPECT_FALSE(store->completionToast()); // only a completion offers an undo
+
+    // Reopening a task of a hidden course rewrites its state only.
+    const auto complete = act(*store, hiddenTask, "complete");
+    store->undoCompletion();
+    QString hiddenState;
+    for (const TaskItem& t : store->tasks()) {
+        if (t.completionIdentity() == QStringLiteral("102:8"))
+            hiddenState = stringValue(t.data, "completion_state");
+    }
+    EXPECT_EQ(hiddenState, QStringLiteral("pending"));
+    EXPECT_EQ(titles(store->main()), (QStringList{QStringLiteral("Task 1"), QStringLiteral("Task 3"), QStringLiteral("Task 4")}));
+    EXPECT_TRUE(store->side().isEmpty());
+    EXPECT_TRUE(store->upcoming().isEmpty());
+    ASSERT_TRUE(waitAdvancing(ignore));
+    ASSERT_TRUE(waitAdvancing(complete));
 }
 
 TEST_F(CompletionActionTest, StalePlacementAppendsTheReopenedTask)
