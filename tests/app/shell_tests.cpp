@@ -1,4 +1,5 @@
 #include "app/qml_engine_setup.h"
+#include "app/shell/gated_url_opener.h"
 #include "app/shell/launch_decisions.h"
 #include "app/shell/main_menu_texts.h"
 #include "app/shell/shell_model.h"
@@ -90,6 +91,26 @@ TEST(MainMenuTextsTest, FollowsTheGivenLanguageAndName)
     EXPECT_EQ(fw::applicationDisplayName(false, "Study Desk"), "Study Desk");
     EXPECT_EQ(fw::applicationDisplayName(false, ""), "Fernwhistle");
     EXPECT_EQ(fw::applicationDisplayName(true, "Study Desk"), "Fernwhistle");
+}
+
+TEST(GatedUrlOpenerTest, DiscardsLinksWhileWritesAreDisabledAndForeignSchemesAlways)
+{
+    int asked = 0;
+    fw::GatedUrlOpener readOnly([&asked] {
+        ++asked;
+        return false;
+    });
+    EXPECT_FALSE(readOnly.openExternalUrl(QUrl("https://canvas.example.edu/courses/1")));
+    EXPECT_EQ(asked, 1);
+    fw::GatedUrlOpener writable([&asked] {
+        ++asked;
+        return true;
+    });
+    // Refused by the scheme rule before the gate or the browser is reached.
+    EXPECT_FALSE(writable.openExternalUrl(QUrl("javascript:alert(1)")));
+    EXPECT_FALSE(writable.openExternalUrl(QUrl("file:///etc/passwd")));
+    EXPECT_FALSE(writable.openExternalUrl(QUrl("http://canvas.example.edu"), fw::LinkSchemes::HttpsOnly));
+    EXPECT_EQ(asked, 1);
 }
 
 // A store over a fresh project and a language preference with nothing saved.

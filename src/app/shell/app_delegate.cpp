@@ -1,5 +1,6 @@
 #include "app_delegate.h"
 
+#include "gated_url_opener.h"
 #include "launch_decisions.h"
 #include "shell_model.h"
 
@@ -33,6 +34,8 @@ AppDelegate::~AppDelegate()
 {
     if (m_window)
         m_window->removeEventFilter(this);
+    if (m_urlOpener)
+        UrlOpener::install(nullptr);
 }
 
 bool AppDelegate::finishLaunching()
@@ -40,6 +43,10 @@ bool AppDelegate::finishLaunching()
     StoreServices services;
     services.arguments = m_arguments.all();
     m_store = new WhistleStore(services, this);
+    m_urlOpener = std::make_unique<GatedUrlOpener>([store = QPointer<WhistleStore>(m_store)] {
+        return store && store->dailyWritesEnabled();
+    });
+    UrlOpener::install(m_urlOpener.get());
 
     const bool studentFacing = bundleFlag("FernwhistleStudentFacing");
     auto& preference = UILanguagePreference::shared();
@@ -56,6 +63,7 @@ bool AppDelegate::finishLaunching()
     FernwhistleHelp::shared().setEngine(m_engine.get());
     m_mainView = new MainView(*m_store, preference, studentFacing, this);
     connect(m_mainView->frame(), &MainViewModel::helpRequested, this, [] { openHelpTopic(HelpTopic::start); });
+    connect(m_mainView->frame(), &MainViewModel::quickCheckRequested, m_store, [store = m_store] { store->startEngineSync(false, false, QStringLiteral("app")); });
     m_engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell)},
                                     {QStringLiteral("mainView"), QVariant::fromValue(m_mainView)}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));

@@ -11,6 +11,7 @@ class QQmlApplicationEngine;
 
 namespace fw {
 
+class GatedUrlOpener;
 class MainView;
 class ShellModel;
 class WhistleStore;
@@ -46,6 +47,7 @@ private:
     WhistleStore* m_store = nullptr;
     ShellModel* m_shell = nullptr;
     MainView* m_mainView = nullptr;
+    std::unique_ptr<GatedUrlOpener> m_urlOpener;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
     bool m_autosaveFrame = false;

@@ -1,0 +1,14 @@
+#include "gated_url_opener.h"
+
+namespace fw {
+
+bool GatedUrlOpener::openAllowedUrl(const QUrl& url)
+{
+    if (!m_writesEnabled || !m_writesEnabled())
+        return false;
+    // The caller's scheme rule already held; the desktop opener's own check
+    // only needs to let that scheme through.
+    return m_desktop.openExternalUrl(url, LinkSchemes::HttpsOrHttp);
+}
+
+} // namespace fw

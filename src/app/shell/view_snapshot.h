@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace fw {
+
+class MainView;
+class ShellModel;
+class WhistleStore;
+
+// Renders the main window over a store into PNG files, in the light
+// appearance, at a chosen size: the offline check's and the self-checks'
+// view of what the student sees. Needs a QGuiApplication (offscreen is fine).
+class ViewSnapshotRenderer {
+public:
+    explicit ViewSnapshotRenderer(WhistleStore& store);
+    ~ViewSnapshotRenderer();
+
+    bool isValid() const { return m_window != nullptr; }
+    bool render(const QString& path, QSize size);
+
+private:
+    std::unique_ptr<ShellModel> m_shell;
+    std::unique_ptr<MainView> m_mainView;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_window = nullptr;
+};
+
+} // namespace fw
