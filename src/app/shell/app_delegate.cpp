@@ -63,6 +63,9 @@ bool AppDelegate::finishLaunching()
     FernwhistleHelp::shared().setEngine(m_engine.get());
     m_mainView = new MainView(*m_store, preference, studentFacing, this);
     connect(m_mainView->frame(), &MainViewModel::helpRequested, this, [] { openHelpTopic(HelpTopic::start); });
+    // The quick Canvas check: a fast, user-visible sync from the app.
+    connect(m_mainView->frame(), &MainViewModel::quickCheckRequested, m_store,
+            [store = m_store] { store->startEngineSync(false, false, QStringLiteral("app")); });
     connect(m_mainView->frame(), &MainViewModel::quickCheckRequested, m_store, [store = m_store] { store->startEngineSync(false, false, QStringLiteral("app")); });
     m_engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell)},
                                     {QStringLiteral("mainView"), QVariant::fromValue(m_mainView)}});
