@@ -220,6 +220,12 @@ TEST_F(CompletionActionTest, EngineFailureRollsBackAndDropsAQueuedUndo)
 {
     auto store = storeWithTasks();
     useScenario(Json{{"completion_action", {{"exit_status", 1}}}});
+    // What the task shows when the failure is reported, before the reload.
+    QString stateAtFailure = QStringLiteral("not reported");
+    QObject::connect(store.get(), &WhistleStore::completionErrorChanged, store.get(), [&] {
+        if (store->completionError())
+            stateAtFailure = state(*store, 3);
+    });
     const auto completion = act(*store, task(3), "complete");
     store->undoCompletion();
     EXPECT_EQ(state(*store, 3), QStringLiteral("pending"));
@@ -232,6 +238,7 @@ TEST_F(CompletionActionTest, EngineFailureRollsBackAndDropsAQueuedUndo)
     EXPECT_TRUE(store->queuedReopens().isEmpty());
     EXPECT_TRUE(store->completionSaving().isEmpty());
     EXPECT_TRUE(record(3).empty()); // no reopen was sent either
+    EXPECT_EQ(stateAtFailure, QString());
     // Back to its state before the action, and back in today after the reload.
     EXPECT_EQ(state(*store, 3), QString());
     EXPECT_TRUE(titles(store->main()).contains(QStringLiteral("Task 3")));
