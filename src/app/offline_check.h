@@ -22,6 +22,9 @@ struct OfflineCheckRefusal {
 
 inline constexpr const char* kOfflineEnvironmentRequired = "Explicit isolated offline check environment required.\n";
 inline constexpr const char* kOfflineLiveProfileRefused = "Offline check refuses a live user profile.\n";
+// An HTTPS origin on a domain reserved for tests (".test"), typed into the
+// setup form by the check: it passes the host rules but reaches nothing.
+inline constexpr const char* kOfflineFixtureOrigin = "https://canvas.fernwhistle-fixture.test";
 
 // Steps up to the creation of the output folder: arguments, environment,
 // home folder and its configuration. defaultFolder is the student's default

@@ -1,3 +1,4 @@
+#include "app/first_run/first_run_view_model.h"
 #include "app/qml_engine_setup.h"
 #include "app/shell/gated_url_opener.h"
 #include "app/shell/launch_decisions.h"
@@ -174,7 +175,9 @@ TEST_F(ShellModelTest, RendersTheLanguageChooser)
     QQmlApplicationEngine engine;
     fw::configureQmlEngine(engine);
     fw::MainView mainView(*store, *preference, true);
-    engine.setInitialProperties({{"shell", QVariant::fromValue(&shell)}, {"mainView", QVariant::fromValue(&mainView)}});
+    fw::FirstRunViewModel firstRun(*store, *preference);
+    engine.setInitialProperties({{"shell", QVariant::fromValue(&shell)}, {"mainView", QVariant::fromValue(&mainView)},
+                                 {"firstRun", QVariant::fromValue(&firstRun)}});
     engine.load(QUrl("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml"));
     ASSERT_FALSE(engine.rootObjects().isEmpty());
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());

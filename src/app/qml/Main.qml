@@ -11,6 +11,7 @@ ApplicationWindow {
     id: window
     required property ShellModel shell
     required property MainView mainView
+    required property FirstRunViewModel firstRun
 
     width: 1040
     height: 800
@@ -34,7 +35,7 @@ ApplicationWindow {
     }
     Component {
         id: setupPlaceholder
-        Item {}
+        FirstRunScreen { model: window.firstRun }
     }
     Component {
         id: mainPlaceholder

@@ -7,6 +7,7 @@
 #include "ui/main/views/main_view.h"
 
 #include "app/app_icon.h"
+#include "app/first_run/first_run_view_model.h"
 #include "app/help/fernwhistle_help.h"
 #include "app/qml_engine_setup.h"
 #include "core/academic_calendar.h"
@@ -67,8 +68,10 @@ bool AppDelegate::finishLaunching()
     connect(m_mainView->frame(), &MainViewModel::quickCheckRequested, m_store,
             [store = m_store] { store->startEngineSync(false, false, QStringLiteral("app")); });
     connect(m_mainView->frame(), &MainViewModel::quickCheckRequested, m_store, [store = m_store] { store->startEngineSync(false, false, QStringLiteral("app")); });
+    m_firstRun = new FirstRunViewModel(*m_store, preference, this);
     m_engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell)},
-                                    {QStringLiteral("mainView"), QVariant::fromValue(m_mainView)}});
+                                    {QStringLiteral("mainView"), QVariant::fromValue(m_mainView)},
+                                    {QStringLiteral("firstRun"), QVariant::fromValue(m_firstRun)}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));
     if (m_engine->rootObjects().isEmpty())
         return false;

@@ -11,6 +11,7 @@ class QQmlApplicationEngine;
 
 namespace fw {
 
+class FirstRunViewModel;
 class GatedUrlOpener;
 class MainView;
 class ShellModel;
@@ -47,6 +48,7 @@ private:
     WhistleStore* m_store = nullptr;
     ShellModel* m_shell = nullptr;
     MainView* m_mainView = nullptr;
+    FirstRunViewModel* m_firstRun = nullptr;
     std::unique_ptr<GatedUrlOpener> m_urlOpener;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;

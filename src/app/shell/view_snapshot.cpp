@@ -2,6 +2,7 @@
 
 #include "shell_model.h"
 
+#include "app/first_run/first_run_view_model.h"
 #include "app/qml_engine_setup.h"
 #include "core/bundle_flag.h"
 #include "core/store/whistle_store.h"
@@ -24,8 +25,10 @@ ViewSnapshotRenderer::ViewSnapshotRenderer(WhistleStore& store)
     m_mainView = std::make_unique<MainView>(store, preference, studentFacing);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     configureQmlEngine(*m_engine);
+    m_firstRun = std::make_unique<FirstRunViewModel>(store, preference);
     m_engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell.get())},
-                                    {QStringLiteral("mainView"), QVariant::fromValue(m_mainView.get())}});
+                                    {QStringLiteral("mainView"), QVariant::fromValue(m_mainView.get())},
+                                    {QStringLiteral("firstRun"), QVariant::fromValue(m_firstRun.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));
     if (!m_engine->rootObjects().isEmpty())
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());

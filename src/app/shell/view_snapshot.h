@@ -9,6 +9,7 @@ class QQuickWindow;
 
 namespace fw {
 
+class FirstRunViewModel;
 class MainView;
 class ShellModel;
 class WhistleStore;
@@ -27,6 +28,7 @@ public:
 private:
     std::unique_ptr<ShellModel> m_shell;
     std::unique_ptr<MainView> m_mainView;
+    std::unique_ptr<FirstRunViewModel> m_firstRun;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
 };
