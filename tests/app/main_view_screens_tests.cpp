@@ -1,7 +1,6 @@
 // Renders the main window over the demo school, every page in both
 // languages at the default and the minimum window size, into
 // <build>/screenshots for a reviewer to look at.
-#include "app/first_run/first_run_view_model.h"
 #include "app/qml_engine_setup.h"
 #include "app/shell/shell_model.h"
 #include "core/store_fixture.h"
@@ -39,11 +38,9 @@ TEST_F(MainViewScreens, EveryPageInBothLanguages)
 
     ShellModel shell(*store, preference, true);
     MainView mainView(*store, preference, true);
-    FirstRunViewModel firstRun(*store, preference);
     QQmlApplicationEngine engine;
     configureQmlEngine(engine);
-    engine.setInitialProperties({{"shell", QVariant::fromValue(&shell)}, {"mainView", QVariant::fromValue(&mainView)},
-                                 {"firstRun", QVariant::fromValue(&firstRun)}});
+    engine.setInitialProperties({{"shell", QVariant::fromValue(&shell)}, {"mainView", QVariant::fromValue(&mainView)}});
     engine.load(QUrl("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml"));
     ASSERT_FALSE(engine.rootObjects().isEmpty());
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
@@ -52,22 +49,75 @@ TEST_F(MainViewScreens, EveryPageInBothLanguages)
 
     const QString dir = buildBundleDir() + "/../screenshots";
     QDir().mkpath(dir);
+    const auto shoot = [&](const QString& name, const QString& suffix) {
+        for (const QSize size : {QSize(1040, 800), QSize(700, 500)}) {
+            window->resize(size);
+            QTest::qWait(30);
+            const QImage image = window->grabWindow();
+            ASSERT_FALSE(image.isNull());
+            EXPECT_TRUE(image.save(QStringLiteral("%1/main-%2-%3%4.png")
+                                       .arg(dir, name, suffix, size.width() == 700 ? "-small" : "")));
+        }
+    };
     const char* names[] = {"today", "courses", "schedule", "activity", "settings"};
+    const QDateTime today = store->selectedDate();
     for (const auto language : {UILanguage::Chinese, UILanguage::English}) {
         preference.select(language);
         const QString suffix = language == UILanguage::Chinese ? "zh" : "en";
         for (int page = 0; page < 5; ++page) {
             mainView.frame()->selectPage(page);
-            for (const QSize size : {QSize(1040, 800), QSize(700, 500)}) {
-                window->resize(size);
-                QTest::qWait(30);
-                const QImage image = window->grabWindow();
-                ASSERT_FALSE(image.isNull());
-                const QString name = QStringLiteral("%1/main-%2-%3%4.png")
-                                         .arg(dir, names[page], suffix, size.width() == 700 ? "-small" : "");
-                EXPECT_TRUE(image.save(name));
-            }
+            shoot(QString::fromLatin1(names[page]), suffix);
         }
+        // The whole Today page at once, for a reviewer to read every section.
+        mainView.frame()->selectPage(0);
+        window->resize(1040, 5200);
+        QTest::qWait(30);
+        EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/main-today-%2-tall.png").arg(dir, suffix)));
+
+        // The task detail sheet over the Today page, opened by selecting a task.
+        const TaskItem task = store->main().isEmpty() ? store->upcoming().constFirst() : store->main().constFirst();
+        store->setSelectedTask(task);
+        ASSERT_TRUE(mainView.taskDetail()->isOpen());
+        shoot(QStringLiteral("task-detail"), suffix);
+        store->setSelectedTask(std::nullopt);
+        ASSERT_FALSE(mainView.taskDetail()->isOpen());
+
+        // A task carrying every kind of fact the sheet shows (an identity of
+        // its own, so the sheet does not prefer the listed copy).
+        Json rich = task.data;
+        rich.update(Json{
+            {"external_task_id", "gradescope-lab-7"},
+            {"official_requirement_reason", "Listed on the official course schedule for week 3"},
+            {"due_date_conflict", true},
+            {"due_date_sources", Json::array({Json{{"source", "Gradescope"}, {"due_at", "2026-09-15T15:59:00Z"}},
+                                              Json{{"source", "Canvas"}, {"due_at", "2026-09-15T16:59:00Z"}}})},
+            {"external_progress", Json{{"completed", 3}, {"total", 5}}},
+            {"official_instructions", Json::array({Json{{"text", "Submit one PDF per group."},
+                                                        {"observed_at", "2026-09-01T08:00:00Z"},
+                                                        {"source_url", "https://canvas.demo.edu/x"}}})},
+            {"last_seen_at", "2026-09-14T08:00:00Z"},
+            {"due_changes", Json::array({Json{{"from", "9月14日 23:59"}, {"to", "9月15日 23:59"}}})},
+            {"completion_method", "gradescope_submission"},
+            {"academic_evidence", Json::array({Json{{"text", "Assignment page lists a required submission."},
+                                                    {"source_url", "https://canvas.demo.edu/y"},
+                                                    {"page_title", "Lab 7"}}})}});
+        store->setSelectedTask(TaskItem{rich});
+        shoot(QStringLiteral("task-detail-rich"), suffix);
+        store->setSelectedTask(std::nullopt);
+
+        // The undo bar of a task just marked complete.
+        store->showCompletionToast(task);
+        ASSERT_TRUE(mainView.snackbar()->visible());
+        shoot(QStringLiteral("snackbar"), suffix);
+        store->setCompletionToast(std::nullopt);
+
+        // The academic day view of tomorrow and of yesterday.
+        for (const int offset : {1, -1}) {
+            store->setSelectedDate(today.addDays(offset));
+            ASSERT_TRUE(mainView.today()->showsDayView());
+            shoot(QStringLiteral("day%1").arg(offset > 0 ? "-next" : "-previous"), suffix);
+        }
+        store->setSelectedDate(today);
     }
     UILanguagePreference::setSharedForTesting(nullptr);
 }

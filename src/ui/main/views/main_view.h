@@ -1,6 +1,10 @@
 #pragma once
 
+#include "activity_list_model.h"
+#include "completion_snackbar_model.h"
+#include "day_view_model.h"
 #include "main_view_model.h"
+#include "task_detail_model.h"
 #include "today_focus_model.h"
 
 #include <QObject>
@@ -16,17 +20,35 @@ class MainView : public QObject {
     QML_UNCREATABLE("Created by the application")
     Q_PROPERTY(MainViewModel* frame READ frame CONSTANT)
     Q_PROPERTY(TodayFocusModel* today READ today CONSTANT)
+    Q_PROPERTY(DayViewModel* day READ day CONSTANT)
+    Q_PROPERTY(ActivityListModel* activity READ activity CONSTANT)
+    Q_PROPERTY(TaskDetailModel* taskDetail READ taskDetail CONSTANT)
+    Q_PROPERTY(CompletionSnackbarModel* snackbar READ snackbar CONSTANT)
 public:
     MainView(WhistleStore& store, UILanguagePreference& language, bool studentBuild, QObject* parent = nullptr)
-        : QObject(parent), m_frame(store, language, studentBuild, this), m_today(store, language, this)
+        : QObject(parent),
+          m_frame(store, language, studentBuild, this),
+          m_today(store, language, this),
+          m_day(store, language, this),
+          m_activity(store, language, this),
+          m_taskDetail(store, language, this),
+          m_snackbar(store, language, this)
     {
     }
     MainViewModel* frame() { return &m_frame; }
     TodayFocusModel* today() { return &m_today; }
+    DayViewModel* day() { return &m_day; }
+    ActivityListModel* activity() { return &m_activity; }
+    TaskDetailModel* taskDetail() { return &m_taskDetail; }
+    CompletionSnackbarModel* snackbar() { return &m_snackbar; }
 
 private:
     MainViewModel m_frame;
     TodayFocusModel m_today;
+    DayViewModel m_day;
+    ActivityListModel m_activity;
+    TaskDetailModel m_taskDetail;
+    CompletionSnackbarModel m_snackbar;
 };
 
 } // namespace fw

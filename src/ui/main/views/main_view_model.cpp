@@ -45,7 +45,12 @@ void MainViewModel::selectPage(int index)
 {
     if (index < 0 || index >= static_cast<int>(allPages.size()))
         return;
-    m_store.setPage(allPages.at(static_cast<std::size_t>(index)));
+    const Page page = allPages.at(static_cast<std::size_t>(index));
+    m_store.setPage(page);
+    // The pages that show external platform results ask for a fresh
+    // background look at the saved connections, also when picked again.
+    if (page == Page::Today || page == Page::Courses)
+        m_store.externalController().startBackgroundCheck(std::nullopt, false, {});
 }
 
 QString MainViewModel::brandName() const

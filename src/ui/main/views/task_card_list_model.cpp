@@ -1,26 +1,24 @@
 #include "task_card_list_model.h"
 
-#include "platform/clock.h"
+#include "core/store/whistle_store.h"
+#include "platform/url_opener.h"
+#include "ui/main/external_task_facts.h"
+#include "ui/main/store_inputs.h"
 #include "ui/main/task_wording.h"
+#include "view_values.h"
+
+#include <QVariantMap>
 
 namespace fw {
 
-QString toneKey(int tone)
+TaskCardListModel::TaskCardListModel(QString context, bool compact, WhistleStore& store, QObject* parent)
+    : QAbstractListModel(parent), m_context(std::move(context)), m_compact(compact), m_store(store)
 {
-    switch (static_cast<Tone>(tone)) {
-    case Tone::Primary: return QStringLiteral("primary");
-    case Tone::Secondary: return QStringLiteral("secondary");
-    case Tone::Accent: return QStringLiteral("accent");
-    case Tone::Green: return QStringLiteral("green");
-    case Tone::Orange: return QStringLiteral("orange");
-    case Tone::Red: return QStringLiteral("red");
-    }
-    return QStringLiteral("secondary");
-}
-
-TaskCardListModel::TaskCardListModel(QString context, const Clock& clock, QObject* parent)
-    : QAbstractListModel(parent), m_context(std::move(context)), m_clock(clock)
-{
+    // The completion controls of every card follow the store's saving set,
+    // its last completion error and its task list.
+    for (auto signal : {&WhistleStore::completionSavingChanged, &WhistleStore::completionErrorChanged,
+                        &WhistleStore::tasksChanged})
+        connect(&m_store, signal, this, &TaskCardListModel::refreshTexts);
 }
 
 int TaskCardListModel::rowCount(const QModelIndex& parent) const
@@ -28,28 +26,67 @@ int TaskCardListModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(m_tasks.size());
 }
 
+const TaskItem* TaskCardListModel::taskAt(int row) const
+{
+    if (row < 0 || row >= m_tasks.size())
+        return nullptr;
+    return &m_tasks.at(row);
+}
+
+QVariantMap TaskCardListModel::rowValues(const TaskItem& task) const
+{
+    const Clock& clock = m_store.clock();
+    const TaskCardTexts texts = taskCardTexts(task, m_context, false, clock);
+    return {
+        {QStringLiteral("title"), texts.title},
+        {QStringLiteral("courseCode"), texts.courseCode},
+        {QStringLiteral("badge"), texts.badge.text},
+        {QStringLiteral("badgeTone"), toneName(texts.badge.tone)},
+        {QStringLiteral("deadline"), symbolGlyph(QStringLiteral("clock")) + u' ' + texts.deadline},
+        {QStringLiteral("deadlineTone"), toneName(texts.deadlineTone)},
+        {QStringLiteral("focusNote"), texts.focusNote.value_or(QString())},
+        {QStringLiteral("facts"), externalTaskFactLines(task, clock)},
+        {QStringLiteral("applicabilityBadge"), texts.applicabilityBadge.value_or(QString())},
+        {QStringLiteral("suggestionHeading"), texts.suggestionHeading.value_or(QString())},
+        {QStringLiteral("suggestionNote"), texts.suggestionNote.value_or(QString())},
+        {QStringLiteral("priorityReason"), texts.priorityReason.value_or(QString())},
+        {QStringLiteral("requirementChanged"), texts.requirementChanged.value_or(QString())},
+        {QStringLiteral("conflictNote"), texts.conflictNote.value_or(QString())},
+        {QStringLiteral("externalVerification"),
+         texts.externalVerification
+             ? symbolGlyph(QStringLiteral("arrow.up.right.square")) + u' ' + *texts.externalVerification
+             : QString()},
+        {QStringLiteral("controls"), completionControlsValue(completionControlsModel(task, m_store))},
+        {QStringLiteral("stateSourcesTitle"), texts.stateSourcesTitle.value_or(QString())},
+        {QStringLiteral("stateSourcesLines"), texts.stateSourcesLines},
+        {QStringLiteral("localOnlyNote"), texts.localOnlyNote.value_or(QString())},
+        {QStringLiteral("sourceLabel"), texts.sourceLabel},
+        {QStringLiteral("detailsButton"), texts.detailsButton},
+        {QStringLiteral("viewTaskButton"),
+         texts.viewTaskButton ? *texts.viewTaskButton + u' ' + symbolGlyph(QStringLiteral("arrow.up.right")) : QString()},
+        {QStringLiteral("compact"), m_compact},
+        {QStringLiteral("identity"), task.id()},
+    };
+}
+
+void TaskCardListModel::buildRows()
+{
+    // Worded once per change, not once per role a delegate reads.
+    m_rows.clear();
+    for (const TaskItem& task : m_tasks)
+        m_rows.append(rowValues(task));
+}
+
 QVariant TaskCardListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const TaskItem& task = m_tasks.at(index.row());
-    const TaskCardTexts texts = taskCardTexts(task, m_context, false, m_clock);
-    switch (role) {
-    case Qt::DisplayRole:
-    case TitleRole: return texts.title;
-    case CourseCodeRole: return texts.courseCode;
-    case BadgeRole: return texts.badge.text;
-    case BadgeToneRole: return toneKey(static_cast<int>(texts.badge.tone));
-    case DeadlineRole: return texts.deadline;
-    case DeadlineToneRole: return toneKey(static_cast<int>(texts.deadlineTone));
-    case FocusNoteRole: return texts.focusNote.value_or(QString());
-    case SuggestionHeadingRole: return texts.suggestionHeading.value_or(QString());
-    case SuggestionNoteRole: return texts.suggestionNote.value_or(QString());
-    case SourceLabelRole: return texts.sourceLabel;
-    case DetailsButtonRole: return texts.detailsButton;
-    case IdentityRole: return task.id();
-    default: return {};
-    }
+    if (role == Qt::DisplayRole)
+        role = TitleRole;
+    const QByteArray name = roleNames().value(role);
+    if (name.isEmpty())
+        return {};
+    return m_rows.at(index.row()).value(QString::fromLatin1(name));
 }
 
 QHash<int, QByteArray> TaskCardListModel::roleNames() const
@@ -61,27 +98,73 @@ QHash<int, QByteArray> TaskCardListModel::roleNames() const
             {DeadlineRole, "deadline"},
             {DeadlineToneRole, "deadlineTone"},
             {FocusNoteRole, "focusNote"},
+            {FactsRole, "facts"},
+            {ApplicabilityBadgeRole, "applicabilityBadge"},
             {SuggestionHeadingRole, "suggestionHeading"},
             {SuggestionNoteRole, "suggestionNote"},
+            {PriorityReasonRole, "priorityReason"},
+            {RequirementChangedRole, "requirementChanged"},
+            {ConflictNoteRole, "conflictNote"},
+            {ExternalVerificationRole, "externalVerification"},
+            {ControlsRole, "controls"},
+            {StateSourcesTitleRole, "stateSourcesTitle"},
+            {StateSourcesLinesRole, "stateSourcesLines"},
+            {LocalOnlyNoteRole, "localOnlyNote"},
             {SourceLabelRole, "sourceLabel"},
             {DetailsButtonRole, "detailsButton"},
+            {ViewTaskButtonRole, "viewTaskButton"},
+            {CompactRole, "compact"},
             {IdentityRole, "identity"}};
 }
 
 void TaskCardListModel::setTasks(const QList<TaskItem>& tasks)
 {
+    if (tasks == m_tasks)
+        return;
     const bool countChanges = tasks.size() != m_tasks.size();
     beginResetModel();
     m_tasks = tasks;
+    buildRows();
     endResetModel();
     if (countChanges)
         Q_EMIT countChanged();
 }
 
+void TaskCardListModel::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    refreshTexts();
+}
+
 void TaskCardListModel::refreshTexts()
 {
+    buildRows();
     if (!m_tasks.isEmpty())
         Q_EMIT dataChanged(index(0), index(static_cast<int>(m_tasks.size()) - 1));
+}
+
+void TaskCardListModel::openDetails(int row)
+{
+    if (const TaskItem* task = taskAt(row))
+        m_store.setSelectedTask(*task);
+}
+
+void TaskCardListModel::openTask(int row)
+{
+    const TaskItem* task = taskAt(row);
+    if (!task)
+        return;
+    // The Canvas link of a task may be http as well as https.
+    if (const auto url = canvasURL(task->data))
+        UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOrHttp);
+}
+
+void TaskCardListModel::applyAction(int row, const QString& action)
+{
+    if (const TaskItem* task = taskAt(row))
+        m_store.applyCompletionAction(task->data, action);
 }
 
 } // namespace fw

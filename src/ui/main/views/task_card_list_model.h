@@ -3,14 +3,17 @@
 #include "core/task_item.h"
 
 #include <QAbstractListModel>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
 
-class Clock;
+class WhistleStore;
 
 // Task cards of one list (the day's tasks, the head-start suggestions, what
-// comes next), each row display-ready in the interface language.
+// comes next, what was completed today), each row display-ready in the
+// interface language, with the completion controls of its task. The rows'
+// actions (details, the Canvas link, completion choices) go to the store.
 class TaskCardListModel : public QAbstractListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(TaskCardListModel)
@@ -25,14 +28,28 @@ public:
         DeadlineRole,
         DeadlineToneRole,
         FocusNoteRole,
+        FactsRole,
+        ApplicabilityBadgeRole,
         SuggestionHeadingRole,
         SuggestionNoteRole,
+        PriorityReasonRole,
+        RequirementChangedRole,
+        ConflictNoteRole,
+        ExternalVerificationRole,
+        ControlsRole,
+        StateSourcesTitleRole,
+        StateSourcesLinesRole,
+        LocalOnlyNoteRole,
         SourceLabelRole,
         DetailsButtonRole,
+        ViewTaskButtonRole,
+        CompactRole,
         IdentityRole,
     };
 
-    TaskCardListModel(QString context, const Clock& clock, QObject* parent = nullptr);
+    // context: the list section ("today", "suggested", "upcoming" or empty);
+    // compact: the smaller title and tighter spacing of the section's cards.
+    TaskCardListModel(QString context, bool compact, WhistleStore& store, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -40,19 +57,32 @@ public:
 
     void setTasks(const QList<TaskItem>& tasks);
     const QList<TaskItem>& tasks() const { return m_tasks; }
-    // Re-reads every row's wording (language change, a new minute).
+    void setCompact(bool compact);
+    // Re-reads every row's wording (language change, a new minute, the
+    // store's completion state).
     void refreshTexts();
+
+    // Opens the task detail sheet on the row's task.
+    Q_INVOKABLE void openDetails(int row);
+    // Opens the row's Canvas page in the browser.
+    Q_INVOKABLE void openTask(int row);
+    // One completion choice ("complete", "ignore", "keep_completed",
+    // "reopen") for the row's task.
+    Q_INVOKABLE void applyAction(int row, const QString& action);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
-    QString m_context;
-    const Clock& m_clock;
-    QList<TaskItem> m_tasks;
-};
+    const TaskItem* taskAt(int row) const;
+    QVariantMap rowValues(const TaskItem& task) const;
+    void buildRows();
 
-// The colour key of a wording tone, for the views' palette.
-QString toneKey(int tone);
+    QString m_context;
+    bool m_compact;
+    WhistleStore& m_store;
+    QList<TaskItem> m_tasks;
+    QList<QVariantMap> m_rows;
+};
 
 } // namespace fw

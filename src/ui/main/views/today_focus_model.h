@@ -1,51 +1,96 @@
 #pragma once
 
+#include "assessment_list_model.h"
+#include "core/store/schedule_values.h"
 #include "task_card_list_model.h"
 
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 namespace fw {
 
+class ClockTimer;
 class UILanguagePreference;
 class WhistleStore;
 
-// The day's focus list on the Today page: tasks due today, head-start
-// suggestions and what comes next, with their section titles.
+// The Today page host: whether the page shows today's focus list or the
+// academic day view of another selected day, the history notice, and the
+// focus list itself (tasks due today with today's class requirements, what
+// was completed today, head-start suggestions, what comes next and the next
+// assessments), rebuilt every minute.
 class TodayFocusModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(TodayFocusModel)
     QML_UNCREATABLE("Created by the main view")
+    Q_PROPERTY(bool showsDayView READ showsDayView NOTIFY textsChanged)
+    Q_PROPERTY(QString historyNotice READ historyNotice NOTIFY textsChanged)
+    Q_PROPERTY(QString completionError READ completionError NOTIFY textsChanged)
     Q_PROPERTY(TaskCardListModel* dueToday READ dueToday CONSTANT)
+    Q_PROPERTY(TaskCardListModel* completedToday READ completedToday CONSTANT)
     Q_PROPERTY(TaskCardListModel* startEarly READ startEarly CONSTANT)
     Q_PROPERTY(TaskCardListModel* comingUp READ comingUp CONSTANT)
+    Q_PROPERTY(AssessmentListModel* assessments READ assessments CONSTANT)
     Q_PROPERTY(QString dueTodayTitle READ dueTodayTitle NOTIFY textsChanged)
+    Q_PROPERTY(int dueTodayCount READ dueTodayCount NOTIFY textsChanged)
     Q_PROPERTY(QString dueTodayEmpty READ dueTodayEmpty NOTIFY textsChanged)
+    // Today's class sessions with open requirements: [{courseCode, line, button}].
+    Q_PROPERTY(QVariantList classRequirements READ classRequirements NOTIFY textsChanged)
+    Q_PROPERTY(QString completedTodayLabel READ completedTodayLabel NOTIFY textsChanged)
     Q_PROPERTY(QString startEarlyTitle READ startEarlyTitle NOTIFY textsChanged)
     Q_PROPERTY(QString comingUpTitle READ comingUpTitle NOTIFY textsChanged)
     Q_PROPERTY(QString comingUpEmpty READ comingUpEmpty NOTIFY textsChanged)
+    Q_PROPERTY(QString assessmentsTitle READ assessmentsTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString assessmentWarning READ assessmentWarning NOTIFY textsChanged)
+    Q_PROPERTY(QString assessmentsEmptyTitle READ assessmentsEmptyTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString assessmentsEmptyDetail READ assessmentsEmptyDetail NOTIFY textsChanged)
 public:
     TodayFocusModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    ~TodayFocusModel() override;
 
+    bool showsDayView() const;
+    QString historyNotice() const;
+    QString completionError() const;
     TaskCardListModel* dueToday() { return &m_dueToday; }
+    TaskCardListModel* completedToday() { return &m_completedToday; }
     TaskCardListModel* startEarly() { return &m_startEarly; }
     TaskCardListModel* comingUp() { return &m_comingUp; }
+    AssessmentListModel* assessments() { return &m_assessments; }
     QString dueTodayTitle() const;
+    int dueTodayCount() const;
     QString dueTodayEmpty() const;
+    QVariantList classRequirements() const;
+    QString completedTodayLabel() const;
     QString startEarlyTitle() const;
     QString comingUpTitle() const;
     QString comingUpEmpty() const;
+    QString assessmentsTitle() const;
+    QString assessmentWarning() const;
+    QString assessmentsEmptyTitle() const;
+    QString assessmentsEmptyDetail() const;
+
+    // Opens the class session sheet on a row of classRequirements.
+    Q_INVOKABLE void openSession(int index);
 
 Q_SIGNALS:
     void textsChanged();
 
 private:
     void reload();
+    void refreshTexts();
 
     WhistleStore& m_store;
     TaskCardListModel m_dueToday;
+    TaskCardListModel m_completedToday;
     TaskCardListModel m_startEarly;
     TaskCardListModel m_comingUp;
+    AssessmentListModel m_assessments;
+    QList<SessionSelection> m_sessions;
+    int m_upcomingAssessmentCount = 0;
+    // The focus list follows the present minute: what counts as completed
+    // today, which class is still to come.
+    std::unique_ptr<ClockTimer> m_minuteTimer;
 };
 
 } // namespace fw

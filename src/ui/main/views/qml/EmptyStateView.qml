@@ -2,31 +2,41 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// What a list shows in place of its rows when it has none: a title and an
-// explanation, both chosen by the caller.
-ColumnLayout {
+// What a list shows in place of its rows when it has none: a check symbol,
+// a title and an explanation, both texts chosen by the caller and shown as
+// given.
+RowLayout {
     id: empty
     property string title
     property string detail
-    spacing: 6
+    spacing: 12
 
     SystemPalette { id: palette }
 
     Label {
-        Layout.alignment: Qt.AlignHCenter
-        text: empty.title
-        textFormat: Text.PlainText
-        font.pixelSize: 17
-        font.weight: Font.DemiBold
-    }
-    Label {
-        Layout.alignment: Qt.AlignHCenter
-        Layout.maximumWidth: 460
-        visible: empty.detail !== ""
-        text: empty.detail
-        textFormat: Text.PlainText
+        Layout.alignment: Qt.AlignTop
+        text: "✓"
+        font.pixelSize: 22
         color: palette.placeholderText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 5
+        Label {
+            Layout.fillWidth: true
+            text: empty.title
+            textFormat: Text.PlainText
+            font.pixelSize: 15
+            font.weight: Font.Medium
+            wrapMode: Text.Wrap
+        }
+        Label {
+            Layout.fillWidth: true
+            text: empty.detail
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: palette.placeholderText
+            wrapMode: Text.Wrap
+        }
     }
 }

@@ -2,11 +2,16 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
-// One task: course, title, state badge, deadline and source. Every text is
+// One task: course and badge, title, deadline, what the sources say beyond
+// it, notes, the completion choices with their state and sources, and the
+// footer with the source, task details and the Canvas link. Every text is
 // worded by the model; document texts stay plain text.
-Rectangle {
+Surface {
     id: card
+    required property TaskCardListModel cards
+    required property int index
     required property string title
     required property string courseCode
     required property string badge
@@ -14,88 +19,98 @@ Rectangle {
     required property string deadline
     required property string deadlineTone
     required property string focusNote
+    required property var facts
+    required property string applicabilityBadge
     required property string suggestionHeading
     required property string suggestionNote
+    required property string priorityReason
+    required property string requirementChanged
+    required property string conflictNote
+    required property string externalVerification
+    required property var controls
+    required property string stateSourcesTitle
+    required property var stateSourcesLines
+    required property string localOnlyNote
     required property string sourceLabel
-
-    implicitHeight: content.implicitHeight + 24
-    radius: 8
-    color: palette.base
-    border.color: palette.mid
-    border.width: 1
+    required property string detailsButton
+    required property string viewTaskButton
+    required property bool compact
+    spacing: compact ? 9 : 12
 
     SystemPalette { id: palette }
-    Tones { id: tones }
 
-    ColumnLayout {
-        id: content
-        anchors.fill: parent
-        anchors.margins: 12
-        spacing: 4
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
-            Label {
-                text: card.courseCode
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                font.weight: Font.DemiBold
-                color: tones.color("accent")
-            }
-            Item { Layout.fillWidth: true }
-            Label {
-                visible: card.badge !== ""
-                text: card.badge
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                color: tones.color(card.badgeTone)
-            }
+    RowLayout {
+        Layout.fillWidth: true
+        Label {
+            text: card.courseCode
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: palette.placeholderText
         }
+        Item { Layout.fillWidth: true }
+        Badge { text: card.badge; tone: card.badgeTone }
+    }
+    NoteLabel { text: card.focusNote; font.pixelSize: 12 }
+    Label {
+        Layout.fillWidth: true
+        text: card.title
+        textFormat: Text.PlainText
+        font.pixelSize: card.compact ? 15 : 19
+        font.weight: Font.DemiBold
+        wrapMode: Text.Wrap
+    }
+    NoteLabel { text: card.deadline; tone: card.deadlineTone }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 5
+        visible: card.facts.length > 0
+        Repeater {
+            model: card.facts
+            delegate: NoteLabel { required property string modelData; text: modelData }
+        }
+    }
+    Badge { text: card.applicabilityBadge; tone: "orange" }
+    NoteLabel { text: card.suggestionHeading; tone: "primary"; font.weight: Font.Medium }
+    NoteLabel { text: card.suggestionNote }
+    NoteLabel { text: card.priorityReason }
+    NoteLabel { text: card.requirementChanged; tone: "orange" }
+    NoteLabel { text: card.conflictNote; tone: "orange" }
+    NoteLabel { text: card.externalVerification }
+    CompletionControls {
+        Layout.fillWidth: true
+        model: card.controls
+        onActionChosen: action => card.cards.applyAction(card.index, action)
+    }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: card.stateSourcesTitle
+        Repeater {
+            model: card.stateSourcesLines
+            delegate: NoteLabel { required property string modelData; text: modelData; tone: "primary" }
+        }
+        NoteLabel { text: card.localOnlyNote }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 2
+        spacing: 12
         Label {
             Layout.fillWidth: true
-            text: card.title
+            text: card.sourceLabel
             textFormat: Text.PlainText
-            font.pixelSize: 15
-            font.weight: Font.Medium
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
+            font.pixelSize: 13
+            color: palette.placeholderText
             elide: Text.ElideRight
         }
-        Label {
-            Layout.fillWidth: true
-            visible: card.focusNote !== ""
-            text: card.focusNote
-            textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: tones.color("accent")
-            wrapMode: Text.Wrap
+        LinkButton {
+            text: card.detailsButton
+            onClicked: card.cards.openDetails(card.index)
         }
-        RowLayout {
-            Layout.fillWidth: true
-            Label {
-                text: card.deadline
-                textFormat: Text.PlainText
-                font.pixelSize: 13
-                color: tones.color(card.deadlineTone)
-            }
-            Item { Layout.fillWidth: true }
-            Label {
-                text: card.sourceLabel
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                color: palette.placeholderText
-                elide: Text.ElideRight
-            }
-        }
-        Label {
-            Layout.fillWidth: true
-            visible: card.suggestionHeading !== ""
-            text: card.suggestionHeading + (card.suggestionNote !== "" ? " · " + card.suggestionNote : "")
-            textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: palette.placeholderText
-            wrapMode: Text.Wrap
+        LinkButton {
+            text: card.viewTaskButton
+            font.weight: Font.Medium
+            onClicked: card.cards.openTask(card.index)
         }
     }
 }

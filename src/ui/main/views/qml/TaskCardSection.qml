@@ -4,32 +4,35 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
 
-// A titled list of task cards, or its empty line.
+// A titled list of task cards with its count, and its empty line.
 ColumnLayout {
     id: section
     required property string title
     required property string emptyText
     required property TaskCardListModel cards
-    spacing: 8
+    property int count: cards.count
+    default property alias extraRows: extra.data
+    spacing: 12
 
     SystemPalette { id: palette }
 
-    Label {
-        text: section.title
-        textFormat: Text.PlainText
-        font.pixelSize: 16
-        font.weight: Font.DemiBold
+    SectionHeader {
+        Layout.fillWidth: true
+        visible: section.title !== ""
+        title: section.title
+        count: section.count
     }
-    Label {
-        visible: section.cards.count === 0 && section.emptyText !== ""
-        text: section.emptyText
-        textFormat: Text.PlainText
-        color: palette.placeholderText
-    }
+    NoteLabel { text: section.emptyText }
     Repeater {
         model: section.cards
         delegate: TaskCard {
             Layout.fillWidth: true
+            cards: section.cards
         }
+    }
+    ColumnLayout {
+        id: extra
+        Layout.fillWidth: true
+        spacing: 12
     }
 }

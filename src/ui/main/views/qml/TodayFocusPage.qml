@@ -4,38 +4,26 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
 
-// The day's focus list: what is due today, what is worth starting early and
-// what comes next.
-ScrollView {
+// The Today page: the date bar and history notice, then today's focus list
+// or, for another selected day, the academic day view.
+PageColumn {
     id: page
     required property TodayFocusModel model
-    contentWidth: availableWidth
+    required property DayViewModel day
 
-    ColumnLayout {
-        width: Math.min(page.availableWidth - 56, 820)
-        x: 28
-        spacing: 22
-
-        Item { Layout.preferredHeight: 4 }
-        TaskCardSection {
-            Layout.fillWidth: true
-            title: page.model.dueTodayTitle
-            emptyText: page.model.dueTodayEmpty
-            cards: page.model.dueToday
-        }
-        TaskCardSection {
-            Layout.fillWidth: true
-            visible: page.model.startEarly.count > 0
-            title: page.model.startEarlyTitle
-            emptyText: ""
-            cards: page.model.startEarly
-        }
-        TaskCardSection {
-            Layout.fillWidth: true
-            title: page.model.comingUpTitle
-            emptyText: page.model.comingUpEmpty
-            cards: page.model.comingUp
-        }
-        Item { Layout.preferredHeight: 12 }
+    DateBar {
+        Layout.fillWidth: true
+        day: page.day
+    }
+    NoteLabel { text: page.model.historyNotice; font.pixelSize: 12 }
+    TodayFocusList {
+        Layout.fillWidth: true
+        visible: !page.model.showsDayView
+        model: page.model
+    }
+    DayView {
+        Layout.fillWidth: true
+        visible: page.model.showsDayView
+        day: page.day
     }
 }

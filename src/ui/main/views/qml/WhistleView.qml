@@ -63,12 +63,26 @@ Rectangle {
                 Layout.fillHeight: true
                 currentIndex: root.view.frame.currentPage
 
-                TodayFocusPage { model: root.view.today }
+                TodayFocusPage { model: root.view.today; day: root.view.day }
                 Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[1] } }
                 Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[2] } }
-                Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[3] } }
+                ActivityPage { feed: root.view.activity }
                 Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[4] } }
             }
         }
+    }
+
+    CompletionSnackbar {
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.horizontalCenterOffset: 94
+        anchors.bottomMargin: 20
+        width: Math.min(implicitWidth, parent.width - 228)
+        model: root.view.snackbar
+    }
+    TaskDetailSheet {
+        parent: Overlay.overlay
+        model: root.view.taskDetail
+        snackbar: root.view.snackbar
     }
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/assessment_item.h"
+
+#include <QAbstractListModel>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace fw {
+
+class Clock;
+
+// Assessment cards (the Today page's next assessments) or the day view's
+// assessment rows, display-ready in the interface language. Each role is
+// one line of the card; a line that does not apply is the empty string.
+// Links open only through the https-only opener.
+class AssessmentListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AssessmentListModel)
+    QML_UNCREATABLE("Created by the main view")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    explicit AssessmentListModel(const Clock& clock, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setAssessments(const QList<AssessmentItem>& assessments);
+    void refreshTexts();
+    // Every role of a row by its name, as QML sees it.
+    QVariantMap rowValues(int row) const;
+
+    Q_INVOKABLE void openSource(int row);
+    Q_INVOKABLE void openSyllabus(int row);
+    Q_INVOKABLE void openScopeEvidence(int row, int index);
+    Q_INVOKABLE void openInstruction(int row, int index);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    void buildRows();
+
+    const Clock& m_clock;
+    QList<AssessmentItem> m_items;
+    QList<QVariantMap> m_rows;
+};
+
+} // namespace fw

@@ -1,0 +1,86 @@
+#include "day_task_list_model.h"
+
+#include "core/store/whistle_store.h"
+#include "platform/url_opener.h"
+#include "ui/main/day_navigation.h"
+#include "ui/main/task_wording.h"
+
+namespace fw {
+
+DayTaskListModel::DayTaskListModel(WhistleStore& store, QObject* parent) : QAbstractListModel(parent), m_store(store) {}
+
+int DayTaskListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_tasks.size());
+}
+
+QVariant DayTaskListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == Qt::DisplayRole)
+        role = TitleRole;
+    const QByteArray name = roleNames().value(role);
+    return name.isEmpty() ? QVariant() : m_rows.at(index.row()).value(QString::fromLatin1(name));
+}
+
+QHash<int, QByteArray> DayTaskListModel::roleNames() const
+{
+    return {{CourseCodeRole, "courseCode"},     {TitleRole, "title"},
+            {StateLineRole, "stateLine"},       {TimeLineRole, "timeLine"},
+            {RecordedLineRole, "recordedLine"}, {DetailsButtonRole, "detailsButton"},
+            {OpenSourceRole, "openSource"}};
+}
+
+void DayTaskListModel::buildRows()
+{
+    m_rows.clear();
+    for (const TaskItem& task : m_tasks) {
+        const DayTaskRowTexts texts = dayTaskRowTexts(task, m_pastDay, m_store.clock());
+        m_rows.append({{QStringLiteral("courseCode"), texts.courseCode},
+                       {QStringLiteral("title"), texts.title},
+                       {QStringLiteral("stateLine"), texts.stateLine},
+                       {QStringLiteral("timeLine"), texts.timeLine},
+                       {QStringLiteral("recordedLine"), texts.recordedLine.value_or(QString())},
+                       {QStringLiteral("detailsButton"), texts.detailsButton},
+                       {QStringLiteral("openSource"), texts.openSourceURL ? texts.openSourceLabel.value_or(QString()) : QString()}});
+    }
+}
+
+void DayTaskListModel::setTasks(const QList<TaskItem>& tasks, bool pastDay)
+{
+    if (tasks == m_tasks && pastDay == m_pastDay)
+        return;
+    const bool countChanges = tasks.size() != m_tasks.size();
+    beginResetModel();
+    m_tasks = tasks;
+    m_pastDay = pastDay;
+    buildRows();
+    endResetModel();
+    if (countChanges)
+        Q_EMIT countChanged();
+}
+
+void DayTaskListModel::refreshTexts()
+{
+    buildRows();
+    if (!m_tasks.isEmpty())
+        Q_EMIT dataChanged(index(0), index(static_cast<int>(m_tasks.size()) - 1));
+}
+
+void DayTaskListModel::openDetails(int row)
+{
+    if (row >= 0 && row < m_tasks.size())
+        m_store.setSelectedTask(m_tasks.at(row));
+}
+
+void DayTaskListModel::openSource(int row)
+{
+    if (row < 0 || row >= m_tasks.size())
+        return;
+    // The task's Canvas page, which may be http as well as https.
+    if (const auto url = canvasURL(m_tasks.at(row).data))
+        UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOrHttp);
+}
+
+} // namespace fw

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/task_item.h"
+
+#include <QAbstractListModel>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace fw {
+
+class WhistleStore;
+
+// The task rows of the academic day view: course, title, the state line
+// worded for a past or a coming day, the time line, when it was recorded,
+// and the details and source actions.
+class DayTaskListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(DayTaskListModel)
+    QML_UNCREATABLE("Created by the main view")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        CourseCodeRole = Qt::UserRole + 1,
+        TitleRole,
+        StateLineRole,
+        TimeLineRole,
+        RecordedLineRole,
+        DetailsButtonRole,
+        OpenSourceRole,
+    };
+
+    explicit DayTaskListModel(WhistleStore& store, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The day's tasks and whether the day lies in the past.
+    void setTasks(const QList<TaskItem>& tasks, bool pastDay);
+    void refreshTexts();
+
+    Q_INVOKABLE void openDetails(int row);
+    Q_INVOKABLE void openSource(int row);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    void buildRows();
+
+    WhistleStore& m_store;
+    QList<TaskItem> m_tasks;
+    bool m_pastDay = false;
+    QList<QVariantMap> m_rows;
+};
+
+} // namespace fw

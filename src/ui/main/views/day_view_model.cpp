@@ -1,0 +1,128 @@
+#include "day_view_model.h"
+
+#include "core/academic_calendar.h"
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "platform/clock.h"
+#include "ui/main/day_navigation.h"
+#include "ui/main/store_inputs.h"
+
+namespace fw {
+
+DayViewModel::DayViewModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
+    : QObject(parent), m_store(store), m_tasks(store, this), m_assessments(store.clock(), this)
+{
+    for (auto signal : {&WhistleStore::selectedDateChanged, &WhistleStore::temporalIndexChanged,
+                        &WhistleStore::assessmentsChanged, &WhistleStore::tasksChanged,
+                        &WhistleStore::weekDocumentsChanged, &WhistleStore::classSessionsChanged,
+                        &WhistleStore::personalScheduleChanged, &WhistleStore::configChanged})
+        connect(&m_store, signal, this, &DayViewModel::reload);
+    connect(&language, &UILanguagePreference::currentChanged, this, &DayViewModel::refreshTexts);
+    m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(60), true, [this] { reload(); });
+    reload();
+}
+
+DayViewModel::~DayViewModel() = default;
+
+void DayViewModel::reload()
+{
+    m_tasks.setTasks(dayTasks(m_store), isPastDay(m_store));
+    m_assessments.setAssessments(dayAssessments(m_store));
+    Q_EMIT textsChanged();
+}
+
+void DayViewModel::refreshTexts()
+{
+    m_tasks.refreshTexts();
+    m_assessments.refreshTexts();
+    Q_EMIT textsChanged();
+}
+
+QString DayViewModel::previousWeekLabel() const { return dateBarTexts().previousWeek; }
+QString DayViewModel::nextWeekLabel() const { return dateBarTexts().nextWeek; }
+QString DayViewModel::dateFieldLabel() const { return dateBarTexts().dateField; }
+QString DayViewModel::backToTodayLabel() const { return dateBarTexts().backToToday; }
+
+QString DayViewModel::dateText() const
+{
+    const QDateTime selected = m_store.selectedDate();
+    if (!selected.isValid())
+        return {};
+    return selected.toTimeZone(m_store.clock().timeZone()).date().toString(Qt::ISODate);
+}
+
+QVariantList DayViewModel::weekStrip() const
+{
+    QVariantList cells;
+    for (const DayCell& cell : fw::weekStrip(m_store.selectedDate(), stringValue(m_store.config(), "language"),
+                                             m_store.clock())) {
+        cells.append(QVariantMap{{QStringLiteral("top"), cell.topText},
+                                 {QStringLiteral("bottom"), cell.bottomText},
+                                 {QStringLiteral("selected"), cell.selected},
+                                 {QStringLiteral("accessibility"), cell.accessibilityLabel}});
+    }
+    return cells;
+}
+
+QString DayViewModel::banner() const { return dayViewTexts(isPastDay(m_store)).banner; }
+QString DayViewModel::classesTitle() const { return dayViewTexts(false).classesTitle; }
+
+QString DayViewModel::noClassesNote() const
+{
+    return m_classes.isEmpty() ? dayViewTexts(false).noClassesNote : QString();
+}
+
+QVariantList DayViewModel::classes() const { return {}; }
+
+QString DayViewModel::tasksTitle() const { return dayViewTexts(isPastDay(m_store)).tasksTitle; }
+
+QString DayViewModel::noTasksNote() const
+{
+    return m_tasks.rowCount() == 0 ? dayViewTexts(false).noTasksNote : QString();
+}
+
+QString DayViewModel::assessmentsTitle() const
+{
+    return m_assessments.rowCount() > 0 ? dayViewTexts(false).assessmentsTitle : QString();
+}
+
+void DayViewModel::stepWeek(int weeks)
+{
+    const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
+    if (const auto target = steppedDay(m_store.selectedDate(), 7 * weeks, calendar))
+        m_store.selectDate(*target);
+}
+
+void DayViewModel::selectDay(int index)
+{
+    const QList<QDateTime> days = weekDays(m_store);
+    if (index >= 0 && index < days.size())
+        m_store.selectDate(days.at(index));
+}
+
+void DayViewModel::backToToday() { m_store.selectDate(m_store.clock().now()); }
+
+bool DayViewModel::pickDate(const QString& text)
+{
+    const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (!date.isValid())
+        return false;
+    // Like the platform's date field: the picked day at the time of day the
+    // selection had, without normalising it to the start of the day.
+    const QTimeZone zone = m_store.clock().timeZone();
+    const QDateTime previous = m_store.selectedDate().isValid() ? m_store.selectedDate().toTimeZone(zone)
+                                                                : m_store.clock().now().toTimeZone(zone);
+    const QDateTime picked(date, previous.time(), zone);
+    if (!picked.isValid())
+        return false;
+    m_store.setSelectedDate(picked);
+    return true;
+}
+
+void DayViewModel::openClass(int index)
+{
+    if (index >= 0 && index < m_classes.size())
+        m_store.setSelectedSession(SessionSelection{m_classes.at(index).record});
+}
+
+} // namespace fw

@@ -1,0 +1,74 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// One change of the feed; a click opens its task when the store still
+// lists it.
+Surface {
+    id: row
+    required property ActivityListModel feed
+    required property int index
+    required property string meta
+    required property string time
+    required property string title
+    required property string detail
+    required property string taskLink
+    required property string accessibilityAction
+    required property string glyph
+    required property string tone
+
+    Accessible.role: Accessible.Button
+    Accessible.name: row.title
+    Accessible.onPressAction: row.feed.open(row.index)
+
+    Tones { id: tones }
+    SystemPalette { id: palette }
+
+    TapHandler { onTapped: row.feed.open(row.index) }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 13
+        Label {
+            Layout.preferredWidth: 26
+            Layout.alignment: Qt.AlignTop
+            horizontalAlignment: Text.AlignHCenter
+            text: row.glyph
+            font.pixelSize: 19
+            color: tones.color(row.tone)
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 7
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    Layout.fillWidth: true
+                    text: row.meta
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                }
+                Label {
+                    text: row.time
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    color: palette.placeholderText
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                text: row.title
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: Font.Medium
+                wrapMode: Text.Wrap
+            }
+            NoteLabel { text: row.detail }
+            NoteLabel { text: row.taskLink; tone: "accent" }
+        }
+    }
+}

@@ -1,0 +1,120 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// One assessment: course, title, time and place, the last verified
+// arrangement, grading facts and warnings, instructions, scope and source.
+// A place, scope or weight the sources do not give is said to be missing.
+Surface {
+    id: card
+    required property AssessmentListModel cards
+    required property int index
+    required property string courseCode
+    required property string needsReviewBadge
+    required property string title
+    required property string time
+    required property string location
+    required property string address
+    required property string historicalHeading
+    required property string historicalTime
+    required property string historicalLocation
+    required property string historicalNote
+    required property string pointsBadge
+    required property string gradingBadge
+    required property string daysLeft
+    required property string daysLeftTone
+    required property string courseWeight
+    required property string gradingGroup
+    required property string courseWeightMissing
+    required property string omittedFromTotal
+    required property string confirmationReasons
+    required property string conflictWarning
+    required property string syllabusLink
+    required property var instructions
+    required property string scopeTitle
+    required property string scopeConflict
+    required property string scope
+    required property var scopeEvidence
+    required property string source
+    required property string sourceLink
+    spacing: 11
+
+    SystemPalette { id: palette }
+
+    RowLayout {
+        Layout.fillWidth: true
+        NoteLabel { text: card.courseCode; font.weight: Font.DemiBold }
+        Badge { text: card.needsReviewBadge; tone: "orange" }
+    }
+    Label {
+        Layout.fillWidth: true
+        text: card.title
+        textFormat: Text.PlainText
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        wrapMode: Text.Wrap
+    }
+    NoteLabel { text: "▦ " + card.time; tone: "primary" }
+    NoteLabel { text: "◎ " + card.location }
+    NoteLabel { text: card.address }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 4
+        visible: card.historicalHeading !== ""
+        NoteLabel { text: card.historicalHeading; tone: "orange"; font.weight: Font.Medium }
+        NoteLabel { text: card.historicalTime; tone: "primary" }
+        NoteLabel { text: card.historicalLocation; tone: "primary" }
+        NoteLabel { text: card.historicalNote; font.pixelSize: 12 }
+    }
+    Flow {
+        Layout.fillWidth: true
+        spacing: 10
+        visible: card.pointsBadge !== "" || card.gradingBadge !== "" || card.daysLeft !== ""
+        Badge { text: card.pointsBadge; tone: "secondary" }
+        Badge { text: card.gradingBadge; tone: "secondary" }
+        Badge { text: card.daysLeft; tone: card.daysLeftTone }
+    }
+    NoteLabel { text: card.courseWeight; tone: "primary" }
+    NoteLabel { text: card.gradingGroup }
+    NoteLabel { text: card.courseWeightMissing }
+    NoteLabel { text: card.omittedFromTotal }
+    NoteLabel { text: card.confirmationReasons; tone: "orange" }
+    NoteLabel { text: card.conflictWarning; tone: "orange" }
+    LinkButton { text: card.syllabusLink; onClicked: card.cards.openSyllabus(card.index) }
+    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: palette.mid; opacity: 0.5 }
+    InstructionBlocks {
+        Layout.fillWidth: true
+        model: card.instructions
+        onLinkChosen: index => card.cards.openInstruction(card.index, index)
+    }
+    NoteLabel { text: card.scopeTitle; tone: "primary"; font.weight: Font.DemiBold }
+    NoteLabel { text: card.scopeConflict; tone: "orange" }
+    TextEdit {
+        Layout.fillWidth: true
+        text: card.scope
+        textFormat: TextEdit.PlainText
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        font.pixelSize: 13
+        color: palette.placeholderText
+    }
+    Repeater {
+        model: card.scopeEvidence
+        delegate: LinkButton {
+            required property var modelData
+            required property int index
+            text: modelData.label
+            tone: modelData.linked ? "accent" : "secondary"
+            enabled: modelData.linked
+            onClicked: card.cards.openScopeEvidence(card.index, index)
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        NoteLabel { text: card.source }
+        LinkButton { text: card.sourceLink; onClicked: card.cards.openSource(card.index) }
+    }
+}

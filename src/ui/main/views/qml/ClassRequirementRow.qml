@@ -1,0 +1,37 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A class of today with explicit preparation or class requirements; a
+// click opens its class session sheet.
+AbstractButton {
+    id: row
+    required property var modelData
+    required property int index
+    signal chosen(int index)
+    padding: 0
+    onClicked: row.chosen(row.index)
+    Accessible.name: modelData.courseCode
+
+    Tones { id: tones }
+
+    contentItem: Surface {
+        RowLayout {
+            Layout.fillWidth: true
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 6
+                NoteLabel { text: row.modelData.courseCode; tone: "primary"; font.pixelSize: 15; font.weight: Font.DemiBold }
+                NoteLabel { text: row.modelData.line; tone: "primary" }
+            }
+            Label {
+                text: row.modelData.button
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                color: tones.color("accent")
+            }
+        }
+    }
+    background: Item {}
+}

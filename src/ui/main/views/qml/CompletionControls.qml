@@ -1,0 +1,55 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The completion choices of one task for its current state, and the
+// store's last completion error under them. Nothing at all when the task
+// offers no choice.
+ColumnLayout {
+    id: controls
+    // {visible, enabled, stateText, stateGlyph, stateTone, buttons, errorLine}
+    required property var model
+    signal actionChosen(string action)
+    visible: model.visible === true
+    spacing: 6
+
+    Tones { id: tones }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 12
+        enabled: controls.model.enabled === true
+
+        Label {
+            visible: (controls.model.stateText ?? "") !== ""
+            text: ((controls.model.stateGlyph ?? "") !== "" ? controls.model.stateGlyph + " " : "") + (controls.model.stateText ?? "")
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: tones.color(controls.model.stateTone ?? "primary")
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Repeater {
+            model: controls.model.buttons ?? []
+            delegate: Button {
+                id: choice
+                required property var modelData
+                flat: true
+                text: (modelData.glyph !== "" ? modelData.glyph + " " : "") + modelData.text
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                palette.buttonText: tones.color(modelData.tone)
+                ToolTip.visible: hovered && modelData.tooltip !== ""
+                ToolTip.text: modelData.tooltip
+                onClicked: controls.actionChosen(modelData.action)
+            }
+        }
+        Item { Layout.fillWidth: (controls.model.stateText ?? "") === "" }
+    }
+    NoteLabel {
+        text: controls.model.errorLine ?? ""
+        tone: "orange"
+    }
+}

@@ -1,0 +1,98 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// Week steps, the date field and "back to today", then the strip of the
+// selected week, Monday first.
+ColumnLayout {
+    id: bar
+    required property DayViewModel day
+    spacing: 10
+
+    SystemPalette { id: palette }
+    Tones { id: tones }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 12
+        ToolButton {
+            text: "‹"
+            font.pixelSize: 18
+            Accessible.name: bar.day.previousWeekLabel
+            ToolTip.visible: hovered
+            ToolTip.text: bar.day.previousWeekLabel
+            onClicked: bar.day.stepWeek(-1)
+        }
+        ToolButton {
+            text: "›"
+            font.pixelSize: 18
+            Accessible.name: bar.day.nextWeekLabel
+            ToolTip.visible: hovered
+            ToolTip.text: bar.day.nextWeekLabel
+            onClicked: bar.day.stepWeek(1)
+        }
+        TextField {
+            id: field
+            Layout.maximumWidth: 165
+            Layout.preferredWidth: 140
+            text: bar.day.dateText
+            inputMask: "9999-99-99"
+            Accessible.name: bar.day.dateFieldLabel
+            onEditingFinished: {
+                if (!bar.day.pickDate(text))
+                    text = bar.day.dateText
+            }
+        }
+        Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
+        LinkButton {
+            text: bar.day.backToTodayLabel
+            onClicked: bar.day.backToToday()
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 5
+        // A fixed set of cells re-bound to each week: rebuilding the cells
+        // inside the row on every selection would lose their layout.
+        Repeater {
+            model: bar.day.weekStrip.length
+            delegate: AbstractButton {
+                id: cell
+                required property int index
+                readonly property var modelData: bar.day.weekStrip[index] ?? ({})
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                padding: 0
+                Accessible.name: modelData.accessibility
+                onClicked: bar.day.selectDay(index)
+                readonly property color ink: modelData.selected ? tones.color("accent") : palette.text
+                background: Rectangle {
+                    radius: 9
+                    color: Qt.rgba(cell.ink.r, cell.ink.g, cell.ink.b, cell.modelData.selected ? 0.11 : 0.025)
+                }
+                contentItem: ColumnLayout {
+                    spacing: 5
+                    Label {
+                        Layout.topMargin: 9
+                        Layout.alignment: Qt.AlignHCenter
+                        text: cell.modelData.top
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        color: cell.ink
+                    }
+                    Label {
+                        Layout.bottomMargin: 9
+                        Layout.alignment: Qt.AlignHCenter
+                        text: cell.modelData.bottom
+                        textFormat: Text.PlainText
+                        font.pixelSize: 18
+                        font.weight: cell.modelData.selected ? Font.DemiBold : Font.Normal
+                        color: cell.ink
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,39 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// One task of the selected day, with its state worded for that day.
+Surface {
+    id: row
+    required property DayTaskListModel rows
+    required property int index
+    required property string courseCode
+    required property string title
+    required property string stateLine
+    required property string timeLine
+    required property string recordedLine
+    required property string detailsButton
+    required property string openSource
+    spacing: 9
+
+    NoteLabel { text: row.courseCode; font.pixelSize: 12; font.weight: Font.Medium }
+    Label {
+        Layout.fillWidth: true
+        text: row.title
+        textFormat: Text.PlainText
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        wrapMode: Text.Wrap
+    }
+    NoteLabel { text: row.stateLine; tone: "primary" }
+    NoteLabel { text: row.timeLine }
+    NoteLabel { text: row.recordedLine; font.pixelSize: 12 }
+    RowLayout {
+        Layout.fillWidth: true
+        LinkButton { text: row.detailsButton; onClicked: row.rows.openDetails(row.index) }
+        Item { Layout.fillWidth: true }
+        LinkButton { text: row.openSource; onClicked: row.rows.openSource(row.index) }
+    }
+}

@@ -1,0 +1,36 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A titled group that starts collapsed and opens on a click.
+ColumnLayout {
+    id: group
+    required property string title
+    property int pixelSize: 13
+    property bool expanded: false
+    default property alias content: body.data
+    spacing: 5
+    visible: title !== ""
+
+    AbstractButton {
+        id: header
+        Layout.fillWidth: true
+        padding: 0
+        onClicked: group.expanded = !group.expanded
+        Accessible.name: group.title
+        contentItem: Label {
+            text: (group.expanded ? "▾ " : "▸ ") + group.title
+            textFormat: Text.PlainText
+            font.pixelSize: group.pixelSize
+            wrapMode: Text.Wrap
+        }
+    }
+    ColumnLayout {
+        id: body
+        Layout.fillWidth: true
+        Layout.leftMargin: 14
+        spacing: 5
+        visible: group.expanded
+    }
+}

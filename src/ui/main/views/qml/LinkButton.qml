@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls
+
+// A borderless text button in the accent colour (links, "Task details").
+AbstractButton {
+    id: link
+    property string tone: "accent"
+    property int pixelSize: 13
+    visible: text !== ""
+    padding: 2
+    font.pixelSize: pixelSize
+    hoverEnabled: true
+    contentItem: Label {
+        text: link.text
+        textFormat: Text.PlainText
+        font.pixelSize: link.font.pixelSize
+        font.weight: link.font.weight
+        font.underline: link.hovered
+        color: tones.color(link.enabled ? link.tone : "secondary")
+    }
+
+    Tones { id: tones }
+}

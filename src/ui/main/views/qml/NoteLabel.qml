@@ -1,0 +1,16 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// One wrapped line of plain text in a tone; hidden while empty.
+Label {
+    property string tone: "secondary"
+    Layout.fillWidth: true
+    visible: text !== ""
+    textFormat: Text.PlainText
+    wrapMode: Text.Wrap
+    font.pixelSize: 13
+    color: tones.color(tone)
+
+    Tones { id: tones }
+}

@@ -1,0 +1,23 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The scrolling page area: a column 56 points narrower than the main
+// column up to its width limit, centred, padded 28 points.
+ScrollView {
+    id: scroll
+    property int widthLimit: 820
+    property alias columnSpacing: column.spacing
+    default property alias content: column.data
+    contentWidth: availableWidth
+    contentHeight: column.implicitHeight + 56
+
+    ColumnLayout {
+        id: column
+        width: Math.min(Math.max(scroll.availableWidth - 56, 0), scroll.widthLimit)
+        x: (scroll.availableWidth - width) / 2
+        y: 28
+        spacing: 22
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A section's title with its count.
+RowLayout {
+    id: header
+    required property string title
+    required property int count
+    spacing: 8
+
+    SystemPalette { id: palette }
+
+    Label {
+        text: header.title
+        textFormat: Text.PlainText
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+    }
+    Label {
+        text: header.count
+        font.pixelSize: 13
+        color: palette.placeholderText
+    }
+    Item { Layout.fillWidth: true }
+}

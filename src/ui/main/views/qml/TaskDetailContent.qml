@@ -1,0 +1,112 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// Everything the sheet shows about one task, top to bottom.
+ColumnLayout {
+    id: detail
+    required property TaskDetailModel model
+    readonly property var c: model.content
+    spacing: 18
+
+    SystemPalette { id: palette }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Label {
+            text: detail.c.heading ?? ""
+            textFormat: Text.PlainText
+            font.pixelSize: 22
+            font.weight: Font.Bold
+        }
+        Item { Layout.fillWidth: true }
+        Button {
+            text: detail.c.closeButton ?? ""
+            onClicked: detail.model.close()
+        }
+    }
+    NoteLabel { text: detail.c.courseCode ?? "" }
+    Label {
+        Layout.fillWidth: true
+        text: detail.c.title ?? ""
+        textFormat: Text.PlainText
+        font.pixelSize: 19
+        font.weight: Font.Bold
+        wrapMode: Text.Wrap
+    }
+    NoteLabel { text: detail.c.time ?? "" }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 5
+        visible: (detail.c.facts ?? []).length > 0
+        Repeater {
+            model: detail.c.facts ?? []
+            delegate: NoteLabel { required property string modelData; text: modelData }
+        }
+    }
+    InstructionBlocks {
+        Layout.fillWidth: true
+        model: detail.c.instructions ?? []
+        onLinkChosen: index => detail.model.openInstruction(index)
+    }
+    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: palette.mid; opacity: 0.5 }
+    NoteLabel { text: detail.c.stateLine ?? ""; tone: "primary" }
+    NoteLabel { text: detail.c.submitted ?? ""; tone: "primary" }
+    NoteLabel { text: detail.c.lastRecorded ?? ""; font.pixelSize: 12 }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: detail.c.deadlineHistoryTitle ?? ""
+        Repeater {
+            model: detail.c.deadlineChanges ?? []
+            delegate: NoteLabel { required property string modelData; text: modelData; font.pixelSize: 12 }
+        }
+    }
+    NoteLabel { text: detail.c.completionMethod ?? ""; tone: "primary" }
+    CompletionControls {
+        Layout.fillWidth: true
+        model: detail.c.controls ?? ({})
+        onActionChosen: action => detail.model.applyAction(action)
+    }
+    NoteLabel { text: detail.c.manualMarkNote ?? ""; font.pixelSize: 12 }
+    NoteLabel { text: detail.c.trustedStateNote ?? ""; font.pixelSize: 12 }
+    RowLayout {
+        Layout.fillWidth: true
+        NoteLabel { text: detail.c.source ?? ""; tone: "primary" }
+        LinkButton {
+            text: detail.c.sourceLinkLabel ?? ""
+            onClicked: detail.model.openSource()
+        }
+    }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: detail.c.evidenceTitle ?? ""
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.maximumHeight: 130
+            Layout.preferredHeight: Math.min(130, evidence.implicitHeight)
+            contentWidth: availableWidth
+            ColumnLayout {
+                id: evidence
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: detail.c.evidence ?? []
+                    delegate: ColumnLayout {
+                        id: row
+                        required property var modelData
+                        required property int index
+                        Layout.fillWidth: true
+                        NoteLabel { text: row.modelData.text; tone: "primary"; font.pixelSize: 14 }
+                        LinkButton {
+                            text: row.modelData.linkLabel
+                            onClicked: detail.model.openEvidence(row.index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Item { Layout.preferredHeight: 70 }
+}

@@ -1,0 +1,68 @@
+pragma ComponentBehavior: Bound
+import QtQml
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The task detail sheet over the main view: open while the store has a
+// selected task, dismissed by clearing it. Its content is built afresh at
+// each opening, so every group starts collapsed.
+Popup {
+    id: sheet
+    required property TaskDetailModel model
+    required property CompletionSnackbarModel snackbar
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    width: Math.min(570, parent ? parent.width - 24 : 570)
+    height: Math.min(580, parent ? parent.height - 24 : 580)
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+
+    Connections {
+        target: sheet.model
+        function onOpenChanged() {
+            if (sheet.model.open)
+                sheet.open()
+            else
+                sheet.close()
+        }
+    }
+    onClosed: {
+        if (sheet.model.open)
+            sheet.model.close()
+    }
+
+    SystemPalette { id: palette }
+
+    background: Rectangle {
+        radius: 12
+        color: palette.window
+        border.color: palette.mid
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+        Repeater {
+            model: sheet.opened || sheet.visible ? 1 : 0
+            delegate: TaskDetailContent {
+                x: 24
+                y: 24
+                width: scroll.availableWidth - 48
+                model: sheet.model
+            }
+        }
+    }
+    CompletionSnackbar {
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottomMargin: 20
+        width: Math.min(implicitWidth, parent.width - 40)
+        model: sheet.snackbar
+    }
+}

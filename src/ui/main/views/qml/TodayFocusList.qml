@@ -1,0 +1,89 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// Today's focus list: what is due today (with today's class requirements),
+// what was completed today, what is worth starting early, what comes next
+// and the next assessments.
+ColumnLayout {
+    id: list
+    required property TodayFocusModel model
+    spacing: 24
+
+    SystemPalette { id: palette }
+
+    NoteLabel { text: list.model.completionError; tone: "orange" }
+    TaskCardSection {
+        Layout.fillWidth: true
+        title: list.model.dueTodayTitle
+        count: list.model.dueTodayCount
+        emptyText: list.model.dueTodayEmpty
+        cards: list.model.dueToday
+        Repeater {
+            model: list.model.classRequirements
+            delegate: ClassRequirementRow {
+                Layout.fillWidth: true
+                onChosen: index => list.model.openSession(index)
+            }
+        }
+    }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: list.model.completedTodayLabel
+        pixelSize: 14
+        spacing: 10
+        Repeater {
+            model: list.model.completedToday
+            delegate: TaskCard {
+                Layout.fillWidth: true
+                cards: list.model.completedToday
+            }
+        }
+    }
+    TaskCardSection {
+        Layout.fillWidth: true
+        visible: list.model.startEarly.count > 0
+        title: list.model.startEarlyTitle
+        emptyText: ""
+        cards: list.model.startEarly
+    }
+    TaskCardSection {
+        Layout.fillWidth: true
+        title: list.model.comingUpTitle
+        emptyText: list.model.comingUpEmpty
+        cards: list.model.comingUp
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 12
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            implicitHeight: 1
+            color: palette.mid
+            opacity: 0.5
+        }
+        SectionHeader {
+            Layout.fillWidth: true
+            title: list.model.assessmentsTitle
+            count: list.model.assessments.count
+        }
+        NoteLabel { text: list.model.assessmentWarning; tone: "orange" }
+        EmptyStateView {
+            Layout.fillWidth: true
+            visible: list.model.assessmentsEmptyTitle !== ""
+            title: list.model.assessmentsEmptyTitle
+            detail: list.model.assessmentsEmptyDetail
+        }
+        Repeater {
+            model: list.model.assessments
+            delegate: AssessmentCard {
+                Layout.fillWidth: true
+                cards: list.model.assessments
+            }
+        }
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/task_item.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+namespace fw {
+
+class ClockTimer;
+class UILanguagePreference;
+class WhistleStore;
+
+// The task detail sheet: open while the store has a selected task, showing
+// the freshest copy of that task the store holds (the sheet is redrawn in
+// place when a load or a completion replaces it), closed by clearing the
+// selection. Every text is display-ready; document texts stay plain.
+class TaskDetailModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(TaskDetailModel)
+    QML_UNCREATABLE("Created by the main view")
+    Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
+    // {heading, closeButton, courseCode, title, time, facts: [..],
+    //  instructions: [block..], stateLine, submitted, lastRecorded,
+    //  deadlineHistoryTitle, deadlineChanges: [..], completionMethod,
+    //  controls: {..}, manualMarkNote, trustedStateNote, source,
+    //  sourceLinkLabel, evidenceTitle, evidence: [{text, linkLabel}]};
+    // a line that does not apply is the empty string.
+    Q_PROPERTY(QVariantMap content READ content NOTIFY contentChanged)
+public:
+    TaskDetailModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    ~TaskDetailModel() override;
+
+    bool isOpen() const;
+    QVariantMap content() const { return m_content; }
+    // The task the sheet shows now.
+    std::optional<TaskItem> currentTask() const;
+
+    // Dismisses the sheet: the store's selection becomes none.
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void openSource();
+    Q_INVOKABLE void openInstruction(int index);
+    Q_INVOKABLE void openEvidence(int index);
+    Q_INVOKABLE void applyAction(const QString& action);
+
+Q_SIGNALS:
+    void openChanged();
+    void contentChanged();
+
+private:
+    void selectionChanged();
+    void rebuild();
+
+    WhistleStore& m_store;
+    // The task as it was when the sheet opened.
+    std::optional<TaskItem> m_fallback;
+    QVariantMap m_content;
+    // Relative times and the instructions' age are judged against the
+    // present minute while the sheet is open.
+    std::unique_ptr<ClockTimer> m_minuteTimer;
+};
+
+} // namespace fw

@@ -1,0 +1,95 @@
+#include "view_values.h"
+
+namespace fw {
+
+QString toneName(Tone tone)
+{
+    switch (tone) {
+    case Tone::Primary: return QStringLiteral("primary");
+    case Tone::Secondary: return QStringLiteral("secondary");
+    case Tone::Accent: return QStringLiteral("accent");
+    case Tone::Green: return QStringLiteral("green");
+    case Tone::Orange: return QStringLiteral("orange");
+    case Tone::Red: return QStringLiteral("red");
+    }
+    return QStringLiteral("secondary");
+}
+
+QString symbolGlyph(const QString& symbol)
+{
+    // Only glyphs of the fonts the program ships with (DejaVu, Noto CJK), so
+    // no symbol turns into an empty box.
+    struct Entry {
+        const char* symbol;
+        const char16_t* glyph;
+    };
+    static constexpr Entry table[] = {
+        {"checkmark", u"✓"},
+        {"checkmark.circle", u"✓"},
+        {"checkmark.circle.fill", u"✓"},
+        {"clock", u"◷"},
+        {"calendar", u"▦"},
+        {"mappin.and.ellipse", u"◎"},
+        {"exclamationmark.triangle", u"⚠"},
+        {"exclamationmark.circle", u"!"},
+        {"arrow.up.right", u"↗"},
+        {"arrow.up.right.square", u"↗"},
+        {"chevron.right", u"›"},
+        {"chevron.left", u"‹"},
+        {"bell", u"•"},
+        {"arrow.uturn.backward", u"↺"},
+        {"arrow.triangle.2.circlepath", u"⟳"},
+        {"eye.slash", u"⊘"},
+        {"checkmark.seal", u"✓"},
+        {"book", u"▤"},
+        {"doc.text", u"▤"},
+        {"text.book.closed", u"▤"},
+        {"list.bullet.clipboard", u"☰"},
+        {"calendar.badge.clock", u"▦"},
+        {"calendar.badge.exclamationmark", u"▦"},
+        {"chart.bar", u"▥"},
+        {"link", u"↗"},
+    };
+    for (const Entry& entry : table) {
+        if (symbol == QLatin1String(entry.symbol))
+            return QString::fromUtf16(entry.glyph);
+    }
+    return {};
+}
+
+QVariantMap completionControlsValue(const CompletionControlsModel& model)
+{
+    QVariantList buttons;
+    for (const CompletionButton& button : model.buttons) {
+        buttons.append(QVariantMap{{QStringLiteral("text"), button.text},
+                                   {QStringLiteral("action"), completionActionName(button.action)},
+                                   {QStringLiteral("glyph"), symbolGlyph(button.symbol)},
+                                   {QStringLiteral("tooltip"), button.tooltip},
+                                   {QStringLiteral("tone"), toneName(button.tone)}});
+    }
+    return {{QStringLiteral("visible"), model.visible},
+            {QStringLiteral("enabled"), model.enabled},
+            {QStringLiteral("stateText"), model.stateText.value_or(QString())},
+            {QStringLiteral("stateGlyph"), symbolGlyph(model.stateSymbol)},
+            {QStringLiteral("stateTone"), toneName(model.stateTone)},
+            {QStringLiteral("buttons"), buttons},
+            {QStringLiteral("errorLine"), model.errorLine.value_or(QString())}};
+}
+
+QVariantList instructionBlocksValue(const QList<InstructionBlock>& blocks)
+{
+    QVariantList list;
+    for (const InstructionBlock& block : blocks) {
+        list.append(QVariantMap{{QStringLiteral("title"), block.title},
+                                {QStringLiteral("text"), block.text},
+                                {QStringLiteral("truncatedNote"), block.truncatedNote.value_or(QString())},
+                                {QStringLiteral("historicalNote"), block.historicalNote.value_or(QString())},
+                                {QStringLiteral("observation"), block.observation},
+                                {QStringLiteral("updated"), block.updated.value_or(QString())},
+                                {QStringLiteral("linkLabel"), block.linkURL ? block.linkLabel.value_or(QString()) : QString()},
+                                {QStringLiteral("closingNote"), block.closingNote}});
+    }
+    return list;
+}
+
+} // namespace fw

@@ -1,0 +1,32 @@
+#pragma once
+
+// Display-ready values that several main-view models hand to QML: tone
+// keys, the glyph standing in for a system symbol, and the completion
+// controls and instruction blocks as plain maps the delegates bind to.
+
+#include "ui/main/completion_controls_model.h"
+#include "ui/main/task_detail_texts.h"
+#include "ui/main/wording_tone.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace fw {
+
+// The colour key of a wording tone, for the views' palette ("secondary", ...).
+QString toneName(Tone tone);
+
+// A glyph that the bundled fonts draw for a symbol name the wording uses
+// ("checkmark.circle.fill", "clock", ...); empty for an unknown name.
+QString symbolGlyph(const QString& symbol);
+
+// {visible, enabled, stateText, stateGlyph, stateTone, buttons: [{text,
+// action, glyph, tooltip, tone}], errorLine}; errorLine is empty when none.
+QVariantMap completionControlsValue(const CompletionControlsModel& model);
+
+// One map per block: {title, text, truncatedNote, historicalNote,
+// observation, updated, linkLabel, closingNote}; absent lines are empty.
+QVariantList instructionBlocksValue(const QList<InstructionBlock>& blocks);
+
+} // namespace fw

@@ -1,0 +1,351 @@
+// The main view's C++ models over a live store whose published state each
+// case sets directly: list models checked with QAbstractItemModelTester,
+// the task detail sheet opening and closing on the store's selection,
+// rows re-worded by a language switch, and links opened only through the
+// https-only opener.
+#include "core/language_fixture.h"
+#include "core/store_fixture.h"
+#include "support/recording_url_opener.h"
+#include "ui/main/views/main_view.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+namespace fw::test {
+namespace {
+
+class MainViewModels : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        language = pinnedLanguage(UILanguage::English);
+        UILanguagePreference::setSharedForTesting(language.get());
+        store = makeStore();
+        waitForIdle(*store);
+    }
+    void TearDown() override
+    {
+        store.reset();
+        UILanguagePreference::setSharedForTesting(nullptr);
+    }
+
+    static TaskItem task(const QString& title, Json extra = Json::object())
+    {
+        Json data{{"course_code", "MATH 221"},
+                  {"type", "assignment"},
+                  {"title", title.toStdString()},
+                  {"canvas_assignment_id", qHash(title) % 100000},
+                  {"completion_identity", ("identity:" + title).toStdString()},
+                  {"completion_state", "pending"},
+                  {"manual_completion_allowed", true},
+                  {"due_at_utc", "2026-09-15T15:59:00Z"},
+                  {"canvas_url", "https://canvas.demo.edu/courses/1/assignments/2"}};
+        data.update(extra);
+        return TaskItem{data};
+    }
+
+    // The value of a named role of a row.
+    static QVariant role(const QAbstractItemModel& model, int row, const char* name)
+    {
+        const QHash<int, QByteArray> names = model.roleNames();
+        return model.data(model.index(row, 0), names.key(name));
+    }
+
+    std::unique_ptr<UILanguagePreference> language;
+    std::unique_ptr<WhistleStore> store;
+};
+
+TEST_F(MainViewModels, TaskCardsFollowTheStoresCompletionStateAndLanguage)
+{
+    const TaskItem open = task("Problem set 3");
+    const TaskItem noIdentity = task("Reading", {{"completion_identity", ""}});
+    store->setTasks({open, noIdentity});
+    TaskCardListModel cards(QStringLiteral("today"), false, *store);
+    QAbstractItemModelTester tester(&cards, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    cards.setTasks({open, noIdentity});
+    ASSERT_EQ(cards.rowCount(), 2);
+
+    QVariantMap controls = role(cards, 0, "controls").toMap();
+    EXPECT_TRUE(controls.value("visible").toBool());
+    EXPECT_TRUE(controls.value("enabled").toBool());
+    const QVariantList buttons = controls.value("buttons").toList();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons.at(0).toMap().value("text"), "Mark complete");
+    EXPECT_EQ(buttons.at(0).toMap().value("action"), "complete");
+    EXPECT_EQ(buttons.at(1).toMap().value("action"), "ignore");
+    // A task without a completion identity offers nothing, not even the error line.
+    EXPECT_FALSE(role(cards, 1, "controls").toMap().value("visible").toBool());
+
+    // While the task's action is being saved, its row is disabled and the
+    // store's error line shows under every set of controls.
+    QSignalSpy changed(&cards, &QAbstractItemModel::dataChanged);
+    store->setCompletionSaving({open.completionIdentity()});
+    store->setCompletionError(QStringLiteral("只读浏览不修改完成状态。"));
+    EXPECT_GE(changed.count(), 2);
+    controls = role(cards, 0, "controls").toMap();
+    EXPECT_FALSE(controls.value("enabled").toBool());
+    EXPECT_EQ(controls.value("errorLine"), "Service response (original text): 只读浏览不修改完成状态。");
+
+    const QString englishBadge = role(cards, 0, "badge").toString();
+    language->select(UILanguage::Chinese);
+    cards.refreshTexts();
+    EXPECT_NE(role(cards, 0, "badge").toString(), englishBadge);
+    EXPECT_EQ(role(cards, 0, "detailsButton"), "任务详情");
+}
+
+TEST_F(MainViewModels, TaskCardActionsOpenTheSheetAndOnlyWebLinks)
+{
+    RecordingUrlOpener opener;
+    const TaskItem https = task("Lab 1");
+    const TaskItem http = task("Lab 2", {{"canvas_url", "http://canvas.demo.edu/a"}});
+    const TaskItem ftp = task("Lab 3", {{"canvas_url", "ftp://canvas.demo.edu/a"}});
+    store->setTasks({https, http, ftp});
+    TaskCardListModel cards(QStringLiteral("upcoming"), true, *store);
+    cards.setTasks({https, http, ftp});
+
+    EXPECT_FALSE(role(cards, 0, "viewTaskButton").toString().isEmpty());
+    EXPECT_TRUE(role(cards, 2, "viewTaskButton").toString().isEmpty());
+    cards.openTask(0);
+    cards.openTask(1);
+    cards.openTask(2);
+    cards.openTask(7);
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(opener.opened.at(0).scheme(), "https");
+    EXPECT_EQ(opener.opened.at(1).scheme(), "http");
+
+    cards.openDetails(1);
+    ASSERT_TRUE(store->selectedTask().has_value());
+    EXPECT_EQ(store->selectedTask()->id(), http.id());
+}
+
+TEST_F(MainViewModels, DetailSheetOpensOnTheSelectionAndShowsTheFreshestCopy)
+{
+    RecordingUrlOpener opener;
+    TaskDetailModel sheet(*store, *language);
+    QSignalSpy opened(&sheet, &TaskDetailModel::openChanged);
+    EXPECT_FALSE(sheet.isOpen());
+    EXPECT_TRUE(sheet.content().isEmpty());
+
+    const TaskItem selected = task("Essay", {{"academic_evidence",
+                                              Json::array({Json{{"text", "Listed in the syllabus"},
+                                                                {"source_url", "http://school.edu/syllabus"}},
+                                                           Json{{"text", "Announced"},
+                                                                {"source_url", "https://school.edu/a"}}})}});
+    store->setTasks({selected});
+    store->setSelectedTask(selected);
+    EXPECT_TRUE(sheet.isOpen());
+    EXPECT_GE(opened.count(), 1);
+    EXPECT_EQ(sheet.content().value("title"), "Essay");
+    EXPECT_EQ(sheet.content().value("heading"), "Task details");
+
+    // A load that replaces the task redraws the open sheet in place.
+    TaskItem reloaded = selected;
+    reloaded.data["title"] = "Essay (revised)";
+    store->setTasks({reloaded});
+    EXPECT_EQ(sheet.content().value("title"), "Essay (revised)");
+
+    // Evidence links open over https only; the http one is not even offered.
+    const QVariantList evidence = sheet.content().value("evidence").toList();
+    ASSERT_EQ(evidence.size(), 2);
+    EXPECT_TRUE(evidence.at(0).toMap().value("linkLabel").toString().isEmpty());
+    sheet.openEvidence(0);
+    sheet.openEvidence(1);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.constFirst(), QUrl("https://school.edu/a"));
+
+    language->select(UILanguage::Chinese);
+    EXPECT_EQ(sheet.content().value("heading"), "任务详情");
+
+    sheet.close();
+    EXPECT_FALSE(store->selectedTask().has_value());
+    EXPECT_FALSE(sheet.isOpen());
+    EXPECT_TRUE(sheet.content().isEmpty());
+}
+
+TEST_F(MainViewModels, ActivityRowsKeepTheStoresOrderAndLeadToKnownTasks)
+{
+    ActivityListModel feed(*store, *language);
+    QAbstractItemModelTester tester(&feed, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(feed.rowCount(), 0);
+    EXPECT_EQ(feed.emptyTitle(), "No recent important changes");
+
+    const QDateTime now = clock.now();
+    ActivityItem later{"b", now, "MATH 221", "Quiz 4", "due_changed", "", "calendar", "orange", "identity:Quiz 4"};
+    ActivityItem earlier{"a", now.addSecs(-7200), "CHM 135", "Lab", "成绩发布", "7.5 / 10", "checkmark.seal", "accent", ""};
+    store->setActivities({later, earlier});
+    ASSERT_EQ(feed.rowCount(), 2);
+    EXPECT_EQ(role(feed, 0, "meta"), "MATH 221 · Deadline updated");
+    EXPECT_EQ(role(feed, 1, "detail"), "Recorded detail (original text): 7.5 / 10");
+    EXPECT_TRUE(role(feed, 0, "taskLink").toString().isEmpty());
+
+    // Tapping a row whose task the store does not list does nothing.
+    feed.open(0);
+    EXPECT_FALSE(store->selectedTask().has_value());
+
+    // Once the task is listed, the row links it and opens it.
+    store->setTasks({task("Quiz 4")});
+    EXPECT_EQ(role(feed, 0, "taskLink"), "View task details →");
+    feed.open(0);
+    ASSERT_TRUE(store->selectedTask().has_value());
+    EXPECT_EQ(stringValue(store->selectedTask()->data, "title"), "Quiz 4");
+
+    language->select(UILanguage::Chinese);
+    EXPECT_EQ(role(feed, 0, "meta"), "MATH 221 · due_changed");
+    EXPECT_EQ(feed.emptyTitle(), "近期没有新的重要变化");
+}
+
+TEST_F(MainViewModels, SnackbarShowsTheToastInTheInterfaceLanguage)
+{
+    CompletionSnackbarModel snackbar(*store, *language);
+    EXPECT_FALSE(snackbar.visible());
+    QSignalSpy changed(&snackbar, &CompletionSnackbarModel::changed);
+    store->setCompletionToast(task("Problem set 3"));
+    EXPECT_TRUE(snackbar.visible());
+    EXPECT_EQ(snackbar.taskTitle(), "Problem set 3");
+    EXPECT_EQ(snackbar.undoButton(), "Undo");
+    language->select(UILanguage::Chinese);
+    EXPECT_EQ(snackbar.undoButton(), "撤销");
+    EXPECT_GE(changed.count(), 2);
+    store->setCompletionToast(std::nullopt);
+    EXPECT_FALSE(snackbar.visible());
+    EXPECT_TRUE(snackbar.taskTitle().isEmpty());
+}
+
+TEST_F(MainViewModels, TodayHostSwitchesToTheDayViewAndLimitsAssessments)
+{
+    TodayFocusModel today(*store, *language);
+    QAbstractItemModelTester tester(today.assessments(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QDateTime now = clock.now();
+    store->setSelectedDate(now);
+    EXPECT_FALSE(today.showsDayView());
+    store->setSelectedDate(now.addDays(1));
+    EXPECT_TRUE(today.showsDayView());
+
+    EXPECT_EQ(today.assessments()->rowCount(), 0);
+    EXPECT_EQ(today.assessmentsEmptyTitle(), "No upcoming assessments found");
+    QList<AssessmentItem> five;
+    for (int day = 1; day <= 5; ++day) {
+        five.append(AssessmentItem{Json{{"id", std::to_string(day)},
+                                        {"title", "Quiz " + std::to_string(day)},
+                                        {"course_code", "MATH 221"},
+                                        {"applicability", "applicable"},
+                                        {"start_at", now.addDays(day).toString(Qt::ISODate).toStdString()}}});
+    }
+    store->setAssessments(five);
+    EXPECT_EQ(today.assessments()->rowCount(), 3);
+    EXPECT_TRUE(today.assessmentsEmptyTitle().isEmpty());
+
+    // The known history sentence is translated; any other stays verbatim.
+    store->setHistoryWarning(QStringLiteral("历史记录暂不可读取；当前任务仍可查看，原文件未改动。"));
+    EXPECT_TRUE(today.historyNotice().startsWith("History cannot be read."));
+    store->setHistoryWarning(QStringLiteral("其他说明"));
+    EXPECT_EQ(today.historyNotice(), "其他说明");
+
+    // Nothing due and no class requirement: the count is 0 and the empty line shows.
+    EXPECT_EQ(today.dueTodayCount(), 0);
+    EXPECT_FALSE(today.dueTodayEmpty().isEmpty());
+    store->setMain({task("Problem set 3")});
+    EXPECT_EQ(today.dueTodayCount(), 1);
+    EXPECT_TRUE(today.dueTodayEmpty().isEmpty());
+}
+
+TEST_F(MainViewModels, CompletedTodayCountsOnlyTodaysCompletions)
+{
+    TodayFocusModel today(*store, *language);
+    const QString now = clock.now().toString(Qt::ISODate);
+    const QString lastWeek = clock.now().addDays(-7).toString(Qt::ISODate);
+    store->setTasks({task("Done now", {{"completion_state", "user_completed"}, {"completion_completed_at", now.toStdString()}}),
+                     task("Done before", {{"completion_state", "user_completed"},
+                                          {"completion_completed_at", lastWeek.toStdString()}})});
+    EXPECT_EQ(today.completedToday()->rowCount(), 1);
+    EXPECT_EQ(today.completedTodayLabel(), "Completed today · 1");
+    store->setTasks({});
+    EXPECT_EQ(today.completedToday()->rowCount(), 0);
+    EXPECT_TRUE(today.completedTodayLabel().isEmpty());
+}
+
+TEST_F(MainViewModels, DateBarStepsWeeksAndTheFieldKeepsTheTimeOfDay)
+{
+    DayViewModel day(*store, *language);
+    const QTimeZone zone("Asia/Shanghai");
+    store->selectDate(QDateTime(QDate(2026, 9, 16), QTime(13, 30), zone)); // a Wednesday
+    const QVariantList strip = day.weekStrip();
+    ASSERT_EQ(strip.size(), 7);
+    EXPECT_EQ(strip.at(0).toMap().value("bottom"), "14");
+    EXPECT_EQ(strip.at(0).toMap().value("top"), "Today");
+    EXPECT_TRUE(strip.at(2).toMap().value("selected").toBool());
+    EXPECT_EQ(day.banner(), "Future day · currently known arrangements may change");
+
+    day.stepWeek(-1);
+    EXPECT_EQ(store->selectedDate(), QDateTime(QDate(2026, 9, 9), QTime(0, 0), zone));
+    EXPECT_EQ(day.dateText(), "2026-09-09");
+    EXPECT_EQ(day.banner(), "Past day · latest saved records, not a point-in-time snapshot");
+    EXPECT_EQ(day.tasksTitle(), "Tasks for this day");
+
+    day.selectDay(6);
+    EXPECT_EQ(store->selectedDate(), QDateTime(QDate(2026, 9, 13), QTime(0, 0), zone));
+
+    store->setSelectedDate(QDateTime(QDate(2026, 9, 13), QTime(8, 15), zone));
+    EXPECT_TRUE(day.pickDate("2026-10-02"));
+    EXPECT_EQ(store->selectedDate(), QDateTime(QDate(2026, 10, 2), QTime(8, 15), zone));
+    EXPECT_FALSE(day.pickDate("2026-13-40"));
+    EXPECT_EQ(store->selectedDate(), QDateTime(QDate(2026, 10, 2), QTime(8, 15), zone));
+
+    day.backToToday();
+    EXPECT_EQ(store->selectedDate(), QDateTime(QDate(2026, 9, 14), QTime(0, 0), zone));
+}
+
+TEST_F(MainViewModels, DayViewListsTheDaysVisibleTasksAndAssessments)
+{
+    DayViewModel day(*store, *language);
+    QAbstractItemModelTester tester(day.tasks(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QTimeZone zone("Asia/Shanghai");
+    TemporalAcademicIndex index;
+    index.days[QStringLiteral("2026-09-15")] = {task("Kept").data,
+                                                task("Not mine", {{"applicability", "not_applicable"}}).data};
+    index.count = 2;
+    store->setTemporalIndex(index);
+    store->setAssessments({AssessmentItem{Json{{"id", "q"},
+                                               {"title", "Quiz"},
+                                               {"course_code", "MATH 221"},
+                                               {"start_at", "2026-09-15T02:00:00Z"}}},
+                           AssessmentItem{Json{{"id", "c"},
+                                               {"title", "Cancelled"},
+                                               {"status", "cancelled"},
+                                               {"start_at", "2026-09-15T02:00:00Z"}}}});
+    store->selectDate(QDateTime(QDate(2026, 9, 15), QTime(12, 0), zone));
+    ASSERT_EQ(day.tasks()->rowCount(), 1);
+    EXPECT_EQ(role(*day.tasks(), 0, "title"), "Kept");
+    EXPECT_TRUE(role(*day.tasks(), 0, "stateLine").toString().startsWith("Current state: "));
+    EXPECT_TRUE(day.noTasksNote().isEmpty());
+    ASSERT_EQ(day.assessments()->rowCount(), 1);
+    EXPECT_EQ(role(*day.assessments(), 0, "dayHeading"), "MATH 221 · Quiz");
+    EXPECT_EQ(day.assessmentsTitle(), "Assessments for this day");
+
+    day.tasks()->openDetails(0);
+    ASSERT_TRUE(store->selectedTask().has_value());
+
+    // A day without records says the local records hold nothing.
+    store->selectDate(QDateTime(QDate(2026, 9, 17), QTime(12, 0), zone));
+    EXPECT_EQ(day.tasks()->rowCount(), 0);
+    EXPECT_FALSE(day.noTasksNote().isEmpty());
+    EXPECT_TRUE(day.assessmentsTitle().isEmpty());
+}
+
+TEST_F(MainViewModels, PickingTodayOrCoursesAsksForABackgroundConnectionCheck)
+{
+    MainViewModel frame(*store, *language, false);
+    const int before = controllerLog->backgroundChecks;
+    frame.selectPage(2); // schedule
+    frame.selectPage(3); // activity
+    EXPECT_EQ(controllerLog->backgroundChecks, before);
+    frame.selectPage(1); // courses
+    frame.selectPage(1); // courses again: asks again
+    frame.selectPage(0); // today
+    EXPECT_EQ(controllerLog->backgroundChecks, before + 3);
+    EXPECT_EQ(store->page(), Page::Today);
+}
+
+} // namespace
+} // namespace fw::test
