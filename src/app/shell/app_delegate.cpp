@@ -1,11 +1,14 @@
 #include "app_delegate.h"
 
+#include "gated_url_opener.h"
 #include "launch_decisions.h"
 #include "shell_model.h"
 
 #include "ui/main/views/main_view.h"
 
 #include "app/app_icon.h"
+#include "app/background_sync_installer.h"
+#include "app/first_run/first_run_view_model.h"
 #include "app/help/fernwhistle_help.h"
 #include "app/qml_engine_setup.h"
 #include "core/academic_calendar.h"
@@ -33,13 +36,21 @@ AppDelegate::~AppDelegate()
 {
     if (m_window)
         m_window->removeEventFilter(this);
+    if (m_urlOpener)
+        UrlOpener::install(nullptr);
 }
 
 bool AppDelegate::finishLaunching()
 {
     StoreServices services;
     services.arguments = m_arguments.all();
+    // Throws the installer's own errors, which the store shows the student.
+    services.installBackgroundSync = installBackgroundSync;
     m_store = new WhistleStore(services, this);
+    m_urlOpener = std::make_unique<GatedUrlOpener>([store = QPointer<WhistleStore>(m_store)] {
+        return store && store->dailyWritesEnabled();
+    });
+    UrlOpener::install(m_urlOpener.get());
 
     const bool studentFacing = bundleFlag("FernwhistleStudentFacing");
     auto& preference = UILanguagePreference::shared();
@@ -56,9 +67,14 @@ bool AppDelegate::finishLaunching()
     FernwhistleHelp::shared().setEngine(m_engine.get());
     m_mainView = new MainView(*m_store, preference, studentFacing, this);
     connect(m_mainView->frame(), &MainViewModel::helpRequested, this, [] { openHelpTopic(HelpTopic::start); });
+    // The quick Canvas check: a fast, user-visible sync from the app.
+    connect(m_mainView->frame(), &MainViewModel::quickCheckRequested, m_store,
+            [store = m_store] { store->startEngineSync(false, false, QStringLiteral("app")); });
     connect(m_mainView->frame(), &MainViewModel::quickCheckRequested, m_store, [store = m_store] { store->startEngineSync(false, false, QStringLiteral("app")); });
+    m_firstRun = new FirstRunViewModel(*m_store, preference, this);
     m_engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell)},
-                                    {QStringLiteral("mainView"), QVariant::fromValue(m_mainView)}});
+                                    {QStringLiteral("mainView"), QVariant::fromValue(m_mainView)},
+                                    {QStringLiteral("firstRun"), QVariant::fromValue(m_firstRun)}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));
     if (m_engine->rootObjects().isEmpty())
         return false;
