@@ -70,7 +70,6 @@ bool AppDelegate::finishLaunching()
     // The quick Canvas check: a fast, user-visible sync from the app.
     connect(m_mainView->frame(), &MainViewModel::quickCheckRequested, m_store,
             [store = m_store] { store->startEngineSync(false, false, QStringLiteral("app")); });
-    connect(m_mainView->frame(), &MainViewModel::quickCheckRequested, m_store, [store = m_store] { store->startEngineSync(false, false, QStringLiteral("app")); });
     m_firstRun = new FirstRunViewModel(*m_store, preference, this);
     m_engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell)},
                                     {QStringLiteral("mainView"), QVariant::fromValue(m_mainView)},
