@@ -1,6 +1,7 @@
 // Renders the main window over the demo school, every page in both
 // languages at the default and the minimum window size, into
 // <build>/screenshots for a reviewer to look at.
+#include "app/first_run/first_run_view_model.h"
 #include "app/qml_engine_setup.h"
 #include "app/shell/shell_model.h"
 #include "core/store_fixture.h"
@@ -38,9 +39,11 @@ TEST_F(MainViewScreens, EveryPageInBothLanguages)
 
     ShellModel shell(*store, preference, true);
     MainView mainView(*store, preference, true);
+    FirstRunViewModel firstRun(*store, preference);
     QQmlApplicationEngine engine;
     configureQmlEngine(engine);
-    engine.setInitialProperties({{"shell", QVariant::fromValue(&shell)}, {"mainView", QVariant::fromValue(&mainView)}});
+    engine.setInitialProperties({{"shell", QVariant::fromValue(&shell)}, {"mainView", QVariant::fromValue(&mainView)},
+                                 {"firstRun", QVariant::fromValue(&firstRun)}});
     engine.load(QUrl("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml"));
     ASSERT_FALSE(engine.rootObjects().isEmpty());
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());

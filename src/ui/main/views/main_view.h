@@ -2,8 +2,10 @@
 
 #include "activity_list_model.h"
 #include "completion_snackbar_model.h"
+#include "courses_page_model.h"
 #include "day_view_model.h"
 #include "main_view_model.h"
+#include "settings_page_model.h"
 #include "task_detail_model.h"
 #include "today_focus_model.h"
 
@@ -24,6 +26,8 @@ class MainView : public QObject {
     Q_PROPERTY(ActivityListModel* activity READ activity CONSTANT)
     Q_PROPERTY(TaskDetailModel* taskDetail READ taskDetail CONSTANT)
     Q_PROPERTY(CompletionSnackbarModel* snackbar READ snackbar CONSTANT)
+    Q_PROPERTY(CoursesPageModel* courses READ courses CONSTANT)
+    Q_PROPERTY(SettingsPageModel* settings READ settings CONSTANT)
 public:
     MainView(WhistleStore& store, UILanguagePreference& language, bool studentBuild, QObject* parent = nullptr)
         : QObject(parent),
@@ -32,7 +36,9 @@ public:
           m_day(store, language, this),
           m_activity(store, language, this),
           m_taskDetail(store, language, this),
-          m_snackbar(store, language, this)
+          m_snackbar(store, language, this),
+          m_courses(store, language, studentBuild, this),
+          m_settings(store, language, studentBuild, this)
     {
     }
     MainViewModel* frame() { return &m_frame; }
@@ -41,6 +47,8 @@ public:
     ActivityListModel* activity() { return &m_activity; }
     TaskDetailModel* taskDetail() { return &m_taskDetail; }
     CompletionSnackbarModel* snackbar() { return &m_snackbar; }
+    CoursesPageModel* courses() { return &m_courses; }
+    SettingsPageModel* settings() { return &m_settings; }
 
 private:
     MainViewModel m_frame;
@@ -49,6 +57,8 @@ private:
     ActivityListModel m_activity;
     TaskDetailModel m_taskDetail;
     CompletionSnackbarModel m_snackbar;
+    CoursesPageModel m_courses;
+    SettingsPageModel m_settings;
 };
 
 } // namespace fw

@@ -64,10 +64,10 @@ Rectangle {
                 currentIndex: root.view.frame.currentPage
 
                 TodayFocusPage { model: root.view.today; day: root.view.day }
-                Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[1] } }
+                CoursesPage { model: root.view.courses }
                 Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[2] } }
                 ActivityPage { feed: root.view.activity }
-                Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[4] } }
+                SettingsPage { model: root.view.settings }
             }
         }
     }

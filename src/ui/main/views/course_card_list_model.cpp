@@ -1,0 +1,141 @@
+#include "course_card_list_model.h"
+
+#include "core/store/whistle_store.h"
+#include "expanded_course_model.h"
+#include "ui/main/courses/course_store_inputs.h"
+#include "view_values.h"
+
+namespace fw {
+namespace {
+
+QVariantMap cardValues(const CourseCardTexts& card)
+{
+    const auto next = card.nextAssessment;
+    return {{QStringLiteral("courseCode"), card.id},
+            {QStringLiteral("shortCode"), card.shortCode},
+            {QStringLiteral("title"), card.title},
+            {QStringLiteral("accessibilityLabel"), card.accessibilityLabel},
+            {QStringLiteral("expanded"), card.expanded},
+            {QStringLiteral("chevron"), card.expanded ? QStringLiteral("⌃") : QStringLiteral("⌄")},
+            {QStringLiteral("resourceHint"), card.resourceHint.value_or(QString())},
+            {QStringLiteral("hideButton"), card.hideButton},
+            {QStringLiteral("hideTooltip"), card.hideTooltip},
+            {QStringLiteral("gradeSummary"), card.gradeSummary.value_or(QString())},
+            {QStringLiteral("nextTaskTitle"), card.nextTaskTitle.value_or(QString())},
+            {QStringLiteral("nextTaskTime"), card.nextTaskTime ? card.nextTaskTime->text : QString()},
+            {QStringLiteral("nextTaskTimeTone"),
+             toneName(card.nextTaskTime ? card.nextTaskTime->tone : Tone::Secondary)},
+            {QStringLiteral("summaryLine"), card.summaryLine.value_or(QString())},
+            {QStringLiteral("badges"), card.badges},
+            {QStringLiteral("nextAssessmentTitle"), next ? next->title : QString()},
+            {QStringLiteral("nextAssessmentTime"), next ? next->timeAndPlace : QString()},
+            {QStringLiteral("nextAssessmentWeight"), next ? next->weight.value_or(QString()) : QString()}};
+}
+
+} // namespace
+
+CourseCardListModel::CourseCardListModel(WhistleStore& store, QObject* parent)
+    : QAbstractListModel(parent), m_store(store)
+{
+}
+
+CourseCardListModel::~CourseCardListModel() = default;
+
+int CourseCardListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant CourseCardListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == ContentRole)
+        return QVariant::fromValue<QObject*>(m_content.at(index.row()).data());
+    if (role == Qt::DisplayRole)
+        role = CourseCodeRole;
+    const QByteArray name = roleNames().value(role);
+    if (name.isEmpty())
+        return {};
+    return m_rows.at(index.row()).value(QString::fromLatin1(name));
+}
+
+QHash<int, QByteArray> CourseCardListModel::roleNames() const
+{
+    return {{CourseCodeRole, "courseCode"},
+            {ShortCodeRole, "shortCode"},
+            {TitleRole, "title"},
+            {AccessibilityLabelRole, "accessibilityLabel"},
+            {ExpandedRole, "expanded"},
+            {ChevronRole, "chevron"},
+            {ResourceHintRole, "resourceHint"},
+            {HideButtonRole, "hideButton"},
+            {HideTooltipRole, "hideTooltip"},
+            {GradeSummaryRole, "gradeSummary"},
+            {NextTaskTitleRole, "nextTaskTitle"},
+            {NextTaskTimeRole, "nextTaskTime"},
+            {NextTaskTimeToneRole, "nextTaskTimeTone"},
+            {SummaryLineRole, "summaryLine"},
+            {BadgesRole, "badges"},
+            {NextAssessmentTitleRole, "nextAssessmentTitle"},
+            {NextAssessmentTimeRole, "nextAssessmentTime"},
+            {NextAssessmentWeightRole, "nextAssessmentWeight"},
+            {ContentRole, "expandedContent"}};
+}
+
+void CourseCardListModel::reload()
+{
+    const Clock& clock = m_store.clock();
+    // The grade views that word a course's grade summary are not part of
+    // this build, so a card shows no grade line.
+    const CoursesPageTexts page = coursesPageTexts(m_store, {}, clock);
+    const QList<CourseItem> courses = visibleCourses(
+        m_store.courses(), [this](std::optional<std::int64_t> id) { return m_store.isCourseHidden(id); });
+
+    QList<QVariantMap> rows;
+    for (const CourseCardTexts& card : page.cards)
+        rows.append(cardValues(card));
+
+    const bool sameCards = courses == m_courses;
+    if (!sameCards) {
+        beginResetModel();
+        // Deleted later: the views let go of a card's content only after
+        // they learn that it is gone.
+        for (const auto& content : std::as_const(m_content)) {
+            if (content)
+                content->deleteLater();
+        }
+        m_content = QList<QPointer<ExpandedCourseModel>>(courses.size());
+    }
+    m_courses = courses;
+    m_rows = rows;
+    for (qsizetype row = 0; row < m_courses.size() && row < m_rows.size(); ++row) {
+        // Every card has its content object, so a view never holds a null
+        // one; only an expanded card's content is filled and kept current.
+        QPointer<ExpandedCourseModel>& content = m_content[row];
+        if (!content)
+            content = new ExpandedCourseModel(m_store, this);
+        if (m_rows.at(row).value(QStringLiteral("expanded")).toBool())
+            content->update(m_courses.at(row));
+    }
+    if (!sameCards) {
+        endResetModel();
+        Q_EMIT countChanged();
+    } else if (!m_rows.isEmpty()) {
+        Q_EMIT dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
+    }
+}
+
+void CourseCardListModel::toggleExpansion(int row)
+{
+    if (row >= 0 && row < m_courses.size())
+        toggleCourseExpansion(m_store, stringValue(m_courses.at(row).data, "course_code"));
+}
+
+void CourseCardListModel::hideCourse(int row)
+{
+    if (row >= 0 && row < m_courses.size())
+        fw::hideCourse(m_store, m_courses.at(row));
+}
+
+} // namespace fw

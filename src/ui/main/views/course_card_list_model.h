@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/course_item.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace fw {
+
+class ExpandedCourseModel;
+class WhistleStore;
+
+// The Courses page's cards, one per visible course in the store's order,
+// each row display-ready in the interface language. An expanded card also
+// carries its expanded content. A click on a card's header toggles the
+// store's expansion set; the hide button asks the store to hide the course.
+class CourseCardListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(CourseCardListModel)
+    QML_UNCREATABLE("Created by the Courses page")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        CourseCodeRole = Qt::UserRole + 1,
+        ShortCodeRole,
+        TitleRole,
+        AccessibilityLabelRole,
+        ExpandedRole,
+        ChevronRole,
+        ResourceHintRole,
+        HideButtonRole,
+        HideTooltipRole,
+        GradeSummaryRole,
+        NextTaskTitleRole,
+        NextTaskTimeRole,
+        NextTaskTimeToneRole,
+        SummaryLineRole,
+        BadgesRole,
+        NextAssessmentTitleRole,
+        NextAssessmentTimeRole,
+        NextAssessmentWeightRole,
+        ContentRole,
+    };
+
+    explicit CourseCardListModel(WhistleStore& store, QObject* parent = nullptr);
+    ~CourseCardListModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Re-reads the visible courses and every card's texts from the store.
+    void reload();
+
+    Q_INVOKABLE void toggleExpansion(int row);
+    Q_INVOKABLE void hideCourse(int row);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    WhistleStore& m_store;
+    QList<CourseItem> m_courses;
+    QList<QVariantMap> m_rows;
+    // The expanded content of each card, by row, filled while the card is
+    // expanded; kept across reloads of the same cards so open disclosures
+    // stay open.
+    QList<QPointer<ExpandedCourseModel>> m_content;
+};
+
+} // namespace fw

@@ -1,0 +1,80 @@
+#include "courses_page_model.h"
+
+#include "core/store/requirement_read_refresh.h"
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "platform/clock.h"
+#include "ui/main/courses/course_store_inputs.h"
+
+namespace fw {
+
+CoursesPageModel::CoursesPageModel(WhistleStore& store, UILanguagePreference& language, bool studentBuild,
+                                   QObject* parent)
+    : QObject(parent), m_store(store), m_studentBuild(studentBuild), m_cards(store, this)
+{
+    for (auto signal :
+         {&WhistleStore::coursesChanged, &WhistleStore::expandedChanged, &WhistleStore::gradeCoursesChanged,
+          &WhistleStore::assessmentsChanged, &WhistleStore::tasksChanged, &WhistleStore::classSessionsChanged,
+          &WhistleStore::personalScheduleChanged, &WhistleStore::courseIntelligenceChanged,
+          &WhistleStore::configChanged, &WhistleStore::completionSavingChanged,
+          &WhistleStore::completionErrorChanged})
+        connect(&m_store, signal, this, &CoursesPageModel::reload);
+    for (auto signal : {&WhistleStore::requirementRefreshRunningChanged,
+                        &WhistleStore::requirementRefreshMessageChanged, &WhistleStore::isolatedRequirementsChanged})
+        connect(&m_store, signal, this, &CoursesPageModel::reloadRefreshControls);
+    connect(&language, &UILanguagePreference::currentChanged, this, &CoursesPageModel::reload);
+    m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(60), true, [this] { reload(); });
+    reload();
+}
+
+CoursesPageModel::~CoursesPageModel() = default;
+
+void CoursesPageModel::reload()
+{
+    m_cards.reload();
+    const CoursesPageTexts page = coursesPageTexts(m_store, {}, m_store.clock());
+    m_emptyTitle = page.emptyState ? page.emptyState->title : QString();
+    m_emptyDetail = page.emptyState ? page.emptyState->detail : QString();
+    reloadRefreshControls();
+}
+
+void CoursesPageModel::reloadRefreshControls()
+{
+    m_refreshControls.clear();
+    // Only internal builds offer the refresh, and only with a profile.
+    const auto profile = m_studentBuild ? std::nullopt : readIsolatedRefreshProfile(m_store.project());
+    if (profile) {
+        const RequirementRefreshControlsTexts texts
+            = requirementRefreshControls(m_store.project(), profile, requirementRefreshState(m_store));
+        m_refreshControls = {{QStringLiteral("header"), texts.header},
+                             {QStringLiteral("toggleLabel"), texts.toggleLabel},
+                             {QStringLiteral("toggleOn"), texts.toggleOn},
+                             {QStringLiteral("toggleEnabled"), texts.toggleEnabled},
+                             {QStringLiteral("explanation"), texts.explanation},
+                             {QStringLiteral("refreshButton"), texts.refreshButton},
+                             {QStringLiteral("refreshEnabled"), texts.refreshEnabled},
+                             {QStringLiteral("rollbackButton"), texts.rollbackButton},
+                             {QStringLiteral("rollbackEnabled"), texts.rollbackEnabled},
+                             {QStringLiteral("message"), texts.message.value_or(QString())}};
+    }
+    Q_EMIT textsChanged();
+}
+
+void CoursesPageModel::setRefreshAllowed(bool allowed)
+{
+    m_store.setConnectionReadAllowed(allowed);
+    // The store refuses while a refresh runs; the switch shows what it kept.
+    reloadRefreshControls();
+}
+
+void CoursesPageModel::refreshBoundSource()
+{
+    m_store.startRequirementReadRefresh(false);
+}
+
+void CoursesPageModel::rollBackDisplay()
+{
+    m_store.startRequirementReadRefresh(true);
+}
+
+} // namespace fw

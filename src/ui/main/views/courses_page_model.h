@@ -1,0 +1,62 @@
+#pragma once
+
+#include "course_card_list_model.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace fw {
+
+class ClockTimer;
+class UILanguagePreference;
+class WhistleStore;
+
+// The Courses page: the course cards, the empty state when the store has no
+// course at all, and, in builds other than the student one, the controls of
+// the isolated read refresh of the bound requirement source when the
+// project has a refresh profile. Follows the store and the language.
+class CoursesPageModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(CoursesPageModel)
+    QML_UNCREATABLE("Created by the main view")
+    Q_PROPERTY(CourseCardListModel* cards READ cards CONSTANT)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString emptyDetail READ emptyDetail NOTIFY textsChanged)
+    Q_PROPERTY(bool showsRefreshControls READ showsRefreshControls NOTIFY textsChanged)
+    // {header, toggleLabel, toggleOn, toggleEnabled, explanation,
+    //  refreshButton, refreshEnabled, rollbackButton, rollbackEnabled, message}
+    Q_PROPERTY(QVariantMap refreshControls READ refreshControls NOTIFY textsChanged)
+public:
+    CoursesPageModel(WhistleStore& store, UILanguagePreference& language, bool studentBuild,
+                     QObject* parent = nullptr);
+    ~CoursesPageModel() override;
+
+    CourseCardListModel* cards() { return &m_cards; }
+    QString emptyTitle() const { return m_emptyTitle; }
+    QString emptyDetail() const { return m_emptyDetail; }
+    bool showsRefreshControls() const { return !m_refreshControls.isEmpty(); }
+    QVariantMap refreshControls() const { return m_refreshControls; }
+
+    Q_INVOKABLE void setRefreshAllowed(bool allowed);
+    Q_INVOKABLE void refreshBoundSource();
+    Q_INVOKABLE void rollBackDisplay();
+
+Q_SIGNALS:
+    void textsChanged();
+
+private:
+    void reload();
+    void reloadRefreshControls();
+
+    WhistleStore& m_store;
+    bool m_studentBuild;
+    CourseCardListModel m_cards;
+    QString m_emptyTitle;
+    QString m_emptyDetail;
+    QVariantMap m_refreshControls;
+    // Due times and "not yet ended" follow the present minute.
+    std::unique_ptr<ClockTimer> m_minuteTimer;
+};
+
+} // namespace fw

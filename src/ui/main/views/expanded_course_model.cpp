@@ -1,0 +1,155 @@
+#include "expanded_course_model.h"
+
+#include "core/store/whistle_store.h"
+#include "core/session_items.h"
+#include "core/task_ordering.h"
+#include "course_structure_value.h"
+#include "session_wording.h"
+#include "ui/main/courses/course_rows.h"
+#include "ui/main/courses/course_store_inputs.h"
+#include "ui/main/courses/link_actions.h"
+#include "ui/main/courses/session_labels.h"
+#include "ui/main/store_inputs.h"
+#include "view_values.h"
+
+namespace fw {
+namespace {
+
+QVariantMap officialRowValue(const OfficialRequirementRowTexts& row)
+{
+    return {{QStringLiteral("id"), row.id},
+            {QStringLiteral("title"), row.title},
+            {QStringLiteral("time"), row.time},
+            {QStringLiteral("reason"), row.reason},
+            {QStringLiteral("scheduleLink"), row.scheduleLink.value_or(QString())},
+            {QStringLiteral("detailsButton"), row.detailsButton.value_or(QString())}};
+}
+
+} // namespace
+
+ExpandedCourseModel::ExpandedCourseModel(WhistleStore& store, QObject* parent)
+    : QObject(parent),
+      m_store(store),
+      m_completed(QString(), true, store, this),
+      m_assessments(store.clock(), this)
+{
+}
+
+void ExpandedCourseModel::update(const CourseItem& course)
+{
+    const Clock& clock = m_store.clock();
+    const ExpandedCourseTexts texts = expandedCourseTexts(m_store, course, timetableSessionWording(), clock);
+
+    m_hasGradeCourse = texts.gradeCourse.has_value();
+    m_upcomingTitle = texts.upcomingTitle.value_or(QString());
+    m_upcomingClasses.clear();
+    m_sessions.clear();
+    for (const UpcomingClassRowTexts& row : texts.upcomingClasses) {
+        m_sessions.append(row.session);
+        // The session's indicator row, at most two labels in the interface language.
+        QStringList indicators;
+        for (const QString& label : sessionIndicatorLabels(row.session).mid(0, 2))
+            indicators.append(englishSessionLabel(label));
+        m_upcomingClasses.append(
+            QVariantMap{{QStringLiteral("typeAndSection"), row.typeAndSection},
+                        {QStringLiteral("startAndLocation"), row.startAndLocation.value_or(QString())},
+                        {QStringLiteral("indicators"), indicators}});
+    }
+    m_structure = texts.courseStructure ? courseStructureValue(courseStructureTexts(*texts.courseStructure))
+                                        : QVariantMap();
+
+    // The rows are worded from the same split the texts were built from, so
+    // a row's index names its task.
+    const CourseTaskSplit split = splitCourseTasks(openCourseTasks(m_store.tasks(), course.data, clock));
+    m_ordinary = split.ordinary;
+    m_pending = split.pending;
+    m_taskRows.clear();
+    m_taskURLs.clear();
+    for (qsizetype i = 0; i < texts.taskRows.size() && i < m_ordinary.size(); ++i) {
+        const CourseTaskRowTexts& row = texts.taskRows.at(i);
+        m_taskURLs.append(row.viewURL);
+        m_taskRows.append(QVariantMap{
+            {QStringLiteral("id"), row.id},
+            {QStringLiteral("title"), row.title},
+            {QStringLiteral("viewButton"), row.viewButton.value_or(QString())},
+            {QStringLiteral("timeAndSource"), row.timeAndSource},
+            {QStringLiteral("detailsButton"), row.detailsButton},
+            {QStringLiteral("controls"), completionControlsValue(completionControlsModel(m_ordinary.at(i), m_store))}});
+    }
+
+    const OfficialScheduleSectionTexts& official = texts.officialSchedule;
+    QVariantList inWindow;
+    m_pendingURLs.clear();
+    for (const OfficialRequirementRowTexts& row : official.inWindowRows) {
+        inWindow.append(officialRowValue(row));
+        m_pendingURLs.append(row.scheduleURL);
+    }
+    QVariantList historical;
+    m_historicalURLs.clear();
+    for (const OfficialRequirementRowTexts& row : official.historicalRows) {
+        historical.append(officialRowValue(row));
+        m_historicalURLs.append(row.scheduleURL);
+    }
+    m_official = {{QStringLiteral("inWindowTitle"), official.inWindowTitle.value_or(QString())},
+                  {QStringLiteral("inWindowRows"), inWindow},
+                  {QStringLiteral("historicalLabel"), official.historicalLabel.value_or(QString())},
+                  {QStringLiteral("historicalRows"), historical},
+                  {QStringLiteral("emptyListNote"), official.emptyListNote.value_or(QString())},
+                  {QStringLiteral("completedLabel"), official.completedLabel.value_or(QString())}};
+    m_completed.setTasks(official.completedRecords);
+    m_completed.refreshTexts();
+
+    m_assessmentsTitle = texts.assessmentsTitle;
+    m_assessments.setAssessments(texts.assessmentCards);
+    m_assessments.refreshTexts();
+    m_noAssessmentsNote = texts.noAssessmentsNote.value_or(QString());
+    m_unconfirmed = texts.unconfirmed ? QVariantMap{{QStringLiteral("label"), texts.unconfirmed->label},
+                                                    {QStringLiteral("titles"), texts.unconfirmed->titles},
+                                                    {QStringLiteral("note"), texts.unconfirmed->note}}
+                                      : QVariantMap();
+    Q_EMIT textsChanged();
+}
+
+void ExpandedCourseModel::selectSession(int index)
+{
+    if (index >= 0 && index < m_sessions.size())
+        m_store.setSelectedSession(SessionSelection{m_sessions.at(index)});
+}
+
+void ExpandedCourseModel::openTask(int index)
+{
+    if (index >= 0 && index < m_taskURLs.size() && m_taskURLs.at(index))
+        openCanvasLink(*m_taskURLs.at(index));
+}
+
+void ExpandedCourseModel::openTaskDetails(int index)
+{
+    if (index >= 0 && index < m_ordinary.size())
+        m_store.setSelectedTask(m_ordinary.at(index));
+}
+
+void ExpandedCourseModel::applyTaskAction(int index, const QString& action)
+{
+    if (index >= 0 && index < m_ordinary.size())
+        m_store.applyCompletionAction(m_ordinary.at(index).data, action);
+}
+
+void ExpandedCourseModel::openOfficialSchedule(bool historical, int index)
+{
+    const QList<std::optional<QUrl>>& urls = historical ? m_historicalURLs : m_pendingURLs;
+    if (index >= 0 && index < urls.size() && urls.at(index))
+        openCanvasLink(*urls.at(index));
+}
+
+void ExpandedCourseModel::openOfficialDetails(int index)
+{
+    if (index >= 0 && index < m_pending.size())
+        m_store.setSelectedTask(m_pending.at(index));
+}
+
+void ExpandedCourseModel::openSourceLink(const QString& url)
+{
+    fw::openSourceLink(QUrl(url));
+}
+
+} // namespace fw

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "assessment_list_model.h"
+#include "core/course_item.h"
+#include "core/task_item.h"
+#include "task_card_list_model.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace fw {
+
+class WhistleStore;
+
+// What an expanded course card adds: upcoming classes of the confirmed
+// timetable, the course structure panel, the open task rows with their
+// completion controls, the official schedule section with the completed
+// records, and the exams with the entries of unconfirmed applicability.
+// Rebuilt from the store by the card list; every text is display-ready.
+class ExpandedCourseModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ExpandedCourseModel)
+    QML_UNCREATABLE("Created by the course list")
+    Q_PROPERTY(bool hasGradeCourse READ hasGradeCourse NOTIFY textsChanged)
+    Q_PROPERTY(QString upcomingTitle READ upcomingTitle NOTIFY textsChanged)
+    // [{typeAndSection, startAndLocation, indicators}]
+    Q_PROPERTY(QVariantList upcomingClasses READ upcomingClasses NOTIFY textsChanged)
+    Q_PROPERTY(bool hasStructure READ hasStructure NOTIFY textsChanged)
+    Q_PROPERTY(QVariantMap structure READ structure NOTIFY textsChanged)
+    // [{id, title, viewButton, timeAndSource, detailsButton, controls}]
+    Q_PROPERTY(QVariantList taskRows READ taskRows NOTIFY textsChanged)
+    // {inWindowTitle, inWindowRows, historicalLabel, historicalRows,
+    //  emptyListNote, completedLabel}; rows {title, time, reason,
+    //  scheduleLink, detailsButton}
+    Q_PROPERTY(QVariantMap official READ official NOTIFY textsChanged)
+    Q_PROPERTY(TaskCardListModel* completed READ completed CONSTANT)
+    Q_PROPERTY(QString assessmentsTitle READ assessmentsTitle NOTIFY textsChanged)
+    Q_PROPERTY(AssessmentListModel* assessments READ assessments CONSTANT)
+    Q_PROPERTY(QString noAssessmentsNote READ noAssessmentsNote NOTIFY textsChanged)
+    // {label, titles, note}; empty without unconfirmed entries
+    Q_PROPERTY(QVariantMap unconfirmed READ unconfirmed NOTIFY textsChanged)
+public:
+    ExpandedCourseModel(WhistleStore& store, QObject* parent = nullptr);
+
+    // Re-reads the course's content from the store.
+    void update(const CourseItem& course);
+
+    bool hasGradeCourse() const { return m_hasGradeCourse; }
+    QString upcomingTitle() const { return m_upcomingTitle; }
+    QVariantList upcomingClasses() const { return m_upcomingClasses; }
+    bool hasStructure() const { return !m_structure.isEmpty(); }
+    QVariantMap structure() const { return m_structure; }
+    QVariantList taskRows() const { return m_taskRows; }
+    QVariantMap official() const { return m_official; }
+    TaskCardListModel* completed() { return &m_completed; }
+    QString assessmentsTitle() const { return m_assessmentsTitle; }
+    AssessmentListModel* assessments() { return &m_assessments; }
+    QString noAssessmentsNote() const { return m_noAssessmentsNote; }
+    QVariantMap unconfirmed() const { return m_unconfirmed; }
+
+    // An upcoming class: opens the class session sheet.
+    Q_INVOKABLE void selectSession(int index);
+    // A task row's "View" (its Canvas page), "Task details" and completion choice.
+    Q_INVOKABLE void openTask(int index);
+    Q_INVOKABLE void openTaskDetails(int index);
+    Q_INVOKABLE void applyTaskAction(int index, const QString& action);
+    // An official entry's "View official schedule"; "Details" of an entry in its window.
+    Q_INVOKABLE void openOfficialSchedule(bool historical, int index);
+    Q_INVOKABLE void openOfficialDetails(int index);
+    // A source or evidence link of the course structure panel (https only).
+    Q_INVOKABLE void openSourceLink(const QString& url);
+
+Q_SIGNALS:
+    void textsChanged();
+
+private:
+    WhistleStore& m_store;
+    TaskCardListModel m_completed;
+    AssessmentListModel m_assessments;
+    bool m_hasGradeCourse = false;
+    QString m_upcomingTitle;
+    QVariantList m_upcomingClasses;
+    QList<Json> m_sessions;
+    QVariantMap m_structure;
+    QVariantList m_taskRows;
+    QList<TaskItem> m_ordinary;
+    QList<std::optional<QUrl>> m_taskURLs;
+    QVariantMap m_official;
+    QList<TaskItem> m_pending;
+    QList<std::optional<QUrl>> m_pendingURLs;
+    QList<std::optional<QUrl>> m_historicalURLs;
+    QString m_assessmentsTitle;
+    QString m_noAssessmentsNote;
+    QVariantMap m_unconfirmed;
+};
+
+} // namespace fw

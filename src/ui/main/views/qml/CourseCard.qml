@@ -1,0 +1,107 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// One course: code and title (a click expands or collapses the card), the
+// resource hint, the hide button, the next step, the week's badges and the
+// next assessment; an expanded card adds its expanded content.
+Surface {
+    id: card
+    required property CourseCardListModel cards
+    required property int index
+    required property string courseCode
+    required property string shortCode
+    required property string title
+    required property string accessibilityLabel
+    required property string chevron
+    required property string resourceHint
+    required property string hideButton
+    required property string hideTooltip
+    required property string gradeSummary
+    required property string nextTaskTitle
+    required property string nextTaskTime
+    required property string nextTaskTimeTone
+    required property string summaryLine
+    required property var badges
+    required property string nextAssessmentTitle
+    required property string nextAssessmentTime
+    required property string nextAssessmentWeight
+    required property bool expanded
+    required property ExpandedCourseModel expandedContent
+    spacing: 13
+
+    AbstractButton {
+        id: header
+        Layout.fillWidth: true
+        padding: 0
+        Accessible.name: card.accessibilityLabel
+        onClicked: card.cards.toggleExpansion(card.index)
+        contentItem: RowLayout {
+            spacing: 12
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 4
+                Label {
+                    text: card.shortCode
+                    textFormat: Text.PlainText
+                    font.pixelSize: 18
+                    font.weight: Font.DemiBold
+                }
+                NoteLabel { text: card.title }
+            }
+            Label {
+                Layout.alignment: Qt.AlignTop
+                text: card.chevron
+                font.pixelSize: 15
+                color: tones.color("secondary")
+            }
+        }
+    }
+    NoteLabel { text: card.resourceHint }
+    LinkButton {
+        text: card.hideButton
+        tone: "secondary"
+        ToolTip.visible: hovered
+        ToolTip.text: card.hideTooltip
+        ToolTip.delay: 400
+        onClicked: card.cards.hideCourse(card.index)
+    }
+    NoteLabel { text: card.gradeSummary; font.weight: Font.Medium }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 4
+        NoteLabel { text: card.nextTaskTitle; tone: "primary"; font.pixelSize: 14 }
+        NoteLabel { text: card.nextTaskTime; tone: card.nextTaskTimeTone }
+        NoteLabel { text: card.summaryLine }
+    }
+    Flow {
+        Layout.fillWidth: true
+        spacing: 6
+        Repeater {
+            model: card.badges
+            delegate: Badge {
+                required property string modelData
+                text: modelData
+                tone: "secondary"
+            }
+        }
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        visible: card.nextAssessmentTitle !== ""
+        spacing: 5
+        NoteLabel { text: card.nextAssessmentTitle; tone: "primary"; font.weight: Font.Medium }
+        NoteLabel { text: card.nextAssessmentTime }
+        NoteLabel { text: card.nextAssessmentWeight }
+    }
+    ExpandedCourse {
+        Layout.fillWidth: true
+        visible: card.expanded
+        content: card.expandedContent
+    }
+
+    Tones { id: tones }
+}

@@ -1,0 +1,109 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The lower half of the course structure panel: requirements, special
+// rules, assessment rules, external platforms and Canvas grading groups.
+ColumnLayout {
+    id: sections
+    // {requirements, specialRules, assessmentRules, platforms, canvasGroups}
+    required property var rules
+    signal linkActivated(string url)
+    spacing: 13
+
+    Label {
+        visible: sections.rules.requirements !== undefined
+        text: sections.rules.requirements?.title ?? ""
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+    }
+    Repeater {
+        model: sections.rules.requirements?.rows ?? []
+        delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
+    }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: sections.rules.requirements?.remainingLabel ?? ""
+        Repeater {
+            model: sections.rules.requirements?.remainingRows ?? []
+            delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
+        }
+    }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: sections.rules.specialRules?.label ?? ""
+        Repeater {
+            model: sections.rules.specialRules?.rows ?? []
+            delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
+        }
+    }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: sections.rules.assessmentRules?.label ?? ""
+        Repeater {
+            model: sections.rules.assessmentRules?.rows ?? []
+            delegate: ColumnLayout {
+                id: exam
+                required property var modelData
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                Layout.bottomMargin: 6
+                spacing: 6
+                NoteLabel { text: exam.modelData.name; tone: "primary"; font.weight: Font.Medium }
+                NoteLabel { text: exam.modelData.categoryWeight; tone: "primary" }
+                NoteLabel { text: exam.modelData.individualWeight; tone: "primary" }
+                SelectableText { visible: exam.modelData.scopeSelectable; text: exam.modelData.scopeSelectable ? exam.modelData.scope : "" }
+                NoteLabel { text: exam.modelData.scopeSelectable ? "" : exam.modelData.scope; tone: exam.modelData.scopeTone }
+                SourceLink { link: exam.modelData.source; onLinkActivated: (url) => sections.linkActivated(url) }
+            }
+        }
+        NoteLabel { text: sections.rules.assessmentRules?.note ?? "" }
+    }
+    Label {
+        visible: sections.rules.platforms !== undefined
+        text: sections.rules.platforms?.title ?? ""
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+    }
+    Repeater {
+        model: sections.rules.platforms?.rows ?? []
+        delegate: ColumnLayout {
+            id: platform
+            required property var modelData
+            Layout.fillWidth: true
+            spacing: 4
+            NoteLabel { text: platform.modelData.title; tone: "primary"; font.weight: Font.Medium }
+            NoteLabel { text: platform.modelData.requirement }
+            DisclosureGroup {
+                Layout.fillWidth: true
+                title: platform.modelData.purposeLabel
+                NoteLabel { text: platform.modelData.purpose; tone: "primary" }
+                SourceLink { link: platform.modelData.source; onLinkActivated: (url) => sections.linkActivated(url) }
+            }
+        }
+    }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: sections.rules.canvasGroups?.label ?? ""
+        NoteLabel { text: sections.rules.canvasGroups?.note ?? "" }
+        Repeater {
+            model: sections.rules.canvasGroups?.rows ?? []
+            delegate: RowLayout {
+                id: group
+                required property var modelData
+                Layout.fillWidth: true
+                Layout.topMargin: 3
+                Layout.bottomMargin: 3
+                NoteLabel { text: group.modelData.name; tone: "primary" }
+                Label {
+                    text: group.modelData.weight
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,124 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The read-only course structure panel of an expanded course: selected
+// syllabus sources, grading structure, rule sections, review items and
+// category associations, each with its source.
+ColumnLayout {
+    id: panel
+    // See courseStructureValue.
+    required property var structure
+    signal linkActivated(string url)
+    spacing: 13
+
+    RowLayout {
+        Layout.fillWidth: true
+        Label {
+            text: panel.structure.title ?? ""
+            textFormat: Text.PlainText
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+        }
+        Item { Layout.fillWidth: true }
+        Badge { text: panel.structure.badge ?? ""; tone: panel.structure.badgeTone ?? "secondary" }
+    }
+    NoteLabel { text: panel.structure.noSyllabusNote ?? "" }
+
+    ColumnLayout {
+        id: syllabus
+        readonly property var block: panel.structure.syllabus ?? ({})
+        Layout.fillWidth: true
+        visible: panel.structure.hasSyllabus === true
+        spacing: 13
+
+        Repeater {
+            model: syllabus.block.sourceLinks ?? []
+            delegate: SourceLink {
+                required property var modelData
+                link: modelData
+                onLinkActivated: (url) => panel.linkActivated(url)
+            }
+        }
+        NoteLabel { text: syllabus.block.staleNote ?? ""; tone: "orange" }
+        Label {
+            text: syllabus.block.gradingTitle ?? ""
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+        }
+        Repeater {
+            model: syllabus.block.components ?? []
+            delegate: ColumnLayout {
+                id: component
+                required property var modelData
+                Layout.fillWidth: true
+                Layout.topMargin: 3
+                Layout.bottomMargin: 3
+                spacing: 4
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 16
+                    NoteLabel { text: component.modelData.name; tone: "primary" }
+                    Label {
+                        visible: text !== ""
+                        text: component.modelData.weight
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                    }
+                    Badge { text: component.modelData.reviewBadge; tone: "orange" }
+                }
+                DisclosureGroup {
+                    Layout.fillWidth: true
+                    title: component.modelData.evidenceLabel
+                    SelectableText { text: component.modelData.sourceText }
+                    SourceLink { link: component.modelData.source; onLinkActivated: (url) => panel.linkActivated(url) }
+                }
+            }
+        }
+        NoteLabel { text: syllabus.block.noComponentNote ?? "" }
+        NoteLabel { text: syllabus.block.bonusNote ?? "" }
+        CourseRuleSections {
+            Layout.fillWidth: true
+            rules: syllabus.block.rules ?? ({})
+            onLinkActivated: (url) => panel.linkActivated(url)
+        }
+    }
+
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: panel.structure.needsReview?.label ?? ""
+        Repeater {
+            model: panel.structure.needsReview?.rows ?? []
+            delegate: ColumnLayout {
+                id: unresolved
+                required property var modelData
+                Layout.fillWidth: true
+                Layout.topMargin: 5
+                Layout.bottomMargin: 5
+                spacing: 7
+                NoteLabel { text: unresolved.modelData.message; tone: "orange" }
+                SelectableText { text: unresolved.modelData.sourceText }
+                SourceLink { link: unresolved.modelData.source; onLinkActivated: (url) => panel.linkActivated(url) }
+            }
+        }
+    }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: panel.structure.associations?.label ?? ""
+        NoteLabel { text: panel.structure.associations?.explanation ?? "" }
+        Repeater {
+            model: panel.structure.associations?.titles ?? []
+            delegate: NoteLabel {
+                required property string modelData
+                Layout.topMargin: 3
+                Layout.bottomMargin: 3
+                text: modelData
+                tone: "primary"
+            }
+        }
+    }
+    NoteLabel { text: panel.structure.discoveryNote ?? "" }
+    NoteLabel { text: panel.structure.footer ?? "" }
+}

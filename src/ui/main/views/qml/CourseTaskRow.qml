@@ -1,0 +1,45 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// One open task of an expanded course: title with its Canvas link, time and
+// source, completion controls and the way into the task details.
+ColumnLayout {
+    id: row
+    required property ExpandedCourseModel content
+    required property int index
+    // {title, viewButton, timeAndSource, detailsButton, controls}
+    required property var modelData
+    Layout.fillWidth: true
+    Layout.topMargin: 5
+    Layout.bottomMargin: 5
+    spacing: 6
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 12
+        NoteLabel {
+            text: row.modelData.title
+            tone: "primary"
+            font.pixelSize: 14
+            font.weight: Font.Medium
+        }
+        LinkButton {
+            Layout.alignment: Qt.AlignTop
+            text: row.modelData.viewButton
+            onClicked: row.content.openTask(row.index)
+        }
+    }
+    NoteLabel { text: row.modelData.timeAndSource }
+    CompletionControls {
+        Layout.fillWidth: true
+        model: row.modelData.controls
+        onActionChosen: (action) => row.content.applyTaskAction(row.index, action)
+    }
+    LinkButton {
+        text: row.modelData.detailsButton
+        onClicked: row.content.openTaskDetails(row.index)
+    }
+}

@@ -1,0 +1,105 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// Everything an expanded course card adds: upcoming classes, the course
+// structure, the open tasks, the official schedule section and the exams.
+ColumnLayout {
+    id: expanded
+    required property ExpandedCourseModel content
+    spacing: 13
+
+    Divider { padding: 3 }
+
+    Label {
+        visible: text !== ""
+        text: expanded.content.upcomingTitle
+        textFormat: Text.PlainText
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+    }
+    Repeater {
+        model: expanded.content.upcomingClasses
+        delegate: AbstractButton {
+            id: session
+            required property int index
+            required property var modelData
+            Layout.fillWidth: true
+            padding: 0
+            topPadding: 5
+            bottomPadding: 5
+            onClicked: expanded.content.selectSession(session.index)
+            contentItem: ColumnLayout {
+                spacing: 5
+                NoteLabel {
+                    text: session.modelData.typeAndSection
+                    tone: "primary"
+                    font.weight: Font.Medium
+                }
+                NoteLabel { text: session.modelData.startAndLocation }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        model: session.modelData.indicators
+                        delegate: Badge {
+                            required property string modelData
+                            text: modelData
+                            tone: "accent"
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Divider { visible: expanded.content.upcomingTitle !== "" }
+
+    CourseStructureView {
+        Layout.fillWidth: true
+        visible: expanded.content.hasStructure
+        structure: expanded.content.structure
+        onLinkActivated: (url) => expanded.content.openSourceLink(url)
+    }
+    Divider { visible: expanded.content.hasStructure }
+
+    Repeater {
+        model: expanded.content.taskRows
+        delegate: CourseTaskRow { content: expanded.content }
+    }
+    OfficialScheduleSection {
+        Layout.fillWidth: true
+        content: expanded.content
+    }
+
+    Divider {}
+    Label {
+        text: expanded.content.assessmentsTitle
+        textFormat: Text.PlainText
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+    }
+    Repeater {
+        model: expanded.content.assessments
+        delegate: AssessmentCard {
+            Layout.fillWidth: true
+            cards: expanded.content.assessments
+        }
+    }
+    NoteLabel { text: expanded.content.noAssessmentsNote }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: expanded.content.unconfirmed.label ?? ""
+        Repeater {
+            model: expanded.content.unconfirmed.titles ?? []
+            delegate: NoteLabel {
+                required property string modelData
+                Layout.topMargin: 4
+                Layout.bottomMargin: 4
+                text: modelData
+            }
+        }
+        NoteLabel { text: expanded.content.unconfirmed.note ?? "" }
+    }
+}

@@ -1,0 +1,51 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The hidden courses with their restore button, the ignored tasks with
+// their completion controls, then the layout's notice.
+ColumnLayout {
+    id: list
+    required property SettingsPageModel model
+    // {courses: [{title, restoreButton}], tasks: [{text, controls}], notice}
+    required property var items
+    spacing: 4
+
+    Repeater {
+        model: list.items.courses ?? []
+        delegate: RowLayout {
+            id: course
+            required property int index
+            required property var modelData
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            Layout.bottomMargin: 6
+            NoteLabel { text: course.modelData.title; tone: "primary" }
+            Button {
+                text: course.modelData.restoreButton
+                onClicked: list.model.restoreCourse(course.index)
+            }
+        }
+    }
+    Repeater {
+        model: list.items.tasks ?? []
+        delegate: ColumnLayout {
+            id: task
+            required property int index
+            required property var modelData
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            Layout.bottomMargin: 6
+            spacing: 6
+            NoteLabel { text: task.modelData.text; tone: "primary" }
+            CompletionControls {
+                Layout.fillWidth: true
+                model: task.modelData.controls
+                onActionChosen: (action) => list.model.applyIgnoredTaskAction(task.index, action)
+            }
+        }
+    }
+    NoteLabel { text: list.items.notice ?? "" }
+}

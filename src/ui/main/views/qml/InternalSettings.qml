@@ -1,0 +1,135 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The internal Settings layout of test builds: sync and schedule rows,
+// grading mapping diagnostics, hidden items, automatic checks, token
+// validity, configured language and time zone, and the internal footer.
+ColumnLayout {
+    id: settings
+    required property SettingsPageModel model
+    readonly property var texts: model.internal
+    spacing: 18
+
+    NoteLabel { text: settings.texts.readOnlyNotice; tone: "orange" }
+
+    RowLayout {
+        Layout.fillWidth: true
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 5
+            Label {
+                text: settings.texts.syncTitle
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            NoteLabel { text: settings.texts.syncNote }
+        }
+        Button {
+            text: settings.texts.fullSyncButton
+            enabled: settings.texts.fullSyncEnabled
+            onClicked: settings.model.fullSync()
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        SettingsTitle { glyph: settings.texts.scheduleGlyph; text: settings.texts.scheduleTitle }
+        Item { Layout.fillWidth: true }
+        Button {
+            text: settings.texts.scheduleButton
+            enabled: settings.texts.scheduleEnabled
+            onClicked: settings.model.viewSchedule()
+        }
+    }
+
+    // The sync settings, the source map and the external platform settings
+    // of the grade and source views are not part of this build yet.
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: settings.texts.gradingDiagnosticsTitle
+        Repeater {
+            model: settings.texts.gradingDiagnostics
+            delegate: DisclosureGroup {
+                id: group
+                required property int index
+                required property var modelData
+                Layout.fillWidth: true
+                title: modelData.title
+                Repeater {
+                    model: group.modelData.items
+                    delegate: ColumnLayout {
+                        id: item
+                        required property int index
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        Layout.bottomMargin: 4
+                        spacing: 4
+                        NoteLabel { text: item.modelData.title; tone: "primary" }
+                        NoteLabel { text: item.modelData.state; font.pixelSize: 11 }
+                        NoteLabel { text: item.modelData.reason; font.pixelSize: 11 }
+                        LinkButton {
+                            pixelSize: 11
+                            text: item.modelData.link
+                            onClicked: settings.model.openGradingItem(group.index, item.index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: settings.texts.hiddenItemsTitle
+        pixelSize: 14
+        HiddenItemsList {
+            Layout.fillWidth: true
+            model: settings.model
+            items: settings.texts.hiddenItems
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 2
+        SettingsValueRow { values: settings.texts.automaticRow }
+        Divider { padding: 0 }
+        Switch {
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            text: settings.texts.backgroundScanToggle
+            checked: settings.texts.backgroundScanOn
+            enabled: settings.texts.backgroundScanEnabled
+            onToggled: settings.model.setBackgroundSync(checked)
+        }
+        Divider { padding: 0 }
+        SettingsValueRow { values: settings.texts.tokenRow }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 2
+        SettingsValueRow { values: settings.texts.languageRow }
+        Divider { padding: 0 }
+        SettingsValueRow { values: settings.texts.timeZoneRow }
+    }
+
+    NoteLabel { text: settings.texts.backgroundScanText; lineHeight: 1.3 }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        NoteLabel { text: settings.texts.coverageNote }
+        LinkButton {
+            text: settings.texts.reconnectButton
+            enabled: settings.texts.reconnectEnabled
+            onClicked: settings.model.reconnectCanvas()
+        }
+        NoteLabel { text: settings.texts.versionLine }
+    }
+}

@@ -1,0 +1,37 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// One official schedule entry: title, time, the engine's reason, the link
+// to the official schedule and, inside its window, "Details".
+ColumnLayout {
+    id: row
+    required property int index
+    // {title, time, reason, scheduleLink, detailsButton}
+    required property var modelData
+    property bool historical: false
+    signal scheduleOpened(int index)
+    signal detailsOpened(int index)
+    Layout.fillWidth: true
+    Layout.topMargin: 5
+    Layout.bottomMargin: 5
+    spacing: 5
+
+    NoteLabel {
+        text: row.modelData.title
+        tone: "primary"
+        font.pixelSize: 14
+        font.weight: row.historical ? Font.Normal : Font.Medium
+    }
+    NoteLabel { text: row.modelData.time; tone: "primary" }
+    NoteLabel { text: row.modelData.reason }
+    LinkButton {
+        text: row.modelData.scheduleLink
+        onClicked: row.scheduleOpened(row.index)
+    }
+    LinkButton {
+        text: row.modelData.detailsButton
+        onClicked: row.detailsOpened(row.index)
+    }
+}

@@ -1,0 +1,55 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// An expanded course's official schedule entries (inside their window, then
+// the historical ones collapsed), the note under an empty task list and the
+// collapsed group of completed records. Never worded as confirmed work.
+ColumnLayout {
+    id: section
+    required property ExpandedCourseModel content
+    readonly property var official: content.official
+    spacing: 8
+
+    Label {
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: section.official.inWindowTitle ?? ""
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        wrapMode: Text.Wrap
+    }
+    Repeater {
+        model: section.official.inWindowRows ?? []
+        delegate: OfficialRequirementRow {
+            onScheduleOpened: (index) => section.content.openOfficialSchedule(false, index)
+            onDetailsOpened: (index) => section.content.openOfficialDetails(index)
+        }
+    }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: section.official.historicalLabel ?? ""
+        Repeater {
+            model: section.official.historicalRows ?? []
+            delegate: OfficialRequirementRow {
+                historical: true
+                onScheduleOpened: (index) => section.content.openOfficialSchedule(true, index)
+            }
+        }
+    }
+    NoteLabel { text: section.official.emptyListNote ?? "" }
+    DisclosureGroup {
+        Layout.fillWidth: true
+        title: section.official.completedLabel ?? ""
+        Repeater {
+            model: section.content.completed
+            delegate: TaskCard {
+                Layout.fillWidth: true
+                cards: section.content.completed
+            }
+        }
+    }
+}

@@ -1,0 +1,48 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The isolated read refresh of the bound requirement source: its title,
+// the permission switch, the explanation, refresh and rollback, and the
+// last outcome.
+ColumnLayout {
+    id: controls
+    required property CoursesPageModel model
+    readonly property var texts: model.refreshControls
+    spacing: 8
+
+    Label {
+        Layout.fillWidth: true
+        text: controls.texts.header ?? ""
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        wrapMode: Text.Wrap
+    }
+    Switch {
+        objectName: "requirement-refresh-enabled"
+        text: controls.texts.toggleLabel ?? ""
+        checked: controls.texts.toggleOn === true
+        enabled: controls.texts.toggleEnabled === true
+        onToggled: controls.model.setRefreshAllowed(checked)
+    }
+    NoteLabel { text: controls.texts.explanation ?? ""; font.pixelSize: 12 }
+    RowLayout {
+        spacing: 10
+        Button {
+            objectName: "requirement-source-refresh"
+            text: controls.texts.refreshButton ?? ""
+            enabled: controls.texts.refreshEnabled === true
+            onClicked: controls.model.refreshBoundSource()
+        }
+        Button {
+            objectName: "requirement-source-rollback"
+            text: controls.texts.rollbackButton ?? ""
+            enabled: controls.texts.rollbackEnabled === true
+            onClicked: controls.model.rollBackDisplay()
+        }
+    }
+    NoteLabel { text: controls.texts.message ?? ""; font.pixelSize: 12 }
+}

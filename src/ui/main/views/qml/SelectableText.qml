@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Layouts
+
+// Document text the student may select and copy; never rich text.
+TextEdit {
+    property string tone: "primary"
+    Layout.fillWidth: true
+    visible: text !== ""
+    readOnly: true
+    selectByMouse: true
+    textFormat: TextEdit.PlainText
+    wrapMode: TextEdit.Wrap
+    font.pixelSize: 13
+    color: tones.color(tone)
+    selectedTextColor: palette.highlightedText
+    selectionColor: palette.highlight
+
+    SystemPalette { id: palette }
+    Tones { id: tones }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A link to a record's source ("Source: Syllabus · page 3 ↗"), at most two
+// lines; nothing when the record has no https source.
+AbstractButton {
+    id: source
+    // {label, url}, or an empty map
+    required property var link
+    signal linkActivated(string url)
+    Layout.fillWidth: true
+    visible: (link.label ?? "") !== ""
+    padding: 0
+    hoverEnabled: true
+    Accessible.name: link.label ?? ""
+    onClicked: source.linkActivated(source.link.url)
+    contentItem: Label {
+        text: source.link.label ?? ""
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.underline: source.hovered
+        color: tones.color("accent")
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+    }
+
+    Tones { id: tones }
+}

@@ -1,0 +1,112 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The student Settings layout: account, sync, schedule, sources, hidden
+// items, language, layout and time zone, disclaimer, version and feedback.
+ColumnLayout {
+    id: settings
+    required property SettingsPageModel model
+    readonly property var texts: model.student
+    spacing: 18
+
+    Tones { id: tones }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        SettingsTitle { glyph: settings.texts.accountGlyph; text: settings.texts.accountTitle }
+        NoteLabel { text: settings.texts.accountText }
+        NoteLabel { text: settings.texts.tokenNotice }
+        LinkButton {
+            text: settings.texts.reconnectButton
+            enabled: settings.texts.reconnectEnabled
+            onClicked: settings.model.reconnectCanvas()
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 10
+        RowLayout {
+            Layout.fillWidth: true
+            SettingsTitle { glyph: settings.texts.syncGlyph; text: settings.texts.syncTitle }
+            Item { Layout.fillWidth: true }
+            Button {
+                text: settings.texts.fullSyncButton
+                enabled: settings.texts.fullSyncEnabled
+                onClicked: settings.model.fullSync()
+            }
+        }
+        NoteLabel {
+            text: settings.model.syncStatus.glyph + " " + settings.model.syncStatus.text
+            tone: settings.model.syncStatus.tone
+        }
+        NoteLabel { text: settings.texts.syncNote }
+        Switch {
+            text: settings.texts.backgroundSyncToggle
+            checked: settings.texts.backgroundSyncOn
+            enabled: settings.texts.backgroundSyncEnabled
+            onToggled: settings.model.setBackgroundSync(checked)
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        SettingsTitle { glyph: settings.texts.scheduleGlyph; text: settings.texts.scheduleTitle }
+        Item { Layout.fillWidth: true }
+        LinkButton {
+            text: settings.texts.viewScheduleButton
+            onClicked: settings.model.viewSchedule()
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        SettingsTitle { glyph: settings.texts.sourcesGlyph; text: settings.texts.sourcesTitle }
+        NoteLabel { text: settings.texts.sourcesNote }
+        // The course source map and the external platform settings belong
+        // in this group; they are not part of this build yet.
+        DisclosureGroup {
+            Layout.fillWidth: true
+            enabled: settings.texts.sourcesEnabled
+            title: settings.texts.sourcesDisclosure
+        }
+    }
+
+    DisclosureGroup {
+        Layout.fillWidth: true
+        enabled: settings.texts.hiddenItemsEnabled
+        title: settings.texts.hiddenItemsTitle
+        HiddenItemsList {
+            Layout.fillWidth: true
+            model: settings.model
+            items: settings.texts.hiddenItems
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 2
+        LanguageSettingsRow { model: settings.model.languageRow }
+        Divider { padding: 0 }
+        LinkButton {
+            Layout.topMargin: 10
+            Layout.bottomMargin: 10
+            text: settings.texts.customizeLayoutButton
+            onClicked: settings.model.customizeLayout()
+        }
+        Divider { padding: 0 }
+        SettingsValueRow { values: settings.texts.timeZoneRow }
+    }
+
+    NoteLabel { text: settings.texts.disclaimer }
+    NoteLabel { text: settings.texts.versionLabel; font.pixelSize: 12 }
+    LinkButton {
+        text: settings.texts.feedbackButton
+        onClicked: settings.model.showFeedback()
+    }
+}

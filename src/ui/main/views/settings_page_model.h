@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/course_item.h"
+#include "core/task_item.h"
+#include "language_settings_row_model.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace fw {
+
+class UILanguagePreference;
+class WhistleStore;
+
+// The Settings page in its student or internal layout. Every text and
+// every enabled flag comes worded from the Settings rules; the actions go
+// to the store. The page keeps no state of its own.
+class SettingsPageModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(SettingsPageModel)
+    QML_UNCREATABLE("Created by the main view")
+    Q_PROPERTY(bool studentLayout READ studentLayout CONSTANT)
+    // The student layout's texts and flags (see StudentSettingsTexts).
+    Q_PROPERTY(QVariantMap student READ student NOTIFY textsChanged)
+    // The internal layout's texts and flags (see InternalSettingsTexts).
+    Q_PROPERTY(QVariantMap internal READ internal NOTIFY textsChanged)
+    // {text, tone} of the sync status line.
+    Q_PROPERTY(QVariantMap syncStatus READ syncStatus NOTIFY textsChanged)
+    Q_PROPERTY(LanguageSettingsRowModel* languageRow READ languageRow CONSTANT)
+public:
+    SettingsPageModel(WhistleStore& store, UILanguagePreference& language, bool studentLayout,
+                      QObject* parent = nullptr);
+
+    bool studentLayout() const { return m_studentLayout; }
+    QVariantMap student() const { return m_student; }
+    QVariantMap internal() const { return m_internal; }
+    QVariantMap syncStatus() const { return m_syncStatus; }
+    LanguageSettingsRowModel* languageRow() { return &m_languageRow; }
+
+    // Re-reads everything (the configuration's write gate is re-read too).
+    Q_INVOKABLE void reload();
+
+    Q_INVOKABLE void reconnectCanvas();
+    Q_INVOKABLE void fullSync();
+    Q_INVOKABLE void setBackgroundSync(bool enabled);
+    Q_INVOKABLE void viewSchedule();
+    Q_INVOKABLE void restoreCourse(int index);
+    Q_INVOKABLE void applyIgnoredTaskAction(int index, const QString& action);
+    Q_INVOKABLE void customizeLayout();
+    Q_INVOKABLE void showFeedback();
+    // The source map's regenerate action; the outcome arrives as diagnosticsRegenerated.
+    Q_INVOKABLE void regenerateDiagnostics();
+    // An item link of the grading mapping diagnostics (https only).
+    Q_INVOKABLE void openGradingItem(int group, int item);
+
+Q_SIGNALS:
+    void textsChanged();
+    // The main view presents the Today layout editor.
+    void customizeLayoutRequested();
+    // The application brings the feedback window to the front.
+    void feedbackRequested();
+    void diagnosticsRegenerated(bool ok);
+
+private:
+    WhistleStore& m_store;
+    bool m_studentLayout;
+    LanguageSettingsRowModel m_languageRow;
+    QVariantMap m_student;
+    QVariantMap m_internal;
+    QVariantMap m_syncStatus;
+    QList<CourseItem> m_hiddenCourses;
+    QList<TaskItem> m_ignoredTasks;
+    QList<QList<std::optional<QUrl>>> m_gradingLinks;
+};
+
+} // namespace fw
