@@ -114,13 +114,23 @@ TEST_F(MainViewScreens, EveryPageInBothLanguages)
         shoot(QStringLiteral("snackbar"), suffix);
         store->setCompletionToast(std::nullopt);
 
-        // The academic day view of tomorrow and of yesterday.
+        // The academic day view of tomorrow and of yesterday, tomorrow with
+        // one class of a confirmed timetable.
+        const Json schedule = store->personalSchedule();
+        const int tomorrowWeekday = today.addDays(1).toTimeZone(QTimeZone("Asia/Shanghai")).date().dayOfWeek();
+        store->setPersonalSchedule(Json{
+            {"confirmed_by_user", true},
+            {"meetings", Json::array({Json{{"id", "demo-lecture"}, {"course_code", "MATH 221"},
+                                           {"meeting_type", "lecture"}, {"day_of_week", tomorrowWeekday},
+                                           {"start_time", "9:00"}, {"end_time", "10:30"}, {"location", "Room 101"},
+                                           {"confirmed_by_user", true}}})}});
         for (const int offset : {1, -1}) {
             store->setSelectedDate(today.addDays(offset));
             ASSERT_TRUE(mainView.today()->showsDayView());
             shoot(QStringLiteral("day%1").arg(offset > 0 ? "-next" : "-previous"), suffix);
         }
         store->setSelectedDate(today);
+        store->setPersonalSchedule(schedule);
     }
     UILanguagePreference::setSharedForTesting(nullptr);
 }

@@ -333,6 +333,39 @@ TEST_F(MainViewModels, DayViewListsTheDaysVisibleTasksAndAssessments)
     EXPECT_TRUE(day.assessmentsTitle().isEmpty());
 }
 
+TEST_F(MainViewModels, DayViewClassesComeFromTheConfirmedTimetable)
+{
+    DayViewModel day(*store, *language);
+    const QTimeZone zone("Asia/Shanghai");
+    Json meeting{{"id", "m1"},
+                 {"course_code", "MATH 221"},
+                 {"meeting_type", "lecture"},
+                 {"day_of_week", 3}, // Wednesday
+                 {"start_time", "9:00"},
+                 {"end_time", "10:30"},
+                 {"location", "Room 101"},
+                 {"confirmed_by_user", true}};
+    store->setPersonalSchedule(Json{{"confirmed_by_user", true}, {"meetings", Json::array({meeting})}});
+    store->setSelectedDate(QDateTime(QDate(2026, 9, 16), QTime(0, 0), zone));
+    const QVariantList classes = day.classes();
+    ASSERT_EQ(classes.size(), 1);
+    const QVariantMap row = classes.constFirst().toMap();
+    EXPECT_TRUE(row.value("heading").toString().startsWith("MATH 221 · "));
+    EXPECT_EQ(row.value("timeLine"), "09:00–10:30 · Room 101");
+    EXPECT_EQ(row.value("note"), "Based on the confirmed schedule · not an attendance record");
+    EXPECT_TRUE(day.noClassesNote().isEmpty());
+
+    // A tap opens the class session sheet on the meeting, marked unverified.
+    day.openClass(0);
+    ASSERT_TRUE(store->selectedSession().has_value());
+    EXPECT_TRUE(boolValue(store->selectedSession()->data, "requirements_unverified"));
+
+    // Thursday has no class: the note says the local records hold none.
+    store->setSelectedDate(QDateTime(QDate(2026, 9, 17), QTime(0, 0), zone));
+    EXPECT_TRUE(day.classes().isEmpty());
+    EXPECT_EQ(day.noClassesNote(), "No locally confirmed class records for this day");
+}
+
 TEST_F(MainViewModels, PickingTodayOrCoursesAsksForABackgroundConnectionCheck)
 {
     MainViewModel frame(*store, *language, false);

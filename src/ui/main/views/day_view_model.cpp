@@ -1,13 +1,32 @@
 #include "day_view_model.h"
 
 #include "core/academic_calendar.h"
+#include "core/class_occurrences.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
 #include "ui/main/day_navigation.h"
+#include "session_wording.h"
 #include "ui/main/store_inputs.h"
 
 namespace fw {
+namespace {
+
+// The class session behind an occurrence: the engine's dated session when
+// the occurrence came from one; otherwise the timetable meeting itself,
+// marked as having requirements nobody has verified.
+Json classSessionRecord(const ClassOccurrence& occurrence)
+{
+    if (const Json* session = member(occurrence.record, "class_session"); session && session->is_object())
+        return *session;
+    Json record = occurrence.record;
+    record["start_at"] = occurrence.start.toUTC().toString(Qt::ISODateWithMs).toStdString();
+    record["end_at"] = occurrence.end.toUTC().toString(Qt::ISODateWithMs).toStdString();
+    record["requirements_unverified"] = true;
+    return record;
+}
+
+} // namespace
 
 DayViewModel::DayViewModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
     : QObject(parent), m_store(store), m_tasks(store, this), m_assessments(store.clock(), this)
@@ -26,6 +45,9 @@ DayViewModel::~DayViewModel() = default;
 
 void DayViewModel::reload()
 {
+    const QDateTime selected = m_store.selectedDate();
+    m_classes = classOccurrences(m_store.visibleMeetings(), m_store.sessionDocument(selected), selected,
+                                 AcademicCalendar::forClock(m_store.clock()));
     m_tasks.setTasks(dayTasks(m_store), isPastDay(m_store));
     m_assessments.setAssessments(dayAssessments(m_store));
     Q_EMIT textsChanged();
@@ -72,7 +94,28 @@ QString DayViewModel::noClassesNote() const
     return m_classes.isEmpty() ? dayViewTexts(false).noClassesNote : QString();
 }
 
-QVariantList DayViewModel::classes() const { return {}; }
+QVariantList DayViewModel::classes() const
+{
+    const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
+    QVariantList rows;
+    for (const ClassOccurrence& occurrence : m_classes) {
+        const Json record = classSessionRecord(occurrence);
+        ClassRowInput input;
+        input.record = record;
+        input.start = occurrence.start;
+        input.end = occurrence.end;
+        input.typeLabel = sessionTypeLabel(record);
+        input.locationText = sessionLocationText(record);
+        input.cancelled = stringValue(record, "status") == u"cancelled";
+        const ClassRowTexts texts = classRowTexts(input, calendar);
+        rows.append(QVariantMap{{QStringLiteral("heading"), texts.heading},
+                                {QStringLiteral("timeLine"), texts.timeLine},
+                                {QStringLiteral("note"), texts.note},
+                                {QStringLiteral("prepLine"), texts.prepLine.value_or(QString())},
+                                {QStringLiteral("button"), texts.requirementButton}});
+    }
+    return rows;
+}
 
 QString DayViewModel::tasksTitle() const { return dayViewTexts(isPastDay(m_store)).tasksTitle; }
 
@@ -122,7 +165,7 @@ bool DayViewModel::pickDate(const QString& text)
 void DayViewModel::openClass(int index)
 {
     if (index >= 0 && index < m_classes.size())
-        m_store.setSelectedSession(SessionSelection{m_classes.at(index).record});
+        m_store.setSelectedSession(SessionSelection{classSessionRecord(m_classes.at(index))});
 }
 
 } // namespace fw
