@@ -1,8 +1,6 @@
 pragma ComponentBehavior: Bound
-import QtQml
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Fernwhistle.Main
 
 // The task detail sheet over the main view: open while the store has a
@@ -20,14 +18,14 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape
 
-    Connections {
-        target: sheet.model
-        function onOpenChanged() {
-            if (sheet.model.open)
-                sheet.open()
-            else
-                sheet.close()
-        }
+    // Follows the store's selection; a new selection while open keeps the
+    // sheet up with the new task.
+    readonly property bool wanted: model.open
+    onWantedChanged: {
+        if (wanted)
+            sheet.open()
+        else
+            sheet.close()
     }
     onClosed: {
         if (sheet.model.open)

@@ -81,7 +81,6 @@ Rectangle {
         model: root.view.snackbar
     }
     TaskDetailSheet {
-        parent: Overlay.overlay
         model: root.view.taskDetail
         snackbar: root.view.snackbar
     }
