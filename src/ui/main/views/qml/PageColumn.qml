@@ -12,6 +12,11 @@ ScrollView {
     default property alias content: column.data
     contentWidth: availableWidth
     contentHeight: column.implicitHeight + 56
+    // A page shown again starts at its top, like a freshly built page.
+    onVisibleChanged: {
+        if (visible)
+            contentItem.contentY = 0
+    }
 
     ColumnLayout {
         id: column
