@@ -117,6 +117,14 @@ TEST_F(MainViewModels, TaskCardActionsOpenTheSheetAndOnlyWebLinks)
     cards.openDetails(1);
     ASSERT_TRUE(store->selectedTask().has_value());
     EXPECT_EQ(store->selectedTask()->id(), http.id());
+
+    // A completion choice goes to the store, which shows it at once and
+    // holds the task's identity while the engine saves it.
+    cards.applyAction(0, QStringLiteral("complete"));
+    EXPECT_TRUE(store->completionSaving().contains(https.completionIdentity()));
+    ASSERT_TRUE(store->completionToast().has_value());
+    EXPECT_EQ(store->completionToast()->completionIdentity(), https.completionIdentity());
+    EXPECT_FALSE(role(cards, 0, "controls").toMap().value("enabled").toBool());
 }
 
 TEST_F(MainViewModels, DetailSheetOpensOnTheSelectionAndShowsTheFreshestCopy)
@@ -282,6 +290,10 @@ TEST_F(MainViewModels, DateBarStepsWeeksAndTheFieldKeepsTheTimeOfDay)
     EXPECT_EQ(day.dateText(), "2026-09-09");
     EXPECT_EQ(day.banner(), "Past day · latest saved records, not a point-in-time snapshot");
     EXPECT_EQ(day.tasksTitle(), "Tasks for this day");
+    language->select(UILanguage::Chinese);
+    EXPECT_EQ(day.tasksTitle(), "当天任务");
+    EXPECT_EQ(day.backToTodayLabel(), "回到今天");
+    language->select(UILanguage::English);
 
     day.selectDay(6);
     EXPECT_EQ(store->selectedDate(), QDateTime(QDate(2026, 9, 13), QTime(0, 0), zone));
