@@ -7,10 +7,12 @@
 #include "core/store_fixture.h"
 #include "core/ui_language_preference.h"
 #include "support/test_paths.h"
+#include "ui/main/views/expanded_course_model.h"
 #include "ui/main/views/main_view.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -131,6 +133,82 @@ TEST_F(MainViewScreens, EveryPageInBothLanguages)
         }
         store->setSelectedDate(today);
         store->setPersonalSchedule(schedule);
+
+        // An expanded course with its course structure, whole, then with
+        // every disclosure of the page opened.
+        CourseCardListModel* cards = mainView.courses()->cards();
+        const QHash<int, QByteArray> roles = cards->roleNames();
+        int structured = -1;
+        for (int row = 0; row < cards->rowCount() && structured < 0; ++row) {
+            cards->toggleExpansion(row);
+            auto* content = qobject_cast<ExpandedCourseModel*>(
+                cards->data(cards->index(row), roles.key("expandedContent")).value<QObject*>());
+            if (content && content->hasStructure())
+                structured = row;
+            else
+                cards->toggleExpansion(row);
+        }
+        ASSERT_GE(structured, 0);
+        mainView.frame()->selectPage(1);
+        shoot(QStringLiteral("courses-expanded"), suffix);
+        window->resize(1040, 5200);
+        QTest::qWait(30);
+        EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/main-courses-expanded-%2-tall.png").arg(dir, suffix)));
+        // Delegates are visual children only, so the walk follows childItems.
+        const auto allItems = [](QQuickItem* root) {
+            QList<QQuickItem*> items{root};
+            for (qsizetype i = 0; i < items.size(); ++i)
+                items.append(items.at(i)->childItems());
+            return items;
+        };
+        for (QQuickItem* item : allItems(window->contentItem())) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith("DisclosureGroup") && item->isVisible())
+                item->setProperty("expanded", true);
+        }
+        // The panel itself, page by page, at the default window size.
+        window->resize(1040, 800);
+        QTest::qWait(30);
+        QQuickItem* panel = nullptr;
+        QQuickItem* flickable = nullptr;
+        for (QQuickItem* item : allItems(window->contentItem())) {
+            const QString type = QString::fromLatin1(item->metaObject()->className());
+            if (!panel && type.startsWith("CourseStructureView") && item->isVisible())
+                panel = item;
+            if (!flickable && item->objectName() == u"coursesPage")
+                flickable = item->property("contentItem").value<QQuickItem*>();
+        }
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(flickable, nullptr);
+        auto* content = flickable->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(content, nullptr);
+        const qreal top = panel->mapToItem(content, QPointF(0, 0)).y() - 20;
+        for (int part = 0; part < 3; ++part) {
+            flickable->setProperty("contentY", top + part * 660);
+            QTest::qWait(30);
+            EXPECT_TRUE(window->grabWindow().save(
+                QStringLiteral("%1/main-course-structure-%2-%3.png").arg(dir, suffix).arg(part + 1)));
+        }
+        flickable->setProperty("contentY", 0);
+        cards->toggleExpansion(structured);
+    }
+    // The internal Settings layout of builds without the student flag.
+    {
+        MainView internalView(*store, preference, false);
+        QQmlApplicationEngine internalEngine;
+        configureQmlEngine(internalEngine);
+        internalEngine.setInitialProperties(
+            {{"shell", QVariant::fromValue(&shell)}, {"mainView", QVariant::fromValue(&internalView)},
+             {"firstRun", QVariant::fromValue(&firstRun)}});
+        internalEngine.load(QUrl("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml"));
+        ASSERT_FALSE(internalEngine.rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow*>(internalEngine.rootObjects().constFirst());
+        ASSERT_NE(window, nullptr);
+        window->show();
+        internalView.frame()->selectPage(4);
+        for (const auto language : {UILanguage::Chinese, UILanguage::English}) {
+            preference.select(language);
+            shoot(QStringLiteral("settings-internal"), language == UILanguage::Chinese ? "zh" : "en");
+        }
     }
     UILanguagePreference::setSharedForTesting(nullptr);
 }
