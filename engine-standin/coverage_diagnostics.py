@@ -136,8 +136,13 @@ def build_report(coverage, now):
         "valid_until": text(valid_until, 64) or iso_utc(now + datetime.timedelta(hours=12)),
         "courses": courses,
     }
-    # The version names the content, so an unchanged report keeps its version.
-    content = json.dumps({"courses": courses, "details": details}, sort_keys=True, ensure_ascii=False)
+    # The version names the content, so an unchanged report keeps its version:
+    # the time of the check is left out, or two rebuilds a second apart would
+    # name the same coverage differently.
+    unstamped = [dict(course, sources=[{key: value for key, value in source.items() if key != "last_checked_at"}
+                                       for source in course["sources"]])
+                 for course in courses]
+    content = json.dumps({"courses": unstamped, "details": details}, sort_keys=True, ensure_ascii=False)
     report["version"] = hashlib.sha256(content.encode("utf-8")).hexdigest()
     return report, details
 
