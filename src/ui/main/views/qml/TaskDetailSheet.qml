@@ -17,6 +17,8 @@ Popup {
     height: Math.min(580, parent ? parent.height - 24 : 580)
     padding: 0
     closePolicy: Popup.CloseOnEscape
+    // Dim the page behind the sheet so it reads as a sheet, not a card.
+    Overlay.modal: Rectangle { color: "#40000000" }
 
     // Follows the store's selection; a new selection while open keeps the
     // sheet up with the new task.
