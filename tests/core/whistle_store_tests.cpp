@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace fw::test {
@@ -406,16 +407,29 @@ TEST_F(WhistleStoreTest, ReleasedStoreIgnoresTheExitOfItsSync)
     EXPECT_FALSE(*called);
 }
 
+// The processor time of this process (every thread), which the load's own
+// work decides; wall time on a shared two-core machine mostly measures the
+// other tests running beside it.
+qint64 processCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 TEST_F(WhistleStoreTest, HeavySemesterLoadsInReasonableTime)
 {
     ASSERT_TRUE(runStandIn(Json{{"heavy", true}}).succeeded());
     QElapsedTimer timer;
     timer.start();
+    const qint64 cpuAtStart = processCpuMs();
     auto store = makeStore();
     waitForIdle(*store);
+    const qint64 cpuMs = processCpuMs() - cpuAtStart;
     EXPECT_GT(store->tasks().size(), 1000);
-    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_LT(cpuMs, 30000);
     RecordProperty("heavy_load_ms", static_cast<int>(timer.elapsed()));
+    RecordProperty("heavy_load_cpu_ms", static_cast<int>(cpuMs));
 }
 
 } // namespace
