@@ -119,6 +119,21 @@ JsonList dictionaryArrayValue(const Json& document, std::string_view key)
     return lenientDocumentList(*value).value_or(JsonList());
 }
 
+std::optional<QStringList> stringArrayValue(const Json& document, std::string_view key)
+{
+    const Json* value = member(document, key);
+    if (!value || !value->is_array())
+        return std::nullopt;
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(value->size()));
+    for (const Json& element : *value) {
+        if (!element.is_string())
+            return std::nullopt;
+        texts.append(QString::fromStdString(element.get<std::string>()));
+    }
+    return texts;
+}
+
 Json objectValue(const Json& document, std::string_view key)
 {
     const Json* value = member(document, key);

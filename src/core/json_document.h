@@ -40,6 +40,9 @@ bool boolValue(const Json& document, std::string_view key);
 // Lenient integer under key, absent when missing or not convertible.
 std::optional<std::int64_t> intValue(const Json& document, std::string_view key);
 JsonList dictionaryArrayValue(const Json& document, std::string_view key);
+// The texts under key when it is an array whose every element is a string;
+// nothing for any other value (the whole array is rejected, not filtered).
+std::optional<QStringList> stringArrayValue(const Json& document, std::string_view key);
 // The object under key, or an empty object.
 Json objectValue(const Json& document, std::string_view key);
 QStringList stringValues(const Json& document, const std::vector<std::string_view>& keys);

@@ -31,20 +31,6 @@ QString storeDate(const QDateTime& date, const QString& pattern, const Clock& cl
     return formatDate(date, pattern, QString(), UILanguagePreference::shared(), clock);
 }
 
-std::optional<QStringList> stringArray(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    if (!value || !value->is_array())
-        return std::nullopt;
-    QStringList texts;
-    for (const Json& element : *value) {
-        if (!element.is_string())
-            return std::nullopt;
-        texts.append(QString::fromStdString(element.get<std::string>()));
-    }
-    return texts;
-}
-
 HistoricalArrangementTexts historicalArrangement(const Json& logistics, const Clock& clock)
 {
     HistoricalArrangementTexts texts;
@@ -195,7 +181,7 @@ AssessmentCardTexts assessmentCardTexts(const Json& assessment, const Clock& clo
         texts.omittedFromTotal = bilingualText(
             QStringLiteral("Canvas 标记不计入总分；课程实际计分规则需确认。"),
             QStringLiteral("Canvas excludes this from the total; actual course grading rules need verification."));
-    if (const auto reasons = stringArray(assessment, "confirmation_reasons"); reasons && !reasons->isEmpty())
+    if (const auto reasons = stringArrayValue(assessment, "confirmation_reasons"); reasons && !reasons->isEmpty())
         texts.confirmationReasons = reasons->mid(0, 2).join(u'\n');
     if (isTrue(assessment, "conflict_detected"))
         texts.conflictWarning = bilingualText(QStringLiteral("官方来源的考试安排存在冲突，请核对来源"),

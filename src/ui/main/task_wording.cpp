@@ -50,21 +50,6 @@ QString text(const char16_t* chinese, const char16_t* english)
     return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
 }
 
-// An array whose every element is a string; nothing for any other value.
-std::optional<QStringList> stringList(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    if (!value || !value->is_array())
-        return std::nullopt;
-    QStringList texts;
-    for (const Json& element : *value) {
-        if (!element.is_string())
-            return std::nullopt;
-        texts.append(QString::fromStdString(element.get<std::string>()));
-    }
-    return texts;
-}
-
 // The first `count` user-perceived characters, so a course code that starts
 // with a combined character is never cut inside it.
 QString firstCharacters(const QString& text, int count)
@@ -170,7 +155,7 @@ QString taskSourceLabel(const TaskItem& task)
     const Json& data = task.data;
     if (task.isUnverifiedCalendarEvent())
         return text(u"Canvas · 日历事件", u"Canvas · calendar event");
-    if (const auto labels = stringList(data, "source_labels"); labels && !labels->isEmpty())
+    if (const auto labels = stringArrayValue(data, "source_labels"); labels && !labels->isEmpty())
         return labels->join(QStringLiteral(" · "));
     const QString type = stringValue(data, "type");
     if (type == u"announcement_hidden_task")
@@ -179,7 +164,7 @@ QString taskSourceLabel(const TaskItem& task)
         return QStringLiteral("Canvas · Quiz");
     if (intValue(data, "canvas_assignment_id") || type == u"assignment")
         return QStringLiteral("Canvas · Assignment");
-    if (stringList(data, "sources").value_or(QStringList()).contains(QStringLiteral("syllabus")))
+    if (stringArrayValue(data, "sources").value_or(QStringList()).contains(QStringLiteral("syllabus")))
         return text(u"课程大纲", u"Course syllabus");
     if (type == u"planner_note")
         return text(u"个人任务", u"Personal task");
