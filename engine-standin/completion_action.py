@@ -17,14 +17,12 @@ makes the run fail on purpose.
 """
 
 import datetime
-import fcntl
 import json
 import os
 import sys
-import time
 
 import demo_school
-from standin_project import EXIT_BUSY, Project, UsageError, json_bytes, load_scenario, write_bytes_atomically
+from standin_project import EXIT_BUSY, Project, release_sync_lock, wait_for_sync_lock, UsageError, json_bytes, load_scenario, write_bytes_atomically
 from sync_run import writes_enabled
 
 # How long a mark waits for a running sync to let go of the lock.
@@ -57,23 +55,6 @@ def check_scenario(scenario):
             raise UsageError("completion_action scenario: bad key or type: %s" % key)
     return options
 
-
-def hold_lock(project):
-    """The sync lock, waited for: a sync rewrites task_completion.json from
-    what it read, so a mark written beside it could be lost."""
-    path = project.path(os.path.join("cache", "sync.lock"))
-    os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
-    fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o600)
-    deadline = time.monotonic() + LOCK_WAIT_SECONDS
-    while True:
-        try:
-            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            return fd
-        except OSError:
-            if time.monotonic() >= deadline:
-                os.close(fd)
-                return None
-            time.sleep(0.1)
 
 
 def find_task(school, identity):
@@ -161,12 +142,11 @@ def run(argv, environ=None, stdin=None):
     config = project.read_json("config.json")
     if config is None or not writes_enabled(config):
         return refusal("read-only or unconfigured project")
-    fd = hold_lock(project)
+    fd = wait_for_sync_lock(project, LOCK_WAIT_SECONDS)
     if fd is None:
         sys.stderr.write("engine stand-in: completion not saved: a sync holds the lock\n")
         return EXIT_BUSY
     try:
         return record_mark(project, request, datetime.datetime.now(datetime.timezone.utc))
     finally:
-        fcntl.flock(fd, fcntl.LOCK_UN)
-        os.close(fd)
+        release_sync_lock(fd)

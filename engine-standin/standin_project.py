@@ -12,6 +12,7 @@ import fcntl
 import json
 import os
 import tempfile
+import time
 import zoneinfo
 
 # Exit status the program reads as "another sync is already running".
@@ -142,6 +143,32 @@ class SyncLock:
             fcntl.flock(self.fd, fcntl.LOCK_UN)
             os.close(self.fd)
             self.fd = None
+
+
+def wait_for_sync_lock(project, seconds=30):
+    """The sync lock, waited for up to `seconds`; the descriptor, or None.
+
+    Actions that rewrite a document a sync also writes (task_completion.json)
+    take it, so neither side writes over the other's change.
+    """
+    path = project.path(os.path.join("cache", "sync.lock"))
+    os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
+    fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o600)
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return fd
+        except OSError:
+            if time.monotonic() >= deadline:
+                os.close(fd)
+                return None
+            time.sleep(0.1)
+
+
+def release_sync_lock(fd):
+    fcntl.flock(fd, fcntl.LOCK_UN)
+    os.close(fd)
 
 
 SCENARIO_KEYS = {

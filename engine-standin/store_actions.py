@@ -17,7 +17,6 @@ every action appends what it was asked.
 
 import csv
 import datetime
-import fcntl
 import hashlib
 import io
 import json
@@ -26,7 +25,7 @@ import sys
 import time
 
 import demo_school
-from standin_project import (EXIT_BUSY, Project, UsageError, json_bytes, json_line, load_scenario, today_for,
+from standin_project import (EXIT_BUSY, Project, release_sync_lock, wait_for_sync_lock, UsageError, json_bytes, json_line, load_scenario, today_for,
                              write_bytes_atomically)
 from sync_run import writes_enabled
 
@@ -75,27 +74,6 @@ def log_action(project, scenario, command, request):
         handle.write(json_line({"command": command, "request": logged}) + "\n")
 
 
-def hold_lock(project):
-    """The sync lock, waited for: a sync rewrites task_completion.json from
-    what it read, so a change written beside it could be lost."""
-    path = project.path(os.path.join("cache", "sync.lock"))
-    os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
-    fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o600)
-    deadline = time.monotonic() + LOCK_WAIT_SECONDS
-    while True:
-        try:
-            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            return fd
-        except OSError:
-            if time.monotonic() >= deadline:
-                os.close(fd)
-                return None
-            time.sleep(0.1)
-
-
-def release_lock(fd):
-    fcntl.flock(fd, fcntl.LOCK_UN)
-    os.close(fd)
 
 
 def writable(project):
@@ -130,7 +108,7 @@ def course_visibility(argv, environ=None, stdin=None):
         return refusal("course visibility not saved", "scenario", options["exit_status"])
     if not writable(project):
         return refusal("course visibility not saved", "read-only or unconfigured project")
-    fd = hold_lock(project)
+    fd = wait_for_sync_lock(project, LOCK_WAIT_SECONDS)
     if fd is None:
         return refusal("course visibility not saved", "a sync holds the lock", EXIT_BUSY)
     try:
@@ -148,7 +126,7 @@ def course_visibility(argv, environ=None, stdin=None):
         write_bytes_atomically(project.document_path("task_completion.json"), json_bytes(document))
         return 0
     finally:
-        release_lock(fd)
+        release_sync_lock(fd)
 
 
 # -- grade score import ----------------------------------------------------------
@@ -184,7 +162,7 @@ def import_csv(project, request):
         return refusal("import not saved", reason)
     if not writable(project):
         return refusal("import not saved", "read-only or unconfigured project")
-    fd = hold_lock(project)
+    fd = wait_for_sync_lock(project, LOCK_WAIT_SECONDS)
     if fd is None:
         return refusal("import not saved", "a sync holds the lock", EXIT_BUSY)
     try:
@@ -197,7 +175,7 @@ def import_csv(project, request):
         document["owner"] = demo_school.OWNER
         write_bytes_atomically(project.document_path("grade_import_candidates.json"), json_bytes(document))
     finally:
-        release_lock(fd)
+        release_sync_lock(fd)
     sys.stdout.write("已保存 %d 条导入候选，未计入总评。\n" % len(rows))
     return 0
 
