@@ -66,7 +66,11 @@ TEST(ParseDateTest, CachesOnlySuccessfulParsesAndNeverTheEmptyText)
     EXPECT_FALSE(fw::parseDate(QString()));
     EXPECT_FALSE(fw::parseISODate(QStringLiteral("not a date")));
     EXPECT_EQ(fw::parsedDateCacheCountForTesting(), before);
-    EXPECT_TRUE(fw::parseISODate(QStringLiteral("2031-07-01T08:09:10Z")));
+    // A time this process has not parsed yet, or a repeated run of this test
+    // would find it cached already.
+    static int runs = 0;
+    const QString unseen = QDateTime(QDate(2031, 7, 1), QTime(8, 9, 10), QTimeZone::utc()).addSecs(runs++).toString(Qt::ISODate);
+    EXPECT_TRUE(fw::parseISODate(unseen));
     EXPECT_EQ(fw::parsedDateCacheCountForTesting(), before + 1);
 }
 
