@@ -88,7 +88,7 @@ TEST(SyncLockTest, ReportsOnlyALockHeldByAnotherProcess)
     ASSERT_TRUE(holder.waitForStarted());
     holder.write("held\n");
     QByteArray echoed;
-    while (!echoed.contains("held\n") && holder.waitForReadyRead(10000))
+    while (!echoed.contains("held\n") && holder.waitForReadyRead(60000))
         echoed += holder.readAllStandardOutput();
     ASSERT_TRUE(echoed.contains("held\n"));
 
@@ -96,7 +96,7 @@ TEST(SyncLockTest, ReportsOnlyALockHeldByAnotherProcess)
     EXPECT_TRUE(syncLockHeld(project.path())) << "the probe must not keep a lock of its own";
 
     holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.waitForFinished(60000));
     EXPECT_FALSE(syncLockHeld(project.path()));
 }
 

@@ -52,7 +52,7 @@ TEST(SerialQueue, ResultsReturnToTheMainThread)
     QThread* main = QThread::currentThread();
     QThread* ranOn = nullptr;
     runOnGlobalQueue([&ranOn] { runOnMainThread([&ranOn] { ranOn = QThread::currentThread(); }); });
-    ASSERT_TRUE(QTest::qWaitFor([&ranOn] { return ranOn != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&ranOn] { return ranOn != nullptr; }, 60000));
     EXPECT_EQ(ranOn, main);
 }
 

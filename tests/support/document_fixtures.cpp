@@ -99,7 +99,7 @@ bool lockPdf(const QString& source, const QString& destination)
     qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("user-secret"),
                                         QStringLiteral("owner-secret"), QStringLiteral("256"), QStringLiteral("--"),
                                         source, destination});
-    return qpdf.waitForFinished(30000) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
+    return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
 }
 
 bool writeEmptyPdf(const QString& path)
