@@ -115,8 +115,11 @@ TEST(CachedDateTextTest, EmptiesTheFormatterCacheBeforeTheSixtySixthEntry)
     // A key already held does not grow the cache.
     EXPECT_EQ(fw::cachedDateText(date, QStringLiteral("'n0' HH:mm"), kShanghai, QStringLiteral("en_US")), "n0 14:05");
     EXPECT_EQ(fw::formatterCacheCountForTesting(), 65);
-    // The 66th combination: emptied, then stored, and results unchanged.
-    EXPECT_EQ(fw::cachedDateText(date, QStringLiteral("HH:mm"), kNewYork, QStringLiteral("zh_CN")), "01:05");
+    // The 66th combination: emptied, then stored, and results unchanged. Its
+    // pattern is new to the process, or a repeated run would find it cached.
+    static int runs = 0;
+    const QString fresh = QStringLiteral("'r%1' HH:mm").arg(runs++);
+    EXPECT_EQ(fw::cachedDateText(date, fresh, kNewYork, QStringLiteral("zh_CN")), QStringLiteral("r%1 01:05").arg(runs - 1));
     EXPECT_EQ(fw::formatterCacheCountForTesting(), 1);
     EXPECT_EQ(fw::cachedDateText(date, QStringLiteral("HH:mm"), kShanghai, QStringLiteral("zh_CN")), probe);
     EXPECT_EQ(fw::formatterCacheCountForTesting(), 2);
