@@ -1,4 +1,4 @@
-#include "neighbour_pieces.h"
+#include "shared_list_pieces.h"
 
 #include "platform/url_opener.h"
 #include "ui/main/link_rules.h"
