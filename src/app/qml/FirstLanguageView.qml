@@ -27,12 +27,14 @@ Rectangle {
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: view.shell.chooserTitle
+            textFormat: Text.PlainText
             font.pixelSize: 30
             font.bold: true
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: view.shell.chooserPrompt
+            textFormat: Text.PlainText
             font.pixelSize: 18
         }
         RowLayout {
@@ -53,6 +55,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             visible: view.shell.languageSaveFailed
             text: view.shell.chooserSaveFailedText
+            textFormat: Text.PlainText
             color: "orange"
         }
     }
