@@ -18,25 +18,16 @@ import os
 import time
 
 import demo_school
+from sync_run import config_refusal
 from standin_project import (Project, UsageError, json_bytes, load_scenario, today_for,
                              write_bytes_atomically)
 
 SUMMARY = "coverage_diagnostics.json"
 DETAILS = "coverage_diagnostics_details"
 READ_ONLY_MESSAGE = "只读项目：未重建覆盖诊断。Read-only project: diagnostics were not rebuilt."
-CONFIG_MESSAGE = "config.json 缺少必要字段：项目配置不存在或无法读取。"
 # The reader's bounds (courses per report, sources per course, text lengths).
 MAX_COURSES = 64
 MAX_SOURCES = 128
-
-
-def writes_enabled(config):
-    if "daily_writes_enabled" not in config:
-        return True
-    value = config["daily_writes_enabled"]
-    if isinstance(value, bool):
-        return value
-    return isinstance(value, (int, float)) and value == 1
 
 
 def iso_utc(moment):
@@ -172,12 +163,9 @@ def run(argv, environ=None):
     if delay > 0:
         time.sleep(delay)
     if not scenario.get("skip_documents"):
-        config = project.read_json("config.json")
-        if config is None:
-            print(CONFIG_MESSAGE, flush=True)
-            return 1
-        if not writes_enabled(config):
-            print(READ_ONLY_MESSAGE, flush=True)
+        refusal = config_refusal(project, READ_ONLY_MESSAGE)
+        if refusal:
+            print(refusal, flush=True)
             return 1
         now = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
         coverage = recorded_coverage(project)

@@ -35,6 +35,17 @@ def writes_enabled(config):
     return isinstance(value, (int, float)) and value == 1
 
 
+def config_refusal(project, read_only_message=READ_ONLY_MESSAGE):
+    """Why the project's documents may not be written, or None: an unreadable
+    configuration or the project's own read-only switch."""
+    config = project.read_json("config.json")
+    if config is None:
+        return CONFIG_MESSAGE
+    if not writes_enabled(config):
+        return read_only_message
+    return None
+
+
 class DocumentWriter:
     """Writes documents, honouring the scenario's "omit" and "corrupt"."""
 
@@ -206,12 +217,9 @@ def run_sync(args, environ=None):
         exit_status = scenario.get("exit_status", 0)
         output = scenario.get("output")
         if not scenario.get("skip_documents"):
-            config = project.read_json("config.json")
-            if config is None:
-                print(CONFIG_MESSAGE, flush=True)
-                return 1
-            if not writes_enabled(config):
-                print(READ_ONLY_MESSAGE, flush=True)
+            refusal = config_refusal(project)
+            if refusal:
+                print(refusal, flush=True)
                 return 1
             built = write_documents(project, scenario, args, exit_status, output or "")
             if output is None:
