@@ -4,6 +4,7 @@
 #include "app/shell/launch_decisions.h"
 #include "app/shell/main_menu_texts.h"
 #include "app/shell/shell_model.h"
+#include "app/shell/view_snapshot.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "ui/main/views/main_view.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
@@ -158,6 +160,36 @@ TEST_F(ShellModelTest, ChoosingALanguageLeavesTheChooserAndRebuildsTheMenu)
 
     shell.selectChinese();
     EXPECT_EQ(shell.quitText(), QStringLiteral("退出 Fernwhistle"));
+}
+
+// Whether the item or one of its descendants in the scene is visible and
+// named so.
+bool hasVisibleItem(const QQuickItem* item, const QString& name)
+{
+    if (!item->isVisible())
+        return false;
+    if (item->objectName() == name)
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [&](const QQuickItem* child) { return hasVisibleItem(child, name); });
+}
+
+// The snapshots of the self-checks show what follows the language choice:
+// a project that needs setup renders its first-run screen even while no
+// language has been chosen.
+TEST_F(ShellModelTest, SnapshotsOfAFreshProjectShowTheFirstRunScreen)
+{
+    fw::ShellModel shell(*store, *preference, true);
+    ASSERT_TRUE(shell.showLanguageChooser());
+    fw::ViewSnapshotRenderer renderer(*store);
+    ASSERT_TRUE(renderer.isValid());
+    QTemporaryDir out;
+    ASSERT_TRUE(renderer.render(out.filePath("setup.png"), QSize(1040, 850)));
+    QQuickItem* content = renderer.window()->contentItem();
+    EXPECT_TRUE(hasVisibleItem(content, "firstRunScreen"));
+    EXPECT_FALSE(hasVisibleItem(content, "firstLanguageView"));
+    // The application's own window still asks for the language first.
+    EXPECT_TRUE(shell.showLanguageChooser());
 }
 
 TEST_F(ShellModelTest, WithoutTheStudentFlagTheChooserNeverShows)

@@ -7,6 +7,7 @@ import Fernwhistle.App
 // The first question of a fresh student-facing install: which language.
 Rectangle {
     id: view
+    objectName: "firstLanguageView"
     required property ShellModel shell
     color: palette.window
 

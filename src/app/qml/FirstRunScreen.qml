@@ -9,6 +9,7 @@ import Fernwhistle.App
 // wide; it scrolls when the window is too short for it.
 Rectangle {
     id: screen
+    objectName: "firstRunScreen"
     required property FirstRunViewModel model
 
     color: colors.window

@@ -27,7 +27,13 @@ ShellModel::ShellModel(WhistleStore& store, UILanguagePreference& preference, bo
 
 bool ShellModel::showLanguageChooser() const
 {
-    return languageChooserShown(m_studentFacing, m_store.setupNeeded(), m_preference.hasSavedChoice());
+    return !m_chooserBypassed && languageChooserShown(m_studentFacing, m_store.setupNeeded(), m_preference.hasSavedChoice());
+}
+
+void ShellModel::bypassLanguageChooser()
+{
+    m_chooserBypassed = true;
+    Q_EMIT stateChanged();
 }
 
 bool ShellModel::setupNeeded() const { return m_store.setupNeeded(); }

@@ -63,6 +63,10 @@ public:
     QString chooserPrompt() const;
     QString chooserSaveFailedText() const;
 
+    // Snapshots show what the student sees once a language is chosen: the
+    // first-run screen or the pages, never the chooser.
+    void bypassLanguageChooser();
+
     // The application name in the menu and the window title.
     QString displayName() const;
 
@@ -84,6 +88,7 @@ private:
     WhistleStore& m_store;
     UILanguagePreference& m_preference;
     bool m_studentFacing;
+    bool m_chooserBypassed = false;
     QUrl m_iconSource;
     MainMenuTexts m_menu;
 };

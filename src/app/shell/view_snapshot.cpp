@@ -22,6 +22,7 @@ ViewSnapshotRenderer::ViewSnapshotRenderer(WhistleStore& store)
     const bool studentFacing = bundleFlag("FernwhistleStudentFacing");
     auto& preference = UILanguagePreference::shared();
     m_shell = std::make_unique<ShellModel>(store, preference, studentFacing);
+    m_shell->bypassLanguageChooser();
     m_mainView = std::make_unique<MainView>(store, preference, studentFacing);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     configureQmlEngine(*m_engine);

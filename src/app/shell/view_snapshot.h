@@ -15,7 +15,8 @@ class ShellModel;
 class WhistleStore;
 
 // Renders the main window over a store into PNG files, in the light
-// appearance, at a chosen size: the offline check's and the self-checks'
+// appearance, at a chosen size, past the language chooser (the first-run
+// screen or the pages): the offline check's and the self-checks'
 // view of what the student sees. Needs a QGuiApplication (offscreen is fine).
 class ViewSnapshotRenderer {
 public:
@@ -24,6 +25,7 @@ public:
 
     bool isValid() const { return m_window != nullptr; }
     bool render(const QString& path, QSize size);
+    QQuickWindow* window() const { return m_window; }
 
 private:
     std::unique_ptr<ShellModel> m_shell;
