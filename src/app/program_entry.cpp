@@ -31,8 +31,8 @@ int runProgram(int argc, char** argv)
     AppDelegate delegate(arguments);
     if (!delegate.finishLaunching())
         return 1;
-    QGuiApplication::exec();
-    return 0;
+    // The self-check flags end the run with their own status.
+    return QGuiApplication::exec();
 }
 
 } // namespace fw

@@ -3,6 +3,7 @@
 #include "gated_url_opener.h"
 #include "launch_decisions.h"
 #include "shell_model.h"
+#include "view_snapshot.h"
 
 #include "ui/main/views/main_view.h"
 
@@ -21,9 +22,12 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlApplicationEngine>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QWheelEvent>
+#include <cstdio>
 
 namespace fw {
 
@@ -89,7 +93,84 @@ bool AppDelegate::finishLaunching()
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
+    startLaunchFlagChecks();
     return true;
+}
+
+void AppDelegate::startLaunchFlagChecks()
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const LaunchFlagAction action : launchFlagActions(m_arguments, environment, m_store->dailyWritesEnabled())) {
+        switch (action) {
+        case LaunchFlagAction::CredentialAuthorize:
+        case LaunchFlagAction::ExternalConnect: {
+            // Both open an external connection, and the connection
+            // controller is not part of this build: say so instead of
+            // running as if the flag had not been given.
+            const QString option = action == LaunchFlagAction::CredentialAuthorize
+                ? QStringLiteral("--credential-authorize")
+                : QStringLiteral("--external-connect");
+            endSelfCheck({1, {}, QStringLiteral("Fernwhistle: %1 is not available in this build.").arg(option)});
+            return;
+        }
+        case LaunchFlagAction::UICheck:
+            m_uiCheckDelay = m_store->clock().schedule(std::chrono::milliseconds(500), false,
+                                                       [this] { startUISelfCheck(); });
+            break;
+        case LaunchFlagAction::ConnectCheck: {
+            FirstRunConnectionCheck::Hooks hooks;
+            hooks.removeBackgroundJobs = [](const QString& project) { installBackgroundSync(false, project); };
+            hooks.finish = endSelfCheck;
+            m_connectCheck = std::make_unique<FirstRunConnectionCheck>(*m_store, environment, std::move(hooks));
+            m_connectCheck->start();
+            break;
+        }
+        case LaunchFlagAction::TestRefresh:
+            runFastRefreshCheck(*m_store, endSelfCheck);
+            break;
+        }
+    }
+}
+
+void AppDelegate::startUISelfCheck()
+{
+    // The pages are rendered over freshly reloaded documents, so that a
+    // configured project never renders before its first load has landed.
+    QPointer<AppDelegate> self(this);
+    m_store->startLoad([self] {
+        if (self)
+            runUISelfCheck(*self->m_store, QProcessEnvironment::systemEnvironment(),
+                           [self](const QString& path, QSize size) { return self && self->renderViewSnapshot(path, size); },
+                           endSelfCheck);
+    });
+}
+
+bool AppDelegate::renderViewSnapshot(const QString& path, QSize size)
+{
+    if (!m_snapshot)
+        m_snapshot = std::make_unique<ViewSnapshotRenderer>(*m_store);
+    return m_snapshot->isValid() && m_snapshot->render(path, size);
+}
+
+void AppDelegate::endSelfCheck(const SelfCheckEnd& end)
+{
+    if (!end.resultLine.isEmpty()) {
+        std::fputs((end.resultLine + QLatin1Char('\n')).toUtf8().constData(), stdout);
+        std::fflush(stdout);
+    }
+    if (!end.failure.isEmpty()) {
+        std::fputs((end.failure + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    }
+    // Queued, so that a check that ends during launch still ends the run
+    // loop that starts right after it.
+    const int status = end.status;
+    QTimer::singleShot(0, qApp, [status] {
+        if (status == 0)
+            QCoreApplication::quit();
+        else
+            QCoreApplication::exit(status);
+    });
 }
 
 void AppDelegate::restoreWindowFrame()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/program_arguments.h"
+#include "interface_self_checks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,8 +12,10 @@ class QQmlApplicationEngine;
 
 namespace fw {
 
+class ClockTimer;
 class FirstRunViewModel;
 class GatedUrlOpener;
+class ViewSnapshotRenderer;
 class MainView;
 class ShellModel;
 class WhistleStore;
@@ -43,6 +46,12 @@ private:
     void restoreWindowFrame();
     void saveWindowFrame();
     void handleMonitoredEvent(QEvent* event);
+    // The checks and actions of the launch flags, started last.
+    void startLaunchFlagChecks();
+    void startUISelfCheck();
+    bool renderViewSnapshot(const QString& path, QSize size);
+    // Prints the check's verdict and ends the process.
+    static void endSelfCheck(const SelfCheckEnd& end);
 
     ProgramArguments m_arguments;
     WhistleStore* m_store = nullptr;
@@ -54,6 +63,9 @@ private:
     QPointer<QQuickWindow> m_window;
     bool m_autosaveFrame = false;
     QString m_lastActiveDay;
+    std::unique_ptr<ClockTimer> m_uiCheckDelay;
+    std::unique_ptr<ViewSnapshotRenderer> m_snapshot;
+    std::unique_ptr<FirstRunConnectionCheck> m_connectCheck;
 };
 
 } // namespace fw
