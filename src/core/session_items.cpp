@@ -1,8 +1,7 @@
 #include "session_items.h"
 
-#include "icu_text.h"
+#include "regex_search.h"
 
-#include <unicode/regex.h>
 
 #include <QSet>
 
@@ -129,19 +128,10 @@ QStringList sessionIndicatorLabels(const Json& session)
 QString courseCodePrefix(const QString& code)
 {
     // ICU's \d, as the pattern was written for: any decimal digit.
-    static const std::unique_ptr<icu::RegexPattern> pattern = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        return std::unique_ptr<icu::RegexPattern>(
-            icu::RegexPattern::compile(icu::UnicodeString(u"^[A-Za-z]{2,8}[ -]?\\d{2,4}"), 0, status));
-    }();
-    if (!pattern)
+    const std::vector<RegexMatch> matches = regexMatches(QStringLiteral("^[A-Za-z]{2,8}[ -]?\\d{2,4}"), code);
+    if (matches.empty())
         return code;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString input = toIcuString(code);
-    const std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status))
-        return code;
-    return fromIcuString(matcher->group(status));
+    return matchGroupText(code, matches.front(), 0);
 }
 
 } // namespace fw

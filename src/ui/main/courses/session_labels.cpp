@@ -1,15 +1,12 @@
 #include "session_labels.h"
 
 #include "core/bilingual_text.h"
-#include "core/icu_text.h"
+#include "core/regex_search.h"
 #include "core/ui_language_preference.h"
-
-#include <unicode/regex.h>
 
 #include <QStringList>
 
 #include <array>
-#include <memory>
 #include <optional>
 
 namespace fw {
@@ -59,21 +56,12 @@ constexpr std::array<MeetingType, 8> meetingTypes{{
 // written for; [0-9] keeps the digits ASCII.
 std::optional<QStringList> countdownNumbers(const QString& label, const char16_t* pattern)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(icu::UnicodeString(pattern), 0, status));
-    if (U_FAILURE(status) || !compiled)
-        return std::nullopt;
-    const icu::UnicodeString input = toIcuString(label);
-    const std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
-    if (U_FAILURE(status) || !matcher || !matcher->find(status) || U_FAILURE(status))
+    const std::vector<RegexMatch> matches = regexMatches(QString::fromUtf16(pattern), label);
+    if (matches.empty())
         return std::nullopt;
     QStringList numbers;
-    for (int32_t group = 1; group <= matcher->groupCount(); ++group) {
-        numbers.append(fromIcuString(matcher->group(group, status)));
-        if (U_FAILURE(status))
-            return std::nullopt;
-    }
+    for (int group = 1; group < static_cast<int>(matches.front().groups.size()); ++group)
+        numbers.append(matchGroupText(label, matches.front(), group));
     return numbers;
 }
 

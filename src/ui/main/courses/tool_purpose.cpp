@@ -1,10 +1,6 @@
 #include "tool_purpose.h"
 
-#include "core/icu_text.h"
-
-#include <unicode/regex.h>
-
-#include <memory>
+#include "core/regex_search.h"
 
 namespace fw {
 namespace {
@@ -28,17 +24,7 @@ const QString beforeClassAction = QStringLiteral("课前打开");
 // that fails to compile (it cannot, since the name is escaped) finds nothing.
 bool matches(const QString& pattern, const QString& text)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(toIcuString(pattern), UREGEX_CASE_INSENSITIVE, status));
-    if (U_FAILURE(status) || !compiled)
-        return false;
-    const icu::UnicodeString input = toIcuString(text);
-    const std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
-    if (U_FAILURE(status) || !matcher)
-        return false;
-    const bool found = matcher->find(status);
-    return U_SUCCESS(status) && found;
+    return matchesPattern(pattern, text, RegexCaseInsensitive);
 }
 
 QString pattern(const char16_t* text)
