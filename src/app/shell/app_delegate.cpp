@@ -2,21 +2,15 @@
 
 #include "gated_url_opener.h"
 #include "launch_decisions.h"
+#include "main_window.h"
 #include "shell_model.h"
 #include "view_snapshot.h"
 
-#include "ui/main/views/main_view.h"
-
-#include "app/app_icon.h"
 #include "app/background_sync_installer.h"
-#include "app/first_run/first_run_view_model.h"
-#include "app/help/fernwhistle_help.h"
-#include "app/qml_engine_setup.h"
 #include "core/academic_calendar.h"
 #include "core/bundle_flag.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
-#include "platform/bundle.h"
 #include "platform/clock.h"
 
 #include <QGuiApplication>
@@ -57,31 +51,14 @@ bool AppDelegate::finishLaunching()
     UrlOpener::install(m_urlOpener.get());
 
     const bool studentFacing = bundleFlag("FernwhistleStudentFacing");
-    auto& preference = UILanguagePreference::shared();
-    m_shell = new ShellModel(*m_store, preference, studentFacing, this);
-    const QString iconPath = Bundle::resourcePath(QStringLiteral("FernwhistleTransparent.png"));
-    if (!iconPath.isEmpty() && appIconImage())
-        m_shell->setIconSource(QUrl::fromLocalFile(iconPath));
-    connect(m_shell, &ShellModel::quitRequested, qApp, &QGuiApplication::quit, Qt::QueuedConnection);
-
-    FernwhistleHelp::shared().setChinese(preference.isChinese());
-
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    configureQmlEngine(*m_engine);
-    FernwhistleHelp::shared().setEngine(m_engine.get());
-    m_mainView = new MainView(*m_store, preference, studentFacing, this);
-    connect(m_mainView->frame(), &MainViewModel::helpRequested, this, [] { openHelpTopic(HelpTopic::start); });
-    // The quick Canvas check: a fast, user-visible sync from the app.
-    connect(m_mainView->frame(), &MainViewModel::quickCheckRequested, m_store,
-            [store = m_store] { store->startEngineSync(false, false, QStringLiteral("app")); });
-    m_firstRun = new FirstRunViewModel(*m_store, preference, this);
-    m_engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell)},
-                                    {QStringLiteral("mainView"), QVariant::fromValue(m_mainView)},
-                                    {QStringLiteral("firstRun"), QVariant::fromValue(m_firstRun)}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));
-    if (m_engine->rootObjects().isEmpty())
-        return false;
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+    const MainWindowParts parts =
+        loadMainWindow(*m_engine, *m_store, UILanguagePreference::shared(), studentFacing, this);
+    m_shell = parts.shell;
+    m_mainView = parts.mainView;
+    m_firstRun = parts.firstRun;
+    connect(m_shell, &ShellModel::quitRequested, qApp, &QGuiApplication::quit, Qt::QueuedConnection);
+    m_window = parts.window;
     if (!m_window)
         return false;
 

@@ -1,0 +1,49 @@
+#include "main_window.h"
+
+#include "shell_model.h"
+
+#include "app/app_icon.h"
+#include "app/first_run/first_run_view_model.h"
+#include "app/help/fernwhistle_help.h"
+#include "app/qml_engine_setup.h"
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "platform/bundle.h"
+#include "ui/main/views/main_view.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+namespace fw {
+
+MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& store, UILanguagePreference& preference,
+                               bool studentFacing, QObject* owner)
+{
+    MainWindowParts parts;
+    parts.shell = new ShellModel(store, preference, studentFacing, owner);
+    const QString iconPath = Bundle::resourcePath(QStringLiteral("FernwhistleTransparent.png"));
+    if (!iconPath.isEmpty() && appIconImage())
+        parts.shell->setIconSource(QUrl::fromLocalFile(iconPath));
+
+    FernwhistleHelp::shared().setChinese(preference.isChinese());
+    configureQmlEngine(engine);
+    FernwhistleHelp::shared().setEngine(&engine);
+
+    parts.mainView = new MainView(store, preference, studentFacing, owner);
+    QObject::connect(parts.mainView->frame(), &MainViewModel::helpRequested, owner,
+                     [] { openHelpTopic(HelpTopic::start); });
+    // The quick Canvas check: a fast, user-visible sync from the app.
+    QObject::connect(parts.mainView->frame(), &MainViewModel::quickCheckRequested, &store,
+                     [store = &store] { store->startEngineSync(false, false, QStringLiteral("app")); });
+    parts.firstRun = new FirstRunViewModel(store, preference, owner);
+
+    engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(parts.shell)},
+                                 {QStringLiteral("mainView"), QVariant::fromValue(parts.mainView)},
+                                 {QStringLiteral("firstRun"), QVariant::fromValue(parts.firstRun)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));
+    if (!engine.rootObjects().isEmpty())
+        parts.window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    return parts;
+}
+
+} // namespace fw
