@@ -19,4 +19,21 @@ QString pageTitle(Page page)
     return {};
 }
 
+QString pageUsageKey(Page page)
+{
+    switch (page) {
+    case Page::Today:
+        return QStringLiteral("today");
+    case Page::Courses:
+        return QStringLiteral("courses");
+    case Page::Schedule:
+        return QStringLiteral("schedule");
+    case Page::Activity:
+        return QStringLiteral("activity");
+    case Page::Settings:
+        return QStringLiteral("settings");
+    }
+    return {};
+}
+
 } // namespace fw

@@ -19,4 +19,8 @@ inline constexpr std::array<Page, 5> allPages{Page::Today, Page::Courses, Page::
 // The page's raw value: its Chinese title.
 QString pageTitle(Page page);
 
+// The page's key in the usage record ("today", "courses", ...); the views
+// also name their page controls by it.
+QString pageUsageKey(Page page);
+
 } // namespace fw

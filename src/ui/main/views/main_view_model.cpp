@@ -36,6 +36,14 @@ QStringList MainViewModel::pageTitles() const
     return titles;
 }
 
+QStringList MainViewModel::pageKeys() const
+{
+    QStringList keys;
+    for (const Page page : allPages)
+        keys.append(pageUsageKey(page));
+    return keys;
+}
+
 int MainViewModel::currentPage() const
 {
     return static_cast<int>(m_store.page());

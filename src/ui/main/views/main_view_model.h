@@ -19,6 +19,8 @@ class MainViewModel : public QObject {
     QML_NAMED_ELEMENT(MainViewModel)
     QML_UNCREATABLE("Created by the application")
     Q_PROPERTY(QStringList pageTitles READ pageTitles NOTIFY textsChanged)
+    // Stable names of the pages ("today", "courses", ...), for the rows' object names.
+    Q_PROPERTY(QStringList pageKeys READ pageKeys CONSTANT)
     Q_PROPERTY(int currentPage READ currentPage WRITE selectPage NOTIFY currentPageChanged)
     Q_PROPERTY(int settingsPage READ settingsPage CONSTANT)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY textsChanged)
@@ -36,8 +38,10 @@ public:
     ~MainViewModel() override;
 
     QStringList pageTitles() const;
+    QStringList pageKeys() const;
     int currentPage() const;
-    void selectPage(int index);
+    // The action of a sidebar page row.
+    Q_INVOKABLE void selectPage(int index);
     int settingsPage() const { return 4; }
     QString headerTitle() const;
     QString headerSubtitle() const;

@@ -12,17 +12,30 @@ Rectangle {
 
     SystemPalette { id: palette }
 
-    component PageRow: ItemDelegate {
+    // A page row is a button to screen readers and the keyboard: Tab
+    // reaches it, Space, Enter or Return picks its page.
+    component PageRow: AbstractButton {
         id: row
         required property int pageIndex
+        readonly property bool selected: sidebar.frame.currentPage === pageIndex
+        objectName: "sidebarRow-" + sidebar.frame.pageKeys[pageIndex]
         Layout.fillWidth: true
+        horizontalPadding: 13
+        verticalPadding: 9
         text: sidebar.frame.pageTitles[pageIndex]
         font.pixelSize: 14
-        highlighted: sidebar.frame.currentPage === pageIndex
+        font.weight: selected ? Font.DemiBold : Font.Normal
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: text
+        Accessible.onPressAction: sidebar.frame.selectPage(pageIndex)
+        Keys.onReturnPressed: sidebar.frame.selectPage(pageIndex)
+        Keys.onEnterPressed: sidebar.frame.selectPage(pageIndex)
         background: Rectangle {
-            radius: 6
-            color: palette.highlight
-            opacity: row.highlighted ? 0.16 : (row.hovered ? 0.07 : 0)
+            radius: 8
+            color: Qt.rgba(palette.highlight.r, palette.highlight.g, palette.highlight.b,
+                           row.selected ? 0.16 : (row.hovered ? 0.07 : 0))
+            border.width: row.visualFocus ? 2 : 0
+            border.color: palette.highlight
         }
         contentItem: Label {
             text: row.text
@@ -39,9 +52,11 @@ Rectangle {
         spacing: 2
 
         Label {
+            objectName: "sidebarBrand"
             Layout.bottomMargin: 12
             Layout.leftMargin: 8
             text: sidebar.frame.brandName
+            textFormat: Text.PlainText
             font.pixelSize: 17
             font.weight: Font.DemiBold
         }

@@ -19,6 +19,7 @@ Rectangle {
         spacing: 0
 
         MainSidebar {
+            objectName: "sidebar"
             Layout.fillHeight: true
             Layout.preferredWidth: 188
             frame: root.view.frame
@@ -35,6 +36,7 @@ Rectangle {
             spacing: 0
 
             MainHeader {
+                objectName: "mainHeader"
                 Layout.fillWidth: true
                 frame: root.view.frame
             }
@@ -63,11 +65,14 @@ Rectangle {
                 Layout.fillHeight: true
                 currentIndex: root.view.frame.currentPage
 
-                TodayFocusPage { model: root.view.today; day: root.view.day }
+                TodayFocusPage { objectName: "todayPage"; model: root.view.today; day: root.view.day }
                 CoursesPage { model: root.view.courses }
-                Item { EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[2] } }
-                ActivityPage { feed: root.view.activity }
-                SettingsPage { model: root.view.settings }
+                Item {
+                    objectName: "schedulePage"
+                    EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[2] }
+                }
+                ActivityPage { objectName: "activityPage"; feed: root.view.activity }
+                SettingsPage { objectName: "settingsPage"; model: root.view.settings }
             }
         }
     }

@@ -1,0 +1,86 @@
+// The sidebar's page rows, as a student uses them: a click, the keyboard
+// and a screen reader's press action each bring up the row's page and mark
+// the row as the selected one, in both languages.
+#include "support/driven_window.h"
+
+#include <QAccessible>
+
+namespace fw::test {
+namespace {
+
+struct PageCase {
+    const char* key;
+    const char* chinese;
+    const char* english;
+};
+
+constexpr PageCase kPages[] = {
+    {"courses", "课程", "Courses"},   {"schedule", "课表", "Schedule"}, {"activity", "动态", "Activity"},
+    {"settings", "设置", "Settings"}, {"today", "今日", "Today"},
+};
+
+class Sidebar : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    QString title(const PageCase& page) const
+    {
+        return QString::fromUtf8(GetParam() == UILanguage::Chinese ? page.chinese : page.english);
+    }
+    static QString rowName(const PageCase& page) { return QStringLiteral("sidebarRow-") + QLatin1String(page.key); }
+    static QString pageName(const PageCase& page) { return QLatin1String(page.key) + QStringLiteral("Page"); }
+
+    // The page is the one shown and its row the one marked selected.
+    void expectShown(const PageCase& shown)
+    {
+        waitUntil([&] { return isShown(pageName(shown)); }, pageName(shown));
+        for (const PageCase& other : kPages) {
+            EXPECT_EQ(isShown(pageName(other)), &other == &shown) << other.key;
+            EXPECT_EQ(find(rowName(other))->property("selected").toBool(), &other == &shown) << other.key;
+        }
+    }
+};
+
+TEST_P(Sidebar, ClickingARowShowsItsPage)
+{
+    openSyncedWindow(GetParam());
+    expectShown(kPages[4]); // the window opens on Today
+    for (const PageCase& page : kPages) {
+        EXPECT_EQ(visibleText(rowName(page)), title(page));
+        click(rowName(page));
+        expectShown(page);
+    }
+}
+
+TEST_P(Sidebar, TheKeyboardReachesAndPicksEveryRow)
+{
+    openSyncedWindow(GetParam());
+    for (const PageCase& page : kPages) {
+        QQuickItem* row = find(rowName(page));
+        // Tab moves through the window until the row holds the focus.
+        for (int presses = 0; !row->hasActiveFocus() && presses < 200; ++presses)
+            pressKey(Qt::Key_Tab);
+        ASSERT_TRUE(row->hasActiveFocus()) << page.key << " is never reached with Tab";
+        pressKey(&page == &kPages[0] ? Qt::Key_Space : Qt::Key_Return);
+        expectShown(page);
+    }
+}
+
+TEST_P(Sidebar, ScreenReadersSeeNamedButtonsThatPickThePage)
+{
+    openSyncedWindow(GetParam());
+    for (const PageCase& page : kPages) {
+        QAccessibleInterface* row = accessible(find(rowName(page)));
+        ASSERT_NE(row, nullptr) << page.key;
+        EXPECT_EQ(row->role(), QAccessible::Button) << page.key;
+        EXPECT_EQ(row->text(QAccessible::Name), title(page));
+        ASSERT_NE(row->actionInterface(), nullptr) << page.key;
+        EXPECT_TRUE(row->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        expectShown(page);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, Sidebar, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
+} // namespace
+} // namespace fw::test

@@ -1,0 +1,272 @@
+#include "driven_window.h"
+
+#include "core/ui_language_preference.h"
+#include "platform/serial_queue.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Fernwhistle_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Fernwhistle_MainPlugin)
+
+namespace fw::test {
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+// Items in the order of the visual tree: delegates and popups are visual
+// children, not always QObject children.
+QList<QQuickItem*> itemTree(QQuickItem* root)
+{
+    QList<QQuickItem*> items;
+    if (!root)
+        return items;
+    items.append(root);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items.append(items.at(i)->childItems());
+    return items;
+}
+
+// Depth-first, so texts read top to bottom as laid out in the tree.
+void collectTexts(QQuickItem* item, QStringList& texts)
+{
+    if (!item->isVisible() || item->opacity() <= 0.0)
+        return;
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput")) {
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    for (QQuickItem* child : item->childItems())
+        collectTexts(child, texts);
+}
+
+QString describe(QQuickItem* item)
+{
+    return QStringLiteral("'%1' (%2)").arg(item->objectName(), QString::fromLatin1(item->metaObject()->className()));
+}
+
+} // namespace
+
+void DrivenWindowTest::SetUp()
+{
+    StoreTest::SetUp();
+    // The desktop style the program picks; it takes effect for the first
+    // engine of the process, so every driven test sets it first.
+    if (QQuickStyle::name().isEmpty())
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    ASSERT_TRUE(m_settingsDir.isValid());
+    m_settings = std::make_unique<QSettings>(m_settingsDir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+}
+
+void DrivenWindowTest::TearDown()
+{
+    if (window)
+        window->close();
+    // The view goes before the models it binds to, so no binding runs
+    // against a half-destroyed model.
+    m_engine.reset();
+    m_owner.reset();
+    window = nullptr;
+    parts = {};
+    waitForGlobalQueueIdle();
+    QCoreApplication::processEvents();
+    store.reset();
+    UILanguagePreference::setSharedForTesting(nullptr);
+    const QStringList problems = m_recorder.messages();
+    EXPECT_TRUE(problems.isEmpty()) << "QML warnings or script errors while the test ran:\n"
+                                    << problems.join(QLatin1Char('\n')).toStdString();
+    StoreTest::TearDown();
+}
+
+void DrivenWindowTest::openSyncedWindow(UILanguage language, const Json& scenario)
+{
+    const EngineResult sync = runStandIn(scenario);
+    if (sync.exitStatus != 0)
+        throw DrivenFailure("the stand-in's sync failed: " + sync.output.toStdString());
+    openWindow(language);
+}
+
+void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
+{
+    if (m_engine)
+        throw DrivenFailure("a window is already open in this test");
+    m_preference = std::make_unique<UILanguagePreference>(m_settings.get());
+    if (language)
+        m_preference->select(*language);
+    UILanguagePreference::setSharedForTesting(m_preference.get());
+
+    store = makeStore();
+    waitForIdle(*store);
+
+    m_owner = std::make_unique<QObject>();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    parts = loadMainWindow(*m_engine, *store, *m_preference, true, m_owner.get());
+    window = parts.window;
+    if (!window)
+        throw DrivenFailure("the main window did not load");
+    window->show();
+    window->requestActivate();
+    if (!QTest::qWaitForWindowExposed(window, kWaitMs))
+        throw DrivenFailure("the main window was never exposed");
+    if (!QTest::qWaitForWindowActive(window, kWaitMs))
+        throw DrivenFailure("the main window never became active");
+}
+
+void DrivenWindowTest::useStoreScenario(const Json& options)
+{
+    Json scenario{{"action_log", actionLogPath().toStdString()}};
+    scenario.update(options);
+    project.writeJson(QStringLiteral("store-scenario.json"), scenario);
+    m_scenario.reset();
+    m_scenario = std::make_unique<ScopedEnv>("FERNWHISTLE_STANDIN_SCENARIO",
+                                             project.filePath(QStringLiteral("store-scenario.json")).toUtf8());
+}
+
+JsonList DrivenWindowTest::loggedRequests(const QString& command) const
+{
+    JsonList requests;
+    QFile file(actionLogPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return requests;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const auto entry = parseJsonObject(line);
+        if (entry && stringValue(*entry, "command") == command)
+            requests.push_back(objectValue(*entry, "request"));
+    }
+    return requests;
+}
+
+QList<QQuickItem*> DrivenWindowTest::findAll(const QString& objectName, QQuickWindow* in) const
+{
+    QQuickWindow* target = in ? in : window;
+    if (!target)
+        throw DrivenFailure("no window is open");
+    QList<QQuickItem*> found;
+    for (QQuickItem* item : itemTree(target->contentItem())) {
+        if (item->objectName() == objectName)
+            found.append(item);
+    }
+    return found;
+}
+
+QQuickItem* DrivenWindowTest::find(const QString& objectName, QQuickWindow* in) const
+{
+    const QList<QQuickItem*> found = findAll(objectName, in);
+    for (QQuickItem* item : found) {
+        if (item->isVisible())
+            return item;
+    }
+    if (found.isEmpty())
+        throw DrivenFailure("no item named '" + objectName.toStdString() + "' in the window");
+    throw DrivenFailure("the item named '" + objectName.toStdString() + "' exists but is not visible");
+}
+
+bool DrivenWindowTest::isShown(const QString& objectName, QQuickWindow* in) const
+{
+    const QList<QQuickItem*> found = findAll(objectName, in);
+    return std::any_of(found.begin(), found.end(), [](QQuickItem* item) { return item->isVisible(); });
+}
+
+QString DrivenWindowTest::visibleText(QQuickItem* item)
+{
+    QStringList texts;
+    if (item)
+        collectTexts(item, texts);
+    return texts.join(QLatin1Char('\n'));
+}
+
+QString DrivenWindowTest::windowText(QQuickWindow* in) const
+{
+    QQuickWindow* target = in ? in : window;
+    return target ? visibleText(target->contentItem()) : QString();
+}
+
+void DrivenWindowTest::scrollIntoView(QQuickItem* item)
+{
+    for (QQuickItem* ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
+        if (!ancestor->inherits("QQuickFlickable"))
+            continue;
+        auto* content = ancestor->property("contentItem").value<QQuickItem*>();
+        if (!content)
+            continue;
+        const QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const qreal top = ancestor->property("contentY").toReal();
+        const qreal height = ancestor->height();
+        if (box.top() >= top && box.bottom() <= top + height)
+            continue;
+        const qreal contentHeight = ancestor->property("contentHeight").toReal();
+        const qreal target = std::clamp(box.center().y() - height / 2, 0.0, std::max(0.0, contentHeight - height));
+        ancestor->setProperty("contentY", target);
+    }
+    QCoreApplication::processEvents();
+}
+
+void DrivenWindowTest::click(QQuickItem* item)
+{
+    if (!item)
+        throw DrivenFailure("click on no item");
+    if (!item->isVisible())
+        throw DrivenFailure("click on the hidden item " + describe(item).toStdString());
+    if (!item->isEnabled())
+        throw DrivenFailure("click on the disabled item " + describe(item).toStdString());
+    scrollIntoView(item);
+    QQuickWindow* target = item->window();
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (!QRectF(QPointF(0, 0), target->size()).contains(centre))
+        throw DrivenFailure("the centre of " + describe(item).toStdString() + " lies outside the window");
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QCoreApplication::processEvents();
+}
+
+void DrivenWindowTest::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers, QQuickWindow* in)
+{
+    QQuickWindow* target = in ? in : window;
+    QTest::keyClick(target, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+void DrivenWindowTest::typeText(const QString& text, QQuickWindow* in)
+{
+    QQuickWindow* target = in ? in : window;
+    // One key event per character, carrying the character itself, so text
+    // beyond Latin-1 types as well.
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    QCoreApplication::processEvents();
+}
+
+void DrivenWindowTest::waitUntil(const std::function<bool()>& condition, const QString& what)
+{
+    bool problem = false;
+    const bool met = QTest::qWaitFor([&] {
+        problem = !m_recorder.messages().isEmpty();
+        return problem || condition();
+    }, kWaitMs);
+    if (problem && !condition())
+        throw DrivenFailure("QML reported a problem while waiting for " + what.toStdString() + ":\n"
+                            + m_recorder.messages().join(QLatin1Char('\n')).toStdString());
+    if (!met)
+        throw DrivenFailure("waited a minute in vain for " + what.toStdString());
+}
+
+void DrivenWindowTest::settle()
+{
+    waitForGlobalQueueIdle();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+QAccessibleInterface* DrivenWindowTest::accessible(QQuickItem* item)
+{
+    // Qt builds interfaces for Quick items only while accessibility is on,
+    // as it is when a screen reader listens.
+    QAccessible::setActive(true);
+    return QAccessible::queryAccessibleInterface(item);
+}
+
+} // namespace fw::test

@@ -1,0 +1,127 @@
+#pragma once
+
+// The driven interface tests' fixture: the program's real main window (the
+// same engine setup, root view and view models as the desktop run) over a
+// live store on a temporary project that the stand-in engine wrote, on the
+// fake clock, with a recording URL opener. Tests drive it with mouse and key
+// events on items found by objectName and check what a student would see.
+//
+// Every helper that cannot do what it is asked (no such item, item hidden,
+// condition never met) throws DrivenFailure with a message saying what was
+// missing; GoogleTest reports it as the test's failure. Any QML warning or
+// script error recorded while the test ran fails it in TearDown.
+//
+// A new driven test:
+//     class MyFeature : public fw::test::DrivenWindowTest {};
+//     TEST_F(MyFeature, DoesWhatTheStudentExpects) {
+//         openSyncedWindow(UILanguage::English);
+//         click("sidebarRow-courses");
+//         waitUntil([&] { return isShown("coursesPage"); }, "the Courses page");
+//     }
+// and in CMake: fw_add_driven_test(<name> SOURCES <file>.cpp)
+
+#include "app/shell/main_window.h"
+#include "core/store_fixture.h"
+#include "core/ui_language.h"
+#include "core/ui_language_preference.h"
+#include "support/qml_message_recorder.h"
+#include "support/recording_agent_manager.h"
+#include "support/recording_url_opener.h"
+
+#include <QAccessibleInterface>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace fw::test {
+
+struct DrivenFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class DrivenWindowTest : public StoreTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the stand-in's sync (the demo school on the fake clock's day) with
+    // an optional scenario, then opens the window in the language.
+    void openSyncedWindow(UILanguage language = UILanguage::Chinese, const Json& scenario = Json::object());
+    // Opens the window over whatever the project holds. Without a language
+    // no choice is saved, so the first-language chooser shows.
+    void openWindow(std::optional<UILanguage> language);
+
+    // A scenario for the engine runs the store starts itself (completion
+    // actions, syncs); it logs each request to actionLogPath().
+    void useStoreScenario(const Json& options = Json::object());
+    QString actionLogPath() const { return project.filePath(QStringLiteral("action-log.jsonl")); }
+    // The requests the stand-in received for a command ("completion-action", ...).
+    JsonList loggedRequests(const QString& command) const;
+
+    // --- Finding and reading items --------------------------------------
+    // The visible item with this objectName (in the main window unless
+    // another is given); throws when there is none or none is visible.
+    QQuickItem* find(const QString& objectName, QQuickWindow* in = nullptr) const;
+    // Whether a visible item with this objectName exists.
+    bool isShown(const QString& objectName, QQuickWindow* in = nullptr) const;
+    // Every item, visible or not, with this objectName.
+    QList<QQuickItem*> findAll(const QString& objectName, QQuickWindow* in = nullptr) const;
+    // The text the student sees in an item and its visible descendants, one
+    // text element per line, in the order of the item tree.
+    static QString visibleText(QQuickItem* item);
+    QString visibleText(const QString& objectName) const { return visibleText(find(objectName)); }
+    // Everything the window shows as text.
+    QString windowText(QQuickWindow* in = nullptr) const;
+
+    // --- Input -------------------------------------------------------------
+    // A left click at the item's centre, after scrolling it into view;
+    // throws when its centre is not inside the window.
+    void click(QQuickItem* item);
+    void click(const QString& objectName) { click(find(objectName)); }
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QQuickWindow* in = nullptr);
+    // Types the text into the item that has the keyboard focus.
+    void typeText(const QString& text, QQuickWindow* in = nullptr);
+    // Scrolls every flickable around the item until its centre shows.
+    static void scrollIntoView(QQuickItem* item);
+
+    // --- Waiting -----------------------------------------------------------
+    // Processes events until the condition holds; throws after a minute,
+    // naming what was awaited, or as soon as QML reports a problem.
+    void waitUntil(const std::function<bool()>& condition, const QString& what);
+    // Lets engine runs end and their results reach the store and the view.
+    static void settle();
+
+    // --- Accessibility -----------------------------------------------------
+    // The accessibility interface of an item as screen readers reach it.
+    static QAccessibleInterface* accessible(QQuickItem* item);
+
+    UILanguagePreference& languagePreference() { return *m_preference; }
+
+    std::unique_ptr<WhistleStore> store;
+    MainWindowParts parts;
+    QQuickWindow* window = nullptr;
+    RecordingUrlOpener urlOpener;
+    RecordingAgentManager agents;
+
+private:
+    QmlMessageRecorder m_recorder;
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<UILanguagePreference> m_preference;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<QObject> m_owner;
+    ScopedEnv m_today{"FERNWHISTLE_STANDIN_TODAY", "2026-09-14"};
+    ScopedEnv m_testing = ScopedEnv::unset("FERNWHISTLE_TESTING");
+    ScopedEnv m_noScenario = ScopedEnv::unset("FERNWHISTLE_STANDIN_SCENARIO");
+    std::unique_ptr<ScopedEnv> m_scenario;
+};
+
+} // namespace fw::test
