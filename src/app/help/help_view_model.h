@@ -45,7 +45,7 @@ class HelpViewModel : public QObject {
     Q_PROPERTY(QString feedbackLabel READ feedbackLabel NOTIFY textsChanged)
     Q_PROPERTY(QString betaTestLabel READ betaTestLabel NOTIFY textsChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    Q_PROPERTY(HelpTopicListModel* topics READ topics CONSTANT)
+    Q_PROPERTY(fw::HelpTopicListModel* topics READ topics CONSTANT)
     Q_PROPERTY(bool hasMatches READ hasMatches NOTIFY contentChanged)
     Q_PROPERTY(QString topicTitle READ topicTitle NOTIFY contentChanged)
     Q_PROPERTY(QString topicSummary READ topicSummary NOTIFY contentChanged)

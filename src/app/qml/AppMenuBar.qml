@@ -9,6 +9,9 @@ MenuBar {
     id: bar
     required property ShellModel shell
 
+    // StandardKey is QtQuick's name for the platform's standard shortcuts;
+    // the 6.4 linter does not resolve it.
+    // qmllint disable unqualified
     Menu {
         title: bar.shell.applicationMenuTitle
         Action {
@@ -25,6 +28,7 @@ MenuBar {
         MenuSeparator {}
         Action { text: bar.shell.selectAllText; shortcut: StandardKey.SelectAll; onTriggered: bar.editAction("selectAll") }
     }
+    // qmllint enable unqualified
     Menu {
         title: bar.shell.helpMenuTitle
         Action {

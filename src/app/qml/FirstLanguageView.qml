@@ -21,7 +21,8 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 76
             Layout.preferredHeight: 76
-            visible: view.shell.iconSource.toString() !== ""
+            // Without an icon (an empty source) the image takes no room.
+            visible: status === Image.Ready
             source: view.shell.iconSource
             fillMode: Image.PreserveAspectFit
         }

@@ -49,7 +49,8 @@ Rectangle {
                     Layout.preferredHeight: 70
                     visible: screen.model.hasIcon
                     source: screen.model.iconSource
-                    sourceSize: Qt.size(140, 140)
+                    sourceSize.width: 140
+                    sourceSize.height: 140
                     fillMode: Image.PreserveAspectFit
                     smooth: true
                 }

@@ -4,7 +4,9 @@ import Fernwhistle.App
 import Fernwhistle.Main
 
 // Not a bound-component file: Qt 6.4 cannot load bound components
-// through a Loader.
+// through a Loader ("Cannot instantiate bound component outside its
+// creation context"), so the three roots below reach the window's models
+// through its id, which the linter calls unqualified.
 // The main window: its menus, and the language gate that shows the
 // first-language chooser, the first-run connection or the main view.
 ApplicationWindow {
@@ -29,6 +31,7 @@ ApplicationWindow {
                        : mainPlaceholder
     }
 
+    // qmllint disable unqualified
     Component {
         id: chooser
         FirstLanguageView { shell: window.shell }
@@ -41,4 +44,5 @@ ApplicationWindow {
         id: mainPlaceholder
         WhistleView { view: window.mainView }
     }
+    // qmllint enable unqualified
 }

@@ -20,7 +20,7 @@ class CoursesPageModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(CoursesPageModel)
     QML_UNCREATABLE("Created by the main view")
-    Q_PROPERTY(CourseCardListModel* cards READ cards CONSTANT)
+    Q_PROPERTY(fw::CourseCardListModel* cards READ cards CONSTANT)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
     Q_PROPERTY(QString emptyDetail READ emptyDetail NOTIFY textsChanged)
     Q_PROPERTY(bool showsRefreshControls READ showsRefreshControls NOTIFY textsChanged)

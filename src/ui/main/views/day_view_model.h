@@ -40,8 +40,8 @@ class DayViewModel : public QObject {
     Q_PROPERTY(QString tasksTitle READ tasksTitle NOTIFY textsChanged)
     Q_PROPERTY(QString noTasksNote READ noTasksNote NOTIFY textsChanged)
     Q_PROPERTY(QString assessmentsTitle READ assessmentsTitle NOTIFY textsChanged)
-    Q_PROPERTY(DayTaskListModel* tasks READ tasks CONSTANT)
-    Q_PROPERTY(AssessmentListModel* assessments READ assessments CONSTANT)
+    Q_PROPERTY(fw::DayTaskListModel* tasks READ tasks CONSTANT)
+    Q_PROPERTY(fw::AssessmentListModel* assessments READ assessments CONSTANT)
 public:
     DayViewModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
     ~DayViewModel() override;

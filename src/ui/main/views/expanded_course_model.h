@@ -35,9 +35,9 @@ class ExpandedCourseModel : public QObject {
     //  emptyListNote, completedLabel}; rows {title, time, reason,
     //  scheduleLink, detailsButton}
     Q_PROPERTY(QVariantMap official READ official NOTIFY textsChanged)
-    Q_PROPERTY(TaskCardListModel* completed READ completed CONSTANT)
+    Q_PROPERTY(fw::TaskCardListModel* completed READ completed CONSTANT)
     Q_PROPERTY(QString assessmentsTitle READ assessmentsTitle NOTIFY textsChanged)
-    Q_PROPERTY(AssessmentListModel* assessments READ assessments CONSTANT)
+    Q_PROPERTY(fw::AssessmentListModel* assessments READ assessments CONSTANT)
     Q_PROPERTY(QString noAssessmentsNote READ noAssessmentsNote NOTIFY textsChanged)
     // {label, titles, note}; empty without unconfirmed entries
     Q_PROPERTY(QVariantMap unconfirmed READ unconfirmed NOTIFY textsChanged)

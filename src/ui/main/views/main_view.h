@@ -20,14 +20,14 @@ class MainView : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(MainView)
     QML_UNCREATABLE("Created by the application")
-    Q_PROPERTY(MainViewModel* frame READ frame CONSTANT)
-    Q_PROPERTY(TodayFocusModel* today READ today CONSTANT)
-    Q_PROPERTY(DayViewModel* day READ day CONSTANT)
-    Q_PROPERTY(ActivityListModel* activity READ activity CONSTANT)
-    Q_PROPERTY(TaskDetailModel* taskDetail READ taskDetail CONSTANT)
-    Q_PROPERTY(CompletionSnackbarModel* snackbar READ snackbar CONSTANT)
-    Q_PROPERTY(CoursesPageModel* courses READ courses CONSTANT)
-    Q_PROPERTY(SettingsPageModel* settings READ settings CONSTANT)
+    Q_PROPERTY(fw::MainViewModel* frame READ frame CONSTANT)
+    Q_PROPERTY(fw::TodayFocusModel* today READ today CONSTANT)
+    Q_PROPERTY(fw::DayViewModel* day READ day CONSTANT)
+    Q_PROPERTY(fw::ActivityListModel* activity READ activity CONSTANT)
+    Q_PROPERTY(fw::TaskDetailModel* taskDetail READ taskDetail CONSTANT)
+    Q_PROPERTY(fw::CompletionSnackbarModel* snackbar READ snackbar CONSTANT)
+    Q_PROPERTY(fw::CoursesPageModel* courses READ courses CONSTANT)
+    Q_PROPERTY(fw::SettingsPageModel* settings READ settings CONSTANT)
 public:
     MainView(WhistleStore& store, UILanguagePreference& language, bool studentBuild, QObject* parent = nullptr)
         : QObject(parent),

@@ -27,7 +27,7 @@ class SettingsPageModel : public QObject {
     Q_PROPERTY(QVariantMap internal READ internal NOTIFY textsChanged)
     // {text, tone} of the sync status line.
     Q_PROPERTY(QVariantMap syncStatus READ syncStatus NOTIFY textsChanged)
-    Q_PROPERTY(LanguageSettingsRowModel* languageRow READ languageRow CONSTANT)
+    Q_PROPERTY(fw::LanguageSettingsRowModel* languageRow READ languageRow CONSTANT)
 public:
     SettingsPageModel(WhistleStore& store, UILanguagePreference& language, bool studentLayout,
                       QObject* parent = nullptr);

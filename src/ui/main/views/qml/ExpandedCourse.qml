@@ -9,6 +9,8 @@ import Fernwhistle.Main
 ColumnLayout {
     id: expanded
     required property ExpandedCourseModel content
+    // The entries of unconfirmed applicability: {label, titles, note}.
+    readonly property var unconfirmed: content.unconfirmed
     spacing: 13
 
     Divider { padding: 3 }
@@ -90,9 +92,9 @@ ColumnLayout {
     NoteLabel { text: expanded.content.noAssessmentsNote }
     DisclosureGroup {
         Layout.fillWidth: true
-        title: expanded.content.unconfirmed.label ?? ""
+        title: expanded.unconfirmed.label ?? ""
         Repeater {
-            model: expanded.content.unconfirmed.titles ?? []
+            model: expanded.unconfirmed.titles ?? []
             delegate: NoteLabel {
                 required property string modelData
                 Layout.topMargin: 4
@@ -100,6 +102,6 @@ ColumnLayout {
                 text: modelData
             }
         }
-        NoteLabel { text: expanded.content.unconfirmed.note ?? "" }
+        NoteLabel { text: expanded.unconfirmed.note ?? "" }
     }
 }

@@ -10,6 +10,7 @@ ColumnLayout {
     id: settings
     required property SettingsPageModel model
     readonly property var texts: model.student
+    readonly property var syncStatus: model.syncStatus
     spacing: 18
 
     Tones { id: tones }
@@ -41,8 +42,8 @@ ColumnLayout {
             }
         }
         NoteLabel {
-            text: settings.model.syncStatus.glyph + " " + settings.model.syncStatus.text
-            tone: settings.model.syncStatus.tone
+            text: settings.syncStatus.glyph + " " + settings.syncStatus.text
+            tone: settings.syncStatus.tone
         }
         NoteLabel { text: settings.texts.syncNote }
         Switch {
