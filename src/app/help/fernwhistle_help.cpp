@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScreen>
 
 namespace fw {
 
@@ -54,6 +55,13 @@ void FernwhistleHelp::showWindow(HelpTopic topic)
             return;
         }
         QQmlEngine::setObjectOwnership(m_window, QQmlEngine::CppOwnership);
+        // Centred on the screen once, when created; a later show keeps
+        // wherever the student moved it.
+        if (const QScreen* screen = m_window->screen()) {
+            QRect frame(QPoint(0, 0), m_window->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            m_window->setGeometry(frame);
+        }
     }
     m_window->show();
     m_window->raise();

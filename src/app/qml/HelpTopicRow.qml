@@ -3,6 +3,8 @@ import QtQuick
 import QtQuick.Controls
 
 // One topic in the guide's list; the chosen one sits on a light accent.
+// A long title wraps onto a second line rather than being cut off in the
+// narrow column.
 ItemDelegate {
     id: row
     required property string title
@@ -10,9 +12,19 @@ ItemDelegate {
     required property bool selected
     signal activated(int index)
 
-    height: 30
+    objectName: "helpTopic_" + topicIndex
     text: title
     font.pixelSize: 13
+    topPadding: 7
+    bottomPadding: 7
+    Accessible.name: title
+    contentItem: Label {
+        text: row.text
+        font: row.font
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
+    }
     background: Rectangle {
         radius: 6
         color: row.palette.highlight

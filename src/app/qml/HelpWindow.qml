@@ -39,12 +39,15 @@ Window {
                     font.weight: Font.DemiBold
                 }
                 TextField {
+                    objectName: "helpSearchField"
                     Layout.fillWidth: true
+                    Accessible.name: window.model.searchPlaceholder
                     placeholderText: window.model.searchPlaceholder
                     text: window.model.query
                     onTextEdited: window.model.query = text
                 }
                 ListView {
+                    objectName: "helpTopicList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
@@ -55,6 +58,7 @@ Window {
                         onActivated: index => window.model.selectTopic(index)
                     }
                     Label {
+                        objectName: "helpNoMatches"
                         anchors.top: parent.top
                         visible: !window.model.hasMatches
                         text: window.model.noMatchText
@@ -69,11 +73,14 @@ Window {
                     font.pixelSize: 12
                     wrapMode: Text.Wrap
                 }
+                // Full column width: a longer label never spills over the divider.
                 Button {
+                    Layout.fillWidth: true
                     text: window.model.feedbackLabel
                     onClicked: window.model.requestFeedback()
                 }
                 Button {
+                    Layout.fillWidth: true
                     text: window.model.betaTestLabel
                     onClicked: window.model.requestBetaSummary()
                 }
@@ -98,6 +105,7 @@ Window {
 
                 Item { Layout.preferredHeight: 8 }
                 SelectableText {
+                    objectName: "helpTopicTitle"
                     Layout.fillWidth: true
                     Layout.leftMargin: 28
                     Layout.rightMargin: 28
