@@ -156,7 +156,7 @@ TEST_F(FirstRunViewModelTest, StudentFacingTextsInBothLanguages)
     EXPECT_EQ(model.addressLabel(), QStringLiteral("School Canvas address"));
     EXPECT_EQ(model.tokenPlaceholder(), QStringLiteral("Enter only your own Access Token"));
     EXPECT_EQ(model.helpLinkLabel(), QStringLiteral("Connection methods and limits"));
-    EXPECT_TRUE(model.tokenNote().startsWith(QStringLiteral("Enter it only in the secure field on this Mac.")));
+    EXPECT_TRUE(model.tokenNote().startsWith(QStringLiteral("Enter it only in the secure field on this computer.")));
     EXPECT_TRUE(model.footerNote().startsWith(QStringLiteral("The first connection reads courses and tasks")));
     EXPECT_EQ(model.versionLabel(), QStringLiteral("Fernwhistle 1.2 (34) · Beta"));
     EXPECT_EQ(model.feedbackLabel(), QStringLiteral("Share feedback"));
@@ -175,7 +175,7 @@ TEST_F(FirstRunViewModelTest, InternalTestVariantWithoutTheFlag)
     EXPECT_TRUE(model.notice().startsWith(QStringLiteral("Internal Test · 非正式发布。")));
     EXPECT_EQ(model.addressLabel(), QStringLiteral("Canvas 地址"));
     EXPECT_EQ(model.helpLinkLabel(), QStringLiteral("如何获取 Canvas Token？"));
-    EXPECT_EQ(model.footerNote(), QStringLiteral("Token 仅保存在这台 Mac，用于连接你填写的 Canvas。\n"
+    EXPECT_EQ(model.footerNote(), QStringLiteral("Token 仅保存在这台电脑，用于连接你填写的 Canvas。\n"
                                                  "首次连接可能需要一分钟，请保持网络连接。"));
     EXPECT_EQ(model.versionLabel(), QStringLiteral("Fernwhistle Internal Test · RC"));
     setLanguage(UILanguage::English);

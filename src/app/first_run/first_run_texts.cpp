@@ -15,7 +15,7 @@ const FirstRunVariantTexts kStudentFacing{
     {"仅输入你自己的 Access Token", "Enter only your own Access Token"},
     {"连接方式与限制", "Connection methods and limits"},
     {"只在本机安全框输入；不要发给网站、开发者、聊天或 AI。学校密码与验证码由你在官方页面处理。",
-     "Enter it only in the secure field on this Mac. Do not send it to websites, developers, chat, or AI. "
+     "Enter it only in the secure field on this computer. Do not send it to websites, developers, chat, or AI. "
      "Handle school passwords and verification codes on official pages."},
     {"首次连接会读取你有权限查看的课程与任务。完成后请核对课程和来源覆盖；未连接的平台仍需自行检查。",
      "The first connection reads courses and tasks you can access. Review courses and source coverage "
@@ -34,8 +34,8 @@ const FirstRunVariantTexts kInternalTest{
     {"Token 只输入上方安全连接框。不要发给开发者、聊天或 AI，也不要写进反馈描述。",
      "Enter the Token only in the secure connection field above. Keep it out of developer messages, chat, AI, "
      "and feedback."},
-    {"Token 仅保存在这台 Mac，用于连接你填写的 Canvas。\n首次连接可能需要一分钟，请保持网络连接。",
-     "The Token stays on this Mac and connects to the Canvas address you enter.\nThe first connection may take "
+    {"Token 仅保存在这台电脑，用于连接你填写的 Canvas。\n首次连接可能需要一分钟，请保持网络连接。",
+     "The Token stays on this computer and connects to the Canvas address you enter.\nThe first connection may take "
      "a minute. Keep your network connection available."},
 };
 

@@ -190,8 +190,8 @@ const std::vector<TopicContent>& contentTable()
           "Sign-in happens only on the platform's own official pages. The app's browsing sessions are separate from your everyday browsers and stay on this computer."},
          {
              {{"何时记住登录", "When sign-in is remembered"},
-              {"优先使用已有会话、学校的官方跳转和可刷新的凭据。只有你明确选择“记住登录”，普通密码才会保存到系统钥匙串；默认不保存。保存的登录只在已核验的官方登录域名上使用，密码错误时不会反复重试。",
-               "Existing sessions, official school redirects and refreshable credentials come first. An ordinary password is saved to the system keychain only when you explicitly choose \"Remember sign-in\"; saving is off by default. A saved sign-in is used only on verified official sign-in domains, and a wrong password is not retried over and over."}},
+              {"优先使用已有会话、学校的官方跳转和可刷新的凭据。只有你明确选择“记住登录”，普通密码才会保存到系统密钥环；默认不保存。保存的登录只在已核验的官方登录域名上使用，密码错误时不会反复重试。",
+               "Existing sessions, official school redirects and refreshable credentials come first. An ordinary password is saved to the system keyring only when you explicitly choose \"Remember sign-in\"; saving is off by default. A saved sign-in is used only on verified official sign-in domains, and a wrong password is not retried over and over."}},
              {{"不会读取你的日常浏览器", "Daily browsers are not imported"},
               {"本应用不会导入任何浏览器资料，也不会读取无关的 Cookie。密码不会进入任务、诊断信息或课程文件。",
                "No browser profile is imported and no unrelated cookies are read. Passwords never enter tasks, diagnostics or course files."}},

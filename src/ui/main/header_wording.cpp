@@ -85,7 +85,7 @@ QString pageSubtitle(Page page, const PageSubtitleState& state, const Clock& clo
                             QStringLiteral(" current courses · review upcoming arrangements"));
     case Page::Schedule:
         return bilingualText(QStringLiteral("你的课程、时间和地点 · 仅保存在本机"),
-                             QStringLiteral("Your courses, times, and locations · saved on this Mac"));
+                             QStringLiteral("Your courses, times, and locations · saved on this computer"));
     case Page::Activity:
         return bilingualText(QStringLiteral("重要变化，集中查看"), QStringLiteral("Important changes in one place"));
     case Page::Settings:

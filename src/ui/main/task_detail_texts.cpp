@@ -124,7 +124,7 @@ TaskDetailTexts taskDetailTexts(const TaskItem& task, const Clock& clock)
     const QString state = stringValue(data, "completion_state");
     if (state == u"user_completed")
         texts.manualMarkNote = text(u"手动标记仅保存在本机，不代表已向 Canvas 或外部平台提交。",
-                                    u"Manual marks stay on this Mac and do not confirm submission to Canvas or external platforms.");
+                                    u"Manual marks stay on this computer and do not confirm submission to Canvas or external platforms.");
     if (state == u"verified_submitted" || state == u"verified_completed")
         texts.trustedStateNote = text(u"此状态来自可信来源，不提供本地撤销。来源状态变化后会自动同步。",
                                       u"This state comes from a trusted source and cannot be undone locally. Source changes are synchronized.");
