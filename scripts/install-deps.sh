@@ -13,6 +13,7 @@ libgl-dev nlohmann-json3-dev libicu-dev
 libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim qpdf
 googletest libgtest-dev libgmock-dev
 fonts-noto-cjk
+libsecret-1-dev dbus gnome-keyring
 "
 
 missing=""

@@ -1,0 +1,7 @@
+// FernwhistleConnection: the credential broker of the Fernwhistle bundle.
+#include "credential_broker.h"
+
+int main()
+{
+    return fw::CredentialBroker::main();
+}
