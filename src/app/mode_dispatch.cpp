@@ -1,6 +1,7 @@
 #include "mode_dispatch.h"
 
 #include "background_modes.h"
+#include "credential_probe.h"
 #include "observation_request.h"
 #include "offline_check.h"
 #include "pdf_text_modes.h"
@@ -16,23 +17,14 @@ void writeError(const char* line)
     std::fflush(stderr);
 }
 
-// Roles whose subsystems this build does not contain yet (the credential
-// broker probes, the embedded-browser probe and the external worker modes)
+// Roles whose subsystems this build does not contain yet (the
+// embedded-browser probe and the external worker modes)
 // end with a clear refusal instead of silently starting the desktop app.
 int unavailableRole(const char* option)
 {
     std::fprintf(stderr, "Fernwhistle: %s is not available in this build.\n", option);
     std::fflush(stderr);
     return 1;
-}
-
-std::optional<int> runCredentialProbe(const ProgramArguments& arguments)
-{
-    for (const char* option : {"--password-vault-probe", "--signing-probe", "--credential-audit"}) {
-        if (arguments.contains(QString::fromLatin1(option)))
-            return unavailableRole(option);
-    }
-    return std::nullopt;
 }
 
 } // namespace
