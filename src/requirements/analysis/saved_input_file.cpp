@@ -20,6 +20,12 @@ ReadError jsonParseReadError()
                      QStringLiteral("The data couldn’t be read because it isn’t in the correct format.")};
 }
 
+ReadError jsonWriteReadError()
+{
+    return ReadError{fileReadErrorDomain, jsonWriteInvalidCode,
+                     QStringLiteral("The data couldn’t be written because it isn’t in the correct format.")};
+}
+
 void failCorruptInput()
 {
     throw SavedInputFailure{corruptFileReadError()};
