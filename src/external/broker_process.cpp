@@ -77,6 +77,9 @@ BrokerProcess::BrokerProcess(const std::string& program, const std::vector<std::
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else of the app's (lock files, sockets, other pipes) reaches
+    // the broker, whether or not it was opened close-on-exec.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
     // The child starts with default signal handling and an empty mask,
     // whatever the app set for itself.

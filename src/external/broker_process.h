@@ -2,7 +2,7 @@
 
 // One run of the credential broker as a child process: no arguments, the
 // given environment only, standard input and output on private pipes,
-// standard error on the null device. Written on POSIX calls rather than
+// standard error on the null device, no other open file of the app. Written on POSIX calls rather than
 // QProcess because the exchange runs on worker threads without an event
 // loop, a watchdog on another thread must be able to end the child, and the
 // child must not be reaped before that watchdog is gone (so it can never

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -146,6 +148,18 @@ TEST(ExternalSessionVaultTest, BrokerSeesOnlyWhatReachesTheSessionBus)
     EXPECT_TRUE(seen.contains("LANG=en_US.UTF-8\n"));
     EXPECT_FALSE(seen.contains("HOME="));
     EXPECT_FALSE(seen.contains("QT_QPA_PLATFORM="));
+}
+
+TEST(ExternalSessionVaultTest, BrokerInheritsNoOpenFileOfTheApp)
+{
+    const int inheritable = ::open("/dev/null", O_RDONLY); // deliberately not close-on-exec
+    ASSERT_GE(inheritable, 3);
+    FakeBroker broker(QStringLiteral("if [ -e /proc/$$/fd/%1 ]; then touch \"$DIR/inherited\"; fi\n"
+                                     "printf '%s' '{\"ok\":true}'").arg(inheritable));
+    ExternalSessionVault::deleteVaultItem("acct");
+    ::close(inheritable);
+    EXPECT_EQ(broker.intervals().size(), 1u);
+    EXPECT_FALSE(QFile::exists(broker.path("inherited")));
 }
 
 TEST(ExternalSessionVaultTest, ThreadWatchdogFiresOnlyWhenNotCancelled)
