@@ -4,6 +4,7 @@
 #include "core/json_document.h"
 #include "core/platform_error.h"
 #include "core/project_documents.h"
+#include "core/write_gate.h"
 #include "platform/agent_manager.h"
 #include "platform/background_agent.h"
 #include "platform/bundle.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QUuid>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fw {
@@ -31,6 +33,27 @@ const QString kFileErrorDomain = QStringLiteral("NSCocoaErrorDomain");
 PlatformError launchAgentError()
 {
     return makeNSError(QStringLiteral("Fernwhistle"), 2, QStringLiteral("后台扫描未能启用，请在设置中重新开启。"));
+}
+
+// A read-only project never gains agents nor loses them: switching either
+// way rewrites config.json and the user's service files.
+PlatformError readOnlyError()
+{
+    return makeNSError(kFileErrorDomain, 513, QStringLiteral("只读浏览不更改后台同步。"));
+}
+
+PlatformError unitProblemError(AgentUnitProblem problem)
+{
+    switch (problem) {
+    case AgentUnitProblem::NoSchedule:
+    case AgentUnitProblem::HourOutOfRange:
+        return makeNSError(kFileErrorDomain, 512,
+                           QStringLiteral("项目配置中的 auto_run_hours 需要至少一个 0 到 23 之间的整点，后台扫描未启用。"));
+    case AgentUnitProblem::InexpressibleValue:
+        break;
+    }
+    return makeNSError(kFileErrorDomain, 512,
+                       QStringLiteral("项目文件夹或应用位置的路径含有后台任务无法使用的字符（如换行或引号），后台扫描未启用。"));
 }
 
 PlatformError occupiedPlaceError()
@@ -54,9 +77,11 @@ void writeConfiguration(const QString& project, const Json& config)
         throwFileError(QStringLiteral("无法写入项目配置 config.json。"));
 }
 
-void makeFolder(const QString& path)
+// Folders inside the project are ours and made private; the user's own
+// ~/.local/lib and ~/.config/systemd/user keep the modes they have.
+void makeFolder(const QString& path, bool ours)
 {
-    if (!QDir().mkpath(path))
+    if (!(ours ? ensurePrivateFolder(path) : createMissingPrivateFolders(path)))
         throwFileError(QStringLiteral("无法创建文件夹：") + path);
 }
 
@@ -67,13 +92,17 @@ void removeIfPresent(const QString& path)
         throwFileError(QStringLiteral("无法删除文件：") + path);
 }
 
-// A copy that keeps symbolic links as links (the bundle's Runtime is one)
-// and file modes, by the system's own copy tool.
+// A copy that keeps symbolic links as links (the bundle's Runtime is one),
+// by the system's own copy tool. Modes are not copied: the new files and
+// folders are private (the executable bits survive), whatever the running
+// bundle's modes are.
 void copyBundle(const QString& from, const QString& to)
 {
     QProcess copy;
     copy.setProgram(QStringLiteral("/bin/cp"));
-    copy.setArguments({QStringLiteral("-a"), QStringLiteral("--"), from, to});
+    copy.setArguments({QStringLiteral("-R"), QStringLiteral("-P"), QStringLiteral("--preserve=timestamps"),
+                       QStringLiteral("--"), from, to});
+    copy.setChildProcessModifier([] { ::umask(077); });
     copy.setStandardOutputFile(QProcess::nullDevice());
     copy.setStandardErrorFile(QProcess::nullDevice());
     copy.start();
@@ -98,7 +127,7 @@ void installApplicationCopy(const BackgroundAgentLayout& layout, const QString& 
         const bool isBeta = info && info->is_object() && stringValue(*info, "CFBundleIdentifier") == kBetaIdentifier;
         if (!isBeta)
             throw occupiedPlaceError();
-        makeFolder(project + QStringLiteral("/cache"));
+        makeFolder(project + QStringLiteral("/cache"), true);
         const QString kept = project + QStringLiteral("/cache/PreviousBeta-")
             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".app");
         if (!QDir().rename(layout.installedCopy, kept)) {
@@ -110,12 +139,25 @@ void installApplicationCopy(const BackgroundAgentLayout& layout, const QString& 
     copyBundle(running, layout.installedCopy);
 }
 
-void writeAgent(const BackgroundAgentLayout& layout, const AgentDefinition& agent)
+AgentUnits unitsOf(const AgentDefinition& agent)
+{
+    auto units = agentUnits(agent);
+    if (const auto* problem = std::get_if<AgentUnitProblem>(&units))
+        throw unitProblemError(*problem);
+    return std::get<AgentUnits>(std::move(units));
+}
+
+void writeAgent(const BackgroundAgentLayout& layout, const QString& label, const AgentUnits& units)
 {
     const QString base = layout.agentFolder + QLatin1Char('/');
-    if (!writeFileAtomically(base + serviceUnitName(agent.label), serviceUnitText(agent))
-        || !writeFileAtomically(base + timerUnitName(agent.label), timerUnitText(agent)))
+    if (!writeFileAtomically(base + serviceUnitName(label), units.service)
+        || !writeFileAtomically(base + timerUnitName(label), units.timer))
         throwFileError(QStringLiteral("无法写入后台任务文件。"));
+}
+
+bool readOnlyProcess()
+{
+    return qgetenv("FERNWHISTLE_READ_ONLY") == "1";
 }
 
 void registerAgent(const BackgroundAgentLayout& layout, const QString& label)
@@ -219,9 +261,14 @@ void runLaunchctl(const QStringList& arguments, bool successRequired)
         throw launchAgentError();
 }
 
-void installBackgroundSync(bool enabled, const QString& project)
+void installBackgroundSync(bool enabled, const QString& projectFolder)
 {
-    Json config = readConfiguration(project);
+    Json config = readConfiguration(projectFolder);
+    if (readOnlyProcess() || !writesEnabled(config))
+        throw readOnlyError();
+    // The agents start far from the caller's working folder: name the
+    // project by its absolute path.
+    const QString project = QDir::cleanPath(QFileInfo(projectFolder).absoluteFilePath());
     const BackgroundAgentLayout layout = BackgroundAgentLayout::forProject(project);
 
     if (!enabled) {
@@ -237,13 +284,17 @@ void installBackgroundSync(bool enabled, const QString& project)
         return;
     }
 
-    makeFolder(layout.applicationsFolder);
-    installApplicationCopy(layout, project);
-    makeFolder(layout.agentFolder);
+    // Both agents must be expressible before anything is copied or written.
+    const AgentUnits sync = unitsOf(syncAgentDefinition(layout, project, configuredSyncHours(config)));
+    const AgentUnits watcher = unitsOf(watcherAgentDefinition(layout, project));
 
-    writeAgent(layout, syncAgentDefinition(layout, project, configuredSyncHours(config)));
+    makeFolder(layout.applicationsFolder, layout.testing);
+    installApplicationCopy(layout, project);
+    makeFolder(layout.agentFolder, layout.testing);
+
+    writeAgent(layout, layout.syncLabel, sync);
     registerAgent(layout, layout.syncLabel);
-    writeAgent(layout, watcherAgentDefinition(layout, project));
+    writeAgent(layout, layout.watcherLabel, watcher);
     registerAgent(layout, layout.watcherLabel);
 
     config["auto_sync_enabled"] = true;

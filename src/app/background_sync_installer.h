@@ -32,7 +32,8 @@ struct BackgroundAgentLayout {
 };
 
 // The hours of the sync agent: "auto_run_hours" when it is an array of
-// integers, used as it is; otherwise 9, 15 and 21.
+// integers, used as it is; otherwise 9, 15 and 21. The installer refuses a
+// list the service manager cannot run (empty, or an hour outside 0 to 23).
 QList<int> configuredSyncHours(const Json& config);
 
 AgentDefinition syncAgentDefinition(const BackgroundAgentLayout& layout, const QString& project, const QList<int>& hours);
@@ -44,7 +45,10 @@ AgentDefinition watcherAgentDefinition(const BackgroundAgentLayout& layout, cons
 void runLaunchctl(const QStringList& arguments, bool successRequired);
 
 // Switches the agents on (copying the app to its stable place first) or off,
-// and records the result in config.json. Blocks; throws PlatformError.
+// and records the result in config.json. Blocks; throws PlatformError. A
+// read-only project (the configuration's write gate, or FERNWHISTLE_READ_ONLY
+// set to "1") is refused before anything changes, whoever the caller is; so
+// are hours or paths the unit files cannot carry.
 void installBackgroundSync(bool enabled, const QString& project);
 
 } // namespace fw

@@ -1,11 +1,33 @@
 #include "background_agent.h"
 
 namespace fw {
+namespace {
 
-QString serviceUnitName(const QString& label) { return label + QStringLiteral(".service"); }
-QString timerUnitName(const QString& label) { return label + QStringLiteral(".timer"); }
+// systemd refuses control characters in every value we write, and a line
+// break would begin a directive of its own.
+bool hasControlCharacter(const QString& value)
+{
+    for (const QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
 
-QString quotedUnitValue(const QString& value)
+// An executable name may not hold quotes or backslashes at all, even
+// escaped.
+bool isExpressibleProgramPath(const QString& path)
+{
+    return !path.contains(QLatin1Char('"')) && !path.contains(QLatin1Char('\''))
+        && !path.contains(QLatin1Char('\\'));
+}
+
+enum class Variables { Expanded, Literal };
+
+// One word in double quotes. Inside them systemd undoes C-style escapes, so
+// backslash and quote are escaped; "%" starts a specifier everywhere; "$"
+// starts a variable only in ExecStart arguments after the program.
+QString quotedWord(const QString& value, Variables variables)
 {
     QString quoted;
     quoted.reserve(value.size() + 2);
@@ -15,8 +37,7 @@ QString quotedUnitValue(const QString& value)
         case '\\': quoted += QStringLiteral("\\\\"); break;
         case '"': quoted += QStringLiteral("\\\""); break;
         case '%': quoted += QStringLiteral("%%"); break;
-        case '$': quoted += QStringLiteral("$$"); break;
-        case '\n': quoted += QStringLiteral("\\n"); break;
+        case '$': quoted += variables == Variables::Expanded ? QStringLiteral("$$") : QStringLiteral("$"); break;
         default: quoted += c;
         }
     }
@@ -24,42 +45,53 @@ QString quotedUnitValue(const QString& value)
     return quoted;
 }
 
-namespace {
-
-// Output paths go through "append:", which takes the rest of the line as
-// the path; only specifiers need escaping there.
-QString escapedSpecifiers(const QString& value)
+// A path directive (WorkingDirectory=, StandardOutput=append:) takes the rest
+// of the line literally, quotes included; only specifiers need escaping.
+QString literalPath(const QString& path)
 {
-    QString escaped = value;
+    QString escaped = path;
     escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
     return escaped;
 }
 
-} // namespace
+QString execStartLine(const QStringList& arguments)
+{
+    QStringList words;
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        words.append(quotedWord(arguments.at(i), i == 0 ? Variables::Literal : Variables::Expanded));
+    return QStringLiteral("ExecStart=") + words.join(QLatin1Char(' ')) + QLatin1Char('\n');
+}
 
-QByteArray serviceUnitText(const AgentDefinition& agent)
+QString serviceText(const AgentDefinition& agent)
 {
     QString text;
     text += QStringLiteral("[Unit]\nDescription=Fernwhistle background agent ") + agent.label + QStringLiteral("\n\n");
     text += QStringLiteral("[Service]\nType=oneshot\n");
-    QStringList arguments;
-    for (const auto& argument : agent.programArguments)
-        arguments.append(quotedUnitValue(argument));
-    text += QStringLiteral("ExecStart=") + arguments.join(QLatin1Char(' ')) + QLatin1Char('\n');
-    if (!agent.workingDirectory.isEmpty())
-        text += QStringLiteral("WorkingDirectory=") + quotedUnitValue(agent.workingDirectory) + QLatin1Char('\n');
+    text += execStartLine(agent.programArguments);
+    if (!agent.workingDirectory.isEmpty()) {
+        // The trailing "/" keeps the line from ending in white space (which
+        // systemd strips) or a backslash (which joins the next line); systemd
+        // drops it again when it normalises the path.
+        QString folder = agent.workingDirectory;
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        text += QStringLiteral("WorkingDirectory=") + literalPath(folder) + QLatin1Char('\n');
+    }
     for (auto it = agent.environment.cbegin(); it != agent.environment.cend(); ++it)
-        text += QStringLiteral("Environment=") + quotedUnitValue(it.key() + QLatin1Char('=') + it.value()) + QLatin1Char('\n');
+        text += QStringLiteral("Environment=") + quotedWord(it.key() + QLatin1Char('=') + it.value(), Variables::Literal)
+            + QLatin1Char('\n');
     if (!agent.standardOutPath.isEmpty())
-        text += QStringLiteral("StandardOutput=append:") + escapedSpecifiers(agent.standardOutPath) + QLatin1Char('\n');
+        text += QStringLiteral("StandardOutput=append:") + literalPath(agent.standardOutPath) + QLatin1Char('\n');
     if (!agent.standardErrorPath.isEmpty())
-        text += QStringLiteral("StandardError=append:") + escapedSpecifiers(agent.standardErrorPath) + QLatin1Char('\n');
+        text += QStringLiteral("StandardError=append:") + literalPath(agent.standardErrorPath) + QLatin1Char('\n');
+    // What the agent's programs write about the student stays the student's.
+    text += QStringLiteral("UMask=0077\n");
     if (agent.processType == QStringLiteral("Background"))
         text += QStringLiteral("Nice=10\nIOSchedulingClass=idle\n");
-    return text.toUtf8();
+    return text;
 }
 
-QByteArray timerUnitText(const AgentDefinition& agent)
+QString timerText(const AgentDefinition& agent)
 {
     QString text;
     text += QStringLiteral("[Unit]\nDescription=Schedule of ") + agent.label + QStringLiteral("\n\n[Timer]\n");
@@ -75,7 +107,50 @@ QByteArray timerUnitText(const AgentDefinition& agent)
         text += QStringLiteral("OnActiveSec=0\n");
     }
     text += QStringLiteral("AccuracySec=1s\n\n[Install]\nWantedBy=timers.target\n");
-    return text.toUtf8();
+    return text;
+}
+
+std::optional<AgentUnitProblem> scheduleProblem(const AgentDefinition& agent)
+{
+    const QList<int> hours = agent.calendarHours.value_or(QList<int>{});
+    for (const int hour : hours) {
+        if (hour < 0 || hour > 23)
+            return AgentUnitProblem::HourOutOfRange;
+    }
+    if (hours.isEmpty() && !agent.intervalSeconds && !agent.runAtLoad)
+        return AgentUnitProblem::NoSchedule;
+    if (agent.intervalSeconds && *agent.intervalSeconds <= 0)
+        return AgentUnitProblem::NoSchedule;
+    return std::nullopt;
+}
+
+bool isExpressible(const AgentDefinition& agent)
+{
+    if (agent.programArguments.isEmpty() || !isExpressibleProgramPath(agent.programArguments.constFirst()))
+        return false;
+    QStringList values = agent.programArguments;
+    values << agent.label << agent.workingDirectory << agent.standardOutPath << agent.standardErrorPath;
+    for (auto it = agent.environment.cbegin(); it != agent.environment.cend(); ++it)
+        values << it.key() << it.value();
+    for (const QString& value : values) {
+        if (hasControlCharacter(value))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString serviceUnitName(const QString& label) { return label + QStringLiteral(".service"); }
+QString timerUnitName(const QString& label) { return label + QStringLiteral(".timer"); }
+
+std::variant<AgentUnits, AgentUnitProblem> agentUnits(const AgentDefinition& agent)
+{
+    if (const auto problem = scheduleProblem(agent))
+        return *problem;
+    if (!isExpressible(agent))
+        return AgentUnitProblem::InexpressibleValue;
+    return AgentUnits{serviceText(agent).toUtf8(), timerText(agent).toUtf8()};
 }
 
 } // namespace fw

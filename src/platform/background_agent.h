@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <variant>
 
 namespace fw {
 
@@ -30,15 +31,30 @@ struct AgentDefinition {
     QString processType;
 };
 
-// The unit files for a definition. File names are the label followed by
-// ".service" and ".timer".
-QByteArray serviceUnitText(const AgentDefinition& agent);
-QByteArray timerUnitText(const AgentDefinition& agent);
+struct AgentUnits {
+    QByteArray service;
+    QByteArray timer;
+};
+
+// Why a definition cannot be written as units systemd would accept.
+enum class AgentUnitProblem {
+    // No start time at all (no hours, no interval, no start at load): a
+    // timer without a trigger is refused.
+    NoSchedule,
+    // An hour outside 0 to 23.
+    HourOutOfRange,
+    // A value systemd cannot carry literally: a control character (a line
+    // break would start a new directive) anywhere, or a quote or backslash in
+    // the program path, which systemd refuses in an executable name.
+    InexpressibleValue,
+};
+
+// The unit files for a definition, every value escaped by the rules of the
+// directive that holds it, or the reason there are none.
+std::variant<AgentUnits, AgentUnitProblem> agentUnits(const AgentDefinition& agent);
+
+// File names: the label followed by ".service" and ".timer".
 QString serviceUnitName(const QString& label);
 QString timerUnitName(const QString& label);
-
-// One value in a unit file, quoted so that systemd takes it literally: no
-// specifier (%), variable ($) or quote in a path can change what runs.
-QString quotedUnitValue(const QString& value);
 
 } // namespace fw

@@ -93,7 +93,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QFile::Pe
     return false;
 }
 
-bool ensurePrivateFolder(const QString& path)
+bool createMissingPrivateFolders(const QString& path)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -112,7 +112,18 @@ bool ensurePrivateFolder(const QString& path)
         if (::stat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
             return false;
     }
-    return ::chmod(QFile::encodeName(absolute).constData(), 0700) == 0;
+    return true;
+}
+
+bool ensurePrivateFolder(const QString& path)
+{
+    return createMissingPrivateFolders(path)
+        && ::chmod(QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).constData(), 0700) == 0;
+}
+
+void makeNewFilesPrivate()
+{
+    ::umask(077);
 }
 
 } // namespace fw

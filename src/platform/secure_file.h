@@ -26,6 +26,16 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes,
 // folder or cannot be created.
 bool ensurePrivateFolder(const QString& path);
 
+// Creates path and any missing parent folders with mode 0700, leaving the
+// modes of folders that already exist alone (for places shared with other
+// programs, such as ~/.local/lib). False when a component exists as something
+// other than a folder or cannot be created.
+bool createMissingPrivateFolders(const QString& path);
+
+// From now on every file and folder this process and its children create is
+// private to the user (umask 077), whatever mode a library asks for.
+void makeNewFilesPrivate();
+
 // Owner/group/other permission flags as a POSIX mode (the "user" flags of
 // QFile count as the owner's).
 unsigned posixMode(QFile::Permissions perms);

@@ -3,9 +3,7 @@
 #include "platform/background_agent.h"
 #include "platform/bundle.h"
 #include "platform/secure_file.h"
-#include "support/recording_agent_manager.h"
-#include "support/temp_project.h"
-#include "support/test_paths.h"
+#include "agent_installer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,39 +12,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <optional>
+#include <variant>
+
 namespace {
 
 using fw::Json;
-using fw::test::RecordingAgentManager;
 using fw::test::ScopedEnv;
 using fw::test::TempProject;
 
-QString pidText() { return QString::number(QCoreApplication::applicationPid()); }
-
-// A small stand-in bundle to copy (the real one is large), with the Runtime
-// link that a copy must keep as a link.
-class InstallerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        bundle.writeFile("Fernwhistle", "#!/bin/sh\n");
-        bundle.writeFile("Resources/Info.plist", R"(<?xml version="1.0"?><plist version="1.0"><dict><key>CFBundleIdentifier</key><string>local.fernwhistle.beta</string></dict></plist>)");
-        bundle.writeFile("Resources/engine/engine.pyc", "x");
-        QFile::link("/usr", bundle.filePath("Resources/Runtime"));
-        fw::Bundle::overrideRootForTesting(bundle.path());
-        project.writeConfig({{"setup_complete", true}, {"user_name", "Li"}});
-    }
-    void TearDown() override { fw::test::useBuildBundle(); }
-
-    QString label() const { return "local.fernwhistle.beta.test." + pidText(); }
-    QString agents() const { return project.filePath("cache/LaunchAgents"); }
-    QString copy() const { return project.filePath("cache/Applications/fernwhistle"); }
-
-    ScopedEnv testing{"FERNWHISTLE_TESTING", "1"};
-    TempProject bundle;
-    TempProject project;
-    RecordingAgentManager manager;
-};
+using fw::test::InstallerTest;
 
 TEST(SyncHoursTest, FallsBackUnlessEveryHourIsAnInteger)
 {
@@ -191,27 +167,67 @@ TEST_F(InstallerTest, AnUnreadableConfigurationStopsBeforeAnything)
     EXPECT_FALSE(QFileInfo::exists(copy()));
 }
 
-TEST(BackgroundAgentUnitTest, UnitFilesForTheNormalLayout)
+TEST_F(InstallerTest, AReadOnlyProjectChangesNothingEitherWay)
+{
+    struct Case {
+        const char* name;
+        Json config;
+        bool readOnlyProcess;
+    };
+    const Case cases[] = {
+        {"writes disabled in the configuration", {{"setup_complete", true}, {"daily_writes_enabled", false}}, false},
+        {"writes gate not a Boolean", {{"setup_complete", true}, {"daily_writes_enabled", "yes"}}, false},
+        {"empty configuration", Json::object(), false},
+        {"read-only process", {{"setup_complete", true}, {"launch_agent_label", "local.fernwhistle.beta.sync"}}, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::optional<ScopedEnv> readOnlyProcess;
+        if (row.readOnlyProcess)
+            readOnlyProcess.emplace("FERNWHISTLE_READ_ONLY", "1");
+        project.writeConfig(row.config);
+        const QByteArray before = project.readFile("config.json");
+        for (const bool enabled : {true, false}) {
+            try {
+                fw::installBackgroundSync(enabled, project.path());
+                ADD_FAILURE() << "a read-only project must be refused";
+            } catch (const fw::PlatformError& error) {
+                EXPECT_EQ(error.localizedDescription(), QStringLiteral("只读浏览不更改后台同步。"));
+            }
+        }
+        EXPECT_TRUE(manager.commands.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(project.filePath("cache")));
+        EXPECT_EQ(project.readFile("config.json"), before);
+    }
+}
+
+TEST(BackgroundAgentUnitTest, EachValueIsEscapedByTheRulesOfItsDirective)
 {
     fw::AgentDefinition agent;
     agent.label = "local.fernwhistle.beta.sync";
-    agent.programArguments = {"/home/s/.local/lib/fernwhistle/Fernwhistle", "--background-sync"};
+    agent.programArguments = {"/home/s/100% $HOME/Fernwhistle", "--background-sync", "a \"b\" \\c $HOME 5%"};
     agent.calendarHours = QList<int>{9, 15};
-    agent.environment = {{"FERNWHISTLE_HOME", "/home/s/100% \"done\"/$HOME"}};
-    agent.workingDirectory = "/home/s/proj";
+    agent.environment = {{"FERNWHISTLE_HOME", "/home/s/100% \"done\"/$HOME \\x"}};
+    agent.workingDirectory = "/home/s/100% \"done\"/$HOME \\";
     agent.processType = "Background";
-    agent.standardOutPath = "/home/s/proj/logs/auto.stdout.log";
-    agent.standardErrorPath = "/home/s/proj/logs/auto.stderr.log";
-    EXPECT_EQ(QString::fromUtf8(fw::serviceUnitText(agent)),
+    agent.standardOutPath = "/home/s/100%/logs/auto.stdout.log";
+    agent.standardErrorPath = "/home/s/100%/logs/auto.stderr.log";
+    const auto units = fw::agentUnits(agent);
+    ASSERT_TRUE(std::holds_alternative<fw::AgentUnits>(units));
+    // "$" names a variable only in arguments after the program; in the
+    // program path and in Environment= it is literal. Path directives take
+    // the rest of the line as it is, so only "%" changes there, and the
+    // trailing "/" keeps a final backslash from joining the next line.
+    EXPECT_EQ(QString::fromUtf8(std::get<fw::AgentUnits>(units).service),
               "[Unit]\nDescription=Fernwhistle background agent local.fernwhistle.beta.sync\n\n"
               "[Service]\nType=oneshot\n"
-              "ExecStart=\"/home/s/.local/lib/fernwhistle/Fernwhistle\" \"--background-sync\"\n"
-              "WorkingDirectory=\"/home/s/proj\"\n"
-              "Environment=\"FERNWHISTLE_HOME=/home/s/100%% \\\"done\\\"/$$HOME\"\n"
-              "StandardOutput=append:/home/s/proj/logs/auto.stdout.log\n"
-              "StandardError=append:/home/s/proj/logs/auto.stderr.log\n"
-              "Nice=10\nIOSchedulingClass=idle\n");
-    EXPECT_EQ(QString::fromUtf8(fw::timerUnitText(agent)),
+              "ExecStart=\"/home/s/100%% $HOME/Fernwhistle\" \"--background-sync\" \"a \\\"b\\\" \\\\c $$HOME 5%%\"\n"
+              "WorkingDirectory=/home/s/100%% \"done\"/$HOME \\/\n"
+              "Environment=\"FERNWHISTLE_HOME=/home/s/100%% \\\"done\\\"/$HOME \\\\x\"\n"
+              "StandardOutput=append:/home/s/100%%/logs/auto.stdout.log\n"
+              "StandardError=append:/home/s/100%%/logs/auto.stderr.log\n"
+              "UMask=0077\nNice=10\nIOSchedulingClass=idle\n");
+    EXPECT_EQ(QString::fromUtf8(std::get<fw::AgentUnits>(units).timer),
               "[Unit]\nDescription=Schedule of local.fernwhistle.beta.sync\n\n[Timer]\n"
               "Unit=local.fernwhistle.beta.sync.service\n"
               "OnCalendar=*-*-* 09:00:00\nOnCalendar=*-*-* 15:00:00\n"
@@ -219,10 +235,50 @@ TEST(BackgroundAgentUnitTest, UnitFilesForTheNormalLayout)
 
     fw::AgentDefinition watcher;
     watcher.label = "w";
+    watcher.programArguments = {"/usr/bin/python3"};
     watcher.intervalSeconds = 120;
     watcher.runAtLoad = true;
-    const QString timer = QString::fromUtf8(fw::timerUnitText(watcher));
-    EXPECT_TRUE(timer.contains("OnActiveSec=0\nOnUnitActiveSec=120\n"));
+    const auto watcherUnits = fw::agentUnits(watcher);
+    ASSERT_TRUE(std::holds_alternative<fw::AgentUnits>(watcherUnits));
+    EXPECT_TRUE(std::get<fw::AgentUnits>(watcherUnits).timer.contains("OnActiveSec=0\nOnUnitActiveSec=120\n"));
+}
+
+TEST(BackgroundAgentUnitTest, RefusesWhatSystemdCannotCarry)
+{
+    struct Case {
+        const char* name;
+        std::function<void(fw::AgentDefinition&)> change;
+        fw::AgentUnitProblem problem;
+    };
+    const Case cases[] = {
+        {"no hours", [](fw::AgentDefinition& a) { a.calendarHours = QList<int>{}; }, fw::AgentUnitProblem::NoSchedule},
+        {"hour 24", [](fw::AgentDefinition& a) { a.calendarHours = QList<int>{9, 24}; }, fw::AgentUnitProblem::HourOutOfRange},
+        {"hour -1", [](fw::AgentDefinition& a) { a.calendarHours = QList<int>{-1}; }, fw::AgentUnitProblem::HourOutOfRange},
+        {"line break in the working folder",
+         [](fw::AgentDefinition& a) { a.workingDirectory = "/p\nExecStartPre=/usr/bin/touch pwned\nx"; },
+         fw::AgentUnitProblem::InexpressibleValue},
+        {"line break in the environment",
+         [](fw::AgentDefinition& a) { a.environment.insert("FERNWHISTLE_HOME", "/p\rx"); },
+         fw::AgentUnitProblem::InexpressibleValue},
+        {"tab in a log path", [](fw::AgentDefinition& a) { a.standardOutPath = "/p\t/log"; },
+         fw::AgentUnitProblem::InexpressibleValue},
+        {"quote in the program path", [](fw::AgentDefinition& a) { a.programArguments[0] = "/p\"q/Fernwhistle"; },
+         fw::AgentUnitProblem::InexpressibleValue},
+        {"backslash in the program path", [](fw::AgentDefinition& a) { a.programArguments[0] = "/p\\q/Fernwhistle"; },
+         fw::AgentUnitProblem::InexpressibleValue},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        fw::AgentDefinition agent;
+        agent.label = "l";
+        agent.programArguments = {"/bin/true", "--background-sync"};
+        agent.calendarHours = QList<int>{9};
+        agent.workingDirectory = "/p";
+        row.change(agent);
+        const auto units = fw::agentUnits(agent);
+        ASSERT_TRUE(std::holds_alternative<fw::AgentUnitProblem>(units));
+        EXPECT_EQ(std::get<fw::AgentUnitProblem>(units), row.problem);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,16 +84,22 @@ protected:
     // "setup_complete", so the store runs as a writable project.
     std::unique_ptr<WhistleStore> makeStore(const TempProject& folder)
     {
-        folder.writeConfig(Json{{"product_name", "Fernwhistle"}});
+        return makeStore(folder, Json{{"product_name", "Fernwhistle"}}, [log = installs](bool enabled, const QString&) {
+            const std::lock_guard lock(log->mutex);
+            log->requests.push_back(enabled);
+        });
+    }
+    // The same over a given configuration, with a given agent installer.
+    std::unique_ptr<WhistleStore> makeStore(const TempProject& folder, const Json& config,
+                                            std::function<void(bool, const QString&)> installer)
+    {
+        folder.writeConfig(config);
         StoreServices services;
         // A check-mode argument keeps the automatic-sync timers and the
         // external checks out of these tests.
         services.arguments = QStringList{QStringLiteral("Fernwhistle"), QStringLiteral("--first-run-test")};
         services.clock = &clock;
-        services.installBackgroundSync = [log = installs](bool enabled, const QString&) {
-            const std::lock_guard lock(log->mutex);
-            log->requests.push_back(enabled);
-        };
+        services.installBackgroundSync = std::move(installer);
         services.makeUsageStore = [log = firstValueLog](const QString&, const QString&, const QString&) {
             return std::make_shared<RecordingFirstValueUsage>(log);
         };

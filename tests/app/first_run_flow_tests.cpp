@@ -4,12 +4,14 @@
 #include "first_run_fixture.h"
 
 #include "../core/temp_bundle.h"
+#include "app/background_sync_installer.h"
 #include "app/first_run/canvas_connection.h"
 #include "app/first_run/setup_messages.h"
 #include "app/first_run/setup_process.h"
 #include "app/first_run/setup_progress.h"
 #include "core/canvas_host.h"
 #include "platform/bundle.h"
+#include "support/recording_agent_manager.h"
 #include "support/temp_project.h"
 
 #include <QDirIterator>
@@ -239,6 +241,29 @@ TEST_F(FirstRunFlowTest, WithoutATelemetryClientNothingIsRecorded)
     waitUntilIdle(*store);
     EXPECT_EQ(store->setupMessage(), std::optional<QString>(QStringLiteral("网络连接失败，请稍后重试。")));
     EXPECT_TRUE(telemetry->results.empty());
+}
+
+// A read-only project may still be connected, but the installer refuses
+// the agents itself: nothing of the app is copied and no unit is written.
+TEST_F(FirstRunFlowTest, AReadOnlyProjectGetsNoAgentsAfterItsFirstConnection)
+{
+    test::TempProject home;
+    ScopedEnv homeEnv("HOME", home.path().toUtf8());
+    auto normalLayout = ScopedEnv::unset("FERNWHISTLE_TESTING");
+    test::RecordingAgentManager manager;
+    auto store = makeStore(project, Json{{"product_name", "Fernwhistle"}, {"daily_writes_enabled", false}},
+                           installBackgroundSync);
+    store->setSetupURL(kOrigin);
+    store->setSetupToken(kToken);
+    connectCanvas(*store);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->setupNeeded(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->scheduleBusy(); }, kWaitMs));
+
+    EXPECT_EQ(store->error(), std::optional<QString>(QStringLiteral("只读浏览不更改后台同步。")));
+    EXPECT_TRUE(manager.commands.isEmpty());
+    for (const char* place : {".local/lib", ".config/systemd", ".qttest/config/systemd"})
+        EXPECT_FALSE(QFileInfo::exists(home.filePath(QString::fromLatin1(place)))) << place;
+    EXPECT_FALSE(project.readJson(QStringLiteral("config.json")).contains("launch_agent_label"));
 }
 
 class SetupProgressTest : public FirstRunTest {
