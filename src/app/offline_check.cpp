@@ -62,7 +62,9 @@ prepareOfflineCheck(const ProgramArguments& arguments, const QProcessEnvironment
     }
 
     const QString output = all.at(2);
-    if (!QDir().mkpath(output))
+    // Folders made for the pictures of student data are private; a folder
+    // the caller already has keeps its mode.
+    if (!createMissingPrivateFolders(output))
         return OfflineCheckRefusal{""};
     return OfflineCheckSetup{home, output};
 }

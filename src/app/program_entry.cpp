@@ -1,10 +1,12 @@
 #include "program_entry.h"
 
 #include "mode_dispatch.h"
+#include "private_settings.h"
 #include "program_arguments.h"
 #include "shell/app_delegate.h"
 
 #include "core/project_home.h"
+#include "platform/secure_file.h"
 
 #include <QGuiApplication>
 
@@ -12,6 +14,12 @@ namespace fw {
 
 int runProgram(int argc, char** argv)
 {
+    // Everything this program and the engine it runs create holds the
+    // student's data or traces of it: settings, pictures of the pages,
+    // documents, logs, folders. The umask makes each one private from its
+    // creation, also where a library (settings, caches) picks the mode.
+    makeNewFilesPrivate();
+
     // Command-line roles are chosen from the raw arguments before any
     // application object exists, so Qt's own options never take part.
     const ProgramArguments arguments = ProgramArguments::fromArgv(argc, argv);
@@ -27,6 +35,7 @@ int runProgram(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("Fernwhistle"));
     QGuiApplication::setOrganizationName(QStringLiteral("Fernwhistle"));
     QGuiApplication::setDesktopFileName(QStringLiteral("local.fernwhistle.beta"));
+    makeSettingsFilePrivate();
 
     AppDelegate delegate(arguments);
     if (!delegate.finishLaunching())

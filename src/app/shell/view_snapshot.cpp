@@ -7,8 +7,10 @@
 #include "core/bundle_flag.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
+#include "platform/secure_file.h"
 #include "ui/main/views/main_view.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
@@ -55,7 +57,14 @@ bool ViewSnapshotRenderer::render(const QString& path, QSize size)
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QImage image = m_window->grabWindow();
-    return !image.isNull() && image.save(path, "PNG");
+    if (image.isNull())
+        return false;
+    // The pages show the student's own data: the picture is private from
+    // its first byte, like every file the program writes.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") && writeFileAtomically(path, png);
 }
 
 } // namespace fw
