@@ -106,7 +106,13 @@ TEST_F(PrivateFilesTest, EveryFileAndFolderCreatedIsPrivate)
     // A sync from the app.
     std::optional<bool> synced;
     store->startEngineSync(false, false, QStringLiteral("app"), [&](bool ok) { synced = ok; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return synced.has_value(); }, kWaitMs));
+    // The reload after the sync may retry on the store's clock.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(std::chrono::milliseconds(500));
+            return synced.has_value();
+        },
+        kWaitMs));
     EXPECT_EQ(synced, std::optional<bool>(true));
     store.reset();
 

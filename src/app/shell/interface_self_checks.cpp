@@ -3,6 +3,7 @@
 #include "app/first_run/canvas_connection.h"
 #include "core/platform_error.h"
 #include "core/store/whistle_store.h"
+#include "platform/secure_file.h"
 
 #include <QDir>
 #include <QPointer>
@@ -47,7 +48,7 @@ void runUISelfCheck(WhistleStore& store, const QProcessEnvironment& environment,
                     const SelfCheckFinish& finish)
 {
     const QDir cache(store.project() + QStringLiteral("/cache"));
-    if (!QDir().mkpath(cache.path()))
+    if (!createMissingPrivateFolders(cache.path()))
         return finish(failed(QStringLiteral("cannot create the folder ") + cache.path()));
     const QSize size(1040, 800);
 
