@@ -16,4 +16,9 @@ function(fw_place_in_bundle target)
   else()
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${FW_BUNDLE_DIR}")
   endif()
+  # The two programs trust each other only inside a bundle that no other
+  # user can change, whatever the umask of the build.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND chmod go-w "$<TARGET_FILE:${target}>" "${FW_BUNDLE_DIR}" "${FW_BUNDLE_DIR}/Helpers"
+    VERBATIM)
 endfunction()
