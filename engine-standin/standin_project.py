@@ -183,6 +183,9 @@ SCENARIO_KEYS = {
     "corrupt": list,
     "timetable": bool,
     "today": str,
+    # The sync's own time (UTC, "yyyy-mm-ddThh:mm:ssZ"), for documents that
+    # must come out byte for byte the same on every run.
+    "now": str,
     # Options of the store's actions, checked by store_actions.py and
     # requirement_read_refresh.py; "action_log" collects their requests.
     "course_visibility": dict,
@@ -224,6 +227,20 @@ def load_scenario(environ):
         if expected is list and not all(isinstance(item, str) for item in value):
             raise UsageError("scenario key %s must list document names" % key)
     return scenario
+
+
+def sync_time(scenario):
+    """The sync's time: scenario "now", else the current time (UTC, whole seconds)."""
+    text = scenario.get("now", "")
+    if text:
+        try:
+            value = datetime.datetime.fromisoformat(text.replace("Z", "+00:00"))
+        except ValueError:
+            raise UsageError("now is not an ISO 8601 time: " + text)
+        if value.tzinfo is None:
+            raise UsageError("now has no offset: " + text)
+        return value.astimezone(datetime.timezone.utc).replace(microsecond=0)
+    return datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
 
 
 def today_for(project, scenario):

@@ -14,7 +14,7 @@ import time
 
 import demo_school
 from standin_project import (EXIT_BUSY, Project, SyncLock, json_bytes, json_line, load_scenario,
-                             today_for, write_bytes_atomically)
+                             sync_time, today_for, write_bytes_atomically)
 
 NOTIFICATION_LOG_LIMIT = 500
 SCAN_HISTORY_LIMIT = 200
@@ -150,7 +150,7 @@ def sync_status(project, built, args, exit_status, output):
 def write_documents(project, scenario, args, exit_status, output):
     tz = project.timezone()
     today = today_for(project, scenario)
-    now = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+    now = sync_time(scenario)
     writer = DocumentWriter(project, scenario)
 
     schedule = project.read_json("personal_schedule.json")
