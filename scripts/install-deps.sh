@@ -11,7 +11,7 @@ qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-worke
 qml6-module-qtquick-dialogs qml6-module-qtqml
 libgl-dev nlohmann-json3-dev libicu-dev
 libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim qpdf
-googletest libgtest-dev libgmock-dev
+googletest libgtest-dev libgmock-dev libbenchmark-dev
 systemd
 fonts-noto-cjk
 libsecret-1-dev dbus gnome-keyring

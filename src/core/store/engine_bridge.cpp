@@ -18,6 +18,8 @@ std::optional<Json> WhistleStore::runPersonalContext(const Json& request) const
 {
     const bool onMain = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     perfCount(onMain ? "python_requests_main" : "python_requests_worker");
+    if (m_services.personalContext)
+        return m_services.personalContext(request);
     const QString resources = Bundle::resourcesPath();
     if (resources.isEmpty())
         return std::nullopt;

@@ -75,10 +75,10 @@ void WhistleStore::startLoad(std::function<void()> completion)
                         services = m_services] { reload(project, python, previous, live, services); });
 }
 
-void WhistleStore::reload(QString project, QString python, QString previousSignature, QPointer<WhistleStore> live,
-                          StoreServices services)
+WhistleStore::Snapshot WhistleStore::buildSnapshot(const QString& project, const QString& python,
+                                                   const QString& previousSignature, const StoreServices& services)
 {
-    std::shared_ptr<WhistleStore> scratch = initSnapshotStore(project, python, services);
+    std::unique_ptr<WhistleStore> scratch = initSnapshotStore(project, python, services);
     const QString s1 = baseDocumentSignature(*scratch);
     if (s1 != previousSignature) {
         scratch->applyDocuments();
@@ -93,12 +93,21 @@ void WhistleStore::reload(QString project, QString python, QString previousSigna
     const QString s2 = baseDocumentSignature(*scratch);
     const bool consistent = s2 == s1
         && (s1 == previousSignature || scratch->m_snapshotCommitted || !scratch->syncLockHeld());
+    return Snapshot{std::move(scratch), s1, consistent};
+}
+
+void WhistleStore::reload(QString project, QString python, QString previousSignature, QPointer<WhistleStore> live,
+                          StoreServices services)
+{
+    Snapshot snapshot = buildSnapshot(project, python, previousSignature, services);
+    std::shared_ptr<WhistleStore> scratch = std::move(snapshot.store);
 
     // The scratch store was made on this queue's thread; hand it to the main
     // thread, which adopts and releases it.
     if (QCoreApplication* app = QCoreApplication::instance())
         scratch->moveToThread(app->thread());
-    runOnMainThread([live, consistent, s1, previousSignature, scratch]() mutable {
+    runOnMainThread([live, consistent = snapshot.consistent, s1 = snapshot.signature, previousSignature,
+                     scratch]() mutable {
         if (live)
             live->applySnapshot(consistent, s1, previousSignature, std::move(scratch));
     });

@@ -112,6 +112,11 @@ struct StoreServices {
     // Called on a worker thread. Left empty, an installation ends as a quiet
     // failure: nothing is installed and no message is shown.
     std::function<void(bool enabled, const QString& project)> installBackgroundSync;
+    // Answers one request of the engine's personal-context module (the
+    // load's applicability classification) in place of running the module;
+    // nothing means the exchange failed. Left empty, the module is run.
+    // Called on the load queue.
+    std::function<std::optional<Json>(const Json& request)> personalContext;
 
     // Fills every empty member with its default.
     StoreServices withDefaults() const;

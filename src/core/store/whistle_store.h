@@ -267,6 +267,18 @@ public:
     const Json& completionDocument() const { return m_completionDocument; }
     const std::map<QString, QString>& optimisticCompletions() const { return m_optimisticCompletions; }
     static QString baseDocumentSignature(const WhistleStore& store);
+
+    // What one load builds on the load queue: a scratch store, filled from
+    // the documents only when their signature differs from the previous
+    // one, the signature it was built for, and whether the documents held
+    // still meanwhile (see reload). Never on the main thread.
+    struct Snapshot {
+        std::unique_ptr<WhistleStore> store;
+        QString signature;
+        bool consistent = false;
+    };
+    static Snapshot buildSnapshot(const QString& project, const QString& python, const QString& previousSignature,
+                                  const StoreServices& services);
     // Fills this (scratch) store from the project's documents. Never on the
     // main thread.
     void applyDocuments();
