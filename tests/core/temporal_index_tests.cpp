@@ -3,7 +3,11 @@
 #include "core/store/temporal_index.h"
 #include "core/academic_calendar.h"
 
+#include "core/task_item.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace fw {
 namespace {
@@ -92,6 +96,100 @@ TEST(TemporalIndex, ADayIsOrderedByDueTextThenIdentity)
     const TemporalAcademicIndex index = buildTemporalIndex({}, tasks, shanghai);
     EXPECT_EQ(titles(index.days.at(QStringLiteral("2026-09-15"))),
               (QStringList{"w no due", "x same", "y same", "z late"}));
+}
+
+// The merge as written down, one pass over the rows for each task, first
+// match wins: what the index's lookups must reproduce exactly.
+JsonList mergedByScanning(const JsonList& history, const JsonList& tasks)
+{
+    JsonList rows = history;
+    for (const Json& task : tasks) {
+        const QString key = taskIdentityKey(task);
+        const auto assignment = intValue(task, "canvas_assignment_id");
+        auto found = rows.end();
+        for (auto row = rows.begin(); row != rows.end(); ++row) {
+            bool alias = false;
+            if (const Json* aliases = member(*row, "identity_aliases"); aliases && aliases->is_array()) {
+                for (const Json& name : *aliases)
+                    alias = alias || (name.is_string() && QString::fromStdString(name.get<std::string>()) == key);
+            }
+            const auto rowAssignment = intValue(*row, "canvas_assignment_id");
+            const bool sameAssignment = assignment && rowAssignment && *assignment == *rowAssignment
+                && intValue(task, "canvas_course_id") == intValue(*row, "canvas_course_id");
+            if (taskIdentityKey(*row) == key || alias || sameAssignment) {
+                found = row;
+                break;
+            }
+        }
+        if (found == rows.end()) {
+            rows.push_back(task);
+            continue;
+        }
+        const bool keepsDue = !TaskItem{task}.isUnverifiedCalendarEvent()
+            && stringValue(task, "due_at_utc").isEmpty() && stringValue(task, "due_date_toronto").isEmpty()
+            && stringValue(task, "due_date_local").isEmpty();
+        Json merged = *found;
+        merged.update(task);
+        if (keepsDue) {
+            for (const char* due : {"due_at_utc", "due_date_toronto", "due_date_local"}) {
+                if (const Json* value = member(*found, due))
+                    merged[due] = *value;
+            }
+        }
+        *found = merged;
+    }
+    return rows;
+}
+
+// Rows drawn from a small pool of identities, aliases, assignments and
+// courses, so that every matching rule fires, several rows compete for one
+// task, and merges rename rows that later tasks look for.
+Json randomRow(std::mt19937& random, int serial)
+{
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Json row{{"title", "row " + std::to_string(serial)}};
+    if (pick(4) != 0)
+        row["completion_identity"] = "id-" + std::to_string(pick(12));
+    if (pick(3) == 0)
+        row["identity_aliases"] = Json::array({"id-" + std::to_string(pick(12)), pick(5)});
+    switch (pick(5)) {
+    case 0: row["canvas_assignment_id"] = pick(6); break;
+    case 1: row["canvas_assignment_id"] = static_cast<double>(pick(6)); break;
+    case 2: row["canvas_assignment_id"] = std::to_string(pick(6)); break;
+    default: break;
+    }
+    switch (pick(4)) {
+    case 0: row["canvas_course_id"] = pick(3); break;
+    case 1: row["canvas_course_id"] = "course"; break;
+    default: break;
+    }
+    if (pick(2) == 0)
+        row["due_at_utc"] = "2026-09-" + std::to_string(10 + pick(8)) + "T03:00:00Z";
+    if (pick(4) == 0)
+        row["due_date_local"] = pick(2) == 0 ? std::string() : "2026-09-" + std::to_string(10 + pick(8));
+    if (pick(6) == 0)
+        row["type"] = "calendar_event";
+    return row;
+}
+
+TEST(TemporalIndex, MergeMatchesTheRowByRowRuleOnRandomRows)
+{
+    std::mt19937 random(20260914);
+    for (int round = 0; round < 300; ++round) {
+        JsonList history;
+        JsonList tasks;
+        int serial = 0;
+        for (int i = static_cast<int>(random() % 15); i > 0; --i)
+            history.push_back(randomRow(random, serial++));
+        for (int i = static_cast<int>(random() % 15); i > 0; --i)
+            tasks.push_back(randomRow(random, serial++));
+        const JsonList expected = mergedByScanning(history, tasks);
+        const TemporalAcademicIndex index = buildTemporalIndex(history, tasks, shanghai);
+        ASSERT_EQ(index.count, static_cast<int>(expected.size())) << "round " << round;
+        // Every day holds exactly the expected rows that carry its key.
+        TemporalAcademicIndex fromExpected = buildTemporalIndex(expected, {}, shanghai);
+        ASSERT_EQ(index.days, fromExpected.days) << "round " << round;
+    }
 }
 
 } // namespace

@@ -12,46 +12,140 @@ namespace {
 
 constexpr std::string_view kDueKeys[] = {"due_at_utc", "due_date_toronto", "due_date_local"};
 
-bool listsAlias(const Json& row, const QString& key)
-{
-    const Json* aliases = member(row, "identity_aliases");
-    if (!aliases || !aliases->is_array())
-        return false;
-    const std::string wanted = key.toStdString();
-    return std::any_of(aliases->begin(), aliases->end(),
-                       [&](const Json& alias) { return alias.is_string() && alias.get<std::string>() == wanted; });
-}
-
-bool sameCanvasAssignment(const Json& task, const Json& row)
-{
-    const auto taskAssignment = intValue(task, "canvas_assignment_id");
-    const auto rowAssignment = intValue(row, "canvas_assignment_id");
-    return taskAssignment && rowAssignment && *taskAssignment == *rowAssignment
-        && intValue(task, "canvas_course_id") == intValue(row, "canvas_course_id");
-}
-
 bool hasDueText(const Json& task)
 {
     return std::any_of(std::begin(kDueKeys), std::end(kDueKeys),
                        [&](std::string_view key) { return !stringValue(task, key).isEmpty(); });
 }
 
-// The current task over the history row it replaces. A task that lost its
-// due fields (a plain refresh that does not repeat them) keeps the dates
-// the history knew; a calendar event's dates are never carried over, since
-// they are only the calendar's word.
-Json mergedRow(const Json& history, const Json& task)
+// Writes the current task over the history row it replaces. A task that
+// lost its due fields (a plain refresh that does not repeat them) keeps the
+// dates the history knew; a calendar event's dates are never carried over,
+// since they are only the calendar's word.
+void mergeTaskInto(Json& row, const Json& task)
 {
-    Json merged = history;
-    merged.update(task);
+    std::vector<std::pair<std::string_view, Json>> keptDue;
     if (!TaskItem{task}.isUnverifiedCalendarEvent() && !hasDueText(task)) {
         for (const std::string_view key : kDueKeys) {
-            if (const Json* value = member(history, key))
-                merged[std::string(key)] = *value;
+            if (const Json* value = member(row, key))
+                keptDue.emplace_back(key, *value);
         }
     }
-    return merged;
+    row.update(task);
+    for (auto& [key, value] : keptDue)
+        row[std::string(key)] = std::move(value);
 }
+
+// The Canvas assignment a row names: its integer "canvas_assignment_id" and
+// its "canvas_course_id" read as an integer (absent on both sides counts as
+// the same course).
+using AssignmentKey = std::pair<std::int64_t, std::optional<std::int64_t>>;
+
+std::optional<AssignmentKey> assignmentKey(const Json& row)
+{
+    const auto assignment = intValue(row, "canvas_assignment_id");
+    if (!assignment)
+        return std::nullopt;
+    return AssignmentKey{*assignment, intValue(row, "canvas_course_id")};
+}
+
+std::vector<std::string> aliasesOf(const Json& row)
+{
+    std::vector<std::string> aliases;
+    const Json* list = member(row, "identity_aliases");
+    if (!list || !list->is_array())
+        return aliases;
+    for (const Json& alias : *list) {
+        if (alias.is_string())
+            aliases.push_back(alias.get<std::string>());
+    }
+    return aliases;
+}
+
+// The merged row list while tasks are matched against it. A task replaces
+// the first row, in row order, that names it by identity key, lists the key
+// among its "identity_aliases" or is the same Canvas assignment. Each way
+// of naming a task has its own lookup from the name to the rows that carry
+// it, in row order, so a match costs a few lookups instead of a pass over
+// every row; a merged row is filed again under its new names.
+class RowMatcher {
+public:
+    explicit RowMatcher(const JsonList& historyRows)
+    {
+        m_rows.reserve(historyRows.size());
+        for (const Json& row : historyRows)
+            append(row);
+    }
+
+    void add(const Json& task)
+    {
+        const QString key = taskIdentityKey(task);
+        std::size_t found = kNone;
+        const auto firstOf = [&found](const auto& lookup, const auto& name) {
+            const auto it = lookup.find(name);
+            if (it != lookup.end() && !it->second.empty())
+                found = std::min(found, *it->second.begin());
+        };
+        firstOf(m_byKey, key);
+        firstOf(m_byAlias, key.toStdString());
+        if (const auto assignment = assignmentKey(task))
+            firstOf(m_byAssignment, *assignment);
+        if (found == kNone) {
+            append(task, key);
+            return;
+        }
+        unfile(found);
+        mergeTaskInto(m_rows[found], task);
+        file(found, taskIdentityKey(m_rows[found]));
+    }
+
+    JsonList& rows() { return m_rows; }
+    const QString& keyOf(std::size_t index) const { return m_names[index].key; }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    struct Names {
+        QString key;
+        std::vector<std::string> aliases;
+        std::optional<AssignmentKey> assignment;
+    };
+
+    void append(const Json& row) { append(row, taskIdentityKey(row)); }
+    void append(const Json& row, const QString& key)
+    {
+        m_rows.push_back(row);
+        m_names.emplace_back();
+        file(m_rows.size() - 1, key);
+    }
+
+    void file(std::size_t index, const QString& key)
+    {
+        Names& names = m_names[index];
+        names = Names{key, aliasesOf(m_rows[index]), assignmentKey(m_rows[index])};
+        m_byKey[names.key].insert(index);
+        for (const std::string& alias : names.aliases)
+            m_byAlias[alias].insert(index);
+        if (names.assignment)
+            m_byAssignment[*names.assignment].insert(index);
+    }
+
+    void unfile(std::size_t index)
+    {
+        const Names& names = m_names[index];
+        m_byKey[names.key].erase(index);
+        for (const std::string& alias : names.aliases)
+            m_byAlias[alias].erase(index);
+        if (names.assignment)
+            m_byAssignment[*names.assignment].erase(index);
+    }
+
+    JsonList m_rows;
+    std::vector<Names> m_names;
+    std::map<QString, std::set<std::size_t>> m_byKey;
+    std::map<std::string, std::set<std::size_t>> m_byAlias;
+    std::map<AssignmentKey, std::set<std::size_t>> m_byAssignment;
+};
 
 std::set<QString> dayKeysOf(const Json& row, const AcademicCalendar& calendar)
 {
@@ -85,29 +179,10 @@ std::set<QString> dayKeysOf(const Json& row, const AcademicCalendar& calendar)
 TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks,
                                          const AcademicCalendar& calendar)
 {
-    JsonList rows = historyRows;
-    std::vector<QString> rowKeys;
-    rowKeys.reserve(rows.size() + tasks.size());
-    for (const Json& row : rows)
-        rowKeys.push_back(taskIdentityKey(row));
-
-    for (const Json& task : tasks) {
-        const QString key = taskIdentityKey(task);
-        std::size_t found = rows.size();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rowKeys[i] == key || listsAlias(rows[i], key) || sameCanvasAssignment(task, rows[i])) {
-                found = i;
-                break;
-            }
-        }
-        if (found < rows.size()) {
-            rows[found] = mergedRow(rows[found], task);
-            rowKeys[found] = taskIdentityKey(rows[found]);
-        } else {
-            rows.push_back(task);
-            rowKeys.push_back(key);
-        }
-    }
+    RowMatcher matcher(historyRows);
+    for (const Json& task : tasks)
+        matcher.add(task);
+    JsonList& rows = matcher.rows();
 
     // Each day's rows with their sort keys, in row order (the sort is stable).
     struct Entry {
@@ -118,7 +193,7 @@ TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const Json
     std::map<QString, std::vector<Entry>> filed;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (const QString& day : dayKeysOf(rows[i], calendar))
-            filed[day].push_back(Entry{stringValue(rows[i], "due_at_utc"), rowKeys[i], &rows[i]});
+            filed[day].push_back(Entry{stringValue(rows[i], "due_at_utc"), matcher.keyOf(i), &rows[i]});
     }
 
     TemporalAcademicIndex index;
