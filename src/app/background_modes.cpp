@@ -59,7 +59,7 @@ int runBackgroundSchedulerCheck()
     const QString project = resolveProjectHome();
     try {
         installBackgroundSync(true, project);
-        const auto config = readJSONDocument(documentURL(project, QStringLiteral("config.json")));
+        const auto config = readJSONDocument(documentURL(project, QStringLiteral("config.json")), FileKind::ConfigDocument);
         if (!config)
             throw makeNSError(QStringLiteral("NSCocoaErrorDomain"), 3840, QStringLiteral("无法读取项目配置 config.json。"));
         const QString label = stringValue(*config, "launch_agent_label");

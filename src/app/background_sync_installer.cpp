@@ -63,7 +63,7 @@ PlatformError occupiedPlaceError()
 
 Json readConfiguration(const QString& project)
 {
-    const auto config = readJSONDocument(documentURL(project, QStringLiteral("config.json")));
+    const auto config = readJSONDocument(documentURL(project, QStringLiteral("config.json")), FileKind::ConfigDocument);
     // A top-level value that is not an object would leave us writing back a
     // partial configuration: treat it like an unreadable file.
     if (!config)

@@ -50,7 +50,7 @@ prepareOfflineCheck(const ProgramArguments& arguments, const QProcessEnvironment
     if (home == defaultFolder)
         return refuse;
 
-    const Json config = readJSONDocument(documentURL(home, QStringLiteral("config.json"))).value_or(Json::object());
+    const Json config = readJSONDocument(documentURL(home, QStringLiteral("config.json")), FileKind::ConfigDocument).value_or(Json::object());
     if (!config.empty()) {
         const Json* fixture = member(config, "distribution_fixture");
         const bool lockedDown = fixture && fixture->is_boolean() && fixture->get<bool>()

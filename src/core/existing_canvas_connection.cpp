@@ -53,7 +53,7 @@ QString validHome(const Json& config, const QString& project)
     const QString projectPath = QDir::cleanPath(QFileInfo(project).absoluteFilePath());
     if (home == projectPath || containsPath(projectPath, home) || containsPath(home, projectPath))
         return {};
-    const auto source = readJSONDocument(sourceConfigPath(home));
+    const auto source = readJSONDocument(sourceConfigPath(home), FileKind::ConfigDocument);
     if (!source)
         return {};
     const auto ours = normalizedCanvasOrigin(stringValue(config, "canvas_base_url"));
@@ -104,13 +104,13 @@ QStringList missingSetupKeys(const QStringList& keys, const Json& document)
 
 void repairSetupConfig(const QString& project)
 {
-    auto config = readJSONDocument(documentURL(project, QStringLiteral("config.json")));
+    auto config = readJSONDocument(documentURL(project, QStringLiteral("config.json")), FileKind::ConfigDocument);
     if (!config || !strictBoolValue(member(*config, "setup_complete")))
         return;
     const QString home = validHome(*config, project);
     if (home.isEmpty())
         return;
-    const auto source = readJSONDocument(sourceConfigPath(home));
+    const auto source = readJSONDocument(sourceConfigPath(home), FileKind::ConfigDocument);
     if (!source)
         return;
     const QStringList missing = missingSetupKeys(setupKeys(), *config);

@@ -1,5 +1,6 @@
 #include "isolated_requirement_profile.h"
 
+#include "platform/bounded_file.h"
 #include "safe_relative_path.h"
 
 #include <QDir>
@@ -37,14 +38,6 @@ bool satisfiesContract(const Json& profile, const QString& root)
     return list && !list->empty();
 }
 
-ReadError fileError(const QFile& file)
-{
-    if (file.error() == QFileDevice::OpenError && !file.exists())
-        return ReadError{fileReadErrorDomain, fileReadNoSuchFileCode,
-                         QStringLiteral("The file couldn’t be opened because there is no such file.")};
-    return ReadError{fileReadErrorDomain, fileReadUnknownCode, QStringLiteral("The file couldn’t be opened.")};
-}
-
 } // namespace
 
 ReadResult<IsolatedRequirementProfile> loadIsolatedRequirementProfile(const QString& root)
@@ -56,12 +49,10 @@ ReadResult<IsolatedRequirementProfile> loadIsolatedRequirementProfile(const QStr
     const ReadResult<QString> path = isSafeRelativePath(root, QStringLiteral("isolated_requirement_profile.json"));
     if (!path)
         return path.error();
-    QFile file(path.value());
-    if (!file.open(QIODevice::ReadOnly))
-        return fileError(file);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fileError(file);
+    const BoundedRead file = readBoundedFile(path.value(), FileKind::RequirementInput);
+    if (!file)
+        return readErrorFor(file.refusal());
+    const QByteArray& bytes = file.bytes();
     const std::optional<Json> profile = parseJsonObject(bytes);
     if (!profile || !satisfiesContract(*profile, root))
         return corruptFileReadError();

@@ -34,6 +34,36 @@ std::optional<std::int64_t> numberAsInt(const Json& value)
     return std::nullopt;
 }
 
+// The library's own document builder, stopped (not merely told) when an
+// array or object would open past kJsonNestingLimit: returning false from a
+// SAX event ends the parse at once.
+class DepthLimitedDomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit DepthLimitedDomBuilder(Json& root) : json_sax_dom_parser(root, false) {}
+
+    bool start_object(std::size_t length)
+    {
+        return ++m_depth <= kJsonNestingLimit && json_sax_dom_parser::start_object(length);
+    }
+    bool start_array(std::size_t length)
+    {
+        return ++m_depth <= kJsonNestingLimit && json_sax_dom_parser::start_array(length);
+    }
+    bool end_object()
+    {
+        --m_depth;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array()
+    {
+        --m_depth;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    int m_depth = 0;
+};
+
 } // namespace
 
 std::optional<std::string> lenientString(const Json& value)
@@ -211,10 +241,21 @@ QString sha256Hex(const QByteArray& bytes)
     return digestHex(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)).join(QString());
 }
 
+std::optional<Json> parseJsonValue(const QByteArray& bytes)
+{
+    Json value;
+    DepthLimitedDomBuilder builder(value);
+    // The parser itself is iterative; the builder stops it at the first
+    // array or object past the limit. Parse errors are reported, not thrown.
+    if (!Json::sax_parse(bytes.constBegin(), bytes.constEnd(), &builder) || value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
 std::optional<Json> parseJsonObject(const QByteArray& bytes)
 {
-    Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (value.is_discarded() || !value.is_object())
+    auto value = parseJsonValue(bytes);
+    if (!value || !value->is_object())
         return std::nullopt;
     return value;
 }

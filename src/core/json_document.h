@@ -57,8 +57,17 @@ std::optional<std::int64_t> strictIntValue(const Json* value);
 QStringList digestHex(const QByteArray& digest);
 QString sha256Hex(const QByteArray& bytes);
 
-// Parses bytes as one JSON object; nothing for a parse error or a top-level
-// value that is not an object.
+// The deepest nesting of arrays and objects a parsed value may have. No
+// document the engine or the app writes nests more than a dozen levels; the
+// limit keeps every recursive walk of a parsed value (copies, comparisons,
+// writers) far from the end of a thread's stack.
+inline constexpr int kJsonNestingLimit = 512;
+
+// Parses bytes as one JSON value of any kind; nothing for a parse error or
+// a value nested deeper than kJsonNestingLimit. The limit is enforced while
+// parsing, so a hostile document never builds a deep value.
+std::optional<Json> parseJsonValue(const QByteArray& bytes);
+// parseJsonValue, and nothing for a top-level value that is not an object.
 std::optional<Json> parseJsonObject(const QByteArray& bytes);
 QString toQString(const std::string& text);
 

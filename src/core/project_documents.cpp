@@ -30,24 +30,21 @@ QString documentURL(const QString& project, const QString& name)
     return project + QStringLiteral("/data/") + name;
 }
 
-std::optional<Json> readJSONDocument(const QString& path)
+std::optional<Json> readJSONDocument(const QString& path, FileKind kind)
 {
     perfCount(onMainThread() ? "json_reads_main" : "json_reads_worker");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedRead file = readBoundedFile(path, kind);
+    if (!file)
         return std::nullopt;
-    return parseJsonObject(file.readAll());
+    return parseJsonObject(file.bytes());
 }
 
 JsonList readLogLines(const QString& project, const QString& name)
 {
-    QFile file(project + QStringLiteral("/logs/") + name);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedRead file = readBoundedFile(project + QStringLiteral("/logs/") + name, FileKind::Log);
+    if (!file)
         return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || !QByteArrayView(bytes).isValidUtf8())
-        return {};
-    QList<QByteArray> lines = bytes.split('\n');
+    QList<QByteArray> lines = file.bytes().split('\n');
     lines.removeIf([](const QByteArray& line) { return line.isEmpty(); });
     if (lines.size() > kLogLinesKept)
         lines = lines.mid(lines.size() - kLogLinesKept);

@@ -83,7 +83,7 @@ std::optional<QString> isolatedHome(const std::optional<ProjectLocation>& locati
     if (workspace == defaultFolder || workspace.startsWith(defaultFolder + QLatin1Char('/'))
         || defaultFolder.startsWith(workspace + QLatin1Char('/')))
         return std::nullopt;
-    const auto config = readJSONDocument(documentURL(workspace, QStringLiteral("config.json")));
+    const auto config = readJSONDocument(documentURL(workspace, QStringLiteral("config.json")), FileKind::ConfigDocument);
     if (!config)
         return std::nullopt;
     const bool readOnly = locationFlagSet(*location, kReadOnly);

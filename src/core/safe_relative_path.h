@@ -13,7 +13,6 @@ namespace fw {
 
 // The platform's "no permission to read" file error, which a refused path
 // reports: a refusal is about what may be read, not about a missing file.
-inline constexpr int fileReadNoPermissionCode = 257;
 ReadError fileReadNoPermissionError();
 
 // True when some component of the absolute path, from the root down, is a

@@ -1,6 +1,7 @@
 #include "ui_language_preference.h"
 
 #include "json_document.h"
+#include "platform/bounded_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,9 +55,8 @@ void UILanguagePreference::readSavedChoice()
 {
     std::optional<UILanguage> saved;
     if (m_file) {
-        QFile file(*m_file);
-        if (file.open(QIODevice::ReadOnly)) {
-            if (const auto document = parseJsonObject(file.readAll())) {
+        if (const BoundedRead file = readBoundedFile(*m_file, FileKind::LanguageChoice)) {
+            if (const auto document = parseJsonObject(file.bytes())) {
                 bool allStrings = true;
                 for (const auto& item : document->items())
                     allStrings = allStrings && item.value().is_string();

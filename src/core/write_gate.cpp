@@ -19,7 +19,7 @@ bool writesEnabled(const Json& config)
 
 bool dailyWritesEnabled(const QString& project)
 {
-    const auto config = readJSONDocument(documentURL(project, QStringLiteral("config.json")));
+    const auto config = readJSONDocument(documentURL(project, QStringLiteral("config.json")), FileKind::ConfigDocument);
     return writesEnabled(config.value_or(Json::object()));
 }
 

@@ -1,5 +1,7 @@
 #include "property_list.h"
 
+#include "platform/bounded_file.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -7,10 +9,14 @@
 namespace fw {
 namespace {
 
-std::optional<nlohmann::json> readValue(QXmlStreamReader& xml);
+// Property lists of ours nest two or three levels; a file nested deeper
+// than this is refused rather than walked to the end of the stack.
+constexpr int kNestingLimit = 512;
+
+std::optional<nlohmann::json> readValue(QXmlStreamReader& xml, int depth);
 
 // Reader is positioned on the start element of a value.
-std::optional<nlohmann::json> readDict(QXmlStreamReader& xml)
+std::optional<nlohmann::json> readDict(QXmlStreamReader& xml, int depth)
 {
     nlohmann::json object = nlohmann::json::object();
     while (xml.readNextStartElement()) {
@@ -19,7 +25,7 @@ std::optional<nlohmann::json> readDict(QXmlStreamReader& xml)
         const std::string key = xml.readElementText().toStdString();
         if (!xml.readNextStartElement())
             return std::nullopt;
-        auto value = readValue(xml);
+        auto value = readValue(xml, depth);
         if (!value)
             return std::nullopt;
         object[key] = std::move(*value);
@@ -29,11 +35,11 @@ std::optional<nlohmann::json> readDict(QXmlStreamReader& xml)
     return object;
 }
 
-std::optional<nlohmann::json> readArray(QXmlStreamReader& xml)
+std::optional<nlohmann::json> readArray(QXmlStreamReader& xml, int depth)
 {
     nlohmann::json array = nlohmann::json::array();
     while (xml.readNextStartElement()) {
-        auto value = readValue(xml);
+        auto value = readValue(xml, depth);
         if (!value)
             return std::nullopt;
         array.push_back(std::move(*value));
@@ -43,13 +49,15 @@ std::optional<nlohmann::json> readArray(QXmlStreamReader& xml)
     return array;
 }
 
-std::optional<nlohmann::json> readValue(QXmlStreamReader& xml)
+std::optional<nlohmann::json> readValue(QXmlStreamReader& xml, int depth)
 {
     const auto name = xml.name();
+    if ((name == u"dict" || name == u"array") && depth >= kNestingLimit)
+        return std::nullopt;
     if (name == u"dict")
-        return readDict(xml);
+        return readDict(xml, depth + 1);
     if (name == u"array")
-        return readArray(xml);
+        return readArray(xml, depth + 1);
     if (name == u"string" || name == u"date")
         return nlohmann::json(xml.readElementText().toStdString());
     if (name == u"data")
@@ -123,7 +131,7 @@ std::optional<nlohmann::json> parsePropertyList(const QByteArray& bytes)
         return std::nullopt;
     if (!xml.readNextStartElement())
         return std::nullopt;
-    auto value = readValue(xml);
+    auto value = readValue(xml, 0);
     if (!value)
         return std::nullopt;
     // Only the closing </plist> may follow the root value.
@@ -134,10 +142,10 @@ std::optional<nlohmann::json> parsePropertyList(const QByteArray& bytes)
 
 std::optional<nlohmann::json> readPropertyListFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedRead file = readBoundedFile(path, FileKind::PropertyList);
+    if (!file)
         return std::nullopt;
-    return parsePropertyList(file.readAll());
+    return parsePropertyList(file.bytes());
 }
 
 QByteArray propertyListXml(const nlohmann::json& value)

@@ -21,6 +21,7 @@ struct ReadError {
 // platform the documents' formats were first read on.
 inline const QString fileReadErrorDomain = QStringLiteral("Fernwhistle.FileRead");
 inline constexpr int fileReadUnknownCode = 256;
+inline constexpr int fileReadNoPermissionCode = 257;
 inline constexpr int fileReadCorruptFileCode = 259;
 inline constexpr int fileReadNoSuchFileCode = 260;
 

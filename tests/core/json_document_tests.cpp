@@ -134,4 +134,49 @@ TEST(JsonDocumentTest, Sha256HexIsLowercaseDigestOrder)
     EXPECT_EQ(fw::digestHex(QByteArray("\x00\x0f\xff", 3)), (QStringList{"00", "0f", "ff"}));
 }
 
+// n arrays inside each other around a 0: "[[...[0]...]]".
+QByteArray nested(int n, char open = '[', char close = ']')
+{
+    return QByteArray(n, open) + '0' + QByteArray(n, close);
+}
+
+TEST(JsonParsingTest, NestingIsLimitedWhileParsing)
+{
+    EXPECT_TRUE(fw::parseJsonValue(nested(fw::kJsonNestingLimit)).has_value());
+    EXPECT_FALSE(fw::parseJsonValue(nested(fw::kJsonNestingLimit + 1)).has_value());
+    // Objects count like arrays, and a deep member anywhere refuses the whole document.
+    QByteArray deepObject;
+    for (int i = 0; i < fw::kJsonNestingLimit; ++i)
+        deepObject += "{\"k\":";
+    deepObject += "0" + QByteArray(fw::kJsonNestingLimit, '}');
+    EXPECT_TRUE(fw::parseJsonObject(deepObject).has_value());
+    EXPECT_FALSE(fw::parseJsonObject("{\"fine\": 1, \"deep\": " + nested(fw::kJsonNestingLimit) + "}").has_value());
+    // Depth returns after a closed container: siblings do not add up.
+    QByteArray siblings = "[";
+    for (int i = 0; i < 3; ++i)
+        siblings += nested(fw::kJsonNestingLimit - 1) + ",";
+    siblings += "0]";
+    EXPECT_TRUE(fw::parseJsonValue(siblings).has_value());
+}
+
+TEST(JsonParsingTest, HostileInputIsRefusedNotCrashedOn)
+{
+    // A recursive parse or a recursive destruction of this would overflow
+    // the stack; the limit stops the parse long before.
+    EXPECT_FALSE(fw::parseJsonObject("{\"a\": " + nested(100000) + "}").has_value());
+    EXPECT_FALSE(fw::parseJsonValue(QByteArray(1000000, '[')).has_value());
+    for (const char* bad : {"{\"a\": NaN}", "{\"a\": Infinity}", "{\"a\": 1e400}", "{\"a\": \"\xff\"}",
+                            "{\"a\": \"\\ud800\"}", "{\"a\": 1", "", "{} {}", "{\"a\": 1,}"})
+        EXPECT_FALSE(fw::parseJsonValue(bad).has_value()) << bad;
+}
+
+TEST(JsonParsingTest, ValuesAndObjects)
+{
+    EXPECT_EQ(fw::parseJsonValue("[1, \"a\"]"), Json::parse("[1, \"a\"]"));
+    EXPECT_EQ(fw::parseJsonValue("7"), Json(7));
+    EXPECT_FALSE(fw::parseJsonObject("[1]").has_value());
+    // The last of two equal keys wins, as in the engine's own reader.
+    EXPECT_EQ(fw::parseJsonObject("{\"a\": 1, \"a\": 2}"), Json::parse("{\"a\": 2}"));
+}
+
 } // namespace

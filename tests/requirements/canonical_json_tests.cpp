@@ -129,4 +129,32 @@ TEST(CanonicalEquality, ComparesByCanonicalDigest)
     EXPECT_FALSE(fw::canonicallyEqual(unwritable, unwritable));
 }
 
+// A value n levels deep, built without the recursive copies a nested
+// initializer list would make.
+Json nestedArrays(int n)
+{
+    Json value = 0;
+    for (int i = 0; i < n; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(value));
+        value = std::move(outer);
+    }
+    return value;
+}
+
+TEST(CanonicalJSONText, WritesEveryParsedDepthAndRefusesDeeperValues)
+{
+    // The deepest value the reader gives, also inside canonicallyEqual's wrapper.
+    const auto deepest = fw::parseJsonValue(QByteArray(fw::kJsonNestingLimit, '[') + '0'
+                                            + QByteArray(fw::kJsonNestingLimit, ']'));
+    ASSERT_TRUE(deepest.has_value());
+    EXPECT_EQ(fw::canonicalJSONText(*deepest).size(), std::size_t(2 * fw::kJsonNestingLimit + 1));
+    EXPECT_TRUE(fw::canonicallyEqual(*deepest, *deepest));
+    // A value the program built deeper than any document: refused, not
+    // written by recursion to the end of the stack.
+    const Json hostile = nestedArrays(200000);
+    EXPECT_THROW(fw::canonicalJSONText(hostile), fw::CanonicalJSONError);
+    EXPECT_TRUE(fw::canonicalJSONSHA256(Json{{"k", nestedArrays(2000)}}).isEmpty());
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "setup_messages.h"
 
+#include "core/project_documents.h"
 #include "core/store/whistle_store.h"
 #include "platform/clock.h"
 #include "platform/serial_queue.h"
@@ -57,10 +58,7 @@ void pollSetupProgress(WhistleStore& store)
 
 std::optional<Json> readSetupProgress(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return parseJsonObject(file.readAll());
+    return readJSONDocument(path, FileKind::SetupProgress);
 }
 
 void applySetupProgress(const QPointer<WhistleStore>& store, const std::optional<Json>& progress)

@@ -27,7 +27,6 @@ const QString kConfirmedScheduleUnreadable = QStringLiteral("已确认的个人�
 const QString kHistoryUnavailable = QStringLiteral("历史记录暂不可读取；当前任务仍可查看，原文件未改动。");
 
 // A larger history is never parsed: the load must stay quick.
-constexpr qint64 kHistoryByteLimit = 24000000;
 
 bool pathExists(const QString& path)
 {
@@ -103,7 +102,7 @@ void WhistleStore::applyDocuments()
     const QString configPath = documentURL(QStringLiteral("config.json"));
     const auto personalSchedule = readJSONDocument(schedulePath);
     setPersonalSchedule(personalSchedule.value_or(Json::object()));
-    const auto configDocument = readJSONDocument(configPath);
+    const auto configDocument = readJSONDocument(configPath, FileKind::ConfigDocument);
     Json config = configDocument.value_or(m_state.config);
     if (!config.is_object())
         config = Json::object();
@@ -281,8 +280,8 @@ void WhistleStore::applyHistory(const Json& school)
     const QString path = documentURL(QStringLiteral("academic_task_history.json"));
     std::optional<Json> history;
     const auto size = lstatSize(path);
-    if (!(size && *size > kHistoryByteLimit))
-        history = readJSONDocument(path);
+    if (!(size && *size > fileKindLimit(FileKind::TaskHistory).largestSize))
+        history = readJSONDocument(path, FileKind::TaskHistory);
     std::optional<JsonList> rows;
     if (history && stringValue(*history, "owner") == stringValue(school, "completion_owner"))
         rows = objectValues(member(*history, "records"));

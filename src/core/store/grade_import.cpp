@@ -2,6 +2,7 @@
 
 #include "core/engine/engine_environment.h"
 #include "core/engine/engine_run.h"
+#include "platform/bounded_file.h"
 #include "platform/bundle.h"
 #include "platform/serial_queue.h"
 #include "whistle_store.h"
@@ -29,17 +30,13 @@ std::optional<QString> strictUtf8(const QByteArray& bytes)
     return text;
 }
 
-// The file's bytes, never more than one byte past the limit, so a huge or
-// growing file is refused without being read whole.
-std::optional<QByteArray> readBoundedFile(const QString& path)
+// The chosen file's bytes when it is a regular file within the size limit.
+std::optional<QByteArray> readGradeCSV(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    BoundedRead file = readBoundedFile(path, FileKind::GradeCSV);
+    if (!file)
         return std::nullopt;
-    QByteArray bytes = file.read(kLargestGradeCSVBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kLargestGradeCSVBytes)
-        return std::nullopt;
-    return bytes;
+    return std::move(file).bytes();
 }
 
 } // namespace
@@ -51,7 +48,7 @@ QString gradeCSVChooserMessage()
 
 QString importGradeCSV(const QString& file, const QString& interpreter, const QString& project, const Json& course)
 {
-    const std::optional<QByteArray> bytes = readBoundedFile(file);
+    const std::optional<QByteArray> bytes = readGradeCSV(file);
     const std::optional<QString> content = bytes ? strictUtf8(*bytes) : std::nullopt;
     const QString resources = Bundle::resourcesPath();
     if (!content || resources.isEmpty())

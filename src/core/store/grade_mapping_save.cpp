@@ -1,5 +1,6 @@
 #include "grade_mapping_save.h"
 
+#include "platform/bounded_file.h"
 #include "platform/clock.h"
 #include "platform/secure_file.h"
 #include "platform/serial_queue.h"
@@ -16,16 +17,10 @@ namespace {
 // The parsed file; nothing for a read or parse error.
 std::optional<Json> readJsonFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedRead file = readBoundedFile(path, FileKind::ProjectDocument);
+    if (!file)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    return parseJsonValue(file.bytes());
 }
 
 std::optional<Json> firstWith(const JsonList& rows, std::string_view key, const QString& text)

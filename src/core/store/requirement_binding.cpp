@@ -1,5 +1,6 @@
 #include "requirement_binding.h"
 
+#include "platform/bounded_file.h"
 #include "platform/bundle.h"
 
 #include <QFile>
@@ -11,9 +12,8 @@ Json applyCandidateBinding(Json config)
     const QString path = Bundle::resourcePath(QStringLiteral("CandidateBinding.json"));
     std::optional<QByteArray> bytes;
     if (!path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
+        if (BoundedRead file = readBoundedFile(path, FileKind::RequirementInput))
+            bytes = std::move(file).bytes();
     }
     return applyCandidateBinding(std::move(config), bytes);
 }

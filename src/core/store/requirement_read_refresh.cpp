@@ -4,6 +4,7 @@
 #include "core/engine/engine_run.h"
 #include "core/isolated_requirement_profile.h"
 #include "core/safe_relative_path.h"
+#include "platform/bounded_file.h"
 #include "platform/bundle.h"
 #include "platform/secure_file.h"
 #include "platform/serial_queue.h"
@@ -24,13 +25,10 @@ const QString& permissionUnavailableMessage()
 
 std::optional<QByteArray> readWholeFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    BoundedRead file = readBoundedFile(path, FileKind::RequirementInput);
+    if (!file)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(file).bytes();
 }
 
 // A key that must be present and hold exactly this boolean.

@@ -6,6 +6,7 @@
 #include "core/academic_calendar.h"
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
+#include "core/project_documents.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
 #include "platform/serial_queue.h"
@@ -193,10 +194,7 @@ void WhistleStore::refreshTaskSourceCoverage()
 
 void WhistleStore::readSyncStatus(const QString& path, QPointer<WhistleStore> store)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const auto document = parseJsonObject(file.readAll());
+    const auto document = fw::readJSONDocument(path);
     if (!document)
         return;
     const OptionalDate lastSuccess = parseDate(stringValue(*document, "last_success_at"));

@@ -108,7 +108,7 @@ WhistleStore::~WhistleStore()
 void WhistleStore::startLive()
 {
     // Step 4 to 6: the configuration as it stands now.
-    const Json config = readJSONDocument(documentURL(QStringLiteral("config.json"))).value_or(Json::object());
+    const Json config = readJSONDocument(documentURL(QStringLiteral("config.json")), FileKind::ConfigDocument).value_or(Json::object());
     setConfig(config);
     setSetupURL(stringValue(config, "canvas_base_url"));
     const Json* setup = member(config, "setup_complete");
@@ -219,9 +219,9 @@ QString WhistleStore::documentURL(const QString& name) const
     return fw::documentURL(m_project, name);
 }
 
-std::optional<Json> WhistleStore::readJSONDocument(const QString& path) const
+std::optional<Json> WhistleStore::readJSONDocument(const QString& path, FileKind kind) const
 {
-    return fw::readJSONDocument(path);
+    return fw::readJSONDocument(path, kind);
 }
 
 bool WhistleStore::dailyWritesEnabled() const

@@ -3,6 +3,7 @@
 #include "activity_item.h"
 #include "core/json_document.h"
 #include "core/task_item.h"
+#include "platform/bounded_file.h"
 #include "page.h"
 #include "schedule_values.h"
 #include "store_services.h"
@@ -248,7 +249,7 @@ public:
 
     // Project documents.
     QString documentURL(const QString& name) const;
-    std::optional<Json> readJSONDocument(const QString& path) const;
+    std::optional<Json> readJSONDocument(const QString& path, FileKind kind = FileKind::ProjectDocument) const;
     bool dailyWritesEnabled() const;
     bool requirementCandidatesEnabled() const;
     JsonList readLogLines(const QString& name) const;

@@ -54,7 +54,13 @@ std::string scalarText(const Json& value)
     }
 }
 
-void appendCanonical(const Json& value, std::string& out);
+// Parsed values nest at most kJsonNestingLimit levels; the program wraps
+// one in a level or two of its own (canonicallyEqual does) before writing
+// it. Deeper values are refused instead of recursing without end.
+constexpr int kWriterNestingLimit = kJsonNestingLimit + 8;
+
+void appendCanonical(const Json& value, std::string& out, int depth);
+std::vector<std::string> objectMembers(const std::vector<std::string>& keys, const Json& object, int depth);
 
 void appendJoined(const std::vector<std::string>& parts, std::string& out)
 {
@@ -65,8 +71,10 @@ void appendJoined(const std::vector<std::string>& parts, std::string& out)
     }
 }
 
-void appendCanonical(const Json& value, std::string& out)
+void appendCanonical(const Json& value, std::string& out, int depth)
 {
+    if ((value.is_object() || value.is_array()) && depth >= kWriterNestingLimit)
+        throw CanonicalJSONError("value is nested too deeply");
     if (value.is_object()) {
         std::vector<std::string> keys;
         keys.reserve(value.size());
@@ -74,7 +82,7 @@ void appendCanonical(const Json& value, std::string& out)
             keys.push_back(it.key());
         std::sort(keys.begin(), keys.end(), utf8Less);
         out += '{';
-        appendJoined(canonicalJSONObjectMembers(keys, value), out);
+        appendJoined(objectMembers(keys, value, depth + 1), out);
         out += '}';
     } else if (value.is_array()) {
         out += '[';
@@ -83,7 +91,7 @@ void appendCanonical(const Json& value, std::string& out)
             if (!first)
                 out += ',';
             first = false;
-            appendCanonical(element, out);
+            appendCanonical(element, out, depth + 1);
         }
         out += ']';
     } else {
@@ -91,16 +99,7 @@ void appendCanonical(const Json& value, std::string& out)
     }
 }
 
-} // namespace
-
-std::string canonicalJSONText(const Json& value)
-{
-    std::string out;
-    appendCanonical(value, out);
-    return out;
-}
-
-std::vector<std::string> canonicalJSONObjectMembers(const std::vector<std::string>& keys, const Json& object)
+std::vector<std::string> objectMembers(const std::vector<std::string>& keys, const Json& object, int depth)
 {
     if (!object.is_object())
         throw CanonicalJSONError("value is not an object");
@@ -112,10 +111,24 @@ std::vector<std::string> canonicalJSONObjectMembers(const std::vector<std::strin
             throw CanonicalJSONError("object has no member " + key);
         std::string member = stringLiteral(key);
         member += ':';
-        appendCanonical(*found, member);
+        appendCanonical(*found, member, depth);
         members.push_back(std::move(member));
     }
     return members;
+}
+
+} // namespace
+
+std::string canonicalJSONText(const Json& value)
+{
+    std::string out;
+    appendCanonical(value, out, 0);
+    return out;
+}
+
+std::vector<std::string> canonicalJSONObjectMembers(const std::vector<std::string>& keys, const Json& object)
+{
+    return objectMembers(keys, object, 1);
 }
 
 QString canonicalJSONSHA256(const Json& value)

@@ -1,6 +1,7 @@
 #include "requirement_refresh_controls.h"
 
 #include "core/safe_relative_path.h"
+#include "platform/bounded_file.h"
 
 #include <QFile>
 
@@ -14,12 +15,10 @@ QString receiptTitle(const QString& project, const Json& profile)
     const auto path = isSafeRelativePath(project, stringValue(profile, "baseline_receipt"));
     if (!path)
         return kAnnouncementFallback;
-    QFile file(path.value());
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedRead file = readBoundedFile(path.value(), FileKind::RequirementInput);
+    if (!file)
         return kAnnouncementFallback;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return kAnnouncementFallback;
+    const QByteArray& bytes = file.bytes();
     if (sha256Hex(bytes) != stringValue(profile, "baseline_sha256"))
         return kAnnouncementFallback;
     const std::optional<Json> receipt = parseJsonObject(bytes);
