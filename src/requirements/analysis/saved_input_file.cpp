@@ -56,11 +56,17 @@ QByteArray readSavedInputFile(const QString& root, const QString& relativePath)
     return bytes;
 }
 
-Json parseSavedObject(const QByteArray& bytes)
+Json parseSavedJSON(const QByteArray& bytes)
 {
     Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (value.is_discarded())
         throw SavedInputFailure{jsonParseReadError()};
+    return value;
+}
+
+Json parseSavedObject(const QByteArray& bytes)
+{
+    Json value = parseSavedJSON(bytes);
     if (!value.is_object())
         failCorruptInput();
     return value;

@@ -46,6 +46,10 @@ QByteArray readSavedInputFile(const QString& root, const QString& relativePath);
 // not an object.
 Json parseSavedObject(const QByteArray& bytes);
 
+// Parses bytes as JSON of any kind (nesting bounded); throws the JSON read
+// error for bytes that are not JSON.
+Json parseSavedJSON(const QByteArray& bytes);
+
 // Runs a reader body and turns a thrown failure into its error.
 template <typename T, typename Body>
 ReadResult<T> readingSavedInputs(Body&& body)
