@@ -100,7 +100,9 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
         m_preference->select(*language);
     UILanguagePreference::setSharedForTesting(m_preference.get());
 
-    store = makeStore();
+    StoreServices storeServices = services();
+    storeServices.installBackgroundSync = agentInstaller;
+    store = std::make_unique<WhistleStore>(project.path(), storeServices);
     waitForIdle(*store);
 
     m_owner = std::make_unique<QObject>();

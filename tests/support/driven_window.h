@@ -105,6 +105,10 @@ protected:
 
     UILanguagePreference& languagePreference() { return *m_preference; }
 
+    // The store's agent installer, set before the window opens; none by
+    // default, so a test installs agents only when it asks to.
+    std::function<void(bool enabled, const QString& project)> agentInstaller;
+
     std::unique_ptr<WhistleStore> store;
     MainWindowParts parts;
     QQuickWindow* window = nullptr;

@@ -23,6 +23,7 @@ ColumnLayout {
         font.pixelSize: 13
     }
     TextField {
+        objectName: "setupAddressField"
         Layout.fillWidth: true
         topPadding: 7
         bottomPadding: 7
@@ -39,6 +40,7 @@ ColumnLayout {
         font.pixelSize: 13
     }
     TextField {
+        objectName: "setupTokenField"
         Layout.fillWidth: true
         topPadding: 7
         bottomPadding: 7
@@ -72,6 +74,7 @@ ColumnLayout {
     // The prominent button: the accent colour while it can be pressed; while
     // a connection runs it is disabled but its stage text stays readable.
     Button {
+        objectName: "setupConnectButton"
         Layout.fillWidth: true
         enabled: !form.model.connecting
         highlighted: true

@@ -51,6 +51,7 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
             Label {
+                objectName: "mainErrorText"
                 Layout.fillWidth: true
                 Layout.margins: 8
                 Layout.leftMargin: 28
