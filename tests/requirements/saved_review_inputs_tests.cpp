@@ -214,6 +214,18 @@ TEST_F(SavedReviewInputs, ProfileChecksAndPassThroughErrors)
     profile["review_inputs"][0]["receipt_read"] = "receipts/bad.json";
     EXPECT_EQ(read().error().code, 3840);
 
+    // Hostile files: nesting far deeper than any document, and bytes that
+    // are not UTF-8, are refused, not parsed.
+    profile = original;
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    profile["review_inputs"][0]["receipt_sha256"] = root.write(QStringLiteral("receipts/deep.json"), deep).toStdString();
+    profile["review_inputs"][0]["receipt_read"] = "receipts/deep.json";
+    EXPECT_EQ(read().error().code, 3840);
+    profile["review_inputs"][0]["receipt_sha256"] =
+        root.write(QStringLiteral("receipts/latin1.json"), "{\"read_at\":\"caf\xe9\"}").toStdString();
+    profile["review_inputs"][0]["receipt_read"] = "receipts/latin1.json";
+    EXPECT_EQ(read().error().code, fileReadCorruptFileCode);
+
     // A FIFO never blocks the read: it is no regular file.
     profile = original;
     const QString fifo = root.root() + QStringLiteral("/receipts/pipe.json");

@@ -35,10 +35,11 @@ inline void requireInput(bool condition)
         failCorruptInput();
 }
 
-// The bytes of the file at a path relative to the requirement root. Throws
-// the path guard's no-permission error (code 257) for a path that leaves the
-// root, and the file-read error for a file that is missing, not a regular
-// file, or larger than the bounded reader allows.
+// The bytes of the file at a path relative to the requirement root, read by
+// the bounded reader. Throws the path guard's no-permission error (code 257)
+// for a path that leaves the root, and the reader's error for a file that
+// is missing, not a regular file, too large for a requirement input or not
+// UTF-8.
 QByteArray readSavedInputFile(const QString& root, const QString& relativePath);
 
 // Parses bytes as JSON (nesting bounded). Throws the JSON read error for
