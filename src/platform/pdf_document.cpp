@@ -1,5 +1,6 @@
 #include "platform/pdf_document.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -10,14 +11,29 @@ namespace fw {
 PdfDocument::PdfDocument() = default;
 PdfDocument::~PdfDocument() = default;
 
-PdfDocument::OpenResult PdfDocument::open(const QString& path)
+PdfDocument::OpenResult PdfDocument::open(const QString& path, FileKind kind)
 {
-    m_document = std::make_unique<QPdfDocument>();
+    BoundedRead file = readBoundedFile(path, kind);
+    // A refused file opens as no bytes at all, which is Unreadable.
+    return open(file ? std::move(file).bytes() : QByteArray());
+}
+
+PdfDocument::OpenResult PdfDocument::open(QByteArray bytes)
+{
+    m_document.reset();
+    m_buffer.reset();
+    m_bytes = std::move(bytes);
     m_open = false;
     m_locked = false;
-    // A local file loads synchronously: the result is final on return.
-    const QPdfDocument::Error error = m_document->load(path);
-    switch (error) {
+    // Readers accept the header anywhere in the first kilobyte.
+    if (!m_bytes.left(1024).contains("%PDF-"))
+        return OpenResult::Unreadable;
+    m_buffer = std::make_unique<QBuffer>(&m_bytes);
+    m_buffer->open(QIODevice::ReadOnly);
+    m_document = std::make_unique<QPdfDocument>();
+    // A random-access device loads synchronously: the result is final on return.
+    m_document->load(m_buffer.get());
+    switch (m_document->error()) {
     case QPdfDocument::Error::None:
         // QtPdf gives a well-formed document without pages the status
         // Error but no error: it opened, it just has nothing to read.

@@ -8,6 +8,9 @@
 // readers can use it before any exists. One document belongs to one thread
 // at a time.
 
+#include "platform/bounded_file.h"
+
+#include <QByteArray>
 #include <QImage>
 #include <QRectF>
 #include <QSize>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class QBuffer;
 class QPdfDocument;
 
 namespace fw {
@@ -43,7 +47,14 @@ public:
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 
-    OpenResult open(const QString& path);
+    // Reads the file through the bounded reader under the rules of kind
+    // (a FIFO, device or oversized file is Unreadable, never waited on),
+    // then opens its bytes.
+    OpenResult open(const QString& path, FileKind kind = FileKind::CourseMaterialPDF);
+    // Opens a PDF held in memory. Bytes without the PDF header ("%PDF-" in
+    // the first kilobyte) are Unreadable before QtPdf sees them: QtPdf would
+    // take an empty file for a document without pages.
+    OpenResult open(QByteArray bytes);
     bool isOpen() const { return m_open; }
     bool isLocked() const { return m_locked; }
     // 0 unless the document is open and unlocked.
@@ -66,6 +77,9 @@ public:
     QImage renderFitted(int index, QSize maxSize) const;
 
 private:
+    // The document reads from the buffer, so it is declared (and destroyed) after it.
+    QByteArray m_bytes;
+    std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QPdfDocument> m_document;
     bool m_open = false;
     bool m_locked = false;

@@ -8,6 +8,7 @@
 #include "schedule/text_layer_items.h"
 #include "schedule/weekday_grid.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -16,6 +17,7 @@ namespace fw {
 namespace {
 
 const QSize schedulePageRenderSize(2000, 2600);
+constexpr int pictureAllocationLimitMegabytes = 256;
 
 // Timetable tokens are codes, rooms and times that a dictionary would
 // "correct" into words, so recognition here leaves words as seen.
@@ -26,10 +28,10 @@ RecognitionOptions scheduleRecognitionOptions()
     return options;
 }
 
-ReadResult<JsonList> readPdf(const QString& path, ScheduleReadMode mode)
+ReadResult<JsonList> readPdf(QByteArray bytes, ScheduleReadMode mode)
 {
     PdfDocument document;
-    if (document.open(path) != PdfDocument::OpenResult::Opened
+    if (document.open(std::move(bytes)) != PdfDocument::OpenResult::Opened
         || document.pageCount() > scheduleFileMostPdfPages) {
         return makeScheduleError(ScheduleErrorCode::PdfUnreadable);
     }
@@ -62,11 +64,17 @@ ReadResult<JsonList> readPdf(const QString& path, ScheduleReadMode mode)
     return items;
 }
 
-ReadResult<JsonList> readPicture(const QString& path)
+ReadResult<JsonList> readPicture(QByteArray bytes)
 {
-    QImageReader reader(path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     // What the bytes are decides, not the name: a PDF renamed .png is refused.
     reader.setDecideFormatFromContent(true);
+    // A small file can claim a huge picture; the reader refuses to decode
+    // one that would need more memory than this (Qt's own default, stated
+    // here so it stays).
+    reader.setAllocationLimit(pictureAllocationLimitMegabytes);
     const QImage image = reader.read();
     if (image.isNull())
         return makeScheduleError(ScheduleErrorCode::ImageUnreadable);
@@ -79,16 +87,25 @@ ReadResult<JsonList> readPicture(const QString& path)
 ReadResult<JsonList> parseScheduleFile(const QString& path, ScheduleReadMode mode)
 {
     const QFileInfo file(path);
-    if (!file.exists()) {
-        return ReadError{fileReadErrorDomain, fileReadNoSuchFileCode,
-                         QStringLiteral("The file “%1” couldn’t be opened because there is no such file.")
-                             .arg(file.fileName())};
+    const bool isPdf = file.suffix().toLower() == QLatin1String("pdf");
+    BoundedRead read = readBoundedFile(path, FileKind::ScheduleFile);
+    if (!read) {
+        switch (read.refusal()) {
+        case FileRefusal::Missing:
+            return ReadError{fileReadErrorDomain, fileReadNoSuchFileCode,
+                             QStringLiteral("The file “%1” couldn’t be opened because there is no such file.")
+                                 .arg(file.fileName())};
+        case FileRefusal::TooLarge:
+            return makeScheduleError(ScheduleErrorCode::FileTooLarge);
+        default:
+            // A FIFO, device or folder, or a file that cannot be read: as
+            // unreadable as a damaged PDF or picture, and said the same way.
+            return makeScheduleError(isPdf ? ScheduleErrorCode::PdfUnreadable : ScheduleErrorCode::ImageUnreadable);
+        }
     }
-    if (file.size() > scheduleFileLargestSize)
-        return makeScheduleError(ScheduleErrorCode::FileTooLarge);
-    if (file.suffix().toLower() == QLatin1String("pdf"))
-        return readPdf(path, mode);
-    return readPicture(path);
+    if (isPdf)
+        return readPdf(std::move(read).bytes(), mode);
+    return readPicture(std::move(read).bytes());
 }
 
 } // namespace fw

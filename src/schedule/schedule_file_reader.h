@@ -28,8 +28,9 @@ inline constexpr int scheduleFileMinimumLayerCharacters = 21;
 
 // Items of all pages in page order ("page" counts from 0; a picture is
 // page 0). Refusals are "Schedule" errors: 1 file of 40,000,000 bytes or
-// more, 2 PDF unreadable, locked or over 20 pages, 3 picture unreadable. A
-// file whose size cannot be read and a recogniser failure are passed on as
+// more, 2 PDF unreadable, locked or over 20 pages, 3 picture unreadable
+// (also for a FIFO, device or folder in place of the file, refused without
+// waiting on it). A missing file and a recogniser failure are passed on as
 // they are. Pictures are always recognised.
 ReadResult<JsonList> parseScheduleFile(const QString& path, ScheduleReadMode mode);
 

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace fw {
 namespace {
@@ -176,6 +179,35 @@ TEST_F(PdfTextModesTest, LocationTextFailsSilentlyOnRefusedFiles)
     picture.write("not a picture");
     picture.close();
     expectSilentFailure(runModes({QStringLiteral("--location-text"), path("broken.png")}));
+}
+
+// Special files are refused at once (a FIFO used to block both readers for
+// good), and a file that is not a PDF is no document without pages.
+TEST_F(PdfTextModesTest, BothReadersRefuseSpecialFilesAndWhatIsNotTheirFormat)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.pdf")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.pdf")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/urandom"), path("random.png")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.pdf")));
+    QFile empty(path("empty-file.pdf"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(path("picture.png")));
+    ASSERT_TRUE(QFile::copy(path("picture.png"), path("picture-named.pdf")));
+
+    for (const QString& input : {QStringLiteral("/dev/null"), path("pipe.pdf"), path("zero.pdf"), path("folder.pdf"),
+                                 path("empty-file.pdf"), path("picture-named.pdf")}) {
+        SCOPED_TRACE(input.toStdString());
+        expectSilentFailure(runModes({QStringLiteral("--intelligence-text"), input}));
+    }
+    for (const QString& input : {QStringLiteral("/dev/null"), path("pipe.pdf"), path("pipe.png"), path("zero.pdf"),
+                                 path("random.png"), path("folder.pdf"), path("empty-file.pdf")}) {
+        SCOPED_TRACE(input.toStdString());
+        expectSilentFailure(runModes({QStringLiteral("--location-text"), input}));
+    }
 }
 
 TEST_F(PdfTextModesTest, LocationTextOfABlankPictureIsAnEmptyLine)

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace fw {
 namespace {
 
@@ -85,6 +87,23 @@ TEST_F(PdfDocumentTest, FilesThatAreNotPdfsAreUnreadable)
     EXPECT_EQ(document.open(path("notes.pdf")), PdfDocument::OpenResult::Unreadable);
     EXPECT_EQ(document.open(path("missing.pdf")), PdfDocument::OpenResult::Unreadable);
     EXPECT_EQ(document.pageCount(), 0);
+    // Empty bytes and special files: QtPdf alone would take these for a
+    // document without pages (or wait on the FIFO for good).
+    EXPECT_EQ(document.open(QByteArray()), PdfDocument::OpenResult::Unreadable);
+    EXPECT_EQ(document.open(QStringLiteral("/dev/null")), PdfDocument::OpenResult::Unreadable);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.pdf")).constData(), 0600), 0);
+    EXPECT_EQ(document.open(path("pipe.pdf")), PdfDocument::OpenResult::Unreadable);
+    EXPECT_EQ(document.pageCount(), 0);
+}
+
+TEST_F(PdfDocumentTest, OpensFromBytesHeldInMemory)
+{
+    ASSERT_TRUE(test::writePdf(path("a.pdf"), 2, [](QPainter&, int) {}));
+    QFile file(path("a.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    PdfDocument document;
+    ASSERT_EQ(document.open(file.readAll()), PdfDocument::OpenResult::Opened);
+    EXPECT_EQ(document.pageCount(), 2);
 }
 
 TEST_F(PdfDocumentTest, RenderingFitsThePageOnWhiteKeepingItsProportions)

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace fw {
 namespace {
@@ -85,6 +88,30 @@ TEST_F(ScheduleFileReaderTest, MissingFileIsPassedOnAsAFileReadError)
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().domain, fileReadErrorDomain);
     EXPECT_EQ(result.error().code, fileReadNoSuchFileCode);
+}
+
+// A FIFO, device or folder in place of the chosen file is refused at once,
+// with the text for an unreadable PDF or picture.
+TEST_F(ScheduleFileReaderTest, SpecialFilesAreRefusedAsUnreadable)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.pdf")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.png")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.pdf")));
+    const struct {
+        const char* name;
+        ScheduleErrorCode code;
+    } cases[] = {
+        {"pipe.pdf", ScheduleErrorCode::PdfUnreadable},
+        {"pipe.png", ScheduleErrorCode::ImageUnreadable},
+        {"zero.png", ScheduleErrorCode::ImageUnreadable},
+        {"folder.pdf", ScheduleErrorCode::PdfUnreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto mode : {ScheduleReadMode::TextLayerWhereUsable, ScheduleReadMode::RecogniseEveryPage})
+            expectScheduleError(parseScheduleFile(path(QString::fromLatin1(c.name)), mode), c.code);
+    }
 }
 
 TEST_F(ScheduleFileReaderTest, ReadsTheTextLayerWithPositionsFromTheBottomLeft)
