@@ -335,6 +335,9 @@ TEST(CompletionVerification, SavedSubmissionVerifiesWithinSevenDays)
     };
     const Case cases[] = {
         {"2026-09-13T00:00:00Z", true},   // exactly seven days ago
+        {"2026-09-13T00:00:00.500Z", true},   // 604,799.5 seconds
+        {"2026-09-12T23:59:59.999Z", false},  // 604,800.001 seconds
+        {"2026-09-12T23:59:59.500Z", false},  // 604,800.5 seconds
         {"2026-09-12T23:59:59Z", false},  // one second more
         {"2026-09-09T00:00:00Z", false},  // before the school state
         {"2026-09-20T00:00:01Z", false},  // in the future

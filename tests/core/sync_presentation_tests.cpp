@@ -33,18 +33,20 @@ TEST_F(SyncPresentationTest, StateCodeFollowsThePrecedenceRules)
         bool active;
         std::optional<QString> localError;
         QString health;
-        std::optional<qint64> successAge; // seconds before now
+        std::optional<qint64> successAge; // milliseconds before now
         QString expected;
     };
     const Case cases[] = {
-        {"active wins over an error", true, QStringLiteral("x"), QStringLiteral("READY"), 10, QStringLiteral("SYNCING")},
-        {"an empty local error still is an error", false, QString(), QStringLiteral("READY"), 10, QStringLiteral("ERROR")},
-        {"offline before the age test", false, std::nullopt, QStringLiteral("OFFLINE"), 10, QStringLiteral("OFFLINE")},
-        {"exactly 600 seconds is fresh", false, std::nullopt, QStringLiteral("READY"), 600, QStringLiteral("READY")},
-        {"601 seconds is stale", false, std::nullopt, QStringLiteral("READY"), 601, QStringLiteral("STALE")},
+        {"active wins over an error", true, QStringLiteral("x"), QStringLiteral("READY"), 10'000, QStringLiteral("SYNCING")},
+        {"an empty local error still is an error", false, QString(), QStringLiteral("READY"), 10'000, QStringLiteral("ERROR")},
+        {"offline before the age test", false, std::nullopt, QStringLiteral("OFFLINE"), 10'000, QStringLiteral("OFFLINE")},
+        {"exactly 600 seconds is fresh", false, std::nullopt, QStringLiteral("READY"), 600'000, QStringLiteral("READY")},
+        {"600.001 seconds is stale", false, std::nullopt, QStringLiteral("READY"), 600'001, QStringLiteral("STALE")},
+        {"600.9 seconds is stale", false, std::nullopt, QStringLiteral("READY"), 600'900, QStringLiteral("STALE")},
+        {"601 seconds is stale", false, std::nullopt, QStringLiteral("READY"), 601'000, QStringLiteral("STALE")},
         {"no last success skips the age test", false, std::nullopt, QStringLiteral("READY"), std::nullopt, QStringLiteral("READY")},
-        {"empty health is stale", false, std::nullopt, QString(), 60, QStringLiteral("STALE")},
-        {"unknown engine words pass through", false, std::nullopt, QStringLiteral("PARTIAL"), 60, QStringLiteral("PARTIAL")},
+        {"empty health is stale", false, std::nullopt, QString(), 60'000, QStringLiteral("STALE")},
+        {"unknown engine words pass through", false, std::nullopt, QStringLiteral("PARTIAL"), 60'000, QStringLiteral("PARTIAL")},
     };
     for (const Case& c : cases) {
         SyncPresentation sync;
@@ -52,7 +54,7 @@ TEST_F(SyncPresentationTest, StateCodeFollowsThePrecedenceRules)
         sync.setLocalError(c.localError);
         sync.setHealth(c.health);
         if (c.successAge)
-            sync.setLastSuccess(clock.now().addSecs(-*c.successAge));
+            sync.setLastSuccess(clock.now().addMSecs(-*c.successAge));
         EXPECT_EQ(sync.syncStateCode(), c.expected) << c.name;
     }
     SyncPresentation partial;

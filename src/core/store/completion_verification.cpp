@@ -44,8 +44,10 @@ Json completionVerificationState(const Json& task, const JsonList& records, cons
     if (!boolValue(record, "fresh") || stringValue(record, "submission_state") != QStringLiteral("SUBMITTED"))
         return task;
     const auto observed = parseDate(stringValue(record, "observed_at"));
+    // The exact age, to the millisecond: secsTo would drop the fraction and
+    // let a submission 604,800.5 seconds old pass for seven days.
     if (!observed || !generatedAt || !(*observed > *generatedAt) || *observed > now
-        || observed->secsTo(now) > kSevenDaysSeconds)
+        || observed->msecsTo(now) > kSevenDaysSeconds * 1000)
         return task;
     Json verified = task;
     verified["completion_state"] = "verified_submitted";

@@ -80,7 +80,9 @@ QString SyncPresentation::syncStateCode() const
         return kError;
     if (m_health == kError || m_health == kOffline)
         return m_health;
-    if (m_lastSuccess && m_lastSuccess->secsTo(clock().now()) > kStaleAfterSeconds)
+    // The exact age: secsTo drops the fraction, so 600.9 seconds would pass
+    // for 600.
+    if (m_lastSuccess && m_lastSuccess->msecsTo(clock().now()) > kStaleAfterSeconds * 1000)
         return kStale;
     if (m_health.isEmpty())
         return kStale;
