@@ -1,0 +1,33 @@
+#pragma once
+
+// Matches of patterns over captured HTML turned into texts and records: the
+// raw text of a capture group, its cleaned text (tags removed, character
+// references decoded, whitespace collapsed), the cleaned texts of one
+// pattern over several texts, and the records a caller's builder makes.
+// A group that took no part in a match drops only that match.
+
+#include "core/json_document.h"
+#include "core/regex_search.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace fw {
+
+QStringList firstGroupTexts(const std::vector<RegexMatch>& matches, const QString& text);
+QStringList cleanedMatchTexts(const std::vector<RegexMatch>& matches, const QString& text, int group);
+// The patterns of captured HTML are compiled case-insensitive with "."
+// matching line breaks by their callers; `flags` says how.
+QStringList cleanedPatternTexts(const QStringList& texts, const QString& pattern, std::uint32_t flags);
+// The builder may throw; the exception then passes to the caller.
+JsonList matchRecords(const std::vector<RegexMatch>& matches,
+                      const std::function<std::optional<Json>(const RegexMatch&)>& builder);
+
+// Tags removed (not replaced by a space), references decoded, whitespace
+// collapsed to single blanks; letter case unchanged.
+QString cleanedHTMLText(const QString& fragment);
+
+} // namespace fw
