@@ -40,6 +40,25 @@ TEST(PropertyListTest, RejectsMalformedInput)
     }
 }
 
+// Dictionaries and arrays nested `depth` levels around one string.
+QByteArray nestedList(int depth)
+{
+    QByteArray xml = "<plist>";
+    for (int i = 0; i < depth; ++i)
+        xml += i % 2 ? "<array>" : "<dict><key>k</key>";
+    xml += "<string>x</string>";
+    for (int i = depth - 1; i >= 0; --i)
+        xml += i % 2 ? "</array>" : "</dict>";
+    return xml + "</plist>";
+}
+
+TEST(PropertyListTest, RefusesNestingBeyond512LevelsWithoutRecursingIntoIt)
+{
+    EXPECT_TRUE(fw::parsePropertyList(nestedList(512)));
+    EXPECT_FALSE(fw::parsePropertyList(nestedList(513)));
+    EXPECT_FALSE(fw::parsePropertyList(nestedList(100000)));
+}
+
 TEST(PropertyListTest, WriterRoundTrips)
 {
     const auto value = nlohmann::json::parse(R"({"b": true, "n": 3, "s": "<tag>", "l": ["a", {"x": 1.25}]})");
