@@ -1,0 +1,39 @@
+// The canonical text behind the saved reviews' pins: any JSON value is either
+// refused with CanonicalJSONError or written as JSON that reads back to a
+// value with the same canonical text.
+
+#include "fuzz_check.h"
+#include "requirements/reviews/canonical_json.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The library's own parser: it reads without recursion, so the writer
+    // meets values of any depth here.
+    const fw::Json value = fw::Json::parse(data, data + size, nullptr, false);
+    if (value.is_discarded())
+        return 0;
+    std::string text;
+    try {
+        text = fw::canonicalJSONText(value);
+    } catch (const fw::CanonicalJSONError&) {
+        FW_FUZZ_CHECK(fw::canonicalJSONSHA256(value).isEmpty());
+        FW_FUZZ_CHECK(!fw::canonicallyEqual(value, value));
+        return 0;
+    }
+    const fw::Json again = fw::Json::parse(text, nullptr, false);
+    FW_FUZZ_CHECK(!again.is_discarded());
+    FW_FUZZ_CHECK(fw::canonicalJSONText(again) == text);
+    FW_FUZZ_CHECK(fw::canonicallyEqual(value, again));
+    FW_FUZZ_CHECK(fw::canonicalJSONSHA256(value).size() == 64);
+    if (value.is_object()) {
+        std::vector<std::string> keys;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            keys.push_back(it.key());
+        // nlohmann keeps object keys sorted bytewise, which is canonical order.
+        FW_FUZZ_CHECK(fw::canonicalJSONObjectMembers(keys, value).size() == keys.size());
+    }
+    return 0;
+}
