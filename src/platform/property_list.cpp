@@ -3,6 +3,7 @@
 #include "platform/bounded_file.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -84,6 +85,21 @@ std::optional<nlohmann::json> readValue(QXmlStreamReader& xml, int depth)
     return std::nullopt;
 }
 
+// An element holding text. A carriage return is written as a character
+// reference: written as itself, a reader would take it for a line break and
+// read "\n" (a project path holding one would come back changed).
+void writeTextElement(QXmlStreamWriter& xml, const QString& name, const QString& text)
+{
+    xml.writeStartElement(name);
+    const QStringList pieces = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        xml.writeCharacters(pieces[i]);
+    }
+    xml.writeEndElement();
+}
+
 void writeValue(QXmlStreamWriter& xml, const nlohmann::json& value)
 {
     switch (value.type()) {
@@ -92,7 +108,7 @@ void writeValue(QXmlStreamWriter& xml, const nlohmann::json& value)
         for (const auto& [key, member] : value.items()) {
             if (member.is_null())
                 continue;
-            xml.writeTextElement(QStringLiteral("key"), QString::fromStdString(key));
+            writeTextElement(xml, QStringLiteral("key"), QString::fromStdString(key));
             writeValue(xml, member);
         }
         xml.writeEndElement();
@@ -105,7 +121,7 @@ void writeValue(QXmlStreamWriter& xml, const nlohmann::json& value)
         xml.writeEndElement();
         break;
     case nlohmann::json::value_t::string:
-        xml.writeTextElement(QStringLiteral("string"), QString::fromStdString(value.get<std::string>()));
+        writeTextElement(xml, QStringLiteral("string"), QString::fromStdString(value.get<std::string>()));
         break;
     case nlohmann::json::value_t::boolean:
         xml.writeEmptyElement(value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false"));

@@ -61,7 +61,9 @@ TEST(PropertyListTest, RefusesNestingBeyond512LevelsWithoutRecursingIntoIt)
 
 TEST(PropertyListTest, WriterRoundTrips)
 {
-    const auto value = nlohmann::json::parse(R"({"b": true, "n": 3, "s": "<tag>", "l": ["a", {"x": 1.25}]})");
+    // Carriage returns and line breaks in keys and texts come back as they were.
+    const auto value = nlohmann::json::parse(
+        R"({"b": true, "n": 3, "s": "<tag>", "l": ["a", {"x": 1.25}], "k\r": "/home/a\rb\r\nc\n\t"})");
     const auto back = fw::parsePropertyList(fw::propertyListXml(value));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, value);
