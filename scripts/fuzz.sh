@@ -45,6 +45,11 @@ cmake --build "$BUILD" --parallel "$(nproc)" --target $targets
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 TZ=UTC
+# The document targets write every input into a temporary project: in memory
+# they run several times faster than on a disk other builds keep busy.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 
 run_target() {
   target="$1"
