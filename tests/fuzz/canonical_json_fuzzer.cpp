@@ -10,11 +10,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The library's own parser: it reads without recursion, so the writer
-    // meets values of any depth here.
-    const fw::Json value = fw::Json::parse(data, data + size, nullptr, false);
-    if (value.is_discarded())
+    // Values come from the documents' own reader, as in the program.
+    const auto parsed = fw::parseJsonValue(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    if (!parsed)
         return 0;
+    const fw::Json& value = *parsed;
     std::string text;
     try {
         text = fw::canonicalJSONText(value);
