@@ -1,9 +1,9 @@
 #pragma once
 
 // The URL opener of the desktop application: the default browser through
-// QDesktopServices (xdg-open on Linux). Lives in its own library because it
-// needs Qt GUI, which command-line programs such as the credential broker
-// must not link.
+// xdg-open, started with the user's own file-creation mask. Lives in its own
+// library so that command-line programs such as the credential broker never
+// link it.
 
 #include "url_opener.h"
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,9 +122,29 @@ bool ensurePrivateFolder(const QString& path)
         && ::chmod(QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).constData(), 0700) == 0;
 }
 
+namespace {
+// Written once at start-up, before any thread exists; read afterwards.
+std::atomic<int> savedUserMask{-1};
+} // namespace
+
 void makeNewFilesPrivate()
 {
-    ::umask(077);
+    const mode_t previous = ::umask(077);
+    int expected = -1;
+    // A second call would otherwise record our own 077 as the user's mask.
+    savedUserMask.compare_exchange_strong(expected, static_cast<int>(previous));
+}
+
+unsigned userFileCreationMask()
+{
+    const int saved = savedUserMask.load();
+    if (saved >= 0)
+        return static_cast<unsigned>(saved);
+    // Never narrowed: the current mask is the user's (reading it means
+    // setting it, so put it straight back).
+    const mode_t current = ::umask(022);
+    ::umask(current);
+    return current;
 }
 
 } // namespace fw

@@ -36,6 +36,12 @@ bool createMissingPrivateFolders(const QString& path);
 // private to the user (umask 077), whatever mode a library asks for.
 void makeNewFilesPrivate();
 
+// The file-creation mask the user gave this process, before
+// makeNewFilesPrivate narrowed it. Programs we start on the user's behalf
+// rather than ours (their browser) get it back, so their own files keep the
+// modes the user chose.
+unsigned userFileCreationMask();
+
 // Owner/group/other permission flags as a POSIX mode (the "user" flags of
 // QFile count as the owner's).
 unsigned posixMode(QFile::Permissions perms);
