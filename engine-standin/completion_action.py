@@ -13,7 +13,8 @@ A mark is refused (status 1, nothing written) when the task is unknown,
 when its fingerprint no longer matches what the engine last read (the task
 changed since the program showed it), when the task's own rules forbid the
 action, or in a read-only project. The scenario key "completion_action"
-makes the run fail on purpose.
+makes the run fail on purpose; "action_log" records each request; "now"
+sets the time the mark is stamped with.
 """
 
 import datetime
@@ -22,7 +23,8 @@ import os
 import sys
 
 import demo_school
-from standin_project import EXIT_BUSY, Project, release_sync_lock, wait_for_sync_lock, UsageError, json_bytes, load_scenario, write_bytes_atomically
+from standin_project import EXIT_BUSY, Project, sync_time, release_sync_lock, wait_for_sync_lock, UsageError, json_bytes, load_scenario, write_bytes_atomically
+from store_actions import log_action
 from sync_run import writes_enabled
 
 # How long a mark waits for a running sync to let go of the lock.
@@ -134,8 +136,10 @@ def run(argv, environ=None, stdin=None):
     if argv[1:]:
         raise UsageError("--completion-action takes no further arguments")
     project = Project(environ=environ)
-    options = check_scenario(load_scenario(environ))
+    scenario = load_scenario(environ)
+    options = check_scenario(scenario)
     request = read_request(stdin if stdin is not None else sys.stdin.buffer)
+    log_action(project, scenario, "completion-action", request)
     if options.get("exit_status", 0) != 0:
         sys.stderr.write("engine stand-in: completion not saved (scenario)\n")
         return options["exit_status"]
@@ -147,6 +151,6 @@ def run(argv, environ=None, stdin=None):
         sys.stderr.write("engine stand-in: completion not saved: a sync holds the lock\n")
         return EXIT_BUSY
     try:
-        return record_mark(project, request, datetime.datetime.now(datetime.timezone.utc))
+        return record_mark(project, request, sync_time(scenario))
     finally:
         release_sync_lock(fd)
