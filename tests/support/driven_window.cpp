@@ -121,7 +121,10 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
 
 void DrivenWindowTest::useStoreScenario(const Json& options)
 {
-    Json scenario{{"action_log", actionLogPath().toStdString()}};
+    // Marks are stamped with the fake clock's time, so they count as made
+    // on the day the window shows.
+    Json scenario{{"action_log", actionLogPath().toStdString()},
+                  {"now", clock.now().toUTC().toString(Qt::ISODate).toStdString()}};
     scenario.update(options);
     project.writeJson(QStringLiteral("store-scenario.json"), scenario);
     m_scenario.reset();
@@ -166,6 +169,35 @@ QQuickItem* DrivenWindowTest::find(const QString& objectName, QQuickWindow* in) 
     if (found.isEmpty())
         throw DrivenFailure("no item named '" + objectName.toStdString() + "' in the window");
     throw DrivenFailure("the item named '" + objectName.toStdString() + "' exists but is not visible");
+}
+
+QQuickItem* DrivenWindowTest::findIn(QQuickItem* scope, const QString& objectName)
+{
+    if (!scope)
+        throw DrivenFailure("no item to look for '" + objectName.toStdString() + "' in");
+    bool hidden = false;
+    for (QQuickItem* item : itemTree(scope)) {
+        if (item->objectName() != objectName)
+            continue;
+        if (item->isVisible())
+            return item;
+        hidden = true;
+    }
+    throw DrivenFailure("no " + std::string(hidden ? "visible " : "") + "item named '" + objectName.toStdString()
+                        + "' in " + describe(scope).toStdString());
+}
+
+QList<QQuickItem*> DrivenWindowTest::findShownWithPrefix(const QString& prefix, QQuickWindow* in) const
+{
+    QQuickWindow* target = in ? in : window;
+    if (!target)
+        throw DrivenFailure("no window is open");
+    QList<QQuickItem*> found;
+    for (QQuickItem* item : itemTree(target->contentItem())) {
+        if (item->objectName().startsWith(prefix) && item->isVisible())
+            found.append(item);
+    }
+    return found;
 }
 
 bool DrivenWindowTest::isShown(const QString& objectName, QQuickWindow* in) const

@@ -70,6 +70,11 @@ protected:
     // The visible item with this objectName (in the main window unless
     // another is given); throws when there is none or none is visible.
     QQuickItem* find(const QString& objectName, QQuickWindow* in = nullptr) const;
+    // The visible item with this objectName inside `scope` (a card, a row).
+    static QQuickItem* findIn(QQuickItem* scope, const QString& objectName);
+    // Visible items whose objectName starts with the prefix ("taskCard-"),
+    // in the order of the item tree.
+    QList<QQuickItem*> findShownWithPrefix(const QString& prefix, QQuickWindow* in = nullptr) const;
     // Whether a visible item with this objectName exists.
     bool isShown(const QString& objectName, QQuickWindow* in = nullptr) const;
     // Every item, visible or not, with this objectName.

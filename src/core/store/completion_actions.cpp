@@ -50,13 +50,15 @@ bool actionAllowed(const Json& task, const QString& action)
 
 } // namespace
 
-void WhistleStore::applyCompletionAction(const Json& task, const QString& action, std::function<void(bool)> completion)
+void WhistleStore::applyCompletionAction(Json task, QString action, std::function<void(bool)> completion)
 {
     auto refuse = [&completion] {
         if (completion)
             completion(false);
     };
+    const QString identity = stringValue(task, "completion_identity");
     if (!dailyWritesEnabled()) {
+        setCompletionErrorIdentity(identity);
         setCompletionError(kReadOnlyMessage);
         refuse();
         return;
@@ -65,7 +67,6 @@ void WhistleStore::applyCompletionAction(const Json& task, const QString& action
         refuse();
         return;
     }
-    const QString identity = stringValue(task, "completion_identity");
     // Without an identity the overlay would touch every identity-less task
     // and the engine could not find the record.
     if (identity.isEmpty() || completionSaving().contains(identity)) {
@@ -77,6 +78,7 @@ void WhistleStore::applyCompletionAction(const Json& task, const QString& action
     saving.insert(identity);
     setCompletionSaving(saving);
     setCompletionError(std::nullopt);
+    setCompletionErrorIdentity(QString());
 
     const QString state = localState(action);
     m_optimisticCompletions[identity] = state;
@@ -133,6 +135,7 @@ void WhistleStore::finishCompletionAction(const QString& identity, const Json& t
         m_toastDismiss.reset();
         setCompletionToast(std::nullopt);
         applyLocalCompletionState(identity, stringValue(task, "completion_state"));
+        setCompletionErrorIdentity(identity);
         setCompletionError(kNotSavedMessage);
     } else if (reopenQueued) {
         // The reopen reloads when it ends.

@@ -81,6 +81,7 @@ struct PublishedState {
     OptionalTask completionToast;
     TextSet completionSaving;
     OptionalText completionError;
+    QString completionErrorIdentity;
 
     Json isolatedRequirements = Json::object();
     bool requirementRefreshRunning = false;
@@ -184,6 +185,9 @@ class WhistleStore : public QObject {
     FW_PUBLISHED(fw::OptionalTask, completionToast, setCompletionToast)
     FW_PUBLISHED(fw::TextSet, completionSaving, setCompletionSaving)
     FW_PUBLISHED(fw::OptionalText, completionError, setCompletionError)
+    // The completion identity of the task whose action left completionError,
+    // so only that task's controls repeat the message.
+    FW_PUBLISHED(QString, completionErrorIdentity, setCompletionErrorIdentity)
 
     FW_PUBLISHED(fw::Json, isolatedRequirements, setIsolatedRequirements)
     FW_PUBLISHED(bool, requirementRefreshRunning, setRequirementRefreshRunning)
@@ -352,7 +356,9 @@ public:
 
     // Completion actions: "complete", "ignore" or "reopen" of one task,
     // shown at once and saved by the engine; the undo bar and its undo.
-    void applyCompletionAction(const Json& task, const QString& action, std::function<void(bool)> completion = {});
+    // The task is taken by value: callers pass a copy held in one of the
+    // lists the action itself rewrites, which a reference would outlive.
+    void applyCompletionAction(Json task, QString action, std::function<void(bool)> completion = {});
     void showCompletionToast(const TaskItem& task);
     void undoCompletion(std::function<void(bool)> completion = {});
     const QSet<QString>& queuedReopens() const { return m_queuedReopens; }

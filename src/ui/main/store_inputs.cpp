@@ -29,7 +29,11 @@ std::optional<TaskItem> taskForActivity(const ActivityItem& item, const WhistleS
 
 CompletionControlsModel completionControlsModel(const TaskItem& task, const WhistleStore& store)
 {
-    return completionControlsModel(task, store.tasks(), store.completionSaving(), store.completionError());
+    // The message belongs to the task acted on; other tasks' controls stay quiet.
+    const bool actedOn = !store.completionErrorIdentity().isEmpty()
+        && store.completionErrorIdentity() == stringValue(task.data, "completion_identity");
+    return completionControlsModel(task, store.tasks(), store.completionSaving(),
+                                   actedOn ? store.completionError() : std::nullopt);
 }
 
 std::optional<CompletionSnackbarTexts> completionSnackbarTexts(const WhistleStore& store)

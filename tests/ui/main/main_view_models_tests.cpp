@@ -78,9 +78,10 @@ TEST_F(MainViewModels, TaskCardsFollowTheStoresCompletionStateAndLanguage)
     EXPECT_FALSE(role(cards, 1, "controls").toMap().value("visible").toBool());
 
     // While the task's action is being saved, its row is disabled and the
-    // store's error line shows under every set of controls.
+    // store's error line shows under the controls of the task acted on.
     QSignalSpy changed(&cards, &QAbstractItemModel::dataChanged);
     store->setCompletionSaving({open.completionIdentity()});
+    store->setCompletionErrorIdentity(open.completionIdentity());
     store->setCompletionError(QStringLiteral("只读浏览不修改完成状态。"));
     EXPECT_GE(changed.count(), 2);
     controls = role(cards, 0, "controls").toMap();

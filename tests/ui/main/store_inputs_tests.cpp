@@ -52,10 +52,15 @@ TEST_F(StoreInputs, CompletionControlsReadTheStoresSavingSetAndError)
     store->setTasks({task});
     EXPECT_TRUE(completionControlsModel(task, *store).enabled);
     store->setCompletionSaving({QStringLiteral("c:1")});
+    store->setCompletionErrorIdentity(QStringLiteral("c:1"));
     store->setCompletionError(QStringLiteral("未保存：任务可能已更新，请刷新后重试。"));
     const CompletionControlsModel saving = completionControlsModel(task, *store);
     EXPECT_FALSE(saving.enabled);
     EXPECT_EQ(saving.errorLine, QStringLiteral("Service response (original text): 未保存：任务可能已更新，请刷新后重试。"));
+    // Another task's controls do not repeat the message.
+    const TaskItem other{{{"completion_identity", "c:2"}, {"title", "Quiz"}, {"manual_completion_allowed", true}}};
+    store->setTasks({task, other});
+    EXPECT_EQ(completionControlsModel(other, *store).errorLine, std::nullopt);
     EXPECT_EQ(completionSnackbarTexts(*store), std::nullopt);
     store->setCompletionToast(task);
     EXPECT_EQ(completionSnackbarTexts(*store)->taskTitle, QStringLiteral("Essay"));

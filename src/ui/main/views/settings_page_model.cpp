@@ -40,11 +40,14 @@ QVariantMap hiddenItemsValue(const HiddenItemsList& list, const WhistleStore& st
     QVariantList courses;
     for (const HiddenCourseRow& row : list.courses) {
         courses.append(
-            QVariantMap{{QStringLiteral("title"), row.title}, {QStringLiteral("restoreButton"), row.restoreButton}});
+            QVariantMap{{QStringLiteral("title"), row.title},
+                        {QStringLiteral("restoreButton"), row.restoreButton},
+                        {QStringLiteral("courseCode"), row.course.id()}});
     }
     QVariantList tasks;
     for (const IgnoredTaskRow& row : list.tasks) {
         tasks.append(QVariantMap{{QStringLiteral("text"), row.text},
+                                 {QStringLiteral("identity"), row.task.completionIdentity()},
                                  {QStringLiteral("controls"),
                                   completionControlsValue(completionControlsModel(row.task, store))}});
     }

@@ -66,6 +66,7 @@ QVariantMap TaskCardListModel::rowValues(const TaskItem& task) const
          texts.viewTaskButton ? *texts.viewTaskButton + u' ' + symbolGlyph(QStringLiteral("arrow.up.right")) : QString()},
         {QStringLiteral("compact"), m_compact},
         {QStringLiteral("identity"), task.id()},
+        {QStringLiteral("completionIdentity"), stringValue(task.data, "completion_identity")},
     };
 }
 
@@ -114,7 +115,8 @@ QHash<int, QByteArray> TaskCardListModel::roleNames() const
             {DetailsButtonRole, "detailsButton"},
             {ViewTaskButtonRole, "viewTaskButton"},
             {CompactRole, "compact"},
-            {IdentityRole, "identity"}};
+            {IdentityRole, "identity"},
+            {CompletionIdentityRole, "completionIdentity"}};
 }
 
 void TaskCardListModel::setTasks(const QList<TaskItem>& tasks)

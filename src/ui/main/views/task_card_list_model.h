@@ -45,6 +45,7 @@ public:
         ViewTaskButtonRole,
         CompactRole,
         IdentityRole,
+        CompletionIdentityRole,
     };
 
     // context: the list section ("today", "suggested", "upcoming" or empty);

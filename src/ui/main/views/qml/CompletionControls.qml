@@ -36,6 +36,7 @@ ColumnLayout {
             delegate: Button {
                 id: choice
                 required property var modelData
+                objectName: "completion-" + modelData.action
                 flat: true
                 text: (modelData.glyph !== "" ? modelData.glyph + " " : "") + modelData.text
                 font.pixelSize: 13
@@ -49,6 +50,7 @@ ColumnLayout {
         Item { Layout.fillWidth: (controls.model.stateText ?? "") === "" }
     }
     NoteLabel {
+        objectName: "completionError"
         text: controls.model.errorLine ?? ""
         tone: "orange"
     }

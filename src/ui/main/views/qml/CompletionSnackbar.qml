@@ -54,6 +54,7 @@ Rectangle {
             maximumLineCount: 1
         }
         LinkButton {
+            objectName: "completionUndo"
             text: bar.model.undoButton
             pixelSize: 14
             font.weight: Font.DemiBold

@@ -30,10 +30,12 @@ Surface {
     required property string nextAssessmentWeight
     required property bool expanded
     required property ExpandedCourseModel expandedContent
+    objectName: "courseCard-" + courseCode
     spacing: 13
 
     AbstractButton {
         id: header
+        objectName: "courseToggle"
         Layout.fillWidth: true
         padding: 0
         Accessible.name: card.accessibilityLabel
@@ -62,6 +64,7 @@ Surface {
     }
     NoteLabel { text: card.resourceHint }
     LinkButton {
+        objectName: "hideCourse"
         text: card.hideButton
         tone: "secondary"
         ToolTip.visible: hovered

@@ -15,10 +15,12 @@ ColumnLayout {
 
     AbstractButton {
         id: header
+        objectName: "disclosureToggle"
         Layout.fillWidth: true
         padding: 0
         onClicked: group.expanded = !group.expanded
         Accessible.name: group.title
+        Accessible.role: Accessible.Button
         contentItem: Label {
             text: (group.expanded ? "▾ " : "▸ ") + group.title
             textFormat: Text.PlainText

@@ -9,7 +9,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: list
     required property SettingsPageModel model
-    // {courses: [{title, restoreButton}], tasks: [{text, controls}], notice}
+    // {courses: [{title, restoreButton, courseCode}], tasks: [{text, identity, controls}], notice}
     required property var items
     spacing: 4
 
@@ -19,11 +19,13 @@ ColumnLayout {
             id: course
             required property int index
             required property var modelData
+            objectName: "hiddenCourse-" + modelData.courseCode
             Layout.fillWidth: true
             Layout.topMargin: 6
             Layout.bottomMargin: 6
             NoteLabel { text: course.modelData.title; tone: "primary" }
             Button {
+                objectName: "restoreCourse"
                 text: course.modelData.restoreButton
                 onClicked: list.model.restoreCourse(course.index)
             }
@@ -35,6 +37,7 @@ ColumnLayout {
             id: task
             required property int index
             required property var modelData
+            objectName: "ignoredTask-" + modelData.identity
             Layout.fillWidth: true
             Layout.topMargin: 6
             Layout.bottomMargin: 6

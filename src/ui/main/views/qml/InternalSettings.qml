@@ -84,6 +84,7 @@ ColumnLayout {
     }
 
     DisclosureGroup {
+        objectName: "hiddenItemsGroup"
         Layout.fillWidth: true
         title: settings.texts.hiddenItemsTitle
         pixelSize: 14

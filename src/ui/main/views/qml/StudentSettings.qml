@@ -79,6 +79,7 @@ ColumnLayout {
     }
 
     DisclosureGroup {
+        objectName: "hiddenItemsGroup"
         Layout.fillWidth: true
         enabled: settings.texts.hiddenItemsEnabled
         title: settings.texts.hiddenItemsTitle

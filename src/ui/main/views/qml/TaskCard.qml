@@ -35,6 +35,9 @@ Surface {
     required property string detailsButton
     required property string viewTaskButton
     required property bool compact
+    required property string identity
+    required property string completionIdentity
+    objectName: "taskCard-" + (completionIdentity !== "" ? completionIdentity : identity)
     spacing: compact ? 9 : 12
 
     SystemPalette { id: palette }
@@ -104,10 +107,12 @@ Surface {
             elide: Text.ElideRight
         }
         LinkButton {
+            objectName: "taskDetailsButton"
             text: card.detailsButton
             onClicked: card.cards.openDetails(card.index)
         }
         LinkButton {
+            objectName: "viewTaskButton"
             text: card.viewTaskButton
             font.weight: Font.Medium
             onClicked: card.cards.openTask(card.index)

@@ -14,7 +14,7 @@ ColumnLayout {
 
     SystemPalette { id: palette }
 
-    NoteLabel { text: list.model.completionError; tone: "orange" }
+    NoteLabel { objectName: "todayCompletionError"; text: list.model.completionError; tone: "orange" }
     TaskCardSection {
         Layout.fillWidth: true
         title: list.model.dueTodayTitle
@@ -30,6 +30,7 @@ ColumnLayout {
         }
     }
     DisclosureGroup {
+        objectName: "completedToday"
         Layout.fillWidth: true
         title: list.model.completedTodayLabel
         pixelSize: 14

@@ -79,6 +79,7 @@ Rectangle {
     }
 
     CompletionSnackbar {
+        objectName: "completionSnackbar"
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.horizontalCenterOffset: 94
