@@ -142,6 +142,14 @@ QString regexEscapedLiteral(const QString& literal)
 std::optional<QString> regexReplacingMatches(const QString& pattern, const QString& text, const QString& replacement,
                                              std::uint32_t flags)
 {
+    return regexReplacingEachMatch(
+        pattern, text, [&replacement](const QString&, const RegexMatch&) { return replacement; }, flags);
+}
+
+std::optional<QString> regexReplacingEachMatch(
+    const QString& pattern, const QString& text,
+    const std::function<QString(const QString& text, const RegexMatch& match)>& replacement, std::uint32_t flags)
+{
     const RegexSearch search = regexSearch(pattern, text, flags);
     if (search.outcome == RegexOutcome::TimedOut)
         return std::nullopt;
@@ -150,7 +158,7 @@ std::optional<QString> regexReplacingMatches(const QString& pattern, const QStri
     for (const RegexMatch& match : search.matches) {
         const RegexRange whole = match.group(0);
         result += QStringView(text).mid(copied, whole.start - copied);
-        result += replacement;
+        result += replacement(text, match);
         copied = whole.end();
     }
     result += QStringView(text).mid(copied);

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,15 @@ QString regexEscapedLiteral(const QString& literal);
 // does not compile; nothing when the search runs out of time.
 std::optional<QString> regexReplacingMatches(const QString& pattern, const QString& text, const QString& replacement,
                                              std::uint32_t flags = RegexNoFlags);
+
+// The text with every match replaced by what `replacement` makes of it (it
+// receives the searched text and the match, so it can reuse groups); the
+// text unchanged for a pattern that does not compile, nothing when the
+// search runs out of time.
+std::optional<QString> regexReplacingEachMatch(
+    const QString& pattern, const QString& text,
+    const std::function<QString(const QString& text, const RegexMatch& match)>& replacement,
+    std::uint32_t flags = RegexNoFlags);
 
 // The time limit of one match attempt, in the ICU engine's steps (each on the
 // order of a millisecond); exposed for tests.

@@ -77,6 +77,17 @@ TEST(RegexSearch, ReplacementIsLiteral)
               QStringLiteral("axb"));
 }
 
+TEST(RegexSearch, ReplacementFromEachMatchMayReuseGroups)
+{
+    const auto redacted = regexReplacingEachMatch(
+        QStringLiteral("\\b(token)(\\s*=\\s*)\\S+"), QStringLiteral("TOKEN = abc; token=def"),
+        [](const QString& text, const RegexMatch& match) {
+            return matchGroupText(text, match, 1) + matchGroupText(text, match, 2) + QStringLiteral("•••");
+        },
+        RegexCaseInsensitive);
+    EXPECT_EQ(redacted, QStringLiteral("TOKEN = ••• token=•••"));
+}
+
 TEST(RegexSearch, CatastrophicBacktrackingStopsAtTheTimeLimit)
 {
     const QString hostile = QString(64, QLatin1Char('a')) + QLatin1Char('!');

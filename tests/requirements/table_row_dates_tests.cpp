@@ -35,6 +35,15 @@ TEST(TableRowDates, ReadsEachDateColumnOfTheNamedRow)
     EXPECT_EQ(records.value(), expected);
 }
 
+TEST(TableRowDates, WindowsLineBreaksSeparateLinesToo)
+{
+    QString crlf = labsTable;
+    crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const auto records = tableRowDateRecords(crlf, crlf, QStringLiteral("3"));
+    ASSERT_TRUE(records.ok());
+    EXPECT_EQ(records.value(), tableRowDateRecords(labsTable, labsTable, QStringLiteral("3")).value());
+}
+
 TEST(TableRowDates, RefusesSelectionsThatDoNotProveOneRow)
 {
     const QString twoTables = labsTable + QStringLiteral("\n| No. | Quiz | Date |\n| 3 | Quiz 3 | Oct 1 |\n");

@@ -3,7 +3,7 @@
 #include "core/bilingual_text.h"
 #include "core/canvas_host.h"
 
-#include <QRegularExpression>
+#include "core/regex_search.h"
 
 #include <utility>
 #include <vector>
@@ -46,24 +46,41 @@ ConnectionMessageDisplay connectionMessageDisplay(const QString& message, const 
 
 QString cleanedServiceMessage(const QString& message)
 {
-    static const QRegularExpression bearer(QStringLiteral("\\b(bearer)\\s+\\S+"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression namedSecret(
-        QStringLiteral("\\b(access[_-]?token|token|password|passwd|secret|api[_-]?key|authorization)"
-                       "(\\s*[=:]\\s*)[\"']?[^\\s&\"',;]+"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression query(QStringLiteral("(https?://[^\\s?#]+)\\?[^\\s#]*"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    // Canvas tokens and similar keys: long runs of letters, digits and the
-    // few marks they use. Host names and paths are kept apart by their dots
-    // and slashes, so they stay readable.
-    static const QRegularExpression longKey(QStringLiteral("[A-Za-z0-9~_+=-]{24,}"));
+    // Each rule keeps the named part (group 1, and the separator of a named
+    // secret) and blanks the value after it.
+    struct Rule {
+        QString pattern;
+        int keptGroups;
+        QString between;
+    };
+    static const std::vector<Rule> rules{
+        {QStringLiteral("\\b(bearer)\\s+\\S+"), 1, QStringLiteral(" ")},
+        {QStringLiteral("\\b(access[_-]?token|token|password|passwd|secret|api[_-]?key|authorization)"
+                        "(\\s*[=:]\\s*)[\"']?[^\\s&\"',;]+"),
+         2, QString()},
+        {QStringLiteral("(https?://[^\\s?#]+)\\?[^\\s#]*"), 1, QStringLiteral("?")},
+        // Canvas tokens and similar keys: long runs of letters, digits and
+        // the few marks they use. Host names and paths are kept apart by
+        // their dots and slashes, so they stay readable.
+        {QStringLiteral("[A-Za-z0-9~_+=-]{24,}"), 0, QString()},
+    };
 
     QString text = message;
-    text.replace(bearer, QStringLiteral("\\1 ") + kBlanked);
-    text.replace(namedSecret, QStringLiteral("\\1\\2") + kBlanked);
-    text.replace(query, QStringLiteral("\\1?") + kBlanked);
-    text.replace(longKey, kBlanked);
+    for (const Rule& rule : rules) {
+        const std::optional<QString> redacted = regexReplacingEachMatch(
+            rule.pattern, text,
+            [&rule](const QString& searched, const RegexMatch& match) {
+                QString kept;
+                for (int group = 1; group <= rule.keptGroups; ++group)
+                    kept += matchGroupText(searched, match, group);
+                return kept + rule.between + kBlanked;
+            },
+            RegexCaseInsensitive);
+        // A message that defeats the time limit is not shown at all.
+        if (!redacted)
+            return kBlanked;
+        text = *redacted;
+    }
     text = text.simplified();
     if (text.size() > kOriginalLimit)
         text = text.left(kOriginalLimit) + QStringLiteral("…");

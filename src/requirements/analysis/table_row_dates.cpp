@@ -3,7 +3,6 @@
 #include "core/regex_search.h"
 #include "source_vocabularies.h"
 
-#include <QRegularExpression>
 #include <map>
 #include <optional>
 #include <set>
@@ -50,9 +49,10 @@ QString trimmedOfSpacesAndTabs(const QString& text)
 // trimmed, without the empty piece before the leading bar.
 std::vector<QStringList> tableLines(const QString& text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
     std::vector<QStringList> lines;
-    for (const QString& line : text.split(lineBreak)) {
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& line : normalised.split(QLatin1Char('\n'))) {
         const QString trimmed = trimmedOfSpacesAndTabs(line);
         if (!trimmed.startsWith(QLatin1Char('|')))
             continue;
