@@ -48,10 +48,15 @@ QString TaskItem::id() const
     return courseCode + u':' + stringValue(data, "type") + u':' + item;
 }
 
+bool isUnverifiedCalendarEvent(const Json& task)
+{
+    return stdStringValue(task, "type") == "calendar_event" && !intValue(task, "canvas_assignment_id")
+           && !intValue(task, "canvas_quiz_id") && !boolValue(task, "task_actionable");
+}
+
 bool TaskItem::isUnverifiedCalendarEvent() const
 {
-    return stringValue(data, "type") == u"calendar_event" && !intValue(data, "canvas_assignment_id")
-           && !intValue(data, "canvas_quiz_id") && !boolValue(data, "task_actionable");
+    return fw::isUnverifiedCalendarEvent(data);
 }
 
 std::optional<QDateTime> TaskItem::calendarEventStart() const

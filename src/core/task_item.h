@@ -57,6 +57,10 @@ struct TaskItem {
     friend bool operator==(const TaskItem&, const TaskItem&) = default;
 };
 
+// TaskItem::isUnverifiedCalendarEvent of a task document, without copying
+// it into an item.
+bool isUnverifiedCalendarEvent(const Json& task);
+
 // Whether a completion state counts as resolved (see TaskItem::isResolved).
 bool isResolvedCompletionState(const QString& state);
 

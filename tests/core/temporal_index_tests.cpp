@@ -187,7 +187,7 @@ TEST(TemporalIndex, MergeMatchesTheRowByRowRuleOnRandomRows)
         const TemporalAcademicIndex index = buildTemporalIndex(history, tasks, shanghai);
         ASSERT_EQ(index.count, static_cast<int>(expected.size())) << "round " << round;
         // Every day holds exactly the expected rows that carry its key.
-        TemporalAcademicIndex fromExpected = buildTemporalIndex(expected, {}, shanghai);
+        TemporalAcademicIndex fromExpected = buildTemporalIndex(expected, JsonList{}, shanghai);
         ASSERT_EQ(index.days, fromExpected.days) << "round " << round;
     }
 }

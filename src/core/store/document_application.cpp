@@ -47,21 +47,26 @@ JsonList documentList(const Json& document, std::string_view key)
     return dictionaryArrayValue(document, key);
 }
 
-TaskList asTasks(const JsonList& rows)
+TaskList asTasks(JsonList rows)
 {
     TaskList tasks;
-    for (const Json& row : rows)
-        tasks.append(TaskItem{row});
+    tasks.reserve(static_cast<qsizetype>(rows.size()));
+    for (Json& row : rows)
+        tasks.append(TaskItem{std::move(row)});
     return tasks;
 }
 
-JsonList documentsOf(const TaskList& tasks)
+// The documents of a list of objects, moved out of it; nothing (and the
+// value untouched) when it is not an array of objects.
+std::optional<JsonList> takeDocumentList(Json& value)
 {
-    JsonList rows;
-    rows.reserve(static_cast<size_t>(tasks.size()));
-    for (const TaskItem& task : tasks)
-        rows.push_back(task.data);
-    return rows;
+    if (!value.is_array())
+        return std::nullopt;
+    for (const Json& element : value) {
+        if (!element.is_object())
+            return std::nullopt;
+    }
+    return std::move(value.get_ref<Json::array_t&>());
 }
 
 QString courseListEntry(const Json& course)
@@ -73,17 +78,29 @@ QString courseListEntry(const Json& course)
     return QStringLiteral("0");
 }
 
-// The values of an object whose values are all objects; nothing otherwise.
-std::optional<JsonList> objectValues(const Json* value)
+// The member under key of a document this load owns, to move values out of.
+Json* mutableMember(Json& document, const char* key)
+{
+    if (!document.is_object())
+        return nullptr;
+    const auto it = document.find(key);
+    return it == document.end() ? nullptr : &*it;
+}
+
+// The values of an object whose values are all objects, moved out of it;
+// nothing (and the object untouched) otherwise.
+std::optional<JsonList> takeObjectValues(Json* value)
 {
     if (!value || !value->is_object())
         return std::nullopt;
-    JsonList values;
     for (const Json& entry : *value) {
         if (!entry.is_object())
             return std::nullopt;
-        values.push_back(entry);
     }
+    JsonList values;
+    values.reserve(value->size());
+    for (Json& entry : *value)
+        values.push_back(std::move(entry));
     return values;
 }
 
@@ -204,7 +221,7 @@ void WhistleStore::applyDocuments()
     setCanvasSections(objectValue(school, "canvas_personal_sections"));
 
     // 19: applicability, completion records, restored marks.
-    applyTaskOverlays(school);
+    applyTaskOverlays();
 
     // 20: in a read-only project a saved submission may verify a task.
     if (!dailyWritesEnabled() && m_state.lastSync) {
@@ -256,22 +273,32 @@ void WhistleStore::applyPlanLists(const Json& school, const Json& plan)
     TaskList next = planRows(plan, "future_threats");
     suggested = suggested.mid(0, 2);
     next = next.mid(0, 4);
-    const JsonList items = documentList(school, "action_items");
-    setTasks(asTasks(items));
+    JsonList items = documentList(school, "action_items");
     const auto byIdentity = actionItemsByIdentity(items);
     setMain(mergeGradingFields(today, byIdentity));
     setSide(mergeGradingFields(suggested, byIdentity));
     setUpcoming(mergeGradingFields(next, byIdentity));
+    setTasks(asTasks(std::move(items)));
 }
 
-void WhistleStore::applyTaskOverlays(const Json& school)
+void WhistleStore::applyTaskOverlays()
 {
-    TaskList tasks = asTasks(applicableItems(classifyApplicability(documentList(school, "action_items"))));
+    // The raw tasks are still the school state's action items, one for one:
+    // their documents are taken over instead of copied from the school
+    // state once more.
+    JsonList items;
+    items.reserve(static_cast<std::size_t>(m_state.tasks.size()));
+    {
+        TaskList raw = std::exchange(m_state.tasks, TaskList());
+        for (TaskItem& task : raw)
+            items.push_back(std::move(task.data));
+    }
+    TaskList tasks = asTasks(applicableItems(classifyApplicability(std::move(items))));
     setTasks(tasks);
     const Json records = objectValue(m_completionDocument, "records");
-    tasks = applyCompletionRecords(tasks, records);
+    tasks = applyCompletionRecords(std::move(tasks), records);
     tasks += restoredMarkedTasks(tasks, records);
-    setTasks(tasks);
+    setTasks(std::move(tasks));
 }
 
 void WhistleStore::applyHistory(const Json& school)
@@ -284,16 +311,16 @@ void WhistleStore::applyHistory(const Json& school)
         history = readJSONDocument(path, FileKind::TaskHistory);
     std::optional<JsonList> rows;
     if (history && stringValue(*history, "owner") == stringValue(school, "completion_owner"))
-        rows = objectValues(member(*history, "records"));
+        rows = takeObjectValues(mutableMember(*history, "records"));
     if (rows) {
-        setHistoryRows(*rows);
-        setArchivedSessions(objectValues(member(*history, "schedule_records")).value_or(JsonList{}));
+        setHistoryRows(std::move(*rows));
+        setArchivedSessions(takeObjectValues(mutableMember(*history, "schedule_records")).value_or(JsonList{}));
     } else {
         setHistoryRows({});
         setArchivedSessions({});
         setHistoryWarning(kHistoryUnavailable);
     }
-    setTemporalIndex(buildTemporalIndex(m_state.historyRows, documentsOf(m_state.tasks)));
+    setTemporalIndex(buildTemporalIndex(m_state.historyRows, m_state.tasks));
 }
 
 void WhistleStore::reconcilePlanLists()
@@ -386,21 +413,20 @@ void WhistleStore::applyScanHistory()
     }
 }
 
-JsonList WhistleStore::classifyApplicability(const JsonList& items) const
+JsonList WhistleStore::classifyApplicability(JsonList items) const
 {
     Json request{{"operation", "classify"},
-                 {"items", Json(items)},
+                 {"items", Json(std::move(items))},
                  {"canvas", m_state.canvasSections},
                  {"schedule", m_state.personalSchedule}};
-    if (const auto reply = runPersonalContext(request)) {
-        const Json* replied = member(*reply, "items");
-        if (replied) {
-            if (const auto list = lenientDocumentList(*replied))
-                return *list;
+    if (auto reply = runPersonalContext(request)) {
+        if (reply->is_object() && reply->contains("items")) {
+            if (auto list = takeDocumentList((*reply)["items"]))
+                return std::move(*list);
         }
         return {};
     }
-    JsonList unknown = items;
+    JsonList unknown = std::move(request["items"].get_ref<Json::array_t&>());
     for (Json& item : unknown)
         item["applicability"] = "unknown";
     return unknown;

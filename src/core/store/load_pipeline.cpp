@@ -150,38 +150,40 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
 
 void WhistleStore::adoptSnapshot(WhistleStore& scratch)
 {
-    const PublishedState& from = scratch.m_state;
-    setConfig(from.config);
-    setPersonalSchedule(from.personalSchedule);
-    setCanvasSections(from.canvasSections);
+    // The scratch store is dropped after this: its documents are moved over,
+    // so the main thread copies nothing.
+    PublishedState& from = scratch.m_state;
+    setConfig(std::move(from.config));
+    setPersonalSchedule(std::move(from.personalSchedule));
+    setCanvasSections(std::move(from.canvasSections));
     m_generation = scratch.m_generation;
     setLastSync(from.lastSync);
     setDataError(from.dataError);
     m_syncPresentation->setLocalError(from.dataError);
-    setMain(from.main);
-    setSide(from.side);
-    setUpcoming(from.upcoming);
-    setTasks(from.tasks);
-    setCourses(from.courses);
-    setHistoryRows(from.historyRows);
-    setArchivedSessions(from.archivedSessions);
-    setTemporalIndex(from.temporalIndex);
+    setMain(std::move(from.main));
+    setSide(std::move(from.side));
+    setUpcoming(std::move(from.upcoming));
+    setTasks(std::move(from.tasks));
+    setCourses(std::move(from.courses));
+    setHistoryRows(std::move(from.historyRows));
+    setArchivedSessions(std::move(from.archivedSessions));
+    setTemporalIndex(std::move(from.temporalIndex));
     setHistoryWarning(from.historyWarning);
-    setIsolatedRequirements(from.isolatedRequirements);
-    m_completionDocument = scratch.m_completionDocument;
+    setIsolatedRequirements(std::move(from.isolatedRequirements));
+    m_completionDocument = std::move(scratch.m_completionDocument);
     // Completions the engine has not reflected yet stay visible.
     const auto optimistic = m_optimisticCompletions;
     for (const auto& [identity, state] : optimistic)
         applyLocalCompletionState(identity, state);
-    setAssessments(from.assessments);
+    setAssessments(std::move(from.assessments));
     setAssessmentWarning(from.assessmentWarning);
-    setCourseIntelligence(from.courseIntelligence);
-    setClassSessions(from.classSessions);
-    setGradeCourses(from.gradeCourses);
-    setExternalDocument(from.externalDocument);
-    setActivities(from.activities);
+    setCourseIntelligence(std::move(from.courseIntelligence));
+    setClassSessions(std::move(from.classSessions));
+    setGradeCourses(std::move(from.gradeCourses));
+    setExternalDocument(std::move(from.externalDocument));
+    setActivities(std::move(from.activities));
     setLastScanOK(from.lastScanOK);
-    setScheduleViewModel(from.scheduleViewModel);
+    setScheduleViewModel(std::move(from.scheduleViewModel));
 
     // The week state starts over with the new snapshot.
     setWeekDocuments({});

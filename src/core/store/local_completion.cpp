@@ -124,10 +124,7 @@ void WhistleStore::applyLocalCompletionState(const QString& identity, const QStr
         setSelectedTask(replacement);
     }
 
-    JsonList documents;
-    for (const TaskItem& task : m_state.tasks)
-        documents.push_back(task.data);
-    setTemporalIndex(buildTemporalIndex(m_state.historyRows, documents));
+    setTemporalIndex(buildTemporalIndex(m_state.historyRows, m_state.tasks));
 }
 
 } // namespace fw

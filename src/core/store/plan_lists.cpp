@@ -118,15 +118,15 @@ TaskList planRows(const Json& document, std::string_view key)
     return rows;
 }
 
-std::map<QString, Json> actionItemsByIdentity(const JsonList& items)
+std::map<QString, const Json*> actionItemsByIdentity(const JsonList& items)
 {
-    std::map<QString, Json> byIdentity;
+    std::map<QString, const Json*> byIdentity;
     for (const Json& item : items)
-        byIdentity.try_emplace(taskIdentityKey(item), item);
+        byIdentity.try_emplace(taskIdentityKey(item), &item);
     return byIdentity;
 }
 
-TaskList mergeGradingFields(const TaskList& rows, const std::map<QString, Json>& items)
+TaskList mergeGradingFields(const TaskList& rows, const std::map<QString, const Json*>& items)
 {
     static const char* const gradingKeys[] = {"grading_significance", "grade_status", "score", "points_possible"};
     TaskList merged;
@@ -135,7 +135,7 @@ TaskList mergeGradingFields(const TaskList& rows, const std::map<QString, Json>&
         const auto it = items.find(taskIdentityKey(row.data));
         if (it != items.end()) {
             for (const char* key : gradingKeys) {
-                if (const Json* value = member(it->second, key))
+                if (const Json* value = member(*it->second, key))
                     copy.data[key] = *value;
             }
         }
@@ -144,27 +144,25 @@ TaskList mergeGradingFields(const TaskList& rows, const std::map<QString, Json>&
     return merged;
 }
 
-JsonList applicableItems(const JsonList& items)
+JsonList applicableItems(JsonList items)
 {
-    JsonList kept;
-    for (const Json& item : items) {
-        const QString applicability = stringValue(item, "applicability");
-        if (applicability == QStringLiteral("not_applicable"))
-            continue;
-        if (stringValue(item, "type") == QStringLiteral("announcement_hidden_task")
-            && applicability != QStringLiteral("applicable"))
-            continue;
-        kept.push_back(item);
-    }
-    return kept;
+    std::erase_if(items, [](const Json& item) {
+        const std::string applicability = stdStringValue(item, "applicability");
+        if (applicability == "not_applicable")
+            return true;
+        return stdStringValue(item, "type") == "announcement_hidden_task" && applicability != "applicable";
+    });
+    return items;
 }
 
-TaskList applyCompletionRecords(const TaskList& tasks, const Json& records)
+TaskList applyCompletionRecords(TaskList tasks, const Json& records)
 {
     static const QStringList protectedStates{QStringLiteral("verified_completed"), QStringLiteral("verified_submitted"),
                                              QStringLiteral("not_applicable")};
-    TaskList result;
-    for (const TaskItem& task : tasks) {
+    // Read through a const view and write only the marked tasks, so a list
+    // shared with the store is copied only when a record applies.
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        const TaskItem& task = std::as_const(tasks)[i];
         const Json* record = recordFor(records, stringValue(task.data, "completion_identity"));
         const QString state = record ? stringValue(*record, "state") : QString();
         const bool applies = record
@@ -172,19 +170,17 @@ TaskList applyCompletionRecords(const TaskList& tasks, const Json& records)
             && stringValue(*record, "source_fingerprint") == stringValue(task.data, "completion_source_fingerprint")
             && revisionAllows(task.data, *record)
             && !protectedStates.contains(stringValue(task.data, "completion_state"));
-        if (!applies) {
-            result.append(task);
+        if (!applies)
             continue;
-        }
-        TaskItem marked = task;
         const QString resolved = stringValue(*record, "resolved_state");
-        setText(marked.data, "completion_state", resolved.isEmpty() ? state : resolved);
         const bool completed = state == kUserCompleted;
-        setText(marked.data, "completion_method", completed ? kManualMark : QString());
-        setText(marked.data, "completion_completed_at", completed ? stringValue(*record, "updated_at") : QString());
-        result.append(marked);
+        const QString completedAt = completed ? stringValue(*record, "updated_at") : QString();
+        Json& marked = tasks[i].data;
+        setText(marked, "completion_state", resolved.isEmpty() ? state : resolved);
+        setText(marked, "completion_method", completed ? kManualMark : QString());
+        setText(marked, "completion_completed_at", completedAt);
     }
-    return result;
+    return tasks;
 }
 
 TaskList restoredMarkedTasks(const TaskList& tasks, const Json& records)

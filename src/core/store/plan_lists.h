@@ -24,15 +24,16 @@ JsonList visibleCourseIDRows(const JsonList& rows, const WhistleStore& store);
 // objects gives none.
 TaskList planRows(const Json& document, std::string_view key);
 
-// Action items by identity key, the first one winning.
-std::map<QString, Json> actionItemsByIdentity(const JsonList& items);
+// Action items by identity key, the first one winning; the pointers are into
+// `items`, which must outlive the map.
+std::map<QString, const Json*> actionItemsByIdentity(const JsonList& items);
 // Copies the grading keys an action item holds onto the plan rows that match it.
-TaskList mergeGradingFields(const TaskList& rows, const std::map<QString, Json>& items);
+TaskList mergeGradingFields(const TaskList& rows, const std::map<QString, const Json*>& items);
 
 // Drops items not applicable to the student.
-JsonList applicableItems(const JsonList& items);
+JsonList applicableItems(JsonList items);
 // Overlays the user's completion records onto the tasks.
-TaskList applyCompletionRecords(const TaskList& tasks, const Json& records);
+TaskList applyCompletionRecords(TaskList tasks, const Json& records);
 // Tasks the user completed or ignored that the engine no longer lists.
 TaskList restoredMarkedTasks(const TaskList& tasks, const Json& records);
 // Tasks reopened by a record that stand in no plan list.

@@ -25,7 +25,7 @@ bool hasDueText(const Json& task)
 void mergeTaskInto(Json& row, const Json& task)
 {
     std::vector<std::pair<std::string_view, Json>> keptDue;
-    if (!TaskItem{task}.isUnverifiedCalendarEvent() && !hasDueText(task)) {
+    if (!isUnverifiedCalendarEvent(task) && !hasDueText(task)) {
         for (const std::string_view key : kDueKeys) {
             if (const Json* value = member(row, key))
                 keptDue.emplace_back(key, *value);
@@ -158,7 +158,7 @@ std::set<QString> dayKeysOf(const Json& row, const AcademicCalendar& calendar)
         if (!text.isEmpty())
             keys.insert(text);
     };
-    if (TaskItem{row}.isUnverifiedCalendarEvent()) {
+    if (isUnverifiedCalendarEvent(row)) {
         const QString start = stringValue(row, "start_at");
         addDate(start.isEmpty() ? stringValue(row, "due_at_utc") : start);
     } else if (const auto due = parseDate(stringValue(row, "due_at_utc"))) {
@@ -174,26 +174,25 @@ std::set<QString> dayKeysOf(const Json& row, const AcademicCalendar& calendar)
     return keys;
 }
 
-} // namespace
-
-TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks,
-                                         const AcademicCalendar& calendar)
+// Files every row of the merged list under its days. A row filed under one
+// day only (most are) is moved there; copies are made only for the others.
+TemporalAcademicIndex fileRows(RowMatcher& matcher, const AcademicCalendar& calendar)
 {
-    RowMatcher matcher(historyRows);
-    for (const Json& task : tasks)
-        matcher.add(task);
     JsonList& rows = matcher.rows();
 
     // Each day's rows with their sort keys, in row order (the sort is stable).
     struct Entry {
         QString due;
         QString identity;
-        const Json* row;
+        std::size_t row;
     };
     std::map<QString, std::vector<Entry>> filed;
+    std::vector<int> uses(rows.size(), 0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (const QString& day : dayKeysOf(rows[i], calendar))
-            filed[day].push_back(Entry{stringValue(rows[i], "due_at_utc"), matcher.keyOf(i), &rows[i]});
+        for (const QString& day : dayKeysOf(rows[i], calendar)) {
+            filed[day].push_back(Entry{stringValue(rows[i], "due_at_utc"), matcher.keyOf(i), i});
+            ++uses[i];
+        }
     }
 
     TemporalAcademicIndex index;
@@ -206,13 +205,42 @@ TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const Json
         });
         JsonList& list = index.days[day];
         list.reserve(entries.size());
-        for (const Entry& entry : entries)
-            list.push_back(*entry.row);
+        for (const Entry& entry : entries) {
+            if (--uses[entry.row] == 0)
+                list.push_back(std::move(rows[entry.row]));
+            else
+                list.push_back(rows[entry.row]);
+        }
     }
     return index;
 }
 
+} // namespace
+
+TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks,
+                                         const AcademicCalendar& calendar)
+{
+    RowMatcher matcher(historyRows);
+    for (const Json& task : tasks)
+        matcher.add(task);
+    return fileRows(matcher, calendar);
+}
+
+TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const QList<TaskItem>& tasks,
+                                         const AcademicCalendar& calendar)
+{
+    RowMatcher matcher(historyRows);
+    for (const TaskItem& task : tasks)
+        matcher.add(task.data);
+    return fileRows(matcher, calendar);
+}
+
 TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks)
+{
+    return buildTemporalIndex(historyRows, tasks, AcademicCalendar::current());
+}
+
+TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const QList<TaskItem>& tasks)
 {
     return buildTemporalIndex(historyRows, tasks, AcademicCalendar::current());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_document.h"
+#include "core/task_item.h"
 
 #include <QString>
 #include <map>
@@ -29,8 +30,12 @@ struct TemporalAcademicIndex {
 // session it must precede.
 TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks,
                                          const AcademicCalendar& calendar);
-// The same in the academic calendar of the process clock, which is the
-// store's clock in the application and in tests that install a fake clock.
+// The same over the documents of task items.
+TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const QList<TaskItem>& tasks,
+                                         const AcademicCalendar& calendar);
+// Both in the academic calendar of the process clock, which is the store's
+// clock in the application and in tests that install a fake clock.
 TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks);
+TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const QList<TaskItem>& tasks);
 
 } // namespace fw

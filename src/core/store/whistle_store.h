@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace fw {
 
@@ -127,7 +128,8 @@ bool publishedValueUnchanged(const T& a, const T& b)
 }
 
 // A published field: a property whose setter returns early on an unchanged
-// value and otherwise notifies after storing it.
+// value and otherwise notifies after storing it. A value handed over as a
+// temporary is moved in, not copied: loads hand over megabytes of documents.
 #define FW_PUBLISHED(Type, name, Setter)                                                                  \
     Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                                    \
 public:                                                                                                   \
@@ -137,6 +139,13 @@ public:                                                                         
         if (publishedValueUnchanged(m_state.name, value))                                                 \
             return;                                                                                       \
         m_state.name = value;                                                                             \
+        Q_EMIT name##Changed();                                                                           \
+    }                                                                                                     \
+    void Setter(Type&& value)                                                                             \
+    {                                                                                                     \
+        if (publishedValueUnchanged(m_state.name, value))                                                 \
+            return;                                                                                       \
+        m_state.name = std::move(value);                                                                  \
         Q_EMIT name##Changed();                                                                           \
     }                                                                                                     \
     Q_SIGNAL void name##Changed();                                                                        \
@@ -388,6 +397,7 @@ private:
                        StoreServices services);
     void applySnapshot(bool consistent, const QString& newSignature, const QString& previousSignature,
                        std::shared_ptr<WhistleStore> scratch);
+    // Moves the scratch store's published state into this one.
     void adoptSnapshot(WhistleStore& scratch);
     void engineExited(bool full, int exitStatus, bool launched, bool automatic, std::function<void(bool)> completion,
                       const QString& output);
@@ -405,11 +415,11 @@ private:
 
     // Document application steps.
     void applyPlanLists(const Json& schoolState, const Json& dailyQuests);
-    void applyTaskOverlays(const Json& schoolState);
+    void applyTaskOverlays();
     void reconcilePlanLists();
     void applyHistory(const Json& schoolState);
     void applyScanHistory();
-    JsonList classifyApplicability(const JsonList& items) const;
+    JsonList classifyApplicability(JsonList items) const;
     void applyLocalCompletionState(const QString& identity, const QString& state);
     // Ends of the week request, the mapping save and the read refresh.
     void applyWeekResult(const QString& week, int epoch, const Json& reply, bool rebuildModel,
