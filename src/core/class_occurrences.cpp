@@ -109,14 +109,22 @@ QList<ClassOccurrence> classOccurrences(const JsonList& meetings, const Json& do
     if (!applies)
         return expandOccurrences(meetings, date, calendar);
 
-    const JsonList sessions = dictionaryArrayValue(document, "sessions");
+    // The sessions are read where they are: the week grid asks this for each
+    // of seven days, and a semester has hundreds of sessions.
+    const Json* sessions = member(document, "sessions");
+    const bool listed = sessions && sessions->is_array()
+        && std::all_of(sessions->begin(), sessions->end(), [](const Json& session) { return session.is_object(); });
+    static const Json noSessions = Json::array();
+    const Json& sessionList = listed ? *sessions : noSessions;
     QList<ClassOccurrence> result;
     QSet<QString> replacedMeetingIDs;
-    for (const Json& session : sessions) {
+    for (const Json& session : sessionList) {
         if (auto occurrence = sessionOccurrence(session, date, calendar))
             result.append(std::move(*occurrence));
-        if (stringValue(session, "date") == dayKey || stringValue(session, "original_date") == dayKey)
-            replacedMeetingIDs.insert(stringValue(objectValue(session, "schedule_snapshot"), "id"));
+        if (stringValue(session, "date") == dayKey || stringValue(session, "original_date") == dayKey) {
+            const Json* snapshot = member(session, "schedule_snapshot");
+            replacedMeetingIDs.insert(snapshot ? stringValue(*snapshot, "id") : QString());
+        }
     }
     for (ClassOccurrence& occurrence : expandOccurrences(meetings, date, calendar)) {
         if (!replacedMeetingIDs.contains(stringValue(occurrence.record, "meeting_id")))

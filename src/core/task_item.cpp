@@ -128,13 +128,20 @@ QString taskIdentityKey(const Json& document)
 QList<TaskItem> refreshTaskListEntries(const QList<TaskItem>& entries, const QList<TaskItem>& tasks,
                                        const std::function<bool(std::optional<std::int64_t>)>& isCourseHidden)
 {
-    QList<TaskItem> kept;
     if (entries.isEmpty())
-        return kept;
+        return {};
     QStringList taskIds;
     taskIds.reserve(tasks.size());
     for (const TaskItem& task : tasks)
         taskIds.append(task.id());
+    return refreshTaskListEntries(entries, tasks, taskIds, isCourseHidden);
+}
+
+QList<TaskItem> refreshTaskListEntries(const QList<TaskItem>& entries, const QList<TaskItem>& tasks,
+                                       const QStringList& taskIds,
+                                       const std::function<bool(std::optional<std::int64_t>)>& isCourseHidden)
+{
+    QList<TaskItem> kept;
     for (const TaskItem& entry : entries) {
         const QString id = entry.id();
         for (qsizetype i = 0; i < tasks.size(); ++i) {

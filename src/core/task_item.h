@@ -82,6 +82,12 @@ QString taskIdentityKey(const Json& document);
 // task's values winning. Entries without such a task are dropped.
 QList<TaskItem> refreshTaskListEntries(const QList<TaskItem>& entries, const QList<TaskItem>& tasks,
                                        const std::function<bool(std::optional<std::int64_t>)>& isCourseHidden);
+// The same with the tasks' id() worked out beforehand (taskIds[i] is
+// tasks[i].id()), for callers that refresh several lists against one set of
+// tasks.
+QList<TaskItem> refreshTaskListEntries(const QList<TaskItem>& entries, const QList<TaskItem>& tasks,
+                                       const QStringList& taskIds,
+                                       const std::function<bool(std::optional<std::int64_t>)>& isCourseHidden);
 
 // The same over a store's current tasks and hidden courses.
 template <typename Store>

@@ -87,6 +87,16 @@ Json* mutableMember(Json& document, const char* key)
     return it == document.end() ? nullptr : &*it;
 }
 
+// The list of objects under outer -> inner of a document this load owns,
+// moved out of it: what dictionaryArrayValue(objectValue(document, outer),
+// inner) would copy.
+JsonList takeNestedDocumentList(Json& document, const char* outer, const char* inner)
+{
+    Json* object = mutableMember(document, outer);
+    Json* list = object ? mutableMember(*object, inner) : nullptr;
+    return list ? takeDocumentList(*list).value_or(JsonList()) : JsonList();
+}
+
 // The values of an object whose values are all objects, moved out of it;
 // nothing (and the object untouched) otherwise.
 std::optional<JsonList> takeObjectValues(Json* value)
@@ -146,7 +156,7 @@ void WhistleStore::applyDocuments()
     }
 
     // 5-6: the engine's two base documents.
-    const auto schoolState = readJSONDocument(documentURL(QStringLiteral("school_state.json")));
+    auto schoolState = readJSONDocument(documentURL(QStringLiteral("school_state.json")));
     if (!schoolState) {
         setDataError(kCourseDataUnreadable);
         return;
@@ -156,7 +166,9 @@ void WhistleStore::applyDocuments()
         setDataError(kCourseDataUnreadable);
         return;
     }
-    const Json& school = *schoolState;
+    // The school state is this load's own copy: the large lists it publishes
+    // are moved out of it (see takeDocumentList), the rest is read.
+    Json& school = *schoolState;
     const Json& plan = *dailyQuests;
 
     // 7: the application's own documents exist but cannot be read: keep
@@ -213,10 +225,10 @@ void WhistleStore::applyDocuments()
         loadRequirementDocument(boundConfig, m_project, courseList, clock().now(), *m_services.requirements));
 
     // 16-18.
-    setCourseIntelligence(documentList(objectValue(school, "course_intelligence"), "courses"));
-    setGradeCourses(documentList(objectValue(school, "grade_state"), "courses"));
-    const Json external = readJSONDocument(documentURL(QStringLiteral("external_grade_state.json"))).value_or(Json::object());
-    setExternalDocument(!owner.isEmpty() && stringValue(external, "owner") == owner ? external : Json::object());
+    setCourseIntelligence(takeNestedDocumentList(school, "course_intelligence", "courses"));
+    setGradeCourses(takeNestedDocumentList(school, "grade_state", "courses"));
+    Json external = readJSONDocument(documentURL(QStringLiteral("external_grade_state.json"))).value_or(Json::object());
+    setExternalDocument(!owner.isEmpty() && stringValue(external, "owner") == owner ? std::move(external) : Json::object());
     setClassSessions(classSessions);
     setCanvasSections(objectValue(school, "canvas_personal_sections"));
 
@@ -266,14 +278,17 @@ void WhistleStore::applyDocuments()
     Q_UNUSED(now);
 }
 
-void WhistleStore::applyPlanLists(const Json& school, const Json& plan)
+void WhistleStore::applyPlanLists(Json& school, const Json& plan)
 {
     const TaskList today = planRows(plan, member(plan, "today_tasks") ? "today_tasks" : "main_quests");
     TaskList suggested = planRows(plan, member(plan, "advance_suggestions") ? "advance_suggestions" : "side_quests");
     TaskList next = planRows(plan, "future_threats");
     suggested = suggested.mid(0, 2);
     next = next.mid(0, 4);
-    JsonList items = documentList(school, "action_items");
+    // No later step reads the school state's action items: they are moved
+    // into the raw tasks, which the applicability step takes over in turn.
+    Json* actionItems = mutableMember(school, "action_items");
+    JsonList items = actionItems ? takeDocumentList(*actionItems).value_or(JsonList()) : JsonList();
     const auto byIdentity = actionItemsByIdentity(items);
     setMain(mergeGradingFields(today, byIdentity));
     setSide(mergeGradingFields(suggested, byIdentity));
@@ -325,11 +340,19 @@ void WhistleStore::applyHistory(const Json& school)
 
 void WhistleStore::reconcilePlanLists()
 {
-    const QDateTime now = clock().now();
+    const DueTodayTest isDueNow(clock().now(), *this);
+    // The tasks do not change before step 13: their ids are worked out once.
+    const TaskList tasks = m_state.tasks;
+    QStringList taskIds;
+    taskIds.reserve(tasks.size());
+    for (const TaskItem& task : tasks)
+        taskIds.append(task.id());
+    const auto hidden = [this](std::optional<std::int64_t> course) { return isCourseHidden(course); };
+
     // 8: only entries with a live open task remain.
-    setMain(refreshTaskListEntries(m_state.main, *this));
-    setSide(refreshTaskListEntries(m_state.side, *this));
-    setUpcoming(refreshTaskListEntries(m_state.upcoming, *this));
+    setMain(refreshTaskListEntries(m_state.main, tasks, taskIds, hidden));
+    setSide(refreshTaskListEntries(m_state.side, tasks, taskIds, hidden));
+    setUpcoming(refreshTaskListEntries(m_state.upcoming, tasks, taskIds, hidden));
 
     auto holds = [](const TaskList& list, const QString& id) {
         return std::any_of(list.begin(), list.end(), [&id](const TaskItem& entry) { return entry.id() == id; });
@@ -339,7 +362,7 @@ void WhistleStore::reconcilePlanLists()
     TaskList today;
     TaskList upcoming = m_state.upcoming;
     for (const TaskItem& entry : m_state.main) {
-        if (isDueToday(entry, now, *this))
+        if (isDueNow(entry))
             today.append(entry);
         else if (!holds(m_state.side, entry.id()) && !holds(upcoming, entry.id()))
             upcoming.append(entry);
@@ -348,9 +371,10 @@ void WhistleStore::reconcilePlanLists()
     setUpcoming(upcoming);
 
     // 10: open tasks due today join today.
-    for (const TaskItem& task : m_state.tasks) {
-        if (task.isResolved() || isCourseHidden(intValue(task.data, "canvas_course_id")) || !isDueToday(task, now, *this)
-            || holds(today, task.id()))
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        const TaskItem& task = tasks[i];
+        if (task.isResolved() || isCourseHidden(intValue(task.data, "canvas_course_id")) || !isDueNow(task)
+            || holds(today, taskIds[i]))
             continue;
         today.append(task);
     }
@@ -359,21 +383,19 @@ void WhistleStore::reconcilePlanLists()
     // 11: suggestions need a trusted date and are not for today.
     TaskList side;
     for (const TaskItem& entry : m_state.side) {
-        if (!isDueToday(entry, now, *this) && entry.hasTrustedDueDate())
+        if (!isDueNow(entry) && entry.hasTrustedDueDate())
             side.append(entry);
     }
     setSide(side);
     upcoming.clear();
     for (const TaskItem& entry : m_state.upcoming) {
-        if (!isDueToday(entry, now, *this))
+        if (!isDueNow(entry))
             upcoming.append(entry);
     }
     setUpcoming(upcoming);
 
     // 12: every entry must still name a current task.
-    QSet<QString> ids;
-    for (const TaskItem& task : m_state.tasks)
-        ids.insert(task.id());
+    const QSet<QString> ids(taskIds.begin(), taskIds.end());
     auto known = [&ids](const TaskList& list) {
         TaskList kept;
         for (const TaskItem& entry : list) {

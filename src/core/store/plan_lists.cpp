@@ -48,8 +48,19 @@ void setText(Json& document, const char* key, const QString& value)
 
 bool isDueToday(const TaskItem& task, const QDateTime& date, const WhistleStore& store)
 {
-    const AcademicCalendar calendar = AcademicCalendar::forClock(store.clock());
-    const QString day = calendarDayKey(date, calendar);
+    return DueTodayTest(date, store)(task);
+}
+
+DueTodayTest::DueTodayTest(const QDateTime& date, const WhistleStore& store)
+    : m_calendar(AcademicCalendar::forClock(store.clock())), m_date(date), m_day(calendarDayKey(date, m_calendar))
+{
+}
+
+bool DueTodayTest::operator()(const TaskItem& task) const
+{
+    const AcademicCalendar& calendar = m_calendar;
+    const QDateTime& date = m_date;
+    const QString& day = m_day;
     const Json& data = task.data;
     if (!task.hasTrustedDueDate())
         return false;

@@ -4,6 +4,7 @@
 // user's completion records combined into today, suggested, upcoming and
 // the full task list.
 
+#include "core/academic_calendar.h"
 #include "core/json_document.h"
 #include "whistle_store.h"
 
@@ -14,6 +15,19 @@ namespace fw {
 
 // Whether the task belongs to the given day.
 bool isDueToday(const TaskItem& task, const QDateTime& date, const WhistleStore& store);
+
+// isDueToday for many tasks against one date, with the calendar and the
+// date's day key worked out once.
+class DueTodayTest {
+public:
+    DueTodayTest(const QDateTime& date, const WhistleStore& store);
+    bool operator()(const TaskItem& task) const;
+
+private:
+    AcademicCalendar m_calendar;
+    QDateTime m_date;
+    QString m_day;
+};
 
 // Rows whose course ("canvas_course_id", else "course_id") is not hidden.
 JsonList visibleCourseRows(const JsonList& rows, const WhistleStore& store);

@@ -414,7 +414,7 @@ private:
     void recordActiveDayIfChanged(const OptionalText& oldIdentity, const OptionalText& newIdentity);
 
     // Document application steps.
-    void applyPlanLists(const Json& schoolState, const Json& dailyQuests);
+    void applyPlanLists(Json& schoolState, const Json& dailyQuests);
     void applyTaskOverlays();
     void reconcilePlanLists();
     void applyHistory(const Json& schoolState);
