@@ -8,7 +8,9 @@
 //   JsonParseOnly     nlohmann-json parsing the documents the load reads
 //   LoadToParseRatio  FullLoad / JsonParseOnly, timed in turn within each
 //                     iteration so a machine that speeds up or slows down
-//                     moves both alike
+//                     moves both alike; both as processor time of this
+//                     thread (the load runs on it), which other programs on
+//                     a busy machine do not inflate, and as wall time
 //
 // Build: part of the normal build (target store_load_bench); not a test.
 // Run:   build/bench/store_load_bench --benchmark_repetitions=5
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -106,24 +109,38 @@ void JsonParseOnly(benchmark::State& state)
     state.counters["mib"] = static_cast<double>(bytes.totalBytes) / (1024.0 * 1024.0);
 }
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void LoadToParseRatio(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const DocumentBytes bytes = readLoadedDocuments(project().path());
-    double loadSeconds = 0;
-    double parseSeconds = 0;
+    double loadCpu = 0, parseCpu = 0, loadWall = 0, parseWall = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double cpu0 = threadCpuSeconds(), wall0 = wallSeconds();
         benchmark::DoNotOptimize(fullLoad());
-        const auto loaded = Clock::now();
+        const double cpu1 = threadCpuSeconds(), wall1 = wallSeconds();
         parseAll(bytes);
-        const auto parsed = Clock::now();
-        loadSeconds += std::chrono::duration<double>(loaded - start).count();
-        parseSeconds += std::chrono::duration<double>(parsed - loaded).count();
+        const double cpu2 = threadCpuSeconds(), wall2 = wallSeconds();
+        loadCpu += cpu1 - cpu0;
+        parseCpu += cpu2 - cpu1;
+        loadWall += wall1 - wall0;
+        parseWall += wall2 - wall1;
     }
-    state.counters["load_ms"] = benchmark::Counter(loadSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["parse_ms"] = benchmark::Counter(parseSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = parseSeconds > 0 ? loadSeconds / parseSeconds : 0;
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["load_cpu_ms"] = benchmark::Counter(loadCpu * 1000, perIteration);
+    state.counters["parse_cpu_ms"] = benchmark::Counter(parseCpu * 1000, perIteration);
+    state.counters["ratio_cpu"] = parseCpu > 0 ? loadCpu / parseCpu : 0;
+    state.counters["ratio_wall"] = parseWall > 0 ? loadWall / parseWall : 0;
 }
 
 BENCHMARK(FullLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
