@@ -1,14 +1,11 @@
 #include "view_snapshot.h"
 
+#include "main_window.h"
 #include "shell_model.h"
 
-#include "app/first_run/first_run_view_model.h"
-#include "app/qml_engine_setup.h"
 #include "core/bundle_flag.h"
-#include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/secure_file.h"
-#include "ui/main/views/main_view.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -20,26 +17,18 @@
 namespace fw {
 
 ViewSnapshotRenderer::ViewSnapshotRenderer(WhistleStore& store)
+    : m_owner(std::make_unique<QObject>()), m_engine(std::make_unique<QQmlApplicationEngine>())
 {
-    const bool studentFacing = bundleFlag("FernwhistleStudentFacing");
-    auto& preference = UILanguagePreference::shared();
-    m_shell = std::make_unique<ShellModel>(store, preference, studentFacing);
-    m_shell->bypassLanguageChooser();
-    m_mainView = std::make_unique<MainView>(store, preference, studentFacing);
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    configureQmlEngine(*m_engine);
-    m_firstRun = std::make_unique<FirstRunViewModel>(store, preference);
-    m_engine->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell.get())},
-                                    {QStringLiteral("mainView"), QVariant::fromValue(m_mainView.get())},
-                                    {QStringLiteral("firstRun"), QVariant::fromValue(m_firstRun.get())}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));
-    if (!m_engine->rootObjects().isEmpty())
-        m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
-    if (m_window) {
-        // The snapshot is always the light appearance.
-        m_window->setColor(Qt::white);
-        m_window->show();
-    }
+    // The window a student sees, built as the desktop run builds it.
+    const MainWindowParts parts = loadMainWindow(*m_engine, store, UILanguagePreference::shared(),
+                                                 bundleFlag("FernwhistleStudentFacing"), m_owner.get());
+    m_window = parts.window;
+    if (!m_window)
+        return;
+    parts.shell->bypassLanguageChooser();
+    // The snapshot is always the light appearance.
+    m_window->setColor(Qt::white);
+    m_window->show();
 }
 
 ViewSnapshotRenderer::~ViewSnapshotRenderer()

@@ -4,14 +4,12 @@
 #include <QString>
 #include <memory>
 
+class QObject;
 class QQmlApplicationEngine;
 class QQuickWindow;
 
 namespace fw {
 
-class FirstRunViewModel;
-class MainView;
-class ShellModel;
 class WhistleStore;
 
 // Renders the main window over a store into PNG files, in the light
@@ -28,9 +26,8 @@ public:
     QQuickWindow* window() const { return m_window; }
 
 private:
-    std::unique_ptr<ShellModel> m_shell;
-    std::unique_ptr<MainView> m_mainView;
-    std::unique_ptr<FirstRunViewModel> m_firstRun;
+    // Owns the window's models, which outlive the engine.
+    std::unique_ptr<QObject> m_owner;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
 };
