@@ -35,6 +35,9 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
     // The quick Canvas check: a fast, user-visible sync from the app.
     QObject::connect(parts.mainView->frame(), &MainViewModel::quickCheckRequested, &store,
                      [store = &store] { store->startEngineSync(false, false, QStringLiteral("app")); });
+    // Both sync status labels' details open the guide at its sync topic.
+    for (SyncStatusLabelModel* label : {parts.mainView->frame()->syncLabel(), parts.mainView->settings()->syncLabel()})
+        QObject::connect(label, &SyncStatusLabelModel::helpRequested, owner, [] { openHelpTopic(HelpTopic::sync); });
     parts.firstRun = new FirstRunViewModel(store, preference, owner);
 
     engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(parts.shell)},

@@ -46,7 +46,8 @@ bool usesStudentTodayHeader(Page page, const QDateTime& selectedDate, bool stude
 
 QString headerProductName(bool studentBuild, const QString& configuredProductName)
 {
-    return studentBuild ? QStringLiteral("Fernwhistle") : configuredProductName;
+    // A configuration without a name still shows the product's own.
+    return studentBuild || configuredProductName.isEmpty() ? QStringLiteral("Fernwhistle") : configuredProductName;
 }
 
 QString pageHeaderTitle(Page page, const QDateTime& selectedDate, const QString& productName, const Clock& clock)
@@ -112,7 +113,8 @@ bool quickCheckEnabled(bool busy)
 
 QString quickCheckTooltip()
 {
-    return bilingualText(QStringLiteral("快速检查 Canvas（⌘R）"), QStringLiteral("Quick Canvas check (⌘R)"));
+    // The shortcut as this platform writes it.
+    return bilingualText(QStringLiteral("快速检查 Canvas（Ctrl+R）"), QStringLiteral("Quick Canvas check (Ctrl+R)"));
 }
 
 QString quickCheckAccessibilityLabel()

@@ -37,7 +37,8 @@ bool usesStudentTodayHeader(Page page, const QDateTime& selectedDate, bool stude
                             const Clock& clock = Clock::current());
 
 // The product name in the brand header and the settings title: always
-// "Fernwhistle" in the student build, the configured name otherwise.
+// "Fernwhistle" in the student build, the configured name otherwise, and
+// "Fernwhistle" when the configuration names none.
 QString headerProductName(bool studentBuild, const QString& configuredProductName);
 
 // The large title of the standard header.

@@ -149,6 +149,9 @@ TEST_F(MainWindowWording, HeaderTitlesFollowThePageAndTheSelectedDay)
         EXPECT_EQ(pageHeaderTitle(Page::Today, tomorrow, QStringLiteral("X")), QStringLiteral("按日查看"));
         EXPECT_EQ(pageHeaderTitle(Page::Settings, today, headerProductName(false, QStringLiteral("Campus"))),
                   QStringLiteral("Campus 设置"));
+        // A configuration without a product name: the product's own name.
+        EXPECT_EQ(pageHeaderTitle(Page::Settings, today, headerProductName(false, QString())),
+                  QStringLiteral("Fernwhistle 设置"));
         EXPECT_EQ(pageSubtitle(Page::Today, {tomorrow, 0, false, Json::object()}),
                   QStringLiteral("2026年9月15日 星期二"));
     }
@@ -188,7 +191,8 @@ TEST_F(MainWindowWording, QuickCheckIsInertWhileBusy)
     EXPECT_FALSE(quickCheckEnabled(true));
     EXPECT_TRUE(quickCheckEnabled(false));
     LanguageScope language(UILanguage::Chinese);
-    EXPECT_EQ(quickCheckTooltip(), QStringLiteral("快速检查 Canvas（⌘R）"));
+    EXPECT_EQ(quickCheckTooltip(), QStringLiteral("快速检查 Canvas（Ctrl+R）"));
+    EXPECT_EQ(quickCheckAccessibilityLabel(), QStringLiteral("刷新"));
 }
 
 } // namespace

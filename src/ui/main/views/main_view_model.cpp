@@ -10,7 +10,8 @@
 namespace fw {
 
 MainViewModel::MainViewModel(WhistleStore& store, UILanguagePreference& language, bool studentBuild, QObject* parent)
-    : QObject(parent), m_store(store), m_language(language), m_studentBuild(studentBuild)
+    : QObject(parent), m_store(store), m_language(language), m_studentBuild(studentBuild),
+      m_syncLabel(store, language, this)
 {
     const auto changed = [this] { Q_EMIT textsChanged(); };
     connect(&m_language, &UILanguagePreference::currentChanged, this, changed);
@@ -98,7 +99,9 @@ QString MainViewModel::syncStatus() const
 
 bool MainViewModel::quickCheckEnabled() const { return fw::quickCheckEnabled(m_store.busy()); }
 QString MainViewModel::quickCheckTooltip() const { return fw::quickCheckTooltip(); }
+QString MainViewModel::quickCheckAccessibleName() const { return quickCheckAccessibilityLabel(); }
 QString MainViewModel::helpLabel() const { return helpButtonLabel(); }
+QString MainViewModel::helpAccessibleName() const { return helpButtonAccessibilityLabel(); }
 
 QString MainViewModel::readOnlyNotice() const
 {

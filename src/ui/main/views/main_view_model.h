@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync_status_label_model.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -28,7 +30,11 @@ class MainViewModel : public QObject {
     Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY textsChanged)
     Q_PROPERTY(bool quickCheckEnabled READ quickCheckEnabled NOTIFY textsChanged)
     Q_PROPERTY(QString quickCheckTooltip READ quickCheckTooltip NOTIFY textsChanged)
+    Q_PROPERTY(QString quickCheckAccessibleName READ quickCheckAccessibleName NOTIFY textsChanged)
     Q_PROPERTY(QString helpLabel READ helpLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString helpAccessibleName READ helpAccessibleName NOTIFY textsChanged)
+    // The header's sync status label and its health details.
+    Q_PROPERTY(fw::SyncStatusLabelModel* syncLabel READ syncLabel CONSTANT)
     Q_PROPERTY(QString readOnlyNotice READ readOnlyNotice NOTIFY textsChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY textsChanged)
     Q_PROPERTY(QString brandName READ brandName NOTIFY textsChanged)
@@ -48,7 +54,10 @@ public:
     QString syncStatus() const;
     bool quickCheckEnabled() const;
     QString quickCheckTooltip() const;
+    QString quickCheckAccessibleName() const;
     QString helpLabel() const;
+    QString helpAccessibleName() const;
+    SyncStatusLabelModel* syncLabel() { return &m_syncLabel; }
     QString readOnlyNotice() const;
     QString errorText() const;
     QString brandName() const;
@@ -67,6 +76,7 @@ private:
     WhistleStore& m_store;
     UILanguagePreference& m_language;
     bool m_studentBuild;
+    SyncStatusLabelModel m_syncLabel;
     // Relative times in the status sentence ("3 minutes ago") age by the minute.
     std::unique_ptr<ClockTimer> m_minuteTimer;
 };

@@ -134,7 +134,8 @@ QVariantMap internalValue(const InternalSettingsTexts& t, const WhistleStore& st
 
 SettingsPageModel::SettingsPageModel(WhistleStore& store, UILanguagePreference& language, bool studentLayout,
                                      QObject* parent)
-    : QObject(parent), m_store(store), m_studentLayout(studentLayout), m_languageRow(language, this)
+    : QObject(parent), m_store(store), m_studentLayout(studentLayout), m_languageRow(language, this),
+      m_syncLabel(store, language, this)
 {
     for (auto signal : {&WhistleStore::configChanged, &WhistleStore::busyChanged, &WhistleStore::errorChanged,
                         &WhistleStore::automaticEnabledChanged, &WhistleStore::scheduleBusyChanged,
@@ -172,16 +173,6 @@ void SettingsPageModel::reload()
         m_gradingLinks.append(links);
     }
 
-    const SyncPresentation* sync = m_store.syncPresentation();
-    const auto color = sync->syncStatusColor();
-    m_syncStatus = {{QStringLiteral("text"), sync->currentSyncHeadline()},
-                    {QStringLiteral("glyph"), symbolGlyph(sync->syncAttentionLevel() > 0
-                                                              ? QStringLiteral("exclamationmark.circle")
-                                                              : QStringLiteral("arrow.triangle.2.circlepath"))},
-                    {QStringLiteral("tone"), color == SyncPresentation::StatusColor::Red ? QStringLiteral("red")
-                                             : color == SyncPresentation::StatusColor::Orange
-                                                 ? QStringLiteral("orange")
-                                                 : QStringLiteral("secondary")}};
     Q_EMIT textsChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "core/course_item.h"
 #include "core/task_item.h"
 #include "language_settings_row_model.h"
+#include "sync_status_label_model.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -25,8 +26,8 @@ class SettingsPageModel : public QObject {
     Q_PROPERTY(QVariantMap student READ student NOTIFY textsChanged)
     // The internal layout's texts and flags (see InternalSettingsTexts).
     Q_PROPERTY(QVariantMap internal READ internal NOTIFY textsChanged)
-    // {text, tone} of the sync status line.
-    Q_PROPERTY(QVariantMap syncStatus READ syncStatus NOTIFY textsChanged)
+    // The sync status label and its health details, as the header shows them.
+    Q_PROPERTY(fw::SyncStatusLabelModel* syncLabel READ syncLabel CONSTANT)
     Q_PROPERTY(fw::LanguageSettingsRowModel* languageRow READ languageRow CONSTANT)
 public:
     SettingsPageModel(WhistleStore& store, UILanguagePreference& language, bool studentLayout,
@@ -35,7 +36,7 @@ public:
     bool studentLayout() const { return m_studentLayout; }
     QVariantMap student() const { return m_student; }
     QVariantMap internal() const { return m_internal; }
-    QVariantMap syncStatus() const { return m_syncStatus; }
+    SyncStatusLabelModel* syncLabel() { return &m_syncLabel; }
     LanguageSettingsRowModel* languageRow() { return &m_languageRow; }
 
     // Re-reads everything (the configuration's write gate is re-read too).
@@ -68,7 +69,7 @@ private:
     LanguageSettingsRowModel m_languageRow;
     QVariantMap m_student;
     QVariantMap m_internal;
-    QVariantMap m_syncStatus;
+    SyncStatusLabelModel m_syncLabel;
     QList<CourseItem> m_hiddenCourses;
     QList<TaskItem> m_ignoredTasks;
     QList<QList<std::optional<QUrl>>> m_gradingLinks;

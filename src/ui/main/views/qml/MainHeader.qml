@@ -4,8 +4,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
 
-// Title and subtitle of the page, the sync status sentence, the quick
-// Canvas check (Ctrl+R) and help.
+// Title and subtitle of the page, the sync status label with its details,
+// the quick Canvas check (Ctrl+R) and help.
 Rectangle {
     id: header
     required property MainViewModel frame
@@ -39,21 +39,24 @@ Rectangle {
                 elide: Text.ElideRight
             }
         }
-        Label {
-            Layout.maximumWidth: 260
-            text: header.frame.syncStatus
-            textFormat: Text.PlainText
-            color: palette.placeholderText
-            font.pixelSize: 12
-            elide: Text.ElideRight
+        SyncStatusLabel {
+            objectName: "headerSyncStatusLabel"
+            Layout.maximumWidth: 300
+            model: header.frame.syncLabel
         }
         ToolButton {
             id: quickCheck
+            objectName: "quickCheckButton"
             implicitWidth: 36
             text: "↻"
             font.pixelSize: 16
             enabled: header.frame.quickCheckEnabled
-            ToolTip.visible: hovered
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: header.frame.quickCheckAccessibleName
+            Accessible.description: header.frame.quickCheckTooltip
+            Accessible.onPressAction: header.frame.quickCheck()
+            ToolTip.visible: hovered || visualFocus
             ToolTip.text: header.frame.quickCheckTooltip
             onClicked: header.frame.quickCheck()
             Shortcut {
@@ -63,9 +66,14 @@ Rectangle {
             }
         }
         ToolButton {
+            objectName: "headerHelpButton"
             implicitWidth: 36
             text: "?"
-            ToolTip.visible: hovered
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: header.frame.helpAccessibleName
+            Accessible.onPressAction: header.frame.showHelp()
+            ToolTip.visible: hovered || visualFocus
             ToolTip.text: header.frame.helpLabel
             onClicked: header.frame.showHelp()
         }

@@ -10,7 +10,6 @@ ColumnLayout {
     id: settings
     required property SettingsPageModel model
     readonly property var texts: model.student
-    readonly property var syncStatus: model.syncStatus
     spacing: 18
 
     Tones { id: tones }
@@ -41,9 +40,10 @@ ColumnLayout {
                 onClicked: settings.model.fullSync()
             }
         }
-        NoteLabel {
-            text: settings.syncStatus.glyph + " " + settings.syncStatus.text
-            tone: settings.syncStatus.tone
+        SyncStatusLabel {
+            objectName: "settingsSyncStatusLabel"
+            Layout.maximumWidth: parent.width
+            model: settings.model.syncLabel
         }
         NoteLabel { text: settings.texts.syncNote }
         Switch {

@@ -1,0 +1,145 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The sync health details: whether core data is usable, what is available,
+// what still needs verifying, which extra sources are limited, and the raw
+// source health. Escape or a click outside closes it.
+Popup {
+    id: popup
+    required property SyncStatusLabelModel model
+
+    objectName: "syncDetailsPopup"
+    width: 420
+    height: Math.min(520, column.implicitHeight + 2 * padding)
+    padding: 0
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    Tones { id: tones }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            id: column
+            width: scroller.availableWidth
+            spacing: 14
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 22
+                Layout.leftMargin: 22
+                Layout.rightMargin: 22
+                Label {
+                    objectName: "syncDetailsTitle"
+                    Layout.fillWidth: true
+                    text: popup.model.detailsTitle
+                    textFormat: Text.PlainText
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                }
+                ToolButton {
+                    objectName: "syncDetailsHelp"
+                    text: "?"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: popup.model.helpLabel
+                    Accessible.onPressAction: popup.model.showHelp()
+                    ToolTip.visible: hovered
+                    ToolTip.text: popup.model.helpLabel
+                    onClicked: popup.model.showHelp()
+                }
+            }
+            DetailsText {
+                objectName: "syncDetailsState"
+                text: popup.model.stateSentence
+                color: tones.color(popup.model.tone)
+            }
+            DetailsText { text: popup.model.localError; color: tones.color("orange") }
+            DetailsText { text: popup.model.availabilityHeading; font.weight: Font.DemiBold }
+            Repeater {
+                model: popup.model.availableLines
+                delegate: DetailsText {
+                    required property string modelData
+                    text: modelData
+                }
+            }
+            DetailsText {
+                text: popup.model.coreIssuesHeading
+                font.weight: Font.DemiBold
+                color: tones.color(popup.model.tone)
+            }
+            Repeater {
+                model: popup.model.coreIssues
+                delegate: IssueRow {}
+            }
+            DetailsText { text: popup.model.additionalHeading; font.weight: Font.DemiBold }
+            DetailsText { text: popup.model.additionalNote; color: tones.color("secondary") }
+            Repeater {
+                model: popup.model.additionalIssues
+                delegate: IssueRow {}
+            }
+            DetailsText { text: popup.model.additionalFooter; color: tones.color("secondary") }
+            DisclosureGroup {
+                objectName: "syncTechnicalDetails"
+                Layout.fillWidth: true
+                Layout.leftMargin: 22
+                Layout.rightMargin: 22
+                Layout.bottomMargin: 22
+                title: popup.model.technicalTitle
+                pixelSize: 14
+                TextEdit {
+                    Layout.fillWidth: true
+                    readOnly: true
+                    selectByMouse: true
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    font.family: "monospace"
+                    font.pixelSize: 13
+                    color: tones.color("primary")
+                    text: popup.model.technicalText
+                }
+            }
+        }
+    }
+
+    component DetailsText: Label {
+        Layout.fillWidth: true
+        Layout.leftMargin: 22
+        Layout.rightMargin: 22
+        visible: text !== ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 14
+    }
+
+    component IssueRow: ColumnLayout {
+        id: row
+        required property var modelData
+        Tones { id: rowTones }
+        Layout.fillWidth: true
+        Layout.leftMargin: 22
+        Layout.rightMargin: 22
+        spacing: 5
+        Label {
+            Layout.fillWidth: true
+            text: row.modelData.line
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: row.modelData.detail
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: rowTones.color("secondary")
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#include "sync_status_label_model.h"
+
+#include "view_values.h"
+
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "platform/clock.h"
+#include "ui/main/header_wording.h"
+
+namespace fw {
+namespace {
+
+QVariantList issueValues(const QList<HealthIssueRow>& rows)
+{
+    QVariantList values;
+    for (const HealthIssueRow& row : rows)
+        values.append(QVariantMap{{QStringLiteral("line"), row.line}, {QStringLiteral("detail"), row.detail}});
+    return values;
+}
+
+} // namespace
+
+SyncStatusLabelModel::SyncStatusLabelModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
+    : QObject(parent), m_store(store)
+{
+    SyncPresentation* sync = store.syncPresentation();
+    for (auto signal : {&SyncPresentation::stateChanged, &SyncPresentation::detailsChanged,
+                        &SyncPresentation::localErrorChanged})
+        connect(sync, signal, this, &SyncStatusLabelModel::refresh);
+    for (auto signal : {&WhistleStore::busyChanged, &WhistleStore::fullSyncRunningChanged, &WhistleStore::errorChanged,
+                        &WhistleStore::justSyncedChanged, &WhistleStore::lastSyncChanged})
+        connect(&store, signal, this, &SyncStatusLabelModel::refresh);
+    connect(&language, &UILanguagePreference::currentChanged, this, &SyncStatusLabelModel::refresh);
+    m_minuteTimer = store.clock().schedule(std::chrono::seconds(60), true, [this] { refresh(); });
+    refresh();
+}
+
+SyncStatusLabelModel::~SyncStatusLabelModel() = default;
+
+QVariantList SyncStatusLabelModel::coreIssues() const { return issueValues(m_details.coreIssues); }
+QVariantList SyncStatusLabelModel::additionalIssues() const { return issueValues(m_details.additionalIssues); }
+
+void SyncStatusLabelModel::refresh()
+{
+    const SyncPresentation& sync = *m_store.syncPresentation();
+    m_headline = sync.currentSyncHeadline();
+    m_glyph = symbolGlyph(sync.syncAttentionLevel() > 0 ? QStringLiteral("exclamationmark.circle")
+                                                        : QStringLiteral("arrow.triangle.2.circlepath"));
+    switch (sync.syncStatusColor()) {
+    case SyncPresentation::StatusColor::Red:
+        m_tone = QStringLiteral("red");
+        break;
+    case SyncPresentation::StatusColor::Orange:
+        m_tone = QStringLiteral("orange");
+        break;
+    case SyncPresentation::StatusColor::Secondary:
+        m_tone = QStringLiteral("secondary");
+        break;
+    }
+    SyncStatusState state;
+    state.busy = m_store.busy();
+    state.fullSyncRunning = m_store.fullSyncRunning();
+    state.error = m_store.error();
+    state.justSynced = m_store.justSynced();
+    state.lastSync = m_store.lastSync();
+    m_statusSentence = syncStatusText(state, m_store.clock());
+    m_details = healthDetailsTexts(sync);
+    Q_EMIT changed();
+}
+
+} // namespace fw
