@@ -1,12 +1,15 @@
 // A load of the project's documents as the load queue runs it: a scratch
 // store filled from a small demo project (the stand-in engine's documents,
 // trimmed) in which one document is replaced by the input, then the week
-// grid the load prebuilds. The input's first line names the document
+// grid the load prebuilds and the sync status read into the status views. The input's first line names the document
 // ("data/school_state.json", "config.json", "logs/scan_history.jsonl", ...);
 // the rest is its content. No engine runs: the store finds no bundle.
 
 #include "core/academic_calendar.h"
+#include "core/academic_dates.h"
+#include "core/project_documents.h"
 #include "core/store/schedule_view_model.h"
+#include "core/store/sync_presentation.h"
 #include "core/store/whistle_store.h"
 #include "fuzz_check.h"
 #include "platform/bundle.h"
@@ -104,6 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!store->dataError() && !store->generation().isEmpty()) {
             (void)fw::buildScheduleModels(store->visibleMeetings(), store->confirmedClassSessions(), clock.now(),
                                           fw::AcademicCalendar::forClock(clock));
+        }
+        // The sync status as the store applies it after reading it on the load queue.
+        if (const auto status = fw::readJSONDocument(store->documentURL(QStringLiteral("sync_status.json")))) {
+            fw::SyncPresentation& presentation = *store->syncPresentation();
+            presentation.setLastSuccess(fw::parseDate(fw::stringValue(*status, "last_success_at")));
+            presentation.setHealth(fw::stringValue(*status, "health"));
+            presentation.setDetails(*status);
+            (void)presentation.currentSyncHeadline();
+            (void)presentation.syncStatusColor();
         }
     }
     project.restore(name);
