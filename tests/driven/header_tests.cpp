@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace fw::test {
 namespace {
@@ -21,8 +22,8 @@ protected:
 
     void TearDown() override
     {
-        if (QQuickWindow* help = FernwhistleHelp::shared().window())
-            help->close();
+        // The guide was built in this test's engine, which goes with it.
+        delete FernwhistleHelp::shared().window();
         DrivenWindowTest::TearDown();
     }
 };
@@ -92,17 +93,44 @@ TEST_P(Header, QuickCheckIsANamedButtonWhoseTooltipNamesCtrlR)
     settle();
 }
 
-TEST_P(Header, HelpIsANamedButtonThatOpensTheGuide)
+// The guide opens centred on the screen from the header's help button, and
+// typing in its search field and clicking the one match shows that topic.
+TEST_P(Header, HelpOpensTheGuideCentredAndItsSearchFindsATopic)
 {
     openSyncedWindow(GetParam());
     QAccessibleInterface* help = accessible(find("headerHelpButton"));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->role(), QAccessible::Button);
     EXPECT_EQ(help->text(QAccessible::Name), text("Fernwhistle 使用手册", "Fernwhistle guide"));
+
+    // A guide window created by this click, whatever ran before in this process.
+    delete FernwhistleHelp::shared().window();
     click("headerHelpButton");
-    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
+    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isExposed(); },
               "the guide");
+    QQuickWindow* guide = FernwhistleHelp::shared().window();
     EXPECT_EQ(FernwhistleHelp::shared().selection()->topic(), HelpTopic::start);
+    const QRect screen = guide->screen()->availableGeometry();
+    EXPECT_LE((guide->geometry().center() - screen.center()).manhattanLength(), 2)
+        << "the guide opened at " << guide->x() << "," << guide->y();
+
+    const QString query = text("忘记登录信息", "Best 8");
+    const HelpTopic topic = chinese() ? HelpTopic::privacy : HelpTopic::grading;
+    const QString title = text("登录信息与隐私", "Understanding grading");
+    click(find("helpSearchField", guide));
+    typeText(query, guide);
+    const QString row = QStringLiteral("helpTopic_%1").arg(static_cast<int>(topic));
+    const auto shownRows = [&] {
+        int shown = 0;
+        for (int index = 0; index < 11; ++index)
+            shown += isShown(QStringLiteral("helpTopic_%1").arg(index), guide) ? 1 : 0;
+        return shown;
+    };
+    waitUntil([&] { return isShown(row, guide) && shownRows() == 1; }, "one matching topic");
+    click(find(row, guide));
+    waitUntil([&] { return visibleText(find("helpTopicTitle", guide)) == title; }, title);
+    EXPECT_EQ(FernwhistleHelp::shared().selection()->topic(), topic);
+    EXPECT_EQ(FernwhistleHelp::shared().selection()->query(), query);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, Header, ::testing::Values(UILanguage::Chinese, UILanguage::English),
