@@ -4,6 +4,7 @@
 
 #include <libsecret/secret.h>
 
+#include <functional>
 #include <vector>
 
 namespace fw {
@@ -102,6 +103,30 @@ std::int32_t search(SecretService* service, const SessionItemQuery& query, int f
     return holder.error ? statusOf(holder.error) : VaultStatus::kSuccess;
 }
 
+// Applies a change to every item the query finds, but only when none of them
+// is locked: changing a locked item would make the service prompt, and a
+// partial change would leave the saved sign-ins inconsistent.
+std::int32_t changeEveryUnlockedItem(SecretService* service, const SessionItemQuery& query,
+                                     const std::function<gboolean(SecretItem*, GError**)>& change)
+{
+    ItemList found;
+    if (const std::int32_t status = search(service, query, SECRET_SEARCH_ALL, found); status != 0)
+        return status;
+    const auto items = found.all();
+    if (items.empty())
+        return VaultStatus::kItemNotFound;
+    for (SecretItem* item : items) {
+        if (secret_item_get_locked(item))
+            return VaultStatus::kInteractionNotAllowed;
+    }
+    for (SecretItem* item : items) {
+        ErrorHolder holder;
+        if (!change(item, &holder.error))
+            return statusOf(holder.error);
+    }
+    return VaultStatus::kSuccess;
+}
+
 } // namespace
 
 bool SecretServiceItemStore::ensureConnected()
@@ -145,23 +170,10 @@ std::int32_t SecretServiceItemStore::update(const SessionItemQuery& query, const
 {
     if (!ensureConnected())
         return VaultStatus::kNotAvailable;
-    ItemList found;
-    if (const std::int32_t status = search(m_connection->service, query, SECRET_SEARCH_ALL, found); status != 0)
-        return status;
-    const auto items = found.all();
-    if (items.empty())
-        return VaultStatus::kItemNotFound;
-    for (SecretItem* item : items) {
-        if (secret_item_get_locked(item))
-            return VaultStatus::kInteractionNotAllowed;
-    }
     Value value(data);
-    for (SecretItem* item : items) {
-        ErrorHolder holder;
-        if (!secret_item_set_secret_sync(item, value.value, nullptr, &holder.error))
-            return statusOf(holder.error);
-    }
-    return VaultStatus::kSuccess;
+    return changeEveryUnlockedItem(m_connection->service, query, [&](SecretItem* item, GError** error) {
+        return secret_item_set_secret_sync(item, value.value, nullptr, error);
+    });
 }
 
 std::int32_t SecretServiceItemStore::add(const SessionItemQuery& query, const std::string& data, const std::string& label)
@@ -196,22 +208,9 @@ std::int32_t SecretServiceItemStore::remove(const SessionItemQuery& query)
 {
     if (!ensureConnected())
         return VaultStatus::kNotAvailable;
-    ItemList found;
-    if (const std::int32_t status = search(m_connection->service, query, SECRET_SEARCH_ALL, found); status != 0)
-        return status;
-    const auto items = found.all();
-    if (items.empty())
-        return VaultStatus::kItemNotFound;
-    for (SecretItem* item : items) {
-        if (secret_item_get_locked(item))
-            return VaultStatus::kInteractionNotAllowed;
-    }
-    for (SecretItem* item : items) {
-        ErrorHolder holder;
-        if (!secret_item_delete_sync(item, nullptr, &holder.error))
-            return statusOf(holder.error);
-    }
-    return VaultStatus::kSuccess;
+    return changeEveryUnlockedItem(m_connection->service, query, [](SecretItem* item, GError** error) {
+        return secret_item_delete_sync(item, nullptr, error);
+    });
 }
 
 } // namespace fw

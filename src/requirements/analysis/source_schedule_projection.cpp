@@ -38,17 +38,6 @@ const std::map<QString, QString>& deadlineRolePatterns()
     return roles;
 }
 
-const std::map<QString, int>& fixedZoneOffsets()
-{
-    static const std::map<QString, int> offsets{
-        {QStringLiteral("EDT"), -14400},
-        {QStringLiteral("EST"), -18000},
-        {QStringLiteral("UTC"), 0},
-        {QStringLiteral("GMT"), 0},
-    };
-    return offsets;
-}
-
 std::string text(const QString& value)
 {
     return value.toStdString();
@@ -96,8 +85,8 @@ Json utcInstant(const Json& entry, const QString& clock, int offsetSeconds)
 
 void addUTCInstants(Json& entry)
 {
-    const auto offset = fixedZoneOffsets().find(stringValue(entry, "timezone"));
-    if (offset == fixedZoneOffsets().end())
+    const auto offset = fixedZoneOffsetSeconds(stringValue(entry, "timezone"));
+    if (!offset)
         return;
     for (const char* key : {"year", "month", "day"}) {
         if (!strictIntValue(member(entry, key)))
@@ -106,8 +95,8 @@ void addUTCInstants(Json& entry)
     const QString state = stringValue(entry, "date_state");
     if (state != QStringLiteral("LOCAL_DATE_COMPONENTS") && state != QStringLiteral("LOCAL_DATE_FROM_EXPLICIT_RANGE_WEEKDAY"))
         return;
-    entry["utc_start"] = utcInstant(entry, stringValue(entry, "start_time"), offset->second);
-    entry["utc_end"] = utcInstant(entry, stringValue(entry, "end_time"), offset->second);
+    entry["utc_start"] = utcInstant(entry, stringValue(entry, "start_time"), *offset);
+    entry["utc_end"] = utcInstant(entry, stringValue(entry, "end_time"), *offset);
 }
 
 // The content identifier of an entry: its receipt, pin, quote and role.

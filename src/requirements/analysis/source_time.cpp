@@ -30,17 +30,6 @@ const QString normalisedOffsetPattern = QStringLiteral("^(?:UTC|GMT)([+-])(\\d{1
 const QString clockBeforeZonePattern =
     QStringLiteral("(?i)(?:\\b\\d{1,2}(?::\\d{2})?\\s*(?:am|pm)|\\b\\d{1,2}:\\d{2})\\s*$");
 
-const std::map<QString, int>& namedZoneOffsets()
-{
-    static const std::map<QString, int> offsets{
-        {QStringLiteral("EDT"), -14400},
-        {QStringLiteral("EST"), -18000},
-        {QStringLiteral("UTC"), 0},
-        {QStringLiteral("GMT"), 0},
-    };
-    return offsets;
-}
-
 int minuteOf(const QString& text)
 {
     return asciiDecimal(text).value_or(0);
@@ -193,9 +182,8 @@ Json parseSourceTimeZone(const QString& text)
         if (!isZoneWord(text, match, normalised))
             continue;
         Json entry = Json::object();
-        const auto named = namedZoneOffsets().find(normalised);
-        if (named != namedZoneOffsets().end())
-            entry["utc_offset_seconds"] = named->second;
+        if (const auto seconds = fixedZoneOffsetSeconds(normalised))
+            entry["utc_offset_seconds"] = *seconds;
         found[normalised] = entry;
     }
     if (found.size() != 1)
@@ -203,6 +191,20 @@ Json parseSourceTimeZone(const QString& text)
     Json record = found.begin()->second;
     record["timezone"] = found.begin()->first.toStdString();
     return record;
+}
+
+std::optional<int> fixedZoneOffsetSeconds(const QString& zone)
+{
+    static const std::map<QString, int> offsets{
+        {QStringLiteral("EDT"), -14400},
+        {QStringLiteral("EST"), -18000},
+        {QStringLiteral("UTC"), 0},
+        {QStringLiteral("GMT"), 0},
+    };
+    const auto found = offsets.find(zone);
+    if (found == offsets.end())
+        return std::nullopt;
+    return found->second;
 }
 
 } // namespace fw

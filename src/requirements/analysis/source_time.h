@@ -32,4 +32,8 @@ std::optional<QString> sourceClockText(int hour, int minute, const QString& suff
 
 Json blankSourceTimeRecord();
 
+// The fixed UTC offset, in seconds, of a zone name official texts use with
+// one meaning all year ("EDT", "EST", "UTC", "GMT"); nothing for the others.
+std::optional<int> fixedZoneOffsetSeconds(const QString& zone);
+
 } // namespace fw

@@ -1,4 +1,5 @@
 // Session label translation and tool purpose inference.
+#include "core/regex_search.h"
 #include "ui/main/courses/session_labels.h"
 #include "ui/main/courses/tool_purpose.h"
 #include "wording_fixture.h"
@@ -172,7 +173,7 @@ TEST(ToolPurpose, NameIsMatchedLiterallyAndCaseInsensitively)
               std::nullopt);
     EXPECT_EQ(inferToolPurpose(platform("(", {evidence("( is the submission software.")})).displayCategory,
               QStringLiteral("作业提交平台"));
-    EXPECT_EQ(escapedPatternLiteral(QStringLiteral("a.b+c 演示")), QStringLiteral("a\\.b\\+c\\ 演示"));
+    EXPECT_EQ(regexEscapedLiteral(QStringLiteral("a.b+c 演示")), QStringLiteral("a\\.b\\+c 演示"));
 }
 
 TEST(ToolPurpose, NameWithHyphenSpaceNeverMatchesTheRules)

@@ -73,24 +73,6 @@ std::optional<Rule> firstMatchingRule(const QString& text, const QString& name)
 
 } // namespace
 
-QString escapedPatternLiteral(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size() * 2);
-    for (const QChar character : text) {
-        const char16_t unit = character.unicode();
-        const bool asciiWord = (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')
-            || (unit >= u'0' && unit <= u'9');
-        // ICU reads a backslash before any ASCII non-alphanumeric character
-        // as that character itself; letters and digits stay bare because
-        // "\d", "\Q" and the like have meanings.
-        if (unit < 0x80 && !asciiWord)
-            escaped.append(u'\\');
-        escaped.append(character);
-    }
-    return escaped;
-}
-
 ExternalToolDisplay inferToolPurpose(const Json& record)
 {
     ExternalToolDisplay display;
@@ -101,7 +83,7 @@ ExternalToolDisplay inferToolPurpose(const Json& record)
         || isTrue(record, "needs_user_confirmation") || isFalse(record, "required"))
         return display;
 
-    const QString name = escapedPatternLiteral(display.platformName);
+    const QString name = regexEscapedLiteral(display.platformName);
     JsonList candidates = dictionaryArrayValue(record, "evidence");
     if (candidates.empty())
         candidates.push_back(record);

@@ -25,9 +25,4 @@ struct ExternalToolDisplay {
 
 ExternalToolDisplay inferToolPurpose(const Json& record);
 
-// The platform name as a literal regular-expression fragment: every ASCII
-// character other than a letter or digit is escaped, so a name taken from
-// a document can never change what the pattern means.
-QString escapedPatternLiteral(const QString& text);
-
 } // namespace fw
