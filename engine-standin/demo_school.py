@@ -689,11 +689,19 @@ class Semester:
     def coverage(self):
         courses = []
         for course in self.courses:
+            checked = iso_utc(self.now - datetime.timedelta(minutes=5))
             sources = [{
+                "id": "canvas-%d" % course.canvas_id,
                 "source_id": "canvas-%d" % course.canvas_id, "source": "canvas", "display_name": "Canvas",
                 "course_id": course.canvas_id, "task_relevant": True, "task_state": "covered",
                 "connection_state": "connected", "task_requirement_scope": "course",
                 "reason": "Canvas 作业、测验与日历已读取",
+                "state": "covered", "types": ["TASK_CRITICAL", "GRADE_SOURCE"], "external": False,
+                "last_checked_at": checked,
+                "source_capabilities": {"display": [{"label": "作业", "value": "已读取"}]},
+                "evidence": [{"quote": "Assignments and quizzes are posted on Canvas.",
+                              "source_url": self.canvas_url(course, "assignments/syllabus"),
+                              "source_title": "Syllabus"}],
             }]
             if course.platform:
                 expired = course.platform == "mathmatize"
@@ -706,11 +714,21 @@ class Semester:
                     "task_requirement_scope": "independent_feed" if expired else "course",
                     "reason": "登录已过期，请重新连接" if expired else "外部平台任务已核验",
                     "mentioned_due_dates": [day_key(self.today + datetime.timedelta(days=3))],
+                    "id": "%s-%d" % (course.platform, course.canvas_id),
+                    "state": "authentication_required" if expired else "connected",
+                    "types": ["TASK_CRITICAL", "GRADE_SOURCE"], "external": True,
+                    "adapter_available": not expired,
+                    "entry_url": "https://%s/courses/%d" % (PLATFORM_HOSTS[course.platform], course.canvas_id),
+                    "last_checked_at": checked,
+                    "evidence": [{"quote": "Homework is submitted on %s." % PLATFORM_NAMES[course.platform],
+                                  "source_url": self.canvas_url(course, "assignments/syllabus"),
+                                  "source_title": ""}],
                 })
             complete = all(source["task_state"] == "covered" for source in sources)
             courses.append({
                 "course_id": course.canvas_id, "course_code": course.code,
                 "task_coverage_confidence": "COMPLETE" if complete else "PARTIAL",
+                "grade_coverage_confidence": "COMPLETE" if complete else "PARTIAL",
                 "unknown_source_count": 0, "academic_sources": sources,
             })
         everything = all(entry["task_coverage_confidence"] == "COMPLETE" for entry in courses)

@@ -138,6 +138,17 @@ def sync_status(project, built, args, exit_status, output):
         complete = coverage.get("task_coverage_confidence") == "COMPLETE"
         status["health"] = "READY" if complete else "READY_WITH_LIMITATIONS"
         status["last_success_at"] = generation
+        status["last_%s_success_at" % ("full" if args.sync_mode == "full" else "fast")] = generation
+        previous = project.read_json("sync_status.json") or {}
+        for key in ("last_full_success_at", "last_fast_success_at"):
+            if key not in status and isinstance(previous.get(key), str):
+                status[key] = previous[key]
+        status["available"] = ["Canvas 作业、测验与日历", "Canvas 成绩"]
+        expired = [source for entry in coverage.get("courses", []) for source in entry.get("academic_sources", [])
+                   if source.get("task_state") == "session_expired"]
+        status["issues"] = [{"label": "外部平台登录已过期", "course_count": len(expired), "core": False,
+                             "detail": "重新连接后即可继续读取"}] if expired else []
+        status["source_health"] = {"canvas": "ok", "external_expired": len(expired)}
     else:
         previous = project.read_json("sync_status.json") or {}
         status["health"] = "ERROR"

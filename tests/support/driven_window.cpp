@@ -3,6 +3,7 @@
 #include "core/ui_language_preference.h"
 #include "platform/serial_queue.h"
 
+#include <QtQuickTest/quicktest.h>
 #include <QAccessible>
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -248,8 +249,12 @@ void DrivenWindowTest::click(QQuickItem* item)
         throw DrivenFailure("click on the hidden item " + describe(item).toStdString());
     if (!item->isEnabled())
         throw DrivenFailure("click on the disabled item " + describe(item).toStdString());
-    scrollIntoView(item);
+    // A group that just opened moves what follows it only when the layout
+    // is polished: aim at where the item is, not where it was.
     QQuickWindow* target = item->window();
+    QQuickTest::qWaitForPolish(target);
+    scrollIntoView(item);
+    QQuickTest::qWaitForPolish(target);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     if (!QRectF(QPointF(0, 0), target->size()).contains(centre))
         throw DrivenFailure("the centre of " + describe(item).toStdString() + " lies outside the window");

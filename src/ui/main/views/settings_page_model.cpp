@@ -7,6 +7,7 @@
 #include "platform/url_opener.h"
 #include "ui/main/courses/course_store_inputs.h"
 #include "ui/main/settings/coverage_diagnostics_rebuild.h"
+#include "ui/main/sources/sync_settings_texts.h"
 #include "ui/main/store_inputs.h"
 #include "view_values.h"
 
@@ -135,7 +136,7 @@ QVariantMap internalValue(const InternalSettingsTexts& t, const WhistleStore& st
 SettingsPageModel::SettingsPageModel(WhistleStore& store, UILanguagePreference& language, bool studentLayout,
                                      QObject* parent)
     : QObject(parent), m_store(store), m_studentLayout(studentLayout), m_languageRow(language, this),
-      m_syncLabel(store, language, this)
+      m_syncLabel(store, language, this), m_sourceMap(store, language, this)
 {
     for (auto signal : {&WhistleStore::configChanged, &WhistleStore::busyChanged, &WhistleStore::errorChanged,
                         &WhistleStore::automaticEnabledChanged, &WhistleStore::scheduleBusyChanged,
@@ -157,6 +158,7 @@ void SettingsPageModel::reload()
         state.settings, bundleFlag("FernwhistleSyntheticPreview"), QString::fromUtf8(m_store.clock().timeZoneId()), info);
     const InternalSettingsTexts internal = internalSettingsTexts(state, info, m_store.clock());
     m_student = studentValue(student, m_store);
+    m_syncLines = syncSettingsLines(*m_store.syncPresentation(), m_store.clock());
     m_internal = internalValue(internal, m_store);
     // Both layouts list the same hidden courses and ignored tasks.
     m_hiddenCourses.clear();

@@ -3,6 +3,7 @@
 #include "core/course_item.h"
 #include "core/task_item.h"
 #include "language_settings_row_model.h"
+#include "source_map_model.h"
 #include "sync_status_label_model.h"
 
 #include <QObject>
@@ -28,6 +29,10 @@ class SettingsPageModel : public QObject {
     Q_PROPERTY(QVariantMap internal READ internal NOTIFY textsChanged)
     // The sync status label and its health details, as the header shows them.
     Q_PROPERTY(fw::SyncStatusLabelModel* syncLabel READ syncLabel CONSTANT)
+    // The sync block's summary: Canvas, core data, last quick and full sync.
+    Q_PROPERTY(QStringList syncLines READ syncLines NOTIFY textsChanged)
+    // The academic source map under "View sources and connections".
+    Q_PROPERTY(fw::SourceMapModel* sourceMap READ sourceMap CONSTANT)
     Q_PROPERTY(fw::LanguageSettingsRowModel* languageRow READ languageRow CONSTANT)
 public:
     SettingsPageModel(WhistleStore& store, UILanguagePreference& language, bool studentLayout,
@@ -37,6 +42,8 @@ public:
     QVariantMap student() const { return m_student; }
     QVariantMap internal() const { return m_internal; }
     SyncStatusLabelModel* syncLabel() { return &m_syncLabel; }
+    QStringList syncLines() const { return m_syncLines; }
+    SourceMapModel* sourceMap() { return &m_sourceMap; }
     LanguageSettingsRowModel* languageRow() { return &m_languageRow; }
 
     // Re-reads everything (the configuration's write gate is re-read too).
@@ -70,6 +77,8 @@ private:
     QVariantMap m_student;
     QVariantMap m_internal;
     SyncStatusLabelModel m_syncLabel;
+    SourceMapModel m_sourceMap;
+    QStringList m_syncLines;
     QList<CourseItem> m_hiddenCourses;
     QList<TaskItem> m_ignoredTasks;
     QList<QList<std::optional<QUrl>>> m_gradingLinks;

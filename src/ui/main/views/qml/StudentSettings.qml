@@ -40,6 +40,16 @@ ColumnLayout {
                 onClicked: settings.model.fullSync()
             }
         }
+        Repeater {
+            model: settings.model.syncLines
+            NoteLabel {
+                required property string modelData
+                objectName: "syncSettingsLine"
+                text: modelData
+                tone: "primary"
+                font.pixelSize: 14
+            }
+        }
         SyncStatusLabel {
             objectName: "settingsSyncStatusLabel"
             Layout.maximumWidth: parent.width
@@ -47,7 +57,9 @@ ColumnLayout {
         }
         NoteLabel { text: settings.texts.syncNote }
         Switch {
+            objectName: "backgroundSyncToggle"
             text: settings.texts.backgroundSyncToggle
+            Accessible.name: settings.texts.backgroundSyncToggle
             checked: settings.texts.backgroundSyncOn
             enabled: settings.texts.backgroundSyncEnabled
             onToggled: settings.model.setBackgroundSync(checked)
@@ -69,12 +81,15 @@ ColumnLayout {
         spacing: 8
         SettingsTitle { glyph: settings.texts.sourcesGlyph; text: settings.texts.sourcesTitle }
         NoteLabel { text: settings.texts.sourcesNote }
-        // The course source map and the external platform settings belong
-        // in this group; they are not part of this build yet.
         DisclosureGroup {
+            objectName: "sourcesGroup"
             Layout.fillWidth: true
             enabled: settings.texts.sourcesEnabled
             title: settings.texts.sourcesDisclosure
+            SourceMap {
+                Layout.fillWidth: true
+                model: settings.model.sourceMap
+            }
         }
     }
 

@@ -1,0 +1,42 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The academic source map: one collapsed group per course, one collapsed
+// group per source inside it.
+ColumnLayout {
+    id: map
+    required property SourceMapModel model
+    readonly property var texts: model.map
+    spacing: 13
+
+    Label {
+        text: map.texts.title
+        textFormat: Text.PlainText
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+    }
+    NoteLabel { text: map.texts.intro; font.pixelSize: 14 }
+    Repeater {
+        model: map.texts.courses
+        DisclosureGroup {
+            id: course
+            required property var modelData
+            required property int index
+            objectName: "sourceMapCourse-" + index
+            Layout.fillWidth: true
+            pixelSize: 14
+            title: modelData.title
+            NoteLabel { Layout.topMargin: 8; text: course.modelData.gradeLine }
+            Repeater {
+                model: course.modelData.sources
+                SourceMapSource {
+                    courseIndex: course.index
+                    onEvidenceActivated: (source, evidence) => map.model.openEvidence(course.index, source, evidence)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,117 @@
+#include "source_map_model.h"
+
+#include "core/academic_dates.h"
+#include "core/bilingual_text.h"
+#include "core/date_texts.h"
+#include "core/store/sync_presentation.h"
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "platform/url_opener.h"
+#include "ui/main/link_rules.h"
+#include "ui/main/sources/coverage_texts.h"
+
+#include <QPointer>
+
+namespace fw {
+namespace {
+
+// Only the first evidence records are shown; the rest stay in the document.
+constexpr std::size_t kShownEvidence = 4;
+
+} // namespace
+
+SourceMapModel::SourceMapModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
+    : QObject(parent), m_store(store)
+{
+    connect(store.syncPresentation(), &SyncPresentation::stateChanged, this, &SourceMapModel::refresh);
+    connect(&language, &UILanguagePreference::currentChanged, this, &SourceMapModel::refresh);
+    QPointer<SourceMapModel> self(this);
+    m_tick = Clock::current().schedule(std::chrono::seconds(60), true, [self] {
+        if (self)
+            self->refresh();
+    });
+    refresh();
+}
+
+SourceMapModel::~SourceMapModel() = default;
+
+void SourceMapModel::refresh()
+{
+    const Clock& clock = Clock::current();
+    const Json coverage = taskSourceCoverage(m_store.syncPresentation()->details());
+    const bool fresh = isCoverageFresh(coverage, clock.now());
+    QVariantList courses;
+    m_links.clear();
+    for (const Json& record : dictionaryArrayValue(coverage, "courses")) {
+        QVariantList sources;
+        QList<QList<std::optional<QUrl>>> courseLinks;
+        for (const Json& source : dictionaryArrayValue(record, "academic_sources")) {
+            QStringList capabilities;
+            const Json capabilityDocument = objectValue(source, "source_capabilities");
+            for (const Json& capability : dictionaryArrayValue(capabilityDocument, "display"))
+                capabilities.append(stringValue(capability, "label") + QStringLiteral("：") + stringValue(capability, "value"));
+            QVariantList evidence;
+            QList<std::optional<QUrl>> links;
+            const JsonList records = dictionaryArrayValue(source, "evidence");
+            for (std::size_t i = 0; i < records.size() && i < kShownEvidence; ++i) {
+                const std::optional<QUrl> url = httpsLinkURL(stringValue(records[i], "source_url"));
+                const QString title = stringValue(records[i], "source_title");
+                const QString linkText = !url ? QString()
+                    : !title.isEmpty()       ? title
+                                             : bilingualText(QStringLiteral("查看课程依据"), QStringLiteral("View course evidence"));
+                evidence.append(QVariantMap{{QStringLiteral("quote"), stringValue(records[i], "quote")},
+                                            {QStringLiteral("linkText"), linkText}});
+                links.append(url);
+            }
+            courseLinks.append(links);
+            const std::optional<QDateTime> checked = parseDate(stringValue(source, "last_checked_at"));
+            sources.append(QVariantMap{
+                {QStringLiteral("title"),
+                 stringValue(source, "source") + QStringLiteral(" · ") + sourceStateLabel(stringValue(source, "state"))},
+                {QStringLiteral("purpose"), sourcePurposeText(source)},
+                {QStringLiteral("reason"), stringValue(source, "reason")},
+                {QStringLiteral("capabilities"), capabilities},
+                {QStringLiteral("lastVerified"),
+                 checked ? bilingualText(QStringLiteral("最近核验："), QStringLiteral("Last verified: "))
+                         + formatAcademicDate(*checked, clock.timeZone(), QStringLiteral("stamp"))
+                         : QString()},
+                {QStringLiteral("evidence"), evidence}});
+        }
+        m_links.append(courseLinks);
+        const QString coverageText = fresh ? confidenceLabel(stringValue(record, "task_coverage_confidence"))
+                                           : bilingualText(QStringLiteral("等待更新"), QStringLiteral("Awaiting an update"));
+        courses.append(QVariantMap{
+            {QStringLiteral("title"), stringValue(record, "course_code")
+                 + bilingualText(QStringLiteral(" · 任务覆盖："), QStringLiteral(" · task coverage: ")) + coverageText},
+            {QStringLiteral("gradeLine"), bilingualText(QStringLiteral("成绩覆盖："), QStringLiteral("Grade coverage: "))
+                 + confidenceLabel(stringValue(record, "grade_coverage_confidence"))},
+            {QStringLiteral("sources"), sources}});
+    }
+    QVariantMap map = {{QStringLiteral("title"), bilingualText(QStringLiteral("学业来源"), QStringLiteral("Academic sources"))},
+             {QStringLiteral("intro"),
+              bilingualText(QStringLiteral("任务与成绩分别核验。完整仅指当前已知来源，不代表尚未发布的要求已全部可见。"),
+                            QStringLiteral("Tasks and grades are verified separately. Complete coverage only includes "
+                                           "currently known sources, not unpublished requirements."))},
+             {QStringLiteral("courses"), courses}};
+    // The sync details are re-published on every status read; rebuilding the
+    // view for an unchanged map would fold every group the student opened.
+    if (map == m_map)
+        return;
+    m_map = map;
+    Q_EMIT changed();
+}
+
+void SourceMapModel::openEvidence(int course, int source, int evidence)
+{
+    if (course < 0 || course >= m_links.size())
+        return;
+    const auto& sources = m_links.at(course);
+    if (source < 0 || source >= sources.size())
+        return;
+    const auto& links = sources.at(source);
+    if (evidence < 0 || evidence >= links.size() || !links.at(evidence))
+        return;
+    UrlOpener::current().openExternalUrl(*links.at(evidence), LinkSchemes::HttpsOnly);
+}
+
+} // namespace fw

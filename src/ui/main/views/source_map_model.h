@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+namespace fw {
+
+class UILanguagePreference;
+class WhistleStore;
+
+// The academic source map in Settings: per course, every source the engine
+// found, its purpose, verification state, capabilities and the evidence
+// tying it to the course. Rebuilt when the sync details or the language
+// change and every minute, so an expired coverage shows as awaiting an update.
+class SourceMapModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(SourceMapModel)
+    QML_UNCREATABLE("Created by the Settings page")
+    // {title, intro, courses: [{title, gradeLine, sources: [{title, purpose,
+    // reason, capabilities, lastVerified, evidence: [{quote, linkText}]}]}]}
+    Q_PROPERTY(QVariantMap map READ map NOTIFY changed)
+public:
+    SourceMapModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    ~SourceMapModel() override;
+
+    QVariantMap map() const { return m_map; }
+    Q_INVOKABLE void refresh();
+    // Opens an evidence link (https only) through the URL opener.
+    Q_INVOKABLE void openEvidence(int course, int source, int evidence);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    WhistleStore& m_store;
+    std::unique_ptr<ClockTimer> m_tick;
+    QVariantMap m_map;
+    // The evidence links by course, source and evidence position.
+    QList<QList<QList<std::optional<QUrl>>>> m_links;
+};
+
+} // namespace fw

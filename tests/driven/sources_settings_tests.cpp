@@ -1,0 +1,133 @@
+// Sources and sync in Settings, as a student uses them: the sync summary
+// lines above the shared status label, the background sync toggle (refused
+// in a read-only project), and the academic source map opened from "View
+// sources and connections": a course's sources expand and an evidence link
+// opens through the URL opener. Both languages.
+#include "support/driven_window.h"
+
+#include <QAccessible>
+#include <QTest>
+
+#include <atomic>
+#include <mutex>
+
+namespace fw::test {
+namespace {
+
+class SourcesSettings : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    bool chinese() const { return GetParam() == UILanguage::Chinese; }
+    QString text(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
+
+    void openSettings()
+    {
+        openSyncedWindow(GetParam());
+        click("sidebarRow-settings");
+        waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
+    }
+};
+
+TEST_P(SourcesSettings, SyncSummaryLinesAboveTheSharedStatusLabel)
+{
+    openSettings();
+    QStringList lines;
+    for (QQuickItem* line : findAll(QStringLiteral("syncSettingsLine")))
+        lines.append(visibleText(line));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], text("Canvas：已连接", "Canvas：Connected"));
+    EXPECT_EQ(lines[1], text("核心数据：正常", "Core data: Current"));
+    EXPECT_TRUE(lines[2].startsWith(text("最近快速同步：", "Last quick sync: "))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(text("最近完整同步：", "Last full sync: "))) << lines[3].toStdString();
+    // The stand-in's sync ran just now; the other kind never did.
+    const QString joined = lines.join('\n');
+    EXPECT_TRUE(joined.contains(text("刚刚", "Just now"))) << joined.toStdString();
+    EXPECT_TRUE(joined.contains(text("尚未完成", "Not completed yet"))) << joined.toStdString();
+    // The demo's expired platform sign-in, in the label the header shares.
+    EXPECT_TRUE(visibleText("settingsSyncStatusLabel").endsWith(text("1 个来源需要重新连接", "1 source needs reconnection")))
+        << visibleText("settingsSyncStatusLabel").toStdString();
+}
+
+TEST_P(SourcesSettings, SourceMapExpandsACourseAndOpensEvidence)
+{
+    openSettings();
+    EXPECT_FALSE(isShown("sourceMapCourse-0"));
+    click(findIn(find("sourcesGroup"), "disclosureToggle"));
+    waitUntil([&] { return isShown("sourceMapCourse-0"); }, "the source map");
+    EXPECT_TRUE(windowText().contains(text("学业来源", "Academic sources")));
+    const QString course = visibleText("sourceMapCourse-0");
+    EXPECT_TRUE(course.contains(text(" · 任务覆盖：", " · task coverage: "))) << course.toStdString();
+    EXPECT_FALSE(isShown("sourceMapSource-0-0"));
+
+    click(findIn(find("sourceMapCourse-0"), "disclosureToggle"));
+    waitUntil([&] { return isShown("sourceMapSource-0-0"); }, "the course's sources");
+    EXPECT_TRUE(visibleText("sourceMapCourse-0").contains(text("成绩覆盖：", "Grade coverage: ")));
+    EXPECT_EQ(visibleText(findIn(find("sourceMapSource-0-0"), "disclosureToggle")),
+              text("▸ canvas · 已核验", "▸ canvas · Verified"));
+
+    click(findIn(find("sourceMapSource-0-0"), "disclosureToggle"));
+    waitUntil([&] { return visibleText("sourceMapSource-0-0").contains("Syllabus"); }, "the source's evidence");
+    QQuickItem* link = findIn(find("sourceMapSource-0-0"), "evidenceLink-0");
+    const QString source = visibleText("sourceMapSource-0-0");
+    EXPECT_TRUE(source.contains(text("任务与提交 · 成绩", "Tasks and submission · Grades"))) << source.toStdString();
+    EXPECT_TRUE(source.contains(text("最近核验：", "Last verified: "))) << source.toStdString();
+    EXPECT_TRUE(source.contains("Assignments and quizzes are posted on Canvas.")) << source.toStdString();
+    EXPECT_EQ(visibleText(link), "Syllabus");
+    click(link);
+    waitUntil([&] { return !urlOpener.opened.isEmpty(); }, "the evidence link to open");
+    ASSERT_EQ(urlOpener.opened.size(), 1);
+    EXPECT_EQ(urlOpener.opened.front().scheme(), "https");
+    EXPECT_TRUE(urlOpener.opened.front().path().endsWith("/assignments/syllabus"));
+}
+
+TEST_P(SourcesSettings, BackgroundSyncToggleSwitchesTheAgents)
+{
+    std::mutex guard;
+    std::vector<bool> installs;
+    agentInstaller = [&](bool enabled, const QString&) {
+        std::lock_guard lock(guard);
+        installs.push_back(enabled);
+    };
+    openSettings();
+    QQuickItem* toggle = find("backgroundSyncToggle");
+    EXPECT_EQ(accessible(toggle)->text(QAccessible::Name), visibleText(toggle));
+    const bool before = toggle->property("checked").toBool();
+    click(toggle);
+    waitUntil([&] { std::lock_guard lock(guard); return !installs.empty(); }, "the background sync installer");
+    waitUntil([&] { return !store->scheduleBusy(); }, "the installation to end");
+    std::lock_guard lock(guard);
+    ASSERT_EQ(installs.size(), 1u);
+    EXPECT_EQ(installs.front(), !before);
+}
+
+TEST_P(SourcesSettings, ReadOnlyProjectRefusesTheBackgroundSyncToggle)
+{
+    std::atomic<int> installs = 0;
+    agentInstaller = [&](bool, const QString&) { ++installs; };
+    const EngineResult sync = runStandIn();
+    ASSERT_EQ(sync.exitStatus, 0);
+    Json config = project.readJson(QStringLiteral("config.json"));
+    config["daily_writes_enabled"] = false;
+    project.writeConfig(config);
+    openWindow(GetParam());
+    click("sidebarRow-settings");
+    waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
+    QQuickItem* toggle = find("backgroundSyncToggle");
+    EXPECT_FALSE(toggle->isEnabled());
+    const bool before = toggle->property("checked").toBool();
+    // Neither the mouse nor the keyboard gets through.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
+    toggle->forceActiveFocus();
+    pressKey(Qt::Key_Space);
+    settle();
+    EXPECT_EQ(toggle->property("checked").toBool(), before);
+    EXPECT_EQ(installs.load(), 0);
+    // The sync summary still reads.
+    EXPECT_EQ(findAll(QStringLiteral("syncSettingsLine")).size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SourcesSettings, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return std::string(info.param == UILanguage::Chinese ? "zh" : "en"); });
+
+} // namespace
+} // namespace fw::test
