@@ -1,0 +1,178 @@
+#include "external_platform_section.h"
+
+#include "core/academic_dates.h"
+#include "core/bilingual_text.h"
+#include "core/date_texts.h"
+#include "external_platform_texts.h"
+#include "ui/main/link_rules.h"
+#include "ui/main/service_response_text.h"
+
+#include <set>
+
+namespace fw {
+namespace {
+
+const QString kGradescope = QStringLiteral("Gradescope");
+const QString kWeBWorK = QStringLiteral("WeBWorK");
+
+bool isTrue(const Json& record, std::string_view key)
+{
+    return boolValue(record, key);
+}
+
+QString tr2(const char16_t* chinese, const char16_t* english)
+{
+    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
+}
+
+ToneText stateLine(const Json& record, const QString& platform, const JsonList& all)
+{
+    if (platform == kGradescope && !isTrue(record, "automatic_connection")) {
+        const bool platformConnected = std::any_of(all.begin(), all.end(), [&](const Json& other) {
+            return stringValue(other, "source_platform") == platform && stringValue(other, "state") == u"connected";
+        });
+        if (platformConnected)
+            return {platformConnectedMatchText(record), Tone::Secondary};
+    }
+    if (const auto notice = externalLoginNoticeText(record))
+        return {*notice, Tone::Secondary};
+    if (const auto context = genericCourseContextText(record))
+        return {*context, Tone::Secondary};
+    return {connectionStateLabel(record, platform == kGradescope),
+            stringValue(record, "state") == u"connected" ? Tone::Green : Tone::Secondary};
+}
+
+ExternalConnectionRow connectionRow(const Json& record, const QString& platform, const JsonList& all,
+                                    bool gradescopeAutomatic, bool busy, const Clock& clock)
+{
+    ExternalConnectionRow row;
+    row.record = record;
+    row.heading = stringValue(record, "course_code");
+    row.stateLine = stateLine(record, platform, all);
+
+    QString verified = stringValue(record, "last_sync_at");
+    if (verified.isEmpty())
+        verified = stringValue(record, "observed_at");
+    if (const auto date = parseDate(verified))
+        row.lastVerified = tr2(u"最近核验：", u"Last verified: ")
+            + relativeDayTimeText(*date, UILanguagePreference::shared(), clock);
+
+    const JsonList items = dictionaryArrayValue(record, "items");
+    const auto posted = std::count_if(items.begin(), items.end(), [](const Json& item) { return isTrue(item, "score_published"); });
+    const bool webwork = platform == kWeBWorK;
+    const QString n = QString::number(items.size());
+    const QString m = QString::number(posted);
+    row.readCounts = bilingualText(QStringLiteral("已检测 ") + n + QLatin1Char(' ') + (webwork ? QStringLiteral("个题集") : QStringLiteral("项"))
+                                       + QStringLiteral(" · 已出分 ") + m + QStringLiteral(" 项"),
+                                   QStringLiteral("Detected ") + n + QLatin1Char(' ') + (webwork ? QStringLiteral("sets") : QStringLiteral("items"))
+                                       + QStringLiteral(" · ") + m + QStringLiteral(" grades posted"));
+
+    if (stringValue(record, "reader_kind") == u"generic") {
+        if (stringValue(record, "password_credential_id").isEmpty()) {
+            if (isTrue(objectValue(record, "browser_identity"), "persistent"))
+                row.savedSignIn = tr2(u"本机登录状态已保留 · 未保存密码", u"Sign-in retained on this computer · no password saved");
+        } else {
+            const Json* saved = member(record, "saved_login");
+            row.savedSignIn = saved && saved->is_object() && isTrue(*saved, "attempt_blocked")
+                ? tr2(u"保存的登录需要本人确认", u"Saved sign-in needs your confirmation")
+                : tr2(u"登录已保存", u"Sign-in saved");
+            row.buttons.append({ExternalAction::ForgetSignIn, tr2(u"忘记登录信息", u"Forget saved sign-in")});
+        }
+    }
+
+    if (webwork) {
+        qsizetype open = 0;
+        qsizetype notOpen = 0;
+        for (const Json& item : items) {
+            const QString status = stringValue(item, "status");
+            open += status == u"open" || status == u"in_progress";
+            notOpen += status == u"not_open" || status == u"not_yet_open";
+        }
+        row.itemStatus = bilingualText(
+            QStringLiteral("进行中 %1 · 未开放 %2 · 进行中的分数不计入课程成绩").arg(open).arg(notOpen),
+            QStringLiteral("In progress %1 · Not open %2 · in-progress scores are excluded from course grades").arg(open).arg(notOpen));
+    }
+
+    // Rows under a Gradescope automatic connection rely on the header's buttons.
+    if (!gradescopeAutomatic) {
+        if (!stringValue(record, "entry_url").isEmpty())
+            row.buttons.append({ExternalAction::Connect, connectButtonTitle(record)});
+        if (freshConnectionAvailable(record))
+            row.buttons.append({ExternalAction::FreshConnection, tr2(u"全新连接（保留历史）", u"Fresh connection (keep history)")});
+        if (isTrue(record, "automatic_connection"))
+            row.buttons.append({ExternalAction::Check, tr2(u"检查任务与成绩", u"Check tasks and grades")});
+        if (!stringValue(record, "credential_id").isEmpty())
+            row.buttons.append({ExternalAction::Disconnect, tr2(u"断开", u"Disconnect")});
+    }
+    row.viewUrl = httpsLinkURL(stringValue(record, "source_url"));
+    if (row.viewUrl)
+        row.buttons.append({ExternalAction::View, tr2(u"查看", u"View")});
+    row.buttons.append({ExternalAction::ImportGrades, tr2(u"导入个人成绩 CSV", u"Import personal grades CSV"), !busy});
+
+    const JsonList candidates = dictionaryArrayValue(record, "manual_candidates");
+    if (!candidates.empty()) {
+        const QString k = QString::number(candidates.size());
+        row.candidatesTitle = bilingualText(QStringLiteral("导入候选 · ") + k + QStringLiteral(" 项 · 未核验，不计入总评"),
+                                            QStringLiteral("Imported candidates · ") + k
+                                                + QStringLiteral(" items · unverified, excluded from the overall grade"));
+        for (const Json& candidate : candidates)
+            row.candidates.append(manualCandidateText(candidate));
+    }
+    if (stringValue(record, "entry_url").isEmpty() && stringValue(record, "external_course").isEmpty())
+        row.matchingNote = tr2(u"将尝试从本人平台课程列表匹配；无法确认时仍可手动导入。",
+                               u"Course matching uses your platform course list. Manual import remains available when a match cannot be confirmed.");
+    return row;
+}
+
+} // namespace
+
+ExternalPlatformSection externalPlatformSection(const Json& document, const std::optional<QString>& message, bool busy,
+                                               const Clock& clock)
+{
+    ExternalPlatformSection section;
+    section.title = tr2(u"外部任务与成绩平台", u"External task and grade platforms");
+    section.intro = tr2(u"通过官方入口在 Fernwhistle 中登录。连接安全保存在本机；外部成绩独立低频检查，不影响 Canvas 快速同步。",
+                        u"Sign in through official entries in Fernwhistle. Connections are kept on this computer; external grades are checked separately at a lower frequency.");
+    const JsonList connections = dictionaryArrayValue(document, "connections");
+    // Code point order after canonical normalisation: upper case before
+    // lower case, the empty name first.
+    std::set<std::pair<std::u16string, std::u16string>> names;
+    for (const Json& record : connections) {
+        const QString name = stringValue(record, "source_platform");
+        names.insert({name.normalized(QString::NormalizationForm_C).toStdU16String(), name.toStdU16String()});
+    }
+    for (const auto& key : names) {
+        ExternalPlatformBlock block;
+        block.name = QString::fromStdU16String(key.second);
+        JsonList rows;
+        for (const Json& record : connections) {
+            if (stringValue(record, "source_platform") == block.name)
+                rows.push_back(record);
+        }
+        const auto automatic = std::find_if(rows.begin(), rows.end(), [](const Json& r) { return isTrue(r, "automatic_connection"); });
+        const bool gradescopeAutomatic = block.name == kGradescope && automatic != rows.end();
+        if (gradescopeAutomatic) {
+            block.automaticRecord = *automatic;
+            block.summary = ToneText{platformConnectionSummaryText(*automatic),
+                                     stringValue(*automatic, "state") == u"connected" ? Tone::Green : Tone::Secondary};
+            block.headerButtons.append({ExternalAction::PlatformCheck, tr2(u"检查成绩与课程匹配", u"Check grades and course matches")});
+            const auto entry = std::find_if(rows.begin(), rows.end(), [](const Json& r) { return !stringValue(r, "entry_url").isEmpty(); });
+            if (entry != rows.end()) {
+                block.reconnectRecord = *entry;
+                block.headerButtons.append({ExternalAction::PlatformReconnect, tr2(u"重新连接", u"Reconnect")});
+            }
+            block.headerButtons.append({ExternalAction::PlatformDisconnect, tr2(u"断开平台", u"Disconnect platform")});
+        }
+        for (const Json& record : rows)
+            block.rows.append(connectionRow(record, block.name, connections, gradescopeAutomatic, busy, clock));
+        section.blocks.append(block);
+    }
+    if (connections.empty())
+        section.emptyText = tr2(u"当前尚未发现 Gradescope / WeBWorK 入口。完整同步会检查已识别的课程来源。",
+                                u"No Gradescope / WeBWorK entry has been discovered. Full sync checks identified course sources.");
+    if (message)
+        section.message = serviceResponseText(*message);
+    return section;
+}
+
+} // namespace fw
