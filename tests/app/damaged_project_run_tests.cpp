@@ -1,0 +1,157 @@
+// Damaged projects given to the program itself: the offline self-check
+// process over a damaged profile ends on its own within its time limit with
+// its verdict, and a configuration nested 100,000 levels does not stop the
+// desktop program from starting. Neither run changes the project.
+#include "core/engine/engine_environment.h"
+#include "core/engine/engine_run.h"
+#include "platform/bundle.h"
+#include "support/document_damages.h"
+#include "support/temp_project.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+namespace {
+
+using fw::Json;
+using fw::test::TempProject;
+
+const Json kLockedDown = {{"setup_complete", true},         {"canvas_base_url", "https://canvas.demo.edu"},
+                          {"distribution_fixture", true},   {"daily_writes_enabled", false},
+                          {"auto_sync_enabled", false},     {"notifications_enabled", false},
+                          {"allow_new_model_calls", false}, {"allow_connection_read", false}};
+
+struct ProgramRun {
+    bool finished = false;
+    QProcess::ExitStatus exit = QProcess::CrashExit;
+    int status = -1;
+    QByteArray out;
+    qint64 elapsedMs = 0;
+};
+
+class DamagedProjectRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        project.writeConfig({{"setup_complete", true}, {"canvas_base_url", "https://canvas.demo.edu"}});
+        project.writeFile("secrets/canvas_token", "fixture");
+        fw::EngineInvocation sync;
+        const QString resources = fw::Bundle::resourcesPath();
+        sync.interpreter = fw::bundledInterpreterPath(resources);
+        sync.project = project.path();
+        sync.module = resources + "/engine/engine.pyc";
+        sync.flags = {"--run-source", "app"};
+        sync.environment = fw::engineEnvironment(project.path());
+        sync.environment.insert("FERNWHISTLE_STANDIN_TODAY", "2026-09-14");
+        ASSERT_TRUE(fw::runEngineBlocking(sync).succeeded());
+    }
+
+    // The program with its own home, settings and data folders.
+    QProcessEnvironment environment() const
+    {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", user.path());
+        environment.insert("XDG_CONFIG_HOME", user.filePath(".config"));
+        environment.insert("XDG_DATA_HOME", user.filePath(".local/share"));
+        environment.insert("FERNWHISTLE_HOME", project.path());
+        environment.insert("FERNWHISTLE_TESTING", "1");
+        environment.insert("FERNWHISTLE_READ_ONLY", "1");
+        environment.insert("FERNWHISTLE_STANDIN_TODAY", "2026-09-14");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        return environment;
+    }
+
+    ProgramRun run(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        QElapsedTimer timer;
+        timer.start();
+        process.start(fw::test::programPath(), arguments);
+        ProgramRun result;
+        // A safety net far above the check's own 20 seconds: a hang shows as
+        // an unfinished run, not as a stuck test.
+        result.finished = process.waitForFinished(120000);
+        if (!result.finished) {
+            process.kill();
+            process.waitForFinished();
+        }
+        result.elapsedMs = timer.elapsed();
+        result.exit = process.exitStatus();
+        result.status = process.exitCode();
+        result.out = process.readAllStandardOutput();
+        return result;
+    }
+
+    void damage(const char* relative, const char* damageName) const
+    {
+        const fw::test::DocumentDamage& damage = fw::test::documentDamage(damageName);
+        damage.apply(project.filePath(relative), project.readFile(relative), QByteArray(relative).endsWith(".jsonl"));
+    }
+
+    TempProject user;
+    TempProject project;
+    TempProject output;
+};
+
+TEST_F(DamagedProjectRunTest, OfflineCheckOfADamagedProfileFailsInTimeAndChangesNothing)
+{
+    project.writeConfig(kLockedDown);
+    const struct {
+        const char* document;
+        const char* damage;
+    } cases[] = {
+        {"data/school_state.json", "FIFO"},
+        {"data/school_state.json", "50 MB string"},
+        {"data/daily_quests.json", "link to /dev/urandom"},
+        {"data/task_completion.json", "100,000-deep nesting"},
+        {"data/personal_schedule.json", "link to /dev/zero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.document) + ": " + c.damage);
+        const QByteArray original = project.readFile(c.document);
+        damage(c.document, c.damage);
+        const std::string before = fw::test::folderTreeDigest(project.path());
+        const ProgramRun result = run({"--student-offline-check", output.filePath("result")});
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exit, QProcess::NormalExit);
+        // The store shows the data error, so the check fails, and says
+        // nothing of a pass.
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_EQ(fw::test::folderTreeDigest(project.path()), before);
+        RecordProperty(std::string(c.document) + " " + c.damage + " ms", static_cast<int>(result.elapsedMs));
+        QFile::remove(project.filePath(c.document));
+        project.writeFile(c.document, original);
+    }
+}
+
+// The store's first read of the configuration happens at every launch; a
+// recursive parse of this file crashed the program before its window.
+TEST_F(DamagedProjectRunTest, AConfigurationNested100000LevelsStillLetsTheProgramStart)
+{
+    damage("config.json", "100,000-deep nesting");
+    const std::string before = fw::test::folderTreeDigest(project.path(), {"cache"});
+
+    const ProgramRun check = run({"--student-offline-check", output.filePath("result")});
+    ASSERT_TRUE(check.finished);
+    EXPECT_EQ(check.exit, QProcess::NormalExit);
+    // Unreadable, the configuration counts as none: the profile needs setup.
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(output.readJson("result/native-result.json").value("setup_needed", false), true);
+
+    // The desktop program itself: it starts, shows the first-run screen and
+    // ends its self-check normally.
+    const ProgramRun launch = run({"--beta-ui-check"});
+    ASSERT_TRUE(launch.finished);
+    EXPECT_EQ(launch.exit, QProcess::NormalExit);
+    EXPECT_EQ(launch.status, 0);
+    EXPECT_EQ(QString::fromUtf8(launch.out), QStringLiteral("全新用户进入 Setup；地址与密码字段已渲染。\n"));
+    // Only the check's own pictures were added (under cache/).
+    EXPECT_EQ(fw::test::folderTreeDigest(project.path(), {"cache"}), before);
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+#include "support/document_damages.h"
+
+#include "core/json_document.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <random>
+#include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fw::test {
+namespace {
+
+constexpr int kManyRows = 10000;
+constexpr int kManyLogLines = 100000;
+
+void fail(const QString& what)
+{
+    throw std::runtime_error(what.toStdString());
+}
+
+void removeAnything(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+    QDir().mkpath(info.absolutePath());
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    removeAnything(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        fail(QStringLiteral("cannot write damaged document ") + path);
+}
+
+const QByteArray& fiftyMegabyteString()
+{
+    static const QByteArray text = '"' + QByteArray(50 * 1024 * 1024, 'a') + '"';
+    return text;
+}
+
+const QByteArray& deeplyNested()
+{
+    static const QByteArray text = QByteArray(100000, '[') + QByteArray(100000, ']');
+    return text;
+}
+
+// good with one more member in front; an object either way.
+QByteArray withLeadingMember(const QByteArray& good, const QByteArray& member)
+{
+    const QByteArray trimmed = good.trimmed();
+    if (!trimmed.startsWith('{'))
+        return '{' + member + '}';
+    const QByteArray rest = trimmed.mid(1).trimmed();
+    return '{' + member + (rest.startsWith('}') ? "" : ",") + rest;
+}
+
+// The damage as the first line of a log, the good lines after it.
+QByteArray withLeadingLine(const QByteArray& good, const QByteArray& line)
+{
+    return line + '\n' + good;
+}
+
+// A value of another kind than the one given.
+Json otherKind(const Json& value)
+{
+    if (value.is_string())
+        return 7;
+    if (value.is_number())
+        return "7";
+    if (value.is_boolean())
+        return value.get<bool>() ? "true" : "false";
+    if (value.is_array())
+        return Json::object();
+    if (value.is_object())
+        return Json::array({1, "x", nullptr});
+    return Json::array();
+}
+
+Json withMembersOfOtherKinds(const Json& document)
+{
+    if (!document.is_object())
+        return Json::object();
+    Json changed = Json::object();
+    for (auto it = document.begin(); it != document.end(); ++it)
+        changed[it.key()] = otherKind(it.value());
+    return changed;
+}
+
+QByteArray dump(const Json& value)
+{
+    return QByteArray::fromStdString(value.dump());
+}
+
+// The first list (or table of records) of the document repeated to many
+// rows, the way a runaway engine or a pasted export would grow it.
+Json withManyRows(const Json& document)
+{
+    Json grown = document.is_object() ? document : Json::object();
+    for (auto it = grown.begin(); it != grown.end(); ++it) {
+        Json& value = it.value();
+        if (value.is_array() && !value.empty()) {
+            const Json rows = value;
+            value = Json::array();
+            for (int i = 0; i < kManyRows; ++i)
+                value.push_back(rows[std::size_t(i) % rows.size()]);
+            return grown;
+        }
+        if (value.is_object() && !value.empty() && value.begin()->is_object()) {
+            const Json first = *value.begin();
+            for (int i = 0; i < kManyRows; ++i)
+                value["row-" + std::to_string(i)] = first;
+            return grown;
+        }
+    }
+    Json rows = Json::array();
+    for (int i = 0; i < kManyRows; ++i)
+        rows.push_back(Json{{"id", i}});
+    grown["rows"] = std::move(rows);
+    return grown;
+}
+
+QByteArray logWithManyLines(const QByteArray& good)
+{
+    const QList<QByteArray> lines = good.trimmed().split('\n');
+    const QByteArray line = lines.isEmpty() || lines.last().isEmpty() ? QByteArray("{\"success\": true}") : lines.last();
+    QByteArray bytes;
+    bytes.reserve((line.size() + 1) * kManyLogLines);
+    for (int i = 0; i < kManyLogLines; ++i)
+        bytes += line + '\n';
+    return bytes;
+}
+
+QByteArray eachLine(const QByteArray& good, const std::function<QByteArray(const QByteArray&)>& change)
+{
+    QByteArray bytes;
+    for (const QByteArray& line : good.split('\n'))
+        if (!line.isEmpty())
+            bytes += change(line) + '\n';
+    return bytes;
+}
+
+void makeSpecial(const QString& path, const std::function<bool(const QByteArray&)>& make)
+{
+    removeAnything(path);
+    if (!make(QFile::encodeName(path)))
+        fail(QStringLiteral("cannot put a special file at ") + path);
+}
+
+void linkTo(const QString& path, const char* target)
+{
+    makeSpecial(path, [target](const QByteArray& native) { return ::symlink(target, native.constData()) == 0; });
+}
+
+std::vector<DocumentDamage> makeDamages()
+{
+    using Bytes = std::function<QByteArray(const QByteArray& good, bool jsonLines)>;
+    auto bytes = [](Bytes make) {
+        return [make](const QString& path, const QByteArray& good, bool jsonLines) {
+            writeBytes(path, make(good, jsonLines));
+        };
+    };
+    return {
+        {"truncated", true, bytes([](const QByteArray& good, bool) { return good.left(good.size() / 2); })},
+        {"empty file", true, bytes([](const QByteArray&, bool) { return QByteArray(); })},
+        {"top level of another kind", true, bytes([](const QByteArray& good, bool lines) {
+             return lines ? withLeadingLine(good, "[1, 2]") : '[' + good + ']';
+         })},
+        {"members of other kinds", false, bytes([](const QByteArray& good, bool lines) {
+             auto change = [](const QByteArray& text) {
+                 return dump(withMembersOfOtherKinds(parseJsonValue(text).value_or(Json())));
+             };
+             return lines ? eachLine(good, change) : change(good);
+         })},
+        {"invalid UTF-8", true, bytes([](const QByteArray& good, bool lines) {
+             const QByteArray member("\"note\": \"caf\xe9 \xff\xfe\"");
+             return lines ? withLeadingLine(good, '{' + member + '}') : withLeadingMember(good, member);
+         })},
+        {"NaN", true, bytes([](const QByteArray& good, bool lines) {
+             return lines ? withLeadingLine(good, "{\"success\": NaN}") : withLeadingMember(good, "\"value\": NaN");
+         })},
+        {"duplicate keys", false, bytes([](const QByteArray& good, bool lines) {
+             // The first key again, before and after, with values of other kinds.
+             auto change = [](const QByteArray& text) {
+                 const Json document = parseJsonValue(text).value_or(Json());
+                 if (!document.is_object() || document.empty())
+                     return withLeadingMember(text, "\"k\": 1, \"k\": 2");
+                 const QByteArray key = dump(Json(document.begin().key()));
+                 const QByteArray twice = withLeadingMember(text, key + ": " + dump(otherKind(*document.begin())));
+                 return twice.chopped(1) + ", " + key + ": null}";
+             };
+             return lines ? eachLine(good, change) : change(good);
+         })},
+        {"50 MB string", true, bytes([](const QByteArray& good, bool lines) {
+             const QByteArray member = "\"big\": " + fiftyMegabyteString();
+             return lines ? withLeadingLine(good, '{' + member + '}') : withLeadingMember(good, member);
+         })},
+        {"100,000-deep nesting", true, bytes([](const QByteArray& good, bool lines) {
+             return lines ? withLeadingLine(good, deeplyNested()) : withLeadingMember(good, "\"deep\": " + deeplyNested());
+         })},
+        {"many rows", false, bytes([](const QByteArray& good, bool lines) {
+             return lines ? logWithManyLines(good) : dump(withManyRows(parseJsonValue(good).value_or(Json())));
+         })},
+        {"FIFO", true,
+         [](const QString& path, const QByteArray&, bool) {
+             makeSpecial(path, [](const QByteArray& native) { return ::mkfifo(native.constData(), 0600) == 0; });
+         }},
+        {"link to /dev/zero", true, [](const QString& path, const QByteArray&, bool) { linkTo(path, "/dev/zero"); }},
+        {"link to /dev/urandom", true, [](const QString& path, const QByteArray&, bool) { linkTo(path, "/dev/urandom"); }},
+        {"folder", true,
+         [](const QString& path, const QByteArray&, bool) {
+             makeSpecial(path, [](const QByteArray& native) { return ::mkdir(native.constData(), 0700) == 0; });
+         }},
+        {"random bytes", true, bytes([](const QByteArray&, bool) {
+             std::mt19937 generator(20260914);
+             QByteArray noise(64 * 1024, Qt::Uninitialized);
+             for (char& byte : noise)
+                 byte = char(generator() & 0xff);
+             return noise;
+         })},
+    };
+}
+
+} // namespace
+
+const std::vector<DocumentDamage>& documentDamages()
+{
+    static const std::vector<DocumentDamage> damages = makeDamages();
+    return damages;
+}
+
+const DocumentDamage& documentDamage(const char* name)
+{
+    for (const DocumentDamage& damage : documentDamages())
+        if (qstrcmp(damage.name, name) == 0)
+            return damage;
+    throw std::invalid_argument(std::string("no damage named ") + name);
+}
+
+std::string folderTreeDigest(const QString& root, const QStringList& excludedFolders)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        bool excluded = false;
+        for (const QString& folder : excludedFolders)
+            excluded = excluded || relative == folder || relative.startsWith(folder + QLatin1Char('/'));
+        if (excluded)
+            continue;
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+            entries << relative + QStringLiteral(" gone");
+            continue;
+        }
+        QString entry = relative + QStringLiteral(" mode=%1").arg(status.st_mode, 0, 8);
+        if (S_ISREG(status.st_mode)) {
+            QFile file(path);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            if (file.open(QIODevice::ReadOnly))
+                hash.addData(&file);
+            entry += QStringLiteral(" size=%1 sha256=").arg(status.st_size) + QString::fromLatin1(hash.result().toHex());
+        } else if (S_ISLNK(status.st_mode)) {
+            entry += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
+        }
+        entries << entry;
+    }
+    entries.sort();
+    return entries.join(QLatin1Char('\n')).toStdString();
+}
+
+void copyFolderTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+        if (info.isDir() && !info.isSymLink()) {
+            if (!QDir().mkpath(target))
+                fail(QStringLiteral("cannot copy folder ") + path);
+        } else if (info.isFile() && !info.isSymLink()) {
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!QFile::copy(path, target))
+                fail(QStringLiteral("cannot copy file ") + path);
+        }
+    }
+}
+
+} // namespace fw::test
