@@ -70,3 +70,25 @@ TEST(PropertyListTest, WriterRoundTrips)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray nestedArrays(int depth)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < depth; ++i)
+        xml += "<array>";
+    xml += "<true/>";
+    for (int i = 0; i < depth; ++i)
+        xml += "</array>";
+    return xml + "</plist>";
+}
+
+} // namespace
+
+TEST(PropertyListTest, NestingIsBoundedInsteadOfRecursingWithoutEnd)
+{
+    EXPECT_TRUE(fw::parsePropertyList(nestedArrays(512)).has_value());
+    EXPECT_FALSE(fw::parsePropertyList(nestedArrays(513)).has_value());
+    EXPECT_FALSE(fw::parsePropertyList(nestedArrays(100000)).has_value());
+}
