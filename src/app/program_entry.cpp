@@ -3,6 +3,7 @@
 #include "mode_dispatch.h"
 #include "private_settings.h"
 #include "program_arguments.h"
+#include "settings_file_guard.h"
 #include "shell/app_delegate.h"
 
 #include "core/project_home.h"
@@ -35,6 +36,7 @@ int runProgram(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("Fernwhistle"));
     QGuiApplication::setOrganizationName(QStringLiteral("Fernwhistle"));
     QGuiApplication::setDesktopFileName(QStringLiteral("local.fernwhistle.beta"));
+    guardSettingsFile();
     makeSettingsFilePrivate();
 
     AppDelegate delegate(arguments);

@@ -154,4 +154,24 @@ TEST_F(DamagedProjectRunTest, AConfigurationNested100000LevelsStillLetsTheProgra
     EXPECT_EQ(fw::test::folderTreeDigest(project.path(), {"cache"}), before);
 }
 
+// Qt reads the preferences file blocking: a FIFO there hung the program
+// at launch. The program now starts with its preferences elsewhere for the
+// run and leaves the file as it is.
+TEST_F(DamagedProjectRunTest, AFifoOrDeviceInPlaceOfThePreferencesFileDoesNotStopTheProgram)
+{
+    project.writeConfig(Json::object());
+    for (const char* damageName : {"FIFO", "link to /dev/zero"}) {
+        SCOPED_TRACE(damageName);
+        const QString settings = user.filePath(".config/Fernwhistle/Fernwhistle.conf");
+        fw::test::documentDamage(damageName).apply(settings, {}, false);
+        const std::string before = fw::test::folderTreeDigest(user.path());
+        const ProgramRun launch = run({"--beta-ui-check"});
+        ASSERT_TRUE(launch.finished);
+        EXPECT_EQ(launch.exit, QProcess::NormalExit);
+        EXPECT_EQ(launch.status, 0);
+        EXPECT_EQ(QString::fromUtf8(launch.out), QStringLiteral("全新用户进入 Setup；地址与密码字段已渲染。\n"));
+        EXPECT_EQ(fw::test::folderTreeDigest(user.path()), before);
+    }
+}
+
 } // namespace
