@@ -66,6 +66,16 @@ void DrivenWindowTest::SetUp()
 
 void DrivenWindowTest::TearDown()
 {
+    closeWindow();
+    UILanguagePreference::setSharedForTesting(nullptr);
+    const QStringList problems = m_recorder.messages();
+    EXPECT_TRUE(problems.isEmpty()) << "QML warnings or script errors while the test ran:\n"
+                                    << problems.join(QLatin1Char('\n')).toStdString();
+    StoreTest::TearDown();
+}
+
+void DrivenWindowTest::closeWindow()
+{
     if (window)
         window->close();
     // The view goes before the models it binds to, so no binding runs
@@ -77,11 +87,6 @@ void DrivenWindowTest::TearDown()
     waitForGlobalQueueIdle();
     QCoreApplication::processEvents();
     store.reset();
-    UILanguagePreference::setSharedForTesting(nullptr);
-    const QStringList problems = m_recorder.messages();
-    EXPECT_TRUE(problems.isEmpty()) << "QML warnings or script errors while the test ran:\n"
-                                    << problems.join(QLatin1Char('\n')).toStdString();
-    StoreTest::TearDown();
 }
 
 void DrivenWindowTest::openSyncedWindow(UILanguage language, const Json& scenario)

@@ -59,6 +59,10 @@ protected:
     // no choice is saved, so the first-language chooser shows.
     void openWindow(std::optional<UILanguage> language);
 
+    // Closes the window and lets go of its store, as quitting the program
+    // does; openWindow() then starts it again over the same project.
+    void closeWindow();
+
     // A scenario for the engine runs the store starts itself (completion
     // actions, syncs); it logs each request to actionLogPath().
     void useStoreScenario(const Json& options = Json::object());

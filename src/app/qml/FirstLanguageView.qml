@@ -43,11 +43,13 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             spacing: 18
             Button {
+                objectName: "chooseChinese"
                 text: "中文"
                 highlighted: true
                 onClicked: view.shell.selectChinese()
             }
             Button {
+                objectName: "chooseEnglish"
                 text: "English"
                 highlighted: true
                 onClicked: view.shell.selectEnglish()

@@ -26,6 +26,7 @@ ColumnLayout {
             Accessible.ignored: true
         }
         Label {
+            objectName: "setupMessageText"
             Layout.fillWidth: true
             text: message.model.messageText
             textFormat: Text.PlainText

@@ -237,9 +237,15 @@ ActivityList buildActivityList(const JsonList& rows, const QList<TaskItem>& task
 
 void WhistleStore::buildActivityItems(const Json& schoolState)
 {
-    const JsonList rows = activityEventRows(readLogLines(QStringLiteral("notification_log.jsonl")),
-                                            m_completionDocument, schoolState);
-    setActivities(buildActivityList(rows, m_state.tasks, m_state.assessments, UILanguagePreference::shared(), clock()));
+    m_activityRows = activityEventRows(readLogLines(QStringLiteral("notification_log.jsonl")), m_completionDocument,
+                                       schoolState);
+    rewordActivityItems();
+}
+
+void WhistleStore::rewordActivityItems()
+{
+    setActivities(buildActivityList(m_activityRows, m_state.tasks, m_state.assessments, UILanguagePreference::shared(),
+                                    clock()));
 }
 
 } // namespace fw

@@ -153,6 +153,11 @@ void WhistleStore::adoptSnapshot(WhistleStore& scratch)
     // The scratch store is dropped after this: its documents are moved over,
     // so the main thread copies nothing.
     PublishedState& from = scratch.m_state;
+    // First, so observers of every setter below already see which courses
+    // are hidden now.
+    const bool hiddenChanged = objectValue(m_completionDocument, "hidden_courses")
+        != objectValue(scratch.m_completionDocument, "hidden_courses");
+    m_completionDocument = std::move(scratch.m_completionDocument);
     setConfig(std::move(from.config));
     setPersonalSchedule(std::move(from.personalSchedule));
     setCanvasSections(std::move(from.canvasSections));
@@ -170,7 +175,6 @@ void WhistleStore::adoptSnapshot(WhistleStore& scratch)
     setTemporalIndex(std::move(from.temporalIndex));
     setHistoryWarning(from.historyWarning);
     setIsolatedRequirements(std::move(from.isolatedRequirements));
-    m_completionDocument = std::move(scratch.m_completionDocument);
     // Completions the engine has not reflected yet stay visible.
     const auto optimistic = m_optimisticCompletions;
     for (const auto& [identity, state] : optimistic)
@@ -181,6 +185,7 @@ void WhistleStore::adoptSnapshot(WhistleStore& scratch)
     setClassSessions(std::move(from.classSessions));
     setGradeCourses(std::move(from.gradeCourses));
     setExternalDocument(std::move(from.externalDocument));
+    m_activityRows = std::move(scratch.m_activityRows);
     setActivities(std::move(from.activities));
     setLastScanOK(from.lastScanOK);
     setScheduleViewModel(std::move(from.scheduleViewModel));
@@ -220,6 +225,8 @@ void WhistleStore::adoptSnapshot(WhistleStore& scratch)
             }
         }
     }
+    if (hiddenChanged)
+        Q_EMIT hiddenCoursesChanged();
     ++m_snapshotApplyCount;
 }
 

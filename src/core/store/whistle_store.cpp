@@ -1,5 +1,7 @@
 #include "whistle_store.h"
 
+#include "core/ui_language_preference.h"
+
 #include "core/academic_calendar.h"
 #include "core/engine/engine_environment.h"
 #include "core/project_documents.h"
@@ -113,6 +115,10 @@ void WhistleStore::startLive()
     setSetupURL(stringValue(config, "canvas_base_url"));
     const Json* setup = member(config, "setup_complete");
     setSetupNeeded(!(setup && setup->is_boolean() && setup->get<bool>()));
+
+    // The feed's details word dates in the interface language.
+    connect(&UILanguagePreference::shared(), &UILanguagePreference::currentChanged, this,
+            &WhistleStore::rewordActivityItems);
 
     // Step 7: a read-only project loads once and starts nothing else.
     if (!dailyWritesEnabled()) {

@@ -375,6 +375,9 @@ public:
     // Rebuilds the activity feed from the notification log, the completion
     // document and the school state's change detection.
     void buildActivityItems(const Json& schoolState);
+    // Words the activity rows of the last load again in the interface
+    // language (their details carry dates worded per language).
+    void rewordActivityItems();
     // The sources of the automatic-sync checks asked so far, in order.
     const QStringList& autoSyncRequests() const { return m_autoSyncRequests; }
 
@@ -388,6 +391,8 @@ Q_SIGNALS:
     void selectedTaskChanged();
     // A load ended on the main thread (consistent or not); for observers and tests.
     void loadFinished(bool consistent);
+    // A load brought other hidden courses (isCourseHidden answers differently).
+    void hiddenCoursesChanged();
 
 private:
     struct ScratchTag {};
@@ -446,6 +451,8 @@ private:
     std::vector<std::unique_ptr<ClockTimer>> m_retryTimers;
 
     Json m_completionDocument = Json::object();
+
+    JsonList m_activityRows; // the feed rows of the last load, before wording
     std::map<QString, QString> m_optimisticCompletions;
     std::map<QString, std::pair<QString, int>> m_completionPlacements;
     std::unique_ptr<ClockTimer> m_toastDismiss;

@@ -51,7 +51,7 @@ QVariant CourseCardListModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     if (role == ContentRole)
-        return QVariant::fromValue<QObject*>(m_content.at(index.row()).data());
+        return QVariant::fromValue<QObject*>(index.row() < m_content.size() ? m_content.at(index.row()) : nullptr);
     if (role == Qt::DisplayRole)
         role = CourseCodeRole;
     const QByteArray name = roleNames().value(role);
@@ -97,24 +97,20 @@ void CourseCardListModel::reload()
         rows.append(cardValues(card));
 
     const bool sameCards = courses == m_courses;
-    if (!sameCards) {
+    if (!sameCards)
         beginResetModel();
-        // Deleted later: the views let go of a card's content only after
-        // they learn that it is gone.
-        for (const auto& content : std::as_const(m_content)) {
-            if (content)
-                content->deleteLater();
-        }
-        m_content = QList<QPointer<ExpandedCourseModel>>(courses.size());
-    }
     m_courses = courses;
     m_rows = rows;
+    m_content.clear();
     for (qsizetype row = 0; row < m_courses.size() && row < m_rows.size(); ++row) {
         // Every card has its content object, so a view never holds a null
         // one; only an expanded card's content is filled and kept current.
-        QPointer<ExpandedCourseModel>& content = m_content[row];
+        const CourseItem& course = m_courses.at(row);
+        const QString key = course.id() + u'\n' + QString::number(intValue(course.data, "canvas_course_id").value_or(-1));
+        ExpandedCourseModel*& content = m_contentByCourse[key];
         if (!content)
             content = new ExpandedCourseModel(m_store, this);
+        m_content.append(content);
         if (m_rows.at(row).value(QStringLiteral("expanded")).toBool())
             content->update(m_courses.at(row));
     }

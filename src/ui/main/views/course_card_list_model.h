@@ -3,6 +3,7 @@
 #include "core/course_item.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -67,7 +68,13 @@ private:
     // The expanded content of each card, by row, filled while the card is
     // expanded; kept across reloads of the same cards so open disclosures
     // stay open.
-    QList<QPointer<ExpandedCourseModel>> m_content;
+    // Each row's expanded content, from a pool kept by course code for the
+    // model's lifetime: a card leaving the list (hidden, dropped by a sync)
+    // may still be bound to its content while the view tears it down, so a
+    // content object is never deleted under it. The pool holds one small
+    // object per course seen.
+    QList<ExpandedCourseModel*> m_content;
+    QHash<QString, ExpandedCourseModel*> m_contentByCourse;
 };
 
 } // namespace fw

@@ -17,7 +17,7 @@ CoursesPageModel::CoursesPageModel(WhistleStore& store, UILanguagePreference& la
           &WhistleStore::assessmentsChanged, &WhistleStore::tasksChanged, &WhistleStore::classSessionsChanged,
           &WhistleStore::personalScheduleChanged, &WhistleStore::courseIntelligenceChanged,
           &WhistleStore::configChanged, &WhistleStore::completionSavingChanged,
-          &WhistleStore::completionErrorChanged})
+          &WhistleStore::completionErrorChanged, &WhistleStore::hiddenCoursesChanged})
         connect(&m_store, signal, this, &CoursesPageModel::reload);
     for (auto signal : {&WhistleStore::requirementRefreshRunningChanged,
                         &WhistleStore::requirementRefreshMessageChanged, &WhistleStore::isolatedRequirementsChanged})

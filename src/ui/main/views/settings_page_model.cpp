@@ -143,7 +143,7 @@ SettingsPageModel::SettingsPageModel(WhistleStore& store, UILanguagePreference& 
                         &WhistleStore::coursesChanged, &WhistleStore::tasksChanged,
                         &WhistleStore::completionSavingChanged, &WhistleStore::completionErrorChanged,
                         &WhistleStore::gradeCoursesChanged, &WhistleStore::coverageNoteChanged,
-                        &WhistleStore::personalScheduleChanged})
+                        &WhistleStore::personalScheduleChanged, &WhistleStore::hiddenCoursesChanged})
         connect(&m_store, signal, this, &SettingsPageModel::reload);
     connect(m_store.syncPresentation(), &SyncPresentation::stateChanged, this, &SettingsPageModel::reload);
     connect(&language, &UILanguagePreference::currentChanged, this, &SettingsPageModel::reload);

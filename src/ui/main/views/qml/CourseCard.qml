@@ -101,6 +101,7 @@ Surface {
         NoteLabel { text: card.nextAssessmentWeight }
     }
     ExpandedCourse {
+        objectName: "expandedCourse"
         Layout.fillWidth: true
         visible: card.expanded
         content: card.expandedContent

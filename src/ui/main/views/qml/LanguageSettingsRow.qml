@@ -40,6 +40,7 @@ ColumnLayout {
                 delegate: TabButton {
                     required property int index
                     required property string modelData
+                    objectName: "languageOption-" + index
                     text: modelData
                     onClicked: row.model.select(index)
                 }

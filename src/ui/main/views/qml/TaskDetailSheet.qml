@@ -44,6 +44,7 @@ Popup {
 
     ScrollView {
         id: scroll
+        objectName: "taskDetailSheet"
         anchors.fill: parent
         contentWidth: availableWidth
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn

@@ -1,0 +1,101 @@
+// The task detail sheet and the course cards, as a student uses them: the
+// sheet opens from a card's "Task details" and closes with Escape; a course
+// card expands, hides (the engine records it) and comes back through
+// Settings' "Restore". Both languages.
+#include "support/driven_window.h"
+
+namespace fw::test {
+namespace {
+
+class DetailAndCourses : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    bool chinese() const { return GetParam() == UILanguage::Chinese; }
+
+    // The engine's hidden-course records.
+    Json hiddenCourses() const
+    {
+        return objectValue(project.readJson(QStringLiteral("data/task_completion.json")), "hidden_courses");
+    }
+};
+
+TEST_P(DetailAndCourses, TaskDetailOpensFromTheCardAndClosesWithEscape)
+{
+    openSyncedWindow(GetParam());
+    const QList<QQuickItem*> cards = findShownWithPrefix(QStringLiteral("taskCard-"));
+    ASSERT_FALSE(cards.isEmpty());
+    QQuickItem* card = cards.front();
+    QQuickItem* details = findIn(card, QStringLiteral("taskDetailsButton"));
+    EXPECT_EQ(visibleText(details), chinese() ? QStringLiteral("任务详情") : QStringLiteral("Task details"));
+    const QString cardText = visibleText(card);
+
+    click(details);
+    waitUntil([&] { return isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the task detail sheet"));
+    ASSERT_TRUE(store->selectedTask().has_value());
+    const QString title = stringValue(store->selectedTask()->data, "title");
+    EXPECT_TRUE(cardText.contains(title));
+    EXPECT_TRUE(visibleText(QStringLiteral("taskDetailSheet")).contains(title));
+
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the sheet to close"));
+    EXPECT_FALSE(store->selectedTask().has_value());
+    EXPECT_TRUE(isShown(QStringLiteral("todayPage")));
+}
+
+TEST_P(DetailAndCourses, ACourseExpandsHidesAndComesBackFromSettings)
+{
+    useStoreScenario();
+    openSyncedWindow(GetParam());
+    click(QStringLiteral("sidebarRow-courses"));
+    waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
+    const QList<QQuickItem*> cards = findShownWithPrefix(QStringLiteral("courseCard-"));
+    ASSERT_GE(cards.size(), 2);
+    const QString code = cards.front()->objectName().mid(QStringLiteral("courseCard-").size());
+    const QString cardName = QStringLiteral("courseCard-") + code;
+    const std::optional<std::int64_t> courseId = [&]() -> std::optional<std::int64_t> {
+        for (const CourseItem& course : store->courses()) {
+            if (course.id() == code)
+                return intValue(course.data, "canvas_course_id");
+        }
+        return std::nullopt;
+    }();
+    ASSERT_TRUE(courseId.has_value());
+
+    // The card's header is a button named with the whole course code.
+    QQuickItem* toggle = findIn(find(cardName), QStringLiteral("courseToggle"));
+    QAccessibleInterface* header = accessible(toggle);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->role(), QAccessible::Button);
+    EXPECT_EQ(header->text(QAccessible::Name), (chinese() ? QStringLiteral("展开课程 ") : QStringLiteral("Expand course ")) + code);
+
+    EXPECT_FALSE(isShown(QStringLiteral("expandedCourse")));
+    click(toggle);
+    waitUntil([&] { return isShown(QStringLiteral("expandedCourse")); }, QStringLiteral("the expanded course"));
+    EXPECT_TRUE(find(cardName)->isAncestorOf(find(QStringLiteral("expandedCourse"))));
+    click(findIn(find(cardName), QStringLiteral("courseToggle")));
+    waitUntil([&] { return !isShown(QStringLiteral("expandedCourse")); }, QStringLiteral("the course to collapse"));
+
+    click(findIn(find(cardName), QStringLiteral("hideCourse")));
+    waitUntil([&] { return !isShown(cardName); }, QStringLiteral("the hidden course to leave the list"));
+    settle();
+    waitUntil([&] { return !store->loading(); }, QStringLiteral("the reload after hiding"));
+    EXPECT_TRUE(hiddenCourses().contains(std::to_string(*courseId)));
+    EXPECT_FALSE(isShown(cardName));
+
+    click(QStringLiteral("sidebarRow-settings"));
+    click(findIn(find(QStringLiteral("hiddenItemsGroup")), QStringLiteral("disclosureToggle")));
+    waitUntil([&] { return isShown(QStringLiteral("hiddenCourse-") + code); }, QStringLiteral("the hidden course in Settings"));
+    click(findIn(find(QStringLiteral("hiddenCourse-") + code), QStringLiteral("restoreCourse")));
+    waitUntil([&] { return !isShown(QStringLiteral("hiddenCourse-") + code); }, QStringLiteral("the course restored"));
+    settle();
+    waitUntil([&] { return !store->loading(); }, QStringLiteral("the reload after restoring"));
+    EXPECT_FALSE(hiddenCourses().contains(std::to_string(*courseId)));
+
+    click(QStringLiteral("sidebarRow-courses"));
+    waitUntil([&] { return isShown(cardName); }, QStringLiteral("the course back in the list"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, DetailAndCourses, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
+} // namespace
+} // namespace fw::test
