@@ -1,5 +1,6 @@
 #include "driven_window.h"
 
+#include "app/help/fernwhistle_help.h"
 #include "core/ui_language_preference.h"
 #include "platform/serial_queue.h"
 
@@ -76,6 +77,9 @@ void DrivenWindowTest::TearDown()
 
 void DrivenWindowTest::closeWindow()
 {
+    // The guide window was made by this window's engine and dies with it;
+    // the next window's engine makes a fresh one.
+    delete FernwhistleHelp::shared().window();
     if (window)
         window->close();
     // The view goes before the models it binds to, so no binding runs

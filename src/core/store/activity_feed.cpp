@@ -244,6 +244,9 @@ void WhistleStore::buildActivityItems(const Json& schoolState)
 
 void WhistleStore::rewordActivityItems()
 {
+    // Nothing a load built to word again (a list set from outside stays).
+    if (m_activityRows.empty())
+        return;
     setActivities(buildActivityList(m_activityRows, m_state.tasks, m_state.assessments, UILanguagePreference::shared(),
                                     clock()));
 }
