@@ -79,6 +79,30 @@ TEST_P(SourcesSettings, SourceMapExpandsACourseAndOpensEvidence)
     EXPECT_TRUE(urlOpener.opened.front().path().endsWith("/assignments/syllabus"));
 }
 
+TEST_P(SourcesSettings, ExternalPlatformRowsAndTheirViewButton)
+{
+    openSettings();
+    click(findIn(find("sourcesGroup"), "disclosureToggle"));
+    waitUntil([&] { return isShown("externalPlatform-0"); }, "the external platforms");
+    EXPECT_TRUE(windowText().contains(text("外部任务与成绩平台", "External task and grade platforms")));
+    // The demo's platforms: each row has its state line and read counts.
+    QList<QQuickItem*> rows = findShownWithPrefix(QStringLiteral("externalConnection-"));
+    ASSERT_FALSE(rows.isEmpty());
+    const QString all = windowText();
+    EXPECT_TRUE(all.contains(text("需要重新登录", "Sign in again"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(text("已检测 ", "Detected "))) << all.toStdString();
+    // "View" opens the platform page in the browser.
+    QQuickItem* view = nullptr;
+    for (QQuickItem* button : findShownWithPrefix(QStringLiteral("externalButton-"))) {
+        if (!view && visibleText(button) == text("查看", "View"))
+            view = button;
+    }
+    ASSERT_NE(view, nullptr);
+    click(view);
+    waitUntil([&] { return !urlOpener.opened.isEmpty(); }, "the platform page to open");
+    EXPECT_EQ(urlOpener.opened.front().scheme(), "https");
+}
+
 TEST_P(SourcesSettings, BackgroundSyncToggleSwitchesTheAgents)
 {
     std::mutex guard;

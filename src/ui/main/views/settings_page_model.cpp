@@ -136,7 +136,8 @@ QVariantMap internalValue(const InternalSettingsTexts& t, const WhistleStore& st
 SettingsPageModel::SettingsPageModel(WhistleStore& store, UILanguagePreference& language, bool studentLayout,
                                      QObject* parent)
     : QObject(parent), m_store(store), m_studentLayout(studentLayout), m_languageRow(language, this),
-      m_syncLabel(store, language, this), m_sourceMap(store, language, this)
+      m_syncLabel(store, language, this), m_sourceMap(store, language, this),
+      m_externalPlatforms(store, language, this)
 {
     for (auto signal : {&WhistleStore::configChanged, &WhistleStore::busyChanged, &WhistleStore::errorChanged,
                         &WhistleStore::automaticEnabledChanged, &WhistleStore::scheduleBusyChanged,

@@ -3,6 +3,7 @@
 #include "core/course_item.h"
 #include "core/task_item.h"
 #include "language_settings_row_model.h"
+#include "external_platforms_model.h"
 #include "source_map_model.h"
 #include "sync_status_label_model.h"
 
@@ -33,6 +34,7 @@ class SettingsPageModel : public QObject {
     Q_PROPERTY(QStringList syncLines READ syncLines NOTIFY textsChanged)
     // The academic source map under "View sources and connections".
     Q_PROPERTY(fw::SourceMapModel* sourceMap READ sourceMap CONSTANT)
+    Q_PROPERTY(fw::ExternalPlatformsModel* externalPlatforms READ externalPlatforms CONSTANT)
     Q_PROPERTY(fw::LanguageSettingsRowModel* languageRow READ languageRow CONSTANT)
 public:
     SettingsPageModel(WhistleStore& store, UILanguagePreference& language, bool studentLayout,
@@ -44,6 +46,7 @@ public:
     SyncStatusLabelModel* syncLabel() { return &m_syncLabel; }
     QStringList syncLines() const { return m_syncLines; }
     SourceMapModel* sourceMap() { return &m_sourceMap; }
+    ExternalPlatformsModel* externalPlatforms() { return &m_externalPlatforms; }
     LanguageSettingsRowModel* languageRow() { return &m_languageRow; }
 
     // Re-reads everything (the configuration's write gate is re-read too).
@@ -78,6 +81,7 @@ private:
     QVariantMap m_internal;
     SyncStatusLabelModel m_syncLabel;
     SourceMapModel m_sourceMap;
+    ExternalPlatformsModel m_externalPlatforms;
     QStringList m_syncLines;
     QList<CourseItem> m_hiddenCourses;
     QList<TaskItem> m_ignoredTasks;

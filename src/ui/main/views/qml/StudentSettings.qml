@@ -90,6 +90,11 @@ ColumnLayout {
                 Layout.fillWidth: true
                 model: settings.model.sourceMap
             }
+            ExternalPlatforms {
+                Layout.fillWidth: true
+                Layout.topMargin: 10
+                model: settings.model.externalPlatforms
+            }
         }
     }
 

@@ -1,0 +1,115 @@
+#include "external_platforms_model.h"
+
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "platform/url_opener.h"
+#include "view_values.h"
+
+namespace fw {
+namespace {
+
+// The actions that can run before the connection controller exists.
+bool canAct(ExternalAction action)
+{
+    return action == ExternalAction::View || action == ExternalAction::ImportGrades || action == ExternalAction::Check
+        || action == ExternalAction::PlatformCheck;
+}
+
+QVariantList buttonValues(const QList<ExternalButton>& buttons)
+{
+    QVariantList list;
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (!canAct(buttons[i].action))
+            continue;
+        list.append(QVariantMap{{QStringLiteral("title"), buttons[i].title},
+                                {QStringLiteral("enabled"), buttons[i].enabled},
+                                {QStringLiteral("index"), i}});
+    }
+    return list;
+}
+
+} // namespace
+
+ExternalPlatformsModel::ExternalPlatformsModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
+    : QObject(parent), m_store(store)
+{
+    for (auto signal : {&WhistleStore::externalDocumentChanged, &WhistleStore::externalMessageChanged,
+                        &WhistleStore::externalBusyChanged, &WhistleStore::busyChanged})
+        connect(&store, signal, this, &ExternalPlatformsModel::refresh);
+    connect(&language, &UILanguagePreference::currentChanged, this, &ExternalPlatformsModel::refresh);
+    refresh();
+}
+
+void ExternalPlatformsModel::refresh()
+{
+    m_section = externalPlatformSection(m_store.externalDocument(), m_store.externalMessage(),
+                                        m_store.externalBusy() || m_store.busy(), m_store.clock());
+    QVariantList blocks;
+    for (const ExternalPlatformBlock& block : m_section.blocks) {
+        QVariantList rows;
+        for (const ExternalConnectionRow& row : block.rows) {
+            QStringList lines;
+            for (const QString& line : {row.lastVerified, row.readCounts, row.savedSignIn, row.itemStatus, row.matchingNote}) {
+                if (!line.isEmpty())
+                    lines.append(line);
+            }
+            rows.append(QVariantMap{{QStringLiteral("heading"), row.heading},
+                                    {QStringLiteral("state"), row.stateLine.text},
+                                    {QStringLiteral("stateTone"), toneName(row.stateLine.tone)},
+                                    {QStringLiteral("lines"), lines},
+                                    {QStringLiteral("candidatesTitle"), row.candidatesTitle},
+                                    {QStringLiteral("candidates"), row.candidates},
+                                    {QStringLiteral("buttons"), buttonValues(row.buttons)}});
+        }
+        blocks.append(QVariantMap{{QStringLiteral("name"), block.name},
+                                  {QStringLiteral("summary"), block.summary ? block.summary->text : QString()},
+                                  {QStringLiteral("summaryTone"), toneName(block.summary ? block.summary->tone : Tone::Secondary)},
+                                  {QStringLiteral("headerButtons"), buttonValues(block.headerButtons)},
+                                  {QStringLiteral("rows"), rows}});
+    }
+    m_value = {{QStringLiteral("title"), m_section.title},
+               {QStringLiteral("intro"), m_section.intro},
+               {QStringLiteral("emptyText"), m_section.emptyText},
+               {QStringLiteral("message"), m_section.message},
+               {QStringLiteral("blocks"), blocks}};
+    Q_EMIT changed();
+}
+
+void ExternalPlatformsModel::press(int blockIndex, int rowIndex, int buttonIndex)
+{
+    if (blockIndex < 0 || blockIndex >= m_section.blocks.size())
+        return;
+    const ExternalPlatformBlock& block = m_section.blocks.at(blockIndex);
+    const Json* record = nullptr;
+    const QList<ExternalButton>* buttons = &block.headerButtons;
+    const ExternalConnectionRow* row = nullptr;
+    if (rowIndex >= 0) {
+        if (rowIndex >= block.rows.size())
+            return;
+        row = &block.rows.at(rowIndex);
+        record = &row->record;
+        buttons = &row->buttons;
+    } else {
+        record = &block.automaticRecord;
+    }
+    if (buttonIndex < 0 || buttonIndex >= buttons->size() || !buttons->at(buttonIndex).enabled)
+        return;
+    switch (buttons->at(buttonIndex).action) {
+    case ExternalAction::View:
+        if (row && row->viewUrl)
+            UrlOpener::current().openExternalUrl(*row->viewUrl, LinkSchemes::HttpsOnly);
+        return;
+    case ExternalAction::ImportGrades:
+        m_store.chooseGradeCSV(*record);
+        return;
+    case ExternalAction::Check:
+    case ExternalAction::PlatformCheck:
+        m_store.externalController().startBackgroundCheck(stringValue(*record, "id"), true, {});
+        return;
+    default:
+        // Login windows, disconnection and saved sign-ins need the connection controller.
+        return;
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/main/sources/external_platform_section.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace fw {
+
+class UILanguagePreference;
+class WhistleStore;
+
+// The external task and grade platforms in Settings. Until the connection
+// controller exists the rows show their state texts, and only the buttons
+// that need no login window act: View (the browser), the personal grade CSV
+// import and the background check.
+class ExternalPlatformsModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ExternalPlatformsModel)
+    QML_UNCREATABLE("Created by the Settings page")
+    // {title, intro, emptyText, message, blocks: [{name, summary, summaryTone,
+    // headerButtons, rows: [{heading, state, stateTone, lines, candidatesTitle,
+    // candidates, buttons: [{title, enabled, index}]}]}]}
+    Q_PROPERTY(QVariantMap section READ section NOTIFY changed)
+public:
+    ExternalPlatformsModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+
+    QVariantMap section() const { return m_value; }
+    Q_INVOKABLE void refresh();
+    // A row's button (its index among the row's buttons) or, with row -1, a
+    // platform header's button.
+    Q_INVOKABLE void press(int block, int row, int button);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    WhistleStore& m_store;
+    ExternalPlatformSection m_section;
+    QVariantMap m_value;
+};
+
+} // namespace fw
