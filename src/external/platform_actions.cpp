@@ -1,5 +1,6 @@
 #include "platform_actions.h"
 
+#include "core/external_connection_followup.h"
 #include "platform/exclusive_file_lock.h"
 
 #include <QDir>
@@ -230,31 +231,25 @@ void PlatformActions::prepareGenericPlatform(const QString& id)
         if (!ok)
             return;
         const Json registry = m_host.loadExternalGradeState ? m_host.loadExternalGradeState() : Json::object();
-        std::optional<Json> connection;
-        for (const Json& candidate : dictionaryArrayValue(registry, "connections")) {
-            if (stringValue(candidate, "id") == id) {
-                connection = candidate;
-                break;
-            }
-        }
-        if (!connection)
-            return;
-        const Json& record = *connection;
-        const QString state = stringValue(record, "state");
-        if (m_host.needsReauthentication && m_host.needsReauthentication(record))
-            openExternalConnection(record, false);
-        else if (boolValue(record, "automatic_connection")
-                 && (state == u"connected" || state == u"error" || state == u"authorization_required")) {
+        const std::optional<Json> connection = registryConnection(registry, id);
+        switch (preparationFollowUp(connection, m_host.needsReauthentication)) {
+        case PreparationFollowUp::Nothing:
+            break;
+        case PreparationFollowUp::OpenConnection:
+            openExternalConnection(*connection, false);
+            break;
+        case PreparationFollowUp::UserBackgroundCheck:
             if (m_host.startUserBackgroundCheck)
                 m_host.startUserBackgroundCheck(id);
-        } else if (boolValue(record, "resume_pending") && state != u"authentication_required" && state != u"expired") {
+            break;
+        case PreparationFollowUp::ResumePending:
             if (m_host.resumePendingConnection)
                 m_host.resumePendingConnection(id);
-        } else if (stringValue(record, "task_requirement_scope") == u"dated_requirement") {
+            break;
+        case PreparationFollowUp::PrepareGenericConnection:
             if (m_host.prepareGenericConnection)
                 m_host.prepareGenericConnection(id);
-        } else {
-            openExternalConnection(record, false);
+            break;
         }
     });
 }

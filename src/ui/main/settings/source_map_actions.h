@@ -7,6 +7,7 @@
 // operations themselves belong to the external connections and reach this
 // code as functions, so the decisions can be checked on their own.
 
+#include "core/external_connection_followup.h"
 #include "core/json_document.h"
 
 #include <QString>
@@ -14,23 +15,6 @@
 #include <optional>
 
 namespace fw {
-
-// The first connection of the registry's "connections" whose "id" equals
-// the id exactly (a connection without a string id has the empty id).
-std::optional<Json> registryConnection(const Json& registry, const QString& id);
-
-// What follows a successful generic-platform preparation.
-enum class PreparationFollowUp {
-    Nothing,            // no connection with that id
-    OpenConnection,     // interactive connection, not fresh
-    UserBackgroundCheck,
-    ResumePending,
-    PrepareGenericConnection,
-};
-
-// needsReauthentication: the external browser's test of a generic connection.
-PreparationFollowUp preparationFollowUp(const std::optional<Json>& connection,
-                                        const std::function<bool(const Json&)>& needsReauthentication);
 
 // The connection controller's operations used here, bound to one controller.
 struct SourceMapConnectionServices {
