@@ -1,0 +1,162 @@
+#include "source_risks.h"
+
+#include "academic_sources.h"
+#include "core/bilingual_text.h"
+#include "today_classes.h"
+#include "today_projection.h"
+
+#include <array>
+
+namespace fw {
+namespace {
+
+bool isTrue(const Json& document, std::string_view key)
+{
+    const Json* value = member(document, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+struct StateLine {
+    const char* state;
+    const char16_t* chinese;
+    const char* singular;
+    const char* plural;
+};
+
+constexpr std::array<StateLine, 5> kStateLines{{
+    {"disconnected", u"个来源未连接", "source not connected", "sources not connected"},
+    {"login", u"个来源需要恢复登录", "source needs sign-in", "sources need sign-in"},
+    {"failed", u"个来源检查失败", "source check failed", "source checks failed"},
+    {"stale", u"个来源记录已过期", "source has stale records", "sources have stale records"},
+    {"unknown", u"个来源待核验", "source unverified", "sources unverified"},
+}};
+
+QString countLine(qsizetype count, const QString& chinese, const QString& singular, const QString& plural)
+{
+    return bilingualText(QString::number(count) + chinese, countPhrase(count, singular, plural));
+}
+
+} // namespace
+
+QString sourceRiskState(const Json& source)
+{
+    const QString task = stringValue(source, "task_state");
+    const QString connection = stringValue(source, "connection_state");
+    if (task == QStringLiteral("error") || task == QStringLiteral("unavailable") || task == QStringLiteral("failed"))
+        return QStringLiteral("failed");
+    if (connection == QStringLiteral("error") || connection == QStringLiteral("failed"))
+        return QStringLiteral("failed");
+    if (authenticationFailureStates().contains(task) || authenticationFailureStates().contains(connection))
+        return QStringLiteral("login");
+    if (task == QStringLiteral("not_connected") || task == QStringLiteral("known_not_connected")
+        || connection == QStringLiteral("not_connected"))
+        return QStringLiteral("disconnected");
+    if (task == QStringLiteral("stale") || connection == QStringLiteral("stale"))
+        return QStringLiteral("stale");
+    return QStringLiteral("unknown");
+}
+
+JsonList sourcesInRiskState(const JsonList& sources, const QString& state)
+{
+    JsonList matching;
+    for (const Json& source : sources) {
+        if (sourceRiskState(source) == state)
+            matching.push_back(source);
+    }
+    return matching;
+}
+
+QString sourceRiskMessage(const Json& source)
+{
+    const QString state = sourceRiskState(source);
+    if (state == QStringLiteral("failed"))
+        return bilingualText(QStringLiteral("检查未成功，保留上次记录；近期内容尚未核验。"),
+                             QStringLiteral("The check failed. Saved records are retained; recent content is unverified."));
+    if (state == QStringLiteral("login"))
+        return bilingualText(QStringLiteral("登录状态已失效或需要本人确认；已保存记录仍保留。"),
+                             QStringLiteral("Sign-in expired or needs your confirmation. Saved records are retained."));
+    if (state == QStringLiteral("disconnected"))
+        return bilingualText(QStringLiteral("此来源未连接；只在此处发布的内容尚未覆盖。"),
+                             QStringLiteral("This source is not connected. Content published only here is not covered."));
+    if (state == QStringLiteral("stale"))
+        return bilingualText(QStringLiteral("来源记录已过期；最近变更尚未核实。"),
+                             QStringLiteral("Source records are stale. Recent changes are unverified."));
+    return bilingualText(QStringLiteral("此来源的近期内容尚未完整核验；保留已保存记录。"),
+                         QStringLiteral("Recent content from this source is not fully verified. Saved records are retained."));
+}
+
+QString countPhrase(qsizetype count, const QString& singular, const QString& plural)
+{
+    return QString::number(count) + u' ' + (count == 1 ? singular : plural);
+}
+
+std::optional<QString> externalLoginNoticeText(const Json& source)
+{
+    const QString error = stringValue(source, "last_error");
+    if (error == QStringLiteral("authentication_required") || error == QStringLiteral("expired"))
+        return bilingualText(QStringLiteral("需要重新登录此平台；登录后才能读取最新任务。"),
+                             QStringLiteral("Sign in to this platform again to read its latest tasks."));
+    if (error == QStringLiteral("course_access_required"))
+        return bilingualText(QStringLiteral("已登录，但尚未确认能访问本课程；请在平台中打开课程后重新检查。"),
+                             QStringLiteral("Signed in, but access to this course is unconfirmed. Open the course on the "
+                                            "platform, then check again."));
+    if (error == QStringLiteral("unavailable"))
+        return bilingualText(QStringLiteral("平台暂时无法访问；保留上次记录。"),
+                             QStringLiteral("The platform is unavailable right now. Saved records are retained."));
+    if (error == QStringLiteral("consent_required"))
+        return bilingualText(QStringLiteral("平台需要你本人确认授权后才能读取。"),
+                             QStringLiteral("The platform needs your own consent before it can be read."));
+    return std::nullopt;
+}
+
+QStringList riskLines(const FusionTodayProjection& projection)
+{
+    QStringList lines;
+    qsizetype uncertain = 0;
+    qsizetype conflicts = 0;
+    for (const TaskItem& task : projection.tasks()) {
+        if (!projection.isUncertainTask(task))
+            continue;
+        ++uncertain;
+        if (isTrue(task.data, "due_date_conflict"))
+            ++conflicts;
+    }
+    const qsizetype toConfirm = uncertain - conflicts + projection.uncertainAssessments().size();
+    if (toConfirm > 0)
+        lines << countLine(toConfirm, QStringLiteral(" 项待确认"), QStringLiteral("item to confirm"),
+                           QStringLiteral("items to confirm"));
+    if (conflicts > 0)
+        lines << countLine(conflicts, QStringLiteral(" 项截止冲突"), QStringLiteral("deadline conflict"),
+                           QStringLiteral("deadline conflicts"));
+    const FirstValueSnapshot& focus = projection.focus();
+    for (const StateLine& line : kStateLines) {
+        const qsizetype count = sourcesInRiskState(focus.gaps, QString::fromLatin1(line.state)).size();
+        if (count > 0)
+            lines << countLine(count, u' ' + QString::fromUtf16(line.chinese), QString::fromLatin1(line.singular),
+                               QString::fromLatin1(line.plural));
+    }
+    if (isUnusableSyncState(projection.inputs().syncStateCode))
+        lines << projection.inputs().syncHeadline;
+    if (!focus.complete && focus.gaps.empty())
+        lines << bilingualText(QStringLiteral("来源覆盖尚未完整核验"), QStringLiteral("Source coverage is not fully verified"));
+    const Json* unknown = member(projection.coverage(), "unknown_source_count");
+    if (unknown && unknown->is_number_integer() && unknown->get<std::int64_t>() >= 1) {
+        const QString count = QString::number(unknown->get<std::int64_t>());
+        lines << bilingualText(count + QStringLiteral(" 个来源用途待识别"), count + QStringLiteral(" source purposes unidentified"));
+    }
+    if (!projection.hasConfirmedSchedule())
+        lines << bilingualText(QStringLiteral("个人课表尚未确认"), QStringLiteral("Personal schedule unconfirmed"));
+    qsizetype unverifiedClasses = 0;
+    for (const ClassOccurrence& occurrence : projection.classes()) {
+        const Json record = classSessionRecord(occurrence);
+        if (isTrue(record, "requirements_unverified") || isTrue(record, "needs_user_confirmation"))
+            ++unverifiedClasses;
+    }
+    if (unverifiedClasses > 0)
+        lines << countLine(unverifiedClasses, QStringLiteral(" 节课堂要求待核验"),
+                           QStringLiteral("class has unverified requirements"),
+                           QStringLiteral("classes have unverified requirements"));
+    return lines;
+}
+
+} // namespace fw
