@@ -9,6 +9,7 @@
 #include "support/test_paths.h"
 #include "ui/main/views/expanded_course_model.h"
 #include "ui/main/views/main_view.h"
+#include "ui/today/preferences/today_preferences.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -33,6 +34,8 @@ TEST_F(MainViewScreens, EveryPageInBothLanguages)
     QSettings settings(settingsDir.filePath("prefs.ini"), QSettings::IniFormat);
     UILanguagePreference preference(&settings);
     UILanguagePreference::setSharedForTesting(&preference);
+    TodayPreferences todayPreferences(std::nullopt, &settings);
+    TodayPreferences::setSharedForTesting(&todayPreferences);
 
     auto store = makeStore();
     waitForIdle(*store);
@@ -78,6 +81,26 @@ TEST_F(MainViewScreens, EveryPageInBothLanguages)
         window->resize(1040, 5200);
         QTest::qWait(30);
         EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/main-today-%2-tall.png").arg(dir, suffix)));
+
+        // The Detailed Today layout with every module, the layout editor and
+        // an assessment's record over the page.
+        TodayPageModel* todayPage = mainView.todayPage();
+        todayPage->setDetailed(true);
+        todayPage->setModuleVisible(QStringLiteral("agenda"), true);
+        todayPage->toggleRisk();
+        shoot(QStringLiteral("today-detailed"), suffix);
+        window->resize(1040, 5200);
+        QTest::qWait(30);
+        EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/main-today-detailed-%2-tall.png").arg(dir, suffix)));
+        todayPage->openEditor();
+        shoot(QStringLiteral("today-layout-editor"), suffix);
+        todayPage->closeEditor();
+        todayPage->selectAssessment(0);
+        shoot(QStringLiteral("today-assessment"), suffix);
+        todayPage->closeAssessment();
+        todayPage->toggleRisk();
+        todayPage->resetLayout();
+        todayPage->setDetailed(false);
 
         // The task detail sheet over the Today page, opened by selecting a task.
         const TaskItem task = store->main().isEmpty() ? store->upcoming().constFirst() : store->main().constFirst();
@@ -211,6 +234,7 @@ TEST_F(MainViewScreens, EveryPageInBothLanguages)
         }
     }
     UILanguagePreference::setSharedForTesting(nullptr);
+    TodayPreferences::setSharedForTesting(nullptr);
 }
 
 } // namespace

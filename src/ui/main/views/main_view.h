@@ -8,6 +8,8 @@
 #include "settings_page_model.h"
 #include "task_detail_model.h"
 #include "today_focus_model.h"
+#include "today_page_model.h"
+#include "ui/today/preferences/today_preferences.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -22,6 +24,7 @@ class MainView : public QObject {
     QML_UNCREATABLE("Created by the application")
     Q_PROPERTY(fw::MainViewModel* frame READ frame CONSTANT)
     Q_PROPERTY(fw::TodayFocusModel* today READ today CONSTANT)
+    Q_PROPERTY(fw::TodayPageModel* todayPage READ todayPage CONSTANT)
     Q_PROPERTY(fw::DayViewModel* day READ day CONSTANT)
     Q_PROPERTY(fw::ActivityListModel* activity READ activity CONSTANT)
     Q_PROPERTY(fw::TaskDetailModel* taskDetail READ taskDetail CONSTANT)
@@ -33,6 +36,7 @@ public:
         : QObject(parent),
           m_frame(store, language, studentBuild, this),
           m_today(store, language, this),
+          m_todayPage(store, language, TodayPreferences::shared(), studentBuild, this),
           m_day(store, language, this),
           m_activity(store, language, this),
           m_taskDetail(store, language, this),
@@ -40,9 +44,11 @@ public:
           m_courses(store, language, studentBuild, this),
           m_settings(store, language, studentBuild, this)
     {
+        connect(&m_settings, &SettingsPageModel::customizeLayoutRequested, &m_todayPage, &TodayPageModel::openEditor);
     }
     MainViewModel* frame() { return &m_frame; }
     TodayFocusModel* today() { return &m_today; }
+    TodayPageModel* todayPage() { return &m_todayPage; }
     DayViewModel* day() { return &m_day; }
     ActivityListModel* activity() { return &m_activity; }
     TaskDetailModel* taskDetail() { return &m_taskDetail; }
@@ -53,6 +59,7 @@ public:
 private:
     MainViewModel m_frame;
     TodayFocusModel m_today;
+    TodayPageModel m_todayPage;
     DayViewModel m_day;
     ActivityListModel m_activity;
     TaskDetailModel m_taskDetail;

@@ -9,6 +9,7 @@ import Fernwhistle.Main
 Rectangle {
     id: header
     required property MainViewModel frame
+    required property TodayPageModel today
     implicitHeight: 84
     color: palette.window
 
@@ -38,6 +39,11 @@ Rectangle {
                 color: palette.placeholderText
                 elide: Text.ElideRight
             }
+        }
+        // The student Today page's Simple / Detailed switch.
+        TodayModeControl {
+            visible: header.today.shown
+            model: header.today
         }
         SyncStatusLabel {
             objectName: "headerSyncStatusLabel"

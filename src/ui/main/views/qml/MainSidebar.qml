@@ -8,6 +8,8 @@ import Fernwhistle.Main
 Rectangle {
     id: sidebar
     required property MainViewModel frame
+    required property TodayPageModel today
+    readonly property var layoutTexts: today.editor
     color: palette.base
 
     SystemPalette { id: palette }
@@ -65,6 +67,18 @@ Rectangle {
         PageRow { pageIndex: 2 }
         PageRow { pageIndex: 3 }
         Item { Layout.fillHeight: true }
+        // The student build's way to the Today layout editor.
+        LinkButton {
+            objectName: "fusion-customize-layout"
+            Layout.fillWidth: true
+            visible: sidebar.today.studentBuild
+            padding: 12
+            pixelSize: 12
+            tone: "secondary"
+            text: "☰  " + sidebar.layoutTexts.customize
+            Accessible.name: sidebar.layoutTexts.customize
+            onClicked: sidebar.today.openEditor()
+        }
         PageRow { pageIndex: sidebar.frame.settingsPage }
     }
 }

@@ -23,6 +23,7 @@ Rectangle {
             Layout.fillHeight: true
             Layout.preferredWidth: 188
             frame: root.view.frame
+            today: root.view.todayPage
         }
         Rectangle {
             Layout.fillHeight: true
@@ -39,6 +40,7 @@ Rectangle {
                 objectName: "mainHeader"
                 Layout.fillWidth: true
                 frame: root.view.frame
+                today: root.view.todayPage
             }
             Label {
                 Layout.fillWidth: true
@@ -66,7 +68,24 @@ Rectangle {
                 Layout.fillHeight: true
                 currentIndex: root.view.frame.currentPage
 
-                TodayFocusPage { objectName: "todayPage"; model: root.view.today; day: root.view.day }
+                // The student build's Today page for the current day; the
+                // internal focus list and the day view otherwise.
+                Rectangle {
+                    objectName: "todayPage"
+                    color: root.view.todayPage.shown ? Theme.background : "transparent"
+                    TodayPage {
+                        anchors.fill: parent
+                        visible: root.view.todayPage.shown
+                        model: root.view.todayPage
+                        day: root.view.day
+                    }
+                    TodayFocusPage {
+                        anchors.fill: parent
+                        visible: !root.view.todayPage.shown
+                        model: root.view.today
+                        day: root.view.day
+                    }
+                }
                 CoursesPage { model: root.view.courses }
                 Item {
                     objectName: "schedulePage"
@@ -87,6 +106,8 @@ Rectangle {
         width: Math.min(implicitWidth, parent.width - 228)
         model: root.view.snackbar
     }
+    TodayAssessmentSheet { model: root.view.todayPage }
+    TodayLayoutEditor { model: root.view.todayPage }
     TaskDetailSheet {
         model: root.view.taskDetail
         snackbar: root.view.snackbar

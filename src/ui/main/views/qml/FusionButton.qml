@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Fernwhistle.Main
+
+// The Today button: blue on white (or white on blue when primary), named
+// for screen readers by its text.
+Button {
+    id: button
+    property bool primary: false
+    property string symbol: ""
+    padding: 0
+    leftPadding: 15
+    rightPadding: 15
+    topPadding: 10
+    bottomPadding: 10
+    Accessible.name: text
+    opacity: !enabled ? 0.42 : (down ? 0.72 : 1)
+    font.pixelSize: Theme.smallSize
+    font.weight: Font.DemiBold
+    contentItem: Label {
+        text: button.symbol === "" ? button.text : button.text + "   " + button.symbol
+        textFormat: Text.PlainText
+        font: button.font
+        color: button.primary ? "#ffffff" : Theme.accent
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    background: Rectangle {
+        radius: Theme.buttonRadius
+        color: button.primary ? Theme.accent : Theme.card
+        border.width: button.visualFocus ? 2 : 1
+        border.color: button.primary || button.visualFocus ? Theme.accent : Theme.line
+    }
+}

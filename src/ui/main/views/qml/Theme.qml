@@ -1,0 +1,44 @@
+pragma Singleton
+import QtQuick
+
+// The one theme of the main window: the palette, type sizes, spacing and
+// radii every view draws with. Tones maps the wording tones onto it.
+QtObject {
+    // The palette of the student design.
+    readonly property color background: Qt.rgba(0.969, 0.976, 0.992, 1)
+    readonly property color ink: Qt.rgba(0.078, 0.137, 0.239, 1)
+    readonly property color secondary: Qt.rgba(0.459, 0.51, 0.596, 1)
+    readonly property color line: Qt.rgba(0.882, 0.906, 0.949, 1)
+    readonly property color accent: Qt.rgba(0.161, 0.298, 0.682, 1)
+    readonly property color teal: Qt.rgba(0.067, 0.443, 0.494, 1)
+    readonly property color amber: Qt.rgba(0.5, 0.37, 0.2, 1)
+    readonly property color cream: Qt.rgba(1.0, 0.988, 0.969, 1)
+    readonly property color purple: Qt.rgba(0.47, 0.3, 0.66, 1)
+    readonly property color riskBorder: Qt.rgba(0.914, 0.875, 0.788, 1)
+    readonly property color card: "#ffffff"
+
+    // The wording tones.
+    readonly property color green: "#2e8b47"
+    readonly property color orange: "#d9822b"
+    readonly property color red: "#d23c3c"
+    readonly property color link: "#2f6fdf"
+
+    // Type sizes, in pixels.
+    readonly property int captionSize: 11
+    readonly property int smallSize: 12
+    readonly property int bodySize: 13
+    readonly property int headingSize: 14
+    readonly property int titleSize: 23
+
+    // Spacing and radii.
+    readonly property int pagePadding: 28
+    readonly property int sectionSpacing: 20
+    readonly property int cardPadding: 24
+    readonly property int cardRadius: 16
+    readonly property int buttonRadius: 8
+
+    // The course tag colours, by courseTagColorIndex of the code.
+    function courseTagColor(index: int): color {
+        return index === 1 ? accent : (index === 2 ? purple : teal)
+    }
+}

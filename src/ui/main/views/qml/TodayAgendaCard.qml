@@ -1,0 +1,58 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// Today's classes from the confirmed timetable, ended ones included.
+ColumnLayout {
+    id: card
+    required property TodayPageModel model
+    // The page values are an open map; read them through an untyped property.
+    readonly property var pageValues: model.page
+    readonly property var agenda: pageValues.agenda
+    spacing: 15
+
+    FusionText { text: card.agenda.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
+    FusionText { Layout.fillWidth: true; text: card.agenda.empty; secondary: true; font.pixelSize: Theme.smallSize }
+    Repeater {
+        model: card.agenda.rows
+        delegate: ColumnLayout {
+            id: entry
+            required property var modelData
+            Layout.fillWidth: true
+            spacing: 15
+            AbstractButton {
+                id: open
+                objectName: "fusion-agenda-class-" + entry.modelData.index
+                Layout.fillWidth: true
+                padding: 0
+                Accessible.name: entry.modelData.title + " " + entry.modelData.time
+                onClicked: card.model.openClass(entry.modelData.index)
+                contentItem: RowLayout {
+                    spacing: 17
+                    FusionText {
+                        Layout.alignment: Qt.AlignTop
+                        text: entry.modelData.time
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.NoWrap
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        FusionText {
+                            Layout.fillWidth: true
+                            text: entry.modelData.title
+                            font.weight: Font.DemiBold
+                            font.underline: open.hovered || open.visualFocus
+                        }
+                        FusionCourseTag { code: entry.modelData.course; colorIndex: entry.modelData.courseColor }
+                        FusionText { Layout.fillWidth: true; text: entry.modelData.location; secondary: true; font.pixelSize: Theme.captionSize }
+                    }
+                }
+            }
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.line }
+        }
+    }
+}

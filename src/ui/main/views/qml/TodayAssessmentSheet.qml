@@ -1,0 +1,78 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// One assessment's record: time, caution, location, scope and its official
+// source. Open while the Today page has an assessment selected.
+Popup {
+    id: sheet
+    required property TodayPageModel model
+    // The page values are an open map; read them through an untyped property.
+    readonly property var pageValues: model.page
+    readonly property var values: pageValues.assessment
+    objectName: "fusion-assessment-sheet"
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    width: Math.min(570, parent ? parent.width - 24 : 570)
+    height: Math.min(460, parent ? parent.height - 24 : 460)
+    padding: 24
+    closePolicy: Popup.CloseOnEscape
+    Overlay.modal: Rectangle { color: "#40000000" }
+
+    readonly property bool wanted: values.open
+    onWantedChanged: {
+        if (wanted)
+            sheet.open()
+        else
+            sheet.close()
+    }
+    onClosed: {
+        if (sheet.values.open)
+            sheet.model.closeAssessment()
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: Theme.card
+        border.color: Theme.line
+    }
+
+    contentItem: ScrollView {
+        contentWidth: availableWidth
+        ColumnLayout {
+            width: parent.width
+            spacing: 18
+            RowLayout {
+                Layout.fillWidth: true
+                FusionText { Layout.fillWidth: true; text: sheet.values.heading; font.pixelSize: 15; font.weight: Font.DemiBold }
+                Button {
+                    objectName: "fusion-assessment-close"
+                    text: sheet.values.close
+                    Accessible.name: text
+                    onClicked: sheet.model.closeAssessment()
+                }
+            }
+            FusionText {
+                objectName: "fusion-assessment-title"
+                Layout.fillWidth: true
+                text: sheet.values.title ?? ""
+                font.pixelSize: Theme.titleSize
+                font.weight: Font.DemiBold
+            }
+            FusionCourseTag { code: sheet.values.courseCode ?? ""; colorIndex: sheet.values.courseColor ?? 0 }
+            FusionText { Layout.fillWidth: true; text: sheet.values.time ?? "" }
+            FusionText { Layout.fillWidth: true; text: sheet.values.caution ?? ""; color: Theme.orange }
+            FusionText { Layout.fillWidth: true; text: sheet.values.location ?? "" }
+            FusionText { Layout.fillWidth: true; text: sheet.values.scope ?? "" }
+            FusionButton {
+                objectName: "fusion-assessment-source"
+                visible: (sheet.values.source ?? "") !== ""
+                text: sheet.values.source ?? ""
+                onClicked: sheet.model.openAssessmentSource()
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// How far the saved records cover each visible course, with each source's
+// official fallback page.
+ColumnLayout {
+    id: card
+    required property TodayPageModel model
+    // The page values are an open map; read them through an untyped property.
+    readonly property var pageValues: model.page
+    readonly property var coverage: pageValues.coverage
+    spacing: 15
+
+    FusionText { text: card.coverage.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
+    FusionText { Layout.fillWidth: true; text: card.coverage.note; secondary: true; font.pixelSize: Theme.captionSize }
+    Repeater {
+        model: card.coverage.blocks
+        delegate: ColumnLayout {
+            id: block
+            required property var modelData
+            Layout.fillWidth: true
+            spacing: 8
+            RowLayout {
+                Layout.fillWidth: true
+                FusionCourseTag { code: block.modelData.code; colorIndex: block.modelData.courseColor }
+                FusionText {
+                    Layout.fillWidth: true
+                    text: block.modelData.title
+                    font.pixelSize: Theme.smallSize
+                    font.weight: Font.DemiBold
+                }
+                FusionText { text: block.modelData.status; secondary: true; font.pixelSize: Theme.captionSize; wrapMode: Text.NoWrap }
+            }
+            Repeater {
+                model: block.modelData.lines
+                delegate: RowLayout {
+                    id: line
+                    required property var modelData
+                    Layout.fillWidth: true
+                    FusionText { Layout.fillWidth: true; text: line.modelData.text; font.pixelSize: Theme.captionSize }
+                    TodayFallbackLink { model: card.model; source: line.modelData }
+                }
+            }
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.line }
+        }
+    }
+    LinkButton {
+        objectName: "fusion-coverage-settings"
+        text: card.coverage.button
+        onClicked: card.model.showPage("settings")
+    }
+}

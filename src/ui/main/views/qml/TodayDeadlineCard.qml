@@ -1,0 +1,71 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The Detailed mode's open tasks: due-now tasks first, then five more until
+// the student asks for all.
+ColumnLayout {
+    id: card
+    required property TodayPageModel model
+    // The page values are an open map; read them through an untyped property.
+    readonly property var pageValues: model.page
+    readonly property var deadlines: pageValues.deadlines
+    spacing: 15
+
+    FusionText { text: card.deadlines.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
+    FusionText { text: card.deadlines.empty; secondary: true }
+    Repeater {
+        model: card.deadlines.rows
+        delegate: Rectangle {
+            id: row
+            required property var modelData
+            Layout.fillWidth: true
+            implicitHeight: rowContent.implicitHeight + 24
+            radius: 10
+            color: "transparent"
+            border.color: Theme.line
+            ColumnLayout {
+                id: rowContent
+                x: 12
+                y: 12
+                width: row.width - 24
+                spacing: 9
+                RowLayout {
+                    Layout.fillWidth: true
+                    TodayTaskTitleButton {
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        objectName: "fusion-task-" + row.modelData.id
+                        text: row.modelData.title
+                        font.pixelSize: Theme.bodySize
+                        font.weight: Font.DemiBold
+                        onClicked: card.model.openTask(row.modelData.id, false)
+                    }
+                    ColumnLayout {
+                        spacing: 4
+                        FusionText {
+                            Layout.alignment: Qt.AlignRight
+                            text: row.modelData.time
+                            font.pixelSize: 17
+                            font.weight: Font.DemiBold
+                            wrapMode: Text.NoWrap
+                        }
+                        FusionText { Layout.alignment: Qt.AlignRight; text: row.modelData.day; secondary: true; font.pixelSize: 10 }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    FusionCourseTag { code: row.modelData.course; colorIndex: row.modelData.courseColor }
+                    FusionText { Layout.fillWidth: true; text: row.modelData.source; secondary: true; font.pixelSize: 10 }
+                    TodayDueBadge { text: row.modelData.badge }
+                }
+            }
+        }
+    }
+    LinkButton {
+        objectName: "fusion-show-all-deadlines"
+        text: card.deadlines.showAll
+        onClicked: card.model.showAllDeadlines()
+    }
+}

@@ -1,0 +1,34 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// A deadline due within two hours or already passed, tinted red.
+Rectangle {
+    id: row
+    required property TodayPageModel model
+    required property var entry
+    implicitHeight: content.implicitHeight + 28
+    radius: 10
+    color: Qt.rgba(0.82, 0.24, 0.24, 0.025)
+    border.color: Qt.rgba(0.82, 0.24, 0.24, 0.18)
+
+    RowLayout {
+        id: content
+        x: 14
+        y: 14
+        width: row.width - 28
+        spacing: 13
+        TodayDueBadge { text: row.entry.badge }
+        TodayTaskTitleButton {
+            Layout.fillWidth: true
+            objectName: "fusion-task-" + row.entry.id
+            text: row.entry.title
+            font.pixelSize: Theme.bodySize
+            font.weight: Font.DemiBold
+            onClicked: row.model.openTask(row.entry.id, false)
+        }
+        FusionText { text: row.entry.when; color: Theme.red; font.pixelSize: Theme.smallSize; wrapMode: Text.NoWrap }
+        FusionButton { text: row.entry.button; onClicked: row.model.openTask(row.entry.id, false) }
+    }
+}

@@ -1,0 +1,58 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// Every upcoming or undated assessment; a row opens its record.
+ColumnLayout {
+    id: card
+    required property TodayPageModel model
+    // The page values are an open map; read them through an untyped property.
+    readonly property var pageValues: model.page
+    readonly property var exams: pageValues.exams
+    spacing: 16
+
+    RowLayout {
+        Layout.fillWidth: true
+        FusionText { text: card.exams.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
+        Item { Layout.fillWidth: true }
+        FusionText { text: card.exams.note; secondary: true; font.pixelSize: 10; wrapMode: Text.NoWrap }
+    }
+    FusionText { Layout.fillWidth: true; text: card.exams.empty; secondary: true; font.pixelSize: Theme.smallSize }
+    Repeater {
+        model: card.exams.rows
+        delegate: AbstractButton {
+            id: open
+            required property var modelData
+            objectName: "fusion-exam-" + open.modelData.index
+            Layout.fillWidth: true
+            padding: 0
+            Accessible.name: open.modelData.title
+            onClicked: card.model.selectAssessment(open.modelData.index)
+            contentItem: RowLayout {
+                spacing: 18
+                FusionText {
+                    Layout.preferredWidth: 90
+                    Layout.maximumWidth: 90
+                    Layout.alignment: Qt.AlignTop
+                    text: open.modelData.day
+                    font.pixelSize: 18
+                    font.weight: Font.DemiBold
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 7
+                    FusionText {
+                        Layout.fillWidth: true
+                        text: open.modelData.title
+                        font.weight: Font.DemiBold
+                        font.underline: open.hovered || open.visualFocus
+                    }
+                    FusionCourseTag { code: open.modelData.course; colorIndex: open.modelData.courseColor }
+                    FusionText { Layout.fillWidth: true; text: open.modelData.detail; secondary: true; font.pixelSize: Theme.captionSize }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,131 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The next open deadline with its countdown, or an honest word on what is
+// not known, with the task's open and completion controls.
+ColumnLayout {
+    id: header
+    required property TodayPageModel model
+    // The page values are an open map; read them through an untyped property.
+    readonly property var pageValues: model.page
+    readonly property var values: pageValues.focus
+    spacing: 15
+
+    RowLayout {
+        spacing: 8
+        FusionText { text: header.values.label; secondary: true; font.pixelSize: Theme.captionSize; font.weight: Font.Medium }
+        TodayDueBadge { text: header.values.badge ?? "" }
+    }
+
+    // No open deadline known.
+    FusionText {
+        Layout.fillWidth: true
+        visible: !header.values.hasTask
+        text: header.values.emptyTitle ?? ""
+        font.pixelSize: 23
+        font.weight: Font.DemiBold
+    }
+    FusionText {
+        Layout.fillWidth: true
+        visible: !header.values.hasTask
+        text: header.values.emptyNote ?? ""
+        secondary: true
+        font.pixelSize: Theme.smallSize
+    }
+    FusionButton {
+        objectName: "fusion-view-courses"
+        visible: !header.values.hasTask
+        text: header.values.emptyButton ?? ""
+        onClicked: header.model.showPage("courses")
+    }
+
+    // The next open deadline.
+    TodayTaskTitleButton {
+        Layout.fillWidth: true
+        visible: header.values.hasTask
+        objectName: "fusion-task-" + (header.values.taskId ?? "")
+        text: header.values.title ?? ""
+        font.pixelSize: 25
+        font.weight: Font.Bold
+        maximumLineCount: 3
+        onClicked: header.model.openTask(header.values.taskId, true)
+    }
+    RowLayout {
+        visible: header.values.hasTask
+        spacing: 8
+        FusionCourseTag { code: header.values.courseCode ?? ""; colorIndex: header.values.courseColor ?? 0 }
+        FusionText {
+            Layout.fillWidth: true
+            text: header.values.courseTitle ?? ""
+            secondary: true
+            font.pixelSize: Theme.captionSize
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+        }
+    }
+    RowLayout {
+        visible: header.values.hasTask
+        Layout.topMargin: 7
+        Layout.bottomMargin: 7
+        spacing: 16
+        FusionText {
+            objectName: "fusion-focus-time"
+            text: header.values.time ?? ""
+            font.pixelSize: 39
+            font.weight: Font.DemiBold
+            color: Theme.accent
+            wrapMode: Text.NoWrap
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 5
+            FusionText { Layout.fillWidth: true; text: header.values.day ?? ""; secondary: true; font.pixelSize: Theme.smallSize }
+            FusionText {
+                Layout.fillWidth: true
+                objectName: "fusion-focus-countdown"
+                text: header.values.countdown ?? ""
+                secondary: true
+                font.pixelSize: Theme.captionSize
+                font.weight: Font.Medium
+            }
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        visible: header.values.hasTask
+        spacing: 12
+        FusionButton {
+            objectName: "fusion-open-task"
+            primary: true
+            text: header.values.viewTask ?? ""
+            symbol: "→"
+            onClicked: header.model.openTask(header.values.taskId, true)
+        }
+        Item { Layout.fillWidth: true }
+        CheckBox {
+            id: mark
+            objectName: "fusion-mark-complete"
+            visible: header.values.canMark ?? false
+            enabled: header.values.markEnabled ?? false
+            checked: header.values.marked ?? false
+            text: header.values.markLabel ?? ""
+            font.pixelSize: Theme.captionSize
+            Accessible.name: text
+            ToolTip.visible: hovered
+            ToolTip.text: header.values.markHelp ?? ""
+            onToggled: {
+                header.model.setTaskComplete(header.values.taskId, mark.checked)
+                mark.checked = Qt.binding(() => header.values.marked ?? false)
+            }
+        }
+        FusionText {
+            visible: !(header.values.canMark ?? false) && text !== ""
+            text: header.values.status ?? ""
+            secondary: true
+            font.pixelSize: Theme.captionSize
+        }
+    }
+}

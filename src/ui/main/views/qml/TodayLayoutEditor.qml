@@ -1,0 +1,34 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Fernwhistle.Main
+
+// The Today layout sheet: the mode, and per mode which optional modules
+// show and in which order. Every change is saved at once.
+Popup {
+    id: sheet
+    required property TodayPageModel model
+    readonly property var editor: model.editor
+    objectName: "fusion-layout-editor"
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    width: Math.min(520, parent ? parent.width - 24 : 520)
+    height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
+    padding: 24
+    closePolicy: Popup.CloseOnEscape
+    Overlay.modal: Rectangle { color: "#40000000" }
+
+    readonly property bool wanted: model.editorOpen
+    onWantedChanged: {
+        if (wanted)
+            sheet.open()
+        else
+            sheet.close()
+    }
+    onClosed: sheet.model.closeEditor()
+
+    background: Rectangle { radius: 12; color: Theme.card; border.color: Theme.line }
+
+    contentItem: TodayLayoutEditorContent { model: sheet.model }
+}

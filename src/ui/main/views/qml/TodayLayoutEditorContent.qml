@@ -1,0 +1,94 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The rows of the Today layout sheet: title and Close, the mode, one row
+// per optional module with its checkbox and arrows, and the reset button.
+ScrollView {
+    id: sheet
+    required property TodayPageModel model
+    readonly property var editor: model.editor
+    contentWidth: availableWidth
+    implicitHeight: contentHeight
+    ColumnLayout {
+        width: parent.width
+        spacing: 18
+        RowLayout {
+            Layout.fillWidth: true
+            FusionText { Layout.fillWidth: true; text: sheet.editor.title; font.pixelSize: 22; font.weight: Font.DemiBold }
+            Button {
+                objectName: "fusion-layout-close"
+                text: sheet.editor.close
+                Accessible.name: text
+                onClicked: sheet.model.closeEditor()
+            }
+        }
+        TodayModeControl { model: sheet.model }
+        FusionText { Layout.fillWidth: true; text: sheet.editor.note; secondary: true }
+        Repeater {
+            model: sheet.editor.rows
+            delegate: Rectangle {
+                id: row
+                required property var modelData
+                Layout.fillWidth: true
+                implicitHeight: rowContent.implicitHeight + 24
+                radius: 9
+                color: Theme.background
+                RowLayout {
+                    id: rowContent
+                    x: 12
+                    y: 12
+                    width: row.width - 24
+                    spacing: 12
+                    CheckBox {
+                        id: visibility
+                        objectName: "fusion-module-" + row.modelData.module
+                        Layout.fillWidth: true
+                        text: row.modelData.title
+                        checked: row.modelData.checked
+                        font.pixelSize: Theme.smallSize
+                        Accessible.name: text
+                        onToggled: {
+                            sheet.model.setModuleVisible(row.modelData.module, visibility.checked)
+                            visibility.checked = Qt.binding(() => row.modelData.checked)
+                        }
+                    }
+                    Button {
+                        objectName: "fusion-move-up-" + row.modelData.module
+                        text: "↑"
+                        implicitWidth: 32
+                        enabled: row.modelData.upEnabled
+                        Accessible.name: row.modelData.upLabel
+                        ToolTip.visible: hovered
+                        ToolTip.text: row.modelData.upLabel
+                        onClicked: sheet.model.moveModule(row.modelData.module, -1)
+                    }
+                    Button {
+                        objectName: "fusion-move-down-" + row.modelData.module
+                        text: "↓"
+                        implicitWidth: 32
+                        enabled: row.modelData.downEnabled
+                        Accessible.name: row.modelData.downLabel
+                        ToolTip.visible: hovered
+                        ToolTip.text: row.modelData.downLabel
+                        onClicked: sheet.model.moveModule(row.modelData.module, 1)
+                    }
+                }
+            }
+        }
+        FusionText { Layout.fillWidth: true; text: sheet.editor.saveFailed; color: Theme.orange; font.pixelSize: Theme.captionSize }
+        RowLayout {
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "fusion-layout-reset"
+                text: sheet.editor.reset
+                implicitWidth: 160
+                Accessible.name: text
+                onClicked: sheet.model.resetLayout()
+            }
+        }
+    }
+}

@@ -1,0 +1,114 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// What the page cannot vouch for: one disclosure with the risk lines, and
+// behind it the uncertain items and the sources that still need a check.
+Rectangle {
+    id: area
+    required property TodayPageModel model
+    // The page values are an open map; read them through an untyped property.
+    readonly property var pageValues: model.page
+    readonly property var risk: pageValues.risk
+    visible: risk.shown
+    implicitHeight: column.implicitHeight
+    radius: 10
+    color: Theme.cream
+    border.color: Theme.riskBorder
+
+    ColumnLayout {
+        id: column
+        width: area.width
+        spacing: 0
+
+        AbstractButton {
+            id: toggle
+            objectName: "fusion-critical-risks"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            implicitHeight: Math.max(area.width < 790 ? 76 : 44, implicitContentHeight + 16)
+            Accessible.name: area.risk.title
+            Accessible.description: area.risk.stateText
+            onClicked: area.model.toggleRisk()
+            contentItem: RowLayout {
+                FusionText {
+                    Layout.fillWidth: true
+                    text: area.risk.title
+                    color: Theme.amber
+                    font.pixelSize: Theme.smallSize
+                    font.underline: toggle.visualFocus
+                }
+                FusionText { text: area.risk.expanded ? "⌃" : "⌄"; color: Theme.amber; wrapMode: Text.NoWrap }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.riskBorder; visible: area.risk.expanded }
+        ColumnLayout {
+            objectName: "fusion-risk-details"
+            Layout.fillWidth: true
+            Layout.margins: 18
+            visible: area.risk.expanded
+            spacing: 14
+
+            Repeater {
+                model: area.risk.tasks
+                delegate: RowLayout {
+                    id: taskRow
+                    required property var modelData
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 5
+                        FusionText { Layout.fillWidth: true; text: taskRow.modelData.title; color: Theme.amber; font.weight: Font.DemiBold }
+                        FusionText { Layout.fillWidth: true; text: taskRow.modelData.line; color: Theme.amber; font.pixelSize: Theme.captionSize }
+                    }
+                    FusionButton {
+                        objectName: "fusion-risk-task-" + taskRow.modelData.id
+                        text: taskRow.modelData.button
+                        onClicked: area.model.openTask(taskRow.modelData.id, false)
+                    }
+                }
+            }
+            Repeater {
+                model: area.risk.assessments
+                delegate: RowLayout {
+                    id: assessmentRow
+                    required property var modelData
+                    Layout.fillWidth: true
+                    FusionText { Layout.fillWidth: true; text: assessmentRow.modelData.title; color: Theme.amber; font.weight: Font.DemiBold }
+                    FusionButton {
+                        objectName: "fusion-risk-assessment-" + assessmentRow.modelData.index
+                        text: assessmentRow.modelData.button
+                        onClicked: area.model.selectAssessment(assessmentRow.modelData.index)
+                    }
+                }
+            }
+            Repeater {
+                model: area.risk.sources
+                delegate: ColumnLayout {
+                    id: sourceRow
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 7
+                    RowLayout {
+                        Layout.fillWidth: true
+                        FusionText { Layout.fillWidth: true; text: sourceRow.modelData.header; color: Theme.amber; font.weight: Font.DemiBold }
+                        TodayFallbackLink { model: area.model; source: sourceRow.modelData; pixelSize: Theme.bodySize }
+                    }
+                    FusionText { Layout.fillWidth: true; text: sourceRow.modelData.notice; color: Theme.amber; font.pixelSize: Theme.captionSize }
+                    FusionText { Layout.fillWidth: true; text: sourceRow.modelData.lastRecord; color: Theme.amber; font.pixelSize: Theme.captionSize }
+                }
+            }
+            FusionText { Layout.fillWidth: true; text: area.risk.note; color: Theme.amber; font.pixelSize: Theme.smallSize }
+            FusionButton {
+                objectName: "fusion-risk-settings"
+                text: area.risk.settingsButton
+                onClicked: area.model.showPage("settings")
+            }
+        }
+    }
+}

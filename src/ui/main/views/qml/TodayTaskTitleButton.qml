@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls
+import Fernwhistle.Main
+
+// A task's title as a plain button that opens the task.
+AbstractButton {
+    id: button
+    property int maximumLineCount: 2
+    padding: 0
+    Accessible.name: text
+    contentItem: Label {
+        text: button.text
+        textFormat: Text.PlainText
+        font.pixelSize: button.font.pixelSize
+        font.weight: button.font.weight
+        color: button.visualFocus ? Theme.accent : Theme.ink
+        wrapMode: Text.Wrap
+        maximumLineCount: button.maximumLineCount
+        elide: Text.ElideRight
+        font.underline: button.hovered || button.visualFocus
+    }
+}

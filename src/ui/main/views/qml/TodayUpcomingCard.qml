@@ -1,0 +1,63 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// Deadlines, suggested dates and today's later classes, four at first.
+ColumnLayout {
+    id: card
+    required property TodayPageModel model
+    // The page values are an open map; read them through an untyped property.
+    readonly property var pageValues: model.page
+    readonly property var upcoming: pageValues.upcoming
+    spacing: 17
+
+    FusionText { text: card.upcoming.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
+    Repeater {
+        model: card.upcoming.rows
+        delegate: ColumnLayout {
+            id: entry
+            required property var modelData
+            Layout.fillWidth: true
+            spacing: 17
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.line; visible: entry.modelData.index > 0 }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 20
+                ColumnLayout {
+                    Layout.preferredWidth: 90
+                    Layout.maximumWidth: 90
+                    spacing: 4
+                    FusionText { text: entry.modelData.day; secondary: true; font.pixelSize: Theme.captionSize }
+                    FusionText { text: entry.modelData.time; font.pixelSize: 17; font.weight: Font.DemiBold; wrapMode: Text.NoWrap }
+                }
+                AbstractButton {
+                    id: open
+                    objectName: "fusion-upcoming-" + entry.modelData.id
+                    Layout.fillWidth: true
+                    padding: 0
+                    Accessible.name: entry.modelData.title
+                    onClicked: card.model.openUpcoming(entry.modelData.index)
+                    contentItem: ColumnLayout {
+                        spacing: 8
+                        FusionText {
+                            Layout.fillWidth: true
+                            text: entry.modelData.title
+                            font.weight: Font.DemiBold
+                            font.underline: open.hovered || open.visualFocus
+                        }
+                        FusionCourseTag { code: entry.modelData.course; colorIndex: entry.modelData.courseColor }
+                    }
+                }
+                FusionText { text: entry.modelData.kind; secondary: true; font.pixelSize: Theme.captionSize; wrapMode: Text.NoWrap }
+            }
+        }
+    }
+    LinkButton {
+        objectName: "fusion-upcoming-more"
+        visible: card.upcoming.more !== ""
+        text: card.upcoming.more
+        onClicked: card.model.showAllUpcoming()
+    }
+}

@@ -1,0 +1,229 @@
+#include "today_page_model.h"
+
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "platform/url_opener.h"
+#include "ui/main/assessment_wording.h"
+#include "ui/main/today_page_host.h"
+#include "ui/today/model/academic_sources.h"
+#include "ui/today/model/today_classes.h"
+#include "ui/today/preferences/today_preferences.h"
+
+namespace fw {
+namespace {
+
+// Usage kinds of the beta usage record.
+constexpr int kPrimaryActionOpen = 2;
+constexpr int kOfficialFallbackOpen = 3;
+
+} // namespace
+
+TodayPageModel::TodayPageModel(WhistleStore& store, UILanguagePreference& language, TodayPreferences& preferences,
+                               bool studentBuild, QObject* parent)
+    : QObject(parent), m_store(store), m_preferences(preferences), m_studentBuild(studentBuild)
+{
+    for (auto signal : {&WhistleStore::tasksChanged, &WhistleStore::coursesChanged, &WhistleStore::assessmentsChanged,
+                        &WhistleStore::classSessionsChanged, &WhistleStore::personalScheduleChanged,
+                        &WhistleStore::completionSavingChanged, &WhistleStore::completionErrorChanged,
+                        &WhistleStore::selectedDateChanged, &WhistleStore::configChanged})
+        connect(&m_store, signal, this, &TodayPageModel::refresh);
+    SyncPresentation* sync = m_store.syncPresentation();
+    for (auto signal : {&SyncPresentation::lastSuccessChanged, &SyncPresentation::detailsChanged,
+                        &SyncPresentation::stateChanged, &SyncPresentation::healthChanged,
+                        &SyncPresentation::localErrorChanged})
+        connect(sync, signal, this, &TodayPageModel::refresh);
+    connect(&language, &UILanguagePreference::currentChanged, this, &TodayPageModel::refresh);
+    connect(&m_preferences, &TodayPreferences::stateChanged, this, &TodayPageModel::refresh);
+    connect(&m_preferences, &TodayPreferences::saveFailedChanged, this, &TodayPageModel::refresh);
+    // Countdowns, the two-hour test and the next class follow the minute.
+    m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(60), true, [this] { refresh(); });
+    refresh();
+}
+
+TodayPageModel::~TodayPageModel() = default;
+
+bool TodayPageModel::shown() const
+{
+    return todayPresentation(m_studentBuild, m_store.selectedDate(), m_store.clock())
+        == TodayPresentation::StudentToday;
+}
+
+void TodayPageModel::refresh()
+{
+    const bool isShown = shown();
+    if (isShown && !m_wasShown) {
+        // Coming back to today builds the page anew, with nothing opened.
+        m_state = TodayPageState{};
+    }
+    m_projection = std::make_unique<FusionTodayProjection>(todayStoreInputs(m_store), m_store.clock().now());
+    m_upcoming = upcomingItems(*m_projection);
+    TodayStoreFlags flags;
+    flags.dailyWritesEnabled = m_store.dailyWritesEnabled();
+    for (const QString& identity : m_store.completionSaving())
+        flags.completionSaving.insert(identity);
+    flags.completionError = m_store.completionError();
+    m_page = todayPageValues(*m_projection, m_state, m_preferences, flags);
+    m_editor = todayLayoutEditorValues(m_preferences);
+    Q_EMIT pageChanged();
+    if (isShown != m_wasShown) {
+        m_wasShown = isShown;
+        Q_EMIT shownChanged();
+    }
+}
+
+std::optional<TaskItem> TodayPageModel::taskById(const QString& id) const
+{
+    for (const TaskItem& task : m_projection->tasks()) {
+        if (task.id() == id)
+            return task;
+    }
+    return std::nullopt;
+}
+
+void TodayPageModel::recordPrimaryOpen()
+{
+    if (BetaUsageStore* usage = m_store.usage())
+        usage->recordUsageEvent(kPrimaryActionOpen, m_store.clock().now(), AcademicCalendar::forClock(m_store.clock()));
+}
+
+void TodayPageModel::openTask(const QString& taskId, bool primary)
+{
+    const auto task = taskById(taskId);
+    if (!task)
+        return;
+    m_store.setSelectedTask(task);
+    if (primary)
+        recordPrimaryOpen();
+}
+
+void TodayPageModel::setTaskComplete(const QString& taskId, bool complete)
+{
+    if (const auto task = taskById(taskId))
+        m_store.applyCompletionAction(task->data, complete ? QStringLiteral("complete") : QStringLiteral("reopen"));
+}
+
+void TodayPageModel::openNextClass()
+{
+    if (const auto occurrence = nextClassOccurrence(*m_projection))
+        m_store.setSelectedSession(SessionSelection{classSessionRecord(*occurrence)});
+}
+
+void TodayPageModel::openClass(int index)
+{
+    const QList<ClassOccurrence>& classes = m_projection->classes();
+    if (index >= 0 && index < classes.size())
+        m_store.setSelectedSession(SessionSelection{classSessionRecord(classes[index])});
+}
+
+void TodayPageModel::openUpcoming(int index)
+{
+    if (index < 0 || index >= m_upcoming.size())
+        return;
+    const UpcomingItem& item = m_upcoming[index];
+    if (item.task)
+        m_store.setSelectedTask(item.task);
+    else if (item.session)
+        m_store.setSelectedSession(SessionSelection{classSessionRecord(*item.session)});
+}
+
+void TodayPageModel::showAllUpcoming()
+{
+    m_state.showAllUpcoming = true;
+    refresh();
+}
+
+void TodayPageModel::showAllDeadlines()
+{
+    m_state.showAllDue = true;
+    refresh();
+}
+
+void TodayPageModel::toggleRisk()
+{
+    m_state.riskExpanded = !m_state.riskExpanded;
+    refresh();
+}
+
+void TodayPageModel::selectAssessment(int index)
+{
+    const QList<AssessmentItem>& assessments = m_projection->assessments();
+    if (index < 0 || index >= assessments.size())
+        return;
+    m_state.selectedAssessment = assessments[index];
+    refresh();
+}
+
+void TodayPageModel::closeAssessment()
+{
+    m_state.selectedAssessment.reset();
+    refresh();
+}
+
+void TodayPageModel::openAssessmentSource()
+{
+    if (!m_state.selectedAssessment)
+        return;
+    if (const auto url = sourceURL(m_state.selectedAssessment->data))
+        UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOnly);
+}
+
+void TodayPageModel::openFallback(const QString& url, const QString& taskState)
+{
+    if (!UrlOpener::current().openExternalUrl(QUrl(url, QUrl::StrictMode), LinkSchemes::HttpsOnly))
+        return;
+    if (coveredTaskStates().contains(taskState))
+        return;
+    if (BetaUsageStore* usage = m_store.usage())
+        usage->recordUsageEvent(kOfficialFallbackOpen, m_store.clock().now(),
+                                AcademicCalendar::forClock(m_store.clock()));
+}
+
+void TodayPageModel::showPage(const QString& page)
+{
+    if (page == QStringLiteral("courses"))
+        m_store.setPage(Page::Courses);
+    else if (page == QStringLiteral("schedule"))
+        m_store.setPage(Page::Schedule);
+    else if (page == QStringLiteral("settings"))
+        m_store.setPage(Page::Settings);
+}
+
+void TodayPageModel::setDetailed(bool detailed)
+{
+    m_preferences.setMode(detailed ? TodayMode::Detailed : TodayMode::Simple);
+}
+
+void TodayPageModel::openEditor()
+{
+    if (m_editorOpen)
+        return;
+    m_editorOpen = true;
+    Q_EMIT editorOpenChanged();
+}
+
+void TodayPageModel::closeEditor()
+{
+    if (!m_editorOpen)
+        return;
+    m_editorOpen = false;
+    Q_EMIT editorOpenChanged();
+}
+
+void TodayPageModel::setModuleVisible(const QString& module, bool visible)
+{
+    if (const auto which = todayModuleFromRawValue(module))
+        m_preferences.setModuleVisible(*which, visible);
+}
+
+void TodayPageModel::moveModule(const QString& module, int offset)
+{
+    if (const auto which = todayModuleFromRawValue(module))
+        m_preferences.moveModule(*which, offset);
+}
+
+void TodayPageModel::resetLayout()
+{
+    m_preferences.resetCurrentMode();
+}
+
+} // namespace fw

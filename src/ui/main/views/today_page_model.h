@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ui/today/model/today_projection.h"
+#include "ui/today/page/today_page_values.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+namespace fw {
+
+class ClockTimer;
+class TodayPreferences;
+class UILanguagePreference;
+class WhistleStore;
+
+// The student Today page: builds a fresh projection every minute and on
+// every change of the store, the sync status, the layout or the language,
+// and hands the page its display values. Rows never present a detail
+// themselves: they set the store's selected task or session (the main
+// window presents it), switch the store's page, or open the assessment
+// sheet this page owns.
+class TodayPageModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(TodayPageModel)
+    QML_UNCREATABLE("Created by the main view")
+    // The student build shows this page for the current day.
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+    Q_PROPERTY(QVariantMap page READ page NOTIFY pageChanged)
+    Q_PROPERTY(QVariantMap editor READ editor NOTIFY pageChanged)
+    Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorOpenChanged)
+    Q_PROPERTY(bool studentBuild READ studentBuild CONSTANT)
+public:
+    TodayPageModel(WhistleStore& store, UILanguagePreference& language, TodayPreferences& preferences,
+                   bool studentBuild, QObject* parent = nullptr);
+    ~TodayPageModel() override;
+
+    bool shown() const;
+    const QVariantMap& page() const { return m_page; }
+    const QVariantMap& editor() const { return m_editor; }
+    bool editorOpen() const { return m_editorOpen; }
+    bool studentBuild() const { return m_studentBuild; }
+    // The projection the page shows now.
+    const FusionTodayProjection& projection() const { return *m_projection; }
+
+    // A task row or the focus header's title: selects the task; the focus
+    // header's buttons also count as opening the primary action.
+    Q_INVOKABLE void openTask(const QString& taskId, bool primary);
+    Q_INVOKABLE void setTaskComplete(const QString& taskId, bool complete);
+    Q_INVOKABLE void openNextClass();
+    Q_INVOKABLE void openClass(int index);
+    Q_INVOKABLE void openUpcoming(int index);
+    Q_INVOKABLE void showAllUpcoming();
+    Q_INVOKABLE void showAllDeadlines();
+    Q_INVOKABLE void toggleRisk();
+    Q_INVOKABLE void selectAssessment(int index);
+    Q_INVOKABLE void closeAssessment();
+    Q_INVOKABLE void openAssessmentSource();
+    Q_INVOKABLE void openFallback(const QString& url, const QString& taskState);
+    // "courses", "schedule" or "settings".
+    Q_INVOKABLE void showPage(const QString& page);
+
+    Q_INVOKABLE void setDetailed(bool detailed);
+    Q_INVOKABLE void openEditor();
+    Q_INVOKABLE void closeEditor();
+    Q_INVOKABLE void setModuleVisible(const QString& module, bool visible);
+    Q_INVOKABLE void moveModule(const QString& module, int offset);
+    Q_INVOKABLE void resetLayout();
+
+Q_SIGNALS:
+    void pageChanged();
+    void shownChanged();
+    void editorOpenChanged();
+
+private:
+    void refresh();
+    std::optional<TaskItem> taskById(const QString& id) const;
+    void recordPrimaryOpen();
+
+    WhistleStore& m_store;
+    TodayPreferences& m_preferences;
+    bool m_studentBuild;
+    TodayPageState m_state;
+    std::unique_ptr<FusionTodayProjection> m_projection;
+    QList<UpcomingItem> m_upcoming;
+    QVariantMap m_page;
+    QVariantMap m_editor;
+    bool m_editorOpen = false;
+    bool m_wasShown = false;
+    std::unique_ptr<ClockTimer> m_minuteTimer;
+};
+
+} // namespace fw

@@ -1,0 +1,525 @@
+#include "today_page_values.h"
+
+#include "core/academic_dates.h"
+#include "core/bilingual_text.h"
+#include "core/time_texts.h"
+#include "ui/main/assessment_wording.h"
+#include "ui/main/selectors.h"
+#include "ui/main/task_wording.h"
+#include "ui/main/views/session_wording.h"
+#include "ui/today/model/source_risks.h"
+#include "ui/today/model/task_coverage.h"
+#include "ui/today/model/today_classes.h"
+
+#include <QUrl>
+
+namespace fw {
+namespace {
+
+QString text(const char16_t* chinese, const char16_t* english)
+{
+    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
+}
+
+bool isTrue(const Json& document, std::string_view key)
+{
+    const Json* value = member(document, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+QString dayText(const FusionTodayProjection& p, const TaskItem& task)
+{
+    const auto due = p.dueDate(task);
+    return due ? p.dayLabel(*due) : QString();
+}
+
+QVariantMap focusValues(const FusionTodayProjection& p, const TodayStoreFlags& flags)
+{
+    QVariantMap focus;
+    focus[QStringLiteral("label")] = text(u"最近截止", u"Next deadline");
+    const auto task = p.nextDueTask();
+    focus[QStringLiteral("hasTask")] = task.has_value();
+    if (!task) {
+        focus[QStringLiteral("emptyTitle")] = text(u"暂无已知的未完成截止事项", u"No known unfinished deadline");
+        focus[QStringLiteral("emptyNote")] = p.focus().complete
+            ? text(u"限于当前已知且最近核验的来源。", u"Limited to currently known and recently verified sources.")
+            : text(u"来源尚未完整核验，请留意下方风险。", u"Sources are not fully verified. Review the risks below.");
+        focus[QStringLiteral("emptyButton")] = text(u"查看课程与记录", u"View courses and records");
+        return focus;
+    }
+    const Json& data = task->data;
+    const QString code = stringValue(data, "course_code");
+    focus[QStringLiteral("taskId")] = task->id();
+    focus[QStringLiteral("title")] = stringValue(data, "title");
+    focus[QStringLiteral("courseCode")] = code;
+    focus[QStringLiteral("courseColor")] = courseTagColorIndex(code);
+    focus[QStringLiteral("courseTitle")] = p.courseTitleForCode(code);
+    focus[QStringLiteral("time")] = p.dueTimeText(*task);
+    focus[QStringLiteral("day")] = dayText(p, *task);
+    const auto exact = task->isUnverifiedCalendarEvent() ? std::nullopt : parseDate(stringValue(data, "due_at_utc"));
+    focus[QStringLiteral("countdown")] = exact ? p.countdownText(*exact) : text(u"仅提供日期", u"Date only");
+    focus[QStringLiteral("badge")] = p.isDueWithinTwoHours(*task) ? dueBadgeText(*task, p.now()) : QString();
+    focus[QStringLiteral("viewTask")] = text(u"查看任务", u"View task");
+    const QString identity = stringValue(data, "completion_identity");
+    const bool offered = boolValue(data, "manual_completion_allowed") && !identity.isEmpty();
+    focus[QStringLiteral("canMark")] = offered;
+    focus[QStringLiteral("marked")] = task->isResolved();
+    focus[QStringLiteral("markEnabled")] = flags.dailyWritesEnabled && !flags.completionSaving.contains(identity)
+        && stringValue(data, "completion_state") != QStringLiteral("completion_conflict");
+    focus[QStringLiteral("markLabel")] = text(u"标记完成", u"Mark complete");
+    focus[QStringLiteral("markHelp")] = text(u"本机标记不代表学校已收到提交。", u"A local mark does not confirm school submission.");
+    focus[QStringLiteral("status")] = offered ? QString() : taskStatusText(*task);
+    return focus;
+}
+
+QVariantMap nextClassValues(const FusionTodayProjection& p)
+{
+    QVariantMap values;
+    values[QStringLiteral("label")] = text(u"下一节课", u"Next class");
+    const auto occurrence = nextClassOccurrence(p);
+    values[QStringLiteral("has")] = occurrence.has_value();
+    if (!occurrence) {
+        values[QStringLiteral("emptyTitle")] = p.hasConfirmedSchedule()
+            ? text(u"今天没有下一节已确认的课", u"No next confirmed class today")
+            : text(u"个人课表尚未确认", u"Personal schedule unconfirmed");
+        values[QStringLiteral("emptyNote")] =
+            text(u"未显示不代表没有课程或课前要求。", u"Missing entries do not mean no classes or preparation requirements.");
+        values[QStringLiteral("emptyButton")] = text(u"查看课表", u"View schedule");
+        return values;
+    }
+    const Json session = classSessionRecord(*occurrence);
+    if (p.now() >= occurrence->start) {
+        values[QStringLiteral("badge")] = text(u"正在上课", u"In progress");
+    } else {
+        const qint64 minutes = std::max<qint64>(0, p.now().msecsTo(occurrence->start) / 60000);
+        values[QStringLiteral("badge")] =
+            bilingualText(QStringLiteral("%1 分钟后").arg(minutes), QStringLiteral("In %1 min").arg(minutes));
+    }
+    const QString code = stringValue(session, "course_code");
+    values[QStringLiteral("start")] = p.formatDate(occurrence->start, QStringLiteral("HH:mm"));
+    values[QStringLiteral("end")] = QStringLiteral("– ") + p.formatDate(occurrence->end, QStringLiteral("HH:mm"));
+    values[QStringLiteral("title")] = classTitle(session);
+    values[QStringLiteral("courseCode")] = code;
+    values[QStringLiteral("courseColor")] = courseTagColorIndex(code);
+    values[QStringLiteral("courseTitle")] = p.courseTitleForCode(code);
+    values[QStringLiteral("location")] = sessionLocationText(session);
+    if (isTrue(session, "requirements_unverified"))
+        values[QStringLiteral("status")] =
+            text(u"课表已确认 · 课堂要求尚待核验", u"Schedule confirmed · class requirements unverified");
+    else if (isTrue(session, "needs_user_confirmation"))
+        values[QStringLiteral("status")] = text(u"部分课堂安排待确认", u"Some class arrangements need review");
+    else
+        values[QStringLiteral("status")] = text(u"已保存课堂安排 · 查看来源", u"Saved class arrangement · review sources");
+    return values;
+}
+
+QVariantList dueNowValues(const FusionTodayProjection& p)
+{
+    QVariantList rows;
+    for (const TaskItem& task : dueNowTasks(p)) {
+        rows << QVariantMap{{QStringLiteral("id"), task.id()},
+                            {QStringLiteral("title"), stringValue(task.data, "title")},
+                            {QStringLiteral("badge"), dueBadgeText(task, p.now())},
+                            {QStringLiteral("when"), dayText(p, task) + QStringLiteral(" · ") + p.dueTimeText(task)},
+                            {QStringLiteral("button"), text(u"查看任务", u"View task")}};
+    }
+    return rows;
+}
+
+QVariantMap upcomingValues(const FusionTodayProjection& p, const QList<UpcomingItem>& items, bool showAll)
+{
+    QVariantMap values;
+    values[QStringLiteral("title")] = text(u"接下来", u"Up next");
+    QVariantList rows;
+    const qsizetype shown = showAll ? items.size() : std::min<qsizetype>(items.size(), 4);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const UpcomingItem& item = items[i];
+        QString kind;
+        if (!item.task)
+            kind = text(u"课表", u"Schedule");
+        else if (stringValue(item.task->data, "deadline_type") == QStringLiteral("recommended"))
+            kind = text(u"建议日期", u"Suggested date");
+        else
+            kind = text(u"截止", u"Deadline");
+        rows << QVariantMap{{QStringLiteral("id"), item.id},
+                            {QStringLiteral("index"), int(i)},
+                            {QStringLiteral("day"), p.dayLabel(item.date)},
+                            {QStringLiteral("time"), item.task ? p.dueTimeText(*item.task)
+                                                               : p.formatDate(item.date, QStringLiteral("HH:mm"))},
+                            {QStringLiteral("title"), item.title},
+                            {QStringLiteral("course"), item.course},
+                            {QStringLiteral("courseColor"), courseTagColorIndex(item.course)},
+                            {QStringLiteral("kind"), kind}};
+    }
+    values[QStringLiteral("rows")] = rows;
+    const qsizetype hidden = items.size() - 4;
+    values[QStringLiteral("more")] = (!showAll && items.size() >= 5)
+        ? bilingualText(QStringLiteral("查看更多（%1）").arg(hidden), QStringLiteral("Show more (%1)").arg(hidden))
+        : QString();
+    return values;
+}
+
+QVariantMap deadlineValues(const FusionTodayProjection& p, bool showAll)
+{
+    const DeadlineLists lists = deadlineLists(p, showAll);
+    QVariantMap values;
+    values[QStringLiteral("title")] = text(u"待完成", u"Open tasks");
+    values[QStringLiteral("empty")] = lists.listed.isEmpty() ? text(u"暂无已知的未完成截止事项", u"No known unfinished deadline")
+                                                             : QString();
+    QVariantList rows;
+    for (const TaskItem& task : lists.listed) {
+        const QString code = stringValue(task.data, "course_code");
+        rows << QVariantMap{{QStringLiteral("id"), task.id()},
+                            {QStringLiteral("title"), stringValue(task.data, "title")},
+                            {QStringLiteral("time"), p.dueTimeText(task)},
+                            {QStringLiteral("day"), dayText(p, task)},
+                            {QStringLiteral("course"), code},
+                            {QStringLiteral("courseColor"), courseTagColorIndex(code)},
+                            {QStringLiteral("source"), taskSourceLabel(task)},
+                            {QStringLiteral("badge"), lists.dueNowIdentifiers.contains(task.id())
+                                                          ? dueBadgeText(task, p.now())
+                                                          : QString()}};
+    }
+    values[QStringLiteral("rows")] = rows;
+    values[QStringLiteral("showAll")] = (lists.furtherCount >= 6 && !showAll)
+        ? text(u"查看全部已知截止", u"Show all known deadlines")
+        : QString();
+    return values;
+}
+
+QVariantMap timelineValues(const FusionTodayProjection& p)
+{
+    const TimelineRange range = timelineRange(p);
+    const AcademicCalendar& calendar = p.calendar();
+    QVariantMap values;
+    values[QStringLiteral("title")] = text(u"今日时间线", u"Day timeline");
+    const QList<TaskItem> due = p.dueTasks();
+    values[QStringLiteral("empty")] = (p.classes().isEmpty() && due.isEmpty())
+        ? text(u"暂无已知时间点；未知日期与来源风险仍在下方。", u"No known time points. Unknown dates and source risks remain below.")
+        : QString();
+    QVariantList marks;
+    for (int minute = range.start; minute <= range.end; minute += 120) {
+        marks << QVariantMap{
+            {QStringLiteral("label"), QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("fraction"), double(minute - range.start) / double(range.end - range.start)}};
+    }
+    values[QStringLiteral("marks")] = marks;
+    QVariantList classes;
+    for (qsizetype i = 0; i < p.classes().size(); ++i) {
+        const ClassOccurrence& occurrence = p.classes()[i];
+        const double start = std::clamp(timelineFraction(occurrence.start, range, calendar), 0.0, 1.0);
+        const double end = calendar.isSameDay(occurrence.end, p.now())
+            ? std::min(1.0, std::max(start, timelineFraction(occurrence.end, range, calendar)))
+            : 1.0;
+        const QString code = stringValue(occurrence.record, "course_code");
+        classes << QVariantMap{
+            {QStringLiteral("index"), int(i)},
+            {QStringLiteral("start"), start},
+            {QStringLiteral("end"), end},
+            {QStringLiteral("label"), p.formatDate(occurrence.start, QStringLiteral("HH:mm")) + u' '
+                                          + sessionTypeLabel(classSessionRecord(occurrence))},
+            {QStringLiteral("course"), code},
+            {QStringLiteral("courseColor"), courseTagColorIndex(code)},
+            {QStringLiteral("lower"), i % 2 == 1}};
+    }
+    values[QStringLiteral("classes")] = classes;
+    QVariantList deadlines;
+    for (const TaskItem& task : due) {
+        if (!isTimedToday(task, p))
+            continue;
+        const QDateTime moment = *parseDate(stringValue(task.data, "due_at_utc"));
+        deadlines << QVariantMap{
+            {QStringLiteral("id"), task.id()},
+            {QStringLiteral("fraction"), std::clamp(timelineFraction(moment, range, calendar), 0.0, 1.0)},
+            {QStringLiteral("label"), p.formatDate(moment, QStringLiteral("HH:mm")) + QStringLiteral(" · ")
+                                          + stringValue(task.data, "title")},
+            {QStringLiteral("lower"), deadlines.size() % 2 == 1}};
+    }
+    values[QStringLiteral("deadlines")] = deadlines;
+    values[QStringLiteral("nowLabel")] = text(u"现在 ", u"Now ") + p.formatDate(p.now(), QStringLiteral("HH:mm"));
+    values[QStringLiteral("nowFraction")] = timelineFraction(p.now(), range, calendar);
+    return values;
+}
+
+QVariantMap agendaValues(const FusionTodayProjection& p)
+{
+    QVariantMap values;
+    values[QStringLiteral("title")] = text(u"今天的课堂", u"Classes today");
+    values[QStringLiteral("empty")] = p.classes().isEmpty()
+        ? text(u"未记录今天的已确认课堂安排。", u"No confirmed class arrangements recorded for today.")
+        : QString();
+    QVariantList rows;
+    for (qsizetype i = 0; i < p.classes().size(); ++i) {
+        const ClassOccurrence& occurrence = p.classes()[i];
+        const QString code = stringValue(occurrence.record, "course_code");
+        rows << QVariantMap{
+            {QStringLiteral("index"), int(i)},
+            {QStringLiteral("time"), p.formatDate(occurrence.start, QStringLiteral("HH:mm"))},
+            {QStringLiteral("title"), sessionTypeLabel(occurrence.record) + QStringLiteral(" · ")
+                                          + stringValue(occurrence.record, "section")},
+            {QStringLiteral("course"), code},
+            {QStringLiteral("courseColor"), courseTagColorIndex(code)},
+            {QStringLiteral("location"), sessionLocationText(classSessionRecord(occurrence))}};
+    }
+    values[QStringLiteral("rows")] = rows;
+    return values;
+}
+
+QString examDetailText(const Json& assessment)
+{
+    if (!isTrue(assessment, "needs_user_confirmation")
+        && stringValue(assessment, "applicability") == QStringLiteral("applicable"))
+        return assessmentTimeText(assessment);
+    return text(u"日期或个人适用性待确认", u"Date or personal applicability unverified");
+}
+
+QVariantMap examValues(const FusionTodayProjection& p)
+{
+    QVariantMap values;
+    values[QStringLiteral("title")] = text(u"考试一览", u"Assessment overview");
+    values[QStringLiteral("note")] = text(u"不推算未知日期", u"Unknown dates are not inferred");
+    values[QStringLiteral("empty")] = p.assessments().isEmpty()
+        ? text(u"暂未记录近期考试；不代表官方尚无安排。", u"No upcoming assessments recorded. Official arrangements may still exist.")
+        : QString();
+    QVariantList rows;
+    for (qsizetype i = 0; i < p.assessments().size(); ++i) {
+        const Json& data = p.assessments()[i].data;
+        const auto start = parseDate(stringValue(data, "start_at"));
+        const QString code = stringValue(data, "course_code");
+        rows << QVariantMap{{QStringLiteral("index"), int(i)},
+                            {QStringLiteral("day"), start ? p.formatDate(*start, QStringLiteral("M月d日"))
+                                                          : text(u"待定", u"Unconfirmed")},
+                            {QStringLiteral("title"), stringValue(data, "title")},
+                            {QStringLiteral("course"), code},
+                            {QStringLiteral("courseColor"), courseTagColorIndex(code)},
+                            {QStringLiteral("detail"), examDetailText(data)}};
+    }
+    values[QStringLiteral("rows")] = rows;
+    return values;
+}
+
+// The safe fallback link of a source row: an https page, or the plain
+// statement that the official entry is unverified.
+QVariantMap fallbackValues(const Json& source)
+{
+    const Json fallback = objectValue(source, "safe_fallback");
+    const QString url = stringValue(fallback, "url");
+    const QUrl parsed(url, QUrl::StrictMode);
+    QVariantMap values;
+    if (url.startsWith(QStringLiteral("https:")) && parsed.isValid() && parsed.scheme() == QStringLiteral("https")) {
+        const QString label = stringValue(fallback, "label");
+        values[QStringLiteral("url")] = url;
+        values[QStringLiteral("label")] = label.isEmpty() ? text(u"打开官方页面", u"Open official page") : label;
+        values[QStringLiteral("taskState")] = stringValue(source, "task_state");
+    } else {
+        values[QStringLiteral("url")] = QString();
+        values[QStringLiteral("label")] = text(u"官方入口尚未确认", u"Official entry unverified");
+    }
+    return values;
+}
+
+QVariantMap coverageValues(const FusionTodayProjection& p)
+{
+    QVariantMap values;
+    values[QStringLiteral("title")] = text(u"课程来源", u"Course sources");
+    values[QStringLiteral("note")] = text(u"各课程的已保存记录目前覆盖到什么程度。", u"Coverage of each course's saved records.");
+    values[QStringLiteral("button")] = text(u"查看完整来源与连接", u"View all sources and connections");
+    const auto validUntil = parseDate(stringValue(p.coverage(), "valid_until"));
+    const bool fresh = validUntil && *validUntil >= p.now();
+    const JsonList entries = dictionaryArrayValue(p.coverage(), "courses");
+    QVariantList blocks;
+    for (const CourseItem& course : p.inputs().courses) {
+        const auto id = optionalInteger(course.data, "canvas_course_id");
+        if (id && p.inputs().isCourseHidden && p.inputs().isCourseHidden(id))
+            continue;
+        Json entry = Json::object();
+        for (const Json& candidate : entries) {
+            if (optionalInteger(candidate, "course_id") == id) {
+                entry = candidate;
+                break;
+            }
+        }
+        const bool verified = isTaskCoverageComplete(entry, fresh, p.inputs().syncAttentionLevel);
+        QVariantList lines;
+        for (const Json& row : dictionaryArrayValue(entry, "academic_sources")) {
+            const QString name = stringValue(row, "display_name");
+            QVariantMap line = fallbackValues(row);
+            line[QStringLiteral("text")] = name.isEmpty() ? stringValue(row, "source") : name;
+            lines << line;
+        }
+        const QString code = stringValue(course.data, "course_code");
+        blocks << QVariantMap{{QStringLiteral("code"), code},
+                              {QStringLiteral("courseColor"), courseTagColorIndex(code)},
+                              {QStringLiteral("title"), courseTitle(course.data)},
+                              {QStringLiteral("status"), verified ? text(u"近期已核验", u"Recently verified")
+                                                                  : text(u"尚待核验", u"Unverified")},
+                              {QStringLiteral("lines"), lines}};
+    }
+    values[QStringLiteral("blocks")] = blocks;
+    return values;
+}
+
+QVariantMap riskValues(const FusionTodayProjection& p, bool expanded)
+{
+    const QStringList lines = riskLines(p);
+    QVariantMap values;
+    values[QStringLiteral("shown")] = !lines.isEmpty();
+    values[QStringLiteral("title")] =
+        text(u"需要留意", u"Needs attention") + QStringLiteral("   ") + lines.join(QStringLiteral(" · "));
+    values[QStringLiteral("expanded")] = expanded;
+    values[QStringLiteral("stateText")] = expanded ? text(u"已展开", u"Expanded") : text(u"已收起", u"Collapsed");
+    QVariantList tasks;
+    for (const TaskItem& task : p.tasks()) {
+        if (!p.isUncertainTask(task))
+            continue;
+        const QString reason = isTrue(task.data, "due_date_conflict")
+            ? text(u"截止信息冲突 · 原始记录见详情", u"Conflicting deadline · original records in details")
+            : text(u"日期、行动或个人适用性尚待确认", u"Date, action, or personal applicability unverified");
+        tasks << QVariantMap{{QStringLiteral("id"), task.id()},
+                             {QStringLiteral("title"), stringValue(task.data, "title")},
+                             {QStringLiteral("line"), stringValue(task.data, "course_code") + QStringLiteral(" · ") + reason},
+                             {QStringLiteral("button"), text(u"查看任务", u"View task")}};
+    }
+    values[QStringLiteral("tasks")] = tasks;
+    QVariantList assessments;
+    const QList<AssessmentItem> uncertain = p.uncertainAssessments();
+    for (const AssessmentItem& assessment : uncertain) {
+        assessments << QVariantMap{
+            {QStringLiteral("index"), int(p.assessments().indexOf(assessment))},
+            {QStringLiteral("title"), stringValue(assessment.data, "course_code") + QStringLiteral(" · ")
+                                          + stringValue(assessment.data, "title")},
+            {QStringLiteral("button"), text(u"查看待确认事项", u"View unconfirmed item")}};
+    }
+    values[QStringLiteral("assessments")] = assessments;
+    QVariantList sources;
+    for (const Json& source : p.focus().gaps) {
+        const QString name = stringValue(source, "display_name");
+        const auto lastChecked = parseDate(stringValue(source, "last_checked_at"));
+        QVariantMap row = fallbackValues(source);
+        row[QStringLiteral("header")] = stringValue(source, "course_code") + QStringLiteral(" · ")
+            + (name.isEmpty() ? stringValue(source, "source") : name);
+        row[QStringLiteral("notice")] = externalLoginNoticeText(source).value_or(sourceRiskMessage(source));
+        row[QStringLiteral("lastRecord")] = lastChecked
+            ? text(u"上次记录：", u"Last record: ") + p.formatDate(*lastChecked, QStringLiteral("M月d日 HH:mm"))
+            : QString();
+        sources << row;
+    }
+    values[QStringLiteral("sources")] = sources;
+    values[QStringLiteral("note")] = (!p.focus().complete && p.focus().gaps.empty())
+        ? text(u"最近读取或来源覆盖尚未完整核验。请查看同步详情与官方页面。",
+               u"Recent reads or source coverage are not fully verified. Review sync details and official pages.")
+        : QString();
+    values[QStringLiteral("settingsButton")] = text(u"查看来源与连接设置", u"View sources and connection settings");
+    return values;
+}
+
+QVariantMap assessmentSheetValues(const std::optional<AssessmentItem>& selected)
+{
+    QVariantMap values;
+    values[QStringLiteral("open")] = selected.has_value();
+    values[QStringLiteral("heading")] = text(u"考试记录", u"Assessment record");
+    values[QStringLiteral("close")] = text(u"关闭", u"Close");
+    if (!selected)
+        return values;
+    const Json& data = selected->data;
+    const QString code = stringValue(data, "course_code");
+    values[QStringLiteral("title")] = stringValue(data, "title");
+    values[QStringLiteral("courseCode")] = code;
+    values[QStringLiteral("courseColor")] = courseTagColorIndex(code);
+    values[QStringLiteral("time")] = assessmentTimeText(data);
+    values[QStringLiteral("caution")] =
+        (isTrue(data, "needs_user_confirmation") || stringValue(data, "applicability") != QStringLiteral("applicable"))
+        ? text(u"日期或个人适用性尚未确认；未作为已确认提醒。",
+               u"Date or personal applicability is unverified; this is not a confirmed reminder.")
+        : QString();
+    values[QStringLiteral("location")] = examLocationText(data);
+    values[QStringLiteral("scope")] = examScopeText(data);
+    values[QStringLiteral("source")] = sourceURL(data) ? text(u"查看官方来源", u"View official source") : QString();
+    return values;
+}
+
+} // namespace
+
+QString dueBadgeText(const TaskItem& task, const QDateTime& now)
+{
+    const auto due = task.isUnverifiedCalendarEvent() ? std::nullopt : parseDate(stringValue(task.data, "due_at_utc"));
+    if (due && *due < now)
+        return text(u"已过截止", u"Past deadline");
+    return text(u"临近截止", u"Due soon");
+}
+
+QVariantMap todayPageValues(const FusionTodayProjection& p, const TodayPageState& state,
+                            const TodayPreferences& preferences, const TodayStoreFlags& flags)
+{
+    QVariantMap values;
+    values[QStringLiteral("completionError")] = flags.completionError.value_or(QString());
+    values[QStringLiteral("saveFailed")] = preferences.saveFailed()
+        ? text(u"界面偏好未保存，请检查本地文件权限。", u"Display preferences were not saved. Check local file permissions.")
+        : QString();
+    values[QStringLiteral("detailed")] = preferences.isDetailed();
+    values[QStringLiteral("focus")] = focusValues(p, flags);
+    values[QStringLiteral("nextClass")] = nextClassValues(p);
+    values[QStringLiteral("dueNow")] = dueNowValues(p);
+    values[QStringLiteral("upcoming")] = upcomingValues(p, upcomingItems(p), state.showAllUpcoming);
+    values[QStringLiteral("deadlines")] = deadlineValues(p, state.showAllDue);
+
+    const QList<TodayModule> shown = preferences.visibleModules();
+    const bool topTimeline = preferences.isDetailed() && !shown.isEmpty() && shown.first() == TodayModule::Timeline;
+    values[QStringLiteral("topTimeline")] = topTimeline;
+    QList<TodayModule> rowModules;
+    for (TodayModule module : shown) {
+        if (!preferences.isDetailed() || keepsModuleBelowTopTimeline(module, shown))
+            rowModules << module;
+    }
+    QVariantList rows;
+    for (const QList<TodayModule>& row : moduleRows(rowModules)) {
+        QStringList names;
+        for (TodayModule module : row)
+            names << rawValue(module);
+        rows << names;
+    }
+    values[QStringLiteral("moduleRows")] = rows;
+    values[QStringLiteral("timeline")] = timelineValues(p);
+    values[QStringLiteral("agenda")] = agendaValues(p);
+    values[QStringLiteral("exams")] = examValues(p);
+    values[QStringLiteral("coverage")] = coverageValues(p);
+    values[QStringLiteral("risk")] = riskValues(p, state.riskExpanded);
+    values[QStringLiteral("datesLabel")] = text(u"按日期查看与任务历史", u"Dates and task history");
+    values[QStringLiteral("assessment")] = assessmentSheetValues(state.selectedAssessment);
+    return values;
+}
+
+QVariantMap todayLayoutEditorValues(const TodayPreferences& preferences)
+{
+    QVariantMap values;
+    values[QStringLiteral("title")] = text(u"今天的布局", u"Today layout");
+    values[QStringLiteral("close")] = text(u"关闭", u"Close");
+    values[QStringLiteral("note")] = text(u"分别保存简洁与详细的模块和顺序。最近截止、下一节课和关键风险始终保留。",
+                                          u"Simple and Detailed save separate modules and order. The next deadline, "
+                                          u"next class, and critical risks always remain visible.");
+    values[QStringLiteral("saveFailed")] = preferences.saveFailed()
+        ? text(u"布局未保存，请检查本地文件访问权限。", u"Layout was not saved. Check local file permissions.")
+        : QString();
+    values[QStringLiteral("reset")] = text(u"恢复此模式默认", u"Reset this mode");
+    values[QStringLiteral("customize")] = text(u"调整布局", u"Customize layout");
+    values[QStringLiteral("modeLabel")] = text(u"显示模式", u"Display mode");
+    values[QStringLiteral("simple")] = todayModeTitle(TodayMode::Simple);
+    values[QStringLiteral("detailed")] = todayModeTitle(TodayMode::Detailed);
+    values[QStringLiteral("isDetailed")] = preferences.isDetailed();
+    QVariantList rows;
+    const QList<TodayModule> modules = preferences.orderedModules();
+    for (qsizetype i = 0; i < modules.size(); ++i) {
+        const QString title = todayModuleTitle(modules[i]);
+        rows << QVariantMap{{QStringLiteral("module"), rawValue(modules[i])},
+                            {QStringLiteral("title"), title},
+                            {QStringLiteral("checked"), preferences.isModuleVisible(modules[i])},
+                            {QStringLiteral("upEnabled"), i > 0},
+                            {QStringLiteral("downEnabled"), i < modules.size() - 1},
+                            {QStringLiteral("upLabel"), text(u"上移 ", u"Move up ") + title},
+                            {QStringLiteral("downLabel"), text(u"下移 ", u"Move down ") + title}};
+    }
+    values[QStringLiteral("rows")] = rows;
+    return values;
+}
+
+} // namespace fw
