@@ -91,6 +91,10 @@ void DrivenWindowTest::closeWindow()
     waitForGlobalQueueIdle();
     QCoreApplication::processEvents();
     store.reset();
+    // The next window reads the saved Today layout again, as a restarted
+    // program does.
+    TodayPreferences::setSharedForTesting(nullptr);
+    m_todayPreferences.reset();
 }
 
 void DrivenWindowTest::openSyncedWindow(UILanguage language, const Json& scenario)
@@ -109,6 +113,10 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
     if (language)
         m_preference->select(*language);
     UILanguagePreference::setSharedForTesting(m_preference.get());
+    // The Today layout is read from the test's own settings, once per run
+    // of the program, as the real one is.
+    m_todayPreferences = std::make_unique<TodayPreferences>(std::nullopt, m_settings.get());
+    TodayPreferences::setSharedForTesting(m_todayPreferences.get());
 
     StoreServices storeServices = services();
     storeServices.installBackgroundSync = agentInstaller;

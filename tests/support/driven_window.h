@@ -27,6 +27,7 @@
 #include "support/qml_message_recorder.h"
 #include "support/recording_agent_manager.h"
 #include "support/recording_url_opener.h"
+#include "ui/today/preferences/today_preferences.h"
 
 #include <QAccessibleInterface>
 #include <QPointer>
@@ -58,7 +59,6 @@ protected:
     // Opens the window over whatever the project holds. Without a language
     // no choice is saved, so the first-language chooser shows.
     void openWindow(std::optional<UILanguage> language);
-
     // Closes the window and lets go of its store, as quitting the program
     // does; openWindow() then starts it again over the same project.
     void closeWindow();
@@ -129,6 +129,7 @@ private:
     QTemporaryDir m_settingsDir;
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<UILanguagePreference> m_preference;
+    std::unique_ptr<TodayPreferences> m_todayPreferences;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<QObject> m_owner;
     ScopedEnv m_today{"FERNWHISTLE_STANDIN_TODAY", "2026-09-14"};

@@ -12,7 +12,6 @@ Popup {
     // The page values are an open map; read them through an untyped property.
     readonly property var pageValues: model.page
     readonly property var values: pageValues.assessment
-    objectName: "fusion-assessment-sheet"
     modal: true
     focus: true
     anchors.centerIn: parent
@@ -41,6 +40,7 @@ Popup {
     }
 
     contentItem: ScrollView {
+        objectName: "fusion-assessment-sheet"
         contentWidth: availableWidth
         ColumnLayout {
             width: parent.width

@@ -9,7 +9,6 @@ Popup {
     id: sheet
     required property TodayPageModel model
     readonly property var editor: model.editor
-    objectName: "fusion-layout-editor"
     modal: true
     focus: true
     anchors.centerIn: parent

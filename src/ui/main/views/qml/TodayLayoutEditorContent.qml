@@ -8,6 +8,7 @@ import Fernwhistle.Main
 // per optional module with its checkbox and arrows, and the reset button.
 ScrollView {
     id: sheet
+    objectName: "fusion-layout-editor"
     required property TodayPageModel model
     readonly property var editor: model.editor
     contentWidth: availableWidth

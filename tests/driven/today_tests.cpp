@@ -1,0 +1,161 @@
+// The student Today page as a student uses it, over the demo school: the
+// next deadline's open button, the layout editor (a module hidden and moved,
+// still so after a restart), an assessment's record opened and closed, a
+// busy day and an empty one, in both languages and at the smallest window.
+#include "support/driven_window.h"
+
+#include "ui/main/views/main_view.h"
+
+namespace fw::test {
+namespace {
+
+class TodayScreen : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    bool chinese() const { return GetParam() == UILanguage::Chinese; }
+    QString tr(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
+
+    void openAtMinimumSize(const Json& scenario = Json::object())
+    {
+        openSyncedWindow(GetParam(), scenario);
+        window->resize(700, 500);
+        waitUntil([&] { return isShown(QStringLiteral("todayPage")); }, QStringLiteral("the Today page"));
+    }
+    TodayPageModel& today() { return *parts.mainView->todayPage(); }
+    // Clicks an item once the page's layout has placed it where scrolling
+    // can bring it into the window (a page that just changed lays out on
+    // the next frame).
+    void clickOnPage(const QString& name)
+    {
+        waitUntil(
+            [&] {
+                QQuickItem* item = find(name);
+                scrollIntoView(item);
+                const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                return QRectF(0, 0, window->width(), window->height()).contains(centre);
+            },
+            name + QStringLiteral(" inside the window"));
+        click(name);
+    }
+    QVariantMap pageValues(const char* key) { return today().page().value(QLatin1String(key)).toMap(); }
+};
+
+TEST_P(TodayScreen, TheNextDeadlinesOpenButtonShowsThatTask)
+{
+    openAtMinimumSize();
+    const QVariantMap focus = pageValues("focus");
+    ASSERT_TRUE(focus.value("hasTask").toBool()) << "the demo school has open deadlines";
+    const QString title = focus.value("title").toString();
+    EXPECT_TRUE(visibleText(QStringLiteral("todayPage")).contains(title));
+    EXPECT_TRUE(visibleText(QStringLiteral("todayPage")).contains(tr("最近截止", "Next deadline")));
+
+    clickOnPage(QStringLiteral("fusion-open-task"));
+    waitUntil([&] { return store->selectedTask().has_value(); }, QStringLiteral("a selected task"));
+    EXPECT_EQ(store->selectedTask()->id(), focus.value("taskId").toString());
+    waitUntil([&] { return parts.mainView->taskDetail()->isOpen(); }, QStringLiteral("the task detail sheet"));
+    EXPECT_TRUE(windowText().contains(title));
+}
+
+TEST_P(TodayScreen, AModuleHiddenAndMovedInTheEditorStaysSoAfterARestart)
+{
+    openAtMinimumSize();
+    click(QStringLiteral("fusion-customize-layout"));
+    waitUntil([&] { return isShown(QStringLiteral("fusion-layout-editor")); }, QStringLiteral("the layout editor"));
+    EXPECT_TRUE(visibleText(QStringLiteral("fusion-layout-editor")).contains(tr("今天的布局", "Today layout")));
+
+    click(QStringLiteral("fusion-today-mode-detailed"));
+    waitUntil([&] { return isShown(QStringLiteral("fusion-module-card-exams")); }, QStringLiteral("the exams module"));
+    // In Detailed mode the timeline, exams and coverage show until hidden.
+    EXPECT_TRUE(find(QStringLiteral("fusion-module-exams"))->property("checked").toBool());
+    click(QStringLiteral("fusion-module-exams"));
+    waitUntil([&] { return !isShown(QStringLiteral("fusion-module-card-exams")); }, QStringLiteral("exams hidden"));
+    EXPECT_FALSE(find(QStringLiteral("fusion-module-exams"))->property("checked").toBool());
+    EXPECT_FALSE(find(QStringLiteral("fusion-move-down-coverage"))->isEnabled()) << "coverage comes last";
+    click(QStringLiteral("fusion-move-up-coverage"));
+    waitUntil([&] { return find(QStringLiteral("fusion-move-down-coverage"))->isEnabled(); },
+              QStringLiteral("coverage moved up"));
+    click(QStringLiteral("fusion-layout-close"));
+    waitUntil([&] { return !isShown(QStringLiteral("fusion-layout-editor")); }, QStringLiteral("the editor closed"));
+
+    closeWindow();
+    openWindow(GetParam());
+    window->resize(700, 500);
+    waitUntil([&] { return isShown(QStringLiteral("fusion-module-card-coverage")); },
+              QStringLiteral("the coverage module after the restart"));
+    EXPECT_FALSE(isShown(QStringLiteral("fusion-module-card-exams")));
+    EXPECT_TRUE(isShown(QStringLiteral("fusion-first-row")));
+    EXPECT_TRUE(find(QStringLiteral("fusion-today-mode-detailed"))->property("checked").toBool());
+    const QVariantList rows = today().editor().value(QStringLiteral("rows")).toList();
+    QStringList order;
+    for (const QVariant& row : rows)
+        order << row.toMap().value(QStringLiteral("module")).toString();
+    EXPECT_EQ(order, (QStringList{"timeline", "agenda", "coverage", "exams"}));
+
+    // The settings page's button opens the same editor.
+    click(QStringLiteral("sidebarRow-settings"));
+    waitUntil([&] { return isShown(QStringLiteral("settingsPage")); }, QStringLiteral("the Settings page"));
+    today().closeEditor();
+    parts.mainView->settings()->customizeLayout();
+    waitUntil([&] { return isShown(QStringLiteral("fusion-layout-editor")); }, QStringLiteral("the editor from Settings"));
+    clickOnPage(QStringLiteral("fusion-layout-reset"));
+    waitUntil([&] { return find(QStringLiteral("fusion-module-exams"))->property("checked").toBool(); },
+              QStringLiteral("the Detailed defaults again"));
+}
+
+TEST_P(TodayScreen, AnAssessmentsRecordOpensAndCloses)
+{
+    openAtMinimumSize();
+    today().setDetailed(true);
+    waitUntil([&] { return isShown(QStringLiteral("fusion-exam-0")); }, QStringLiteral("the first assessment row"));
+    const QString title = pageValues("exams").value("rows").toList().value(0).toMap().value("title").toString();
+    ASSERT_FALSE(title.isEmpty());
+
+    clickOnPage(QStringLiteral("fusion-exam-0"));
+    waitUntil([&] { return isShown(QStringLiteral("fusion-assessment-sheet")); }, QStringLiteral("the assessment sheet"));
+    const QString sheet = visibleText(QStringLiteral("fusion-assessment-sheet"));
+    EXPECT_TRUE(sheet.contains(title));
+    EXPECT_TRUE(sheet.contains(tr("考试记录", "Assessment record")));
+
+    click(QStringLiteral("fusion-assessment-close"));
+    waitUntil([&] { return !isShown(QStringLiteral("fusion-assessment-sheet")); }, QStringLiteral("the sheet closed"));
+    EXPECT_FALSE(pageValues("assessment").value("open").toBool());
+
+    // Escape closes it too, and clears the selection.
+    clickOnPage(QStringLiteral("fusion-exam-0"));
+    waitUntil([&] { return isShown(QStringLiteral("fusion-assessment-sheet")); }, QStringLiteral("the sheet again"));
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !pageValues("assessment").value("open").toBool(); }, QStringLiteral("Escape closing it"));
+}
+
+TEST_P(TodayScreen, ABusyDayShowsTheNextClassDueNowRowsAndRisks)
+{
+    openAtMinimumSize(Json{{"timetable", true}});
+    const QString page = visibleText(QStringLiteral("todayPage"));
+    EXPECT_TRUE(page.contains(tr("下一节课", "Next class")));
+    EXPECT_TRUE(pageValues("focus").value("hasTask").toBool());
+    EXPECT_FALSE(pageValues("upcoming").value("rows").toList().isEmpty());
+    EXPECT_TRUE(isShown(QStringLiteral("fusion-critical-risks")));
+
+    clickOnPage(QStringLiteral("fusion-critical-risks"));
+    waitUntil([&] { return isShown(QStringLiteral("fusion-risk-details")); }, QStringLiteral("the risk details"));
+    clickOnPage(QStringLiteral("fusion-risk-settings"));
+    waitUntil([&] { return isShown(QStringLiteral("settingsPage")); }, QStringLiteral("the Settings page"));
+}
+
+TEST_P(TodayScreen, AnEmptyDaySaysWhatIsNotKnownInsteadOfClaimingAFreeDay)
+{
+    openAtMinimumSize(Json{{"omit", {"school_state.json", "daily_quests.json"}}});
+    waitUntil([&] { return isShown(QStringLiteral("fusion-view-courses")); }, QStringLiteral("the no-deadline branch"));
+    const QString page = visibleText(QStringLiteral("todayPage"));
+    EXPECT_TRUE(page.contains(tr("暂无已知的未完成截止事项", "No known unfinished deadline")));
+    EXPECT_TRUE(page.contains(tr("个人课表尚未确认", "Personal schedule unconfirmed")));
+    EXPECT_FALSE(isShown(QStringLiteral("fusion-open-task")));
+
+    clickOnPage(QStringLiteral("fusion-view-courses"));
+    waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TodayScreen, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
+} // namespace
+} // namespace fw::test
