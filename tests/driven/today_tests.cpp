@@ -21,6 +21,17 @@ protected:
         waitUntil([&] { return isShown(QStringLiteral("todayPage")); }, QStringLiteral("the Today page"));
     }
     TodayPageModel& today() { return *parts.mainView->todayPage(); }
+    // The editor rebuilds its rows on every change; rows it replaced may
+    // linger until deleted, so a property is read from the newest shown row.
+    QVariant shownProperty(const QString& name, const char* property) const
+    {
+        QVariant value;
+        for (QQuickItem* item : findAll(name)) {
+            if (item->isVisible())
+                value = item->property(property);
+        }
+        return value;
+    }
     // Clicks an item once the page's layout has placed it where scrolling
     // can bring it into the window (a page that just changed lays out on
     // the next frame).
@@ -65,13 +76,13 @@ TEST_P(TodayScreen, AModuleHiddenAndMovedInTheEditorStaysSoAfterARestart)
     click(QStringLiteral("fusion-today-mode-detailed"));
     waitUntil([&] { return isShown(QStringLiteral("fusion-module-card-exams")); }, QStringLiteral("the exams module"));
     // In Detailed mode the timeline, exams and coverage show until hidden.
-    EXPECT_TRUE(find(QStringLiteral("fusion-module-exams"))->property("checked").toBool());
+    EXPECT_TRUE(shownProperty(QStringLiteral("fusion-module-exams"), "checked").toBool());
     click(QStringLiteral("fusion-module-exams"));
     waitUntil([&] { return !isShown(QStringLiteral("fusion-module-card-exams")); }, QStringLiteral("exams hidden"));
-    EXPECT_FALSE(find(QStringLiteral("fusion-module-exams"))->property("checked").toBool());
-    EXPECT_FALSE(find(QStringLiteral("fusion-move-down-coverage"))->isEnabled()) << "coverage comes last";
+    EXPECT_FALSE(shownProperty(QStringLiteral("fusion-module-exams"), "checked").toBool());
+    EXPECT_FALSE(shownProperty(QStringLiteral("fusion-move-down-coverage"), "enabled").toBool()) << "coverage comes last";
     click(QStringLiteral("fusion-move-up-coverage"));
-    waitUntil([&] { return find(QStringLiteral("fusion-move-down-coverage"))->isEnabled(); },
+    waitUntil([&] { return shownProperty(QStringLiteral("fusion-move-down-coverage"), "enabled").toBool(); },
               QStringLiteral("coverage moved up"));
     click(QStringLiteral("fusion-layout-close"));
     waitUntil([&] { return !isShown(QStringLiteral("fusion-layout-editor")); }, QStringLiteral("the editor closed"));
@@ -97,7 +108,7 @@ TEST_P(TodayScreen, AModuleHiddenAndMovedInTheEditorStaysSoAfterARestart)
     parts.mainView->settings()->customizeLayout();
     waitUntil([&] { return isShown(QStringLiteral("fusion-layout-editor")); }, QStringLiteral("the editor from Settings"));
     clickOnPage(QStringLiteral("fusion-layout-reset"));
-    waitUntil([&] { return find(QStringLiteral("fusion-module-exams"))->property("checked").toBool(); },
+    waitUntil([&] { return shownProperty(QStringLiteral("fusion-module-exams"), "checked").toBool(); },
               QStringLiteral("the Detailed defaults again"));
 }
 

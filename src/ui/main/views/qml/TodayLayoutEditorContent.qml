@@ -28,11 +28,14 @@ ScrollView {
         }
         TodayModeControl { model: sheet.model }
         FusionText { Layout.fillWidth: true; text: sheet.editor.note; secondary: true }
+        // Bound by position, so the rows (and the focus in them) stay
+        // while the layout changes under them.
         Repeater {
-            model: sheet.editor.rows
+            model: sheet.editor.rows.length
             delegate: Rectangle {
                 id: row
-                required property var modelData
+                required property int index
+                readonly property var modelData: sheet.editor.rows[index]
                 Layout.fillWidth: true
                 implicitHeight: rowContent.implicitHeight + 24
                 radius: 9
