@@ -10,6 +10,10 @@ namespace {
 
 class TodayCompletion : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
 protected:
+    // The task cards of the internal build's Today focus list; the student
+    // build shows the student Today page instead.
+    TodayCompletion() { studentFacing = false; }
+
     bool chinese() const { return GetParam() == UILanguage::Chinese; }
     QString text(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
 

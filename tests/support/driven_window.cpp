@@ -125,7 +125,7 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
 
     m_owner = std::make_unique<QObject>();
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    parts = loadMainWindow(*m_engine, *store, *m_preference, true, m_owner.get());
+    parts = loadMainWindow(*m_engine, *store, *m_preference, studentFacing, m_owner.get());
     window = parts.window;
     if (!window)
         throw DrivenFailure("the main window did not load");

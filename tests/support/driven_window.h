@@ -114,6 +114,10 @@ protected:
 
     UILanguagePreference& languagePreference() { return *m_preference; }
 
+    // The build the window shows: the student build (the bundle's default)
+    // or the internal one, whose Today page is the focus list of task cards.
+    bool studentFacing = true;
+
     // The store's agent installer, set before the window opens; none by
     // default, so a test installs agents only when it asks to.
     std::function<void(bool enabled, const QString& project)> agentInstaller;
