@@ -4,6 +4,7 @@
 #include "completion_snackbar_model.h"
 #include "courses_page_model.h"
 #include "day_view_model.h"
+#include "first_value_header_model.h"
 #include "main_view_model.h"
 #include "settings_page_model.h"
 #include "task_detail_model.h"
@@ -25,6 +26,7 @@ class MainView : public QObject {
     Q_PROPERTY(fw::MainViewModel* frame READ frame CONSTANT)
     Q_PROPERTY(fw::TodayFocusModel* today READ today CONSTANT)
     Q_PROPERTY(fw::TodayPageModel* todayPage READ todayPage CONSTANT)
+    Q_PROPERTY(fw::FirstValueHeaderModel* firstValue READ firstValue CONSTANT)
     Q_PROPERTY(fw::DayViewModel* day READ day CONSTANT)
     Q_PROPERTY(fw::ActivityListModel* activity READ activity CONSTANT)
     Q_PROPERTY(fw::TaskDetailModel* taskDetail READ taskDetail CONSTANT)
@@ -37,6 +39,7 @@ public:
           m_frame(store, language, studentBuild, this),
           m_today(store, language, this),
           m_todayPage(store, language, TodayPreferences::shared(), studentBuild, this),
+          m_firstValue(store, language, this),
           m_day(store, language, this),
           m_activity(store, language, this),
           m_taskDetail(store, language, this),
@@ -49,6 +52,7 @@ public:
     MainViewModel* frame() { return &m_frame; }
     TodayFocusModel* today() { return &m_today; }
     TodayPageModel* todayPage() { return &m_todayPage; }
+    FirstValueHeaderModel* firstValue() { return &m_firstValue; }
     DayViewModel* day() { return &m_day; }
     ActivityListModel* activity() { return &m_activity; }
     TaskDetailModel* taskDetail() { return &m_taskDetail; }
@@ -60,6 +64,7 @@ private:
     MainViewModel m_frame;
     TodayFocusModel m_today;
     TodayPageModel m_todayPage;
+    FirstValueHeaderModel m_firstValue;
     DayViewModel m_day;
     ActivityListModel m_activity;
     TaskDetailModel m_taskDetail;

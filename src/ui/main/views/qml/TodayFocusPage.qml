@@ -10,7 +10,12 @@ PageColumn {
     id: page
     required property TodayFocusModel model
     required property DayViewModel day
+    required property FirstValueHeaderModel header
 
+    FirstValueHeader {
+        Layout.fillWidth: true
+        model: page.header
+    }
     DateBar {
         Layout.fillWidth: true
         day: page.day

@@ -84,6 +84,7 @@ Rectangle {
                         visible: !root.view.todayPage.shown
                         model: root.view.today
                         day: root.view.day
+                        header: root.view.firstValue
                     }
                 }
                 CoursesPage { model: root.view.courses }

@@ -1,0 +1,117 @@
+#include "first_value_header_model.h"
+
+#include "core/date_texts.h"
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "platform/url_opener.h"
+#include "ui/main/assessment_wording.h"
+#include "ui/main/store_inputs.h"
+#include "ui/today/header/first_value_header.h"
+#include "ui/today/model/academic_sources.h"
+
+namespace fw {
+namespace {
+
+constexpr int kPrimaryActionOpen = 2;
+
+} // namespace
+
+FirstValueHeaderModel::FirstValueHeaderModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
+    : QObject(parent), m_store(store)
+{
+    for (auto signal : {&WhistleStore::tasksChanged, &WhistleStore::mainChanged, &WhistleStore::assessmentsChanged,
+                        &WhistleStore::classSessionsChanged, &WhistleStore::personalScheduleChanged,
+                        &WhistleStore::completionSavingChanged, &WhistleStore::configChanged})
+        connect(&m_store, signal, this, &FirstValueHeaderModel::refresh);
+    SyncPresentation* sync = m_store.syncPresentation();
+    for (auto signal : {&SyncPresentation::lastSuccessChanged, &SyncPresentation::detailsChanged,
+                        &SyncPresentation::stateChanged})
+        connect(sync, signal, this, &FirstValueHeaderModel::refresh);
+    connect(&language, &UILanguagePreference::currentChanged, this, &FirstValueHeaderModel::refresh);
+    m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(60), true, [this] { refresh(); });
+    refresh();
+}
+
+FirstValueHeaderModel::~FirstValueHeaderModel() = default;
+
+void FirstValueHeaderModel::refresh()
+{
+    const QDateTime now = m_store.clock().now();
+    const SyncPresentation& sync = *m_store.syncPresentation();
+    FocusInputs focus;
+    for (const TaskItem& task : visibleTasks(m_store.tasks(), m_store))
+        focus.tasks.push_back(task.data);
+    focus.sessions = dictionaryArrayValue(m_store.confirmedClassSessions(), "sessions");
+    for (const AssessmentItem& assessment : assessmentsForCourse(m_store.assessments(), std::nullopt))
+        focus.assessments.push_back(assessment.data);
+    const Json* coverage = member(sync.details(), "task_source_coverage");
+    focus.coverage = coverage && coverage->is_object() ? *coverage : Json::object();
+    // A sync in trouble vouches for nothing.
+    if (!isUnusableSyncState(sync.syncStateCode()))
+        focus.lastSync = sync.lastSuccess();
+    focus.canvasHost = configuredCanvasHost(m_store.config());
+    m_snapshot = buildFirstValueSnapshot(focus, now, AcademicCalendar::forClock(m_store.clock()));
+
+    FirstValueHeaderInputs inputs;
+    inputs.snapshot = m_snapshot;
+    inputs.hasOpenMainTask = hasOpenMainTask(m_store.main());
+    for (const QString& identity : m_store.completionSaving())
+        inputs.completionSaving.insert(identity);
+    inputs.now = now;
+    const QString language = stringValue(m_store.config(), "language");
+    Clock& clock = m_store.clock();
+    inputs.format = [language, &clock](const QDateTime& date, const QString& pattern) {
+        return formatDate(date, pattern, language, UILanguagePreference::shared(), clock);
+    };
+    m_values = firstValueHeaderValues(inputs);
+    Q_EMIT valuesChanged();
+}
+
+void FirstValueHeaderModel::recordPrimaryOpen()
+{
+    if (BetaUsageStore* usage = m_store.usage())
+        usage->recordUsageEvent(kPrimaryActionOpen, m_store.clock().now(), AcademicCalendar::forClock(m_store.clock()));
+}
+
+void FirstValueHeaderModel::openPrimary()
+{
+    if (!m_snapshot.primary)
+        return;
+    const FocusAction& action = *m_snapshot.primary;
+    if (action.kind == QStringLiteral("task")) {
+        if (const auto url = primaryCanvasLink(action.item, configuredCanvasHost(m_store.config()))) {
+            if (!UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOrHttp))
+                return;
+        } else {
+            m_store.setSelectedTask(TaskItem{action.item});
+        }
+    } else if (action.kind == QStringLiteral("session")) {
+        m_store.setSelectedSession(SessionSelection{action.item});
+    } else {
+        const auto url = sourceURL(action.item);
+        if (!url || !UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOnly))
+            return;
+    }
+    recordPrimaryOpen();
+}
+
+void FirstValueHeaderModel::secondaryAction()
+{
+    if (!m_snapshot.primary || m_snapshot.primary->kind != QStringLiteral("task"))
+        return;
+    const Json& item = m_snapshot.primary->item;
+    if (boolValue(item, "manual_completion_allowed")) {
+        m_store.applyCompletionAction(item, QStringLiteral("complete"));
+        return;
+    }
+    m_store.setSelectedTask(TaskItem{item});
+    recordPrimaryOpen();
+}
+
+void FirstValueHeaderModel::selectWeekDay(int index)
+{
+    if (index >= 0 && index < m_snapshot.week.size())
+        m_store.selectDate(m_snapshot.week[index].when);
+}
+
+} // namespace fw

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/today/model/first_value_snapshot.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace fw {
+
+class ClockTimer;
+class UILanguagePreference;
+class WhistleStore;
+
+// The first-value header of the internal build's Today page: the snapshot
+// rebuilt every minute and on every store, sync or language change, the
+// primary action's buttons and the week's glance.
+class FirstValueHeaderModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(FirstValueHeaderModel)
+    QML_UNCREATABLE("Created by the main view")
+    Q_PROPERTY(QVariantMap values READ values NOTIFY valuesChanged)
+public:
+    FirstValueHeaderModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    ~FirstValueHeaderModel() override;
+
+    const QVariantMap& values() const { return m_values; }
+    const FirstValueSnapshot& snapshot() const { return m_snapshot; }
+
+    // Opens the primary action: a task's page on the school's Canvas, else
+    // its detail; a class's requirements; an assessment's official page.
+    Q_INVOKABLE void openPrimary();
+    // "State and evidence", or "Mark complete" where a local mark is allowed.
+    Q_INVOKABLE void secondaryAction();
+    // A week row: the store's selected day becomes that action's day.
+    Q_INVOKABLE void selectWeekDay(int index);
+
+Q_SIGNALS:
+    void valuesChanged();
+
+private:
+    void refresh();
+    void recordPrimaryOpen();
+
+    WhistleStore& m_store;
+    FirstValueSnapshot m_snapshot;
+    QVariantMap m_values;
+    std::unique_ptr<ClockTimer> m_minuteTimer;
+};
+
+} // namespace fw
