@@ -108,8 +108,10 @@ TEST_P(TodayScreen, AModuleHiddenAndMovedInTheEditorStaysSoAfterARestart)
     parts.mainView->settings()->customizeLayout();
     waitUntil([&] { return isShown(QStringLiteral("fusion-layout-editor")); }, QStringLiteral("the editor from Settings"));
     clickOnPage(QStringLiteral("fusion-layout-reset"));
+    waitUntil([&] { return today().editor().value(QStringLiteral("rows")).toList().value(2).toMap().value("module") == "exams"; },
+              QStringLiteral("the canonical order again"));
     waitUntil([&] { return shownProperty(QStringLiteral("fusion-module-exams"), "checked").toBool(); },
-              QStringLiteral("the Detailed defaults again"));
+              QStringLiteral("exams ticked again"));
 }
 
 TEST_P(TodayScreen, AnAssessmentsRecordOpensAndCloses)
