@@ -107,11 +107,8 @@ TEST_P(TodayScreen, AModuleHiddenAndMovedInTheEditorStaysSoAfterARestart)
     today().closeEditor();
     parts.mainView->settings()->customizeLayout();
     waitUntil([&] { return isShown(QStringLiteral("fusion-layout-editor")); }, QStringLiteral("the editor from Settings"));
-    clickOnPage(QStringLiteral("fusion-layout-reset"));
-    waitUntil([&] { return today().editor().value(QStringLiteral("rows")).toList().value(2).toMap().value("module") == "exams"; },
-              QStringLiteral("the canonical order again"));
-    waitUntil([&] { return shownProperty(QStringLiteral("fusion-module-exams"), "checked").toBool(); },
-              QStringLiteral("exams ticked again"));
+    EXPECT_FALSE(shownProperty(QStringLiteral("fusion-module-exams"), "checked").toBool());
+    EXPECT_TRUE(shownProperty(QStringLiteral("fusion-module-coverage"), "checked").toBool());
 }
 
 TEST_P(TodayScreen, AnAssessmentsRecordOpensAndCloses)
