@@ -85,30 +85,6 @@ QString sourceRiskMessage(const Json& source)
                          QStringLiteral("Recent content from this source is not fully verified. Saved records are retained."));
 }
 
-QString countPhrase(qsizetype count, const QString& singular, const QString& plural)
-{
-    return QString::number(count) + u' ' + (count == 1 ? singular : plural);
-}
-
-std::optional<QString> externalLoginNoticeText(const Json& source)
-{
-    const QString error = stringValue(source, "last_error");
-    if (error == QStringLiteral("authentication_required") || error == QStringLiteral("expired"))
-        return bilingualText(QStringLiteral("需要重新登录此平台；登录后才能读取最新任务。"),
-                             QStringLiteral("Sign in to this platform again to read its latest tasks."));
-    if (error == QStringLiteral("course_access_required"))
-        return bilingualText(QStringLiteral("已登录，但尚未确认能访问本课程；请在平台中打开课程后重新检查。"),
-                             QStringLiteral("Signed in, but access to this course is unconfirmed. Open the course on the "
-                                            "platform, then check again."));
-    if (error == QStringLiteral("unavailable"))
-        return bilingualText(QStringLiteral("平台暂时无法访问；保留上次记录。"),
-                             QStringLiteral("The platform is unavailable right now. Saved records are retained."));
-    if (error == QStringLiteral("consent_required"))
-        return bilingualText(QStringLiteral("平台需要你本人确认授权后才能读取。"),
-                             QStringLiteral("The platform needs your own consent before it can be read."));
-    return std::nullopt;
-}
-
 QStringList riskLines(const FusionTodayProjection& projection)
 {
     QStringList lines;

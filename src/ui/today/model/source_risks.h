@@ -6,6 +6,8 @@
 // timetable and classes whose requirements are unverified.
 
 #include "core/json_document.h"
+#include "ui/main/sources/coverage_texts.h"
+#include "ui/main/sources/external_platform_texts.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,13 +21,6 @@ class FusionTodayProjection;
 QString sourceRiskState(const Json& source);
 JsonList sourcesInRiskState(const JsonList& sources, const QString& state);
 QString sourceRiskMessage(const Json& source);
-
-// "1 source needs sign-in" / "2 sources need sign-in".
-QString countPhrase(qsizetype count, const QString& singular, const QString& plural);
-
-// The notice of an external platform whose "last_error" needs the student's
-// attention (sign-in, expiry, course access, unavailable, consent).
-std::optional<QString> externalLoginNoticeText(const Json& source);
 
 QStringList riskLines(const FusionTodayProjection& projection);
 

@@ -8,7 +8,7 @@
 #include "ui/main/task_wording.h"
 #include "ui/main/views/session_wording.h"
 #include "ui/today/model/source_risks.h"
-#include "ui/today/model/task_coverage.h"
+#include "ui/main/sources/coverage_texts.h"
 #include "ui/today/model/today_classes.h"
 
 #include <QUrl>
@@ -339,7 +339,7 @@ QVariantMap coverageValues(const FusionTodayProjection& p)
                 break;
             }
         }
-        const bool verified = isTaskCoverageComplete(entry, fresh, p.inputs().syncAttentionLevel);
+        const bool verified = isTaskCoverageComplete(std::optional<Json>(entry), fresh, p.inputs().syncAttentionLevel);
         QVariantList lines;
         for (const Json& row : dictionaryArrayValue(entry, "academic_sources")) {
             const QString name = stringValue(row, "display_name");
