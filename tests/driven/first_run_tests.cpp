@@ -63,7 +63,7 @@ TEST_P(FirstRun, ChooserThenFormChecksThenConnection)
     waitUntil([&] { return !isShown("firstRunScreen") && isShown("sidebar"); }, "the main view after connecting");
     EXPECT_TRUE(isShown("todayPage"));
     EXPECT_EQ(visibleText("sidebarRow-today"), chinese() ? QStringLiteral("今日") : QStringLiteral("Today"));
-    EXPECT_FALSE(findShownWithPrefix("taskCard-").isEmpty()) << "the first sync's tasks show";
+    EXPECT_FALSE(findShownWithPrefix("fusion-task-").isEmpty()) << "the first sync's tasks show on the Today page";
 
     const Json config = project.readJson("config.json");
     EXPECT_TRUE(boolValue(config, "setup_complete"));

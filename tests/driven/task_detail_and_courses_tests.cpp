@@ -9,6 +9,10 @@ namespace {
 
 class DetailAndCourses : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
 protected:
+    // The task cards of the internal build's Today focus list; the student
+    // build's Today page has its own driven tests.
+    DetailAndCourses() { studentFacing = false; }
+
     bool chinese() const { return GetParam() == UILanguage::Chinese; }
 
     // The engine's hidden-course records.
