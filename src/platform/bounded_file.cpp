@@ -19,7 +19,7 @@ constexpr qint64 MiB = 1024 * KiB;
 // Every limit in one place. The engine's largest document in a heavy
 // semester is about 5 MB; the 24,000,000-byte bound is the one the task
 // history has always had, and no other document comes near it.
-constexpr std::array<FileKindLimit, 11> kLimits{{
+constexpr std::array<FileKindLimit, 12> kLimits{{
     // kind                          largest size     oversize                                  UTF-8  own path
     {FileKind::ConfigDocument,       4 * MiB,         OversizePolicy::Refuse,                   true,  true},
     {FileKind::ProjectDocument,      24'000'000,      OversizePolicy::Refuse,                   true,  true},
@@ -27,6 +27,7 @@ constexpr std::array<FileKindLimit, 11> kLimits{{
     {FileKind::Log,                  16 * MiB,        OversizePolicy::KeepWholeLastLines,       true,  true},
     {FileKind::SetupProgress,        1 * MiB,         OversizePolicy::Refuse,                   true,  true},
     {FileKind::LanguageChoice,       64 * KiB,        OversizePolicy::Refuse,                   true,  true},
+    {FileKind::TodayLayout,          64 * KiB,        OversizePolicy::Refuse,                   true,  true},
     {FileKind::PropertyList,         1 * MiB,         OversizePolicy::Refuse,                   true,  true},
     {FileKind::RequirementInput,     24'000'000,      OversizePolicy::Refuse,                   true,  true},
     // Files the student or the engine points at may be reached through a

@@ -32,6 +32,7 @@ enum class FileKind {
     Log,                 // project logs/*.jsonl, read from their end
     SetupProgress,       // the first-run connection's progress document
     LanguageChoice,      // the saved interface language of a test home
+    TodayLayout,         // the saved Today layout of a test home
     PropertyList,        // Info.plist, ProjectLocation.plist
     RequirementInput,    // requirement profiles, bindings, receipts and saved inputs
     GradeCSV,            // a grade export chosen by the student

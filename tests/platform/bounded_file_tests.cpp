@@ -116,7 +116,7 @@ TEST_F(BoundedFileTest, FollowsALinkTheStudentChoseToARegularFile)
 TEST_F(BoundedFileTest, EveryKindReadsUpToItsLimitAndRefusesOneByteMore)
 {
     for (const FileKind kind : {FileKind::ConfigDocument, FileKind::ProjectDocument, FileKind::TaskHistory,
-                                FileKind::SetupProgress, FileKind::LanguageChoice, FileKind::PropertyList,
+                                FileKind::SetupProgress, FileKind::LanguageChoice, FileKind::TodayLayout, FileKind::PropertyList,
                                 FileKind::RequirementInput, FileKind::GradeCSV, FileKind::ScheduleFile}) {
         const qint64 limit = fileKindLimit(kind).largestSize;
         EXPECT_EQ(fileKindLimit(kind).kind, kind);

@@ -1,11 +1,10 @@
 #include "today_preferences.h"
 
 #include "core/bilingual_text.h"
+#include "platform/bounded_file.h"
+#include "platform/secure_file.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSet>
 #include <atomic>
@@ -14,9 +13,6 @@ namespace fw {
 namespace {
 
 std::atomic<TodayPreferences*> sharedOverride{nullptr};
-
-// A saved layout is a few hundred bytes; anything far larger is not one.
-constexpr qint64 kMaximumDocumentBytes = 64 * 1024;
 
 std::optional<TodayModuleLayout> decodeLayout(const Json& document)
 {
@@ -48,33 +44,6 @@ Json encodeLayout(const TodayModuleLayout& layout)
     for (const QString& name : layout.order)
         order.push_back(name.toStdString());
     return Json{{"order", order}, {"show", show}};
-}
-
-std::optional<QByteArray> readFile(const QString& path)
-{
-    const QFileInfo info(path);
-    // A FIFO or device would block or never end: only regular files.
-    if (!info.isFile() || info.size() > kMaximumDocumentBytes)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(kMaximumDocumentBytes + 1);
-    if (bytes.size() > kMaximumDocumentBytes)
-        return std::nullopt;
-    return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
 }
 
 } // namespace
@@ -197,8 +166,12 @@ TodayPreferences::TodayPreferences(std::optional<QString> file, QSettings* defau
     : QObject(parent), m_file(std::move(file)), m_defaults(defaults)
 {
     std::optional<QByteArray> bytes;
-    if (m_file)
-        bytes = readFile(*m_file);
+    if (m_file) {
+        // A saved layout is a few hundred bytes; the reader refuses special
+        // files and anything far larger.
+        if (BoundedRead file = readBoundedFile(*m_file, FileKind::TodayLayout))
+            bytes = std::move(file).bytes();
+    }
     if (!bytes && m_defaults) {
         const QVariant value = m_defaults->value(QLatin1String(kSettingsKey));
         if (value.isValid())
@@ -264,7 +237,7 @@ void TodayPreferences::save(const TodayPreferenceState& state)
 {
     const QByteArray bytes = encodeTodayPreferenceState(state);
     if (m_file) {
-        if (!writeFile(*m_file, bytes)) {
+        if (!writeFileAtomically(*m_file, bytes)) {
             setSaveFailed(true);
             return;
         }
