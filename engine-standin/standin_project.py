@@ -197,6 +197,9 @@ SCENARIO_KEYS = {
     "completion_action": dict,
     # The first connection's own options, checked by beta_support.py.
     "beta_support": dict,
+    # Answers of the personal-context module per operation, checked by
+    # personal_context.py.
+    "personal_context": dict,
 }
 
 

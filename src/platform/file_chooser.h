@@ -1,8 +1,8 @@
 #pragma once
 
 // The modal "choose a file" panel, as an injectable function: the
-// application supplies a Qt file dialog, tests supply a fixed answer, and
-// code below the user interface never opens a window itself.
+// application supplies a Qt Quick file dialog, tests supply a fixed answer,
+// and code below the user interface never opens a window itself.
 
 #include <QString>
 #include <QStringList>
@@ -13,13 +13,16 @@
 namespace fw {
 
 struct FileChooserRequest {
-    QString message;            // shown in the panel
-    QStringList allowedSuffixes; // e.g. {"csv"}; empty allows any file
+    QString message;             // shown with the panel
+    QStringList allowedSuffixes; // e.g. {"png", "jpg", "jpeg", "pdf"}; empty allows any file
     bool multipleSelection = false;
 };
 
-// Runs the panel on the main thread until the student answers; the chosen
-// file's path, or nothing when the panel was cancelled or returned no file.
-using FileChooser = std::function<std::optional<QString>(const FileChooserRequest&)>;
+// The chosen file's path, or nothing when the panel was cancelled.
+using FileChooserAnswer = std::function<void(const std::optional<QString>& path)>;
+
+// Shows the panel and returns at once; the answer comes later, on the main
+// thread, exactly once (a panel that never opens answers nothing chosen).
+using FileChooser = std::function<void(const FileChooserRequest& request, FileChooserAnswer answer)>;
 
 } // namespace fw

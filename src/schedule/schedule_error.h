@@ -2,11 +2,10 @@
 
 // The timetable reader's own refusals, in the "Schedule" error domain.
 
+#include "core/schedule_error_domain.h"
 #include "platform/read_error.h"
 
 namespace fw {
-
-inline const QString scheduleErrorDomain = QStringLiteral("Schedule");
 
 enum class ScheduleErrorCode {
     FileTooLarge = 1,

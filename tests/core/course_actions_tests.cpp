@@ -114,9 +114,9 @@ TEST_F(CourseActionTest, ReadOnlyProjectsChangeNothing)
     useScenario();
     int panels = 0;
     StoreServices s = services();
-    s.chooseFile = [&panels](const FileChooserRequest&) -> std::optional<QString> {
+    s.chooseFile = [&panels](const FileChooserRequest&, const FileChooserAnswer& answer) {
         ++panels;
-        return QStringLiteral("/nonexistent.csv");
+        answer(QStringLiteral("/nonexistent.csv"));
     };
     WhistleStore store(project.path(), s);
     waitForIdle(store);
@@ -188,9 +188,9 @@ TEST_F(CourseActionTest, ChoosingAFileImportsItAndReloads)
     std::optional<QString> answer = project.filePath(QStringLiteral("one.csv"));
     FileChooserRequest asked;
     StoreServices extra;
-    extra.chooseFile = [&](const FileChooserRequest& request) {
+    extra.chooseFile = [&](const FileChooserRequest& request, const FileChooserAnswer& reply) {
         asked = request;
-        return answer;
+        reply(answer);
     };
     auto store = demoStore(extra);
     store->setExternalMessage(QStringLiteral("old"));

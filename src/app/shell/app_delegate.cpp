@@ -12,6 +12,7 @@
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
+#include "schedule/schedule_file_reader.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -44,6 +45,9 @@ bool AppDelegate::finishLaunching()
     services.arguments = m_arguments.all();
     // Throws the installer's own errors, which the store shows the student.
     services.installBackgroundSync = installBackgroundSync;
+    services.readScheduleFile = [](const QString& path, int mode) {
+        return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));
+    };
     m_store = new WhistleStore(services, this);
     m_urlOpener = std::make_unique<GatedUrlOpener>([store = QPointer<WhistleStore>(m_store)] {
         return store && store->dailyWritesEnabled();

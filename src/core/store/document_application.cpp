@@ -442,8 +442,9 @@ JsonList WhistleStore::classifyApplicability(JsonList items) const
                  {"canvas", m_state.canvasSections},
                  {"schedule", m_state.personalSchedule}};
     if (auto reply = runPersonalContext(request)) {
-        if (reply->is_object() && reply->contains("items")) {
-            if (auto list = takeDocumentList((*reply)["items"]))
+        Json& replied = reply.value();
+        if (replied.is_object() && replied.contains("items")) {
+            if (auto list = takeDocumentList(replied["items"]))
                 return std::move(*list);
         }
         return {};

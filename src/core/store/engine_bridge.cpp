@@ -4,7 +4,6 @@
 
 #include "core/engine/engine_environment.h"
 #include "core/engine/engine_run.h"
-#include "core/perf_counters.h"
 #include "platform/bundle.h"
 #include "platform/clock.h"
 #include "platform/serial_queue.h"
@@ -14,26 +13,15 @@
 
 namespace fw {
 
-std::optional<Json> WhistleStore::runPersonalContext(const Json& request) const
+PersonalContextRunner WhistleStore::personalContextRunner() const
 {
-    const bool onMain = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-    perfCount(onMain ? "python_requests_main" : "python_requests_worker");
-    if (m_services.personalContext)
-        return m_services.personalContext(request);
-    const QString resources = Bundle::resourcesPath();
-    if (resources.isEmpty())
-        return std::nullopt;
-    EngineInvocation invocation;
-    invocation.interpreter = m_python;
-    invocation.project = m_project;
-    invocation.module = resources + QStringLiteral("/engine/personal_context.pyc");
-    invocation.environment = engineEnvironment(m_project, resources, processEnvironmentMap(), QString::fromUtf8(clock().timeZoneId()));
-    invocation.standardInput = QByteArray::fromStdString(request.dump());
-    invocation.output = EngineInvocation::Output::StdoutOnly;
-    const EngineResult result = runEngineBlocking(invocation);
-    if (!result.succeeded())
-        return std::nullopt;
-    return parseJsonObject(result.output);
+    return PersonalContextRunner{m_python, m_project, Bundle::resourcesPath(), clock().timeZoneId(),
+                                 m_services.personalContext};
+}
+
+ReadResult<Json> WhistleStore::runPersonalContext(const Json& request) const
+{
+    return personalContextRunner().run(request);
 }
 
 bool WhistleStore::launchSyncProcess(const QStringList& flags, bool full, bool automatic,

@@ -83,14 +83,20 @@ void WhistleStore::chooseGradeCSV(const Json& course)
     }
     if (!m_services.chooseFile)
         return;
-    const std::optional<QString> file =
-        m_services.chooseFile(FileChooserRequest{gradeCSVChooserMessage(), {QStringLiteral("csv")}, false});
-    if (!file || file->isEmpty())
-        return;
+    QPointer<WhistleStore> self(this);
+    m_services.chooseFile(FileChooserRequest{gradeCSVChooserMessage(), {QStringLiteral("csv")}, false},
+                          [self, course](const std::optional<QString>& file) {
+                              if (self && file && !file->isEmpty())
+                                  self->importChosenGradeCSV(*file, course);
+                          });
+}
+
+void WhistleStore::importChosenGradeCSV(const QString& file, const Json& course)
+{
     setExternalBusy(true);
     setExternalMessage(std::nullopt);
     QPointer<WhistleStore> self(this);
-    runOnGlobalQueue([self, file = *file, interpreter = m_python, project = m_project, course] {
+    runOnGlobalQueue([self, file, interpreter = m_python, project = m_project, course] {
         const QString message = importGradeCSV(file, interpreter, project, course);
         runOnMainThread([self, message] {
             if (!self)

@@ -13,6 +13,8 @@ namespace fw {
 // One imported timetable meeting under review.
 struct MeetingDraft {
     Json data = Json::object();
+    // Its identity in lists: the record's "id" text ("" when it has none).
+    QString id() const { return stringValue(data, "id"); }
     bool operator==(const MeetingDraft&) const = default;
 };
 using MeetingDraftList = QList<MeetingDraft>;

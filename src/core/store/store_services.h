@@ -7,6 +7,7 @@
 
 #include "core/json_document.h"
 #include "platform/file_chooser.h"
+#include "platform/read_error.h"
 
 #include <QDateTime>
 #include <QList>
@@ -104,9 +105,13 @@ struct StoreServices {
     TaskCoverageSources taskCoverageSources;
     // Observes the computer waking from sleep; the handler runs on the main thread.
     std::function<std::unique_ptr<WakeObserver>(std::function<void()>)> observeWake;
-    // The modal file panel of the grade score import. Left empty there is
-    // no panel, which counts as a cancelled choice.
+    // The modal file panel of the grade score and timetable imports. Left
+    // empty there is no panel, which counts as a cancelled choice.
     FileChooser chooseFile;
+    // Reads a timetable picture or PDF into positioned text items (mode 0:
+    // a PDF's text layer where usable, 1: every page recognised). Called on
+    // a worker thread. Left empty, every file counts as unreadable.
+    std::function<ReadResult<JsonList>(const QString& path, int mode)> readScheduleFile;
     // Switches the background agents on or off for the project (the
     // application's installer); blocks, and throws PlatformError on failure.
     // Called on a worker thread. Left empty, an installation ends as a quiet

@@ -5,6 +5,7 @@
 #include "core/task_item.h"
 #include "platform/bounded_file.h"
 #include "page.h"
+#include "personal_context.h"
 #include "schedule_values.h"
 #include "store_services.h"
 #include "sync_presentation.h"
@@ -94,6 +95,8 @@ struct PublishedState {
     OptionalText scheduleMessage;
     bool reviewingSchedule = false;
     bool importingSchedule = false;
+    // A recheck or confirmation is with the personal-context module.
+    bool scheduleRequestRunning = false;
     Json config = Json::object();
 
     OptionalDate lastSync;
@@ -208,6 +211,7 @@ class WhistleStore : public QObject {
     FW_PUBLISHED(fw::OptionalText, scheduleMessage, setScheduleMessage)
     FW_PUBLISHED(bool, reviewingSchedule, setReviewingSchedule)
     FW_PUBLISHED(bool, importingSchedule, setImportingSchedule)
+    FW_PUBLISHED(bool, scheduleRequestRunning, setScheduleRequestRunning)
     FW_PUBLISHED(fw::Json, config, setConfig)
 
     FW_PUBLISHED(fw::OptionalDate, lastSync, setLastSync)
@@ -317,6 +321,7 @@ public:
     // then a load). Main thread.
     void saveCourseVisibility(const Json& course, bool hidden);
     void chooseGradeCSV(const Json& course);
+    void importChosenGradeCSV(const QString& file, const Json& course);
 
     // Saves the student's grading-category choices for one course's mapping
     // review into grade_mapping_overrides.json, on the load queue, after
@@ -331,10 +336,41 @@ public:
     void setConnectionReadAllowed(bool enabled);
     void startRequirementReadRefresh(bool rollback, std::function<void(bool)> completion = {});
 
+    // The timetable drafts under review (schedule_drafts.cpp): each edit
+    // finds its draft by id and does nothing when none has it. Main thread.
+    Json draftRecord(const QString& id) const;
+    void editDraftField(const QString& id, const QString& key, const QString& text);
+    void editDraftDateRange(const QString& id, const QString& key, const QString& text);
+    void selectDraftCourse(const QString& id, std::int64_t courseID);
+    void setDraftWeekday(const QString& id, int day);
+    void setDraftSectionResolution(const QString& id, bool confirmed);
+    void removeDraft(const QString& id);
+    // Appends an empty meeting added by hand.
+    void appendManualDraft();
+
+    // The timetable import (timetable_import.cpp). Main thread; the file is
+    // read and every exchange with the engine runs on a worker, so the
+    // window stays responsive, and results come back to the main thread.
+    void chooseScheduleFile();
+    void startScheduleParse(const QString& path);
+    void applyScheduleParse(const JsonList& meetings, const QString& path, const QString& extra);
+    void failScheduleParse();
+    // Opens the review with one empty meeting, or with the confirmed ones.
+    void addManualMeeting(bool startEmpty);
+    // {"operation", "courses", "canvas", "meetings", "source"} of now.
+    Json personalContextRequest(const QString& operation) const;
+    void rematchScheduleDraft();
+    // Reviews, confirms and saves the drafts as personal_schedule.json; on
+    // success closes the review, loads and, with startSync, starts a sync.
+    void confirmSchedule(bool startSync);
+    void cancelScheduleReview();
+
     // Engine runs.
     // The personal-context module: one request on standard input, one JSON
-    // object back. Blocking; never on the main thread.
-    std::optional<Json> runPersonalContext(const Json& request) const;
+    // object back (personal_context.h). Blocking; the runner is a copy that
+    // background work takes along.
+    PersonalContextRunner personalContextRunner() const;
+    ReadResult<Json> runPersonalContext(const Json& request) const;
     // Launches a sync process with the given flags after the module path:
     // returns false when it could not be launched. Main thread.
     bool launchSyncProcess(const QStringList& flags, bool full, bool automatic,
@@ -417,6 +453,12 @@ private:
     void failBackgroundInstall(const OptionalText& message);
     void finishCompletionAction(const QString& identity, const Json& task, bool ok, std::function<void(bool)> completion);
     void recordActiveDayIfChanged(const OptionalText& oldIdentity, const OptionalText& newIdentity);
+
+    // Steps of the timetable import.
+    void replaceDraftRecord(const QString& id, const std::function<Json(Json)>& edit);
+    void confirmReviewedSchedule(const ReadResult<Json>& review, const PersonalContextRunner& runner, bool startSync);
+    void failScheduleConfirmation(const QString& description);
+    void finishScheduleConfirmation(const Json& confirmation, bool startSync);
 
     // Document application steps.
     void applyPlanLists(Json& schoolState, const Json& dailyQuests);

@@ -1,5 +1,7 @@
 #include "course_rows.h"
 
+#include "core/store/meeting_drafts.h"
+
 #include "core/bilingual_text.h"
 #include "core/task_ordering.h"
 #include "core/time_texts.h"
@@ -79,9 +81,7 @@ QList<AssessmentItem> courseAssessments(const QList<AssessmentItem>& assessments
 
 QString courseDisplayTitle(const Json& course)
 {
-    const QString name = stringValue(course, "name");
-    const qsizetype colon = name.indexOf(u':');
-    return colon < 0 ? name : name.mid(colon + 1).trimmed();
+    return courseTitle(course);
 }
 
 QString shortCourseCode(const QString& code)

@@ -1,0 +1,44 @@
+#pragma once
+
+// The timetable import's sentences and the values it builds. The flow itself
+// is a set of store methods (timetable_import.cpp): choose a file, read it on
+// a worker, let the personal-context module parse it and check locations
+// against Canvas, put the meetings up for review, recheck on request, and on
+// confirmation let the module review and confirm them and save the result.
+
+#include "core/json_document.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace fw {
+
+// The flow's messages, in Chinese; scheduleMessageText gives them in the
+// interface language.
+namespace ScheduleMessages {
+inline const QString readOnly = QStringLiteral("只读浏览不修改个人课表。");
+inline const QString parseFailed = QStringLiteral("本地解析失败，请换一份文件或手动添加。原课表未被修改。");
+inline const QString checkingLocations = QStringLiteral("正在只读检查 Canvas Section 地点…");
+inline const QString locationCheckFailed = QStringLiteral("Canvas 地点检查未完成；保留原课表内容。");
+inline const QString someSourcesUnreachable = QStringLiteral("部分 Canvas 来源不可访问；未找到地点不代表学校未公布。");
+inline const QString review = QStringLiteral("请逐项核对。重叠课程全部保留；时间和地点来源显示在各项下方。");
+inline const QString nothingRecognised
+    = QStringLiteral("未能可靠识别课程。可以手动添加，或取消后换一张清晰课表。原课表未被修改。");
+inline const QString rechecked = QStringLiteral("匹配已更新，请确认未识别字段和 Section 冲突。");
+} // namespace ScheduleMessages
+
+// The text shown with the file panel, in the interface language.
+QString scheduleChooserMessage();
+
+// Whether the file is read as a PDF: its extension, in any case.
+bool isSchedulePdfPath(const QString& path);
+
+// The source metadata of an imported file: its name, how it was read and
+// when, as an internet date-time in UTC without fractional seconds.
+Json importedScheduleSource(const QString& path, const QDateTime& now);
+
+// The pretty-printed, key-sorted form personal_schedule.json is saved in,
+// with "/" written as "\/"; empty when the value has no JSON form.
+QByteArray personalScheduleBytes(const Json& schedule);
+
+} // namespace fw

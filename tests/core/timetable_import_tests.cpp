@@ -1,0 +1,348 @@
+// The timetable import against the stand-in's personal-context module: the
+// exchange's replies and failures, the import from a chosen file to the
+// drafts under review, rechecks, and the confirmation that saves
+// personal_schedule.json.
+#include "store_action_fixture.h"
+
+#include "core/schedule_error_domain.h"
+#include "core/store/meeting_drafts.h"
+#include "core/store/timetable_import.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace fw::test {
+namespace {
+
+// One printed line of a timetable, as positioned tokens.
+JsonList timetableLine(const QStringList& words, double y)
+{
+    JsonList tokens;
+    double x = 0.1;
+    for (const QString& word : words) {
+        tokens.push_back(Json{{"text", word.toStdString()}, {"x", x}, {"y", y}, {"width", 0.05}, {"height", 0.02},
+                              {"confidence", 1}, {"page", 0}});
+        x += 0.1;
+    }
+    return tokens;
+}
+
+const JsonList kTwoClasses = [] {
+    JsonList lines = timetableLine({"MATH", "221", "LEC0101", "Monday", "10:00-11:00", "BA", "1130"}, 0.8);
+    const JsonList second = timetableLine({"CSC", "209", "PRA0103", "Thursday", "11:00-12:00"}, 0.6);
+    lines.insert(lines.end(), second.begin(), second.end());
+    return lines;
+}();
+
+class TimetableImportTest : public StoreActionTest {
+protected:
+    // The demo school synced, a store whose file reader answers from
+    // `readings` (one answer per read, in order) and records the modes asked.
+    std::unique_ptr<WhistleStore> importStore()
+    {
+        const EngineResult sync = runStandIn();
+        EXPECT_TRUE(sync.succeeded()) << sync.output.toStdString();
+        StoreServices s = services();
+        s.readScheduleFile = [this](const QString&, int mode) -> ReadResult<JsonList> {
+            modes.append(mode);
+            if (readings.isEmpty())
+                return ReadError{QStringLiteral("test"), 1, QStringLiteral("no reading")};
+            return readings.takeFirst();
+        };
+        s.chooseFile = [this](const FileChooserRequest& request, const FileChooserAnswer& answer) {
+            asked = request;
+            answer(chosen);
+        };
+        auto store = std::make_unique<WhistleStore>(project.path(), s);
+        waitForIdle(*store);
+        return store;
+    }
+
+    void importAndWait(WhistleStore& store, const QString& path)
+    {
+        store.startScheduleParse(path);
+        EXPECT_TRUE(store.importingSchedule());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !store.importingSchedule(); }, kWaitMs));
+        settle();
+    }
+
+    void waitForRequest(WhistleStore& store)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !store.scheduleRequestRunning(); }, kWaitMs));
+        settle();
+    }
+
+    QString schedulePath() const { return project.filePath(QStringLiteral("data/personal_schedule.json")); }
+
+    QList<ReadResult<JsonList>> readings;
+    QList<int> modes;
+    std::optional<QString> chosen;
+    FileChooserRequest asked;
+};
+
+TEST_F(TimetableImportTest, TheExchangeReturnsRepliesAndNamesFailures)
+{
+    auto store = importStore();
+    const Json request{{"operation", "review"}, {"meetings", Json::array()}};
+    struct Case {
+        const char* name;
+        Json options;
+        QString domain;
+        int code;
+        QString description;
+    };
+    const QList<Case> cases = {
+        {"error text", {{"reply", {{"error", "课程不存在"}}}}, scheduleErrorDomain, 4, QStringLiteral("课程不存在")},
+        {"error null", {{"reply", {{"error", nullptr}}}}, scheduleErrorDomain, 4, QString()},
+        {"good reply, status 1", {{"reply", {{"meetings", Json::array()}}}, {"exit_status", 1}}, scheduleErrorDomain, 4,
+         QString()},
+        {"nothing printed", {{"output", ""}}, fileReadErrorDomain, jsonReadCorruptCode, QString()},
+        {"not an object", {{"output", "[1, 2]"}}, fileReadErrorDomain, fileReadCorruptFileCode, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useScenario({{"personal_context", {{"review", c.options}}}});
+        const ReadResult<Json> reply = store->runPersonalContext(request);
+        ASSERT_FALSE(reply.ok());
+        EXPECT_EQ(reply.error().domain, c.domain);
+        EXPECT_EQ(reply.error().code, c.code);
+        if (c.domain == scheduleErrorDomain)
+            EXPECT_EQ(reply.error().description, c.description);
+    }
+    // A reply of several megabytes is read whole.
+    const std::string large(3'000'000, 'x');
+    useScenario({{"personal_context", {{"review", {{"reply", {{"meetings", Json::array()}, {"note", large}}}}}}}});
+    const ReadResult<Json> reply = store->runPersonalContext(request);
+    ASSERT_TRUE(reply.ok());
+    EXPECT_EQ(reply.value()["note"].get<std::string>().size(), large.size());
+
+    // Read-only: classifying still runs, nothing else starts a process.
+    useScenario();
+    writeSetUpConfig({{"daily_writes_enabled", false}});
+    const std::size_t asked = loggedRequests(QStringLiteral("personal-context")).size();
+    const ReadResult<Json> refused = store->runPersonalContext(request);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, fileReadNoPermissionCode);
+    EXPECT_EQ(loggedRequests(QStringLiteral("personal-context")).size(), asked);
+    const ReadResult<Json> classified = store->runPersonalContext(Json{{"operation", "classify"}, {"items", Json::array()}});
+    EXPECT_TRUE(classified.ok()) << classified.error().description.toStdString();
+}
+
+TEST_F(TimetableImportTest, AChosenPictureBecomesMeetingsUnderReview)
+{
+    useScenario();
+    readings = {kTwoClasses};
+    chosen = project.filePath(QStringLiteral("timetable.png"));
+    auto store = importStore();
+    store->setScheduleMessage(QStringLiteral("old"));
+    QStringList messages;
+    QObject::connect(store.get(), &WhistleStore::scheduleMessageChanged, store.get(),
+                     [&] { messages.append(store->scheduleMessage().value_or(QString())); });
+    store->chooseScheduleFile();
+    EXPECT_EQ(asked.allowedSuffixes, (QStringList{"png", "jpg", "jpeg", "pdf"}));
+    EXPECT_EQ(asked.message, scheduleChooserMessage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->reviewingSchedule(); }, kWaitMs));
+    settle();
+    EXPECT_FALSE(store->importingSchedule());
+    EXPECT_EQ(modes, QList<int>{0}); // a picture that gave meetings is read once
+    EXPECT_EQ(messages, (QStringList{QString(), ScheduleMessages::checkingLocations, ScheduleMessages::review}));
+
+    const MeetingDraftList& drafts = store->scheduleDraft();
+    ASSERT_EQ(drafts.size(), 2);
+    const Json& math = drafts[0].data;
+    EXPECT_EQ(math["course_id"], 41021);
+    EXPECT_EQ(math["day_of_week"], 1);
+    EXPECT_EQ(math["start_time"], "10:00");
+    EXPECT_EQ(math["section"], "LEC0101");
+    // The demo school's Canvas group confirms the printed room.
+    EXPECT_EQ(math["location_source"], "canvas_personal_group");
+    EXPECT_FALSE(drafts[0].id().isEmpty());
+    EXPECT_EQ(store->scheduleSource()["filename"], "timetable.png");
+    EXPECT_EQ(store->scheduleSource()["method"], "local_vision");
+    EXPECT_EQ(store->scheduleSource()["imported_at"], clock.now().toUTC().toString(Qt::ISODate).toStdString());
+
+    const JsonList requests = loggedRequests(QStringLiteral("personal-context"));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]["operation"], "parse");
+    EXPECT_EQ(requests[0]["lines"].size(), kTwoClasses.size());
+    EXPECT_FALSE(requests[0]["courses"].empty());
+    EXPECT_TRUE(requests[0]["canvas"].is_object());
+    EXPECT_EQ(requests[1]["operation"], "enrich_locations");
+    EXPECT_EQ(requests[1]["native_reader"], QCoreApplication::applicationFilePath().toStdString());
+    EXPECT_FALSE(QFileInfo::exists(schedulePath())); // nothing is saved before a confirmation
+}
+
+TEST_F(TimetableImportTest, LocationCheckOutcomesKeepOrReplaceTheParsedMeetings)
+{
+    struct Case {
+        const char* name;
+        Json enrich;
+        qsizetype drafts;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"check fails", {{"exit_status", 1}}, 2, ScheduleMessages::review + ScheduleMessages::locationCheckFailed},
+        {"no meetings in the reply", {{"reply", Json::object()}}, 2,
+         ScheduleMessages::review + ScheduleMessages::locationCheckFailed},
+        {"a warning", {{"reply", {{"meetings", {{{"id", "X"}}}}, {"warnings", {Json::object()}}}}}, 1,
+         ScheduleMessages::review + ScheduleMessages::someSourcesUnreachable},
+        {"warnings that are texts", {{"reply", {{"meetings", {{{"id", "X"}}}}, {"warnings", {"x"}}}}}, 1,
+         ScheduleMessages::review},
+        {"an empty list", {{"reply", {{"meetings", Json::array()}}}}, 0, ScheduleMessages::nothingRecognised},
+    };
+    auto store = importStore();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useScenario({{"personal_context", {{"enrich_locations", c.enrich}}}});
+        readings = {kTwoClasses};
+        importAndWait(*store, project.filePath(QStringLiteral("t.jpg")));
+        EXPECT_TRUE(store->reviewingSchedule());
+        EXPECT_EQ(store->scheduleDraft().size(), c.drafts);
+        EXPECT_EQ(store->scheduleMessage(), OptionalText(c.message));
+    }
+}
+
+TEST_F(TimetableImportTest, NothingRecognisedAndUnreadableFiles)
+{
+    useScenario();
+    auto store = importStore();
+    // A picture without classes: no second read, the review opens empty.
+    readings = {timetableLine({"Week", "one"}, 0.5)};
+    importAndWait(*store, project.filePath(QStringLiteral("blank.png")));
+    EXPECT_EQ(modes, QList<int>{0});
+    EXPECT_TRUE(store->reviewingSchedule());
+    EXPECT_TRUE(store->scheduleDraft().isEmpty());
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::nothingRecognised));
+    EXPECT_EQ(loggedRequests(QStringLiteral("personal-context")).back()["operation"], "enrich_locations");
+
+    // A scanned PDF is read again with every page recognised; a failure of
+    // that second read fails the import although the first read worked.
+    store->setReviewingSchedule(false);
+    store->setScheduleDraft(meetingDrafts({Json{{"id", "kept"}}}));
+    modes.clear();
+    readings = {timetableLine({"Page", "1"}, 0.1)};
+    importAndWait(*store, project.filePath(QStringLiteral("scan.PDF")));
+    EXPECT_EQ(modes, (QList<int>{0, 1}));
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::parseFailed));
+    EXPECT_FALSE(store->reviewingSchedule());
+    EXPECT_EQ(store->scheduleDraft().size(), 1); // the drafts stay as they were
+
+    // The second reading that finds the classes goes to review.
+    modes.clear();
+    readings = {timetableLine({"Page", "1"}, 0.1), kTwoClasses};
+    importAndWait(*store, project.filePath(QStringLiteral("scan.pdf")));
+    EXPECT_EQ(modes, (QList<int>{0, 1}));
+    EXPECT_EQ(store->scheduleDraft().size(), 2);
+    EXPECT_EQ(store->scheduleSource()["method"], "local_pdfkit_vision");
+
+    // The parse itself failing.
+    useScenario({{"personal_context", {{"parse", {{"exit_status", 1}}}}}});
+    store->setReviewingSchedule(false);
+    readings = {kTwoClasses};
+    importAndWait(*store, project.filePath(QStringLiteral("t.png")));
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::parseFailed));
+    EXPECT_FALSE(store->reviewingSchedule());
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+}
+
+TEST_F(TimetableImportTest, ConfirmationSavesTheEnginesScheduleAndStartsASync)
+{
+    useScenario();
+    readings = {kTwoClasses};
+    auto store = importStore();
+    // An older file with looser permissions is replaced by a private one.
+    project.writeFile(QStringLiteral("data/personal_schedule.json"), "{}");
+    ASSERT_EQ(::chmod(QFile::encodeName(schedulePath()).constData(), 0644), 0);
+    importAndWait(*store, project.filePath(QStringLiteral("t.png")));
+    const QString id = store->scheduleDraft()[1].id();
+    store->editDraftField(id, QStringLiteral("location"), QStringLiteral("BA 2210/B"));
+
+    QSignalSpy busy(store.get(), &WhistleStore::busyChanged);
+    store->confirmSchedule(true);
+    EXPECT_TRUE(store->scheduleRequestRunning());
+    store->confirmSchedule(true); // a second press while it runs does nothing
+    waitForRequest(*store);
+    EXPECT_FALSE(store->reviewingSchedule());
+    EXPECT_FALSE(store->scheduleMessage());
+    EXPECT_TRUE(boolValue(store->personalSchedule(), "confirmed_by_user"));
+
+    const JsonList requests = loggedRequests(QStringLiteral("personal-context"));
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[2]["operation"], "review");
+    EXPECT_EQ(requests[2]["meetings"][1]["location"], "BA 2210/B"); // the edit reached the engine
+    EXPECT_EQ(requests[2]["source"]["filename"], "t.png");
+    EXPECT_EQ(requests[3]["operation"], "confirm");
+
+    QFile file(schedulePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto saved = parseJsonObject(bytes);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, store->personalSchedule());
+    EXPECT_TRUE(bytes.contains("BA 2210\\/B"));
+    EXPECT_TRUE(bytes.startsWith("{\n  \"confirmed_at\""));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(schedulePath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    // A user-visible sync from the app started (it marks the store busy).
+    EXPECT_GE(busy.count(), 1);
+}
+
+TEST_F(TimetableImportTest, FailedAndReadOnlyConfirmationsKeepTheReviewOpen)
+{
+    useScenario({{"personal_context", {{"confirm", {{"reply", {{"error", "确认失败"}}}}}}}});
+    readings = {kTwoClasses};
+    auto store = importStore();
+    importAndWait(*store, project.filePath(QStringLiteral("t.png")));
+    store->confirmSchedule(true);
+    waitForRequest(*store);
+    EXPECT_TRUE(store->reviewingSchedule());
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(QStringLiteral("确认失败")));
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+
+    writeSetUpConfig({{"daily_writes_enabled", false}});
+    const qsizetype asked = loggedRequests(QStringLiteral("personal-context")).size();
+    store->confirmSchedule(true);
+    EXPECT_FALSE(store->scheduleRequestRunning());
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::readOnly));
+    // A recheck fails inside the exchange with its permission error.
+    store->rematchScheduleDraft();
+    waitForRequest(*store);
+    EXPECT_EQ(store->scheduleMessage()->left(24), QStringLiteral("The file couldn’t be ope"));
+    EXPECT_EQ(loggedRequests(QStringLiteral("personal-context")).size(), static_cast<std::size_t>(asked));
+    EXPECT_TRUE(store->reviewingSchedule());
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+}
+
+TEST_F(TimetableImportTest, RechecksAndEditingTheConfirmedTimetable)
+{
+    useScenario({{"personal_context", {{"review", {{"reply", Json::object()}}}}}});
+    auto store = importStore();
+    store->setScheduleDraft(meetingDrafts({Json{{"id", "A"}}}));
+    store->rematchScheduleDraft();
+    waitForRequest(*store);
+    EXPECT_TRUE(store->scheduleDraft().isEmpty());
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::rechecked));
+
+    // Opening the confirmed timetable gives ids to meetings without one.
+    store->setPersonalSchedule(Json{{"meetings", {{{"course_code", "X"}}, {{"id", "B"}}}}, {"source_metadata", "bad"}});
+    store->addManualMeeting(false);
+    ASSERT_EQ(store->scheduleDraft().size(), 2);
+    EXPECT_EQ(store->scheduleDraft()[0].id().size(), 36);
+    EXPECT_EQ(store->scheduleDraft()[1].id(), QStringLiteral("B"));
+    EXPECT_EQ(store->scheduleSource(), (Json{{"method", "manual"}}));
+    EXPECT_TRUE(store->reviewingSchedule());
+    EXPECT_FALSE(store->scheduleMessage());
+
+    store->cancelScheduleReview();
+    EXPECT_FALSE(store->reviewingSchedule());
+    EXPECT_EQ(store->scheduleDraft().size(), 2); // cancelling keeps the drafts
+    store->addManualMeeting(true);
+    ASSERT_EQ(store->scheduleDraft().size(), 1);
+    EXPECT_EQ(store->scheduleDraft()[0].data["source"], "manual");
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+}
+
+} // namespace
+} // namespace fw::test
