@@ -8,7 +8,7 @@ build-essential cmake ninja-build ccache pkg-config python3
 qt6-base-dev qt6-declarative-dev qt6-pdf-dev qt6-tools-dev-tools qt6-declarative-dev-tools
 qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
 qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
-qml6-module-qtquick-dialogs qml6-module-qtqml
+qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qtqml
 libgl-dev nlohmann-json3-dev libicu-dev
 libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim qpdf
 googletest libgtest-dev libgmock-dev libbenchmark-dev

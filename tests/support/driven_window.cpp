@@ -3,6 +3,7 @@
 #include "app/help/fernwhistle_help.h"
 #include "core/ui_language_preference.h"
 #include "platform/serial_queue.h"
+#include "schedule/schedule_file_reader.h"
 
 #include <QtQuickTest/quicktest.h>
 #include <QAccessible>
@@ -120,6 +121,11 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
 
     StoreServices storeServices = services();
     storeServices.installBackgroundSync = agentInstaller;
+    storeServices.chooseFile = fileChooser;
+    // Timetable files are read as the program reads them.
+    storeServices.readScheduleFile = [](const QString& path, int mode) {
+        return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));
+    };
     store = std::make_unique<WhistleStore>(project.path(), storeServices);
     waitForIdle(*store);
 

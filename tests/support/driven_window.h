@@ -121,6 +121,9 @@ protected:
     // The store's agent installer, set before the window opens; none by
     // default, so a test installs agents only when it asks to.
     std::function<void(bool enabled, const QString& project)> agentInstaller;
+    // The store's file chooser, set before the window opens; left empty the
+    // window's own file dialog answers.
+    FileChooser fileChooser;
 
     std::unique_ptr<WhistleStore> store;
     MainWindowParts parts;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import Fernwhistle.App
 import Fernwhistle.Main
 
@@ -29,6 +30,24 @@ ApplicationWindow {
         sourceComponent: window.shell.showLanguageChooser ? chooser
                        : window.shell.setupNeeded ? setupPlaceholder
                        : mainPlaceholder
+    }
+
+    // The file chooser the store asks for a timetable or a grade export.
+    FileDialog {
+        id: fileDialog
+        objectName: "fileDialog"
+        title: window.shell.fileChooser.title
+        nameFilters: window.shell.fileChooser.nameFilters
+        fileMode: FileDialog.OpenFile
+        onAccepted: window.shell.fileChooser.accept(fileDialog.selectedFile)
+        onRejected: window.shell.fileChooser.reject()
+    }
+    Connections {
+        target: window.shell.fileChooser
+        function onRequestChanged() {
+            if (window.shell.fileChooser.open)
+                fileDialog.open()
+        }
     }
 
     // qmllint disable unqualified

@@ -21,6 +21,9 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
 {
     MainWindowParts parts;
     parts.shell = new ShellModel(store, preference, studentFacing, owner);
+    // The window's dialog chooses files unless a test gave the store its own chooser.
+    if (!store.services().chooseFile)
+        store.setFileChooser(parts.shell->fileChooser()->chooser());
     const QString iconPath = Bundle::resourcePath(QStringLiteral("FernwhistleTransparent.png"));
     if (!iconPath.isEmpty() && appIconImage())
         parts.shell->setIconSource(QUrl::fromLocalFile(iconPath));

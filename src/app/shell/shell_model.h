@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_chooser_dialog.h"
 #include "main_menu_texts.h"
 
 #include <QObject>
@@ -18,6 +19,8 @@ class ShellModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ShellModel)
     QML_UNCREATABLE("Created by the application delegate")
+    // The window's file dialog, which serves the store's file chooser.
+    Q_PROPERTY(fw::FileChooserDialog* fileChooser READ fileChooser CONSTANT)
     Q_PROPERTY(bool showLanguageChooser READ showLanguageChooser NOTIFY stateChanged)
     Q_PROPERTY(bool setupNeeded READ setupNeeded NOTIFY stateChanged)
     Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY stateChanged)
@@ -82,6 +85,9 @@ Q_SIGNALS:
     void announcementsRequested();
     void quitRequested();
 
+public:
+    FileChooserDialog* fileChooser() { return &m_fileChooser; }
+
 private:
     void rebuildMenu();
 
@@ -91,6 +97,7 @@ private:
     bool m_chooserBypassed = false;
     QUrl m_iconSource;
     MainMenuTexts m_menu;
+    FileChooserDialog m_fileChooser;
 };
 
 } // namespace fw

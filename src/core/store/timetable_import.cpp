@@ -20,6 +20,13 @@ QString scheduleChooserMessage()
                                         "confirm after import."));
 }
 
+bool hasConfirmedSchedule(const Json& personalSchedule)
+{
+    const Json* meetings = member(personalSchedule, "meetings");
+    return strictBoolValue(member(personalSchedule, "confirmed_by_user")) && meetings && meetings->is_array()
+        && !meetings->empty();
+}
+
 bool isSchedulePdfPath(const QString& path)
 {
     return QFileInfo(path).suffix().toLower() == QLatin1String("pdf");

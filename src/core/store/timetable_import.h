@@ -30,6 +30,9 @@ inline const QString rechecked = QStringLiteral("匹配已更新，请确认未�
 // The text shown with the file panel, in the interface language.
 QString scheduleChooserMessage();
 
+// A confirmed timetable with at least one meeting.
+bool hasConfirmedSchedule(const Json& personalSchedule);
+
 // Whether the file is read as a PDF: its extension, in any case.
 bool isSchedulePdfPath(const QString& path);
 

@@ -263,6 +263,8 @@ public:
     bool hasExternalController() const { return m_externalController != nullptr; }
     Clock& clock() const { return *m_services.clock; }
     const StoreServices& services() const { return m_services; }
+    // The window that can show a file dialog exists only after the store.
+    void setFileChooser(FileChooser chooser) { m_services.chooseFile = std::move(chooser); }
 
     // Project documents.
     QString documentURL(const QString& name) const;

@@ -6,6 +6,7 @@
 #include "day_view_model.h"
 #include "first_value_header_model.h"
 #include "main_view_model.h"
+#include "schedule_page_model.h"
 #include "settings_page_model.h"
 #include "task_detail_model.h"
 #include "today_focus_model.h"
@@ -33,6 +34,7 @@ class MainView : public QObject {
     Q_PROPERTY(fw::CompletionSnackbarModel* snackbar READ snackbar CONSTANT)
     Q_PROPERTY(fw::CoursesPageModel* courses READ courses CONSTANT)
     Q_PROPERTY(fw::SettingsPageModel* settings READ settings CONSTANT)
+    Q_PROPERTY(fw::SchedulePageModel* schedule READ schedule CONSTANT)
 public:
     MainView(WhistleStore& store, UILanguagePreference& language, bool studentBuild, QObject* parent = nullptr)
         : QObject(parent),
@@ -45,7 +47,8 @@ public:
           m_taskDetail(store, language, this),
           m_snackbar(store, language, this),
           m_courses(store, language, studentBuild, this),
-          m_settings(store, language, studentBuild, this)
+          m_settings(store, language, studentBuild, this),
+          m_schedule(store, language, this)
     {
         connect(&m_settings, &SettingsPageModel::customizeLayoutRequested, &m_todayPage, &TodayPageModel::openEditor);
     }
@@ -59,6 +62,7 @@ public:
     CompletionSnackbarModel* snackbar() { return &m_snackbar; }
     CoursesPageModel* courses() { return &m_courses; }
     SettingsPageModel* settings() { return &m_settings; }
+    SchedulePageModel* schedule() { return &m_schedule; }
 
 private:
     MainViewModel m_frame;
@@ -71,6 +75,7 @@ private:
     CompletionSnackbarModel m_snackbar;
     CoursesPageModel m_courses;
     SettingsPageModel m_settings;
+    SchedulePageModel m_schedule;
 };
 
 } // namespace fw

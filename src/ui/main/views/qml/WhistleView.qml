@@ -88,10 +88,7 @@ Rectangle {
                     }
                 }
                 CoursesPage { model: root.view.courses }
-                Item {
-                    objectName: "schedulePage"
-                    EmptyStateView { anchors.centerIn: parent; title: root.view.frame.pageTitles[2] }
-                }
+                SchedulePage { objectName: "schedulePage"; model: root.view.schedule }
                 ActivityPage { objectName: "activityPage"; feed: root.view.activity }
                 SettingsPage { objectName: "settingsPage"; model: root.view.settings }
             }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/store/schedule_values.h"
+#include "ui/main/schedule/draft_editor_values.h"
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace fw {
+
+class WhistleStore;
+
+// The editor cards of the timetable review, one per draft in the store's
+// order. Rows follow the drafts by id: an edit refreshes its row in place
+// (so the field being typed in keeps its focus), adding and removing
+// insert and remove rows. Every edit goes straight to the store, addressed
+// by the draft's id, never by position.
+class MeetingDraftListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(MeetingDraftListModel)
+    QML_UNCREATABLE("Created by the review sheet")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    Q_PROPERTY(QStringList courseOptions READ courseOptions NOTIFY optionsChanged)
+    Q_PROPERTY(QStringList typeOptions READ typeOptions NOTIFY optionsChanged)
+    Q_PROPERTY(QStringList weekdayOptions READ weekdayOptions NOTIFY optionsChanged)
+public:
+    enum Role {
+        DraftIdRole = Qt::UserRole + 1,
+        CourseIndexRole,
+        CourseCodeRole,
+        CourseNameRole,
+        OriginalImageLineRole,
+        CanvasMatchLineRole,
+        TypeIndexRole,
+        SectionRole,
+        WeekdayIndexRole,
+        StartTimeRole,
+        EndTimeRole,
+        TimeNoticesRole,
+        LocationRole,
+        LocationLinesRole,
+        DateStartRole,
+        DateEndRole,
+        SectionLinesRole,
+        ShowSectionConfirmationRole,
+        SectionConfirmedRole,
+        SectionConfirmationLabelRole,
+    };
+
+    MeetingDraftListModel(WhistleStore& store, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QStringList courseOptions() const { return m_options.courseTexts; }
+    QStringList typeOptions() const { return m_options.typeTexts; }
+    QStringList weekdayOptions() const { return m_options.weekdayTexts; }
+
+    // Re-reads the options and every row (a language change, new courses).
+    void refreshAll();
+
+    Q_INVOKABLE void setField(const QString& id, const QString& key, const QString& text);
+    Q_INVOKABLE void setDate(const QString& id, const QString& key, const QString& text);
+    Q_INVOKABLE void selectCourse(const QString& id, int option);
+    Q_INVOKABLE void selectType(const QString& id, int option);
+    Q_INVOKABLE void selectWeekday(const QString& id, int day);
+    Q_INVOKABLE void setSectionConfirmed(const QString& id, bool confirmed);
+    Q_INVOKABLE void remove(const QString& id);
+    // Opens a provenance link through the URL opener (https only).
+    Q_INVOKABLE void openLink(const QString& url);
+
+Q_SIGNALS:
+    void countChanged();
+    void optionsChanged();
+
+private:
+    void followDrafts();
+
+    WhistleStore& m_store;
+    MeetingDraftList m_drafts;
+    DraftPickerOptions m_options;
+};
+
+} // namespace fw

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A labelled pop-up picker of a meeting under review.
+RowLayout {
+    id: picker
+    required property string label
+    required property var options
+    required property int selected
+    property alias combo: box
+    signal picked(int index)
+    spacing: 6
+
+    Label {
+        text: picker.label
+        textFormat: Text.PlainText
+    }
+    ComboBox {
+        id: box
+        objectName: picker.objectName + "Box"
+        Layout.fillWidth: true
+        Layout.minimumWidth: 120
+        model: picker.options
+        currentIndex: picker.selected
+        Accessible.name: picker.label
+        onActivated: (index) => picker.picked(index)
+    }
+}

@@ -1,0 +1,168 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The editor card of one meeting under review: its fields, pickers and the
+// lines saying where each value came from. Every control reaches its draft
+// by the draft's id.
+Surface {
+    id: card
+    required property MeetingDraftListModel drafts
+    required property var texts
+    required property string draftId
+    required property int courseIndex
+    required property string courseCode
+    required property string courseName
+    required property string originalImageLine
+    required property string canvasMatchLine
+    required property int typeIndex
+    required property string section
+    required property int weekdayIndex
+    required property string startTime
+    required property string endTime
+    required property var timeNotices
+    required property string location
+    required property var locationLines
+    required property string dateStart
+    required property string dateEnd
+    required property var sectionLines
+    required property bool showSectionConfirmation
+    required property bool sectionConfirmed
+    required property string sectionConfirmationLabel
+    spacing: 10
+
+    SystemPalette { id: palette }
+    Tones { id: tones }
+
+    RowLayout {
+        Layout.fillWidth: true
+        DraftPicker {
+            objectName: "draftCoursePicker"
+            Layout.fillWidth: true
+            label: card.texts.courseLabel
+            options: card.drafts.courseOptions
+            selected: card.courseIndex
+            onPicked: (index) => card.drafts.selectCourse(card.draftId, index)
+        }
+        Button {
+            objectName: "draftDeleteButton"
+            text: card.texts.delete
+            palette.buttonText: tones.color("red")
+            onClicked: card.drafts.remove(card.draftId)
+        }
+    }
+    DraftTextField {
+        objectName: "draftCourseCode"
+        placeholderText: card.texts.coursePlaceholder
+        value: card.courseCode
+        onEdited: (text) => card.drafts.setField(card.draftId, "course_code", text)
+    }
+    DraftTextField {
+        objectName: "draftCourseName"
+        placeholderText: card.texts.courseNamePlaceholder
+        value: card.courseName
+        onEdited: (text) => card.drafts.setField(card.draftId, "course_name", text)
+    }
+    Label {
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: card.originalImageLine
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 11
+        color: palette.placeholderText
+    }
+    Label {
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: card.canvasMatchLine
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 11
+        color: palette.placeholderText
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        DraftPicker {
+            objectName: "draftTypePicker"
+            label: card.texts.typeLabel
+            options: card.drafts.typeOptions
+            selected: card.typeIndex
+            onPicked: (index) => card.drafts.selectType(card.draftId, index)
+        }
+        DraftTextField {
+            objectName: "draftSection"
+            placeholderText: card.texts.sectionPlaceholder
+            value: card.section
+            onEdited: (text) => card.drafts.setField(card.draftId, "section", text)
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        DraftPicker {
+            objectName: "draftWeekdayPicker"
+            label: card.texts.weekdayLabel
+            options: card.drafts.weekdayOptions
+            selected: card.weekdayIndex
+            onPicked: (index) => card.drafts.selectWeekday(card.draftId, index)
+        }
+        DraftTextField {
+            objectName: "draftStartTime"
+            placeholderText: card.texts.startPlaceholder
+            value: card.startTime
+            onEdited: (text) => card.drafts.setField(card.draftId, "start_time", text)
+        }
+        Label { text: "–" }
+        DraftTextField {
+            objectName: "draftEndTime"
+            placeholderText: card.texts.endPlaceholder
+            value: card.endTime
+            onEdited: (text) => card.drafts.setField(card.draftId, "end_time", text)
+        }
+    }
+    ReviewLines {
+        Layout.fillWidth: true
+        lines: card.timeNotices
+    }
+    DraftTextField {
+        objectName: "draftLocation"
+        placeholderText: card.texts.locationPlaceholder
+        value: card.location
+        onEdited: (text) => card.drafts.setField(card.draftId, "location", text)
+    }
+    ReviewLines {
+        objectName: "draftLocationLines"
+        Layout.fillWidth: true
+        lines: card.locationLines
+        onLinkActivated: (url) => card.drafts.openLink(url)
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        DraftTextField {
+            objectName: "draftStartDate"
+            placeholderText: card.texts.startDatePlaceholder
+            value: card.dateStart
+            onEdited: (text) => card.drafts.setDate(card.draftId, "start", text)
+        }
+        DraftTextField {
+            objectName: "draftEndDate"
+            placeholderText: card.texts.endDatePlaceholder
+            value: card.dateEnd
+            onEdited: (text) => card.drafts.setDate(card.draftId, "end", text)
+        }
+    }
+    ReviewLines {
+        objectName: "draftSectionLines"
+        Layout.fillWidth: true
+        lines: card.sectionLines
+    }
+    CheckBox {
+        objectName: "draftSectionConfirmation"
+        visible: card.showSectionConfirmation
+        text: card.sectionConfirmationLabel
+        checked: card.sectionConfirmed
+        onToggled: card.drafts.setSectionConfirmed(card.draftId, checked)
+    }
+}

@@ -1,0 +1,50 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A group of provenance lines of the timetable review: texts, badges and
+// links, each already worded and coloured by the model.
+ColumnLayout {
+    id: group
+    // [{kind: "text" | "badge" | "link", text, tone, size, url}]
+    required property var lines
+    signal linkActivated(string url)
+    spacing: 4
+    visible: lines.length > 0
+
+    Tones { id: tones }
+
+    Repeater {
+        model: group.lines
+        delegate: ColumnLayout {
+            id: line
+            required property var modelData
+            Layout.fillWidth: true
+            spacing: 0
+
+            Label {
+                Layout.fillWidth: true
+                visible: line.modelData.kind === "text"
+                text: visible ? line.modelData.text : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: line.modelData.size
+                color: tones.color(line.modelData.tone)
+            }
+            Badge {
+                visible: line.modelData.kind === "badge"
+                text: visible ? line.modelData.text : ""
+                tone: line.modelData.tone
+            }
+            LinkButton {
+                objectName: "reviewLink"
+                visible: line.modelData.kind === "link"
+                text: visible ? line.modelData.text : ""
+                pixelSize: line.modelData.size
+                Accessible.name: line.modelData.text
+                onClicked: group.linkActivated(line.modelData.url)
+            }
+        }
+    }
+}

@@ -1,0 +1,90 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The Schedule page: the entry points of the timetable import, its latest
+// message, the empty state before a timetable is confirmed and afterwards
+// the confirmed meetings without a known time. The review sheet opens here.
+Item {
+    id: page
+    required property SchedulePageModel model
+    // A map with open keys, read untyped.
+    readonly property var texts: model.texts
+
+    Tones { id: tones }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            x: 28
+            y: 24
+            width: scroll.availableWidth - 56
+            spacing: 18
+
+            RowLayout {
+                Layout.fillWidth: true
+                Button {
+                    objectName: "scheduleImportButton"
+                    text: page.texts.importButton
+                    enabled: page.model.importEnabled
+                    onClicked: page.model.importSchedule()
+                }
+                Button {
+                    objectName: "scheduleAddManuallyButton"
+                    text: page.texts.addManually
+                    onClicked: page.model.addManually()
+                }
+                Item { Layout.fillWidth: true }
+                Button {
+                    objectName: "scheduleEditButton"
+                    visible: page.model.hasConfirmedSchedule
+                    text: page.texts.editSchedule
+                    onClicked: page.model.editSchedule()
+                }
+            }
+            Label {
+                objectName: "scheduleMessage"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: page.model.message
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: tones.color("orange")
+                wrapMode: Text.Wrap
+            }
+            EmptyStateView {
+                objectName: "scheduleEmptyState"
+                Layout.fillWidth: true
+                visible: !page.model.hasConfirmedSchedule
+                title: page.texts.emptyTitle
+                detail: page.texts.emptyDetail
+            }
+            Label {
+                objectName: "untimedMeetingsTitle"
+                visible: page.model.untimedMeetings.length > 0
+                text: page.texts.untimedTitle
+                textFormat: Text.PlainText
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
+            Repeater {
+                model: page.model.untimedMeetings
+                delegate: MeetingCard {
+                    required property var modelData
+                    objectName: "untimedMeetingCard"
+                    Layout.fillWidth: true
+                    lines: modelData
+                }
+            }
+        }
+    }
+
+    ScheduleReviewSheet {
+        model: page.model.review
+    }
+}

@@ -1,0 +1,117 @@
+#include "schedule_page_model.h"
+
+#include "core/bilingual_text.h"
+#include "core/store/meeting_drafts.h"
+#include "core/store/timetable_import.h"
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "ui/main/schedule/meeting_card_lines.h"
+#include "ui/main/schedule/schedule_message_text.h"
+#include "view_values.h"
+
+namespace fw {
+namespace {
+
+// A meeting the week cannot place: no weekday, or no start or end time.
+bool lacksKnownTime(const Json& meeting)
+{
+    return !strictIntValue(member(meeting, "day_of_week")) || stringValue(meeting, "start_time").isEmpty()
+        || stringValue(meeting, "end_time").isEmpty();
+}
+
+QVariantMap cardValue(const Json& meeting)
+{
+    const MeetingCardLines lines = meetingCardLines(meeting, QString());
+    const QString id = stringValue(meeting, "id");
+    return {{QStringLiteral("id"), id.isEmpty() ? newMeetingID() : id},
+            {QStringLiteral("header"), lines.header},
+            {QStringLiteral("courseName"), lines.courseName},
+            {QStringLiteral("typeAndSection"), lines.typeAndSection},
+            {QStringLiteral("time"), lines.time},
+            {QStringLiteral("conflictBadge"), lines.conflictBadge},
+            {QStringLiteral("location"), lines.location},
+            {QStringLiteral("locationGlyph"), symbolGlyph(QStringLiteral("mappin.and.ellipse"))},
+            {QStringLiteral("statusBadge"), lines.statusBadge},
+            {QStringLiteral("statusTone"), lines.statusTone},
+            {QStringLiteral("opacity"), lines.opacity}};
+}
+
+} // namespace
+
+SchedulePageModel::SchedulePageModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
+    : QObject(parent), m_store(store), m_review(store, language, this)
+{
+    for (auto signal : {&WhistleStore::personalScheduleChanged, &WhistleStore::scheduleMessageChanged,
+                        &WhistleStore::importingScheduleChanged})
+        connect(&m_store, signal, this, &SchedulePageModel::changed);
+    connect(&language, &UILanguagePreference::currentChanged, this, &SchedulePageModel::changed);
+}
+
+QVariantMap SchedulePageModel::texts() const
+{
+    const bool importing = m_store.importingSchedule();
+    return {
+        {QStringLiteral("importButton"),
+         importing ? bilingualText(QStringLiteral("正在本地解析…"), QStringLiteral("Parsing locally…"))
+                   : bilingualText(QStringLiteral("导入课表"), QStringLiteral("Import schedule"))},
+        {QStringLiteral("addManually"), bilingualText(QStringLiteral("手动添加"), QStringLiteral("Add manually"))},
+        {QStringLiteral("editSchedule"), bilingualText(QStringLiteral("编辑课表"), QStringLiteral("Edit schedule"))},
+        {QStringLiteral("emptyTitle"),
+         bilingualText(QStringLiteral("还没有个人课表"), QStringLiteral("No personal schedule yet"))},
+        {QStringLiteral("emptyDetail"),
+         bilingualText(QStringLiteral("导入 PNG、JPG 或 PDF，识别 Lecture、Tutorial、Lab、Section、时间和地点。全部本机处理，确认后才保存。"),
+                       QStringLiteral("Import a PNG, JPG, or PDF to read classes, sections, times, and locations. "
+                                      "Processing stays on this computer; records are saved only after confirmation."))},
+        {QStringLiteral("untimedTitle"), bilingualText(QStringLiteral("时间待确认"), QStringLiteral("Time unverified"))},
+    };
+}
+
+bool SchedulePageModel::importEnabled() const
+{
+    return !m_store.importingSchedule();
+}
+
+bool SchedulePageModel::hasConfirmedSchedule() const
+{
+    return fw::hasConfirmedSchedule(m_store.personalSchedule());
+}
+
+QString SchedulePageModel::message() const
+{
+    const OptionalText& message = m_store.scheduleMessage();
+    return message ? scheduleMessageText(*message) : QString();
+}
+
+QVariantList SchedulePageModel::untimedMeetings() const
+{
+    QVariantList cards;
+    if (!hasConfirmedSchedule())
+        return cards;
+    for (const Json& meeting : dictionaryArrayValue(m_store.personalSchedule(), "meetings")) {
+        if (lacksKnownTime(meeting))
+            cards.append(cardValue(meeting));
+    }
+    return cards;
+}
+
+void SchedulePageModel::importSchedule()
+{
+    m_store.chooseScheduleFile();
+}
+
+void SchedulePageModel::addManually()
+{
+    const bool confirmed = hasConfirmedSchedule();
+    m_store.addManualMeeting(!confirmed);
+    // With a confirmed timetable the review opens on its meetings plus one
+    // new empty one (not in a read-only project, which opened nothing).
+    if (confirmed && m_store.reviewingSchedule())
+        m_store.appendManualDraft();
+}
+
+void SchedulePageModel::editSchedule()
+{
+    m_store.addManualMeeting(false);
+}
+
+} // namespace fw

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "schedule_review_model.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace fw {
+
+class UILanguagePreference;
+class WhistleStore;
+
+// The Schedule page's entry points of the timetable import (import a file,
+// add a meeting by hand, edit the confirmed timetable), the import's latest
+// message, the empty state before a timetable is confirmed and, after, the
+// confirmed meetings that have no weekday or clock time yet. The review
+// sheet is opened from here.
+class SchedulePageModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(SchedulePageModel)
+    QML_UNCREATABLE("Created by the main view")
+    Q_PROPERTY(fw::ScheduleReviewModel* review READ review CONSTANT)
+    // {importButton, addManually, editSchedule, emptyTitle, emptyDetail, untimedTitle}
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
+    Q_PROPERTY(bool importEnabled READ importEnabled NOTIFY changed)
+    Q_PROPERTY(bool hasConfirmedSchedule READ hasConfirmedSchedule NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    // One map per confirmed meeting without a known time, the card's lines:
+    // {id, header, courseName, typeAndSection, time, conflictBadge, location,
+    //  locationGlyph, statusBadge, statusTone, opacity}.
+    Q_PROPERTY(QVariantList untimedMeetings READ untimedMeetings NOTIFY changed)
+public:
+    SchedulePageModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+
+    ScheduleReviewModel* review() { return &m_review; }
+    QVariantMap texts() const;
+    bool importEnabled() const;
+    bool hasConfirmedSchedule() const;
+    QString message() const;
+    QVariantList untimedMeetings() const;
+
+    Q_INVOKABLE void importSchedule();
+    Q_INVOKABLE void addManually();
+    Q_INVOKABLE void editSchedule();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    WhistleStore& m_store;
+    ScheduleReviewModel m_review;
+};
+
+} // namespace fw
