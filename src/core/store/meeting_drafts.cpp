@@ -92,7 +92,7 @@ Json selectedDraftCourse(Json record, std::int64_t courseID, const QList<CourseI
         const Json* id = member(course.data, "canvas_course_id");
         if (strictIntValue(id) == courseID) {
             record["course_code"] = stdStringValue(course.data, "course_code");
-            record["course_name"] = courseTitle(course.data).toStdString();
+            record["course_name"] = meetingCourseTitle(course.data).toStdString();
             break;
         }
     }
@@ -112,7 +112,7 @@ Json editedSectionResolution(Json record, bool confirmed)
     return record;
 }
 
-QString courseTitle(const Json& course)
+QString meetingCourseTitle(const Json& course)
 {
     const QString name = stringValue(course, "name");
     const qsizetype colon = name.indexOf(QLatin1Char(':'));

@@ -53,6 +53,6 @@ Json editedSectionResolution(Json record, bool confirmed);
 
 // The course's name after its first colon, trimmed; the whole name when it
 // has no colon; "" when it has none.
-QString courseTitle(const Json& course);
+QString meetingCourseTitle(const Json& course);
 
 } // namespace fw

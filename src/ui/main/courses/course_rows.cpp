@@ -81,7 +81,7 @@ QList<AssessmentItem> courseAssessments(const QList<AssessmentItem>& assessments
 
 QString courseDisplayTitle(const Json& course)
 {
-    return courseTitle(course);
+    return meetingCourseTitle(course);
 }
 
 QString shortCourseCode(const QString& code)

@@ -2,13 +2,6 @@
 
 namespace fw {
 
-bool hasConfirmedSchedule(const Json& personalSchedule)
-{
-    const Json* meetings = member(personalSchedule, "meetings");
-    return strictBoolValue(member(personalSchedule, "confirmed_by_user")) && meetings && meetings->is_array()
-        && !meetings->empty();
-}
-
 Json classSessionRecord(const ClassOccurrence& occurrence)
 {
     if (const Json* session = member(occurrence.record, "class_session"); session && session->is_object())

@@ -1,15 +1,13 @@
 #pragma once
 
-// The confirmed timetable as the Today screen reads it: whether there is
-// one, and the class session record behind a dated class.
+// The class session record behind a dated class, as the Today screen reads
+// it; whether a confirmed timetable exists comes from the timetable import.
 
 #include "core/json_document.h"
 #include "core/store/schedule_values.h"
+#include "core/store/timetable_import.h"
 
 namespace fw {
-
-// "confirmed_by_user" true and a non-empty "meetings" list.
-bool hasConfirmedSchedule(const Json& personalSchedule);
 
 // The engine's dated session of the occurrence when it has one; otherwise
 // the timetable meeting with its dated start and end, marked as having
