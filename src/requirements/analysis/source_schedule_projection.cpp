@@ -112,7 +112,7 @@ QString entryID(const QString& receiptRead, const QString& receiptSHA256, const 
     }
 }
 
-// Every check of the spec's quotes against the saved text.
+// Every check of a deadline statement's quotes against the saved text.
 void requireQuotesProven(const Json& spec, const QString& savedText, const QString& quote, const QString& role)
 {
     const QString label = stringValue(spec, "label");
