@@ -73,7 +73,7 @@ TEST_F(FirstRunViewModelTest, ConnectLabelFollowsTheConnectionInBothLanguages)
     store->setConnecting(false);
 }
 
-TEST_F(FirstRunViewModelTest, KnownMessagesAreTranslatedAndOthersShownCleanedBehindADisclosure)
+TEST_F(FirstRunViewModelTest, KnownMessagesAreTranslatedAndOthersShownRedactedBehindADisclosure)
 {
     struct Case {
         QString message;
@@ -93,6 +93,12 @@ TEST_F(FirstRunViewModelTest, KnownMessagesAreTranslatedAndOthersShownCleanedBeh
         {QStringLiteral("Canvas 地址或 Token 无效。"), QStringLiteral("The Canvas address or Token is invalid."), std::nullopt},
         {QStringLiteral("网络连接失败，请稍后重试。"), QStringLiteral("Network connection failed. Try again later."), std::nullopt},
         {QStringLiteral("HTTP 503 Service Unavailable"), generic, QStringLiteral("HTTP 503 Service Unavailable")},
+        // A known sentence with a trailing blank is a service message.
+        {QString::fromUtf8(setup::kTokenMissingMessage) + QLatin1Char(' '), generic,
+         QString::fromUtf8(setup::kTokenMissingMessage) + QLatin1Char(' ')},
+        // The original is shown only redacted.
+        {QStringLiteral("401 at https://canvas.example.edu/api?access_token=abc\npassword: \"p@ss word\""), generic,
+         QStringLiteral("401 at [已移除敏感内容]\n[已移除敏感内容]")},
     };
     FirstRunViewModel model(*store, preference);
     for (const Case& c : cases) {
@@ -110,28 +116,6 @@ TEST_F(FirstRunViewModelTest, KnownMessagesAreTranslatedAndOthersShownCleanedBeh
     store->setSetupMessage(std::nullopt);
     EXPECT_FALSE(model.hasMessage());
     EXPECT_TRUE(model.messageText().isEmpty());
-}
-
-TEST(ConnectionMessageTest, ServiceMessagesLoseCredentialsAndAreShortened)
-{
-    struct Case {
-        QString message;
-        QString cleaned;
-    };
-    const Case cases[] = {
-        {QStringLiteral("Canvas said: 401 Unauthorized"), QStringLiteral("Canvas said: 401 Unauthorized")},
-        // The header name and the scheme both go; the short token with them.
-        {QStringLiteral("Authorization: Bearer 7~abcDEF0123456789"), QStringLiteral("Authorization: ••• •••")},
-        {QStringLiteral("sent bearer abc.def.ghi to host"), QStringLiteral("sent bearer ••• to host")},
-        {QStringLiteral("GET https://canvas.school.edu/api/v1/courses?access_token=abc123&per_page=50 failed"),
-         QStringLiteral("GET https://canvas.school.edu/api/v1/courses?••• failed")},
-        {QStringLiteral("token=hunter2; password: \"p@ss word\""), QStringLiteral("token=•••; password: ••• word\"")},
-        {QStringLiteral("key 7~Ab12Cd34Ef56Gh78Ij90Kl12Mn34 rejected"), QStringLiteral("key ••• rejected")},
-        {QStringLiteral("line one\n\n  line two"), QStringLiteral("line one line two")},
-        {QStringLiteral("ab ").repeated(100), QStringLiteral("ab ").repeated(94).left(280) + QStringLiteral("…")},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(cleanedServiceMessage(c.message), c.cleaned) << c.message.toStdString();
 }
 
 TEST_F(FirstRunViewModelTest, StudentFacingTextsInBothLanguages)

@@ -71,6 +71,38 @@ TEST_P(FirstRun, ChooserThenFormChecksThenConnection)
     EXPECT_EQ(project.readFile("secrets/canvas_token"), token.toUtf8());
 }
 
+// A failure the engine reports in its own words is not shown as it came:
+// a general sentence, and behind the disclosure the service's text with
+// its secrets removed, selectable.
+TEST_P(FirstRun, ServiceFailureShownRedactedBehindTheDisclosure)
+{
+    project.writeConfig({{"product_name", "Fernwhistle"}});
+    useStoreScenario({{"beta_support",
+                       {{"error", "Canvas 401 at https://canvas.school.example/api/v1/users/self?access_token=7~abc\n"
+                                  "password: \"p@ss word\""}}}});
+    openWindow(GetParam());
+    waitUntil([&] { return isShown("firstRunScreen"); }, "the first-run form");
+    typeInto("setupAddressField", "canvas.school.example");
+    typeInto("setupTokenField", "7~StandInToken0123456789abcdefABCDEF");
+    click("setupConnectButton");
+
+    const QString general = chinese() ? QStringLiteral("连接未完成，请核对学校地址、授权状态和网络。")
+                                      : QStringLiteral("Connection did not complete. Check the school address, "
+                                                       "authorization status, and network.");
+    waitUntil([&] { return isShown("setupMessageText") && visibleText("setupMessageText") == general; },
+              "the general sentence for a service failure");
+    EXPECT_FALSE(isShown("setupOriginalMessage"));
+    EXPECT_FALSE(windowText().contains(QStringLiteral("p@ss")));
+
+    click("setupOriginalMessageDisclosure");
+    waitUntil([&] { return isShown("setupOriginalMessage"); }, "the original service message");
+    const QString original = visibleText("setupOriginalMessage");
+    EXPECT_EQ(original, QStringLiteral("Canvas 401 at [已移除敏感内容]\n[已移除敏感内容]"));
+    EXPECT_TRUE(find("setupOriginalMessage")->property("selectByMouse").toBool());
+    EXPECT_FALSE(windowText().contains(QStringLiteral("word\"")));
+    EXPECT_FALSE(windowText().contains(QStringLiteral("access_token")));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, FirstRun, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 

@@ -6,7 +6,7 @@ import Fernwhistle.App
 
 // The message of the last connection attempt, in red beside a warning sign.
 // A message the program does not know came from the engine or a service:
-// its cleaned original text waits behind a disclosure.
+// its redacted original text waits behind a disclosure.
 ColumnLayout {
     id: message
     required property FirstRunViewModel model
@@ -37,6 +37,7 @@ ColumnLayout {
     }
     AbstractButton {
         id: disclosure
+        objectName: "setupOriginalMessageDisclosure"
         visible: message.model.hasOriginalMessage
         padding: 0
         checkable: true
@@ -57,12 +58,17 @@ ColumnLayout {
             }
         }
     }
-    Label {
+    // Selectable, so the student can copy it into a question to support;
+    // it is already redacted.
+    TextEdit {
+        objectName: "setupOriginalMessage"
         Layout.fillWidth: true
         visible: message.model.hasOriginalMessage && message.expanded
         text: message.model.originalMessage
-        textFormat: Text.PlainText
-        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        textFormat: TextEdit.PlainText
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
         font.pixelSize: 12
         color: message.secondaryColor
     }
