@@ -147,6 +147,23 @@ def monday_of(day):
     return day - datetime.timedelta(days=day.isoweekday() - 1)
 
 
+# The course whose lectures carry class requirements in the demo.
+LECTURE_QUIZ_COURSE = "MATH 221"
+
+
+def mark_time_conflicts(meetings):
+    """Marks the meetings that overlap another on the same weekday."""
+    def minutes(text):
+        hour, minute = (int(piece) for piece in text.split(":"))
+        return hour * 60 + minute
+    for meeting in meetings:
+        start, end = minutes(meeting["start_time"]), minutes(meeting["end_time"])
+        meeting["time_conflict"] = any(
+            other is not meeting and other["day_of_week"] == meeting["day_of_week"]
+            and minutes(other["start_time"]) < end and start < minutes(other["end_time"])
+            for other in meetings)
+
+
 def heavy_courses():
     """About forty courses for the load benchmark, built from the demo set."""
     departments = ["MATH", "CSC", "STA", "ECO", "ENG", "CHM", "PHY", "BIO", "PSY", "HIS"]
@@ -228,6 +245,7 @@ class Semester:
         confirmed = datetime.datetime.combine(monday_of(self.today) - datetime.timedelta(days=7),
                                               datetime.time(9, 0), tzinfo=self.tz)
         meetings = [record for course in self.courses for record in self.meeting_records(course)]
+        mark_time_conflicts(meetings)
         return {
             "confirmed_by_user": True,
             "confirmed_at": iso_utc(confirmed),
@@ -545,6 +563,8 @@ class Semester:
             "session_id": session_id,
             "course_id": course_id,
             "course_code": meeting.get("course_code", ""),
+            "course_name": meeting.get("course_name", ""),
+            "section": meeting.get("section", ""),
             "date": day_key(day),
             "start_at": iso_utc(start),
             "end_at": iso_utc(end),
@@ -557,6 +577,8 @@ class Semester:
             "in_class_items": [],
             "changes": [{"kind": "cancelled", "detail_zh": "本次课程取消"}] if cancelled else [],
         }
+        if not cancelled and meeting.get("course_code") == LECTURE_QUIZ_COURSE and meeting.get("meeting_type") == "lecture":
+            self.add_lecture_requirements(record, meeting, day)
         if not cancelled:
             for task in self.tasks:
                 if task.get("session_id") == session_id:
@@ -571,6 +593,36 @@ class Semester:
                         "source_url": task.get("canvas_url", ""),
                     })
         return record
+
+    def add_lecture_requirements(self, record, meeting, day):
+        """The lectures of one course carry what its syllabus says of every
+        lecture: a short quiz in class and a calculator to bring."""
+        course = next((c for c in self.courses if c.code == meeting.get("course_code")), None)
+        if course is None:
+            return
+        syllabus = self.canvas_url(course, "assignments/syllabus")
+        key = "%s:%s" % (course.canvas_id, day_key(day))
+        record["in_class_items"].append({
+            "id": "lecture-quiz:" + key,
+            "type": "quiz",
+            "action_title": "课堂小测 Lecture quiz",
+            "action_detail": "每节 Lecture 开始时的小测 A short quiz at the start of each lecture",
+            "description": "Each lecture begins with a short quiz on the previous lecture.",
+            "confidence": "high",
+            "required": "required",
+            "source_url": syllabus,
+        })
+        record["equipment"] = [{
+            "id": "calculator:" + key,
+            "type": "equipment",
+            "action_title": "带计算器 Bring a calculator",
+            "description": "Bring a non-programmable calculator to every lecture.",
+            "confidence": "high",
+            "specific": False,
+            "required": "required",
+            "source_url": syllabus,
+        }]
+        record["source_references"] = [{"title": "课程大纲 Syllabus", "url": syllabus}]
 
     def meeting_sessions(self, meetings, first_day, last_day):
         sessions = []

@@ -165,7 +165,11 @@ def write_documents(project, scenario, args, exit_status, output):
     writer = DocumentWriter(project, scenario)
 
     schedule = project.read_json("personal_schedule.json")
-    if scenario.get("timetable"):
+    # The demo opens with the demo school's timetable already confirmed, so
+    # its week grid and class sessions show; a timetable the student
+    # confirmed later is kept.
+    demo_without_timetable = args.run_source == "demo" and not isinstance(schedule, dict)
+    if scenario.get("timetable") or demo_without_timetable:
         schedule = demo_school.Semester(today, tz, now, heavy=bool(scenario.get("heavy"))).demo_timetable()
         writer.put_json("personal_schedule.json", schedule)
 

@@ -169,4 +169,36 @@ QString clockTimeText(const QDateTime& date, const AcademicCalendar& calendar)
     return QString::asprintf("%02d:%02d", minute / 60, minute % 60);
 }
 
+bool isOccurrenceCancelled(const ClassOccurrence& occurrence)
+{
+    const Json session = objectValue(occurrence.record, "class_session");
+    return stringValue(session, "status") == u"cancelled";
+}
+
+Json classSessionRecord(const ClassOccurrence& occurrence)
+{
+    if (const Json* session = member(occurrence.record, "class_session"); session && session->is_object())
+        return *session;
+    Json record = occurrence.record;
+    record["session_id"] = stdStringValue(occurrence.record, "id");
+    record["start_at"] = occurrence.start.toUTC().toString(Qt::ISODate).toStdString();
+    record["end_at"] = occurrence.end.toUTC().toString(Qt::ISODate).toStdString();
+    record["requirements_unverified"] = true;
+    record["schedule_snapshot"] = occurrence.record;
+    return record;
+}
+
+QString occurrenceStatusLabel(const ClassOccurrence& occurrence, const QDateTime& now)
+{
+    if (!(now < occurrence.end))
+        return QStringLiteral("已结束");
+    if (!(occurrence.start > now))
+        return QStringLiteral("正在上课");
+    const qint64 milliseconds = now.msecsTo(occurrence.start);
+    const qint64 minutes = std::max<qint64>(1, (milliseconds + 59'999) / 60'000);
+    if (minutes < 60)
+        return QStringLiteral("还有 %1 分钟").arg(minutes);
+    return QStringLiteral("还有 %1 小时 %2 分钟").arg(minutes / 60).arg(minutes % 60);
+}
+
 } // namespace fw

@@ -39,4 +39,20 @@ std::optional<QDateTime> meetingClockDate(const QString& text, const AcademicCal
 // "HH:mm" of the instant in the calendar.
 QString clockTimeText(const QDateTime& date, const AcademicCalendar& calendar);
 
+// The class is a session the engine marked "cancelled".
+bool isOccurrenceCancelled(const ClassOccurrence& occurrence);
+
+// The class session record of an occurrence: the engine's dated session
+// when it has one; otherwise the timetable meeting with its dated start and
+// end (UTC, whole seconds), its occurrence id as "session_id", the meeting
+// as "schedule_snapshot" and "requirements_unverified" true, so selecting a
+// timetable-only class still yields a record that says nobody verified what
+// the class requires.
+Json classSessionRecord(const ClassOccurrence& occurrence);
+
+// Chinese status of the class at `now`: "已结束", "正在上课", or the
+// countdown "还有 N 分钟" / "还有 H 小时 M 分钟" (minutes rounded up, at
+// least 1). Views translate it with englishSessionLabel.
+QString occurrenceStatusLabel(const ClassOccurrence& occurrence, const QDateTime& now);
+
 } // namespace fw

@@ -41,6 +41,8 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
     // Both sync status labels' details open the guide at its sync topic.
     for (SyncStatusLabelModel* label : {parts.mainView->frame()->syncLabel(), parts.mainView->settings()->syncLabel()})
         QObject::connect(label, &SyncStatusLabelModel::helpRequested, owner, [] { openHelpTopic(HelpTopic::sync); });
+    QObject::connect(parts.mainView->sessionSheet(), &ClassSessionSheetModel::helpRequested, owner,
+                     [] { openHelpTopic(HelpTopic::classes); });
     parts.firstRun = new FirstRunViewModel(store, preference, owner);
 
     engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(parts.shell)},

@@ -10,23 +10,6 @@
 #include "ui/main/store_inputs.h"
 
 namespace fw {
-namespace {
-
-// The class session behind an occurrence: the engine's dated session when
-// the occurrence came from one; otherwise the timetable meeting itself,
-// marked as having requirements nobody has verified.
-Json classSessionRecord(const ClassOccurrence& occurrence)
-{
-    if (const Json* session = member(occurrence.record, "class_session"); session && session->is_object())
-        return *session;
-    Json record = occurrence.record;
-    record["start_at"] = occurrence.start.toUTC().toString(Qt::ISODateWithMs).toStdString();
-    record["end_at"] = occurrence.end.toUTC().toString(Qt::ISODateWithMs).toStdString();
-    record["requirements_unverified"] = true;
-    return record;
-}
-
-} // namespace
 
 DayViewModel::DayViewModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
     : QObject(parent), m_store(store), m_tasks(store, this), m_assessments(store.clock(), this)

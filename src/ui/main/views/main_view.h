@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity_list_model.h"
+#include "class_session_sheet_model.h"
 #include "completion_snackbar_model.h"
 #include "courses_page_model.h"
 #include "day_view_model.h"
@@ -9,6 +10,7 @@
 #include "schedule_page_model.h"
 #include "settings_page_model.h"
 #include "task_detail_model.h"
+#include "today_classes_model.h"
 #include "today_focus_model.h"
 #include "today_page_model.h"
 #include "ui/today/preferences/today_preferences.h"
@@ -35,6 +37,8 @@ class MainView : public QObject {
     Q_PROPERTY(fw::CoursesPageModel* courses READ courses CONSTANT)
     Q_PROPERTY(fw::SettingsPageModel* settings READ settings CONSTANT)
     Q_PROPERTY(fw::SchedulePageModel* schedule READ schedule CONSTANT)
+    Q_PROPERTY(fw::ClassSessionSheetModel* sessionSheet READ sessionSheet CONSTANT)
+    Q_PROPERTY(fw::TodayClassesModel* todayClasses READ todayClasses CONSTANT)
 public:
     MainView(WhistleStore& store, UILanguagePreference& language, bool studentBuild, QObject* parent = nullptr)
         : QObject(parent),
@@ -48,7 +52,9 @@ public:
           m_snackbar(store, language, this),
           m_courses(store, language, studentBuild, this),
           m_settings(store, language, studentBuild, this),
-          m_schedule(store, language, this)
+          m_schedule(store, language, this),
+          m_sessionSheet(store, language, this),
+          m_todayClasses(store, language, this)
     {
         connect(&m_settings, &SettingsPageModel::customizeLayoutRequested, &m_todayPage, &TodayPageModel::openEditor);
     }
@@ -63,6 +69,8 @@ public:
     CoursesPageModel* courses() { return &m_courses; }
     SettingsPageModel* settings() { return &m_settings; }
     SchedulePageModel* schedule() { return &m_schedule; }
+    ClassSessionSheetModel* sessionSheet() { return &m_sessionSheet; }
+    TodayClassesModel* todayClasses() { return &m_todayClasses; }
 
 private:
     MainViewModel m_frame;
@@ -76,6 +84,8 @@ private:
     CoursesPageModel m_courses;
     SettingsPageModel m_settings;
     SchedulePageModel m_schedule;
+    ClassSessionSheetModel m_sessionSheet;
+    TodayClassesModel m_todayClasses;
 };
 
 } // namespace fw

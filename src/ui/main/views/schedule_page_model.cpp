@@ -1,6 +1,8 @@
 #include "schedule_page_model.h"
 
+#include "core/academic_calendar.h"
 #include "core/bilingual_text.h"
+#include "core/schedule_week.h"
 #include "core/store/meeting_drafts.h"
 #include "core/store/timetable_import.h"
 #include "core/store/whistle_store.h"
@@ -39,10 +41,12 @@ QVariantMap cardValue(const Json& meeting)
 } // namespace
 
 SchedulePageModel::SchedulePageModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
-    : QObject(parent), m_store(store), m_review(store, language, this)
+    : QObject(parent), m_store(store), m_review(store, language, this), m_grid(store, language, this)
 {
     for (auto signal : {&WhistleStore::personalScheduleChanged, &WhistleStore::scheduleMessageChanged,
-                        &WhistleStore::importingScheduleChanged})
+                        &WhistleStore::importingScheduleChanged, &WhistleStore::scheduleViewModelChanged,
+                        &WhistleStore::scheduleDateChanged, &WhistleStore::weekLoadingChanged,
+                        &WhistleStore::weekDocumentsChanged})
         connect(&m_store, signal, this, &SchedulePageModel::changed);
     connect(&language, &UILanguagePreference::currentChanged, this, &SchedulePageModel::changed);
 }
@@ -63,6 +67,9 @@ QVariantMap SchedulePageModel::texts() const
                        QStringLiteral("Import a PNG, JPG, or PDF to read classes, sections, times, and locations. "
                                       "Processing stays on this computer; records are saved only after confirmation."))},
         {QStringLiteral("untimedTitle"), bilingualText(QStringLiteral("时间待确认"), QStringLiteral("Time unverified"))},
+        {QStringLiteral("previousWeek"), bilingualText(QStringLiteral("上一周"), QStringLiteral("Previous week"))},
+        {QStringLiteral("nextWeek"), bilingualText(QStringLiteral("下一周"), QStringLiteral("Next week"))},
+        {QStringLiteral("thisWeek"), bilingualText(QStringLiteral("本周"), QStringLiteral("This week"))},
     };
 }
 
@@ -92,6 +99,63 @@ QVariantList SchedulePageModel::untimedMeetings() const
             cards.append(cardValue(meeting));
     }
     return cards;
+}
+
+bool SchedulePageModel::showsWeek() const
+{
+    return hasConfirmedSchedule() && m_store.scheduleViewModel().has_value();
+}
+
+QString SchedulePageModel::weekLabel() const
+{
+    const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
+    return weekStartKey(m_store.scheduleDate(), calendar) + bilingualText(QStringLiteral(" 所在周"), QStringLiteral(" · week"));
+}
+
+bool SchedulePageModel::weekLoading() const
+{
+    return m_store.weekLoading();
+}
+
+QString SchedulePageModel::rangeNote() const
+{
+    if (!showsWeek() || !strictBoolValue(member(m_store.sessionDocument(m_store.scheduleDate()), "range_unconfirmed")))
+        return {};
+    return bilingualText(QStringLiteral("该周部分安排尚未确认。可在编辑课表中核对课程日期范围；不会把本学期要求自动复制到其他学期。"),
+                         QStringLiteral("Some arrangements for this week are unverified. Review date ranges in the "
+                                        "schedule editor. Requirements are not copied automatically to other terms."));
+}
+
+void SchedulePageModel::shiftWeek(int weeks)
+{
+    const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
+    const QDateTime moved = calendar.addingDays(m_store.scheduleDate(), weeks * 7).value_or(m_store.scheduleDate());
+    m_store.setScheduleDate(moved);
+    m_store.loadWeek(moved, true);
+}
+
+void SchedulePageModel::showCurrentWeek()
+{
+    const QDateTime now = m_store.clock().now();
+    m_store.setScheduleDate(now);
+    m_store.loadWeek(now, true);
+}
+
+void SchedulePageModel::openUntimedMeeting(int index)
+{
+    if (!hasConfirmedSchedule())
+        return;
+    int position = 0;
+    for (const Json& meeting : dictionaryArrayValue(m_store.personalSchedule(), "meetings")) {
+        if (!lacksKnownTime(meeting) || position++ != index)
+            continue;
+        const QString id = stringValue(meeting, "id");
+        Json record = meeting;
+        record["session_id"] = (QStringLiteral("unscheduled|") + (id.isEmpty() ? newMeetingID() : id)).toStdString();
+        record["requirements_unverified"] = true;
+        m_store.setSelectedSession(SessionSelection{std::move(record)});
+        return;
+    }
 }
 
 void SchedulePageModel::importSchedule()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schedule_review_model.h"
+#include "week_grid_model.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -22,7 +23,16 @@ class SchedulePageModel : public QObject {
     QML_NAMED_ELEMENT(SchedulePageModel)
     QML_UNCREATABLE("Created by the main view")
     Q_PROPERTY(fw::ScheduleReviewModel* review READ review CONSTANT)
-    // {importButton, addManually, editSchedule, emptyTitle, emptyDetail, untimedTitle}
+    Q_PROPERTY(fw::WeekGridModel* grid READ grid CONSTANT)
+    // The week row and the grid show once the store has laid out a week of
+    // the confirmed timetable.
+    Q_PROPERTY(bool showsWeek READ showsWeek NOTIFY changed)
+    Q_PROPERTY(QString weekLabel READ weekLabel NOTIFY changed)
+    Q_PROPERTY(bool weekLoading READ weekLoading NOTIFY changed)
+    // The note over a week some of whose arrangements are unconfirmed; "".
+    Q_PROPERTY(QString rangeNote READ rangeNote NOTIFY changed)
+    // {importButton, addManually, editSchedule, emptyTitle, emptyDetail,
+    //  untimedTitle, previousWeek, nextWeek, thisWeek}
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
     Q_PROPERTY(bool importEnabled READ importEnabled NOTIFY changed)
     Q_PROPERTY(bool hasConfirmedSchedule READ hasConfirmedSchedule NOTIFY changed)
@@ -35,6 +45,11 @@ public:
     SchedulePageModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
 
     ScheduleReviewModel* review() { return &m_review; }
+    WeekGridModel* grid() { return &m_grid; }
+    bool showsWeek() const;
+    QString weekLabel() const;
+    bool weekLoading() const;
+    QString rangeNote() const;
     QVariantMap texts() const;
     bool importEnabled() const;
     bool hasConfirmedSchedule() const;
@@ -44,6 +59,12 @@ public:
     Q_INVOKABLE void importSchedule();
     Q_INVOKABLE void addManually();
     Q_INVOKABLE void editSchedule();
+    // Moves the shown week by whole weeks (-1 back, +1 forward) and loads it.
+    Q_INVOKABLE void shiftWeek(int weeks);
+    Q_INVOKABLE void showCurrentWeek();
+    // Opens a meeting without a known time as a class session whose
+    // requirements nobody verified.
+    Q_INVOKABLE void openUntimedMeeting(int index);
 
 Q_SIGNALS:
     void changed();
@@ -51,6 +72,7 @@ Q_SIGNALS:
 private:
     WhistleStore& m_store;
     ScheduleReviewModel m_review;
+    WeekGridModel m_grid;
 };
 
 } // namespace fw

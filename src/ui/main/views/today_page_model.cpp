@@ -6,7 +6,7 @@
 #include "ui/main/assessment_wording.h"
 #include "ui/main/today_page_host.h"
 #include "ui/today/model/academic_sources.h"
-#include "ui/today/model/today_classes.h"
+#include "core/class_occurrences.h"
 #include "ui/today/preferences/today_preferences.h"
 
 namespace fw {

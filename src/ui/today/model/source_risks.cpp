@@ -2,7 +2,7 @@
 
 #include "academic_sources.h"
 #include "core/bilingual_text.h"
-#include "today_classes.h"
+#include "core/class_occurrences.h"
 #include "today_projection.h"
 
 #include <array>

@@ -4,9 +4,11 @@
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/class_occurrences.h"
+#include "core/store/timetable_import.h"
 #include "core/date_texts.h"
 #include "core/store/whistle_store.h"
-#include "today_classes.h"
+#include "core/class_occurrences.h"
+#include "core/store/timetable_import.h"
 #include "ui/main/selectors.h"
 
 #include <algorithm>

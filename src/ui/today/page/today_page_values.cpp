@@ -9,7 +9,7 @@
 #include "ui/main/views/session_wording.h"
 #include "ui/today/model/source_risks.h"
 #include "ui/main/sources/coverage_texts.h"
-#include "ui/today/model/today_classes.h"
+#include "core/class_occurrences.h"
 
 #include <QUrl>
 

@@ -6,7 +6,9 @@ import Fernwhistle.Main
 
 // The Schedule page: the entry points of the timetable import, its latest
 // message, the empty state before a timetable is confirmed and afterwards
-// the confirmed meetings without a known time. The review sheet opens here.
+// the week of the confirmed timetable in the weekly grid with its week row,
+// and the confirmed meetings without a known time. The review sheet opens
+// here.
 Item {
     id: page
     required property SchedulePageModel model
@@ -64,6 +66,33 @@ Item {
                 title: page.texts.emptyTitle
                 detail: page.texts.emptyDetail
             }
+            NoteLabel {
+                objectName: "weekRangeNote"
+                text: page.model.rangeNote
+                font.pixelSize: 11
+            }
+            ColumnLayout {
+                objectName: "scheduleWeek"
+                Layout.fillWidth: true
+                visible: page.model.showsWeek
+                spacing: 12
+                WeekNavigationRow {
+                    Layout.fillWidth: true
+                    model: page.model
+                }
+                WeekGrid {
+                    id: weekGrid
+                    objectName: "weekGrid"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: implicitHeight
+                    model: page.model.grid
+                }
+                Binding {
+                    target: page.model.grid
+                    property: "availableWidth"
+                    value: weekGrid.width
+                }
+            }
             Label {
                 objectName: "untimedMeetingsTitle"
                 visible: page.model.untimedMeetings.length > 0
@@ -75,10 +104,15 @@ Item {
             Repeater {
                 model: page.model.untimedMeetings
                 delegate: MeetingCard {
+                    id: card
                     required property var modelData
+                    required property int index
                     objectName: "untimedMeetingCard"
                     Layout.fillWidth: true
                     lines: modelData
+                    TapHandler {
+                        onTapped: page.model.openUntimedMeeting(card.index)
+                    }
                 }
             }
         }

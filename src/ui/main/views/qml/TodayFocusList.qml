@@ -4,17 +4,23 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
 
-// Today's focus list: what is due today (with today's class requirements),
+// Today's focus list: today's classes, what is due today (with today's class requirements),
 // what was completed today, what is worth starting early, what comes next
 // and the next assessments.
 ColumnLayout {
     id: list
     required property TodayFocusModel model
+    required property TodayClassesModel classes
     spacing: 24
 
     SystemPalette { id: palette }
 
     NoteLabel { objectName: "todayCompletionError"; text: list.model.completionError; tone: "orange" }
+    TodayClasses {
+        objectName: "todayClasses"
+        Layout.fillWidth: true
+        model: list.classes
+    }
     TaskCardSection {
         Layout.fillWidth: true
         title: list.model.dueTodayTitle

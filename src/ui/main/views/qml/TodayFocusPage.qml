@@ -11,6 +11,7 @@ PageColumn {
     required property TodayFocusModel model
     required property DayViewModel day
     required property FirstValueHeaderModel header
+    required property TodayClassesModel classes
 
     FirstValueHeader {
         Layout.fillWidth: true
@@ -25,6 +26,7 @@ PageColumn {
         Layout.fillWidth: true
         visible: !page.model.showsDayView
         model: page.model
+        classes: page.classes
     }
     DayView {
         Layout.fillWidth: true

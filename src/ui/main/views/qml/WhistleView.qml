@@ -85,6 +85,7 @@ Rectangle {
                         model: root.view.today
                         day: root.view.day
                         header: root.view.firstValue
+                        classes: root.view.todayClasses
                     }
                 }
                 CoursesPage { model: root.view.courses }
@@ -106,6 +107,7 @@ Rectangle {
     }
     TodayAssessmentSheet { model: root.view.todayPage }
     TodayLayoutEditor { model: root.view.todayPage }
+    ClassSessionSheet { model: root.view.sessionSheet }
     TaskDetailSheet {
         model: root.view.taskDetail
         snackbar: root.view.snackbar

@@ -1,0 +1,95 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The class session detail sheet over the main view: open while the store
+// has a selected session, dismissed (Done or Escape) by clearing it.
+Popup {
+    id: sheet
+    required property ClassSessionSheetModel model
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    width: Math.min(590, parent ? parent.width - 24 : 590)
+    height: Math.min(650, parent ? parent.height - 24 : 650)
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+    Overlay.modal: Rectangle { color: "#40000000" }
+
+    readonly property bool wanted: model.open
+    onWantedChanged: {
+        if (wanted)
+            sheet.open()
+        else
+            sheet.close()
+    }
+    onClosed: {
+        if (sheet.model.open)
+            sheet.model.close()
+    }
+
+    SystemPalette { id: palette }
+
+    background: Rectangle {
+        radius: 12
+        color: palette.window
+        border.color: palette.mid
+    }
+
+    ColumnLayout {
+        objectName: "classSessionSheet"
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 22
+            spacing: 10
+            Label {
+                text: sheet.model.title
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            Item { Layout.fillWidth: true }
+            ToolButton {
+                objectName: "classSessionHelpButton"
+                text: "?"
+                Accessible.name: sheet.model.helpLabel
+                ToolTip.visible: hovered
+                ToolTip.text: sheet.model.helpLabel
+                onClicked: sheet.model.showHelp()
+            }
+            Button {
+                objectName: "classSessionDoneButton"
+                text: sheet.model.doneLabel
+                onClicked: sheet.close()
+            }
+        }
+        Divider { Layout.fillWidth: true; padding: 0 }
+        ScrollView {
+            id: scroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+            ColumnLayout {
+                x: 24
+                y: 24
+                width: scroll.availableWidth - 48
+                spacing: 18
+                Repeater {
+                    model: sheet.model.rows
+                    delegate: ClassSessionRow {
+                        Layout.fillWidth: true
+                        onLinkChosen: url => sheet.model.openLink(url)
+                    }
+                }
+                Item { implicitHeight: 6 }
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// A class session's indicator pills, already translated: in a row, or
+// stacked when compact; nothing when there are none.
+GridLayout {
+    id: pills
+    required property var labels
+    property bool compact: false
+    property bool narrow: false
+    flow: compact ? GridLayout.TopToBottom : GridLayout.LeftToRight
+    columns: compact ? 1 : Math.max(labels.length, 1)
+    rows: compact ? Math.max(labels.length, 1) : 1
+    columnSpacing: 6
+    rowSpacing: 3
+    visible: labels.length > 0
+
+    Tones { id: tones }
+
+    Repeater {
+        model: pills.labels
+        delegate: Rectangle {
+            id: pill
+            required property string modelData
+            objectName: "sessionPill"
+            readonly property color tint: tones.color("accent")
+            readonly property int side: pills.compact ? (pills.narrow ? 2 : 4) : 7
+            Layout.maximumWidth: pills.width > 0 ? pills.width : implicitWidth
+            implicitWidth: label.implicitWidth + 2 * side
+            implicitHeight: label.implicitHeight + 6
+            radius: 5
+            color: Qt.rgba(tint.r, tint.g, tint.b, 0.1)
+            clip: true
+            Label {
+                id: label
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, pill.width - 2 * pill.side)
+                text: pill.modelData
+                textFormat: Text.PlainText
+                font.pixelSize: pills.narrow ? 11 : 12
+                font.weight: Font.DemiBold
+                color: pill.tint
+                elide: Text.ElideRight
+            }
+        }
+    }
+}

@@ -1,0 +1,107 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// One class in the week grid, drawn where and as the grid model says: a
+// tinted rounded block with the rows its size allows. A click chooses it.
+AbstractButton {
+    id: block
+    required property var modelData
+    required property int index
+    readonly property var face: modelData
+    x: face.x
+    y: face.y
+    width: face.width
+    height: face.height
+    padding: 0
+    clip: true
+    opacity: face.opacity
+    hoverEnabled: true
+    Accessible.name: face.accessibleName
+    Accessible.role: Accessible.Button
+    ToolTip.visible: hovered
+    ToolTip.text: face.tooltip
+    ToolTip.delay: 600
+
+    readonly property color tint: tones.color(face.accent)
+
+    SystemPalette { id: palette }
+    Tones { id: tones }
+
+    background: Rectangle {
+        radius: 7
+        color: Qt.rgba(block.tint.r, block.tint.g, block.tint.b, block.face.fillOpacity)
+        border.width: 1
+        border.color: Qt.rgba(block.tint.r, block.tint.g, block.tint.b, block.face.borderOpacity)
+    }
+    contentItem: ColumnLayout {
+        spacing: 4
+        Item { Layout.preferredHeight: 2 }
+        Label {
+            objectName: "timetableBlockTitle"
+            Layout.fillWidth: true
+            Layout.leftMargin: block.face.sidePadding
+            Layout.rightMargin: block.face.sidePadding
+            text: block.face.title
+            textFormat: Text.PlainText
+            font.pixelSize: block.face.titleSize
+            font.bold: true
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Math.round(block.face.titleSize * 0.9)
+            elide: Text.ElideRight
+        }
+        Repeater {
+            // time, location, type, section, status, conflict: each only
+            // when the grid model gave it a text.
+            model: [
+                { text: block.face.time, size: 13, weight: Font.Medium, tone: "primary", lines: 1 },
+                { text: block.face.location, size: block.face.locationSize, weight: Font.DemiBold, tone: "primary", lines: block.face.locationLines }
+            ]
+            delegate: Label {
+                required property var modelData
+                Layout.fillWidth: true
+                Layout.leftMargin: block.face.sidePadding
+                Layout.rightMargin: block.face.sidePadding
+                visible: modelData.text !== ""
+                text: modelData.text
+                textFormat: Text.PlainText
+                font.pixelSize: modelData.size
+                font.weight: modelData.weight
+                wrapMode: Text.Wrap
+                maximumLineCount: modelData.lines
+                elide: Text.ElideRight
+            }
+        }
+        SessionPills {
+            Layout.leftMargin: block.face.sidePadding
+            Layout.rightMargin: block.face.sidePadding
+            labels: block.face.pills
+            compact: true
+            narrow: block.face.narrowPills
+        }
+        Repeater {
+            model: [
+                { text: block.face.type, size: 11, weight: Font.Normal, tone: "secondary" },
+                { text: block.face.section, size: 11, weight: Font.Normal, tone: "secondary" },
+                { text: block.face.status, size: 11, weight: Font.DemiBold, tone: block.face.accent },
+                { text: block.face.conflict, size: 10, weight: Font.Normal, tone: "secondary" }
+            ]
+            delegate: Label {
+                required property var modelData
+                Layout.fillWidth: true
+                Layout.leftMargin: block.face.sidePadding
+                Layout.rightMargin: block.face.sidePadding
+                visible: modelData.text !== ""
+                text: modelData.text
+                textFormat: Text.PlainText
+                font.pixelSize: modelData.size
+                font.weight: modelData.weight
+                color: tones.color(modelData.tone)
+                elide: Text.ElideRight
+            }
+        }
+        Item { Layout.fillHeight: true }
+    }
+}

@@ -1,0 +1,159 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// "Today's classes": the count, the focus card, the later classes as a
+// timeline, or the empty state; then the cancelled classes and the ended
+// ones in a collapsed group. Every class opens its session sheet.
+ColumnLayout {
+    id: section
+    required property TodayClassesModel model
+    spacing: 14
+    visible: model.shown
+
+    SystemPalette { id: palette }
+    Tones { id: tones }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Label {
+            text: section.model.title
+            textFormat: Text.PlainText
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+        }
+        Item { Layout.fillWidth: true }
+        Label {
+            objectName: "todayClassesCount"
+            text: section.model.countText
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: palette.placeholderText
+        }
+    }
+    TodayClassFocusCard {
+        objectName: "todayClassCard"
+        Layout.fillWidth: true
+        visible: section.model.emptyTitle === ""
+        focusClass: section.model.focus
+        onChosen: section.model.selectFocus()
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        spacing: 0
+        Repeater {
+            model: section.model.timeline
+            delegate: AbstractButton {
+                id: timelineRow
+                required property var modelData
+                required property int index
+                objectName: "todayTimelineClass"
+                Layout.fillWidth: true
+                topPadding: 9
+                bottomPadding: 9
+                Accessible.name: modelData.heading
+                onClicked: section.model.selectTimeline(index)
+                contentItem: RowLayout {
+                    spacing: 14
+                    ColumnLayout {
+                        Layout.preferredWidth: 52
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 3
+                        Label {
+                            text: timelineRow.modelData.start
+                            textFormat: Text.PlainText
+                            font.family: "monospace"
+                            font.pixelSize: 14
+                            font.weight: Font.Medium
+                        }
+                        Label {
+                            text: timelineRow.modelData.end
+                            textFormat: Text.PlainText
+                            font.pixelSize: 11
+                            color: palette.placeholderText
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.preferredWidth: 8
+                        Layout.fillHeight: true
+                        spacing: 4
+                        Rectangle {
+                            Layout.alignment: Qt.AlignHCenter
+                            implicitWidth: 6
+                            implicitHeight: 6
+                            radius: 3
+                            color: tones.color("accent")
+                            opacity: 0.5
+                        }
+                        Rectangle {
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.fillHeight: true
+                            implicitWidth: 1
+                            color: Qt.rgba(palette.text.r, palette.text.g, palette.text.b, 0.09)
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 5
+                        Label {
+                            Layout.fillWidth: true
+                            text: timelineRow.modelData.heading
+                            textFormat: Text.PlainText
+                            font.pixelSize: 14
+                            font.weight: Font.Medium
+                            wrapMode: Text.Wrap
+                        }
+                        NoteLabel { text: timelineRow.modelData.subline; font.pixelSize: 12 }
+                        NoteLabel { text: timelineRow.modelData.running; tone: "green"; font.pixelSize: 11 }
+                        SessionPills { labels: timelineRow.modelData.pills }
+                    }
+                }
+            }
+        }
+    }
+    EmptyStateView {
+        objectName: "todayClassesEmpty"
+        Layout.fillWidth: true
+        visible: section.model.emptyTitle !== ""
+        title: section.model.emptyTitle
+        detail: section.model.emptyDetail
+    }
+    Repeater {
+        model: section.model.cancelled
+        delegate: LinkButton {
+            required property string modelData
+            required property int index
+            objectName: "todayCancelledClass"
+            text: modelData
+            tone: "secondary"
+            pixelSize: 12
+            onClicked: section.model.selectCancelled(index)
+        }
+    }
+    DisclosureGroup {
+        objectName: "todayEndedClasses"
+        Layout.fillWidth: true
+        title: section.model.endedLabel
+        pixelSize: 12
+        Repeater {
+            model: section.model.ended
+            delegate: LinkButton {
+                required property string modelData
+                required property int index
+                objectName: "todayEndedClass"
+                Layout.fillWidth: true
+                topPadding: 4
+                bottomPadding: 4
+                text: modelData
+                tone: "secondary"
+                pixelSize: 12
+                onClicked: section.model.selectEnded(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,163 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Fernwhistle.Main
+
+// The weekly timetable grid: the day header, the hour labels and lines, the
+// day columns with today tinted, the class blocks and the current-time
+// line, all placed where the grid model computed. Scrolls sideways when the
+// columns keep their minimum width.
+ScrollView {
+    id: grid
+    required property WeekGridModel model
+    readonly property real headerHeight: 52
+    implicitHeight: model.gridHeight + 84
+    contentWidth: model.contentWidth
+    contentHeight: model.gridHeight + 84
+    ScrollBar.horizontal.policy: ScrollBar.AsNeeded
+    clip: true
+
+    SystemPalette { id: palette }
+    Tones { id: tones }
+    readonly property color accent: tones.color("accent")
+    readonly property color line: palette.text
+
+    Item {
+        implicitWidth: grid.model.contentWidth
+        implicitHeight: grid.model.gridHeight + 84
+
+        // Header row: the corner, then one cell per day.
+        Label {
+            width: grid.model.gutter
+            height: grid.headerHeight
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: grid.model.cornerLabel
+            textFormat: Text.PlainText
+            font.pixelSize: 10
+            color: palette.placeholderText
+        }
+        Repeater {
+            model: grid.model.headerCells
+            delegate: Rectangle {
+                id: cell
+                required property var modelData
+                required property int index
+                objectName: "weekDayHeader"
+                x: grid.model.gutter + index * grid.model.columnWidth
+                width: grid.model.columnWidth
+                height: grid.headerHeight
+                color: modelData.today ? Qt.rgba(grid.accent.r, grid.accent.g, grid.accent.b, 0.08) : "transparent"
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: cell.modelData.weekday
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: cell.modelData.today ? grid.accent : palette.placeholderText
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: cell.modelData.date
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        color: cell.modelData.today ? grid.accent : palette.placeholderText
+                    }
+                }
+            }
+        }
+
+        // Body: the hour column and the day columns, 6 points below the header.
+        Item {
+            id: body
+            y: grid.headerHeight + 6
+            width: grid.model.contentWidth
+            height: grid.model.gridHeight + 18
+
+            Repeater {
+                model: grid.model.hourMarks
+                delegate: Label {
+                    required property var modelData
+                    y: modelData.y
+                    width: grid.model.gutter
+                    text: modelData.text
+                    textFormat: Text.PlainText
+                    font.family: "monospace"
+                    font.pixelSize: 10
+                    font.weight: Font.Medium
+                    color: palette.placeholderText
+                }
+            }
+            Item {
+                id: columns
+                objectName: "weekGridColumns"
+                x: grid.model.gutter
+                width: grid.model.contentWidth - grid.model.gutter
+                height: grid.model.gridHeight
+
+                Repeater {
+                    model: grid.model.headerCells
+                    delegate: Item {
+                        id: column
+                        required property var modelData
+                        required property int index
+                        x: index * grid.model.columnWidth
+                        width: grid.model.columnWidth
+                        height: grid.model.gridHeight
+                        Rectangle {
+                            anchors.fill: parent
+                            color: column.modelData.today ? Qt.rgba(grid.accent.r, grid.accent.g, grid.accent.b, 0.025) : "transparent"
+                        }
+                        Rectangle {
+                            width: 1
+                            height: parent.height
+                            color: Qt.rgba(grid.line.r, grid.line.g, grid.line.b, 0.06)
+                        }
+                        Repeater {
+                            model: grid.model.hourMarks
+                            delegate: Rectangle {
+                                required property var modelData
+                                y: modelData.y
+                                width: column.width
+                                height: 1
+                                color: Qt.rgba(grid.line.r, grid.line.g, grid.line.b, 0.07)
+                            }
+                        }
+                    }
+                }
+                Repeater {
+                    model: grid.model.blocks
+                    delegate: TimetableBlock {
+                        objectName: "timetableBlock"
+                        onClicked: grid.model.select(index)
+                    }
+                }
+                // The current time in today's column; it lets clicks through.
+                Item {
+                    objectName: "currentTimeLine"
+                    visible: grid.model.timeLineY >= 0
+                    x: grid.model.timeLineX
+                    y: grid.model.timeLineY - 2.5
+                    width: grid.model.columnWidth
+                    height: 5
+                    enabled: false
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
+                        height: 1.5
+                        color: grid.accent
+                    }
+                    Rectangle {
+                        width: 5
+                        height: 5
+                        radius: 2.5
+                        color: grid.accent
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,53 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The Schedule page's week row: previous week, the shown week's Monday,
+// next week, back to this week, and a busy sign while a week loads.
+RowLayout {
+    id: navigation
+    required property SchedulePageModel model
+    readonly property var texts: model.texts
+    spacing: 8
+
+    ToolButton {
+        objectName: "previousWeekButton"
+        text: "‹"
+        font.pixelSize: 18
+        Accessible.name: navigation.texts.previousWeek
+        ToolTip.visible: hovered
+        ToolTip.text: navigation.texts.previousWeek
+        onClicked: navigation.model.shiftWeek(-1)
+    }
+    Label {
+        objectName: "weekLabel"
+        text: navigation.model.weekLabel
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: Font.Medium
+    }
+    ToolButton {
+        objectName: "nextWeekButton"
+        text: "›"
+        font.pixelSize: 18
+        Accessible.name: navigation.texts.nextWeek
+        ToolTip.visible: hovered
+        ToolTip.text: navigation.texts.nextWeek
+        onClicked: navigation.model.shiftWeek(1)
+    }
+    Button {
+        objectName: "thisWeekButton"
+        text: navigation.texts.thisWeek
+        onClicked: navigation.model.showCurrentWeek()
+    }
+    Item { Layout.fillWidth: true }
+    BusyIndicator {
+        objectName: "weekLoadingIndicator"
+        visible: navigation.model.weekLoading
+        running: visible
+        implicitWidth: 20
+        implicitHeight: 20
+    }
+}

@@ -1,0 +1,272 @@
+#include "session_detail_rows.h"
+
+#include "core/academic_dates.h"
+#include "core/bilingual_text.h"
+#include "core/class_occurrences.h"
+#include "core/date_texts.h"
+#include "core/session_items.h"
+#include "core/ui_language_preference.h"
+#include "ui/main/schedule/session_texts.h"
+#include "ui/main/courses/session_labels.h"
+#include "ui/main/link_rules.h"
+#include "ui/main/settings/shared_list_pieces.h"
+#include "ui/main/views/session_wording.h"
+#include "ui/today/model/grading_significance.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace fw {
+namespace {
+
+bool isTrue(const Json& document, std::string_view key)
+{
+    return strictBoolValue(member(document, key));
+}
+
+QVariantMap row(const char* kind, QVariantMap values = {})
+{
+    values.insert(QStringLiteral("kind"), QString::fromLatin1(kind));
+    return values;
+}
+
+QVariantMap heading(const QString& text, int size)
+{
+    return row("heading", {{QStringLiteral("text"), text}, {QStringLiteral("size"), size}});
+}
+
+QVariantMap notice(const QString& text, const char* tone, int size)
+{
+    return row("notice", {{QStringLiteral("text"), text},
+                          {QStringLiteral("tone"), QString::fromLatin1(tone)},
+                          {QStringLiteral("size"), size}});
+}
+
+QVariantMap link(const QString& text, const QUrl& url)
+{
+    return row("link", {{QStringLiteral("text"), text}, {QStringLiteral("url"), url.toString()}});
+}
+
+QStringList itemBadges(const Json& item)
+{
+    QStringList badges;
+    if (stringValue(item, "intelligence_type") == u"course_pattern")
+        badges << bilingualText(QStringLiteral("课程计划 · 非本节确认"),
+                                QStringLiteral("Course plan · not confirmed for this class"));
+    else if (const Json* specific = member(item, "specific"); specific && specific->is_boolean() && !specific->get<bool>())
+        badges << bilingualText(QStringLiteral("常设要求"), QStringLiteral("Standing requirement"));
+    const QString required = stringValue(item, "required");
+    if (required == u"required")
+        badges << bilingualText(QStringLiteral("必需"), QStringLiteral("Required"));
+    if (required == u"recommended")
+        badges << bilingualText(QStringLiteral("建议"), QStringLiteral("Recommended"));
+    return badges;
+}
+
+QString dateLine(const QDateTime& start, const AcademicCalendar& calendar)
+{
+    const bool chinese = UILanguagePreference::shared().isChinese();
+    return cachedDateText(start, chinese ? QStringLiteral("M月d日 EEE") : QStringLiteral("EEE, MMM d"),
+                          calendar.timeZone(), chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US"));
+}
+
+QVariantMap headerRow(const Json& session, const AcademicCalendar& calendar)
+{
+    QVariantMap header{
+        {QStringLiteral("courseCode"), stringValue(session, "course_code")},
+        {QStringLiteral("typeAndSection"), sessionTypeLabel(session) + QStringLiteral(" · ") + stringValue(session, "section")},
+    };
+    if (isTrue(session, "requirements_unverified"))
+        header.insert(QStringLiteral("unverified"),
+                      bilingualText(QStringLiteral("按你确认的课表显示；课堂要求尚未核验，不代表没有准备事项。"),
+                                    QStringLiteral("Based on your confirmed schedule. Class requirements are "
+                                                   "unverified; preparation may still be required.")));
+    const auto start = parseDate(stringValue(session, "start_at"));
+    const auto end = parseDate(stringValue(session, "end_at"));
+    if (start && end) {
+        header.insert(QStringLiteral("date"), dateLine(*start, calendar));
+        header.insert(QStringLiteral("time"), clockTimeText(*start, calendar) + QStringLiteral("–")
+                                                  + clockTimeText(*end, calendar) + QStringLiteral(" · ")
+                                                  + sessionLocationText(session));
+    }
+    QStringList allocations;
+    for (const Json& allocation : dictionaryArrayValue(session, "personal_allocations"))
+        allocations << stringValue(allocation, "allocation_name");
+    header.insert(QStringLiteral("allocations"), allocations);
+    header.insert(QStringLiteral("pills"), sessionIndicatorPills(session, 2));
+    if (isTrue(session, "stale"))
+        header.insert(QStringLiteral("stale"),
+                      bilingualText(QStringLiteral("本次暂未更新，以下保留上次同步信息，请核验来源。"),
+                                    QStringLiteral("Not updated this time. The last synced information is "
+                                                   "retained below; review the sources.")));
+    return row("header", header);
+}
+
+void appendItems(QVariantList& rows, const JsonList& items, const JsonList& platforms)
+{
+    for (const Json& item : items)
+        rows.append(sessionItemRow(item, platforms));
+}
+
+void appendItemBlocks(QVariantList& rows, const Json& session, const JsonList& platforms)
+{
+    const QVariantMap divider = row("divider");
+    const JsonList prep = sessionSectionItems(session, QStringLiteral("prep"));
+    const JsonList classroom = sessionSectionItems(session, QStringLiteral("classroom"));
+    if (!prep.empty()) {
+        rows << divider << heading(bilingualText(QStringLiteral("课前准备"), QStringLiteral("Class preparation")), 16);
+        appendItems(rows, prep, platforms);
+    }
+    if (!classroom.empty()) {
+        rows << divider << heading(bilingualText(QStringLiteral("这节课"), QStringLiteral("This class")), 16);
+        appendItems(rows, classroom, platforms);
+    }
+    const JsonList notes = coursePatternNotes(session);
+    if (!notes.empty()) {
+        if (classroom.empty())
+            rows << divider << heading(bilingualText(QStringLiteral("这节课"), QStringLiteral("This class")), 15);
+        appendItems(rows, notes, platforms);
+    }
+    const JsonList graded = uniqueItemsByID(sessionItems(session, "graded_items"));
+    if (!graded.empty()) {
+        rows << divider << heading(bilingualText(QStringLiteral("计分信息"), QStringLiteral("Grading information")), 16);
+        for (const Json& item : graded) {
+            const Json significance = gradingSignificanceText(item);
+            QStringList lines;
+            if (const QString summary = stringValue(significance, "summary"); !summary.isEmpty())
+                lines << summary;
+            if (const Json* supporting = member(significance, "supporting_lines"); supporting && supporting->is_array()) {
+                for (const Json& line : *supporting) {
+                    if (line.is_string())
+                        lines << QString::fromStdString(line.get<std::string>());
+                }
+            }
+            rows << row("grading", {{QStringLiteral("title"), gradingItemTitle(item)},
+                                    {QStringLiteral("lines"), lines}});
+        }
+    }
+    const JsonList needs = sessionSectionItems(session, QStringLiteral("needs"));
+    if (!needs.empty()) {
+        rows << divider
+             << heading(bilingualText(QStringLiteral("需要携带 / 软件"), QStringLiteral("Materials / software to bring")), 15);
+        appendItems(rows, needs, platforms);
+    }
+}
+
+void appendToolLinks(QVariantList& rows, const Json& session, const JsonList& platforms, const JsonList& references)
+{
+    QSet<QString> referenced;
+    for (const Json& reference : references)
+        referenced.insert(stringValue(reference, "url"));
+    JsonList evidence;
+    for (const Json& item : sessionSectionItems(session, QStringLiteral("prep"))) {
+        if (const auto tool = toolForItem(item, platforms)) {
+            for (const Json& document : tool->evidence) {
+                if (!referenced.contains(stringValue(document, "source_url")))
+                    evidence.push_back(document);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < evidence.size() && i < 2; ++i) {
+        if (const auto url = httpsLinkURL(stringValue(evidence[i], "source_url")))
+            rows << link(bilingualText(QStringLiteral("工具用途 · "), QStringLiteral("Tool purpose · "))
+                             + stringValue(evidence[i], "source_title") + QStringLiteral(" ↗"),
+                         *url);
+    }
+}
+
+} // namespace
+
+QStringList sessionIndicatorPills(const Json& session, int limit)
+{
+    QStringList pills;
+    for (const QString& label : sessionIndicatorLabels(session)) {
+        if (pills.size() >= limit)
+            break;
+        pills << englishSessionLabel(label);
+    }
+    return pills;
+}
+
+QVariantMap sessionItemRow(const Json& item, const JsonList& platforms)
+{
+    const auto source = httpsLinkURL(stringValue(item, "source_url"));
+    return row("item", {
+        {QStringLiteral("title"), sessionItemText(item, platforms)},
+        {QStringLiteral("detail"), sessionItemDetail(item, platforms)},
+        {QStringLiteral("badges"), itemBadges(item)},
+        {QStringLiteral("linkText"),
+         source ? bilingualText(QStringLiteral("查看来源 ↗"), QStringLiteral("View source ↗")) : QString()},
+        {QStringLiteral("linkURL"), source ? source->toString() : QString()},
+        {QStringLiteral("evidenceLabel"), bilingualText(QStringLiteral("原文依据"), QStringLiteral("Original evidence"))},
+        {QStringLiteral("evidence"), stringValue(item, "description")},
+    });
+}
+
+QVariantMap sessionHighlights(const Json& session, const JsonList& platforms)
+{
+    JsonList prep = sessionSectionItems(session, QStringLiteral("prep"));
+    const JsonList classroom = sessionSectionItems(session, QStringLiteral("classroom"));
+    const JsonList needs = sessionSectionItems(session, QStringLiteral("needs"));
+    const JsonList notes = coursePatternNotes(session);
+    if (prep.empty() && classroom.empty() && needs.empty() && notes.empty())
+        return {};
+    const auto rank = [](const Json& item) {
+        const QString type = stringValue(item, "type");
+        return type == u"quiz" ? 0 : type == u"software" ? 1 : 2;
+    };
+    std::stable_sort(prep.begin(), prep.end(), [&](const Json& a, const Json& b) { return rank(a) < rank(b); });
+    QVariantList sections;
+    const auto addSection = [&](const QString& title, const JsonList& items, std::size_t limit) {
+        if (items.empty())
+            return;
+        QStringList rows;
+        for (std::size_t i = 0; i < items.size() && i < limit; ++i)
+            rows << QStringLiteral("• ") + sessionItemText(items[i], platforms);
+        sections.append(QVariantMap{{QStringLiteral("heading"), title}, {QStringLiteral("rows"), rows}});
+    };
+    addSection(bilingualText(QStringLiteral("课前"), QStringLiteral("Before class")), prep, 3);
+    addSection(bilingualText(QStringLiteral("课堂"), QStringLiteral("In class")), classroom, 2);
+    addSection(bilingualText(QStringLiteral("需要携带 / 软件"), QStringLiteral("Materials / software to bring")), needs, 1);
+    QString note;
+    if (!notes.empty())
+        note = stringValue(notes.front(), "action_title") + QLatin1Char('\n') + stringValue(notes.front(), "action_detail");
+    return {{QStringLiteral("sections"), sections}, {QStringLiteral("note"), note}};
+}
+
+QVariantList classSessionDetailRows(const Json& session, const JsonList& platforms, const AcademicCalendar& calendar)
+{
+    QVariantList rows{headerRow(session, calendar)};
+    if (stringValue(session, "status") != u"cancelled")
+        appendItemBlocks(rows, session, platforms);
+    if (isTrue(session, "needs_user_confirmation"))
+        rows << notice(bilingualText(QStringLiteral("部分课堂安排需要确认，请查看原始来源。"),
+                                     QStringLiteral("Some class arrangements need review. Check the original sources.")),
+                       "orange", 12);
+    for (const Json& change : dictionaryArrayValue(session, "changes")) {
+        const QString reason = stringValue(change, "reason");
+        rows << notice(reason.isEmpty() ? bilingualText(QStringLiteral("课堂安排已有明确更新，请查看来源。"),
+                                                        QStringLiteral("Class arrangements have a confirmed update. "
+                                                                       "Review the sources."))
+                                        : reason,
+                       "secondary", 12);
+        if (const auto url = httpsLinkURL(stringValue(objectValue(change, "source"), "url")))
+            rows << link(bilingualText(QStringLiteral("查看安排来源 ↗"), QStringLiteral("View arrangement source ↗")), *url);
+    }
+    const JsonList references = sessionSourceReferences(session);
+    rows << row("divider") << heading(bilingualText(QStringLiteral("来源"), QStringLiteral("Sources")), 15)
+         << notice(bilingualText(QStringLiteral("仅显示来源明确的课堂安排；未显示不代表没有课堂要求。"),
+                                 QStringLiteral("Only source-backed arrangements are shown. Missing entries do "
+                                                "not mean no class requirements.")),
+                   "secondary", 11);
+    for (const Json& reference : references) {
+        const TitleLinkOrText title = titleLinkOrText(reference);
+        rows << row("link", {{QStringLiteral("text"), title.text},
+                             {QStringLiteral("url"), title.url ? title.url->toString() : QString()}});
+    }
+    appendToolLinks(rows, session, platforms, references);
+    return rows;
+}
+
+} // namespace fw

@@ -1,0 +1,38 @@
+#pragma once
+
+// The class session detail sheet as rows: the header group (course, type
+// and section, the timetable-only notice, date, time and place, personal
+// allocations, indicator pills, the stale notice), then, unless the session
+// is cancelled, its preparation, class items, course-pattern notes, grading
+// and things to bring, then the confirmation notice, the change lines and
+// the sources with their tool-purpose links. Each row is a map whose "kind"
+// says how the sheet draws it: "header", "divider", "heading", "item",
+// "grading", "notice" or "link". Texts are in the interface language.
+
+#include "core/academic_calendar.h"
+#include "core/json_document.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace fw {
+
+// The first `limit` indicator labels of the session, as shown.
+QStringList sessionIndicatorPills(const Json& session, int limit);
+
+// One item of a session: {kind: "item", title, detail, badges, linkText,
+// linkURL, evidenceLabel, evidence}.
+QVariantMap sessionItemRow(const Json& item, const JsonList& platforms);
+
+// The compact card of today's focus class: {sections: [{heading, rows}],
+// note}: up to three preparation rows (quizzes, then software, then the
+// rest), two classroom rows, one thing to bring and the first
+// course-pattern note's title and detail; empty sections are left out, and
+// with nothing at all the map is empty.
+QVariantMap sessionHighlights(const Json& session, const JsonList& platforms);
+
+QVariantList classSessionDetailRows(const Json& session, const JsonList& platforms,
+                                    const AcademicCalendar& calendar);
+
+} // namespace fw

@@ -1,0 +1,173 @@
+#include "week_grid_model.h"
+
+#include "core/academic_calendar.h"
+#include "core/bilingual_text.h"
+#include "core/class_occurrences.h"
+#include "core/perf_counters.h"
+#include "core/schedule_week.h"
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "platform/clock.h"
+#include "ui/main/schedule/draft_editor_values.h"
+#include "ui/main/schedule/session_texts.h"
+#include "ui/main/schedule/week_grid_layout.h"
+
+namespace fw {
+namespace {
+
+QVariantMap blockValue(const BlockFrame& frame, double columnX, const TimetableBlockFace& face)
+{
+    return {{QStringLiteral("x"), columnX + frame.x},
+            {QStringLiteral("y"), frame.y},
+            {QStringLiteral("width"), frame.width},
+            {QStringLiteral("height"), frame.height},
+            {QStringLiteral("title"), face.title},
+            {QStringLiteral("titleSize"), face.titleSize},
+            {QStringLiteral("sidePadding"), face.sidePadding},
+            {QStringLiteral("time"), face.time},
+            {QStringLiteral("location"), face.location},
+            {QStringLiteral("locationSize"), face.locationSize},
+            {QStringLiteral("locationLines"), face.locationLines},
+            {QStringLiteral("pills"), face.pills},
+            {QStringLiteral("narrowPills"), face.narrowPills},
+            {QStringLiteral("type"), face.type},
+            {QStringLiteral("section"), face.section},
+            {QStringLiteral("status"), face.status},
+            {QStringLiteral("conflict"), face.conflict},
+            {QStringLiteral("accent"), face.accent},
+            {QStringLiteral("fillOpacity"), face.fillOpacity},
+            {QStringLiteral("borderOpacity"), face.borderOpacity},
+            {QStringLiteral("opacity"), face.opacity},
+            {QStringLiteral("tooltip"), face.tooltip},
+            {QStringLiteral("accessibleName"), face.accessibleName}};
+}
+
+} // namespace
+
+WeekGridModel::WeekGridModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
+    : QObject(parent), m_store(store)
+{
+    connect(&m_store, &WhistleStore::scheduleViewModelChanged, this, &WeekGridModel::rebuild);
+    connect(&language, &UILanguagePreference::currentChanged, this, &WeekGridModel::rebuild);
+    // Classes begin and end, and the time line moves, by the minute.
+    m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(60), true, [this] {
+        Q_EMIT changed(); // "today" in the header can change at midnight
+        refreshFaces();
+    });
+    rebuild();
+}
+
+WeekGridModel::~WeekGridModel() = default;
+
+void WeekGridModel::setAvailableWidth(double width)
+{
+    if (qFuzzyCompare(m_availableWidth, width))
+        return;
+    m_availableWidth = width;
+    rebuild();
+}
+
+void WeekGridModel::rebuild()
+{
+    m_model = m_store.scheduleViewModel().value_or(ScheduleViewModel{});
+    m_placements.clear();
+    for (const QDateTime& day : m_model.days) {
+        if (const auto found = m_model.placements.find(day); found != m_model.placements.end())
+            m_placements.append(found->second);
+    }
+    Q_EMIT changed();
+    refreshFaces();
+}
+
+double WeekGridModel::contentWidth() const
+{
+    return weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter).contentWidth;
+}
+
+double WeekGridModel::columnWidth() const
+{
+    return weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter).columnWidth;
+}
+
+double WeekGridModel::gridHeight() const
+{
+    return weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter).gridHeight;
+}
+
+QString WeekGridModel::cornerLabel() const
+{
+    return bilingualText(QStringLiteral("时间"), QStringLiteral("Time"));
+}
+
+QVariantList WeekGridModel::headerCells() const
+{
+    perfCount("grid_body");
+    const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
+    const QDateTime now = m_store.clock().now();
+    QVariantList cells;
+    for (const QDateTime& day : m_model.days) {
+        const CalendarDay date = calendar.day(day);
+        const bool today = calendar.isSameDay(day, now);
+        QString line = QStringLiteral("%1/%2").arg(date.month).arg(date.day);
+        if (today)
+            line += bilingualText(QStringLiteral(" · 今天"), QStringLiteral(" · today"));
+        cells.append(QVariantMap{{QStringLiteral("weekday"), weekdayLabel(isoWeekday(day, calendar))},
+                                 {QStringLiteral("date"), line},
+                                 {QStringLiteral("today"), today}});
+    }
+    return cells;
+}
+
+QVariantList WeekGridModel::hourMarks() const
+{
+    const WeekGridGeometry geometry = weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter);
+    QVariantList marks;
+    for (const int mark : geometry.hourMarks) {
+        marks.append(QVariantMap{{QStringLiteral("text"), QString::asprintf("%02d:00", mark / 60)},
+                                 {QStringLiteral("y"), minuteOffset(mark, m_model.bounds.first, kHourHeight)}});
+    }
+    return marks;
+}
+
+void WeekGridModel::refreshFaces()
+{
+    const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
+    const QDateTime now = m_store.clock().now();
+    const WeekGridGeometry geometry = weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter);
+    QVariantList blocks;
+    double lineX = 0;
+    double lineY = -1;
+    for (qsizetype column = 0; column < m_model.days.size(); ++column) {
+        const QDateTime& day = m_model.days.at(column);
+        const double columnX = static_cast<double>(column) * geometry.columnWidth;
+        const auto found = m_model.placements.find(day);
+        const QList<TimetablePlacement> dayPlacements =
+            found != m_model.placements.end() ? found->second : QList<TimetablePlacement>{};
+        const QSet<QString> nextIDs = nextClassIDs(dayPlacements, now);
+        for (const TimetablePlacement& placement : dayPlacements) {
+            const BlockFrame frame = timetableBlockFrame(placement, m_model, geometry.columnWidth, kHourHeight);
+            blocks.append(blockValue(frame, columnX,
+                                     timetableBlockFace(placement, frame.width, frame.height, now, nextIDs, calendar)));
+        }
+        if (const auto minute = timeLineMinute(now, day, m_model.bounds.first, m_model.bounds.second, calendar)) {
+            lineX = columnX;
+            lineY = minuteOffset(*minute, m_model.bounds.first, kHourHeight);
+        }
+    }
+    // Unchanged faces keep the blocks as drawn.
+    if (blocks == m_blocks && qFuzzyCompare(lineX + 1, m_timeLineX + 1) && qFuzzyCompare(lineY + 2, m_timeLineY + 2))
+        return;
+    m_blocks = blocks;
+    m_timeLineX = lineX;
+    m_timeLineY = lineY;
+    Q_EMIT facesChanged();
+}
+
+void WeekGridModel::select(int index)
+{
+    if (index < 0 || index >= m_placements.size())
+        return;
+    m_store.setSelectedSession(SessionSelection{classSessionRecord(m_placements.at(index).occurrence)});
+}
+
+} // namespace fw

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/store/schedule_values.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace fw {
+
+class ClockTimer;
+class UILanguagePreference;
+class WhistleStore;
+
+// The weekly timetable grid of the Schedule page, drawn from the store's
+// laid-out week: the header cells, the hour labels and lines, the day
+// columns with today tinted, one block per class where its time and overlap
+// lane put it, and the current-time line. Blocks restyle every minute as
+// classes begin and end; a click on one selects its class session.
+class WeekGridModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(WeekGridModel)
+    QML_UNCREATABLE("Created by the schedule page model")
+    // The width the page offers; the grid's columns follow it.
+    Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY changed)
+    Q_PROPERTY(double gutter READ gutter CONSTANT)
+    Q_PROPERTY(double contentWidth READ contentWidth NOTIFY changed)
+    Q_PROPERTY(double columnWidth READ columnWidth NOTIFY changed)
+    Q_PROPERTY(double gridHeight READ gridHeight NOTIFY changed)
+    Q_PROPERTY(QString cornerLabel READ cornerLabel NOTIFY changed)
+    // [{weekday, date, today}], one per shown day.
+    Q_PROPERTY(QVariantList headerCells READ headerCells NOTIFY changed)
+    // [{text, y}]
+    Q_PROPERTY(QVariantList hourMarks READ hourMarks NOTIFY changed)
+    // [{x, y, width, height, title, titleSize, sidePadding, time, location,
+    //   locationSize, locationLines, pills, narrowPills, type, section,
+    //   status, conflict, accent, fillOpacity, borderOpacity, opacity,
+    //   tooltip, accessibleName}], x from the grid body's leading edge.
+    Q_PROPERTY(QVariantList blocks READ blocks NOTIFY facesChanged)
+    // The current-time line's x and y, or y < 0 when no column shows it.
+    Q_PROPERTY(double timeLineX READ timeLineX NOTIFY facesChanged)
+    Q_PROPERTY(double timeLineY READ timeLineY NOTIFY facesChanged)
+public:
+    WeekGridModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    ~WeekGridModel() override;
+
+    static constexpr double kHourHeight = 112;
+    static constexpr double kGutter = 48;
+
+    double availableWidth() const { return m_availableWidth; }
+    void setAvailableWidth(double width);
+    double gutter() const { return kGutter; }
+    double contentWidth() const;
+    double columnWidth() const;
+    double gridHeight() const;
+    QString cornerLabel() const;
+    QVariantList headerCells() const;
+    QVariantList hourMarks() const;
+    QVariantList blocks() const { return m_blocks; }
+    double timeLineX() const { return m_timeLineX; }
+    double timeLineY() const { return m_timeLineY; }
+
+    // Selects the class session of a block, opening its detail sheet.
+    Q_INVOKABLE void select(int index);
+
+Q_SIGNALS:
+    void changed();
+    void facesChanged();
+
+private:
+    void rebuild();
+    void refreshFaces();
+
+    WhistleStore& m_store;
+    double m_availableWidth = 0;
+    ScheduleViewModel m_model;
+    QList<TimetablePlacement> m_placements;
+    QVariantList m_blocks;
+    double m_timeLineX = 0;
+    double m_timeLineY = -1;
+    std::unique_ptr<ClockTimer> m_minuteTimer;
+};
+
+} // namespace fw

@@ -1,0 +1,183 @@
+// The confirmed timetable as a student looks at it, over the demo school's
+// confirmed timetable: the Schedule page's week grid stepped forward and
+// back, a class block clicked to open its session sheet with the class's
+// requirement rows and closed with Escape, and today's class card on the
+// Today page opening the same sheet; in both languages at the smallest
+// window.
+#include "support/driven_window.h"
+
+#include "core/store/whistle_store.h"
+#include "ui/main/views/main_view.h"
+
+#include <QDir>
+
+namespace fw::test {
+namespace {
+
+const Json confirmedTimetable = Json{{"timetable", true}};
+
+class TimetableViews : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    bool chinese() const { return GetParam() == UILanguage::Chinese; }
+    QString tr(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
+
+    void openAtMinimumSize()
+    {
+        openSyncedWindow(GetParam(), confirmedTimetable);
+        window->resize(700, 500);
+    }
+    void saveScreenshot(const QString& name)
+    {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window->grabWindow().save(
+            QStringLiteral("%1/%2-%3.png").arg(dir, name, chinese() ? QStringLiteral("zh") : QStringLiteral("en"))));
+    }
+    void openSchedulePage()
+    {
+        click("sidebarRow-schedule");
+        waitUntil([&] { return isShown(QStringLiteral("weekGrid")); }, QStringLiteral("the week grid"));
+    }
+    void expectWeek(const char* monday)
+    {
+        const QString label = QString::fromLatin1(monday) + tr(" 所在周", " · week");
+        waitUntil([&] { return visibleText(QStringLiteral("weekLabel")) == label; }, label);
+        // The grid shows that week once the store has laid it out.
+        waitUntil(
+            [&] {
+                const auto& model = store->scheduleViewModel();
+                return model && !model->days.isEmpty()
+                    && calendarDayKey(model->days.constFirst(), AcademicCalendar::forClock(clock))
+                    == QLatin1String(monday);
+            },
+            QStringLiteral("the grid of ") + QLatin1String(monday));
+    }
+    // The shown block whose title is the course code, in the order of the
+    // grid (Monday's first).
+    QList<QQuickItem*> blocksOf(const QString& code) const
+    {
+        QList<QQuickItem*> blocks;
+        for (QQuickItem* block : findAll(QStringLiteral("timetableBlock"))) {
+            if (block->isVisible() && visibleText(findIn(block, QStringLiteral("timetableBlockTitle"))) == code)
+                blocks.append(block);
+        }
+        return blocks;
+    }
+    // Clicks an item once the page's layout has placed it where scrolling
+    // brings it into the window (a page lays out on the next frame).
+    void clickOnPage(const QString& name)
+    {
+        waitUntil(
+            [&] {
+                QQuickItem* item = find(name);
+                scrollIntoView(item);
+                const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                return QRectF(0, 0, window->width(), window->height()).contains(centre);
+            },
+            name + QStringLiteral(" inside the window"));
+        click(name);
+    }
+    void expectMath221Sheet()
+    {
+        waitUntil([&] { return isShown(QStringLiteral("classSessionSheet")); }, QStringLiteral("the session sheet"));
+        const QString sheet = visibleText(QStringLiteral("classSessionSheet"));
+        EXPECT_TRUE(sheet.contains(tr("课堂详情", "Class details"))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(QStringLiteral("MATH 221"))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(tr("讲课 · LEC0101", "Lecture · LEC0101"))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(QStringLiteral("10:00–11:00 · BA 1130"))) << sheet.toStdString();
+        // The requirement rows of the class: its in-class quiz and what to
+        // bring, each with its provenance, and the sources.
+        EXPECT_TRUE(sheet.contains(tr("这节课", "This class"))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(QStringLiteral("课堂小测 Lecture quiz"))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(tr("需要携带 / 软件", "Materials / software to bring"))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(QStringLiteral("带计算器 Bring a calculator"))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(tr("常设要求", "Standing requirement"))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(tr("课堂 Quiz", "Class quiz"))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(tr("来源", "Sources"))) << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(QStringLiteral("课程大纲 Syllabus ↗"))) << sheet.toStdString();
+    }
+    void closeSheetWithEscape()
+    {
+        pressKey(Qt::Key_Escape);
+        waitUntil([&] { return !isShown(QStringLiteral("classSessionSheet")); }, QStringLiteral("the sheet to close"));
+        EXPECT_FALSE(store->selectedSession().has_value());
+    }
+};
+
+TEST_P(TimetableViews, WeekGridStepsThroughWeeksAndABlockOpensItsClass)
+{
+    openAtMinimumSize();
+    openSchedulePage();
+    expectWeek("2026-09-14");
+    // Friday's three-hour lab and the lecture inside it share the column.
+    const QList<QQuickItem*> lab = blocksOf(QStringLiteral("CHM 135"));
+    const QList<QQuickItem*> math = blocksOf(QStringLiteral("MATH 221"));
+    ASSERT_EQ(math.size(), 4); // three lectures and a tutorial
+    ASSERT_EQ(lab.size(), 3);
+    QQuickItem* fridayLab = lab.last();
+    QQuickItem* fridayLecture = math.last();
+    EXPECT_EQ(fridayLab->width(), fridayLecture->width());
+    EXPECT_LT(fridayLab->width(), math.first()->width() / 1.5) << "overlapping classes take half a column each";
+    EXPECT_GT(fridayLecture->x(), fridayLab->x());
+    EXPECT_TRUE(visibleText(fridayLab).contains(tr("时间冲突", "Time conflict")));
+    saveScreenshot(QStringLiteral("week-grid"));
+
+    click("nextWeekButton");
+    expectWeek("2026-09-21");
+    click("previousWeekButton");
+    click("previousWeekButton");
+    expectWeek("2026-09-07");
+    click("thisWeekButton");
+    expectWeek("2026-09-14");
+
+    click(blocksOf(QStringLiteral("MATH 221")).first());
+    expectMath221Sheet();
+    saveScreenshot(QStringLiteral("class-session-sheet"));
+    closeSheetWithEscape();
+}
+
+TEST_P(TimetableViews, TodaysClassCardOpensTheClassOnTheTodayPage)
+{
+    studentFacing = false;
+    // 09:30 in Shanghai: the lecture at 10:00 is next.
+    clock.setNow(QDateTime(QDate(2026, 9, 14), QTime(1, 30), QTimeZone::utc()));
+    openAtMinimumSize();
+    waitUntil([&] { return isShown(QStringLiteral("todayClassCard")); }, QStringLiteral("today's class card"));
+    const QString card = visibleText(QStringLiteral("todayClassCard"));
+    EXPECT_TRUE(card.contains(tr("下一节课", "Next class"))) << card.toStdString();
+    EXPECT_TRUE(card.contains(tr("还有 30 分钟", "In 30 min"))) << card.toStdString();
+    EXPECT_TRUE(card.contains(QStringLiteral("MATH 221"))) << card.toStdString();
+    EXPECT_TRUE(card.contains(QStringLiteral("10:00–11:00"))) << card.toStdString();
+    EXPECT_EQ(visibleText(QStringLiteral("todayClassesCount")),
+              tr("3 节待上 / 进行中", "3 upcoming / ongoing classes"));
+    EXPECT_EQ(findShownWithPrefix(QStringLiteral("todayTimelineClass")).size(), 2);
+    saveScreenshot(QStringLiteral("today-classes"));
+
+    // A click anywhere on the card opens its class.
+    clickOnPage(QStringLiteral("todayClassCourse"));
+    expectMath221Sheet();
+    closeSheetWithEscape();
+
+    // A later class of the timeline opens its own session.
+    click(findShownWithPrefix(QStringLiteral("todayTimelineClass")).first());
+    waitUntil([&] { return isShown(QStringLiteral("classSessionSheet")); }, QStringLiteral("the session sheet"));
+    EXPECT_TRUE(visibleText(QStringLiteral("classSessionSheet")).contains(QStringLiteral("CHM 135")));
+    click("classSessionDoneButton");
+    waitUntil([&] { return !isShown(QStringLiteral("classSessionSheet")); }, QStringLiteral("the sheet to close"));
+}
+
+TEST_P(TimetableViews, TheStudentTodayPagesNextClassOpensItsSessionSheet)
+{
+    clock.setNow(QDateTime(QDate(2026, 9, 14), QTime(1, 30), QTimeZone::utc()));
+    openAtMinimumSize();
+    waitUntil([&] { return isShown(QStringLiteral("fusion-next-class")); }, QStringLiteral("the next class"));
+    clickOnPage(QStringLiteral("fusion-next-class"));
+    expectMath221Sheet();
+    closeSheetWithEscape();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TimetableViews,
+                         ::testing::Values(UILanguage::Chinese, UILanguage::English));
+
+} // namespace
+} // namespace fw::test
