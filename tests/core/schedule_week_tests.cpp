@@ -218,6 +218,53 @@ TEST(ClassOccurrences, SessionsWinInsideTheirWindow)
     }
 }
 
+TEST(OccurrenceStatusLabel, CountdownRoundedUpThenRunningThenEnded)
+{
+    const ClassOccurrence lecture = occurrence("a", 10, 0, 11, 0);
+    const auto at = [](int hour, int minute, int second = 0) {
+        return zoned("Asia/Shanghai", 2026, 9, 14, hour, minute).addSecs(second);
+    };
+    const struct {
+        QDateTime now;
+        const char* label;
+    } cases[] = {
+        {at(9, 59, 30), "还有 1 分钟"},
+        {at(9, 59, 59), "还有 1 分钟"},
+        {at(9, 1), "还有 59 分钟"},
+        {at(9, 0), "还有 1 小时 0 分钟"},
+        {at(8, 0), "还有 2 小时 0 分钟"},
+        {at(7, 54, 30), "还有 2 小时 6 分钟"},
+        {at(10, 0), "正在上课"},
+        {at(10, 59, 59), "正在上课"},
+        {at(11, 0), "已结束"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(occurrenceStatusLabel(lecture, test.now), QString::fromUtf8(test.label)) << test.now.toString().toStdString();
+}
+
+TEST(ClassSessionRecord, TheEnginesSessionOrTheMeetingMarkedUnverified)
+{
+    // A timetable-only class on the day New York leaves daylight time.
+    const JsonList meetings = {meeting("m1", 7, "9:00", "10:30")};
+    const QList<ClassOccurrence> sunday =
+        classOccurrences(meetings, Json::object(), zoned("America/New_York", 2026, 11, 1, 12), newYork);
+    ASSERT_EQ(sunday.size(), 1);
+    const Json record = classSessionRecord(sunday[0]);
+    EXPECT_EQ(stringValue(record, "session_id"), stringValue(sunday[0].record, "id"));
+    EXPECT_EQ(stringValue(record, "start_at"), QStringLiteral("2026-11-01T14:00:00Z")); // EST, UTC-5
+    EXPECT_EQ(stringValue(record, "end_at"), QStringLiteral("2026-11-01T15:30:00Z"));
+    EXPECT_TRUE(strictBoolValue(member(record, "requirements_unverified")));
+    EXPECT_EQ(objectValue(record, "schedule_snapshot"), sunday[0].record);
+    EXPECT_FALSE(isOccurrenceCancelled(sunday[0]));
+
+    // An engine session is handed over as it is, cancelled or not.
+    const Json session{{"session_id", "s1"}, {"status", "cancelled"}, {"start_at", "2026-11-01T14:00:00Z"},
+                       {"end_at", "2026-11-01T15:00:00Z"}};
+    const ClassOccurrence fromSession{Json{{"id", "s1"}, {"class_session", session}}, sunday[0].start, sunday[0].end};
+    EXPECT_EQ(classSessionRecord(fromSession), session);
+    EXPECT_TRUE(isOccurrenceCancelled(fromSession));
+}
+
 TEST(SessionItems, IndicatorLabelsInPriorityOrder)
 {
     const auto item = [](const char* id, const char* type, Json extra = Json::object()) {
