@@ -1,22 +1,10 @@
 #include "observation_request.h"
 
+#include "core/character_count.h"
+
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 namespace fw {
-namespace {
-
-// User-perceived characters (grapheme clusters), not UTF-16 units.
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
-} // namespace
 
 std::optional<ExternalObservationRequest> parseObservationRequest(const QStringList& arguments)
 {

@@ -19,7 +19,7 @@ constexpr qint64 MiB = 1024 * KiB;
 // Every limit in one place. The engine's largest document in a heavy
 // semester is about 5 MB; the 24,000,000-byte bound is the one the task
 // history has always had, and no other document comes near it.
-constexpr std::array<FileKindLimit, 12> kLimits{{
+constexpr std::array<FileKindLimit, 14> kLimits{{
     // kind                          largest size     oversize                                  UTF-8  own path
     {FileKind::ConfigDocument,       4 * MiB,         OversizePolicy::Refuse,                   true,  true},
     {FileKind::ProjectDocument,      24'000'000,      OversizePolicy::Refuse,                   true,  true},
@@ -35,6 +35,10 @@ constexpr std::array<FileKindLimit, 12> kLimits{{
     {FileKind::GradeCSV,             2'000'000,       OversizePolicy::Refuse,                   false, false},
     {FileKind::ScheduleFile,         39'999'999,      OversizePolicy::Refuse,                   false, false},
     {FileKind::CourseMaterialPDF,    128 * MiB,       OversizePolicy::Refuse,                   false, false},
+    // The technical coverage report is shown whole; the engine keeps it
+    // to an excerpt, so anything larger is not a report it wrote.
+    {FileKind::CoverageReport,       2'000'000,       OversizePolicy::Refuse,                   true,  true},
+    {FileKind::CoverageDetail,       256'000,         OversizePolicy::Refuse,                   true,  true},
 }};
 
 constexpr bool tableIsInKindOrder()

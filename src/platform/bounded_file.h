@@ -38,6 +38,8 @@ enum class FileKind {
     GradeCSV,            // a grade export chosen by the student
     ScheduleFile,        // a timetable picture or PDF to import
     CourseMaterialPDF,   // a PDF whose text the engine asks for
+    CoverageReport,      // data/coverage_diagnostics.json
+    CoverageDetail,      // one file of data/coverage_diagnostics_details/
 };
 
 // What happens to a file larger than its kind allows.
