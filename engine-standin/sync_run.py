@@ -186,6 +186,10 @@ def write_documents(project, scenario, args, exit_status, output):
     writer.append_lines("notification_log.jsonl", built["notification_events"], NOTIFICATION_LOG_LIMIT,
                         unique_key="event_key")
     writer.put_json("sync_status.json", sync_status(project, built, args, exit_status, output))
+    # The technical coverage report follows the coverage the sync recorded.
+    # Imported here: the report's module takes the read-only check from this one.
+    import coverage_diagnostics
+    coverage_diagnostics.write_report(project, *coverage_diagnostics.build_report(built["coverage"], now))
     writer.finish_scenario("scan_history.jsonl")
     school = built["school_state"]
     writer.append_lines("scan_history.jsonl", [{

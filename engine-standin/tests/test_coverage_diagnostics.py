@@ -41,10 +41,35 @@ class CoverageDiagnosticsTest(unittest.TestCase):
         for key in keys:
             self.assertRegex(key, DETAIL_KEY)
             detail = project.data("coverage_diagnostics_details/%s.json" % key)
-            self.assertEqual(detail["evidence_total"], len(detail["evidence"]))
+            self.assertGreaterEqual(detail["evidence_total"], len(detail["evidence"]))
         # Same coverage, same version.
         self.assertEqual(self.rebuild(project).returncode, 0)
         self.assertEqual(project.data("coverage_diagnostics.json")["version"], report["version"])
+
+    def test_sync_writes_a_report_with_every_kind_of_row(self):
+        project = Project(self)
+        self.assertEqual(project.run().returncode, 0)
+        report = project.data("coverage_diagnostics.json")
+        sources = [source for course in report["courses"] for source in course["sources"]]
+        states = {source["state"] for source in sources}
+        for state in ("covered", "covered_by_generic_reader", "covered_by_fallback", "not_connected",
+                      "unsupported", "not_published", "authentication_required", "stale", "unknown",
+                      "not_applicable", "connected_but_partial", "archived"):
+            self.assertIn(state, states)
+        self.assertTrue(any(not source["types"] for source in sources))
+        self.assertTrue(any(source["last_checked_at"] == "" for source in sources))
+        self.assertTrue(any("EXAM_NOTICE" in source["types"] for source in sources))
+        details = {source["detail_key"]: project.data("coverage_diagnostics_details/%s.json" % source["detail_key"])
+                   for source in sources}
+        canvas = details[report["courses"][0]["sources"][0]["detail_key"]]
+        self.assertEqual(len(canvas["evidence"]), 12)
+        self.assertEqual(canvas["evidence_total"], 40)
+        addresses = [item["source_url"] for item in canvas["evidence"]]
+        self.assertTrue(any(address.startswith("https://canvas") for address in addresses))
+        for prefix in ("http://", "HTTPS://", "https://student@"):
+            self.assertTrue(any(address.startswith(prefix) for address in addresses), prefix)
+        self.assertTrue(any(detail["fallback"] for detail in details.values()))
+        self.assertTrue(all(len(detail["evidence"]) <= 100 for detail in details.values()))
 
     def test_stale_details_are_removed(self):
         project = Project(self)
