@@ -1,5 +1,7 @@
 #include "link_rules.h"
 
+#include "core/url_components.h"
+
 namespace fw {
 
 std::optional<QUrl> linkURL(const QString& text, std::initializer_list<QStringView> allowedSchemes)
@@ -24,6 +26,15 @@ std::optional<QUrl> linkURL(const QString& text, std::initializer_list<QStringVi
 std::optional<QUrl> httpsLinkURL(const QString& text)
 {
     return linkURL(text, {u"https"});
+}
+
+std::optional<QUrl> httpsLinkWithoutUserURL(const QString& text)
+{
+    std::optional<QUrl> url = httpsLinkURL(text);
+    const std::optional<URLComponents> parts = urlComponents(text);
+    if (!url || !parts || parts->host.isEmpty() || parts->hasUser || parts->hasPassword)
+        return std::nullopt;
+    return url;
 }
 
 } // namespace fw

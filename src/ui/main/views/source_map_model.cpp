@@ -21,7 +21,7 @@ constexpr std::size_t kShownEvidence = 4;
 } // namespace
 
 SourceMapModel::SourceMapModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
-    : QObject(parent), m_store(store)
+    : QObject(parent), m_store(store), m_language(language)
 {
     connect(store.syncPresentation(), &SyncPresentation::stateChanged, this, &SourceMapModel::refresh);
     connect(&language, &UILanguagePreference::currentChanged, this, &SourceMapModel::refresh);
@@ -99,6 +99,15 @@ void SourceMapModel::refresh()
         return;
     m_map = map;
     Q_EMIT changed();
+}
+
+void SourceMapModel::offerCoverageReport(const QString& reportFolder,
+                                         CoverageReportModel::RegenerateOperation regenerate)
+{
+    if (m_coverageReport || reportFolder.isEmpty() || !regenerate)
+        return;
+    m_coverageReport = std::make_unique<CoverageReportModel>(reportFolder, std::move(regenerate), m_language);
+    Q_EMIT coverageReportChanged();
 }
 
 void SourceMapModel::openEvidence(int course, int source, int evidence)

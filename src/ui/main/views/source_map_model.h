@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coverage_report_model.h"
 #include "platform/clock.h"
 
 #include <QList>
@@ -26,6 +27,9 @@ class SourceMapModel : public QObject {
     // {title, intro, courses: [{title, gradeLine, sources: [{title, purpose,
     // reason, capabilities, lastVerified, evidence: [{quote, linkText}]}]}]}
     Q_PROPERTY(QVariantMap map READ map NOTIFY changed)
+    // The technical coverage report's launcher; null until the host offers
+    // both the report folder and a way to regenerate the report.
+    Q_PROPERTY(fw::CoverageReportModel* coverageReport READ coverageReport NOTIFY coverageReportChanged)
 public:
     SourceMapModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
     ~SourceMapModel() override;
@@ -35,12 +39,20 @@ public:
     // Opens an evidence link (https only) through the URL opener.
     Q_INVOKABLE void openEvidence(int course, int source, int evidence);
 
+    CoverageReportModel* coverageReport() const { return m_coverageReport.get(); }
+    // Shows the report launcher for the folder that holds
+    // coverage_diagnostics.json; offered once, later offers are ignored.
+    void offerCoverageReport(const QString& reportFolder, CoverageReportModel::RegenerateOperation regenerate);
+
 Q_SIGNALS:
     void changed();
+    void coverageReportChanged();
 
 private:
     WhistleStore& m_store;
+    UILanguagePreference& m_language;
     std::unique_ptr<ClockTimer> m_tick;
+    std::unique_ptr<CoverageReportModel> m_coverageReport;
     QVariantMap m_map;
     // The evidence links by course, source and evidence position.
     QList<QList<QList<std::optional<QUrl>>>> m_links;

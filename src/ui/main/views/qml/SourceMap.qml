@@ -39,4 +39,9 @@ ColumnLayout {
             }
         }
     }
+    // Only when the host offered the report folder and its regeneration.
+    Repeater {
+        model: map.model.coverageReport !== null ? 1 : 0
+        CoverageDiagnosticsLauncher { model: map.model.coverageReport }
+    }
 }

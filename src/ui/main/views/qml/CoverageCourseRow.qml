@@ -1,0 +1,52 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// One course of the report: a disclosure whose open state is the store's;
+// open, it shows the grade coverage and one card per source.
+ColumnLayout {
+    id: course
+    required property CoverageReportModel report
+    required property var modelData
+    required property int index
+    readonly property bool open: report.openCourses[modelData.id] === true
+    objectName: "coverageCourse-" + index
+    Layout.fillWidth: true
+    spacing: 8
+
+    AbstractButton {
+        objectName: "coverageCourseToggle"
+        Layout.fillWidth: true
+        padding: 0
+        Accessible.name: course.modelData.label
+        Accessible.role: Accessible.Button
+        onClicked: course.report.setCourseOpen(course.modelData.id, !course.open)
+        contentItem: Label {
+            text: (course.open ? "▾ " : "▸ ") + course.modelData.label
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.headingSize
+            font.weight: Font.Medium
+        }
+    }
+    // Built only while open, so a closed course costs nothing.
+    Repeater {
+        model: course.open ? 1 : 0
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            spacing: 12
+            NoteLabel { text: course.modelData.gradeLine }
+            Repeater {
+                model: course.modelData.sources
+                CoverageSourceCard {
+                    report: course.report
+                    courseIndex: course.index
+                }
+            }
+        }
+    }
+    Divider {}
+}
