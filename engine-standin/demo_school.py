@@ -664,8 +664,22 @@ class Semester:
             "window_end": day_key(last),
             "range_unconfirmed": False,
             "sessions": self.meeting_sessions(meetings, first, last),
-            "unmapped_rules": [],
+            "unmapped_rules": self.unmapped_rules(),
         }
+
+    def unmapped_rules(self):
+        """A syllabus rule the engine could not tie to one class."""
+        course = next((c for c in self.courses if c.code == LECTURE_QUIZ_COURSE), None)
+        if course is None:
+            return []
+        return [{
+            "course_id": course.canvas_id,
+            "title": "缺课补测 Missed lecture quizzes",
+            "source_text": "Up to two missed lecture quizzes may be replaced by the final exam weight.",
+            "source_url": self.canvas_url(course, "assignments/syllabus"),
+            "intelligence_type": "source_only",
+            "source_stale": False,
+        }]
 
     def archived_sessions(self):
         meetings = [record for course in self.courses for record in self.meeting_records(course)]

@@ -176,6 +176,34 @@ TEST_P(TimetableViews, TheStudentTodayPagesNextClassOpensItsSessionSheet)
     closeSheetWithEscape();
 }
 
+TEST_P(TimetableViews, ACoursesUpcomingClassOpensItsSheetAndItsUnmappedRulesCarryTheirCaveats)
+{
+    // 09:30 in Shanghai: Monday's MATH 221 lecture is still to come.
+    clock.setNow(QDateTime(QDate(2026, 9, 14), QTime(1, 30), QTimeZone::utc()));
+    openAtMinimumSize();
+    click(QStringLiteral("sidebarRow-courses"));
+    waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
+    QQuickItem* card = find(QStringLiteral("courseCard-MATH 221"));
+    click(findIn(card, QStringLiteral("courseToggle")));
+    waitUntil([&] { return isShown(QStringLiteral("expandedCourse")); }, QStringLiteral("the expanded course"));
+
+    QQuickItem* sources = find(QStringLiteral("unmappedSessionSources"));
+    EXPECT_EQ(visibleText(sources),
+              tr("▸ 来源说明 · 课次与完成待核验", "▸ Source details · class occurrence and completion unverified"));
+    click(findIn(sources, QStringLiteral("disclosureToggle")));
+    waitUntil([&] { return visibleText(sources).contains(QStringLiteral("缺课补测 Missed lecture quizzes")); },
+              QStringLiteral("the unmapped rule"));
+    const QString rule = visibleText(sources);
+    EXPECT_TRUE(rule.contains(tr("原文日期的时区、提交入口和个人完成情况待核验。",
+                                 "The source date's time zone, submission entry, and personal completion are unverified.")))
+        << rule.toStdString();
+    EXPECT_TRUE(rule.contains(tr("查看来源 ↗", "View source ↗"))) << rule.toStdString();
+
+    click(findShownWithPrefix(QStringLiteral("upcomingClass")).first());
+    expectMath221Sheet();
+    closeSheetWithEscape();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TimetableViews,
                          ::testing::Values(UILanguage::Chinese, UILanguage::English));
 

@@ -121,6 +121,22 @@ TEST(SessionItemTexts, GradedItemsNotesRulesAndSources)
     EXPECT_EQ(stringValue(sources[2], "url"), QStringLiteral("https://b"));
 }
 
+TEST(UnmappedSources, HeadingNoteAndTheCaveatsOfEachRule)
+{
+    LanguageScope scope(UILanguage::Chinese);
+    const Json document{{"unmapped_rules",
+                         {{{"course_id", 7}, {"title", "T"}, {"source_text", "Rule"}, {"intelligence_type", "source_only"},
+                           {"source_stale", true}, {"source_url", "http://plain"}}}}};
+    EXPECT_TRUE(unmappedSourcesValue(document, std::nullopt).isEmpty());
+    EXPECT_TRUE(unmappedSourcesValue(document, 8).isEmpty());
+    const QVariantMap value = unmappedSourcesValue(document, 7);
+    EXPECT_EQ(value.value("title").toString(), QStringLiteral("来源说明 · 课次与完成待核验"));
+    const QVariantMap rule = value.value("rules").toList().at(0).toMap();
+    EXPECT_EQ(rule.value("sourceOnly").toString(), QStringLiteral("原文日期的时区、提交入口和个人完成情况待核验。"));
+    EXPECT_EQ(rule.value("stale").toString(), QStringLiteral("保存来源 · 当前有效性待核验"));
+    EXPECT_EQ(rule.value("linkText").toString(), QString()); // not https
+}
+
 TEST(TimeLineMinute, OnlyOnTheDayAndInsideTheShownHours)
 {
     const QDateTime day = shanghai(2026, 9, 14);

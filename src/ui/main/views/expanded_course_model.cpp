@@ -4,6 +4,7 @@
 #include "core/session_items.h"
 #include "core/task_ordering.h"
 #include "course_structure_value.h"
+#include "session_detail_rows.h"
 #include "session_wording.h"
 #include "ui/main/courses/course_rows.h"
 #include "ui/main/courses/course_store_inputs.h"
@@ -41,6 +42,7 @@ void ExpandedCourseModel::update(const CourseItem& course)
     const ExpandedCourseTexts texts = expandedCourseTexts(m_store, course, timetableSessionWording(), clock);
 
     m_hasGradeCourse = texts.gradeCourse.has_value();
+    m_unmappedSources = unmappedSourcesValue(m_store.classSessions(), strictIntValue(member(course.data, "canvas_course_id")));
     m_upcomingTitle = texts.upcomingTitle.value_or(QString());
     m_upcomingClasses.clear();
     m_sessions.clear();

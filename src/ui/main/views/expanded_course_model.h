@@ -24,6 +24,9 @@ class ExpandedCourseModel : public QObject {
     QML_NAMED_ELEMENT(ExpandedCourseModel)
     QML_UNCREATABLE("Created by the course list")
     Q_PROPERTY(bool hasGradeCourse READ hasGradeCourse NOTIFY textsChanged)
+    // The course's class-session source rules tied to no class; see
+    // unmappedSourcesValue ({} when none).
+    Q_PROPERTY(QVariantMap unmappedSources READ unmappedSources NOTIFY textsChanged)
     Q_PROPERTY(QString upcomingTitle READ upcomingTitle NOTIFY textsChanged)
     // [{typeAndSection, startAndLocation, indicators}]
     Q_PROPERTY(QVariantList upcomingClasses READ upcomingClasses NOTIFY textsChanged)
@@ -48,6 +51,7 @@ public:
     void update(const CourseItem& course);
 
     bool hasGradeCourse() const { return m_hasGradeCourse; }
+    QVariantMap unmappedSources() const { return m_unmappedSources; }
     QString upcomingTitle() const { return m_upcomingTitle; }
     QVariantList upcomingClasses() const { return m_upcomingClasses; }
     bool hasStructure() const { return !m_structure.isEmpty(); }
@@ -80,6 +84,7 @@ private:
     TaskCardListModel m_completed;
     AssessmentListModel m_assessments;
     bool m_hasGradeCourse = false;
+    QVariantMap m_unmappedSources;
     QString m_upcomingTitle;
     QVariantList m_upcomingClasses;
     QList<Json> m_sessions;

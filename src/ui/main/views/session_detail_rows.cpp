@@ -235,6 +235,42 @@ QVariantMap sessionHighlights(const Json& session, const JsonList& platforms)
     return {{QStringLiteral("sections"), sections}, {QStringLiteral("note"), note}};
 }
 
+QVariantMap unmappedSourcesValue(const Json& document, std::optional<std::int64_t> courseID)
+{
+    const JsonList rules = unmappedSessionRules(document, courseID);
+    if (rules.empty())
+        return {};
+    QVariantList rows;
+    for (const Json& rule : rules) {
+        const auto source = httpsLinkURL(stringValue(rule, "source_url"));
+        rows.append(QVariantMap{
+            {QStringLiteral("title"), stringValue(rule, "title")},
+            {QStringLiteral("text"), stringValue(rule, "source_text")},
+            {QStringLiteral("sourceOnly"),
+             stringValue(rule, "intelligence_type") == u"source_only"
+                 ? bilingualText(QStringLiteral("原文日期的时区、提交入口和个人完成情况待核验。"),
+                                 QStringLiteral("The source date's time zone, submission entry, and personal "
+                                                "completion are unverified."))
+                 : QString()},
+            {QStringLiteral("stale"), isTrue(rule, "source_stale")
+                                          ? bilingualText(QStringLiteral("保存来源 · 当前有效性待核验"),
+                                                          QStringLiteral("Saved source · current validity unverified"))
+                                          : QString()},
+            {QStringLiteral("linkText"),
+             source ? bilingualText(QStringLiteral("查看来源 ↗"), QStringLiteral("View source ↗")) : QString()},
+            {QStringLiteral("linkURL"), source ? source->toString() : QString()},
+        });
+    }
+    return {
+        {QStringLiteral("title"), bilingualText(QStringLiteral("来源说明 · 课次与完成待核验"),
+                                                QStringLiteral("Source details · class occurrence and completion unverified"))},
+        {QStringLiteral("note"), bilingualText(QStringLiteral("以下说明的具体课次与当前有效性尚未核验；个人完成情况待核验。"),
+                                               QStringLiteral("Specific class occurrences and current validity are "
+                                                              "unverified; personal completion is also unverified."))},
+        {QStringLiteral("rules"), rows},
+    };
+}
+
 QVariantList classSessionDetailRows(const Json& session, const JsonList& platforms, const AcademicCalendar& calendar)
 {
     QVariantList rows{headerRow(session, calendar)};

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <optional>
 
 namespace fw {
 
@@ -31,6 +32,11 @@ QVariantMap sessionItemRow(const Json& item, const JsonList& platforms);
 // course-pattern note's title and detail; empty sections are left out, and
 // with nothing at all the map is empty.
 QVariantMap sessionHighlights(const Json& session, const JsonList& platforms);
+
+// The course's source rules tied to no class, under a heading that calls
+// them unverified: {} when there are none; else {title, note, rules:
+// [{title, text, sourceOnly, stale, linkText, linkURL}]}.
+QVariantMap unmappedSourcesValue(const Json& document, std::optional<std::int64_t> courseID);
 
 QVariantList classSessionDetailRows(const Json& session, const JsonList& platforms,
                                     const AcademicCalendar& calendar);

@@ -15,6 +15,33 @@ ColumnLayout {
 
     Divider { padding: 3 }
 
+    // Source rules of the course that no class confirms, with their caveats.
+    DisclosureGroup {
+        id: unmapped
+        objectName: "unmappedSessionSources"
+        Layout.fillWidth: true
+        readonly property var sources: expanded.content.unmappedSources
+        title: sources.title ?? ""
+        NoteLabel { text: unmapped.sources.note ?? "" }
+        Repeater {
+            model: unmapped.sources.rules ?? []
+            delegate: ColumnLayout {
+                id: rule
+                required property var modelData
+                Layout.fillWidth: true
+                spacing: 4
+                NoteLabel { text: rule.modelData.title; tone: "primary"; font.weight: Font.Medium }
+                SelectableText { text: rule.modelData.text }
+                NoteLabel { text: rule.modelData.sourceOnly }
+                NoteLabel { text: rule.modelData.stale; tone: "orange" }
+                LinkButton {
+                    text: rule.modelData.linkText
+                    onClicked: expanded.content.openSourceLink(rule.modelData.linkURL)
+                }
+            }
+        }
+    }
+
     Label {
         visible: text !== ""
         text: expanded.content.upcomingTitle
@@ -28,6 +55,7 @@ ColumnLayout {
             id: session
             required property int index
             required property var modelData
+            objectName: "upcomingClass"
             Layout.fillWidth: true
             padding: 0
             topPadding: 5
