@@ -2,35 +2,22 @@
 // process over a damaged profile ends on its own within its time limit with
 // its verdict, and a configuration nested 100,000 levels does not stop the
 // desktop program from starting. Neither run changes the project.
-#include "core/engine/engine_environment.h"
-#include "core/engine/engine_run.h"
-#include "platform/bundle.h"
 #include "support/document_damages.h"
+#include "support/program_run.h"
+#include "support/standin_run.h"
 #include "support/temp_project.h"
-#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QProcess>
+#include <QFile>
 
 namespace {
 
 using fw::Json;
+using fw::test::ProgramRun;
 using fw::test::TempProject;
 
-const Json kLockedDown = {{"setup_complete", true},         {"canvas_base_url", "https://canvas.demo.edu"},
-                          {"distribution_fixture", true},   {"daily_writes_enabled", false},
-                          {"auto_sync_enabled", false},     {"notifications_enabled", false},
-                          {"allow_new_model_calls", false}, {"allow_connection_read", false}};
-
-struct ProgramRun {
-    bool finished = false;
-    QProcess::ExitStatus exit = QProcess::CrashExit;
-    int status = -1;
-    QByteArray out;
-    qint64 elapsedMs = 0;
-};
+const Json& kLockedDown = fw::test::lockedDownProfileConfig();
 
 class DamagedProjectRunTest : public ::testing::Test {
 protected:
@@ -38,52 +25,16 @@ protected:
     {
         project.writeConfig({{"setup_complete", true}, {"canvas_base_url", "https://canvas.demo.edu"}});
         project.writeFile("secrets/canvas_token", "fixture");
-        fw::EngineInvocation sync;
-        const QString resources = fw::Bundle::resourcesPath();
-        sync.interpreter = fw::bundledInterpreterPath(resources);
-        sync.project = project.path();
-        sync.module = resources + "/engine/engine.pyc";
-        sync.flags = {"--run-source", "app"};
-        sync.environment = fw::engineEnvironment(project.path());
-        sync.environment.insert("FERNWHISTLE_STANDIN_TODAY", "2026-09-14");
-        ASSERT_TRUE(fw::runEngineBlocking(sync).succeeded());
+        ASSERT_TRUE(fw::test::runStandInSync(project, {"--run-source", "app"}, "2026-09-14").succeeded());
     }
 
-    // The program with its own home, settings and data folders.
-    QProcessEnvironment environment() const
+    // The program read-only over the project, with its own home.
+    ProgramRun run(const QStringList& arguments) const
     {
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", user.path());
-        environment.insert("XDG_CONFIG_HOME", user.filePath(".config"));
-        environment.insert("XDG_DATA_HOME", user.filePath(".local/share"));
-        environment.insert("FERNWHISTLE_HOME", project.path());
-        environment.insert("FERNWHISTLE_TESTING", "1");
+        auto environment = fw::test::isolatedProgramEnvironment(user, project);
         environment.insert("FERNWHISTLE_READ_ONLY", "1");
         environment.insert("FERNWHISTLE_STANDIN_TODAY", "2026-09-14");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        return environment;
-    }
-
-    ProgramRun run(const QStringList& arguments)
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        QElapsedTimer timer;
-        timer.start();
-        process.start(fw::test::programPath(), arguments);
-        ProgramRun result;
-        // A safety net far above the check's own 20 seconds: a hang shows as
-        // an unfinished run, not as a stuck test.
-        result.finished = process.waitForFinished(120000);
-        if (!result.finished) {
-            process.kill();
-            process.waitForFinished();
-        }
-        result.elapsedMs = timer.elapsed();
-        result.exit = process.exitStatus();
-        result.status = process.exitCode();
-        result.out = process.readAllStandardOutput();
-        return result;
+        return fw::test::runProgram(arguments, environment);
     }
 
     void damage(const char* relative, const char* damageName) const

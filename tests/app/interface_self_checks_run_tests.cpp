@@ -1,84 +1,42 @@
 // The desktop program's self-check flags run as processes over temporary
 // projects written by the stand-in engine: each renders, connects or
 // refreshes, prints its verdict and ends on its own.
-#include "core/engine/engine_environment.h"
-#include "core/engine/engine_run.h"
-#include "platform/bundle.h"
+#include "support/program_run.h"
+#include "support/standin_run.h"
 #include "support/temp_project.h"
-#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 
 namespace {
 
 using fw::Json;
+using fw::test::ProgramRun;
 using fw::test::TempProject;
-
-struct ProgramRun {
-    bool finished = false;
-    int status = -1;
-    QString out;
-    QString err;
-};
 
 class SelfCheckRunTest : public ::testing::Test {
 protected:
-    // The program with its own home, settings and data folders, so that
-    // neither the language choice nor the window frame of the machine's
-    // user is read or written.
+    // The program with its own home over the project, and the check
+    // server's address and token the first-run checks type in.
     QProcessEnvironment environment() const
     {
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", user.path());
-        environment.insert("XDG_CONFIG_HOME", user.filePath(".config"));
-        environment.insert("XDG_DATA_HOME", user.filePath(".local/share"));
-        environment.insert("FERNWHISTLE_HOME", project.path());
-        environment.insert("FERNWHISTLE_TESTING", "1");
+        auto environment = fw::test::isolatedProgramEnvironment(user, project);
         environment.insert("FERNWHISTLE_STANDIN_TODAY", "2026-09-14");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("FERNWHISTLE_CHECK_URL", "https://canvas.school.example");
         environment.insert("FERNWHISTLE_CHECK_TOKEN", "7~CheckToken0123456789");
         return environment;
     }
-
-    ProgramRun run(const QStringList& arguments, const QProcessEnvironment& env)
-    {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(fw::test::programPath(), arguments);
-        ProgramRun result;
-        // Generous: every check ends in a few seconds, but a loaded machine
-        // must not turn a slow pass into a failure.
-        result.finished = process.waitForFinished(120000);
-        if (!result.finished) {
-            process.kill();
-            process.waitForFinished();
-        }
-        result.status = process.exitCode();
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
-    ProgramRun run(const QStringList& arguments) { return run(arguments, environment()); }
+    ProgramRun run(const QStringList& arguments) const { return fw::test::runProgram(arguments, environment()); }
 
     // A project that the stand-in engine connected and synced.
     void connectProject()
     {
         project.writeConfig({{"setup_complete", true}, {"canvas_base_url", "https://canvas.demo.edu"}});
         project.writeFile("secrets/canvas_token", "fixture");
-        fw::EngineInvocation sync;
-        const QString resources = fw::Bundle::resourcesPath();
-        sync.interpreter = fw::bundledInterpreterPath(resources);
-        sync.project = project.path();
-        sync.module = resources + "/engine/engine.pyc";
-        sync.flags = {"--run-source", "setup", "--sync-mode", "full"};
-        sync.environment = fw::engineEnvironment(project.path());
-        ASSERT_TRUE(fw::runEngineBlocking(sync).succeeded());
+        ASSERT_TRUE(fw::test::runStandInSync(project, {"--run-source", "setup", "--sync-mode", "full"}).succeeded());
     }
 
     static void expectPicture(const QString& path)
@@ -97,7 +55,7 @@ TEST_F(SelfCheckRunTest, UICheckOnAFreshProjectRendersTheFirstRunScreen)
     const ProgramRun result = run({"--beta-ui-check"});
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out, QStringLiteral("全新用户进入 Setup；地址与密码字段已渲染。\n"));
+    EXPECT_EQ(result.outText(), QStringLiteral("全新用户进入 Setup；地址与密码字段已渲染。\n"));
     expectPicture(project.filePath("cache/setup-check.png"));
     // The typed token stays in memory: nothing was connected or stored.
     EXPECT_FALSE(QFileInfo::exists(project.filePath("secrets/canvas_token")));
@@ -109,7 +67,7 @@ TEST_F(SelfCheckRunTest, UICheckOnAConfiguredProjectRendersAllFivePages)
     const ProgramRun result = run({"--beta-ui-check"});
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out, QStringLiteral("已连接用户进入主界面；配置重载和四页渲染通过。\n"));
+    EXPECT_EQ(result.outText(), QStringLiteral("已连接用户进入主界面；配置重载和四页渲染通过。\n"));
     for (const char* page : {"今日", "课程", "课表", "动态", "设置"})
         expectPicture(project.filePath(QStringLiteral("cache/page-%1.png").arg(QString::fromUtf8(page))));
 }
@@ -124,10 +82,10 @@ TEST_F(SelfCheckRunTest, ConnectCheckConnectsInstallsTheJobsAndRemovesThemAgain)
     auto env = environment();
     env.insert("PATH", bin + ":" + env.value("PATH"));
 
-    const ProgramRun result = run({"--beta-connect-check"}, env);
+    const ProgramRun result = fw::test::runProgram({"--beta-connect-check"}, env);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out, QStringLiteral("首次连接按钮、错误输入、同步进入主界面和自动安装通过（隔离测试）。\n"));
+    EXPECT_EQ(result.outText(), QStringLiteral("首次连接按钮、错误输入、同步进入主界面和自动安装通过（隔离测试）。\n"));
     const Json config = project.readJson("config.json");
     EXPECT_EQ(config["setup_complete"], true);
     EXPECT_EQ(config["auto_sync_enabled"], false);
@@ -148,7 +106,7 @@ TEST_F(SelfCheckRunTest, FastRefreshCheckRunsOneRealSync)
     const ProgramRun result = run({"--test-refresh"});
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out,
+    EXPECT_EQ(result.outText(),
               QStringLiteral("真实 Fast Refresh 通过：状态检查完成；无变化复用原 UI 快照，有变化才提交。\n"));
     // The last sync is the app's fast one, not the full one that set it up.
     const Json status = project.readJson("data/sync_status.json");
@@ -165,7 +123,7 @@ TEST_F(SelfCheckRunTest, ExternalConnectionActionsSayTheyAreNotAvailable)
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(result.out.isEmpty());
-        EXPECT_TRUE(result.err.contains(arguments.first() + " is not available in this build.\n")) << result.err.toStdString();
+        EXPECT_TRUE(result.errText().contains(arguments.first() + " is not available in this build.\n")) << result.err.toStdString();
     }
 }
 

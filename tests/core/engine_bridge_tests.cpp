@@ -3,6 +3,7 @@
 #include "core/engine/engine_environment.h"
 #include "core/engine/engine_run.h"
 #include "platform/bundle.h"
+#include "support/standin_run.h"
 #include "support/temp_project.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace fw {
 namespace {
 
+using test::standInInvocation;
 using test::TempProject;
 
 TEST(EngineEnvironment, ReplacesInterpreterVariablesAndKeepsTheRest)
@@ -74,21 +76,10 @@ TEST(EngineEnvironment, ScriptPathsFollowTheLogicalNames)
     }
 }
 
-EngineInvocation standInInvocation(const TempProject& project, const QString& module)
-{
-    EngineInvocation invocation;
-    const QString resources = Bundle::resourcesPath();
-    invocation.interpreter = bundledInterpreterPath(resources);
-    invocation.project = project.path();
-    invocation.module = module;
-    invocation.environment = engineEnvironment(project.path());
-    return invocation;
-}
-
 TEST(EngineRun, PersonalContextAnswersOneRequestOnStandardInput)
 {
     TempProject project;
-    EngineInvocation invocation = standInInvocation(project, Bundle::resourcesPath() + QStringLiteral("/engine/personal_context.pyc"));
+    EngineInvocation invocation = standInInvocation(project, QStringLiteral("personal_context.pyc"));
     invocation.standardInput = QByteArrayLiteral(R"({"operation":"classify","items":[{"id":"a"}],"canvas":{},"schedule":{}})");
     invocation.output = EngineInvocation::Output::StdoutOnly;
     const EngineResult result = runEngineBlocking(invocation);
@@ -108,7 +99,8 @@ TEST(EngineRun, ReadsLargeOutputToTheEndAndPassesTheEnvironment)
                       "sys.stdout.flush()\n"
                       "sys.stderr.write('|' + os.environ['FERNWHISTLE_HOME'] + '|' + os.getcwd())\n"
                       "sys.exit(3)\n");
-    const EngineInvocation invocation = standInInvocation(project, project.filePath(QStringLiteral("probe.py")));
+    EngineInvocation invocation = standInInvocation(project);
+    invocation.module = project.filePath(QStringLiteral("probe.py"));
     const EngineResult result = runEngineBlocking(invocation);
     EXPECT_TRUE(result.launched);
     EXPECT_EQ(result.exitStatus, 3);
@@ -120,7 +112,8 @@ TEST(EngineRun, ReadsLargeOutputToTheEndAndPassesTheEnvironment)
 TEST(EngineRun, MissingInterpreterIsALaunchFailure)
 {
     TempProject project;
-    EngineInvocation invocation = standInInvocation(project, project.filePath(QStringLiteral("none.py")));
+    EngineInvocation invocation = standInInvocation(project);
+    invocation.module = project.filePath(QStringLiteral("none.py"));
     invocation.interpreter = project.filePath(QStringLiteral("no-python"));
     const EngineResult result = runEngineBlocking(invocation);
     EXPECT_FALSE(result.launched);

@@ -10,6 +10,7 @@
 #include "platform/bundle.h"
 #include "platform/wake_observer.h"
 #include "support/fake_clock.h"
+#include "support/standin_run.h"
 #include "support/temp_project.h"
 
 #include <gtest/gtest.h>
@@ -135,13 +136,8 @@ protected:
     // One stand-in sync in the project, with an optional scenario.
     EngineResult runStandIn(const Json& scenario = Json::object(), const QStringList& flags = {QStringLiteral("--run-source"), QStringLiteral("app")})
     {
-        EngineInvocation invocation;
-        const QString resources = Bundle::resourcesPath();
-        invocation.interpreter = bundledInterpreterPath(resources);
-        invocation.project = project.path();
-        invocation.module = resources + QStringLiteral("/engine/engine.pyc");
+        EngineInvocation invocation = standInInvocation(project);
         invocation.flags = flags;
-        invocation.environment = engineEnvironment(project.path());
         invocation.environment.insert(QStringLiteral("FERNWHISTLE_STANDIN_TODAY"), todayKey);
         if (!scenario.empty()) {
             project.writeJson(QStringLiteral("scenario.json"), scenario);
