@@ -45,7 +45,7 @@ ReadResult<IsolatedRequirementProfile> loadIsolatedRequirementProfile(const QStr
     // The root itself must already be canonical: a profile that names its
     // root is only a pin when the root cannot be reached by another spelling.
     if (root.isEmpty() || QDir::cleanPath(root) != root || pathPassesThroughSymbolicLink(root))
-        return fileReadNoPermissionError();
+        return noPermissionReadError();
     const ReadResult<QString> path = isSafeRelativePath(root, QStringLiteral("isolated_requirement_profile.json"));
     if (!path)
         return path.error();

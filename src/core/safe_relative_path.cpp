@@ -8,12 +8,6 @@
 
 namespace fw {
 
-ReadError fileReadNoPermissionError()
-{
-    return ReadError{fileReadErrorDomain, fileReadNoPermissionCode,
-                     QStringLiteral("The file couldn’t be opened because you don’t have permission to view it.")};
-}
-
 bool pathPassesThroughSymbolicLink(const QString& absolutePath)
 {
     QString prefix;
@@ -34,15 +28,15 @@ ReadResult<QString> isSafeRelativePath(const QString& base, const QString& relat
     const QString basePath = QDir::cleanPath(base);
     const QString candidate = QDir::cleanPath(basePath + QLatin1Char('/') + relative);
     if (relative.startsWith(QLatin1Char('/')))
-        return fileReadNoPermissionError();
+        return noPermissionReadError();
     for (const QString& piece : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (piece == QStringLiteral(".."))
-            return fileReadNoPermissionError();
+            return noPermissionReadError();
     }
     if (!QDir::isAbsolutePath(candidate) || pathPassesThroughSymbolicLink(candidate))
-        return fileReadNoPermissionError();
+        return noPermissionReadError();
     if (!candidate.startsWith(basePath + QLatin1Char('/')))
-        return fileReadNoPermissionError();
+        return noPermissionReadError();
     return candidate;
 }
 

@@ -11,10 +11,6 @@
 
 namespace fw {
 
-// The platform's "no permission to read" file error, which a refused path
-// reports: a refusal is about what may be read, not about a missing file.
-ReadError fileReadNoPermissionError();
-
 // True when some component of the absolute path, from the root down, is a
 // symbolic link. Components that do not exist (yet) are not links.
 bool pathPassesThroughSymbolicLink(const QString& absolutePath);

@@ -126,8 +126,7 @@ ReadError readErrorFor(FileRefusal refusal)
         return ReadError{fileReadErrorDomain, fileReadNoSuchFileCode,
                          QStringLiteral("The file couldn’t be opened because there is no such file.")};
     case FileRefusal::NotPermitted:
-        return ReadError{fileReadErrorDomain, fileReadNoPermissionCode,
-                         QStringLiteral("The file couldn’t be opened because you don’t have permission to view it.")};
+        return noPermissionReadError();
     case FileRefusal::NotRegularFile:
     case FileRefusal::TooLarge:
     case FileRefusal::NotUtf8:

@@ -32,6 +32,31 @@ inline ReadError corruptFileReadError()
                      QStringLiteral("The file couldn’t be opened because it isn’t in the correct format.")};
 }
 
+// The file exists but this user may not read it.
+inline ReadError noPermissionReadError()
+{
+    return ReadError{fileReadErrorDomain, fileReadNoPermissionCode,
+                     QStringLiteral("The file couldn’t be opened because you don’t have permission to view it.")};
+}
+
+// The JSON reader's error for bytes that are not JSON at all, and the JSON
+// writer's for a value it cannot write, numbered as the platform the
+// documents were first read on numbered them.
+inline constexpr int jsonReadCorruptCode = 3840;
+inline constexpr int jsonWriteInvalidCode = 3852;
+
+inline ReadError jsonParseReadError()
+{
+    return ReadError{fileReadErrorDomain, jsonReadCorruptCode,
+                     QStringLiteral("The data couldn’t be read because it isn’t in the correct format.")};
+}
+
+inline ReadError jsonWriteReadError()
+{
+    return ReadError{fileReadErrorDomain, jsonWriteInvalidCode,
+                     QStringLiteral("The data couldn’t be written because it isn’t in the correct format.")};
+}
+
 template <typename T>
 class ReadResult {
 public:

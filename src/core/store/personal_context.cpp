@@ -12,18 +12,6 @@
 namespace fw {
 namespace {
 
-ReadError permissionError()
-{
-    return ReadError{fileReadErrorDomain, fileReadNoPermissionCode,
-                     QStringLiteral("The file couldn’t be opened because you don’t have permission to view it.")};
-}
-
-ReadError notJsonError()
-{
-    return ReadError{fileReadErrorDomain, jsonReadCorruptCode,
-                     QStringLiteral("The data couldn’t be read because it isn’t in the correct format.")};
-}
-
 ReadError launchError()
 {
     return ReadError{fileReadErrorDomain, fileReadNoSuchFileCode,
@@ -54,7 +42,7 @@ ReadResult<Json> PersonalContextRunner::run(const Json& request) const
     // Only classifying reads without changing anything; a read-only
     // project starts no other exchange.
     if (!dailyWritesEnabled(project) && stringValue(request, "operation") != QLatin1String("classify"))
-        return permissionError();
+        return noPermissionReadError();
     const QCoreApplication* app = QCoreApplication::instance();
     perfCount(app && QThread::currentThread() == app->thread() ? "python_requests_main" : "python_requests_worker");
 
@@ -84,7 +72,7 @@ ReadResult<Json> PersonalContextRunner::run(const Json& request) const
         return inputError();
     const std::optional<Json> reply = parseJsonValue(result.output);
     if (!reply)
-        return notJsonError();
+        return jsonParseReadError();
     return judgedReply(*reply, result.crashed ? -1 : result.exitStatus);
 }
 

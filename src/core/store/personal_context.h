@@ -39,7 +39,4 @@ struct PersonalContextRunner {
     ReadResult<Json> run(const Json& request) const;
 };
 
-// The error of output that is not JSON.
-inline constexpr int jsonReadCorruptCode = 3840;
-
 } // namespace fw

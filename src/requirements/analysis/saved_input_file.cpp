@@ -5,18 +5,6 @@
 
 namespace fw {
 
-ReadError jsonParseReadError()
-{
-    return ReadError{fileReadErrorDomain, jsonReadCorruptCode,
-                     QStringLiteral("The data couldn’t be read because it isn’t in the correct format.")};
-}
-
-ReadError jsonWriteReadError()
-{
-    return ReadError{fileReadErrorDomain, jsonWriteInvalidCode,
-                     QStringLiteral("The data couldn’t be written because it isn’t in the correct format.")};
-}
-
 void failCorruptInput()
 {
     throw SavedInputFailure{corruptFileReadError()};

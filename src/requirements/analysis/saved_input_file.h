@@ -19,13 +19,6 @@ struct SavedInputFailure {
     ReadError error;
 };
 
-// The platform JSON reader's error for bytes that are not JSON at all.
-inline constexpr int jsonReadCorruptCode = 3840;
-ReadError jsonParseReadError();
-// The platform JSON writer's error for a value it cannot write.
-inline constexpr int jsonWriteInvalidCode = 3852;
-ReadError jsonWriteReadError();
-
 // Throws the corrupt-file error (code 259), with no detail about which check
 // failed: callers learn that the input is unusable, not why.
 [[noreturn]] void failCorruptInput();

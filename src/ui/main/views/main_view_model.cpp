@@ -86,17 +86,6 @@ QString MainViewModel::headerSubtitle() const
     return pageSubtitle(m_store.page(), state, m_store.clock());
 }
 
-QString MainViewModel::syncStatus() const
-{
-    SyncStatusState state;
-    state.busy = m_store.busy();
-    state.fullSyncRunning = m_store.fullSyncRunning();
-    state.error = m_store.error();
-    state.justSynced = m_store.justSynced();
-    state.lastSync = m_store.lastSync();
-    return syncStatusText(state, m_store.clock());
-}
-
 bool MainViewModel::quickCheckEnabled() const { return fw::quickCheckEnabled(m_store.busy()); }
 QString MainViewModel::quickCheckTooltip() const { return fw::quickCheckTooltip(); }
 QString MainViewModel::quickCheckAccessibleName() const { return quickCheckAccessibilityLabel(); }

@@ -27,7 +27,6 @@ class MainViewModel : public QObject {
     Q_PROPERTY(int settingsPage READ settingsPage CONSTANT)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY textsChanged)
     Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY textsChanged)
-    Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY textsChanged)
     Q_PROPERTY(bool quickCheckEnabled READ quickCheckEnabled NOTIFY textsChanged)
     Q_PROPERTY(QString quickCheckTooltip READ quickCheckTooltip NOTIFY textsChanged)
     Q_PROPERTY(QString quickCheckAccessibleName READ quickCheckAccessibleName NOTIFY textsChanged)
@@ -51,7 +50,6 @@ public:
     int settingsPage() const { return 4; }
     QString headerTitle() const;
     QString headerSubtitle() const;
-    QString syncStatus() const;
     bool quickCheckEnabled() const;
     QString quickCheckTooltip() const;
     QString quickCheckAccessibleName() const;
