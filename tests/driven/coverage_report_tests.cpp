@@ -4,7 +4,8 @@
 // cards, a source's technical detail opens with its first evidence page,
 // pages turn, an https evidence link opens through the URL opener, and
 // addresses that are not plain https show no link. Without a report the
-// sheet offers to regenerate it. Both languages.
+// sheet offers to regenerate it; a failed rebuild leaves it failed. Both
+// languages.
 #include "support/driven_window.h"
 
 #include <QDir>
@@ -128,6 +129,27 @@ TEST_P(CoverageReport, MissingReportOffersToRegenerateIt)
     EXPECT_TRUE(QFile::exists(project.filePath(QStringLiteral("data/coverage_diagnostics.json"))));
     pressKey(Qt::Key_Escape);
     waitUntil([&] { return !isShown("coverageReportSheet"); }, "Escape to close the sheet");
+}
+
+TEST_P(CoverageReport, FailedRegenerateOnlyEnablesTheButtonAgain)
+{
+    openSyncedWindow(GetParam());
+    QFile::remove(project.filePath(QStringLiteral("data/coverage_diagnostics.json")));
+    // The engine's rebuild takes a moment and then fails, writing nothing.
+    useStoreScenario({{"delay_seconds", 2}, {"exit_status", 3}, {"skip_documents", true}});
+    openReport();
+    waitUntil([&] { return isShown("coverageReportRegenerate"); }, "the regenerate button");
+    click("coverageReportRegenerate");
+    QQuickItem* button = find("coverageReportRegenerate");
+    EXPECT_EQ(visibleText(button), QStringLiteral("正在重新生成…"));
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(visibleText("coverageReportProgress"), QStringLiteral("正在加载详细信息…"));
+    EXPECT_EQ(visibleText("coverageReportMessage"), QStringLiteral("诊断信息暂时无法加载"));
+    waitUntil([&] { return find("coverageReportRegenerate")->isEnabled(); }, "the rebuild to fail");
+    EXPECT_EQ(visibleText("coverageReportRegenerate"), QStringLiteral("重新生成诊断"));
+    EXPECT_FALSE(isShown("coverageReportProgress"));
+    EXPECT_FALSE(isShown("coverageReportSummary"));
+    EXPECT_EQ(visibleText("coverageReportMessage"), QStringLiteral("诊断信息暂时无法加载"));
 }
 
 TEST_P(CoverageReport, FailedDetailOffersARetry)
