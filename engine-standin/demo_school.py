@@ -604,6 +604,7 @@ class Semester:
         key = "%s:%s" % (course.canvas_id, day_key(day))
         record["in_class_items"].append({
             "id": "lecture-quiz:" + key,
+            "intelligence_type": "specific_event",
             "type": "quiz",
             "action_title": "课堂小测 Lecture quiz",
             "action_detail": "每节 Lecture 开始时的小测 A short quiz at the start of each lecture",

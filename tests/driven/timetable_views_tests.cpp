@@ -1,9 +1,11 @@
 // The confirmed timetable as a student looks at it, over the demo school's
 // confirmed timetable: the Schedule page's week grid stepped forward and
 // back, a class block clicked to open its session sheet with the class's
-// requirement rows and closed with Escape, and today's class card on the
-// Today page opening the same sheet; in both languages at the smallest
-// window.
+// requirement rows and closed with Escape; and every other place that opens
+// the same sheet: today's class card and timeline, "View requirements", the
+// day view's classes, the student Today page's next class and a course's
+// upcoming class (beside the course's unverified source rules). In both
+// languages at the smallest window.
 #include "support/driven_window.h"
 
 #include "core/store/whistle_store.h"
@@ -164,6 +166,20 @@ TEST_P(TimetableViews, TodaysClassCardOpensTheClassOnTheTodayPage)
     EXPECT_TRUE(visibleText(QStringLiteral("classSessionSheet")).contains(QStringLiteral("CHM 135")));
     click("classSessionDoneButton");
     waitUntil([&] { return !isShown(QStringLiteral("classSessionSheet")); }, QStringLiteral("the sheet to close"));
+
+    // "View requirements" of a class due today opens that class.
+    const QList<QQuickItem*> requirements = findShownWithPrefix(QStringLiteral("classRequirementRow"));
+    ASSERT_FALSE(requirements.isEmpty()) << "MATH 221's lecture has its quiz today";
+    click(requirements.first());
+    waitUntil([&] { return isShown(QStringLiteral("classSessionSheet")); }, QStringLiteral("the session sheet"));
+    closeSheetWithEscape();
+
+    // Another day's classes in the day view open their sheets too.
+    clickOnPage(QStringLiteral("weekStripDay-2"));
+    waitUntil([&] { return isShown(QStringLiteral("dayClassRequirements")); }, QStringLiteral("Wednesday's classes"));
+    clickOnPage(QStringLiteral("dayClassRequirements"));
+    expectMath221Sheet();
+    closeSheetWithEscape();
 }
 
 TEST_P(TimetableViews, TheStudentTodayPagesNextClassOpensItsSessionSheet)

@@ -62,6 +62,7 @@ ColumnLayout {
                 id: cell
                 required property int index
                 readonly property var modelData: bar.day.weekStrip[index] ?? ({})
+                objectName: "weekStripDay-" + index
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 padding: 0

@@ -18,5 +18,9 @@ Surface {
     NoteLabel { text: row.modelData.timeLine; tone: "primary"; font.pixelSize: 14 }
     NoteLabel { text: row.modelData.note; font.pixelSize: 12 }
     NoteLabel { text: row.modelData.prepLine }
-    LinkButton { text: row.modelData.button; onClicked: row.day.openClass(row.index) }
+    LinkButton {
+        objectName: "dayClassRequirements"
+        text: row.modelData.button
+        onClicked: row.day.openClass(row.index)
+    }
 }

@@ -30,6 +30,7 @@ ColumnLayout {
         Repeater {
             model: list.model.classRequirements
             delegate: ClassRequirementRow {
+                objectName: "classRequirementRow"
                 Layout.fillWidth: true
                 onChosen: index => list.model.openSession(index)
             }
