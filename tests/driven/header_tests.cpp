@@ -1,7 +1,8 @@
 // The main window's header as a student uses it, in both languages: the
-// sync status label says what Settings says and opens the sync details;
-// the quick check and the help button are named buttons that the mouse,
-// the keyboard and a screen reader can all use.
+// student Today header holds only the day and the layout switch; on the
+// other pages the sync status label says what Settings says and opens the
+// sync details; the quick check and the sidebar's help button are named
+// buttons that the mouse, the keyboard and a screen reader can all use.
 #include "support/driven_window.h"
 
 #include "app/help/fernwhistle_help.h"
@@ -32,9 +33,17 @@ TEST_P(Header, SyncLabelSaysWhatSettingsSaysAndOpensTheDetails)
 {
     openSyncedWindow(GetParam());
     settle();
+    // The student Today header has the day and the layout switch instead.
+    EXPECT_TRUE(isShown("fusion-today-mode"));
+    EXPECT_FALSE(isShown("headerSyncStatusLabel"));
+    EXPECT_FALSE(isShown("quickCheckButton"));
+    EXPECT_EQ(visibleText("headerTitle"), text("今天", "Today"));
+
+    click("sidebarRow-courses");
     const QString headline = store->syncPresentation()->currentSyncHeadline();
     ASSERT_FALSE(headline.isEmpty());
     EXPECT_EQ(hasChinese(headline), chinese()) << headline.toStdString();
+    EXPECT_FALSE(isShown("fusion-today-mode"));
     waitUntil([&] { return visibleText("headerSyncStatusLabel").endsWith(headline); }, "the headline in the header");
 
     click("sidebarRow-settings");
@@ -64,6 +73,7 @@ TEST_P(Header, SyncLabelSaysWhatSettingsSaysAndOpensTheDetails)
 TEST_P(Header, QuickCheckIsANamedButtonWhoseTooltipNamesCtrlR)
 {
     openSyncedWindow(GetParam());
+    click("sidebarRow-activity");
     settle();
     QQuickItem* quick = find("quickCheckButton");
     QAccessibleInterface* button = accessible(quick);
@@ -93,19 +103,19 @@ TEST_P(Header, QuickCheckIsANamedButtonWhoseTooltipNamesCtrlR)
     settle();
 }
 
-// The guide opens centred on the screen from the header's help button, and
+// The guide opens centred on the screen from the sidebar's help button, and
 // typing in its search field and clicking the one match shows that topic.
 TEST_P(Header, HelpOpensTheGuideCentredAndItsSearchFindsATopic)
 {
     openSyncedWindow(GetParam());
-    QAccessibleInterface* help = accessible(find("headerHelpButton"));
+    QAccessibleInterface* help = accessible(find("sidebarHelpButton"));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->role(), QAccessible::Button);
     EXPECT_EQ(help->text(QAccessible::Name), text("Fernwhistle 使用手册", "Fernwhistle guide"));
 
     // A guide window created by this click, whatever ran before in this process.
     delete FernwhistleHelp::shared().window();
-    click("headerHelpButton");
+    click("sidebarHelpButton");
     waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isExposed(); },
               "the guide");
     QQuickWindow* guide = FernwhistleHelp::shared().window();

@@ -12,7 +12,7 @@ class HelpSearch : public DrivenWindowTest, public ::testing::WithParamInterface
 TEST_P(HelpSearch, SearchFindsTheTopicThatHoldsTheWords)
 {
     openSyncedWindow(GetParam());
-    click("headerHelpButton");
+    click("sidebarHelpButton");
     waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
               "the guide");
     QQuickWindow* guide = FernwhistleHelp::shared().window();

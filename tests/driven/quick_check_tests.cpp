@@ -1,5 +1,7 @@
-// Ctrl+R anywhere in the main window runs the quick Canvas check: one fast
-// sync by the stand-in engine, after which the window shows its documents.
+// Ctrl+R runs the quick Canvas check wherever the header shows its button:
+// one fast sync by the stand-in engine, after which the window shows its
+// documents. The student Today header has no such button, and there the
+// shortcut does nothing.
 #include "support/driven_window.h"
 
 #include <QFile>
@@ -27,7 +29,12 @@ TEST_F(QuickCheck, CtrlRRunsOneFastSync)
     openSyncedWindow(UILanguage::English);
     const std::size_t before = scans().size();
     ASSERT_GE(before, 1u);
-    click("sidebarRow-courses"); // any page: the shortcut belongs to the window
+    pressKey(Qt::Key_R, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(store->busy());
+    EXPECT_EQ(scans().size(), before) << "Ctrl+R ran a sync on the student Today page";
+
+    click("sidebarRow-courses");
 
     pressKey(Qt::Key_R, Qt::ControlModifier);
     waitUntil([&] { return scans().size() == before + 1; }, "the quick check's sync");

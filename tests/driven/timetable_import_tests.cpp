@@ -28,14 +28,6 @@ protected:
     {
         return QString::fromUtf8(GetParam() == UILanguage::Chinese ? pair.chinese : pair.english);
     }
-    // What the student sees, in <build>/screenshots for a reviewer.
-    void saveScreenshot(const QString& name)
-    {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
-        QDir().mkpath(dir);
-        const QString language = GetParam() == UILanguage::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
-        EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(dir, name, language)));
-    }
     QString schedulePath() const { return project.filePath(QStringLiteral("data/personal_schedule.json")); }
 
     // A one-page timetable PDF with a text layer: weekday headers, a time

@@ -7,6 +7,7 @@
 
 #include <QtQuickTest/quicktest.h>
 #include <QAccessible>
+#include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -236,6 +237,16 @@ QString DrivenWindowTest::visibleText(QQuickItem* item)
     if (item)
         collectTexts(item, texts);
     return texts.join(QLatin1Char('\n'));
+}
+
+void DrivenWindowTest::saveScreenshot(const QString& name) const
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
+    QDir().mkpath(dir);
+    const QString language = m_preference->current() == UILanguage::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
+    const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, name, language);
+    if (!window->grabWindow().save(path))
+        throw DrivenFailure("could not save the screenshot " + path.toStdString());
 }
 
 QString DrivenWindowTest::windowText(QQuickWindow* in) const

@@ -89,6 +89,9 @@ protected:
     QString visibleText(const QString& objectName) const { return visibleText(find(objectName)); }
     // Everything the window shows as text.
     QString windowText(QQuickWindow* in = nullptr) const;
+    // Saves what the window shows as <build>/screenshots/<name>-<zh|en>.png
+    // for a reviewer, in the language the interface is in.
+    void saveScreenshot(const QString& name) const;
 
     // --- Input -------------------------------------------------------------
     // A left click at the item's centre, after scrolling it into view;

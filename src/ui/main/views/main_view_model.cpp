@@ -67,16 +67,21 @@ QString MainViewModel::brandName() const
     return headerProductName(m_studentBuild, stringValue(m_store.config(), "product_name"));
 }
 
+bool MainViewModel::studentTodayHeader() const
+{
+    return usesStudentTodayHeader(m_store.page(), m_store.selectedDate(), m_studentBuild, m_store.clock());
+}
+
 QString MainViewModel::headerTitle() const
 {
-    if (usesStudentTodayHeader(m_store.page(), m_store.selectedDate(), m_studentBuild, m_store.clock()))
+    if (studentTodayHeader())
         return studentTodayTitle();
     return pageHeaderTitle(m_store.page(), m_store.selectedDate(), brandName(), m_store.clock());
 }
 
 QString MainViewModel::headerSubtitle() const
 {
-    if (usesStudentTodayHeader(m_store.page(), m_store.selectedDate(), m_studentBuild, m_store.clock()))
+    if (studentTodayHeader())
         return studentTodayDateText(m_store.selectedDate(), m_store.clock());
     PageSubtitleState state;
     state.selectedDate = m_store.selectedDate();

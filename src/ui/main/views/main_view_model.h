@@ -25,6 +25,9 @@ class MainViewModel : public QObject {
     Q_PROPERTY(QStringList pageKeys READ pageKeys CONSTANT)
     Q_PROPERTY(int currentPage READ currentPage WRITE selectPage NOTIFY currentPageChanged)
     Q_PROPERTY(int settingsPage READ settingsPage CONSTANT)
+    // The student build's Today header (title, date and the Simple / Detailed
+    // switch) in place of the standard one.
+    Q_PROPERTY(bool studentTodayHeader READ studentTodayHeader NOTIFY textsChanged)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY textsChanged)
     Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY textsChanged)
     Q_PROPERTY(bool quickCheckEnabled READ quickCheckEnabled NOTIFY textsChanged)
@@ -48,6 +51,7 @@ public:
     // The action of a sidebar page row.
     Q_INVOKABLE void selectPage(int index);
     int settingsPage() const { return 4; }
+    bool studentTodayHeader() const;
     QString headerTitle() const;
     QString headerSubtitle() const;
     bool quickCheckEnabled() const;

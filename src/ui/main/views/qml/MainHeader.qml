@@ -4,55 +4,74 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
 
-// Title and subtitle of the page, the sync status label with its details,
-// the quick Canvas check (Ctrl+R) and help.
+// Above every page: its title and subtitle, the sync status label with its
+// details and the quick Canvas check (Ctrl+R). The student build's Today
+// page for the current day has its own header instead: the day's title and
+// date, and the Simple / Detailed switch.
 Rectangle {
     id: header
     required property MainViewModel frame
     required property TodayPageModel today
-    implicitHeight: 84
-    color: palette.window
+    readonly property bool studentToday: frame.studentTodayHeader
+    // The title keeps its full width up to this; the status label gives way
+    // first when the window is narrow, down to its glyph and a few letters.
+    readonly property int titleWidthKept: 320
+    readonly property real titleKept: Math.min(title.implicitWidth, titleWidthKept)
+    implicitHeight: row.implicitHeight + row.anchors.topMargin + row.anchors.bottomMargin
+    color: studentToday ? Theme.background : palette.window
 
     SystemPalette { id: palette }
 
     RowLayout {
+        id: row
         anchors.fill: parent
-        anchors.leftMargin: 28
-        anchors.rightMargin: 20
+        anchors.leftMargin: Theme.pagePadding
+        anchors.rightMargin: Theme.pagePadding
+        anchors.topMargin: header.studentToday ? 30 : 24
+        anchors.bottomMargin: header.studentToday ? 8 : 10
         spacing: 12
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            Layout.minimumWidth: header.titleKept
+            spacing: header.studentToday ? 7 : 5
             Label {
+                id: title
+                objectName: "headerTitle"
                 Layout.fillWidth: true
                 text: header.frame.headerTitle
                 textFormat: Text.PlainText
-                font.pixelSize: 24
-                font.weight: Font.DemiBold
+                font.pixelSize: header.studentToday ? 29 : 26
+                font.weight: Font.Bold
+                color: header.studentToday ? Theme.ink : palette.windowText
                 elide: Text.ElideRight
             }
             Label {
+                objectName: "headerSubtitle"
                 Layout.fillWidth: true
                 text: header.frame.headerSubtitle
                 textFormat: Text.PlainText
-                color: palette.placeholderText
+                font.pixelSize: Theme.bodySize
+                color: header.studentToday ? Theme.secondary : palette.placeholderText
                 elide: Text.ElideRight
             }
         }
-        // The student Today page's Simple / Detailed switch.
         TodayModeControl {
-            visible: header.today.shown
+            visible: header.studentToday
             model: header.today
         }
         SyncStatusLabel {
             objectName: "headerSyncStatusLabel"
-            Layout.maximumWidth: 300
+            visible: !header.studentToday
+            // What the title and the quick check leave, eliding the rest.
+            Layout.preferredWidth: Math.max(48, Math.min(implicitWidth, 300,
+                row.width - header.titleKept - quickCheck.implicitWidth - 2 * row.spacing))
             model: header.frame.syncLabel
         }
         ToolButton {
             id: quickCheck
             objectName: "quickCheckButton"
+            visible: !header.studentToday
             implicitWidth: 36
             text: "↻"
             font.pixelSize: 16
@@ -65,29 +84,20 @@ Rectangle {
             ToolTip.visible: hovered || visualFocus
             ToolTip.text: header.frame.quickCheckTooltip
             onClicked: header.frame.quickCheck()
+            // The shortcut belongs to the button: inert while it is disabled
+            // or not shown.
             Shortcut {
                 sequence: "Ctrl+R"
-                enabled: quickCheck.enabled
+                enabled: quickCheck.enabled && quickCheck.visible
                 onActivated: header.frame.quickCheck()
             }
-        }
-        ToolButton {
-            objectName: "headerHelpButton"
-            implicitWidth: 36
-            text: "?"
-            focusPolicy: Qt.StrongFocus
-            Accessible.role: Accessible.Button
-            Accessible.name: header.frame.helpAccessibleName
-            Accessible.onPressAction: header.frame.showHelp()
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.text: header.frame.helpLabel
-            onClicked: header.frame.showHelp()
         }
     }
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
+        visible: !header.studentToday
         color: palette.mid
         opacity: 0.5
     }

@@ -80,5 +80,54 @@ Rectangle {
             onClicked: sidebar.today.openEditor()
         }
         PageRow { pageIndex: sidebar.frame.settingsPage }
+        // The guide, opened at its start topic.
+        AbstractButton {
+            id: help
+            objectName: "sidebarHelpButton"
+            Layout.fillWidth: true
+            Layout.bottomMargin: 18
+            horizontalPadding: 13
+            verticalPadding: 9
+            text: sidebar.frame.helpLabel
+            font.pixelSize: 13
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: sidebar.frame.helpAccessibleName
+            Accessible.onPressAction: sidebar.frame.showHelp()
+            Keys.onReturnPressed: sidebar.frame.showHelp()
+            Keys.onEnterPressed: sidebar.frame.showHelp()
+            background: Rectangle {
+                radius: 8
+                color: Qt.rgba(palette.highlight.r, palette.highlight.g, palette.highlight.b, help.hovered ? 0.07 : 0)
+                border.width: help.visualFocus ? 2 : 0
+                border.color: palette.highlight
+            }
+            contentItem: RowLayout {
+                spacing: 10
+                Rectangle {
+                    implicitWidth: 16
+                    implicitHeight: 16
+                    radius: 8
+                    color: "transparent"
+                    border.width: 1.5
+                    border.color: Theme.secondary
+                    Label {
+                        anchors.centerIn: parent
+                        text: "?"
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: Theme.secondary
+                    }
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: help.text
+                    font: help.font
+                    color: Theme.secondary
+                    textFormat: Text.PlainText
+                }
+            }
+            onClicked: sidebar.frame.showHelp()
+        }
     }
 }

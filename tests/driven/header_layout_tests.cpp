@@ -1,0 +1,92 @@
+// The header at the smallest window and a roomy one, in both languages: the
+// page title, the date, the Simple / Detailed switch, the sync status label
+// and the quick check each keep their own place and stay inside the header.
+#include "support/driven_window.h"
+
+#include <QtQuickTest/quicktest.h>
+
+namespace fw::test {
+namespace {
+
+struct HeaderCase {
+    UILanguage language;
+    QSize size;
+};
+
+class HeaderLayout : public DrivenWindowTest, public ::testing::WithParamInterface<HeaderCase> {
+protected:
+    // The scene rectangles of the header's shown items among these names.
+    QList<std::pair<QString, QRectF>> shownBoxes(const QStringList& names) const
+    {
+        QList<std::pair<QString, QRectF>> boxes;
+        for (const QString& name : names) {
+            if (!isShown(name))
+                continue;
+            QQuickItem* item = find(name);
+            boxes.append({name, item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))});
+        }
+        return boxes;
+    }
+
+    // Every shown item lies inside the header and overlaps none of the
+    // others; the title is never squeezed below its own width.
+    void expectTidyHeader(const QStringList& names, const QString& screenshot)
+    {
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+        QQuickItem* header = find(QStringLiteral("mainHeader"));
+        const QRectF bounds = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+        const auto boxes = shownBoxes(names);
+        for (const auto& [name, box] : boxes) {
+            EXPECT_TRUE(bounds.contains(box)) << name.toStdString() << " leaves the header";
+            EXPECT_GT(box.width(), 0) << name.toStdString();
+        }
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            for (qsizetype j = i + 1; j < boxes.size(); ++j) {
+                EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
+                    << boxes[i].first.toStdString() << " overlaps " << boxes[j].first.toStdString();
+            }
+        }
+        QQuickItem* title = find(QStringLiteral("headerTitle"));
+        EXPECT_GE(title->width() + 0.5, title->property("implicitWidth").toReal()) << "the title is cut";
+        saveScreenshot(screenshot);
+    }
+
+    QString sizeName() const
+    {
+        return QStringLiteral("%1x%2").arg(GetParam().size.width()).arg(GetParam().size.height());
+    }
+};
+
+TEST_P(HeaderLayout, TheStudentTodayHeaderKeepsTitleAndSwitchApart)
+{
+    openSyncedWindow(GetParam().language);
+    window->resize(GetParam().size);
+    waitUntil([&] { return isShown(QStringLiteral("fusion-today-mode")); }, QStringLiteral("the Simple / Detailed switch"));
+    expectTidyHeader({QStringLiteral("headerTitle"), QStringLiteral("headerSubtitle"), QStringLiteral("fusion-today-mode"),
+                      QStringLiteral("headerSyncStatusLabel"), QStringLiteral("quickCheckButton")},
+                     QStringLiteral("header-today-") + sizeName());
+}
+
+TEST_P(HeaderLayout, TheStandardHeaderShrinksTheStatusLabelBeforeTheTitle)
+{
+    openSyncedWindow(GetParam().language);
+    window->resize(GetParam().size);
+    click(QStringLiteral("sidebarRow-settings"));
+    waitUntil([&] { return isShown(QStringLiteral("settingsPage")); }, QStringLiteral("the Settings page"));
+    expectTidyHeader({QStringLiteral("headerTitle"), QStringLiteral("headerSubtitle"),
+                      QStringLiteral("headerSyncStatusLabel"), QStringLiteral("quickCheckButton")},
+                     QStringLiteral("header-settings-") + sizeName());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndLanguages, HeaderLayout,
+    ::testing::Values(HeaderCase{UILanguage::Chinese, {700, 500}}, HeaderCase{UILanguage::English, {700, 500}},
+                      HeaderCase{UILanguage::Chinese, {1040, 800}}, HeaderCase{UILanguage::English, {1040, 800}}),
+    [](const auto& info) {
+        return std::string(info.param.language == UILanguage::Chinese ? "Chinese" : "English") + "_"
+            + std::to_string(info.param.size.width());
+    });
+
+} // namespace
+} // namespace fw::test
