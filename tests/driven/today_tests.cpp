@@ -48,6 +48,14 @@ protected:
         click(name);
     }
     QVariantMap pageValues(const char* key) { return today().page().value(QLatin1String(key)).toMap(); }
+    // The current mode's modules in the order the editor lists them.
+    QStringList moduleOrder()
+    {
+        QStringList order;
+        for (const QVariant& row : today().editor().value(QStringLiteral("rows")).toList())
+            order << row.toMap().value(QStringLiteral("module")).toString();
+        return order;
+    }
 };
 
 TEST_P(TodayScreen, TheNextDeadlinesOpenButtonShowsThatTask)
@@ -66,7 +74,7 @@ TEST_P(TodayScreen, TheNextDeadlinesOpenButtonShowsThatTask)
     EXPECT_TRUE(windowText().contains(title));
 }
 
-TEST_P(TodayScreen, AModuleHiddenAndMovedInTheEditorStaysSoAfterARestart)
+TEST_P(TodayScreen, AModuleHiddenAndMovedInTheEditorStaysSoAfterARestartUntilReset)
 {
     openAtMinimumSize();
     click(QStringLiteral("fusion-customize-layout"));
@@ -95,20 +103,39 @@ TEST_P(TodayScreen, AModuleHiddenAndMovedInTheEditorStaysSoAfterARestart)
     EXPECT_FALSE(isShown(QStringLiteral("fusion-module-card-exams")));
     EXPECT_TRUE(isShown(QStringLiteral("fusion-first-row")));
     EXPECT_TRUE(find(QStringLiteral("fusion-today-mode-detailed"))->property("checked").toBool());
-    const QVariantList rows = today().editor().value(QStringLiteral("rows")).toList();
-    QStringList order;
-    for (const QVariant& row : rows)
-        order << row.toMap().value(QStringLiteral("module")).toString();
-    EXPECT_EQ(order, (QStringList{"timeline", "agenda", "coverage", "exams"}));
+    EXPECT_EQ(moduleOrder(), (QStringList{"timeline", "agenda", "coverage", "exams"}));
 
-    // The settings page's button opens the same editor.
+    // The settings page's button opens the same editor, whose reset brings
+    // back the Detailed defaults and leaves the Simple layout alone.
     click(QStringLiteral("sidebarRow-settings"));
     waitUntil([&] { return isShown(QStringLiteral("settingsPage")); }, QStringLiteral("the Settings page"));
-    today().closeEditor();
-    parts.mainView->settings()->customizeLayout();
+    clickOnPage(QStringLiteral("settingsCustomizeLayout"));
     waitUntil([&] { return isShown(QStringLiteral("fusion-layout-editor")); }, QStringLiteral("the editor from Settings"));
     EXPECT_FALSE(shownProperty(QStringLiteral("fusion-module-exams"), "checked").toBool());
     EXPECT_TRUE(shownProperty(QStringLiteral("fusion-module-coverage"), "checked").toBool());
+    saveScreenshot(QStringLiteral("today-layout-editor-700x500"));
+
+    click(QStringLiteral("fusion-layout-reset"));
+    waitUntil([&] { return shownProperty(QStringLiteral("fusion-module-exams"), "checked").toBool(); },
+              QStringLiteral("exams ticked again"));
+    EXPECT_EQ(moduleOrder(), (QStringList{"timeline", "agenda", "exams", "coverage"}));
+    EXPECT_FALSE(shownProperty(QStringLiteral("fusion-module-agenda"), "checked").toBool());
+    EXPECT_FALSE(shownProperty(QStringLiteral("fusion-move-up-timeline"), "enabled").toBool());
+    EXPECT_FALSE(shownProperty(QStringLiteral("fusion-move-down-coverage"), "enabled").toBool());
+    click(QStringLiteral("fusion-layout-close"));
+    waitUntil([&] { return !isShown(QStringLiteral("fusion-layout-editor")); }, QStringLiteral("the editor closed"));
+
+    // The Today page shows the reset layout, and so does the next start.
+    click(QStringLiteral("sidebarRow-today"));
+    waitUntil([&] { return isShown(QStringLiteral("fusion-module-card-exams")); }, QStringLiteral("the exams module"));
+    closeWindow();
+    openWindow(GetParam());
+    window->resize(700, 500);
+    waitUntil([&] { return isShown(QStringLiteral("fusion-module-card-exams")); },
+              QStringLiteral("the exams module after the restart"));
+    EXPECT_EQ(moduleOrder(), (QStringList{"timeline", "agenda", "exams", "coverage"}));
+    click(QStringLiteral("fusion-today-mode-simple"));
+    waitUntil([&] { return !isShown(QStringLiteral("fusion-module-card-exams")); }, QStringLiteral("the Simple layout"));
 }
 
 TEST_P(TodayScreen, AnAssessmentsRecordOpensAndCloses)

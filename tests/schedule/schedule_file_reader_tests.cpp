@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImageReader>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -112,6 +115,47 @@ TEST_F(ScheduleFileReaderTest, SpecialFilesAreRefusedAsUnreadable)
         for (const auto mode : {ScheduleReadMode::TextLayerWhereUsable, ScheduleReadMode::RecogniseEveryPage})
             expectScheduleError(parseScheduleFile(path(QString::fromLatin1(c.name)), mode), c.code);
     }
+}
+
+// A few hundred bytes can claim a picture of billions of pixels; the reader
+// refuses to allocate it and says the picture is unreadable. The same
+// files claiming their true size decode, so the claim alone is refused.
+TEST_F(ScheduleFileReaderTest, PicturesClaimingAnAbsurdSizeAreRefusedAsUnreadable)
+{
+    const struct {
+        const char* name;
+        const char* format;
+        QSize claimed;
+    } cases[] = {
+        {"huge.png", "png", {100000, 100000}},
+        {"huge.jpg", "jpg", {60000, 60000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(test::writePictureClaimingSize(file, c.format, c.claimed));
+        EXPECT_EQ(QImageReader(file).size(), c.claimed);
+        expectScheduleError(parseScheduleFile(file, ScheduleReadMode::TextLayerWhereUsable),
+                            ScheduleErrorCode::ImageUnreadable);
+
+        const QString honest = path(QStringLiteral("honest-") + QString::fromLatin1(c.name));
+        ASSERT_TRUE(test::writePictureClaimingSize(honest, c.format, QSize(8, 8)));
+        EXPECT_EQ(QImageReader(honest).read().size(), QSize(8, 8));
+    }
+
+    // A complete picture of 9000 x 8000 pixels in a file of a few hundred
+    // kilobytes would need about 275 MB once decoded: refused before any
+    // decoding or recognition, where a decoded one would take many seconds.
+    ASSERT_TRUE(test::writeBlackPng(path("bomb.png"), QSize(9000, 8000)));
+    EXPECT_LT(QFileInfo(path("bomb.png")).size(), 1'000'000);
+    QElapsedTimer timer;
+    timer.start();
+    expectScheduleError(parseScheduleFile(path("bomb.png"), ScheduleReadMode::TextLayerWhereUsable),
+                        ScheduleErrorCode::ImageUnreadable);
+    EXPECT_LT(timer.elapsed(), 2000) << "refused only after decoding";
+    // The same kind of file within the limit decodes.
+    ASSERT_TRUE(test::writeBlackPng(path("small.png"), QSize(90, 80)));
+    EXPECT_EQ(QImageReader(path("small.png")).read().size(), QSize(90, 80));
 }
 
 TEST_F(ScheduleFileReaderTest, ReadsTheTextLayerWithPositionsFromTheBottomLeft)

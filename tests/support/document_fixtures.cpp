@@ -1,5 +1,6 @@
 #include "support/document_fixtures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QPageSize>
@@ -7,6 +8,9 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
+
+#include <zlib.h>
 
 namespace fw::test {
 
@@ -118,6 +122,88 @@ bool writeEmptyPdf(const QString& path)
     body += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(body) == body.size();
+}
+
+bool writePictureClaimingSize(const QString& path, const char* format, QSize claimed)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format))
+        return false;
+    const auto putBigEndian32 = [&bytes](qsizetype at, quint32 value) {
+        qToBigEndian(value, bytes.data() + at);
+    };
+    if (qstrcmp(format, "png") == 0) {
+        // The signature, then the IHDR chunk: length, type, width, height,
+        // five more bytes, and the CRC of type and data, which decoders check.
+        if (bytes.size() < 33 || bytes.mid(12, 4) != "IHDR")
+            return false;
+        putBigEndian32(16, quint32(claimed.width()));
+        putBigEndian32(20, quint32(claimed.height()));
+        const auto* chunk = reinterpret_cast<const Bytef*>(bytes.constData() + 12);
+        putBigEndian32(29, quint32(crc32(crc32(0, nullptr, 0), chunk, 17)));
+    } else {
+        // The baseline frame header (FF C0): length, precision, then height
+        // and width as 16-bit numbers.
+        const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc0", 2));
+        if (frame < 0 || claimed.width() > 0xffff || claimed.height() > 0xffff)
+            return false;
+        qToBigEndian(quint16(claimed.height()), bytes.data() + frame + 5);
+        qToBigEndian(quint16(claimed.width()), bytes.data() + frame + 7);
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool writeBlackPng(const QString& path, QSize size)
+{
+    const auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(quint32(data.size()), bytes.data());
+        const QByteArray typed = QByteArray(type, 4) + data;
+        bytes += typed;
+        QByteArray crc(4, '\0');
+        qToBigEndian(quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.constData()),
+                                   uInt(typed.size()))),
+                     crc.data());
+        return bytes + crc;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header[8] = 8; // bits per channel
+    header[9] = 2; // RGB
+
+    // Each row: filter type 0, then three zero bytes a pixel.
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
+        return false;
+    QByteArray row(1 + 3 * size.width(), '\0');
+    QByteArray compressed;
+    QByteArray out(64 * 1024, '\0');
+    bool ok = true;
+    for (int y = 0; y <= size.height() && ok; ++y) {
+        const bool last = y == size.height();
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = last ? 0 : uInt(row.size());
+        int result = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            ok = result != Z_STREAM_ERROR;
+            compressed.append(out.constData(), out.size() - qsizetype(stream.avail_out));
+        } while (ok && (stream.avail_out == 0 || (last && result != Z_STREAM_END)));
+    }
+    deflateEnd(&stream);
+    if (!ok)
+        return false;
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed)
+        + chunk("IEND", {});
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
 }
 
 } // namespace fw::test

@@ -56,4 +56,11 @@ bool lockPdf(const QString& source, const QString& destination);
 // A PDF with no pages at all.
 bool writeEmptyPdf(const QString& path);
 
+// A small, well-formed picture (format "png" or "jpg") whose header claims
+// the given pixel size, far more than its few bytes hold.
+bool writePictureClaimingSize(const QString& path, const char* format, QSize claimed);
+// A complete black RGB PNG of that size: a small file that decodes to
+// width x height pixels, written without holding the picture in memory.
+bool writeBlackPng(const QString& path, QSize size);
+
 } // namespace fw::test

@@ -116,6 +116,7 @@ ColumnLayout {
         LanguageSettingsRow { model: settings.model.languageRow }
         Divider { padding: 0 }
         LinkButton {
+            objectName: "settingsCustomizeLayout"
             Layout.topMargin: 10
             Layout.bottomMargin: 10
             text: settings.texts.customizeLayoutButton
