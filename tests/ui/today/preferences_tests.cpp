@@ -83,18 +83,24 @@ TEST_F(PreferencesTest, EditsApplyToTheCurrentModeAndSurviveARestart)
 
 TEST_F(PreferencesTest, AFailedFileSaveKeepsTheLayoutAndRaisesTheFlagUntilASaveSucceeds)
 {
+    // A plain file where the layout's folder should be: no file can be made
+    // inside it, whoever runs the test (root included).
     const QString folder = dir.filePath(QStringLiteral("layout"));
-    ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + QStringLiteral("/today.json");
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
     TodayPreferences preferences(file, nullptr);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     preferences.setMode(TodayMode::Detailed);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!preferences.saveFailed())
-        GTEST_SKIP() << "the folder stays writable for this user (root)";
-    EXPECT_FALSE(preferences.isDetailed());
+    EXPECT_TRUE(preferences.saveFailed());
+    EXPECT_FALSE(preferences.isDetailed()) << "a change that was not stored is shown";
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
     preferences.moveModule(TodayModule::Timeline, -1);
     EXPECT_FALSE(preferences.saveFailed());
+    EXPECT_FALSE(preferences.isDetailed());
     EXPECT_TRUE(TodayPreferences(file, nullptr).state() == preferences.state());
 }
 
