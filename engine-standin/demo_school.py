@@ -772,6 +772,12 @@ class Semester:
             }]
             if course.platform:
                 expired = course.platform == "mathmatize"
+                entry_url = "https://%s/courses/%d" % (PLATFORM_HOSTS[course.platform], course.canvas_id)
+                # The official page to check by hand: labelled where the
+                # connection needs the student, unlabelled otherwise.
+                fallback = {"url": entry_url}
+                if expired:
+                    fallback["label"] = "%s 课程页面" % PLATFORM_NAMES[course.platform]
                 sources.append({
                     "source_id": "%s-%d" % (course.platform, course.canvas_id), "source": course.platform,
                     "display_name": PLATFORM_NAMES[course.platform], "course_id": course.canvas_id,
@@ -785,7 +791,8 @@ class Semester:
                     "state": "authentication_required" if expired else "connected",
                     "types": ["TASK_CRITICAL", "GRADE_SOURCE"], "external": True,
                     "adapter_available": not expired,
-                    "entry_url": "https://%s/courses/%d" % (PLATFORM_HOSTS[course.platform], course.canvas_id),
+                    "entry_url": entry_url,
+                    "safe_fallback": fallback,
                     "last_checked_at": checked,
                     "evidence": [{"quote": "Homework is submitted on %s." % PLATFORM_NAMES[course.platform],
                                   "source_url": self.canvas_url(course, "assignments/syllabus"),

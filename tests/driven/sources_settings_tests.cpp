@@ -77,6 +77,19 @@ TEST_P(SourcesSettings, SourceMapExpandsACourseAndOpensEvidence)
     ASSERT_EQ(urlOpener.opened.size(), 1);
     EXPECT_EQ(urlOpener.opened.front().scheme(), "https");
     EXPECT_TRUE(urlOpener.opened.front().path().endsWith("/assignments/syllabus"));
+    // Canvas is no external platform: it offers no official fallback page.
+    EXPECT_THROW(findIn(find("sourceMapSource-0-0"), "officialFallbackLink"), DrivenFailure);
+    EXPECT_THROW(findIn(find("sourceMapSource-0-0"), "officialFallbackUnverified"), DrivenFailure);
+
+    // The course's external platform offers its official page, as on Today.
+    click(findIn(find("sourceMapSource-0-1"), "disclosureToggle"));
+    waitUntil([&] { return visibleText("sourceMapSource-0-1").contains(text("打开官方页面", "Open official page")); },
+              "the platform's official page");
+    scrollIntoView(findIn(find("sourceMapSource-0-1"), "officialFallbackLink"));
+    saveScreenshot("settings-source-map");
+    click(findIn(find("sourceMapSource-0-1"), "officialFallbackLink"));
+    waitUntil([&] { return urlOpener.opened.size() == 2; }, "the official page to open");
+    EXPECT_EQ(urlOpener.opened.back(), QUrl("https://webwork.demo-university.example/courses/41021"));
 }
 
 TEST_P(SourcesSettings, ExternalPlatformRowsAndTheirViewButton)

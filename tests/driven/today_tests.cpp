@@ -174,6 +174,19 @@ TEST_P(TodayScreen, ABusyDayShowsTheNextClassDueNowRowsAndRisks)
 
     clickOnPage(QStringLiteral("fusion-critical-risks"));
     waitUntil([&] { return isShown(QStringLiteral("fusion-risk-details")); }, QStringLiteral("the risk details"));
+    // Each source to check offers its official page; the expired platform's
+    // under the label it gives.
+    QQuickItem* fallback = nullptr;
+    for (QQuickItem* link : findShownWithPrefix(QStringLiteral("officialFallbackLink"))) {
+        if (visibleText(link) == QStringLiteral("MathMatize 课程页面"))
+            fallback = link;
+    }
+    ASSERT_NE(fallback, nullptr) << visibleText(QStringLiteral("fusion-risk-details")).toStdString();
+    scrollIntoView(fallback);
+    saveScreenshot(QStringLiteral("today-risk-details-700x500"));
+    click(fallback);
+    waitUntil([&] { return !urlOpener.opened.isEmpty(); }, QStringLiteral("the official page to open"));
+    EXPECT_EQ(urlOpener.opened.back(), QUrl(QStringLiteral("https://www.mathmatize.com/courses/41502")));
     clickOnPage(QStringLiteral("fusion-risk-settings"));
     waitUntil([&] { return isShown(QStringLiteral("settingsPage")); }, QStringLiteral("the Settings page"));
 }

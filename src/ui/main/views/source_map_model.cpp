@@ -9,6 +9,7 @@
 #include "platform/url_opener.h"
 #include "ui/main/link_rules.h"
 #include "ui/main/sources/coverage_texts.h"
+#include "ui/today/header/official_source_fallback.h"
 
 #include <QPointer>
 
@@ -66,6 +67,9 @@ void SourceMapModel::refresh()
             courseLinks.append(links);
             const std::optional<QDateTime> checked = parseDate(stringValue(source, "last_checked_at"));
             sources.append(QVariantMap{
+                // Only a source on an external platform offers its official page.
+                {QStringLiteral("showsFallback"), boolValue(source, "external")},
+                {QStringLiteral("fallback"), officialSourceFallback(source).values()},
                 {QStringLiteral("title"),
                  stringValue(source, "source") + QStringLiteral(" · ") + sourceStateLabel(stringValue(source, "state"))},
                 {QStringLiteral("purpose"), sourcePurposeText(source)},
@@ -121,6 +125,11 @@ void SourceMapModel::openEvidence(int course, int source, int evidence)
     if (evidence < 0 || evidence >= links.size() || !links.at(evidence))
         return;
     UrlOpener::current().openExternalUrl(*links.at(evidence), LinkSchemes::HttpsOnly);
+}
+
+void SourceMapModel::openFallback(const QString& url, const QString& taskState)
+{
+    openOfficialFallback(url, taskState, m_store.usage(), m_store.clock());
 }
 
 } // namespace fw

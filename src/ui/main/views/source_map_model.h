@@ -25,7 +25,8 @@ class SourceMapModel : public QObject {
     QML_NAMED_ELEMENT(SourceMapModel)
     QML_UNCREATABLE("Created by the Settings page")
     // {title, intro, courses: [{title, gradeLine, sources: [{title, purpose,
-    // reason, capabilities, lastVerified, evidence: [{quote, linkText}]}]}]}
+    // reason, showsFallback (external sources), fallback: {url, label,
+    // taskState}, capabilities, lastVerified, evidence: [{quote, linkText}]}]}]}
     Q_PROPERTY(QVariantMap map READ map NOTIFY changed)
     // The technical coverage report's launcher; null until the host offers
     // both the report folder and a way to regenerate the report.
@@ -38,6 +39,8 @@ public:
     Q_INVOKABLE void refresh();
     // Opens an evidence link (https only) through the URL opener.
     Q_INVOKABLE void openEvidence(int course, int source, int evidence);
+    // Opens an external source's official fallback page (https only).
+    Q_INVOKABLE void openFallback(const QString& url, const QString& taskState);
 
     CoverageReportModel* coverageReport() const { return m_coverageReport.get(); }
     // Shows the report launcher for the folder that holds

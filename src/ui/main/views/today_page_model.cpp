@@ -5,6 +5,7 @@
 #include "platform/url_opener.h"
 #include "ui/main/assessment_wording.h"
 #include "ui/main/today_page_host.h"
+#include "ui/today/header/official_source_fallback.h"
 #include "ui/today/model/academic_sources.h"
 #include "core/class_occurrences.h"
 #include "ui/today/preferences/today_preferences.h"
@@ -14,7 +15,6 @@ namespace {
 
 // Usage kinds of the beta usage record.
 constexpr int kPrimaryActionOpen = 2;
-constexpr int kOfficialFallbackOpen = 3;
 
 } // namespace
 
@@ -169,13 +169,7 @@ void TodayPageModel::openAssessmentSource()
 
 void TodayPageModel::openFallback(const QString& url, const QString& taskState)
 {
-    if (!UrlOpener::current().openExternalUrl(QUrl(url, QUrl::StrictMode), LinkSchemes::HttpsOnly))
-        return;
-    if (coveredTaskStates().contains(taskState))
-        return;
-    if (BetaUsageStore* usage = m_store.usage())
-        usage->recordUsageEvent(kOfficialFallbackOpen, m_store.clock().now(),
-                                AcademicCalendar::forClock(m_store.clock()));
+    openOfficialFallback(url, taskState, m_store.usage(), m_store.clock());
 }
 
 void TodayPageModel::showPage(const QString& page)

@@ -7,6 +7,7 @@
 #include "ui/main/selectors.h"
 #include "ui/main/task_wording.h"
 #include "ui/main/views/session_wording.h"
+#include "ui/today/header/official_source_fallback.h"
 #include "ui/today/model/source_risks.h"
 #include "ui/main/sources/coverage_texts.h"
 #include "core/class_occurrences.h"
@@ -298,26 +299,6 @@ QVariantMap examValues(const FusionTodayProjection& p)
     return values;
 }
 
-// The safe fallback link of a source row: an https page, or the plain
-// statement that the official entry is unverified.
-QVariantMap fallbackValues(const Json& source)
-{
-    const Json fallback = objectValue(source, "safe_fallback");
-    const QString url = stringValue(fallback, "url");
-    const QUrl parsed(url, QUrl::StrictMode);
-    QVariantMap values;
-    if (url.startsWith(QStringLiteral("https:")) && parsed.isValid() && parsed.scheme() == QStringLiteral("https")) {
-        const QString label = stringValue(fallback, "label");
-        values[QStringLiteral("url")] = url;
-        values[QStringLiteral("label")] = label.isEmpty() ? text(u"打开官方页面", u"Open official page") : label;
-        values[QStringLiteral("taskState")] = stringValue(source, "task_state");
-    } else {
-        values[QStringLiteral("url")] = QString();
-        values[QStringLiteral("label")] = text(u"官方入口尚未确认", u"Official entry unverified");
-    }
-    return values;
-}
-
 QVariantMap coverageValues(const FusionTodayProjection& p)
 {
     QVariantMap values;
@@ -343,7 +324,7 @@ QVariantMap coverageValues(const FusionTodayProjection& p)
         QVariantList lines;
         for (const Json& row : dictionaryArrayValue(entry, "academic_sources")) {
             const QString name = stringValue(row, "display_name");
-            QVariantMap line = fallbackValues(row);
+            QVariantMap line = officialSourceFallback(row).values();
             line[QStringLiteral("text")] = name.isEmpty() ? stringValue(row, "source") : name;
             lines << line;
         }
@@ -395,7 +376,7 @@ QVariantMap riskValues(const FusionTodayProjection& p, bool expanded)
     for (const Json& source : p.focus().gaps) {
         const QString name = stringValue(source, "display_name");
         const auto lastChecked = parseDate(stringValue(source, "last_checked_at"));
-        QVariantMap row = fallbackValues(source);
+        QVariantMap row = officialSourceFallback(source).values();
         row[QStringLiteral("header")] = stringValue(source, "course_code") + QStringLiteral(" · ")
             + (name.isEmpty() ? stringValue(source, "source") : name);
         row[QStringLiteral("notice")] = externalLoginNoticeText(source).value_or(sourceRiskMessage(source));

@@ -35,6 +35,7 @@ ColumnLayout {
                 SourceMapSource {
                     courseIndex: course.index
                     onEvidenceActivated: (source, evidence) => map.model.openEvidence(course.index, source, evidence)
+                    onFallbackActivated: (url, taskState) => map.model.openFallback(url, taskState)
                 }
             }
         }

@@ -2,31 +2,40 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
-// One source of the source map: purpose, reason, capabilities, when it was
-// last verified and up to four pieces of evidence with their links.
+// One source of the source map: purpose, reason, the official fallback
+// page of an external source, capabilities, when it was last verified and
+// up to four pieces of evidence with their links.
 DisclosureGroup {
-    id: source
+    id: sourceGroup
     required property var modelData
     required property int index
     required property int courseIndex
     signal evidenceActivated(int source, int evidence)
+    signal fallbackActivated(string url, string taskState)
     objectName: "sourceMapSource-" + courseIndex + "-" + index
     Layout.fillWidth: true
     title: modelData.title
 
-    NoteLabel { text: source.modelData.purpose }
-    NoteLabel { text: source.modelData.reason; tone: "primary" }
+    NoteLabel { text: sourceGroup.modelData.purpose }
+    NoteLabel { text: sourceGroup.modelData.reason; tone: "primary" }
+    OfficialSourceFallback {
+        visible: sourceGroup.modelData.showsFallback
+        source: sourceGroup.modelData.fallback
+        pixelSize: Theme.bodySize
+        onOpenRequested: (url, taskState) => sourceGroup.fallbackActivated(url, taskState)
+    }
     Repeater {
-        model: source.modelData.capabilities
+        model: sourceGroup.modelData.capabilities
         NoteLabel {
             required property string modelData
             text: modelData
         }
     }
-    NoteLabel { text: source.modelData.lastVerified }
+    NoteLabel { text: sourceGroup.modelData.lastVerified }
     Repeater {
-        model: source.modelData.evidence
+        model: sourceGroup.modelData.evidence
         ColumnLayout {
             id: evidence
             required property var modelData
@@ -38,7 +47,7 @@ DisclosureGroup {
                 objectName: "evidenceLink-" + evidence.index
                 text: evidence.modelData.linkText
                 Accessible.name: evidence.modelData.linkText
-                onClicked: source.evidenceActivated(source.index, evidence.index)
+                onClicked: sourceGroup.evidenceActivated(sourceGroup.index, evidence.index)
             }
         }
     }

@@ -40,7 +40,10 @@ ColumnLayout {
                     required property var modelData
                     Layout.fillWidth: true
                     FusionText { Layout.fillWidth: true; text: line.modelData.text; font.pixelSize: Theme.captionSize }
-                    TodayFallbackLink { model: card.model; source: line.modelData }
+                    OfficialSourceFallback {
+                        source: line.modelData
+                        onOpenRequested: (url, taskState) => card.model.openFallback(url, taskState)
+                    }
                 }
             }
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.line }

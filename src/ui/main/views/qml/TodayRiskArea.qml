@@ -97,7 +97,11 @@ Rectangle {
                     RowLayout {
                         Layout.fillWidth: true
                         FusionText { Layout.fillWidth: true; text: sourceRow.modelData.header; color: Theme.amber; font.weight: Font.DemiBold }
-                        TodayFallbackLink { model: area.model; source: sourceRow.modelData; pixelSize: Theme.bodySize }
+                        OfficialSourceFallback {
+                            source: sourceRow.modelData
+                            pixelSize: Theme.bodySize
+                            onOpenRequested: (url, taskState) => area.model.openFallback(url, taskState)
+                        }
                     }
                     FusionText { Layout.fillWidth: true; text: sourceRow.modelData.notice; color: Theme.amber; font.pixelSize: Theme.captionSize }
                     FusionText { Layout.fillWidth: true; text: sourceRow.modelData.lastRecord; color: Theme.amber; font.pixelSize: Theme.captionSize }

@@ -1,25 +1,30 @@
 import QtQuick
 import Fernwhistle.Main
 
-// A source's official fallback page, or the word that it is unverified.
+// A source's official fallback page, or the words that its official entry
+// is unverified. It takes the type size of the place it is shown in; the
+// host opens the page through its model.
 Item {
     id: fallback
-    required property TodayPageModel model
+    // {url, label, taskState}
     required property var source
     property int pixelSize: Theme.captionSize
+    signal openRequested(string url, string taskState)
     implicitWidth: source.url !== "" ? link.implicitWidth : note.implicitWidth
     implicitHeight: source.url !== "" ? link.implicitHeight : note.implicitHeight
 
     LinkButton {
         id: link
+        objectName: "officialFallbackLink"
         visible: fallback.source.url !== ""
         text: fallback.source.url !== "" ? fallback.source.label : ""
         pixelSize: fallback.pixelSize
         Accessible.name: text
-        onClicked: fallback.model.openFallback(fallback.source.url, fallback.source.taskState ?? "")
+        onClicked: fallback.openRequested(fallback.source.url, fallback.source.taskState ?? "")
     }
     FusionText {
         id: note
+        objectName: "officialFallbackUnverified"
         visible: fallback.source.url === ""
         text: fallback.source.label
         secondary: true
