@@ -1,7 +1,7 @@
 // Week loading against the stand-in engine: weeks the confirmed timetable
 // covers need no request, other weeks are requested once and cached (16 at
 // most), answers from before an adopted load are dropped, and a read-only
-// project never asks. Also the temporal index and the week grid a load
+// project never asks but still lays the shown week out. Also the temporal index and the week grid a load
 // builds.
 #include "store_action_fixture.h"
 
@@ -193,9 +193,17 @@ TEST_F(WeekLoadingTest, AReadOnlyProjectNeverAsks)
     auto store = makeStore();
     waitForIdle(*store);
     store->setWeekLoading(true);
-    store->loadWeek(shanghaiNoon(2026, 11, 4), true);
+    const QDateTime away = shanghaiNoon(2026, 11, 4);
+    store->setScheduleDate(away);
+    store->loadWeek(away, true);
     EXPECT_FALSE(store->weekLoading());
     EXPECT_TRUE(store->weekRequests().isEmpty());
+    // The grid still moves to that week, from the timetable alone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->scheduleViewModel() && store->scheduleViewModel()->builtAt == away; },
+                                kWaitMs));
+    EXPECT_EQ(weekStartKey(store->scheduleViewModel()->days.front(), AcademicCalendar::forClock(clock)),
+              QStringLiteral("2026-11-02"));
+    EXPECT_FALSE(store->scheduleViewModel()->placements.begin()->second.isEmpty());
     settle();
     EXPECT_TRUE(loggedRequests(QStringLiteral("--session-week")).empty());
 }

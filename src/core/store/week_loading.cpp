@@ -87,10 +87,12 @@ Json WhistleStore::sessionDocument(const QDateTime& date) const
 void WhistleStore::loadWeek(const QDateTime& date, bool rebuildModel)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (!dailyWritesEnabled()) {
+    // A read-only project never asks the engine; the grid still follows the
+    // shown date from the documents at hand (the timetable alone outside
+    // their window), so it never shows another week than its label.
+    const bool readOnly = !dailyWritesEnabled();
+    if (readOnly)
         setWeekLoading(false);
-        return;
-    }
     const AcademicCalendar calendar = AcademicCalendar::forClock(clock());
     const QString week = weekStartKey(date, calendar);
     const bool cached = m_state.weekDocuments.contains(week);
@@ -105,7 +107,7 @@ void WhistleStore::loadWeek(const QDateTime& date, bool rebuildModel)
         && !(stringValue(confirmed, "window_end") < lastDay);
 
     QPointer<WhistleStore> self(this);
-    if (cached || coveredByTimetable) {
+    if (readOnly || cached || coveredByTimetable) {
         if (!rebuildModel)
             return;
         runOnGlobalQueue([self, meetings, weekDocument, date, calendar, week] {
