@@ -124,6 +124,21 @@ bool matchesPattern(const QString& pattern, const QString& text, std::uint32_t f
     return U_SUCCESS(status) && found;
 }
 
+bool matchesWholeText(const QString& pattern, const QString& text, std::uint32_t flags)
+{
+    const CompiledPattern compiled = compiledPattern(pattern, flags);
+    if (!compiled)
+        return false;
+    const icu::UnicodeString input = toIcuString(text);
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
+    if (U_FAILURE(status) || !matcher)
+        return false;
+    matcher->setTimeLimit(regexTimeLimitSteps, status);
+    const bool found = matcher->matches(status);
+    return U_SUCCESS(status) && found;
+}
+
 QString regexEscapedLiteral(const QString& literal)
 {
     QString escaped;

@@ -75,6 +75,11 @@ QString matchGroupText(const QString& text, const RegexMatch& match, int group);
 // compile or a search that runs out of time.
 bool matchesPattern(const QString& pattern, const QString& text, std::uint32_t flags = RegexNoFlags);
 
+// True when the pattern matches the whole text from its first to its last
+// character. Unlike "^...$" inside the pattern, a final line feed is not
+// forgiven.
+bool matchesWholeText(const QString& pattern, const QString& text, std::uint32_t flags = RegexNoFlags);
+
 // The literal text as a pattern that matches exactly it: every ASCII
 // punctuation character is escaped with a backslash.
 QString regexEscapedLiteral(const QString& literal);

@@ -40,6 +40,9 @@ enum class FileKind {
     CourseMaterialPDF,   // a PDF whose text the engine asks for
     CoverageReport,      // data/coverage_diagnostics.json
     CoverageDetail,      // one file of data/coverage_diagnostics_details/
+    ProductDeployment,   // a product service's deployment resource in the bundle
+    TelemetryQueue,      // the usage statistics queue file
+    AnnouncementMemory,  // the remembered announcements and their feed
 };
 
 // What happens to a file larger than its kind allows.

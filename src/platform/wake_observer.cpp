@@ -9,7 +9,7 @@ namespace {
 class LogindWakeObserver final : public QObject, public WakeObserver {
     Q_OBJECT
 public:
-    explicit LogindWakeObserver(std::function<void()> handler) : m_handler(std::move(handler))
+    explicit LogindWakeObserver(std::function<void(bool)> handler) : m_handler(std::move(handler))
     {
         QDBusConnection bus = QDBusConnection::systemBus();
         if (bus.isConnected()) {
@@ -22,17 +22,25 @@ public:
 private Q_SLOTS:
     void prepareForSleep(bool goingToSleep)
     {
-        if (!goingToSleep && m_handler)
-            m_handler();
+        if (m_handler)
+            m_handler(goingToSleep);
     }
 
 private:
-    std::function<void()> m_handler;
+    std::function<void(bool)> m_handler;
 };
 
 } // namespace
 
 std::unique_ptr<WakeObserver> WakeObserver::observeSystemWake(std::function<void()> handler)
+{
+    return std::make_unique<LogindWakeObserver>([handler = std::move(handler)](bool goingToSleep) {
+        if (!goingToSleep && handler)
+            handler();
+    });
+}
+
+std::unique_ptr<WakeObserver> WakeObserver::observeSystemSleep(std::function<void(bool goingToSleep)> handler)
 {
     return std::make_unique<LogindWakeObserver>(std::move(handler));
 }

@@ -15,6 +15,9 @@ public:
     // signal with false on the system bus, delivered on the main thread.
     // Without a system bus (containers, tests) it never fires.
     static std::unique_ptr<WakeObserver> observeSystemWake(std::function<void()> handler);
+    // The same signal both ways: `goingToSleep` true before the computer
+    // sleeps, false after it woke.
+    static std::unique_ptr<WakeObserver> observeSystemSleep(std::function<void(bool goingToSleep)> handler);
 };
 
 } // namespace fw

@@ -50,6 +50,11 @@ ApplicationWindow {
         }
     }
 
+    // An important update, offered once as a sheet over the window.
+    AnnouncementAlert { presenter: window.mainView.products.announcementWindow }
+    // The usage-statistics notice, before any usage event is collected.
+    UsageNoticeAlert { presenter: window.mainView.products.privacy }
+
     // qmllint disable unqualified
     Component {
         id: chooser

@@ -3,6 +3,7 @@
 #include "gated_url_opener.h"
 #include "launch_decisions.h"
 #include "main_window.h"
+#include "product_services_launch.h"
 #include "shell_model.h"
 #include "view_snapshot.h"
 
@@ -33,6 +34,7 @@ AppDelegate::AppDelegate(ProgramArguments arguments, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
+    m_products.reset();
     if (m_window)
         m_window->removeEventFilter(this);
     if (m_urlOpener)
@@ -54,6 +56,10 @@ bool AppDelegate::finishLaunching()
     });
     UrlOpener::install(m_urlOpener.get());
 
+    // The announcement client exists before the window, whose views show
+    // its controls only while it runs.
+    m_products = std::make_unique<ProductServicesLaunch>(*m_store);
+
     const bool studentFacing = bundleFlag("FernwhistleStudentFacing");
     m_engine = std::make_unique<QQmlApplicationEngine>();
     const MainWindowParts parts =
@@ -74,6 +80,8 @@ bool AppDelegate::finishLaunching()
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
+    m_products->startWithWindow(m_window);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &AppDelegate::handleApplicationStateChange);
     startLaunchFlagChecks();
     return true;
 }
@@ -177,6 +185,16 @@ void AppDelegate::saveWindowFrame()
         return;
     QSettings settings;
     settings.setValue(QLatin1String(kWindowAutosaveName), m_window->geometry());
+}
+
+void AppDelegate::handleApplicationStateChange(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive)
+        return;
+    // In the student build the alerts wait for the first language choice.
+    const bool languageQuestionOpen = bundleFlag("FernwhistleStudentFacing") && m_store->setupNeeded()
+        && !UILanguagePreference::shared().hasSavedChoice();
+    m_products->applicationBecameActive(languageQuestionOpen);
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)

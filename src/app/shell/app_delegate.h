@@ -17,6 +17,7 @@ class FirstRunViewModel;
 class GatedUrlOpener;
 class ViewSnapshotRenderer;
 class MainView;
+class ProductServicesLaunch;
 class ShellModel;
 class WhistleStore;
 
@@ -46,6 +47,7 @@ private:
     void restoreWindowFrame();
     void saveWindowFrame();
     void handleMonitoredEvent(QEvent* event);
+    void handleApplicationStateChange(Qt::ApplicationState state);
     // The checks and actions of the launch flags, started last.
     void startLaunchFlagChecks();
     void startUISelfCheck();
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<ClockTimer> m_uiCheckDelay;
     std::unique_ptr<ViewSnapshotRenderer> m_snapshot;
     std::unique_ptr<FirstRunConnectionCheck> m_connectCheck;
+    std::unique_ptr<ProductServicesLaunch> m_products;
 };
 
 } // namespace fw

@@ -10,6 +10,7 @@
 #include "core/ui_language_preference.h"
 #include "platform/bundle.h"
 #include "ui/main/views/main_view.h"
+#include "ui/main/views/product/product_announcement_window.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -31,6 +32,7 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
     FernwhistleHelp::shared().setChinese(preference.isChinese());
     configureQmlEngine(engine);
     FernwhistleHelp::shared().setEngine(&engine);
+    ProductAnnouncementWindow::shared().setEngine(&engine);
 
     parts.mainView = new MainView(store, preference, studentFacing, owner);
     QObject::connect(parts.mainView->frame(), &MainViewModel::helpRequested, owner,

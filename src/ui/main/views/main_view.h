@@ -13,6 +13,7 @@
 #include "today_classes_model.h"
 #include "today_focus_model.h"
 #include "today_page_model.h"
+#include "ui/main/views/product/product_services_view.h"
 #include "ui/today/preferences/today_preferences.h"
 
 #include <QObject>
@@ -39,6 +40,7 @@ class MainView : public QObject {
     Q_PROPERTY(fw::SchedulePageModel* schedule READ schedule CONSTANT)
     Q_PROPERTY(fw::ClassSessionSheetModel* sessionSheet READ sessionSheet CONSTANT)
     Q_PROPERTY(fw::TodayClassesModel* todayClasses READ todayClasses CONSTANT)
+    Q_PROPERTY(fw::ProductServicesView* products READ products CONSTANT)
 public:
     MainView(WhistleStore& store, UILanguagePreference& language, bool studentBuild, QObject* parent = nullptr)
         : QObject(parent),
@@ -54,7 +56,8 @@ public:
           m_settings(store, language, studentBuild, this),
           m_schedule(store, language, this),
           m_sessionSheet(store, language, this),
-          m_todayClasses(store, language, this)
+          m_todayClasses(store, language, this),
+          m_products(language, this)
     {
         connect(&m_settings, &SettingsPageModel::customizeLayoutRequested, &m_todayPage, &TodayPageModel::openEditor);
     }
@@ -71,6 +74,7 @@ public:
     SchedulePageModel* schedule() { return &m_schedule; }
     ClassSessionSheetModel* sessionSheet() { return &m_sessionSheet; }
     TodayClassesModel* todayClasses() { return &m_todayClasses; }
+    ProductServicesView* products() { return &m_products; }
 
 private:
     MainViewModel m_frame;
@@ -86,6 +90,7 @@ private:
     SchedulePageModel m_schedule;
     ClassSessionSheetModel m_sessionSheet;
     TodayClassesModel m_todayClasses;
+    ProductServicesView m_products;
 };
 
 } // namespace fw

@@ -9,6 +9,7 @@ Rectangle {
     id: sidebar
     required property MainViewModel frame
     required property TodayPageModel today
+    required property ProductServicesView products
     readonly property var layoutTexts: today.editor
     color: palette.base
 
@@ -78,6 +79,18 @@ Rectangle {
             text: "☰  " + sidebar.layoutTexts.customize
             Accessible.name: sidebar.layoutTexts.customize
             onClicked: sidebar.today.openEditor()
+        }
+        // Only while an announcement client runs.
+        LinkButton {
+            objectName: "announcementsSidebarButton"
+            Layout.fillWidth: true
+            visible: sidebar.products.announcementsAvailable
+            padding: 12
+            pixelSize: 12
+            tone: "secondary"
+            text: "🔔  " + sidebar.products.announcements.title
+            Accessible.name: sidebar.products.announcements.title
+            onClicked: sidebar.products.announcements.showWindow()
         }
         PageRow { pageIndex: sidebar.frame.settingsPage }
         // The guide, opened at its start topic.

@@ -8,6 +8,7 @@ import Fernwhistle.Main
 PageColumn {
     id: page
     required property SettingsPageModel model
+    required property ProductServicesView products
     widthLimit: 680
     columnSpacing: 18
 
@@ -15,6 +16,7 @@ PageColumn {
         Layout.fillWidth: true
         visible: page.model.studentLayout
         model: page.model
+        products: page.products
     }
     InternalSettings {
         Layout.fillWidth: true

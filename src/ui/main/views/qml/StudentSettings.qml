@@ -9,6 +9,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: settings
     required property SettingsPageModel model
+    required property ProductServicesView products
     readonly property var texts: model.student
     spacing: 18
 
@@ -108,6 +109,18 @@ ColumnLayout {
             model: settings.model
             items: settings.texts.hiddenItems
         }
+    }
+
+    // The product services, each only while its client runs.
+    ProductTelemetrySettings {
+        Layout.fillWidth: true
+        visible: settings.products.telemetryAvailable
+        model: settings.products.telemetry
+    }
+    AnnouncementsSettings {
+        Layout.fillWidth: true
+        visible: settings.products.announcementsAvailable
+        model: settings.products.announcements
     }
 
     ColumnLayout {

@@ -24,6 +24,7 @@ Rectangle {
             Layout.preferredWidth: 188
             frame: root.view.frame
             today: root.view.todayPage
+            products: root.view.products
         }
         Rectangle {
             Layout.fillHeight: true
@@ -91,7 +92,7 @@ Rectangle {
                 CoursesPage { model: root.view.courses }
                 SchedulePage { objectName: "schedulePage"; model: root.view.schedule }
                 ActivityPage { objectName: "activityPage"; feed: root.view.activity }
-                SettingsPage { objectName: "settingsPage"; model: root.view.settings }
+                SettingsPage { objectName: "settingsPage"; model: root.view.settings; products: root.view.products }
             }
         }
     }

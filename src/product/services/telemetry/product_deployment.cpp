@@ -1,0 +1,117 @@
+#include "product/services/telemetry/product_deployment.h"
+
+#include "core/url_components.h"
+#include "platform/bounded_file.h"
+#include "platform/bundle.h"
+#include "product/services/strict_fields.h"
+
+namespace fw {
+namespace {
+
+QString decimal(const std::optional<qint64>& days)
+{
+    return QString::number(days.value_or(0));
+}
+
+} // namespace
+
+bool testingEnvironment()
+{
+    return qgetenv("FERNWHISTLE_TESTING") == "1";
+}
+
+std::optional<ProductDeployment> ProductDeployment::decode(const Json& object)
+{
+    strict::Reader reader(object);
+    ProductDeployment deployment;
+    deployment.endpoint = reader.optionalText("endpoint");
+    deployment.receiverName = reader.requiredText("receiverName");
+    deployment.retentionDays = reader.optionalInt("retentionDays");
+    deployment.policyConfirmed = reader.requiredBool("policyConfirmed");
+    deployment.initialCollectionEnabled = reader.requiredBool("initialCollectionEnabled");
+    deployment.feedbackPolicyConfirmed = reader.optionalBool("feedbackPolicyConfirmed");
+    deployment.feedbackRetentionDays = reader.optionalInt("feedbackRetentionDays");
+    deployment.localFixture = reader.requiredBool("localFixture");
+    if (!reader.ok())
+        return std::nullopt;
+    return deployment;
+}
+
+Json ProductDeployment::encode() const
+{
+    Json object = Json::object();
+    if (endpoint)
+        object["endpoint"] = endpoint->toStdString();
+    object["receiverName"] = receiverName.toStdString();
+    if (retentionDays)
+        object["retentionDays"] = *retentionDays;
+    object["policyConfirmed"] = policyConfirmed;
+    object["initialCollectionEnabled"] = initialCollectionEnabled;
+    if (feedbackPolicyConfirmed)
+        object["feedbackPolicyConfirmed"] = *feedbackPolicyConfirmed;
+    if (feedbackRetentionDays)
+        object["feedbackRetentionDays"] = *feedbackRetentionDays;
+    object["localFixture"] = localFixture;
+    return object;
+}
+
+ProductDeployment ProductDeployment::loadBundled()
+{
+    const QString path = Bundle::resourcePath(QStringLiteral("ProductTelemetryDeployment.json"));
+    if (path.isEmpty())
+        return unconfigured();
+    const BoundedRead read = readBoundedFile(path, FileKind::ProductDeployment);
+    if (!read)
+        return unconfigured();
+    const auto object = parseJsonObject(read.bytes());
+    const auto deployment = object ? decode(*object) : std::nullopt;
+    // A shipped bundle never talks to a plain-HTTP fixture: only the test
+    // harness may ask for one.
+    if (!deployment || (deployment->localFixture && !testingEnvironment()))
+        return unconfigured();
+    return *deployment;
+}
+
+bool ProductDeployment::isConfigured() const
+{
+    if (!policyConfirmed)
+        return false;
+    if (!retentionDays || *retentionDays < 1 || *retentionDays > 30)
+        return false;
+    if (receiverName.isEmpty() || !endpoint)
+        return false;
+    const auto parts = urlComponents(*endpoint);
+    if (!parts || parts->hasUser || parts->hasPassword || parts->hasQuery || parts->hasFragment)
+        return false;
+    if (!parts->path.isEmpty() && parts->path != QStringLiteral("/"))
+        return false;
+    if (parts->host.isEmpty())
+        return false;
+    if (parts->scheme == QStringLiteral("https"))
+        return true;
+    return localFixture && parts->scheme == QStringLiteral("http") && parts->host == QStringLiteral("127.0.0.1");
+}
+
+bool ProductDeployment::isFeedbackConfigured() const
+{
+    if (!feedbackPolicyConfirmed.value_or(false) || feedbackRetentionDays != 90)
+        return false;
+    ProductDeployment usageRules = *this;
+    usageRules.retentionDays = 30;
+    usageRules.policyConfirmed = true;
+    return usageRules.isConfigured();
+}
+
+QString ProductDeployment::currentNoticePolicyKey() const
+{
+    return QStringLiteral("v1|") + endpoint.value_or(QString()) + QLatin1Char('|') + receiverName + QLatin1Char('|')
+        + decimal(retentionDays);
+}
+
+QString ProductDeployment::currentFeedbackPolicyKey() const
+{
+    return QStringLiteral("feedback-v1|") + endpoint.value_or(QString()) + QLatin1Char('|') + receiverName
+        + QLatin1Char('|') + decimal(feedbackRetentionDays);
+}
+
+} // namespace fw

@@ -1,0 +1,82 @@
+#include "product/services/telemetry/telemetry_checks.h"
+
+#include "core/grapheme_text.h"
+#include "core/iso8601.h"
+#include "core/regex_search.h"
+
+#include <QTimeZone>
+#include <QUuid>
+
+namespace fw {
+
+QString sanitizedVersion(const QString& text)
+{
+    return matchesWholeText(QStringLiteral("[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}(?:-[a-z0-9]{1,12})?"), text)
+        ? text
+        : QStringLiteral("0.0.0");
+}
+
+QString sanitizedBuild(const QString& text)
+{
+    return matchesWholeText(QStringLiteral("[0-9]{1,8}(?:-[a-z0-9]{1,16})?"), text) ? text : QStringLiteral("0");
+}
+
+bool isUUIDv4(const QString& text)
+{
+    return matchesWholeText(
+        QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-4[0-9a-fA-F]{3}-[89abAB][0-9a-fA-F]{3}-[0-9a-fA-F]{12}"), text);
+}
+
+bool isHourBucket(const QString& text, const QDateTime& now)
+{
+    if (!matchesWholeText(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:00:00Z"), text))
+        return false;
+    const auto moment = parseInternetDateTime(text, FractionalSeconds::Forbidden);
+    if (!moment)
+        return false;
+    const qint64 age = moment->secsTo(now);
+    return age >= -86'400 && age <= 2'592'000;
+}
+
+QString telemetryHourBucket(const QDateTime& moment)
+{
+    return moment.toTimeZone(QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd'T'HH':00:00Z'"));
+}
+
+QString newLowercaseUUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+bool isValidEvent(const ProductEvent& event, const QDateTime& now)
+{
+    if (!isUUIDv4(event.event_id) || !isUUIDv4(event.installation_id))
+        return false;
+    if (sanitizedVersion(event.app_version) != event.app_version || sanitizedBuild(event.app_build) != event.app_build)
+        return false;
+    if (event.source != QStringLiteral("app") || !isHourBucket(event.occurred_at, now))
+        return false;
+    const bool failureFits = !event.failure_class || event.result == ProductOutcome::failure;
+    switch (event.event) {
+    case ProductEventName::first_launch:
+    case ProductEventName::app_launch:
+    case ProductEventName::app_open:
+        return !event.result && !event.kind && !event.failure_class;
+    case ProductEventName::connection_result:
+        return event.result && !event.kind && failureFits;
+    case ProductEventName::sync_result:
+        return event.result && event.kind && failureFits;
+    }
+    return false;
+}
+
+bool isValidFeedback(const ReviewedProductFeedback& feedback, const QString& redacted, const QDateTime& now)
+{
+    return feedback.schema == 1 && feedback.reviewed && isUUIDv4(feedback.feedback_id)
+        && isHourBucket(feedback.occurred_at, now) && outgoingFeedbackCategories().contains(feedback.category)
+        && !feedback.message.isEmpty() && firstCharacters(feedback.message, 2000) == feedback.message
+        && feedback.message == redacted && sanitizedVersion(feedback.app_version) == feedback.app_version
+        && sanitizedBuild(feedback.app_build) == feedback.app_build;
+}
+
+} // namespace fw

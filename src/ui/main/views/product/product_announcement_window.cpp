@@ -1,0 +1,115 @@
+#include "product_announcement_window.h"
+
+#include "announcement_texts.h"
+#include "announcements_view_model.h"
+#include "window_sheets.h"
+
+#include "core/ui_language_preference.h"
+#include "platform/url_opener.h"
+#include "product/services/announcements/product_announcements.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+
+namespace fw {
+
+ProductAnnouncementWindow& ProductAnnouncementWindow::shared()
+{
+    static ProductAnnouncementWindow* instance = new ProductAnnouncementWindow; // lives for the process
+    return *instance;
+}
+
+void ProductAnnouncementWindow::setEngine(QQmlEngine* engine)
+{
+    if (engine == m_engine)
+        return;
+    m_engine = engine;
+    if (m_window)
+        m_window->deleteLater();
+    m_window = nullptr;
+    m_alertItem.reset();
+    m_presenting = false;
+    Q_EMIT alertChanged();
+}
+
+void ProductAnnouncementWindow::showAnnouncementsWindow(ProductAnnouncements& client)
+{
+    if (!m_engine || !m_language)
+        return;
+    if (m_window && m_windowModel && m_windowModel->client() != &client) {
+        // A new client (a new run in the same process): a new window.
+        m_window->deleteLater();
+        m_window = nullptr;
+    }
+    if (!m_window) {
+        delete m_windowModel;
+        m_windowModel = new AnnouncementsViewModel(&client, *m_language, this);
+        QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/Main/qml/AnnouncementsWindow.qml")));
+        QObject* object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_windowModel)}});
+        m_window = qobject_cast<QQuickWindow*>(object);
+        if (!m_window) {
+            qWarning("Announcements window could not be created: %s", qPrintable(component.errorString()));
+            delete object;
+            return;
+        }
+        QQmlEngine::setObjectOwnership(m_window, QQmlEngine::CppOwnership);
+        if (const QScreen* screen = m_window->screen()) {
+            QRect frame(QPoint(0, 0), m_window->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            m_window->setGeometry(frame);
+        }
+    }
+    m_window->setTitle(m_windowModel->title());
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+void ProductAnnouncementWindow::presentImportantAnnouncement(ProductAnnouncements* client, QQuickWindow* mainWindow)
+{
+    if (m_presenting || !client || !mayPresentSheet(mainWindow))
+        return;
+    const auto item = client->pendingAlertItem();
+    if (!item || !client->markSeen(*item))
+        return;
+    m_presenting = true;
+    present(*item, *client);
+}
+
+void ProductAnnouncementWindow::present(const ProductAnnouncement& item, ProductAnnouncements& client)
+{
+    const UILanguagePreference& language = m_language ? *m_language : UILanguagePreference::shared();
+    const AnnouncementTexts texts = announcementTexts(language);
+    const bool chinese = language.isChinese();
+    m_alertTitle = chinese ? item.title.chinese : item.title.english;
+    m_alertBody = chinese ? item.body.chinese : item.body.english;
+    m_downloadButton = client.downloadURL(item) ? texts.downloadButton : QString();
+    m_laterButton = texts.laterButton;
+    m_alertClient = &client;
+    m_alertItem = item;
+    Q_EMIT alertChanged();
+}
+
+void ProductAnnouncementWindow::respond(int response)
+{
+    if (!m_alertItem)
+        return;
+    const ProductAnnouncement item = *m_alertItem;
+    m_alertItem.reset();
+    // Without a download link the only button is "later", the first one.
+    const int answer = m_downloadButton.isEmpty() ? kSecondButton : response;
+    openDownload(answer, m_alertClient, item);
+}
+
+void ProductAnnouncementWindow::openDownload(int response, ProductAnnouncements* client, const ProductAnnouncement& item)
+{
+    m_presenting = false;
+    Q_EMIT alertChanged();
+    if (response != kFirstButton || !client)
+        return;
+    if (const auto url = client->downloadURL(item))
+        UrlOpener::current().openExternalUrl(*url);
+}
+
+} // namespace fw

@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The sheet that offers an important update once: its title and body, the
+// download button when the update offers a link, and "later".
+Popup {
+    id: alert
+    required property ProductAnnouncementWindow presenter
+    objectName: "announcementAlert"
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    width: Math.min(440, parent ? parent.width - 40 : 440)
+    padding: 20
+    closePolicy: Popup.NoAutoClose
+    Overlay.modal: Rectangle { color: "#40000000" }
+
+    readonly property bool wanted: presenter.presenting
+    onWantedChanged: wanted ? open() : close()
+
+    background: Rectangle {
+        radius: 12
+        color: Theme.card
+        border.color: Theme.line
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        Label {
+            objectName: "announcementAlertTitle"
+            Layout.fillWidth: true
+            text: alert.presenter.alertTitle
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.headingSize
+            font.weight: Font.DemiBold
+        }
+        Label {
+            Layout.fillWidth: true
+            text: alert.presenter.alertBody
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.bodySize
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "announcementAlertLater"
+                text: alert.presenter.laterButton
+                onClicked: alert.presenter.respond(1001)
+            }
+            Button {
+                objectName: "announcementAlertDownload"
+                visible: alert.presenter.downloadButton !== ""
+                text: alert.presenter.downloadButton
+                highlighted: true
+                onClicked: alert.presenter.respond(1000)
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The usage-statistics notice as a sheet: nothing is collected before it is
+// answered. Escape closes it without an answer, which leaves it required.
+Popup {
+    id: notice
+    required property ProductPrivacyWindow presenter
+    objectName: "usageNotice"
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    width: Math.min(480, parent ? parent.width - 40 : 480)
+    height: Math.min(implicitHeight, parent ? parent.height - 40 : implicitHeight)
+    padding: 20
+    closePolicy: Popup.CloseOnEscape
+    Overlay.modal: Rectangle { color: "#40000000" }
+
+    readonly property bool wanted: presenter.presenting
+    onWantedChanged: wanted ? open() : close()
+    onClosed: presenter.respond(0)
+
+    background: Rectangle {
+        radius: 12
+        color: Theme.card
+        border.color: Theme.line
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        Label {
+            objectName: "usageNoticeTitle"
+            Layout.fillWidth: true
+            text: notice.presenter.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.headingSize
+            font.weight: Font.DemiBold
+        }
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: Math.min(contentHeight, 260)
+            contentWidth: availableWidth
+            Label {
+                objectName: "usageNoticeText"
+                width: parent ? parent.width : 0
+                text: notice.presenter.informativeText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.bodySize
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "usageNoticeOff"
+                text: notice.presenter.secondButton
+                onClicked: notice.presenter.respond(1001)
+            }
+            Button {
+                objectName: "usageNoticeOn"
+                text: notice.presenter.firstButton
+                highlighted: true
+                onClicked: notice.presenter.respond(1000)
+            }
+        }
+    }
+}
