@@ -88,7 +88,7 @@ Rectangle {
             padding: 12
             pixelSize: 12
             tone: "secondary"
-            text: "🔔  " + sidebar.products.announcements.title
+            text: "◈  " + sidebar.products.announcements.title
             Accessible.name: sidebar.products.announcements.title
             onClicked: sidebar.products.announcements.showWindow()
         }
