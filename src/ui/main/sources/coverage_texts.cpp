@@ -2,6 +2,7 @@
 
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
+#include "label_table.h"
 
 namespace fw {
 
@@ -162,46 +163,46 @@ TaskCoverageSummary taskCoverageSummary(const Json& details, std::optional<std::
     return summary;
 }
 
+namespace {
+
+// The course's task or grade coverage confidence.
+constexpr LabelEntry kConfidences[] = {
+    {u"COMPLETE", u"完整（当前已知来源）", u"Complete for currently known sources"},
+    {u"PARTIAL", u"部分", u"Partial"},
+};
+
+// A source's connection or coverage "state".
+constexpr LabelEntry kSourceStates[] = {
+    {u"covered", u"已核验", u"Verified"},
+    {u"covered_by_generic_reader", u"已核验", u"Verified"},
+    {u"covered_by_fallback", u"已有替代来源", u"Covered by an alternative source"},
+    {u"connected", u"已连接", u"Connected"},
+    {u"connected_but_partial", u"已连接 · 部分信息待核验", u"Connected · some information unverified"},
+    {u"not_connected", u"待连接", u"Not connected"},
+    {u"unsupported", u"尚未覆盖", u"Not covered yet"},
+    {u"not_published", u"本课程尚未发布或不可见", u"Not published or visible for this course"},
+    {u"authentication_required", u"需要恢复连接", u"Reconnect required"},
+    {u"consent_required", u"需要本人确认条款", u"Your consent is required"},
+    {u"course_context_required", u"已登录 · 课程内容尚未确认", u"Signed in · course content unverified"},
+    {u"unresolved", u"当前无法自动核验", u"Cannot verify automatically"},
+    {u"stale", u"等待更新", u"Awaiting an update"},
+    {u"unavailable", u"暂不可用", u"Unavailable"},
+    {u"connecting", u"正在连接", u"Connecting"},
+    {u"not_applicable", u"本课程不使用", u"Not used by this course"},
+    {u"unknown", u"待识别", u"Needs identification"},
+};
+
+} // namespace
+
 QString confidenceLabel(const QString& value)
 {
-    if (value == u"COMPLETE")
-        return bilingualText(QStringLiteral("完整（当前已知来源）"), QStringLiteral("Complete for currently known sources"));
-    if (value == u"PARTIAL")
-        return bilingualText(QStringLiteral("部分"), QStringLiteral("Partial"));
-    return bilingualText(QStringLiteral("待核验"), QStringLiteral("Unverified"));
+    // "UNKNOWN", any other value and an absent one all read as unverified.
+    return labelFor(kConfidences, value).value_or(bilingualText(QStringLiteral("待核验"), QStringLiteral("Unverified")));
 }
 
 QString sourceStateLabel(const QString& value)
 {
-    struct Entry {
-        const char16_t* value;
-        const char16_t* chinese;
-        const char16_t* english;
-    };
-    static constexpr Entry table[] = {
-        {u"covered", u"已核验", u"Verified"},
-        {u"covered_by_generic_reader", u"已核验", u"Verified"},
-        {u"covered_by_fallback", u"已有替代来源", u"Covered by an alternative source"},
-        {u"connected", u"已连接", u"Connected"},
-        {u"connected_but_partial", u"已连接 · 部分信息待核验", u"Connected · some information unverified"},
-        {u"not_connected", u"待连接", u"Not connected"},
-        {u"unsupported", u"尚未覆盖", u"Not covered yet"},
-        {u"not_published", u"本课程尚未发布或不可见", u"Not published or visible for this course"},
-        {u"authentication_required", u"需要恢复连接", u"Reconnect required"},
-        {u"consent_required", u"需要本人确认条款", u"Your consent is required"},
-        {u"course_context_required", u"已登录 · 课程内容尚未确认", u"Signed in · course content unverified"},
-        {u"unresolved", u"当前无法自动核验", u"Cannot verify automatically"},
-        {u"stale", u"等待更新", u"Awaiting an update"},
-        {u"unavailable", u"暂不可用", u"Unavailable"},
-        {u"connecting", u"正在连接", u"Connecting"},
-        {u"not_applicable", u"本课程不使用", u"Not used by this course"},
-        {u"unknown", u"待识别", u"Needs identification"},
-    };
-    for (const Entry& entry : table) {
-        if (value == QStringView(entry.value))
-            return bilingualText(QString::fromUtf16(entry.chinese), QString::fromUtf16(entry.english));
-    }
-    return bilingualText(QStringLiteral("已发现"), QStringLiteral("Discovered"));
+    return labelFor(kSourceStates, value).value_or(bilingualText(QStringLiteral("已发现"), QStringLiteral("Discovered")));
 }
 
 QStringList substituteFromTable(const QStringList& texts, const QList<QPair<QString, QString>>& table)

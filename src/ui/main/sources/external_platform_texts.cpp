@@ -2,7 +2,9 @@
 
 #include "core/bilingual_text.h"
 #include "core/ui_language_preference.h"
+#include "label_table.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -38,74 +40,94 @@ QString shortestG(double value)
 
 } // namespace
 
+namespace {
+
+// The summary of a platform's one shared sign-in, by "state".
+constexpr LabelEntry kSummaries[] = {
+    {u"connected", u"✓ 已连接 · 多门课程共用本人登录", u"✓ Connected · your sign-in is shared across courses"},
+    {u"error", u"暂不可用 · 最近数据保留", u"Unavailable · recent records retained"},
+    {u"authorization_required", u"需要允许本机连接访问 · 无需重新登录平台",
+     u"Local access permission required · platform sign-in is retained"},
+    {u"course_access_required", u"本人登录仍保留 · 需要从课程官方入口授权",
+     u"Your sign-in is retained · authorization through the official course entry is required"},
+    {u"disconnecting", u"正在断开连接", u"Disconnecting"},
+};
+
+// How far a generic reader verified the course, by "course_context_status".
+constexpr LabelEntry kCourseContexts[] = {
+    {u"COURSE_LIST", u"已登录 · 本课程尚未确认", u"Signed in · this course is unverified"},
+    {u"COURSE_NOT_FOUND", u"已登录 · 本课程尚未确认", u"Signed in · this course is unverified"},
+    {u"COURSE_MISMATCH", u"需要重新确认课程", u"Course confirmation required"},
+    {u"COURSE_CONTEXT_MISMATCH", u"需要重新确认课程", u"Course confirmation required"},
+    {u"AMBIGUOUS", u"需要重新确认课程", u"Course confirmation required"},
+    {u"UNSAFE", u"尚无可安全进入的课程入口", u"No verified safe course entry"},
+    {u"UNSAFE_ASSESSMENT_ENTRY", u"尚无可安全进入的课程入口", u"No verified safe course entry"},
+};
+
+// The states in which a sign-in notice may apply.
+constexpr const char16_t* kNoticeStates[] = {u"authentication_required", u"expired", u"course_access_required",
+                                             u"unavailable", u"consent_required"};
+
+// A sign-in notice that only the student can resolve, by "last_error".
+constexpr LabelEntry kLoginNotices[] = {
+    {u"consent_required", u"需要本人确认条款或授权", u"Your confirmation of terms or authorization is required"},
+    {u"mfa_required", u"需要本人确认登录", u"Confirm sign-in yourself"},
+    {u"captcha_required", u"需要本人完成网页验证", u"Complete the web verification yourself"},
+    {u"untrusted_auth_origin", u"登录入口需要本人确认 · 未自动填写登录信息",
+     u"Confirm the sign-in entry · no sign-in information was filled automatically"},
+    {u"saved_login_invalid", u"保存的登录信息已失效 · 请重新登录", u"Saved sign-in expired · sign in again"},
+    {u"saved_login_locked", u"自动登录已暂停 · 请本人重新登录", u"Automatic sign-in is paused · sign in again yourself"},
+    {u"unsafe_assessment_entry", u"尚无可安全进入的课程入口 · 未开始任何测验",
+     u"No verified safe course entry · no assessment was started"},
+};
+
+// The connect button's title beside a notice, by "last_error".
+constexpr LabelEntry kNoticeButtons[] = {
+    {u"consent_required", u"查看并确认", u"Review and confirm"},
+    {u"untrusted_auth_origin", u"确认登录入口", u"Confirm sign-in entry"},
+    {u"unsafe_assessment_entry", u"查看入口说明", u"View entry details"},
+};
+
+// The state line of one course row, by "state" ("connected" depends on the platform).
+constexpr LabelEntry kStateLabels[] = {
+    {u"connecting", u"正在连接", u"Connecting"},
+    {u"authentication_required", u"需要重新登录", u"Sign in again"},
+    {u"expired", u"需要重新登录", u"Sign in again"},
+    {u"authorization_required", u"请点检查，允许本机连接访问", u"Check and allow access on this computer"},
+    {u"course_access_required", u"需要从本课程官方入口授权", u"Authorize through this course's official entry"},
+    {u"disconnecting", u"正在断开连接", u"Disconnecting"},
+    {u"error", u"暂不可用，保留最近数据", u"Unavailable; recent records retained"},
+    {u"verified", u"本地快照 · 非自动连接", u"Local snapshot · no automatic connection"},
+};
+
+} // namespace
+
 QString platformConnectionSummaryText(const Json& record)
 {
-    const QString state = stringValue(record, "state");
-    if (state == u"connected")
-        return text(u"✓ 已连接 · 多门课程共用本人登录", u"✓ Connected · your sign-in is shared across courses");
-    if (state == u"error")
-        return text(u"暂不可用 · 最近数据保留", u"Unavailable · recent records retained");
-    if (state == u"authorization_required")
-        return text(u"需要允许本机连接访问 · 无需重新登录平台", u"Local access permission required · platform sign-in is retained");
-    if (state == u"course_access_required")
-        return text(u"本人登录仍保留 · 需要从课程官方入口授权",
-                    u"Your sign-in is retained · authorization through the official course entry is required");
-    if (state == u"disconnecting")
-        return text(u"正在断开连接", u"Disconnecting");
-    return text(u"需要重新登录 · 最近数据保留", u"Sign in again · recent records retained");
+    return labelFor(kSummaries, stringValue(record, "state"))
+        .value_or(text(u"需要重新登录 · 最近数据保留", u"Sign in again · recent records retained"));
 }
 
 std::optional<QString> genericCourseContextText(const Json& record)
 {
     if (stringValue(record, "reader_kind") != u"generic")
         return std::nullopt;
-    const QString status = stringValue(record, "course_context_status");
-    if (status == u"COURSE_LIST" || status == u"COURSE_NOT_FOUND")
-        return text(u"已登录 · 本课程尚未确认", u"Signed in · this course is unverified");
-    if (status == u"COURSE_MISMATCH" || status == u"COURSE_CONTEXT_MISMATCH" || status == u"AMBIGUOUS")
-        return text(u"需要重新确认课程", u"Course confirmation required");
-    if (status == u"UNSAFE" || status == u"UNSAFE_ASSESSMENT_ENTRY")
-        return text(u"尚无可安全进入的课程入口", u"No verified safe course entry");
-    return std::nullopt;
+    return labelFor(kCourseContexts, stringValue(record, "course_context_status"));
 }
 
 std::optional<QString> externalLoginNoticeText(const Json& record)
 {
     const QString state = stringValue(record, "state");
-    if (state != u"authentication_required" && state != u"expired" && state != u"course_access_required"
-        && state != u"unavailable" && state != u"consent_required")
+    if (std::none_of(std::begin(kNoticeStates), std::end(kNoticeStates),
+                     [&](const char16_t* candidate) { return state == QStringView(candidate); }))
         return std::nullopt;
-    const QString error = stringValue(record, "last_error");
-    if (error == u"consent_required")
-        return text(u"需要本人确认条款或授权", u"Your confirmation of terms or authorization is required");
-    if (error == u"mfa_required")
-        return text(u"需要本人确认登录", u"Confirm sign-in yourself");
-    if (error == u"captcha_required")
-        return text(u"需要本人完成网页验证", u"Complete the web verification yourself");
-    if (error == u"untrusted_auth_origin")
-        return text(u"登录入口需要本人确认 · 未自动填写登录信息",
-                    u"Confirm the sign-in entry · no sign-in information was filled automatically");
-    if (error == u"saved_login_invalid")
-        return text(u"保存的登录信息已失效 · 请重新登录", u"Saved sign-in expired · sign in again");
-    if (error == u"saved_login_locked")
-        return text(u"自动登录已暂停 · 请本人重新登录", u"Automatic sign-in is paused · sign in again yourself");
-    if (error == u"unsafe_assessment_entry")
-        return text(u"尚无可安全进入的课程入口 · 未开始任何测验", u"No verified safe course entry · no assessment was started");
-    return std::nullopt;
+    return labelFor(kLoginNotices, stringValue(record, "last_error"));
 }
 
 QString connectButtonTitle(const Json& record)
 {
-    if (externalLoginNoticeText(record)) {
-        const QString error = stringValue(record, "last_error");
-        if (error == u"consent_required")
-            return text(u"查看并确认", u"Review and confirm");
-        if (error == u"untrusted_auth_origin")
-            return text(u"确认登录入口", u"Confirm sign-in entry");
-        if (error == u"unsafe_assessment_entry")
-            return text(u"查看入口说明", u"View entry details");
-        return text(u"继续登录", u"Continue sign-in");
-    }
+    if (externalLoginNoticeText(record))
+        return labelFor(kNoticeButtons, stringValue(record, "last_error")).value_or(text(u"继续登录", u"Continue sign-in"));
     if (stringValue(record, "state") == u"connected")
         return text(u"重新连接", u"Reconnect");
     return text(u"连接 / 重新登录", u"Connect / sign in again");
@@ -122,21 +144,7 @@ QString connectionStateLabel(const Json& record, bool isGradescope)
     const QString state = stringValue(record, "state");
     if (state == u"connected")
         return isGradescope ? text(u"✓ 课程已匹配", u"✓ Course matched") : text(u"✓ 已连接", u"✓ Connected");
-    if (state == u"connecting")
-        return text(u"正在连接", u"Connecting");
-    if (state == u"authentication_required" || state == u"expired")
-        return text(u"需要重新登录", u"Sign in again");
-    if (state == u"authorization_required")
-        return text(u"请点检查，允许本机连接访问", u"Check and allow access on this computer");
-    if (state == u"course_access_required")
-        return text(u"需要从本课程官方入口授权", u"Authorize through this course's official entry");
-    if (state == u"disconnecting")
-        return text(u"正在断开连接", u"Disconnecting");
-    if (state == u"error")
-        return text(u"暂不可用，保留最近数据", u"Unavailable; recent records retained");
-    if (state == u"verified")
-        return text(u"本地快照 · 非自动连接", u"Local snapshot · no automatic connection");
-    return text(u"未连接", u"Not connected");
+    return labelFor(kStateLabels, state).value_or(text(u"未连接", u"Not connected"));
 }
 
 QString platformConnectedMatchText(const Json& record)
