@@ -1,5 +1,6 @@
 """The store's own engine actions: `engine.pyc --course-visibility`,
-`--external-source-action` (the grade score import, "import_csv") and
+`--external-source-action` (the grade score import, "import_csv", and the
+platform buttons' connection actions, see connection_actions.py) and
 `--session-week`.
 
 Each reads one JSON request on standard input. Course visibility records
@@ -24,6 +25,7 @@ import os
 import sys
 import time
 
+import connection_actions
 import demo_school
 from standin_project import (EXIT_BUSY, Project, release_sync_lock, wait_for_sync_lock, UsageError, json_bytes, json_line, load_scenario, today_for,
                              write_bytes_atomically)
@@ -199,6 +201,19 @@ def external_source_action(argv, environ=None, stdin=None):
     action = request.get("action")
     if action == "import_csv":
         return import_csv(project, request)
+    if action in connection_actions.ACTIONS:
+        if not isinstance(request.get("id"), str):
+            raise UsageError("%s request needs a text id" % action)
+        if not writable(project):
+            return refusal("connection not changed", "read-only or unconfigured project")
+        # A sync rewrites the same registry.
+        fd = wait_for_sync_lock(project, LOCK_WAIT_SECONDS)
+        if fd is None:
+            return refusal("connection not changed", "a sync holds the lock", EXIT_BUSY)
+        try:
+            return connection_actions.connection_action(project, request)
+        finally:
+            release_sync_lock(fd)
     raise UsageError("external source action not supported by the stand-in: %r" % (action,))
 
 

@@ -68,6 +68,52 @@ class StoreActionsTest(unittest.TestCase):
                       {"id": "c1", "action": "import_csv", "content": "title,score,points_possible\nQuiz,eight,10\n"})
         self.assertEqual(refused.returncode, 1)
 
+    def test_connection_actions_edit_only_the_named_connections(self):
+        project = self.synced_project()
+        registry = project.data("external_grade_state.json")
+        gradescope = [c for c in registry["connections"] if c["source_platform"] == "gradescope"]
+        self.assertTrue(gradescope)
+        generic = {"id": "generic-1", "source_platform": "Piazza", "reader_kind": "generic", "credential_id": "g-main",
+                   "password_credential_id": "password.0E8D2A9C-1111-4222-8333-944455556666",
+                   "saved_login": {"attempt_blocked": True}, "state": "connected"}
+        registry["connections"].append(generic)
+        project.write("data/external_grade_state.json", registry)
+
+        def connection(identifier):
+            return next(c for c in project.data("external_grade_state.json")["connections"] if c["id"] == identifier)
+
+        wrong = act(project, "--external-source-action",
+                    {"action": "prepare_forget_login", "id": "generic-1", "credential_id": "g-main",
+                     "password_credential_id": "password.other"})
+        self.assertEqual(wrong.returncode, 1)
+        self.assertEqual(connection("generic-1")["saved_login"], {"attempt_blocked": True})
+        for action in ("prepare_forget_login", "forget_login_metadata"):
+            result = act(project, "--external-source-action",
+                         {"action": action, "id": "generic-1", "credential_id": "g-main",
+                          "password_credential_id": generic["password_credential_id"]})
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertTrue(result.stdout.strip())
+        self.assertNotIn("password_credential_id", connection("generic-1"))
+        self.assertNotIn("saved_login", connection("generic-1"))
+
+        first = gradescope[0]
+        for action in ("prepare_disconnect", "disconnect_platform"):
+            result = act(project, "--external-source-action",
+                         {"action": action, "id": first["id"], "credential_id": first["credential_id"]})
+            self.assertEqual(result.returncode, 0, result.stderr)
+        for record in gradescope:
+            self.assertEqual((connection(record["id"])["state"], connection(record["id"])["credential_id"]),
+                             ("not_connected", ""))
+        self.assertEqual(connection("generic-1")["state"], "connected")
+        # A read-only project changes nothing.
+        config = json.loads(open(project.path("config.json"), encoding="utf-8").read())
+        config["daily_writes_enabled"] = False
+        project.write("config.json", config)
+        refused = act(project, "--external-source-action",
+                      {"action": "disconnect_platform", "id": "generic-1", "credential_id": "g-main"})
+        self.assertEqual(refused.returncode, 1)
+        self.assertEqual(connection("generic-1")["state"], "connected")
+
     def test_a_session_week_needs_a_confirmed_timetable(self):
         project = self.synced_project()
         reply = json.loads(act(project, "--session-week", {"date": "2026-03-18"}).stdout)

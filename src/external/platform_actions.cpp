@@ -26,6 +26,22 @@ void ensureCacheFolder(const QString& project)
 
 } // namespace
 
+bool genericNeedsReauthentication(const Json& record)
+{
+    if (stringValue(record, "reader_kind") != u"generic")
+        return false;
+    const QString state = stringValue(record, "state");
+    if (state == u"authentication_required" || state == u"expired" || state == u"consent_required")
+        return true;
+    if (state != u"unavailable" && state != u"course_access_required")
+        return false;
+    static const QStringList signInFailures = {
+        QStringLiteral("authentication_required"), QStringLiteral("mfa_required"), QStringLiteral("captcha_required"),
+        QStringLiteral("consent_required"), QStringLiteral("untrusted_auth_origin"), QStringLiteral("saved_login_invalid"),
+        QStringLiteral("saved_login_locked")};
+    return signInFailures.contains(stringValue(record, "last_error"));
+}
+
 Json removingSavedLoginKeys(const Json& record)
 {
     Json copy = record;
@@ -91,6 +107,44 @@ void PlatformActions::releaseConnectionLock()
     m_connectionFD = -1;
 }
 
+void PlatformActions::ask(ConfirmationAlert alert, std::function<void()> then)
+{
+    if (!m_host.confirm)
+        return;
+    std::weak_ptr<bool> alive = m_alive;
+    m_host.confirm(alert, [alive, then = std::move(then)](bool confirmed) {
+        if (confirmed && !alive.expired())
+            then();
+    });
+}
+
+void PlatformActions::submit(const Json& request, const std::function<void()>& release, Reply reply)
+{
+    if (!writable()) {
+        if (release)
+            release();
+        say(kReadOnly);
+        return;
+    }
+    if (!m_host.runEngineSourceAction) {
+        if (release)
+            release();
+        return;
+    }
+    m_host.runEngineSourceAction(request, std::move(reply));
+}
+
+void PlatformActions::run(const Json& request, Reply reply)
+{
+    if (!m_host.runEngineSourceAction)
+        return;
+    std::weak_ptr<bool> alive = m_alive;
+    m_host.runEngineSourceAction(request, [alive, reply = std::move(reply)](bool ok, const QString& message) {
+        if (!alive.expired())
+            reply(ok, message);
+    });
+}
+
 void PlatformActions::openExternalConnection(const Json& record, bool fresh)
 {
     if (!writable() || busy())
@@ -114,20 +168,12 @@ void PlatformActions::openExternalConnection(const Json& record, bool fresh)
     const Json request{{"id", stdStringValue(record, "id")},
                        {"action", "begin_connection"},
                        {"credential_id", credential.toStdString()}};
-    if (!writable()) {
-        say(kReadOnly);
-        releaseConnectionLock();
-        return;
-    }
-    if (!m_host.runEngineSourceAction) {
-        releaseConnectionLock();
-        return;
-    }
     auto show = m_host.showLoginWindow;
-    m_host.runEngineSourceAction(request, [show, attempt, fresh, record, credential, dated](bool ok, const QString& message) {
-        if (show)
-            show(ok, message, attempt, fresh, record, credential, dated);
-    });
+    submit(request, [this] { releaseConnectionLock(); },
+           [show, attempt, fresh, record, credential, dated](bool ok, const QString& message) {
+               if (show)
+                   show(ok, message, attempt, fresh, record, credential, dated);
+           });
 }
 
 void PlatformActions::disconnectExternalPlatform(const Json& record)
@@ -141,26 +187,19 @@ void PlatformActions::disconnectExternalPlatform(const Json& record)
     const Json registry = m_host.loadExternalGradeState ? m_host.loadExternalGradeState() : Json::object();
     const JsonList affected = rowsMatchingOnKeys(dictionaryArrayValue(registry, "connections"), record,
                                                  {"source_platform", "credential_id"});
-    const bool confirmed = m_host.confirm
-        && m_host.confirm(QStringLiteral("断开 ") + stringValue(record, "source_platform") + QStringLiteral("？"),
-                          QStringLiteral("将影响 ") + QString::number(affected.size())
-                              + QStringLiteral(" 门课程。已同步的历史成绩会保留，但标记为需要重新核验。"),
-                          QStringLiteral("断开连接"), QStringLiteral("取消"));
-    if (!confirmed)
-        return;
-    const Json request{{"id", stdStringValue(record, "id")},
-                       {"credential_id", stdStringValue(record, "credential_id")},
-                       {"action", "prepare_disconnect"}};
-    if (!writable()) {
-        say(kReadOnly);
-        return;
-    }
-    if (!m_host.runEngineSourceAction)
-        return;
-    auto finish = m_host.finishPrepareDisconnect;
-    m_host.runEngineSourceAction(request, [finish, record, affected](bool ok, const QString& message) {
-        if (finish)
-            finish(ok, message, record, affected);
+    ConfirmationAlert alert{QStringLiteral("断开 ") + stringValue(record, "source_platform") + QStringLiteral("？"),
+                            QStringLiteral("将影响 ") + QString::number(affected.size())
+                                + QStringLiteral(" 门课程。已同步的历史成绩会保留，但标记为需要重新核验。"),
+                            QStringLiteral("断开连接"), QStringLiteral("取消")};
+    ask(std::move(alert), [this, record, affected] {
+        const Json request{{"id", stdStringValue(record, "id")},
+                           {"credential_id", stdStringValue(record, "credential_id")},
+                           {"action", "prepare_disconnect"}};
+        auto finish = m_host.finishPrepareDisconnect;
+        submit(request, {}, [finish, record, affected](bool ok, const QString& message) {
+            if (finish)
+                finish(ok, message, record, affected);
+        });
     });
 }
 
@@ -168,68 +207,48 @@ void PlatformActions::forgetSavedLogin(const Json& record)
 {
     if (!writable() || busy() || stringValue(record, "password_credential_id").isEmpty())
         return;
-    const bool confirmed = m_host.confirm
-        && m_host.confirm(QStringLiteral("忘记此平台的登录信息？"),
-                          QStringLiteral("将删除保存的账号密码。有效会话、任务和成绩历史保留；会话过期后需本人登录。"),
-                          QStringLiteral("忘记登录信息"), QStringLiteral("取消"));
-    if (!confirmed)
-        return;
-    ensureCacheFolder(m_host.runtime.project);
-    const std::optional<int> fd = tryExclusiveFileLock(checkLockPath(m_host.runtime.project));
-    if (!fd) {
-        say(QStringLiteral("正在检查来源，请检查完成后再忘记登录信息。"));
-        return;
-    }
-    const int lock = *fd;
-    const Json request{{"action", "prepare_forget_login"},
-                       {"id", stdStringValue(record, "id")},
-                       {"credential_id", stdStringValue(record, "credential_id")},
-                       {"password_credential_id", stdStringValue(record, "password_credential_id")}};
-    if (!writable()) {
-        releaseFileLock(lock);
-        say(kReadOnly);
-        return;
-    }
-    if (!m_host.runEngineSourceAction) {
-        releaseFileLock(lock);
-        return;
-    }
-    auto handle = m_host.handlePrepareForgetLogin;
-    m_host.runEngineSourceAction(request, [handle, lock, record, request](bool ok, const QString& message) {
-        // The lock goes whatever the continuation does with the reply.
+    ConfirmationAlert alert{QStringLiteral("忘记此平台的登录信息？"),
+                            QStringLiteral("将删除保存的账号密码。有效会话、任务和成绩历史保留；会话过期后需本人登录。"),
+                            QStringLiteral("忘记登录信息"), QStringLiteral("取消")};
+    ask(std::move(alert), [this, record] {
+        ensureCacheFolder(m_host.runtime.project);
+        const std::optional<int> fd = tryExclusiveFileLock(checkLockPath(m_host.runtime.project));
+        if (!fd) {
+            say(QStringLiteral("正在检查来源，请检查完成后再忘记登录信息。"));
+            return;
+        }
+        // The lock goes exactly once, whatever becomes of the reply.
         auto released = std::make_shared<bool>(false);
-        std::function<void()> release = [lock, released] {
+        std::function<void()> release = [lock = *fd, released] {
             if (*released)
                 return;
             *released = true;
             releaseFileLock(lock);
         };
-        if (handle)
-            handle(ok, message, release, record, request);
-        else
-            release();
+        const Json request{{"action", "prepare_forget_login"},
+                           {"id", stdStringValue(record, "id")},
+                           {"credential_id", stdStringValue(record, "credential_id")},
+                           {"password_credential_id", stdStringValue(record, "password_credential_id")}};
+        auto handle = m_host.handlePrepareForgetLogin;
+        submit(request, release, [handle, release, record, request](bool ok, const QString& message) {
+            if (handle)
+                handle(ok, message, release, record, request);
+            else
+                release();
+        });
     });
 }
 
 void PlatformActions::prepareGenericPlatform(const QString& id)
 {
+    // Nothing comes between the gate and the run, so one reading serves.
     if (!writable())
         return;
-    const Json request{{"action", "prepare_generic"}, {"id", id.toStdString()}};
-    if (!writable()) {
-        say(kReadOnly);
-        return;
-    }
-    if (!m_host.runEngineSourceAction)
-        return;
-    // The follow-up reads the registry the engine has just written.
-    std::weak_ptr<bool> alive = m_alive;
-    m_host.runEngineSourceAction(request, [this, alive, id](bool ok, const QString& message) {
-        if (alive.expired())
-            return;
+    run(Json{{"action", "prepare_generic"}, {"id", id.toStdString()}}, [this, id](bool ok, const QString& message) {
         say(message);
         if (!ok)
             return;
+        // The follow-up reads the registry the engine has just written.
         const Json registry = m_host.loadExternalGradeState ? m_host.loadExternalGradeState() : Json::object();
         const std::optional<Json> connection = registryConnection(registry, id);
         switch (preparationFollowUp(connection, m_host.needsReauthentication)) {
@@ -263,20 +282,12 @@ void PlatformActions::startFreshExternalConnection(const Json& record)
         openExternalConnection(fresh, true);
         return;
     }
+    // Nothing comes between the gate and the run, so one reading serves.
     const Json request{{"action", "forget_login_metadata"},
                        {"id", stdStringValue(record, "id")},
                        {"credential_id", stdStringValue(record, "credential_id")},
                        {"password_credential_id", stdStringValue(record, "password_credential_id")}};
-    if (!writable()) {
-        say(kReadOnly);
-        return;
-    }
-    if (!m_host.runEngineSourceAction)
-        return;
-    std::weak_ptr<bool> alive = m_alive;
-    m_host.runEngineSourceAction(request, [this, alive, fresh](bool ok, const QString& message) {
-        if (alive.expired())
-            return;
+    run(request, [this, fresh](bool ok, const QString& message) {
         if (ok)
             openExternalConnection(fresh, true);
         else

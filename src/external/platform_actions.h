@@ -29,10 +29,9 @@ struct PlatformActionHost {
     std::function<bool()> checkRunning;
     // The controller's message callback (the store's message line and a reload).
     std::function<void(const QString& message)> message;
-    // A modal alert; true only for the first (confirming) button.
-    std::function<bool(const QString& message, const QString& informative, const QString& confirm,
-                       const QString& cancel)>
-        confirm;
+    // A modal alert; the answer is true only for the first (confirming)
+    // button, and may come later (the window's alert) or never.
+    ConfirmationPresenter confirm;
     // Runs the engine with the request; the completion gets the success flag
     // and the message (trimmed output, or the fixed success/failure text).
     std::function<void(const Json& request, std::function<void(bool ok, const QString& message)>)> runEngineSourceAction;
@@ -78,15 +77,32 @@ public:
     static QString checkLockPath(const QString& project);
 
 private:
+    using Reply = std::function<void(bool ok, const QString& message)>;
+
     bool writable() const;
     bool busy() const;
     void say(const QString& message) const;
+    // The modal question; `then` runs only after the confirming answer and
+    // only while these actions exist.
+    void ask(ConfirmationAlert alert, std::function<void()> then);
+    // The write gate read again just before the engine runs (an alert or a
+    // lock came between it and the entry check): a refusal lets go of what
+    // the caller holds and says so; otherwise the request runs.
+    void submit(const Json& request, const std::function<void()>& release, Reply reply);
+    // One engine run whose reply is dropped when it arrives after the
+    // actions are gone (the reply needs them).
+    void run(const Json& request, Reply reply);
 
     PlatformActionHost m_host;
     int m_connectionFD = -1;
     // Engine replies that arrive after the actions are gone are ignored.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// Whether a generic reader's connection needs the student to sign in again:
+// its state asks for it, or it is unavailable or lacks course access because
+// of a sign-in failure. False for every other reader.
+bool genericNeedsReauthentication(const Json& record);
 
 // A copy without "password_credential_id", "saved_login" and "resume_pending".
 Json removingSavedLoginKeys(const Json& record);

@@ -27,18 +27,35 @@ namespace fw::test {
 struct ControllerLog {
     int timerArmed = 0;
     int backgroundChecks = 0;
+    // The ids checks were asked for, in order ("" for all connections).
+    QStringList checkedIds;
+    // Whether the controller claims a login window; the actions asked of it
+    // ("open <id> <fresh>", "disconnect <id>", "forget <id>", "prepare <id>",
+    // "fresh <id>").
+    bool opensLoginWindows = false;
+    QStringList actions;
 };
 
 class RecordingController final : public ExternalConnectionController {
 public:
     explicit RecordingController(std::shared_ptr<ControllerLog> log) : m_log(std::move(log)) {}
     void scheduleBackgroundCheckTimer() override { ++m_log->timerArmed; }
-    void startBackgroundCheck(const std::optional<QString>&, bool, std::function<void()> completion) override
+    void startBackgroundCheck(const std::optional<QString>& id, bool, std::function<void()> completion) override
     {
         ++m_log->backgroundChecks;
+        m_log->checkedIds.append(id.value_or(QString()));
         if (completion)
             completion();
     }
+    bool opensLoginWindows() const override { return m_log->opensLoginWindows; }
+    void openExternalConnection(const Json& c, bool fresh) override
+    {
+        m_log->actions.append(QStringLiteral("open %1 %2").arg(stringValue(c, "id")).arg(fresh));
+    }
+    void disconnectExternalPlatform(const Json& c) override { m_log->actions.append("disconnect " + stringValue(c, "id")); }
+    void forgetSavedLogin(const Json& c) override { m_log->actions.append("forget " + stringValue(c, "id")); }
+    void prepareGenericPlatform(const QString& id) override { m_log->actions.append("prepare " + id); }
+    void startFreshExternalConnection(const Json& c) override { m_log->actions.append("fresh " + stringValue(c, "id")); }
 
 private:
     std::shared_ptr<ControllerLog> m_log;

@@ -33,6 +33,9 @@ struct Recorder {
     Json registry = Json::object();
     QStringList calls;
     std::function<void()> pendingRelease;
+    // The alert stays open until the test answers it.
+    bool holdAlert = false;
+    ConfirmationAnswer pendingAnswer;
 };
 
 class PlatformActionsTest : public ::testing::Test {
@@ -53,9 +56,12 @@ protected:
         h.loginWindowOpen = [this] { return r.loginWindow; };
         h.checkRunning = [this] { return r.running; };
         h.message = [this](const QString& m) { r.messages.append(m); };
-        h.confirm = [this](const QString& m, const QString& i, const QString& ok, const QString& cancel) {
-            r.alerts.append(m + "|" + i + "|" + ok + "|" + cancel);
-            return r.confirmAnswer;
+        h.confirm = [this](const ConfirmationAlert& alert, ConfirmationAnswer answer) {
+            r.alerts.append(alert.message + "|" + alert.informative + "|" + alert.confirm + "|" + alert.cancel);
+            if (r.holdAlert)
+                r.pendingAnswer = answer;
+            else
+                answer(r.confirmAnswer);
         };
         h.runEngineSourceAction = [this](const Json& request, std::function<void(bool, const QString&)> done) {
             r.requests.push_back(request);
@@ -224,6 +230,31 @@ TEST_F(PlatformActionsTest, DisconnectAsksWithTheAffectedCourses)
     EXPECT_EQ(r.calls, QStringList({"disconnect 1 0"}));
 }
 
+TEST_F(PlatformActionsTest, AnAlertAnsweredLaterReadsTheGateAgain)
+{
+    r.holdAlert = true;
+    const Json record{{"id", "g"}, {"credential_id", "c"}, {"password_credential_id", "p"}};
+    {
+        PlatformActions actions(host());
+        actions.forgetSavedLogin(record);
+        ASSERT_TRUE(r.pendingAnswer);
+        // No lock is held while the question is open.
+        EXPECT_TRUE(lockFree(checkLock()));
+        r.writes = false; // switched off while the alert is open
+        r.pendingAnswer(true);
+        EXPECT_EQ(r.messages, QStringList({kReadOnly}));
+        EXPECT_TRUE(r.requests.empty());
+        EXPECT_TRUE(lockFree(checkLock()));
+        r.writes = true;
+        r.pendingAnswer = {};
+        actions.disconnectExternalPlatform(record);
+        ASSERT_TRUE(r.pendingAnswer);
+    }
+    // The window went away before the answer came: nothing runs.
+    r.pendingAnswer(true);
+    EXPECT_TRUE(r.requests.empty());
+}
+
 TEST_F(PlatformActionsTest, ForgetTakesTheCheckLockAndReleasesItOnFailure)
 {
     PlatformActions actions(host());
@@ -311,6 +342,36 @@ TEST_F(PlatformActionsTest, PrepareGenericFollowUps)
     r.calls.clear();
     actions.prepareGenericPlatform("missing");
     EXPECT_TRUE(r.calls.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(GenericNeedsReauthentication, StateAndSignInFailureTable)
+{
+    struct Case {
+        const char* reader;
+        const char* state;
+        const char* error;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"generic", "authentication_required", "", true},
+        {"generic", "expired", "", true},
+        {"generic", "consent_required", "", true},
+        {"generic", "connected", "mfa_required", false},
+        {"generic", "unavailable", "mfa_required", true},
+        {"generic", "course_access_required", "saved_login_locked", true},
+        {"generic", "unavailable", "network_error", false},
+        {"generic", "unavailable", "", false},
+        {"webwork", "expired", "", false},
+        {"", "authentication_required", "", false},
+    };
+    for (const Case& c : cases) {
+        const Json record{{"reader_kind", c.reader}, {"state", c.state}, {"last_error", c.error}};
+        EXPECT_EQ(genericNeedsReauthentication(record), c.expected) << c.reader << " " << c.state << " " << c.error;
+    }
 }
 
 } // namespace

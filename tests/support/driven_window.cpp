@@ -123,6 +123,8 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
     StoreServices storeServices = services();
     storeServices.installBackgroundSync = agentInstaller;
     storeServices.chooseFile = fileChooser;
+    if (makeController)
+        storeServices.makeController = makeController;
     // Timetable files are read as the program reads them.
     storeServices.readScheduleFile = [](const QString& path, int mode) {
         return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));

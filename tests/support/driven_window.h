@@ -127,6 +127,9 @@ protected:
     // The store's file chooser, set before the window opens; left empty the
     // window's own file dialog answers.
     FileChooser fileChooser;
+    // The store's connection controller, set before the window opens; left
+    // empty the fixture's recording controller (controllerLog) serves.
+    std::function<std::unique_ptr<ExternalConnectionController>(const ExternalRuntime&)> makeController;
 
     std::unique_ptr<WhistleStore> store;
     MainWindowParts parts;

@@ -55,6 +55,53 @@ ApplicationWindow {
     // The usage-statistics notice, before any usage event is collected.
     UsageNoticeAlert { presenter: window.mainView.products.privacy }
 
+    // The connection controller's question before a step that cannot be undone.
+    Dialog {
+        id: alertDialog
+        objectName: "confirmationAlert"
+        anchors.centerIn: parent
+        width: Math.min(420, parent.width - 40)
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        // The question names a platform from the engine's registry: plain text.
+        header: Label {
+            objectName: "confirmationAlertMessage"
+            text: window.shell.confirmationAlert.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.bold: true
+            padding: 12
+        }
+        Label {
+            objectName: "confirmationAlertText"
+            width: parent.width
+            text: window.shell.confirmationAlert.informative
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "confirmationAlertConfirm"
+                text: window.shell.confirmationAlert.confirmTitle
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                objectName: "confirmationAlertCancel"
+                text: window.shell.confirmationAlert.cancelTitle
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+        onAccepted: window.shell.confirmationAlert.answer(true)
+        onRejected: window.shell.confirmationAlert.answer(false)
+    }
+    Connections {
+        target: window.shell.confirmationAlert
+        function onAlertChanged() {
+            if (window.shell.confirmationAlert.open)
+                alertDialog.open()
+        }
+    }
+
     // qmllint disable unqualified
     Component {
         id: chooser

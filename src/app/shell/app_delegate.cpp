@@ -12,6 +12,7 @@
 #include "core/bundle_flag.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
+#include "external/engine_connection_controller.h"
 #include "platform/clock.h"
 #include "schedule/schedule_file_reader.h"
 
@@ -47,6 +48,9 @@ bool AppDelegate::finishLaunching()
     services.arguments = m_arguments.all();
     // Throws the installer's own errors, which the store shows the student.
     services.installBackgroundSync = installBackgroundSync;
+    services.makeController = [](const ExternalRuntime& runtime) {
+        return std::make_unique<EngineConnectionController>(runtime);
+    };
     services.readScheduleFile = [](const QString& path, int mode) {
         return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "confirmation_alert_dialog.h"
 #include "file_chooser_dialog.h"
 #include "main_menu_texts.h"
 
@@ -21,6 +22,8 @@ class ShellModel : public QObject {
     QML_UNCREATABLE("Created by the application delegate")
     // The window's file dialog, which serves the store's file chooser.
     Q_PROPERTY(fw::FileChooserDialog* fileChooser READ fileChooser CONSTANT)
+    // The window's modal alert, which serves the connection controller's questions.
+    Q_PROPERTY(fw::ConfirmationAlertDialog* confirmationAlert READ confirmationAlert CONSTANT)
     Q_PROPERTY(bool showLanguageChooser READ showLanguageChooser NOTIFY stateChanged)
     Q_PROPERTY(bool setupNeeded READ setupNeeded NOTIFY stateChanged)
     Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY stateChanged)
@@ -87,6 +90,7 @@ Q_SIGNALS:
 
 public:
     FileChooserDialog* fileChooser() { return &m_fileChooser; }
+    ConfirmationAlertDialog* confirmationAlert() { return &m_confirmationAlert; }
 
 private:
     void rebuildMenu();
@@ -98,6 +102,7 @@ private:
     QUrl m_iconSource;
     MainMenuTexts m_menu;
     FileChooserDialog m_fileChooser;
+    ConfirmationAlertDialog m_confirmationAlert;
 };
 
 } // namespace fw

@@ -10,6 +10,8 @@
 #include "schedule_view_model.h"
 
 #include <QCoreApplication>
+
+#include <utility>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -67,8 +69,10 @@ void WhistleStore::startLoad(std::function<void()> completion)
     Q_ASSERT(QThread::currentThread() == thread());
     if (completion)
         m_loadCompletions.push_back(std::move(completion));
-    if (m_loading)
+    if (m_loading) {
+        m_loadRequestedWhileLoading = true;
         return;
+    }
     m_loading = true;
     QPointer<WhistleStore> live(this);
     m_loadQueue->async([project = m_project, python = m_python, previous = m_loadedSignature, live,
@@ -118,6 +122,8 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
 {
     m_loading = false;
     if (!consistent) {
+        // The retry reads everything again anyway.
+        m_loadRequestedWhileLoading = false;
         // The documents moved under the load: try again shortly; the queued
         // handlers wait for the retry.
         std::erase_if(m_retryTimers, [](const std::unique_ptr<ClockTimer>& timer) { return !timer->isActive(); });
@@ -146,6 +152,13 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
     Q_EMIT loadFinished(true);
     for (auto& completion : completions)
         completion();
+    // A request that joined this load may have followed a document written
+    // after the load's last look at the documents (an engine action that
+    // answered while the previous action's reload ran): read again when the
+    // documents moved since.
+    if (std::exchange(m_loadRequestedWhileLoading, false) && !m_loading
+        && baseDocumentSignature(*this) != newSignature)
+        startLoad();
 }
 
 void WhistleStore::adoptSnapshot(WhistleStore& scratch)

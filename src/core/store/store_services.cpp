@@ -14,7 +14,8 @@ public:
     void recordUsageEvent(int, const QDateTime&, const AcademicCalendar&) override {}
 };
 
-// Until external connections exist there is nothing to check.
+// Where no connection code is supplied (the offline self-check) there is
+// nothing to check, connect or disconnect.
 class InactiveController final : public ExternalConnectionController {
 public:
     void scheduleBackgroundCheckTimer() override {}
@@ -23,6 +24,12 @@ public:
         if (completion)
             completion();
     }
+    bool opensLoginWindows() const override { return false; }
+    void openExternalConnection(const Json&, bool) override {}
+    void disconnectExternalPlatform(const Json&) override {}
+    void forgetSavedLogin(const Json&) override {}
+    void prepareGenericPlatform(const QString&) override {}
+    void startFreshExternalConnection(const Json&) override {}
 };
 
 // Until the requirement subsystems exist no candidate profile can be bound,

@@ -6,6 +6,7 @@
 // defaults below are the least each service must do until its module exists.
 
 #include "core/json_document.h"
+#include "platform/confirmation_alert.h"
 #include "platform/file_chooser.h"
 #include "platform/read_error.h"
 
@@ -63,11 +64,24 @@ public:
     virtual ~ExternalConnectionController() = default;
     // Called with a message of the controller's connection work.
     std::function<void(const QString&)> onChange;
+    // The window's modal alert, for the steps that cannot be undone.
+    ConfirmationPresenter confirm;
     // Arms the controller's own repeating background check when its runtime
     // allows writes.
     virtual void scheduleBackgroundCheckTimer() = 0;
     virtual void startBackgroundCheck(const std::optional<QString>& connection, bool userRequested,
                                       std::function<void()> completion) = 0;
+
+    // Whether the controller can open a platform's login window. Connecting
+    // and what may lead to it (a fresh connection, a generic platform's
+    // preparation) are offered only when it can.
+    virtual bool opensLoginWindows() const = 0;
+    // The actions of the external platform buttons, on the main thread.
+    virtual void openExternalConnection(const Json& connection, bool fresh) = 0;
+    virtual void disconnectExternalPlatform(const Json& connection) = 0;
+    virtual void forgetSavedLogin(const Json& connection) = 0;
+    virtual void prepareGenericPlatform(const QString& id) = 0;
+    virtual void startFreshExternalConnection(const Json& connection) = 0;
 };
 
 // The requirement document builder of the requirement subsystems.
@@ -108,6 +122,9 @@ struct StoreServices {
     // The modal file panel of the grade score and timetable imports. Left
     // empty there is no panel, which counts as a cancelled choice.
     FileChooser chooseFile;
+    // The modal alert of the connection controller's steps that cannot be
+    // undone. Left empty there is no alert, which counts as cancelled.
+    ConfirmationPresenter confirm;
     // Reads a timetable picture or PDF into positioned text items (mode 0:
     // a PDF's text layer where usable, 1: every page recognised). Called on
     // a worker thread. Left empty, every file counts as unreadable.

@@ -187,6 +187,14 @@ ExternalConnectionController& WhistleStore::externalController()
             self->setExternalMessage(text);
             self->startLoad();
         };
+        // Asked at the time of the question, so a window that gave its alert
+        // after the controller was made is the one that asks.
+        m_externalController->confirm = [self](const ConfirmationAlert& alert, ConfirmationAnswer answer) {
+            if (self && self->m_services.confirm)
+                self->m_services.confirm(alert, std::move(answer));
+            else
+                answer(false);
+        };
     }
     return *m_externalController;
 }

@@ -265,6 +265,8 @@ public:
     const StoreServices& services() const { return m_services; }
     // The window that can show a file dialog exists only after the store.
     void setFileChooser(FileChooser chooser) { m_services.chooseFile = std::move(chooser); }
+    // The window's alert, which the connection controller asks through.
+    void setConfirmationPresenter(ConfirmationPresenter presenter) { m_services.confirm = std::move(presenter); }
 
     // Project documents.
     QString documentURL(const QString& name) const;
@@ -487,6 +489,8 @@ private:
     std::unique_ptr<SerialQueue> m_loadQueue;
     bool m_loading = false;
     std::vector<std::function<void()>> m_loadCompletions;
+    // A load was asked for while one ran (served by the running one).
+    bool m_loadRequestedWhileLoading = false;
     QString m_loadedSignature;
     QString m_generation;
     bool m_snapshotCommitted = false;

@@ -8,18 +8,21 @@
 namespace fw {
 namespace {
 
-// The actions that can run before the connection controller exists.
-bool canAct(ExternalAction action)
+// Connecting ends in the platform's login window; a controller that cannot
+// open one is not offered the buttons that lead there, and the rows keep
+// saying where each connection stands.
+bool offered(ExternalAction action, bool opensLoginWindows)
 {
-    return action == ExternalAction::View || action == ExternalAction::ImportGrades || action == ExternalAction::Check
-        || action == ExternalAction::PlatformCheck;
+    const bool needsLoginWindow = action == ExternalAction::Connect || action == ExternalAction::FreshConnection
+        || action == ExternalAction::PlatformReconnect;
+    return opensLoginWindows || !needsLoginWindow;
 }
 
-QVariantList buttonValues(const QList<ExternalButton>& buttons)
+QVariantList buttonValues(const QList<ExternalButton>& buttons, bool opensLoginWindows)
 {
     QVariantList list;
     for (int i = 0; i < buttons.size(); ++i) {
-        if (!canAct(buttons[i].action))
+        if (!offered(buttons[i].action, opensLoginWindows))
             continue;
         list.append(QVariantMap{{QStringLiteral("title"), buttons[i].title},
                                 {QStringLiteral("enabled"), buttons[i].enabled},
@@ -44,6 +47,7 @@ void ExternalPlatformsModel::refresh()
 {
     m_section = externalPlatformSection(m_store.externalDocument(), m_store.externalMessage(),
                                         m_store.externalBusy() || m_store.busy(), m_store.clock());
+    const bool opensLoginWindows = m_store.externalController().opensLoginWindows();
     QVariantList blocks;
     for (const ExternalPlatformBlock& block : m_section.blocks) {
         QVariantList rows;
@@ -59,12 +63,12 @@ void ExternalPlatformsModel::refresh()
                                     {QStringLiteral("lines"), lines},
                                     {QStringLiteral("candidatesTitle"), row.candidatesTitle},
                                     {QStringLiteral("candidates"), row.candidates},
-                                    {QStringLiteral("buttons"), buttonValues(row.buttons)}});
+                                    {QStringLiteral("buttons"), buttonValues(row.buttons, opensLoginWindows)}});
         }
         blocks.append(QVariantMap{{QStringLiteral("name"), block.name},
                                   {QStringLiteral("summary"), block.summary ? block.summary->text : QString()},
                                   {QStringLiteral("summaryTone"), toneName(block.summary ? block.summary->tone : Tone::Secondary)},
-                                  {QStringLiteral("headerButtons"), buttonValues(block.headerButtons)},
+                                  {QStringLiteral("headerButtons"), buttonValues(block.headerButtons, opensLoginWindows)},
                                   {QStringLiteral("rows"), rows}});
     }
     m_value = {{QStringLiteral("title"), m_section.title},
@@ -94,7 +98,11 @@ void ExternalPlatformsModel::press(int blockIndex, int rowIndex, int buttonIndex
     }
     if (buttonIndex < 0 || buttonIndex >= buttons->size() || !buttons->at(buttonIndex).enabled)
         return;
-    switch (buttons->at(buttonIndex).action) {
+    ExternalConnectionController& controller = m_store.externalController();
+    const ExternalAction action = buttons->at(buttonIndex).action;
+    if (!offered(action, controller.opensLoginWindows()))
+        return;
+    switch (action) {
     case ExternalAction::View:
         if (row && row->viewUrl)
             UrlOpener::current().openExternalUrl(*row->viewUrl, LinkSchemes::HttpsOnly);
@@ -104,10 +112,26 @@ void ExternalPlatformsModel::press(int blockIndex, int rowIndex, int buttonIndex
         return;
     case ExternalAction::Check:
     case ExternalAction::PlatformCheck:
-        m_store.externalController().startBackgroundCheck(stringValue(*record, "id"), true, {});
+        controller.startBackgroundCheck(stringValue(*record, "id"), true, {});
         return;
-    default:
-        // Login windows, disconnection and saved sign-ins need the connection controller.
+    case ExternalAction::Connect:
+        if (stringValue(*record, "reader_kind") == u"generic")
+            controller.prepareGenericPlatform(stringValue(*record, "id"));
+        else
+            controller.openExternalConnection(*record, false);
+        return;
+    case ExternalAction::FreshConnection:
+        controller.startFreshExternalConnection(*record);
+        return;
+    case ExternalAction::Disconnect:
+    case ExternalAction::PlatformDisconnect:
+        controller.disconnectExternalPlatform(*record);
+        return;
+    case ExternalAction::ForgetSignIn:
+        controller.forgetSavedLogin(*record);
+        return;
+    case ExternalAction::PlatformReconnect:
+        controller.openExternalConnection(block.reconnectRecord, false);
         return;
     }
 }

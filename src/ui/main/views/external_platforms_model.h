@@ -11,10 +11,10 @@ namespace fw {
 class UILanguagePreference;
 class WhistleStore;
 
-// The external task and grade platforms in Settings. Until the connection
-// controller exists the rows show their state texts, and only the buttons
-// that need no login window act: View (the browser), the personal grade CSV
-// import and the background check.
+// The external task and grade platforms in Settings. Every button acts on
+// the store's connection controller, the store (the personal grade CSV) or
+// the browser (View); the buttons that lead to a login window are offered
+// only by a controller that can open one.
 class ExternalPlatformsModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ExternalPlatformsModel)

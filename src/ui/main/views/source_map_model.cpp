@@ -2,6 +2,7 @@
 
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
+#include "core/external_connection_followup.h"
 #include "core/date_texts.h"
 #include "core/store/sync_presentation.h"
 #include "core/store/whistle_store.h"
@@ -18,6 +19,15 @@ namespace {
 
 // Only the first evidence records are shown; the rest stay in the document.
 constexpr std::size_t kShownEvidence = 4;
+
+// An external source whose platform has no adapter but a known entry: the
+// student can connect it.
+bool offersConnectionButtons(const Json& source)
+{
+    const Json* adapter = member(source, "adapter_available");
+    return strictBoolValue(member(source, "external")) && adapter && adapter->is_boolean() && !adapter->get<bool>()
+        && !stringValue(source, "entry_url").isEmpty();
+}
 
 } // namespace
 
@@ -43,9 +53,14 @@ void SourceMapModel::refresh()
     const bool fresh = isCoverageFresh(coverage, clock.now());
     QVariantList courses;
     m_links.clear();
+    m_connectable.clear();
+    // The connection buttons lead to a login window: offered only by a
+    // controller that can open one.
+    const bool connects = m_store.externalController().opensLoginWindows();
     for (const Json& record : dictionaryArrayValue(coverage, "courses")) {
         QVariantList sources;
         QList<QList<std::optional<QUrl>>> courseLinks;
+        QList<std::optional<QString>> courseConnectable;
         for (const Json& source : dictionaryArrayValue(record, "academic_sources")) {
             QStringList capabilities;
             const Json capabilityDocument = objectValue(source, "source_capabilities");
@@ -65,6 +80,8 @@ void SourceMapModel::refresh()
                 links.append(url);
             }
             courseLinks.append(links);
+            const bool connectable = connects && offersConnectionButtons(source);
+            courseConnectable.append(connectable ? std::optional<QString>(stringValue(source, "id")) : std::nullopt);
             const std::optional<QDateTime> checked = parseDate(stringValue(source, "last_checked_at"));
             sources.append(QVariantMap{
                 // Only a source on an external platform offers its official page.
@@ -75,6 +92,12 @@ void SourceMapModel::refresh()
                 {QStringLiteral("purpose"), sourcePurposeText(source)},
                 {QStringLiteral("reason"), stringValue(source, "reason")},
                 {QStringLiteral("capabilities"), capabilities},
+                {QStringLiteral("connectTitle"),
+                 connectable ? bilingualText(QStringLiteral("连接 / 检查此来源"), QStringLiteral("Connect / check this source"))
+                             : QString()},
+                {QStringLiteral("freshTitle"),
+                 connectable ? bilingualText(QStringLiteral("全新连接（保留历史）"), QStringLiteral("Fresh connection (keep history)"))
+                             : QString()},
                 {QStringLiteral("lastVerified"),
                  checked ? bilingualText(QStringLiteral("最近核验："), QStringLiteral("Last verified: "))
                          + formatAcademicDate(*checked, clock.timeZone(), QStringLiteral("stamp"))
@@ -82,6 +105,7 @@ void SourceMapModel::refresh()
                 {QStringLiteral("evidence"), evidence}});
         }
         m_links.append(courseLinks);
+        m_connectable.append(courseConnectable);
         const QString coverageText = fresh ? confidenceLabel(stringValue(record, "task_coverage_confidence"))
                                            : bilingualText(QStringLiteral("等待更新"), QStringLiteral("Awaiting an update"));
         courses.append(QVariantMap{
@@ -112,6 +136,30 @@ void SourceMapModel::offerCoverageReport(const QString& reportFolder,
         return;
     m_coverageReport = std::make_unique<CoverageReportModel>(reportFolder, std::move(regenerate), m_language);
     Q_EMIT coverageReportChanged();
+}
+
+std::optional<QString> SourceMapModel::connectableSource(int course, int source) const
+{
+    if (course < 0 || course >= m_connectable.size() || source < 0 || source >= m_connectable.at(course).size())
+        return std::nullopt;
+    return m_connectable.at(course).at(source);
+}
+
+void SourceMapModel::connectSource(int course, int source)
+{
+    if (const std::optional<QString> id = connectableSource(course, source))
+        m_store.externalController().prepareGenericPlatform(*id);
+}
+
+void SourceMapModel::freshSource(int course, int source)
+{
+    const std::optional<QString> id = connectableSource(course, source);
+    if (!id)
+        return;
+    ExternalConnectionController& controller = m_store.externalController();
+    const Json registry = m_store.externalDocument();
+    if (const std::optional<Json> connection = registryConnection(registry, *id))
+        controller.startFreshExternalConnection(*connection);
 }
 
 void SourceMapModel::openEvidence(int course, int source, int evidence)

@@ -26,7 +26,9 @@ class SourceMapModel : public QObject {
     QML_UNCREATABLE("Created by the Settings page")
     // {title, intro, courses: [{title, gradeLine, sources: [{title, purpose,
     // reason, showsFallback (external sources), fallback: {url, label,
-    // taskState}, capabilities, lastVerified, evidence: [{quote, linkText}]}]}]}
+    // taskState}, capabilities, connectTitle, freshTitle, lastVerified,
+    // evidence: [{quote, linkText}]}]}]}; the connection titles are "" where
+    // no button shows.
     Q_PROPERTY(QVariantMap map READ map NOTIFY changed)
     // The technical coverage report's launcher; null until the host offers
     // both the report folder and a way to regenerate the report.
@@ -41,6 +43,10 @@ public:
     Q_INVOKABLE void openEvidence(int course, int source, int evidence);
     // Opens an external source's official fallback page (https only).
     Q_INVOKABLE void openFallback(const QString& url, const QString& taskState);
+    // A source's connection buttons: the generic platform's preparation, and
+    // a fresh connection of its registry entry that keeps history.
+    Q_INVOKABLE void connectSource(int course, int source);
+    Q_INVOKABLE void freshSource(int course, int source);
 
     CoverageReportModel* coverageReport() const { return m_coverageReport.get(); }
     // Shows the report launcher for the folder that holds
@@ -52,6 +58,8 @@ Q_SIGNALS:
     void coverageReportChanged();
 
 private:
+    std::optional<QString> connectableSource(int course, int source) const;
+
     WhistleStore& m_store;
     UILanguagePreference& m_language;
     std::unique_ptr<ClockTimer> m_tick;
@@ -59,6 +67,9 @@ private:
     QVariantMap m_map;
     // The evidence links by course, source and evidence position.
     QList<QList<QList<std::optional<QUrl>>>> m_links;
+    // The ids of the sources that offer connection buttons, by course and
+    // source position; nothing for the others.
+    QList<QList<std::optional<QString>>> m_connectable;
 };
 
 } // namespace fw

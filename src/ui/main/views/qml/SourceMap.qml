@@ -36,6 +36,8 @@ ColumnLayout {
                     courseIndex: course.index
                     onEvidenceActivated: (source, evidence) => map.model.openEvidence(course.index, source, evidence)
                     onFallbackActivated: (url, taskState) => map.model.openFallback(url, taskState)
+                    onConnectActivated: source => map.model.connectSource(course.index, source)
+                    onFreshActivated: source => map.model.freshSource(course.index, source)
                 }
             }
         }

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Fernwhistle.Main
 
 // One source of the source map: purpose, reason, the official fallback
-// page of an external source, capabilities, when it was last verified and
+// page of an external source, capabilities, the buttons that connect a
+// platform the program cannot read by itself, when it was last verified and
 // up to four pieces of evidence with their links.
 DisclosureGroup {
     id: sourceGroup
@@ -14,6 +15,8 @@ DisclosureGroup {
     required property int courseIndex
     signal evidenceActivated(int source, int evidence)
     signal fallbackActivated(string url, string taskState)
+    signal connectActivated(int source)
+    signal freshActivated(int source)
     objectName: "sourceMapSource-" + courseIndex + "-" + index
     Layout.fillWidth: true
     title: modelData.title
@@ -31,6 +34,23 @@ DisclosureGroup {
         NoteLabel {
             required property string modelData
             text: modelData
+        }
+    }
+    RowLayout {
+        visible: sourceGroup.modelData.connectTitle !== ""
+        spacing: 10
+        LinkButton {
+            objectName: "sourceConnect"
+            text: sourceGroup.modelData.connectTitle
+            Accessible.name: text
+            onClicked: sourceGroup.connectActivated(sourceGroup.index)
+        }
+        LinkButton {
+            objectName: "sourceFresh"
+            visible: text !== ""
+            text: sourceGroup.modelData.freshTitle
+            Accessible.name: text
+            onClicked: sourceGroup.freshActivated(sourceGroup.index)
         }
     }
     NoteLabel { text: sourceGroup.modelData.lastVerified }

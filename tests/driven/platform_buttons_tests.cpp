@@ -1,0 +1,246 @@
+// The external platform buttons in Settings, as a student uses them: a
+// disconnect asks first and, confirmed, retires the saved session and has
+// the engine drop the connection (cancelled, nothing happens); a saved
+// sign-in is forgotten after the same question; a read-only project asks
+// nothing; the personal grade CSV import goes through the app's file
+// chooser; the check buttons ask the connection controller. Both languages.
+#include "support/driven_window.h"
+
+#include "external/engine_connection_controller.h"
+
+#include <QTest>
+
+#include <mutex>
+
+namespace fw::test {
+namespace {
+
+class PlatformButtons : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    bool chinese() const { return GetParam() == UILanguage::Chinese; }
+    QString text(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
+
+    // The window's connection controller runs the stand-in engine; the
+    // credential broker's deletions are recorded.
+    void useEngineController()
+    {
+        makeController = [this](const ExternalRuntime& runtime) {
+            EngineConnectionServices services;
+            services.deleteVaultItem = [this](const QString& account) {
+                std::lock_guard lock(m_guard);
+                m_deleted.append(account);
+            };
+            return std::make_unique<EngineConnectionController>(runtime, services);
+        };
+    }
+
+    QStringList deleted()
+    {
+        std::lock_guard lock(m_guard);
+        return m_deleted;
+    }
+
+    // Syncs, lets the test edit the registry the sync wrote, and opens the
+    // platforms in Settings.
+    void openPlatforms(const std::function<void(Json&)>& editRegistry = {})
+    {
+        const EngineResult sync = runStandIn();
+        ASSERT_EQ(sync.exitStatus, 0) << sync.output.toStdString();
+        if (editRegistry) {
+            Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
+            editRegistry(registry);
+            project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
+        }
+        useStoreScenario();
+        openWindow(GetParam());
+        click("sidebarRow-settings");
+        waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
+        click(findIn(find("sourcesGroup"), "disclosureToggle"));
+        waitUntil([&] { return isShown("externalPlatform-0"); }, "the external platforms");
+    }
+
+    // The first shown connection row holding a button with this title, and the button.
+    std::pair<QQuickItem*, QQuickItem*> rowButton(const QString& title)
+    {
+        for (QQuickItem* row : findShownWithPrefix(QStringLiteral("externalConnection-"))) {
+            for (QQuickItem* item : findShownWithPrefixIn(row, QStringLiteral("externalButton-"))) {
+                if (visibleText(item) == title)
+                    return {row, item};
+            }
+        }
+        throw DrivenFailure("no connection row offers " + title.toStdString());
+    }
+
+    QList<QQuickItem*> findShownWithPrefixIn(QQuickItem* scope, const QString& prefix)
+    {
+        QList<QQuickItem*> found;
+        for (QQuickItem* item : findShownWithPrefix(prefix)) {
+            for (QQuickItem* parent = item; parent; parent = parent->parentItem()) {
+                if (parent == scope) {
+                    found.append(item);
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
+    QString message() { return isShown("externalMessage") ? visibleText("externalMessage") : QString(); }
+
+    // The engine's answers reload the documents; a load that saw the
+    // registry change under it tries again half a second later on the
+    // store's (fake) clock, which moves on here only while no load runs.
+    void waitForReload(const std::function<bool()>& shown, const QString& what)
+    {
+        int advanced = 0;
+        waitUntil([&] {
+            if (shown())
+                return true;
+            if (!store->loading() && advanced < 3) {
+                clock.advance(std::chrono::milliseconds(600));
+                ++advanced;
+            }
+            return false;
+        }, what);
+    }
+
+private:
+    std::mutex m_guard;
+    QStringList m_deleted;
+};
+
+TEST_P(PlatformButtons, DisconnectAsksThenRetiresTheSessionAndTheEngineDropsTheConnection)
+{
+    useEngineController();
+    openPlatforms();
+    auto [row, disconnect] = rowButton(text("断开", "Disconnect"));
+    const QString rowName = row->objectName();
+    const QString before = visibleText(row);
+
+    // Cancelled: the question goes away and nothing is asked of the engine.
+    click(disconnect);
+    waitUntil([&] { return isShown("confirmationAlertConfirm"); }, "the disconnect question");
+    const QString question = visibleText("confirmationAlertMessage");
+    EXPECT_TRUE(question.startsWith(QStringLiteral("断开 ")) && question.endsWith(QStringLiteral("？")))
+        << question.toStdString();
+    // The courses that share the platform and its credential.
+    const QString informative = visibleText("confirmationAlertText");
+    EXPECT_TRUE(informative.startsWith(QStringLiteral("将影响 "))
+                && informative.endsWith(QStringLiteral(" 门课程。已同步的历史成绩会保留，但标记为需要重新核验。"))
+                && !informative.startsWith(QStringLiteral("将影响 0 ")))
+        << informative.toStdString();
+    EXPECT_EQ(visibleText("confirmationAlertConfirm"), QStringLiteral("断开连接"));
+    click("confirmationAlertCancel");
+    waitUntil([&] { return !isShown("confirmationAlertConfirm"); }, "the question to close");
+    settle();
+    EXPECT_TRUE(loggedRequests(QStringLiteral("--external-source-action")).empty());
+    EXPECT_EQ(visibleText(find(rowName)), before);
+
+    // Confirmed: prepare, retire the saved session, disconnect.
+    click(rowButton(text("断开", "Disconnect")).second);
+    waitUntil([&] { return isShown("confirmationAlertConfirm"); }, "the disconnect question");
+    click("confirmationAlertConfirm");
+    waitUntil([&] { return message().contains(QStringLiteral("已断开")); }, "the engine's answer");
+    const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(stringValue(requests[0], "action"), "prepare_disconnect");
+    EXPECT_EQ(stringValue(requests[1], "action"), "disconnect_platform");
+    EXPECT_EQ(deleted(), QStringList({stringValue(requests[0], "credential_id")}));
+    // The row now says so and offers no disconnect.
+    waitForReload([&] { return visibleText(find(rowName)).contains(text("未连接", "Not connected")); },
+                  "the row's new state");
+    for (QQuickItem* button : findShownWithPrefixIn(find(rowName), QStringLiteral("externalButton-")))
+        EXPECT_NE(visibleText(button), text("断开", "Disconnect"));
+}
+
+TEST_P(PlatformButtons, ForgetSavedSignInAsksThenForgetsIt)
+{
+    useEngineController();
+    const QString password = QStringLiteral("password.0E8D2A9C-1111-4222-8333-944455556666");
+    openPlatforms([&](Json& registry) {
+        registry["connections"].push_back(Json{{"id", "piazza-1"}, {"source_platform", "Piazza"}, {"course_code", "MATH 101"},
+                                               {"reader_kind", "generic"}, {"state", "connected"},
+                                               {"credential_id", "piazza-main"},
+                                               {"password_credential_id", password.toStdString()}});
+    });
+    auto [row, forget] = rowButton(text("忘记登录信息", "Forget saved sign-in"));
+    const QString rowName = row->objectName();
+    EXPECT_TRUE(visibleText(row).contains(text("登录已保存", "Sign-in saved")));
+    click(forget);
+    waitUntil([&] { return isShown("confirmationAlertConfirm"); }, "the forget question");
+    EXPECT_EQ(visibleText("confirmationAlertMessage"), QStringLiteral("忘记此平台的登录信息？"));
+    EXPECT_EQ(visibleText("confirmationAlertConfirm"), QStringLiteral("忘记登录信息"));
+    click("confirmationAlertConfirm");
+    // The engine's sentence, marked as untranslated in English.
+    waitUntil([&] { return message().endsWith(QStringLiteral("已忘记保存的登录信息。")); }, "the engine's answer");
+    EXPECT_EQ(message().startsWith(QStringLiteral("Service response (original text): ")), !chinese());
+    EXPECT_EQ(deleted(), QStringList({password}));
+    const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(stringValue(requests[0], "action"), "prepare_forget_login");
+    EXPECT_EQ(stringValue(requests[1], "action"), "forget_login_metadata");
+    waitForReload([&] { return !visibleText(find(rowName)).contains(text("登录已保存", "Sign-in saved")); },
+              "the saved sign-in line to go");
+    EXPECT_THROW(rowButton(text("忘记登录信息", "Forget saved sign-in")), DrivenFailure);
+}
+
+TEST_P(PlatformButtons, ReadOnlyProjectAsksNothing)
+{
+    useEngineController();
+    openPlatforms();
+    Json config = project.readJson(QStringLiteral("config.json"));
+    config["daily_writes_enabled"] = false;
+    project.writeConfig(config);
+    click(rowButton(text("断开", "Disconnect")).second);
+    settle();
+    EXPECT_FALSE(isShown("confirmationAlertConfirm"));
+    EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+    EXPECT_TRUE(loggedRequests(QStringLiteral("--external-source-action")).empty());
+}
+
+TEST_P(PlatformButtons, GradeCsvImportGoesThroughTheFileChooser)
+{
+    project.writeFile(QStringLiteral("grades.csv"), "title,score,points_possible\nQuiz 1,8,10\n");
+    QStringList asked;
+    fileChooser = [&](const FileChooserRequest& request, FileChooserAnswer answer) {
+        asked.append(request.message);
+        answer(project.filePath(QStringLiteral("grades.csv")));
+    };
+    openPlatforms();
+    click(rowButton(text("导入个人成绩 CSV", "Import personal grades CSV")).second);
+    waitUntil([&] { return message().contains(QStringLiteral("已保存 1 条导入候选")); }, "the import's answer");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().startsWith(QStringLiteral("仅导入本人该课程的成绩。")));
+    if (!chinese())
+        EXPECT_TRUE(message().startsWith(QStringLiteral("Service response (original text): "))) << message().toStdString();
+    const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(stringValue(requests[0], "action"), "import_csv");
+}
+
+TEST_P(PlatformButtons, CheckButtonsAskTheControllerForThatConnection)
+{
+    openPlatforms([](Json& registry) {
+        registry["connections"].push_back(Json{{"id", "gs-auto"}, {"source_platform", "Gradescope"},
+                                               {"automatic_connection", true}, {"state", "connected"},
+                                               {"credential_id", "gs-main"}});
+    });
+    const int before = controllerLog->backgroundChecks;
+    click(rowButton(text("检查任务与成绩", "Check tasks and grades")).second);
+    waitUntil([&] { return controllerLog->backgroundChecks == before + 1; }, "the row's check");
+    QQuickItem* header = nullptr;
+    for (QQuickItem* button : findShownWithPrefix(QStringLiteral("externalButton-"))) {
+        if (visibleText(button) == text("检查成绩与课程匹配", "Check grades and course matches"))
+            header = button;
+    }
+    ASSERT_NE(header, nullptr);
+    click(header);
+    waitUntil([&] { return controllerLog->backgroundChecks == before + 2; }, "the platform's check");
+    EXPECT_EQ(controllerLog->checkedIds.last(), "gs-auto");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, PlatformButtons, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return std::string(info.param == UILanguage::Chinese ? "zh" : "en"); });
+
+} // namespace
+} // namespace fw::test
