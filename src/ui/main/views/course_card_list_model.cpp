@@ -1,7 +1,9 @@
 #include "course_card_list_model.h"
 
 #include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
 #include "expanded_course_model.h"
+#include "task_coverage_model.h"
 #include "ui/main/courses/course_store_inputs.h"
 #include "view_values.h"
 
@@ -52,6 +54,8 @@ QVariant CourseCardListModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == ContentRole)
         return QVariant::fromValue<QObject*>(index.row() < m_content.size() ? m_content.at(index.row()) : nullptr);
+    if (role == CoverageRole)
+        return QVariant::fromValue<QObject*>(index.row() < m_coverage.size() ? m_coverage.at(index.row()) : nullptr);
     if (role == Qt::DisplayRole)
         role = CourseCodeRole;
     const QByteArray name = roleNames().value(role);
@@ -80,7 +84,8 @@ QHash<int, QByteArray> CourseCardListModel::roleNames() const
             {NextAssessmentTitleRole, "nextAssessmentTitle"},
             {NextAssessmentTimeRole, "nextAssessmentTime"},
             {NextAssessmentWeightRole, "nextAssessmentWeight"},
-            {ContentRole, "expandedContent"}};
+            {ContentRole, "expandedContent"},
+            {CoverageRole, "coverage"}};
 }
 
 void CourseCardListModel::reload()
@@ -102,6 +107,7 @@ void CourseCardListModel::reload()
     m_courses = courses;
     m_rows = rows;
     m_content.clear();
+    m_coverage.clear();
     for (qsizetype row = 0; row < m_courses.size() && row < m_rows.size(); ++row) {
         // Every card has its content object, so a view never holds a null
         // one; only an expanded card's content is filled and kept current.
@@ -111,6 +117,12 @@ void CourseCardListModel::reload()
         if (!content)
             content = new ExpandedCourseModel(m_store, this);
         m_content.append(content);
+        // The course's own coverage notice, kept with the card like its content.
+        TaskCoverageModel*& coverage = m_coverageByCourse[key];
+        if (!coverage)
+            coverage = new TaskCoverageModel(m_store, UILanguagePreference::shared(),
+                                             intValue(course.data, "canvas_course_id"), false, this);
+        m_coverage.append(coverage);
         if (m_rows.at(row).value(QStringLiteral("expanded")).toBool())
             content->update(m_courses.at(row));
     }

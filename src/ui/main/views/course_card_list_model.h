@@ -11,6 +11,7 @@
 namespace fw {
 
 class ExpandedCourseModel;
+class TaskCoverageModel;
 class WhistleStore;
 
 // The Courses page's cards, one per visible course in the store's order,
@@ -43,6 +44,7 @@ public:
         NextAssessmentTimeRole,
         NextAssessmentWeightRole,
         ContentRole,
+        CoverageRole,
     };
 
     explicit CourseCardListModel(WhistleStore& store, QObject* parent = nullptr);
@@ -75,6 +77,9 @@ private:
     // object per course seen.
     QList<ExpandedCourseModel*> m_content;
     QHash<QString, ExpandedCourseModel*> m_contentByCourse;
+    // Each row's task source coverage notice, pooled the same way.
+    QList<TaskCoverageModel*> m_coverage;
+    QHash<QString, TaskCoverageModel*> m_coverageByCourse;
 };
 
 } // namespace fw

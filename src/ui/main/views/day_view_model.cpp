@@ -12,7 +12,8 @@
 namespace fw {
 
 DayViewModel::DayViewModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
-    : QObject(parent), m_store(store), m_tasks(store, this), m_assessments(store.clock(), this)
+    : QObject(parent), m_store(store), m_tasks(store, this), m_assessments(store.clock(), this),
+      m_coverage(store, language, std::nullopt, false, this)
 {
     for (auto signal : {&WhistleStore::selectedDateChanged, &WhistleStore::temporalIndexChanged,
                         &WhistleStore::assessmentsChanged, &WhistleStore::tasksChanged,

@@ -3,6 +3,7 @@
 #include "assessment_list_model.h"
 #include "core/store/schedule_values.h"
 #include "day_task_list_model.h"
+#include "task_coverage_model.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -42,6 +43,8 @@ class DayViewModel : public QObject {
     Q_PROPERTY(QString assessmentsTitle READ assessmentsTitle NOTIFY textsChanged)
     Q_PROPERTY(fw::DayTaskListModel* tasks READ tasks CONSTANT)
     Q_PROPERTY(fw::AssessmentListModel* assessments READ assessments CONSTANT)
+    // The task source coverage notice of every course, under the banner.
+    Q_PROPERTY(fw::TaskCoverageModel* coverage READ coverage CONSTANT)
 public:
     DayViewModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
     ~DayViewModel() override;
@@ -61,6 +64,7 @@ public:
     QString assessmentsTitle() const;
     DayTaskListModel* tasks() { return &m_tasks; }
     AssessmentListModel* assessments() { return &m_assessments; }
+    TaskCoverageModel* coverage() { return &m_coverage; }
 
     // Moves the selection by whole weeks (-1 back, +1 forward).
     Q_INVOKABLE void stepWeek(int weeks);
@@ -83,6 +87,7 @@ private:
     WhistleStore& m_store;
     DayTaskListModel m_tasks;
     AssessmentListModel m_assessments;
+    TaskCoverageModel m_coverage;
     QList<ClassOccurrence> m_classes;
     // "Today" in the strip and the past-day wording change at midnight.
     std::unique_ptr<ClockTimer> m_minuteTimer;

@@ -30,6 +30,7 @@ Surface {
     required property string nextAssessmentWeight
     required property bool expanded
     required property ExpandedCourseModel expandedContent
+    required property TaskCoverageModel coverage
     objectName: "courseCard-" + courseCode
     spacing: 13
 
@@ -73,6 +74,11 @@ Surface {
         onClicked: card.cards.hideCourse(card.index)
     }
     NoteLabel { text: card.gradeSummary; font.weight: Font.Medium }
+    TaskCoverageView {
+        objectName: "courseCoverage"
+        Layout.fillWidth: true
+        model: card.coverage
+    }
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 4

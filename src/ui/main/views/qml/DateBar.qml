@@ -26,6 +26,7 @@ ColumnLayout {
             onClicked: bar.day.stepWeek(-1)
         }
         ToolButton {
+            objectName: "nextWeekButton"
             text: "›"
             font.pixelSize: 18
             Accessible.name: bar.day.nextWeekLabel

@@ -21,6 +21,11 @@ ColumnLayout {
     }
 
     NoteLabel { text: view.day.banner; font.pixelSize: 12 }
+    TaskCoverageView {
+        objectName: "dayCoverage"
+        Layout.fillWidth: true
+        model: view.day.coverage
+    }
     Title { text: view.day.classesTitle }
     NoteLabel { text: view.day.noClassesNote }
     Repeater {

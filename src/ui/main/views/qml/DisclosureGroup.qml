@@ -9,6 +9,9 @@ ColumnLayout {
     required property string title
     property int pixelSize: 13
     property bool expanded: false
+    // The title's wording tone ("secondary", "orange", ...); the label's own
+    // colour when empty.
+    property string tone: ""
     default property alias content: body.data
     spacing: 5
     visible: title !== ""
@@ -26,8 +29,11 @@ ColumnLayout {
             textFormat: Text.PlainText
             font.pixelSize: group.pixelSize
             wrapMode: Text.Wrap
+            color: group.tone !== "" ? tones.color(group.tone) : palette.windowText
         }
     }
+    Tones { id: tones }
+
     ColumnLayout {
         id: body
         Layout.fillWidth: true

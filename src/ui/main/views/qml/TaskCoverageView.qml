@@ -1,0 +1,66 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The task source coverage notice under a task list: the empty-list state
+// when the list has no task, then either the line that every currently
+// known task source is verified, or a disclosure with the sources that
+// still need review, per course, and the expiry notice.
+ColumnLayout {
+    id: view
+    required property TaskCoverageModel model
+    readonly property var coverage: model.coverage
+    spacing: 9
+
+    EmptyStateView {
+        objectName: "coverageEmptyState"
+        Layout.fillWidth: true
+        visible: view.coverage.emptyTitle !== ""
+        title: view.coverage.emptyTitle
+        detail: view.coverage.emptyDetail
+    }
+    RowLayout {
+        objectName: "coverageVerifiedLine"
+        Layout.fillWidth: true
+        visible: view.coverage.verifiedLine !== ""
+        spacing: 6
+        NoteLabel { Layout.fillWidth: false; text: "✓" }
+        NoteLabel { text: view.coverage.verifiedLine }
+    }
+    DisclosureGroup {
+        objectName: "coverageDisclosure"
+        Layout.fillWidth: true
+        title: view.coverage.disclosureTitle
+        tone: view.coverage.disclosureTone
+        Repeater {
+            model: view.coverage.courses
+            ColumnLayout {
+                id: course
+                required property var modelData
+                required property int index
+                objectName: "coverageCourse-" + index
+                Layout.fillWidth: true
+                Layout.topMargin: 5
+                spacing: 5
+                NoteLabel { text: course.modelData.code; tone: "primary"; font.weight: Font.Medium }
+                Repeater {
+                    model: course.modelData.sources
+                    ColumnLayout {
+                        id: source
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        Layout.bottomMargin: 4
+                        spacing: 4
+                        NoteLabel { text: source.modelData.name; tone: "primary" }
+                        NoteLabel { text: source.modelData.reason; font.pixelSize: 12 }
+                    }
+                }
+                NoteLabel { text: course.modelData.notice }
+            }
+        }
+        NoteLabel { objectName: "coverageExpiryNotice"; text: view.coverage.expiryNotice }
+    }
+}

@@ -1,0 +1,71 @@
+#include "task_coverage_model.h"
+
+#include "core/store/sync_presentation.h"
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "ui/main/sources/coverage_texts.h"
+#include "view_values.h"
+
+#include <QPointer>
+
+namespace fw {
+
+TaskCoverageModel::TaskCoverageModel(WhistleStore& store, UILanguagePreference& language,
+                                     std::optional<std::int64_t> courseID, bool empty, QObject* parent)
+    : QObject(parent), m_store(store), m_courseID(courseID), m_empty(empty)
+{
+    connect(store.syncPresentation(), &SyncPresentation::stateChanged, this, &TaskCoverageModel::refresh);
+    connect(&language, &UILanguagePreference::currentChanged, this, &TaskCoverageModel::refresh);
+    QPointer<TaskCoverageModel> self(this);
+    m_tick = store.clock().schedule(std::chrono::seconds(60), true, [self] {
+        if (self)
+            self->refresh();
+    });
+    refresh();
+}
+
+TaskCoverageModel::~TaskCoverageModel() = default;
+
+void TaskCoverageModel::setEmpty(bool empty)
+{
+    if (empty == m_empty)
+        return;
+    m_empty = empty;
+    refresh();
+}
+
+void TaskCoverageModel::refresh()
+{
+    const SyncPresentation& sync = *m_store.syncPresentation();
+    const QDateTime now = m_store.clock().now();
+    const Json& details = sync.details();
+    const auto attentionSources = m_store.services().taskCoverageSources;
+    const qsizetype attentionCount
+        = attentionSources ? static_cast<qsizetype>(attentionSources(details, m_courseID, now).size()) : 0;
+    const TaskCoverageSummary summary = taskCoverageSummary(details, m_courseID, m_empty, sync.isSyncReady(),
+                                                            sync.syncAttentionLevel(), attentionCount, now);
+    QVariantList courses;
+    for (const TaskCoverageSummary::CourseEntry& entry : summary.courses) {
+        QVariantList sources;
+        for (const TaskCoverageSummary::SourceLine& line : entry.sources)
+            sources.append(QVariantMap{{QStringLiteral("name"), line.name}, {QStringLiteral("reason"), line.reason}});
+        courses.append(QVariantMap{{QStringLiteral("code"), entry.courseCode},
+                                   {QStringLiteral("sources"), sources},
+                                   {QStringLiteral("notice"), entry.newSourcesNotice.value_or(QString())}});
+    }
+    const QVariantMap coverage{{QStringLiteral("emptyTitle"), summary.emptyTitle.value_or(QString())},
+                               {QStringLiteral("emptyDetail"), summary.emptyTitle ? summary.emptyDetail : QString()},
+                               {QStringLiteral("verifiedLine"), summary.verifiedLine.value_or(QString())},
+                               {QStringLiteral("disclosureTitle"), summary.disclosureTitle},
+                               {QStringLiteral("disclosureTone"), toneName(summary.disclosureTone)},
+                               {QStringLiteral("courses"), courses},
+                               {QStringLiteral("expiryNotice"), summary.expiryNotice.value_or(QString())}};
+    // A view rebuilt for an unchanged notice would fold the disclosure the
+    // student opened.
+    if (coverage == m_coverage)
+        return;
+    m_coverage = coverage;
+    Q_EMIT changed();
+}
+
+} // namespace fw

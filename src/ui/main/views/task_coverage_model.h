@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace fw {
+
+class UILanguagePreference;
+class WhistleStore;
+
+// The task source coverage notice under a task list: whether every
+// currently known task source is verified, or how many still need review,
+// verification or identification, with the sources per course behind a
+// disclosure. Rebuilt when the sync status or the language changes and
+// every minute, so an expiring coverage or a due date entering the week
+// shows without a new sync.
+class TaskCoverageModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(TaskCoverageModel)
+    QML_UNCREATABLE("Created by the view that lists the tasks")
+    // {emptyTitle, emptyDetail, verifiedLine, disclosureTitle, disclosureTone,
+    // courses: [{code, sources: [{name, reason}], notice}], expiryNotice};
+    // an absent text is "".
+    Q_PROPERTY(QVariantMap coverage READ coverage NOTIFY changed)
+public:
+    // courseID: the course of a course view, nothing for all courses; empty:
+    // the accompanying task list has no task.
+    TaskCoverageModel(WhistleStore& store, UILanguagePreference& language, std::optional<std::int64_t> courseID,
+                      bool empty, QObject* parent = nullptr);
+    ~TaskCoverageModel() override;
+
+    QVariantMap coverage() const { return m_coverage; }
+    void setEmpty(bool empty);
+    void refresh();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    WhistleStore& m_store;
+    std::optional<std::int64_t> m_courseID;
+    bool m_empty;
+    std::unique_ptr<ClockTimer> m_tick;
+    QVariantMap m_coverage;
+};
+
+} // namespace fw

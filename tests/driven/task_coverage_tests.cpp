@@ -1,0 +1,73 @@
+// The task source coverage notice where the student meets it: on a day
+// other than today, under the banner, for every course (the demo's expired
+// MathMatize sign-in needs review; opened, it names the course, the source
+// and why), and on each course card for that course alone. Both languages,
+// at the smallest window.
+#include "support/driven_window.h"
+
+#include <QDir>
+
+namespace fw::test {
+namespace {
+
+class TaskCoverage : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    bool chinese() const { return GetParam() == UILanguage::Chinese; }
+    QString text(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
+
+    void saveScreenshot(const QString& name)
+    {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window->grabWindow().save(
+            QStringLiteral("%1/%2-%3.png").arg(dir, name, chinese() ? QStringLiteral("zh") : QStringLiteral("en"))));
+    }
+
+    QString coverageTitle(QQuickItem* coverage)
+    {
+        return visibleText(findIn(findIn(coverage, "coverageDisclosure"), "disclosureToggle"));
+    }
+};
+
+TEST_P(TaskCoverage, AnotherDayShowsTheSourcesThatNeedReview)
+{
+    openSyncedWindow(GetParam());
+    window->resize(700, 500);
+    click(findIn(find("fusion-dates"), "disclosureToggle"));
+    click("nextWeekButton");
+    waitUntil([&] { return isShown("dayCoverage"); }, "the day view's coverage notice");
+    QQuickItem* coverage = find("dayCoverage");
+    EXPECT_EQ(coverageTitle(coverage), text("▸ 1 个重要来源需要确认 · 查看", "▸ 1 important source needs review · view"));
+    EXPECT_FALSE(isShown("coverageCourse-0"));
+
+    click(findIn(findIn(coverage, "coverageDisclosure"), "disclosureToggle"));
+    waitUntil([&] { return isShown("coverageCourse-0"); }, "the courses behind the notice");
+    const QString course = visibleText(findIn(coverage, "coverageCourse-0"));
+    EXPECT_EQ(course, QStringLiteral("STA 247\nMathMatize\n登录已过期，请重新连接"));
+    // The other courses' sources are all verified: no entry for them.
+    EXPECT_FALSE(isShown("coverageCourse-1"));
+    EXPECT_FALSE(isShown("coverageExpiryNotice"));
+    saveScreenshot(QStringLiteral("day-coverage"));
+}
+
+TEST_P(TaskCoverage, EachCourseCardSpeaksForItsOwnCourse)
+{
+    openSyncedWindow(GetParam());
+    click("sidebarRow-courses");
+    waitUntil([&] { return isShown("coursesPage"); }, "the Courses page");
+    EXPECT_EQ(coverageTitle(findIn(find("courseCard-STA 247"), "courseCoverage")),
+              text("▸ 1 个重要来源需要确认 · 查看", "▸ 1 important source needs review · view"));
+    EXPECT_EQ(coverageTitle(findIn(find("courseCard-CSC 209"), "courseCoverage")),
+              text("▸ 任务来源已核验", "▸ Task sources verified"));
+    // A course view lists every task source of its course, verified or not.
+    QQuickItem* coverage = findIn(find("courseCard-CSC 209"), "courseCoverage");
+    click(findIn(findIn(coverage, "coverageDisclosure"), "disclosureToggle"));
+    waitUntil([&] { return visibleText(coverage).contains(QStringLiteral("Gradescope")); }, "the course's sources");
+    EXPECT_TRUE(visibleText(coverage).contains(QStringLiteral("Canvas")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TaskCoverage, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return std::string(info.param == UILanguage::Chinese ? "zh" : "en"); });
+
+} // namespace
+} // namespace fw::test

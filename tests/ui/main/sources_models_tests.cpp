@@ -1,0 +1,220 @@
+// The Settings page's platform buttons and the task source coverage notice
+// over a live store: every platform button reaches the connection
+// controller with its record, the buttons that lead to a login window are
+// offered only by a controller that opens one, and the coverage notice
+// follows the sync details and the minute timer.
+#include "core/language_fixture.h"
+#include "core/store_fixture.h"
+#include "ui/main/views/external_platforms_model.h"
+#include "ui/main/views/source_map_model.h"
+#include "ui/main/views/task_coverage_model.h"
+
+namespace fw::test {
+namespace {
+
+class SourcesModels : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        language = pinnedLanguage(UILanguage::English);
+        UILanguagePreference::setSharedForTesting(language.get());
+    }
+    void TearDown() override
+    {
+        store.reset();
+        UILanguagePreference::setSharedForTesting(nullptr);
+    }
+
+    // The demo school with these connections in its registry (the store
+    // reads only a registry of the school's owner).
+    void openWithRegistry(const Json& connections)
+    {
+        if (!QFile::exists(project.filePath(QStringLiteral("data/school_state.json"))))
+            ASSERT_EQ(runStandIn().exitStatus, 0);
+        Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
+        registry["connections"] = connections;
+        project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
+        store = makeStore();
+        waitForIdle(*store);
+    }
+
+    // Each button as "block/row/index title"; the header's row is -1.
+    static QStringList buttons(const ExternalPlatformsModel& model)
+    {
+        QStringList found;
+        const QVariantList blocks = model.section().value("blocks").toList();
+        for (int b = 0; b < blocks.size(); ++b) {
+            const QVariantMap block = blocks[b].toMap();
+            for (const QVariant& button : block.value("headerButtons").toList())
+                found.append(QStringLiteral("%1/-1/%2 %3").arg(b).arg(button.toMap().value("index").toInt())
+                                 .arg(button.toMap().value("title").toString()));
+            const QVariantList rows = block.value("rows").toList();
+            for (int r = 0; r < rows.size(); ++r) {
+                for (const QVariant& button : rows[r].toMap().value("buttons").toList())
+                    found.append(QStringLiteral("%1/%2/%3 %4").arg(b).arg(r).arg(button.toMap().value("index").toInt())
+                                     .arg(button.toMap().value("title").toString()));
+            }
+        }
+        return found;
+    }
+
+    // Presses the button with that title, naming it in the failure.
+    static void press(ExternalPlatformsModel& model, const QString& title, int block, int row)
+    {
+        for (const QString& entry : buttons(model)) {
+            const QString prefix = QStringLiteral("%1/%2/").arg(block).arg(row);
+            if (entry.startsWith(prefix) && entry.section(' ', 1) == title) {
+                model.press(block, row, entry.mid(prefix.size()).section(' ', 0, 0).toInt());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << title.toStdString() << " in " << block << "/" << row;
+    }
+
+    std::unique_ptr<UILanguagePreference> language;
+    std::unique_ptr<WhistleStore> store;
+};
+
+const Json kRegistry = Json::array({
+    Json{{"id", "gs-auto"}, {"source_platform", "Gradescope"}, {"automatic_connection", true}, {"state", "connected"},
+         {"credential_id", "gs-main"}},
+    Json{{"id", "gs-101"}, {"source_platform", "Gradescope"}, {"state", "expired"}, {"credential_id", "gs-main"},
+         {"entry_url", "https://gradescope.example/courses/101"}},
+    Json{{"id", "pz-1"}, {"source_platform", "Piazza"}, {"reader_kind", "generic"}, {"state", "authorization_required"},
+         {"credential_id", "pz-main"}, {"password_credential_id", "password.0E8D2A9C-1111-4222-8333-944455556666"},
+         {"entry_url", "https://piazza.example/class/1"}},
+    Json{{"id", "ww-1"}, {"source_platform", "WeBWorK"}, {"state", "connected"}, {"credential_id", "ww-main"},
+         {"entry_url", "https://webwork.example/1"}},
+});
+
+TEST_F(SourcesModels, WithoutLoginWindowsOnlyTheButtonsThatNeedNoneAreOffered)
+{
+    openWithRegistry(kRegistry);
+    ExternalPlatformsModel model(*store, *language);
+    const QString all = buttons(model).join('\n');
+    for (const char* offered : {"Check grades and course matches", "Disconnect platform", "Forget saved sign-in",
+                                "Disconnect", "Import personal grades CSV"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(offered))) << offered << "\n" << all.toStdString();
+    for (const char* withheld : {"Reconnect", "Continue sign-in", "Connect / sign in again", "Fresh connection (keep history)"})
+        EXPECT_FALSE(all.contains(QString::fromUtf8(withheld))) << withheld << "\n" << all.toStdString();
+
+    // Blocks in code-point order: Gradescope, Piazza, WeBWorK.
+    press(model, QStringLiteral("Disconnect platform"), 0, -1);
+    press(model, QStringLiteral("Forget saved sign-in"), 1, 0);
+    press(model, QStringLiteral("Disconnect"), 2, 0);
+    press(model, QStringLiteral("Check grades and course matches"), 0, -1);
+    EXPECT_EQ(controllerLog->actions, QStringList({"disconnect gs-auto", "forget pz-1", "disconnect ww-1"}));
+    EXPECT_EQ(controllerLog->checkedIds, QStringList({"gs-auto"}));
+}
+
+TEST_F(SourcesModels, AControllerWithLoginWindowsGetsEveryConnectButton)
+{
+    controllerLog->opensLoginWindows = true;
+    openWithRegistry(kRegistry);
+    ExternalPlatformsModel model(*store, *language);
+    // The header's Reconnect uses the first Gradescope record with an entry.
+    press(model, QStringLiteral("Reconnect"), 0, -1);
+    // A generic reader prepares; any other reader opens its connection.
+    press(model, QStringLiteral("Connect / sign in again"), 1, 0);
+    press(model, QStringLiteral("Fresh connection (keep history)"), 1, 0);
+    press(model, QStringLiteral("Reconnect"), 2, 0);
+    EXPECT_EQ(controllerLog->actions, QStringList({"open gs-101 0", "prepare pz-1", "fresh pz-1", "open ww-1 0"}));
+    // Gradescope rows rely on the header's buttons.
+    for (const QString& entry : buttons(model))
+        EXPECT_FALSE(entry.startsWith("0/0/") && !entry.endsWith("Import personal grades CSV")) << entry.toStdString();
+}
+
+TEST_F(SourcesModels, SourceMapConnectionButtonsOnlyForUnadaptedExternalSourcesWithAnEntry)
+{
+    auto sourceWith = [](const char* id, const Json& extra) {
+        Json source{{"id", id}, {"source", id}, {"external", true}, {"entry_url", "https://piazza.example/class/1"}};
+        source.update(extra);
+        return source;
+    };
+    const Json details{{"task_source_coverage",
+                        Json{{"courses", Json::array({Json{{"course_id", 7}, {"course_code", "MATH 101"},
+                                                           {"academic_sources",
+                                                            Json::array({sourceWith("pz-1", {{"adapter_available", false}}),
+                                                                         sourceWith("adapter-absent", Json::object()),
+                                                                         sourceWith("adapted", {{"adapter_available", true}}),
+                                                                         sourceWith("no-entry", {{"adapter_available", false},
+                                                                                                 {"entry_url", ""}})})}}})}}}};
+    auto titles = [](const SourceMapModel& map) {
+        QStringList found;
+        for (const QVariant& source : map.map().value("courses").toList()[0].toMap().value("sources").toList())
+            found.append(source.toMap().value("connectTitle").toString() + "|" + source.toMap().value("freshTitle").toString());
+        return found;
+    };
+    // A controller that cannot open a login window is offered no button.
+    openWithRegistry(kRegistry);
+    store->syncPresentation()->setDetails(details);
+    {
+        SourceMapModel map(*store, *language);
+        EXPECT_EQ(titles(map), QStringList({"|", "|", "|", "|"}));
+        map.connectSource(0, 0);
+        EXPECT_TRUE(controllerLog->actions.isEmpty());
+    }
+    store.reset();
+    controllerLog->opensLoginWindows = true;
+    openWithRegistry(kRegistry);
+    store->syncPresentation()->setDetails(details);
+    SourceMapModel map(*store, *language);
+    EXPECT_EQ(titles(map), QStringList({"Connect / check this source|Fresh connection (keep history)", "|", "|", "|"}));
+    map.connectSource(0, 0);
+    map.freshSource(0, 0);
+    map.connectSource(0, 1); // no buttons there: nothing
+    EXPECT_EQ(controllerLog->actions, QStringList({"prepare pz-1", "fresh pz-1"}));
+}
+
+TEST_F(SourcesModels, CoverageNoticeFollowsTheDetailsAndExpiresOnTheMinuteTimer)
+{
+    // A command-line store: no automatic sync when the clock moves on.
+    store = makeStore({QStringLiteral("Fernwhistle"), QStringLiteral("--coverage-test")});
+    waitForIdle(*store);
+    const QDateTime now = clock.now();
+    const Json source{{"task_relevant", true}, {"task_state", "not_connected"}, {"display_name", "Piazza"},
+                      {"reason", "Weekly questions are posted there."}};
+    store->syncPresentation()->setLocalError(std::nullopt);
+    store->syncPresentation()->setHealth(QStringLiteral("READY"));
+    store->syncPresentation()->setLastSuccess(now);
+    Json details{{"task_source_coverage",
+                  Json{{"valid_until", now.addSecs(90).toUTC().toString(Qt::ISODate).toStdString()},
+                       {"task_coverage_confidence", "PARTIAL"},
+                       {"courses", Json::array({Json{{"course_id", 7}, {"course_code", "MATH 101"},
+                                                     {"academic_sources", Json::array({source})}}})}}}};
+    store->syncPresentation()->setDetails(details);
+    TaskCoverageModel all(*store, *language, std::nullopt, true, nullptr);
+    TaskCoverageModel course(*store, *language, 7, false, nullptr);
+    TaskCoverageModel other(*store, *language, 8, false, nullptr);
+    EXPECT_EQ(all.coverage().value("emptyTitle").toString(), "No required tasks in currently verified sources");
+    EXPECT_EQ(all.coverage().value("disclosureTitle").toString(), "1 task source remains unverified · view");
+    EXPECT_EQ(course.coverage().value("disclosureTitle").toString(), "1 source unverified");
+    EXPECT_EQ(course.coverage().value("emptyTitle").toString(), "");
+    EXPECT_EQ(other.coverage().value("disclosureTitle").toString(), "Task sources await verification");
+    const QVariantList courses = all.coverage().value("courses").toList();
+    ASSERT_EQ(courses.size(), 1);
+    EXPECT_EQ(courses[0].toMap().value("code"), "MATH 101");
+    EXPECT_EQ(courses[0].toMap().value("sources").toList()[0].toMap().value("reason"), "Weekly questions are posted there.");
+    EXPECT_EQ(all.coverage().value("expiryNotice").toString(), "");
+
+    // A verified, complete and fresh coverage: the check-mark line alone.
+    Json complete = details;
+    complete["task_source_coverage"]["valid_until"] = now.addDays(1).toUTC().toString(Qt::ISODate).toStdString();
+    complete["task_source_coverage"]["task_coverage_confidence"] = "COMPLETE";
+    complete["task_source_coverage"]["courses"][0]["academic_sources"][0]["task_state"] = "covered";
+    store->syncPresentation()->setDetails(complete);
+    ASSERT_TRUE(store->syncPresentation()->isSyncReady()) << store->syncPresentation()->syncStateCode().toStdString();
+    EXPECT_EQ(all.coverage().value("verifiedLine").toString(), "All currently known task sources verified");
+    EXPECT_EQ(all.coverage().value("disclosureTitle").toString(), "");
+    EXPECT_EQ(all.coverage().value("emptyTitle").toString(), "No currently required tasks today");
+
+    // Two minutes later the coverage has expired without a new sync.
+    store->syncPresentation()->setDetails(details);
+    clock.advance(std::chrono::minutes(2));
+    EXPECT_EQ(all.coverage().value("expiryNotice").toString(),
+              "Verification has expired and awaits a fresh sync. Known tasks are retained.");
+}
+
+} // namespace
+} // namespace fw::test
