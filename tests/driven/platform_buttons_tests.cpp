@@ -8,6 +8,7 @@
 
 #include "external/engine_connection_controller.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <mutex>
@@ -85,6 +86,15 @@ protected:
         return found;
     }
 
+    // What the student sees, in <build>/screenshots for a reviewer.
+    void saveScreenshot(const QString& name)
+    {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window->grabWindow().save(
+            QStringLiteral("%1/%2-%3.png").arg(dir, name, chinese() ? QStringLiteral("zh") : QStringLiteral("en"))));
+    }
+
     QString message() { return isShown("externalMessage") ? visibleText("externalMessage") : QString(); }
 
     // The engine's answers reload the documents; a load that saw the
@@ -139,6 +149,9 @@ TEST_P(PlatformButtons, DisconnectAsksThenRetiresTheSessionAndTheEngineDropsTheC
     // Confirmed: prepare, retire the saved session, disconnect.
     click(rowButton(text("断开", "Disconnect")).second);
     waitUntil([&] { return isShown("confirmationAlertConfirm"); }, "the disconnect question");
+    window->resize(700, 500);
+    settle();
+    saveScreenshot(QStringLiteral("disconnect-alert"));
     click("confirmationAlertConfirm");
     waitUntil([&] { return message().contains(QStringLiteral("已断开")); }, "the engine's answer");
     const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));

@@ -32,7 +32,6 @@ protected:
 TEST_P(TaskCoverage, AnotherDayShowsTheSourcesThatNeedReview)
 {
     openSyncedWindow(GetParam());
-    window->resize(700, 500);
     click(findIn(find("fusion-dates"), "disclosureToggle"));
     click("nextWeekButton");
     waitUntil([&] { return isShown("dayCoverage"); }, "the day view's coverage notice");
@@ -47,6 +46,10 @@ TEST_P(TaskCoverage, AnotherDayShowsTheSourcesThatNeedReview)
     // The other courses' sources are all verified: no entry for them.
     EXPECT_FALSE(isShown("coverageCourse-1"));
     EXPECT_FALSE(isShown("coverageExpiryNotice"));
+    // The smallest window still shows the notice whole.
+    window->resize(700, 500);
+    scrollIntoView(find("dayCoverage"));
+    settle();
     saveScreenshot(QStringLiteral("day-coverage"));
 }
 

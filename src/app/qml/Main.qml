@@ -75,6 +75,8 @@ ApplicationWindow {
         Label {
             objectName: "confirmationAlertText"
             width: parent.width
+            leftPadding: 12
+            rightPadding: 12
             text: window.shell.confirmationAlert.informative
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
