@@ -8,6 +8,7 @@
 // languages at the smallest window.
 #include "support/driven_window.h"
 
+#include "app/help/fernwhistle_help.h"
 #include "core/store/whistle_store.h"
 #include "ui/main/views/main_view.h"
 
@@ -217,6 +218,62 @@ TEST_P(TimetableViews, ACoursesUpcomingClassOpensItsSheetAndItsUnmappedRulesCarr
 
     click(findShownWithPrefix(QStringLiteral("upcomingClass")).first());
     expectMath221Sheet();
+    closeSheetWithEscape();
+}
+
+TEST_P(TimetableViews, TheSheetsSourceLinkAndHelpAndTodaysEndedClasses)
+{
+    // 17:00: Monday's classes have all ended. The internal build's header
+    // needs a wider window than the smallest one; its classes are drawn at
+    // the smallest size by the test above.
+    studentFacing = false;
+    openSyncedWindow(GetParam(), confirmedTimetable);
+    window->resize(1100, 800);
+    waitUntil([&] { return isShown(QStringLiteral("todayClassesEmpty")); }, QStringLiteral("today's empty state"));
+    EXPECT_TRUE(visibleText(QStringLiteral("todayClassesEmpty")).contains(tr("今天课程已结束", "Today's classes have ended")));
+    QQuickItem* ended = find(QStringLiteral("todayEndedClasses"));
+    EXPECT_EQ(visibleText(findIn(ended, QStringLiteral("disclosureToggle"))),
+              tr("▸ 已结束 · 3 节", "▸ Ended · 3 classes"));
+    click(findIn(ended, QStringLiteral("disclosureToggle")));
+    waitUntil([&] { return !findShownWithPrefix(QStringLiteral("endedClassRow")).isEmpty(); }, QStringLiteral("the ended rows"));
+    EXPECT_EQ(visibleText(findShownWithPrefix(QStringLiteral("endedClassRow")).first()),
+              QStringLiteral("10:00  MATH 221 · BA 1130"));
+    click(findShownWithPrefix(QStringLiteral("endedClassRow")).first());
+    expectMath221Sheet();
+
+    // The item's source opens in the browser; the help opens the guide.
+    click(findShownWithPrefix(QStringLiteral("classSessionItemSource")).first());
+    ASSERT_EQ(urlOpener.opened.size(), 1);
+    EXPECT_EQ(urlOpener.opened.front().scheme(), QStringLiteral("https"));
+    EXPECT_TRUE(urlOpener.opened.front().path().endsWith(QStringLiteral("/courses/41021/assignments/syllabus")))
+        << urlOpener.opened.front().toString().toStdString();
+    click("classSessionHelpButton");
+    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
+              QStringLiteral("the guide"));
+    click("classSessionDoneButton");
+    waitUntil([&] { return !isShown(QStringLiteral("classSessionSheet")); }, QStringLiteral("the sheet to close"));
+    EXPECT_FALSE(store->selectedSession().has_value());
+}
+
+TEST_P(TimetableViews, AMeetingWithoutAKnownTimeOpensAsAnUnverifiedClass)
+{
+    openAtMinimumSize();
+    // The student's timetable gains a meeting whose time is not known.
+    Json schedule = store->personalSchedule();
+    schedule["meetings"].push_back(Json{{"id", "untimed"}, {"course_code", "ENG 140"}, {"meeting_type", "seminar"},
+                                        {"section", "LEC0101"}, {"confirmed_by_user", true}});
+    store->setPersonalSchedule(schedule);
+    openSchedulePage();
+    waitUntil([&] { return isShown(QStringLiteral("untimedMeetingCard")); }, QStringLiteral("the untimed meeting"));
+    click("untimedMeetingCard");
+    waitUntil([&] { return isShown(QStringLiteral("classSessionSheet")); }, QStringLiteral("the session sheet"));
+    EXPECT_EQ(stringValue(store->selectedSession()->data, "session_id"), QStringLiteral("unscheduled|untimed"));
+    const QString sheet = visibleText(QStringLiteral("classSessionSheet"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("ENG 140"))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(tr("按你确认的课表显示；课堂要求尚未核验，不代表没有准备事项。",
+                                  "Based on your confirmed schedule. Class requirements are unverified; "
+                                  "preparation may still be required.")))
+        << sheet.toStdString();
     closeSheetWithEscape();
 }
 

@@ -145,7 +145,7 @@ ColumnLayout {
             delegate: LinkButton {
                 required property string modelData
                 required property int index
-                objectName: "todayEndedClass"
+                objectName: "endedClassRow"
                 Layout.fillWidth: true
                 topPadding: 4
                 bottomPadding: 4
