@@ -14,6 +14,20 @@ Rectangle {
     SystemPalette { id: palette }
     Tones { id: tones }
 
+    // A page made from its file the first time it is wanted, and kept: the
+    // window opens without building the pages nobody has looked at yet.
+    component PageLoader: Loader {
+        property bool wanted: false
+        property url page
+        property var initialProperties: ({})
+        function load() {
+            if (wanted && status === Loader.Null)
+                setSource(page, initialProperties)
+        }
+        onWantedChanged: load()
+        Component.onCompleted: load()
+    }
+
     RowLayout {
         anchors.fill: parent
         spacing: 0
@@ -74,25 +88,42 @@ Rectangle {
                 Rectangle {
                     objectName: "todayPage"
                     color: root.view.todayPage.shown ? Theme.background : "transparent"
-                    TodayPage {
+                    PageLoader {
                         anchors.fill: parent
                         visible: root.view.todayPage.shown
-                        model: root.view.todayPage
-                        day: root.view.day
+                        wanted: visible
+                        page: "TodayPage.qml"
+                        initialProperties: ({ model: root.view.todayPage, day: root.view.day })
                     }
-                    TodayFocusPage {
+                    PageLoader {
                         anchors.fill: parent
                         visible: !root.view.todayPage.shown
-                        model: root.view.today
-                        day: root.view.day
-                        header: root.view.firstValue
-                        classes: root.view.todayClasses
+                        wanted: visible
+                        page: "TodayFocusPage.qml"
+                        initialProperties: ({ model: root.view.today, day: root.view.day, header: root.view.firstValue,
+                                              classes: root.view.todayClasses })
                     }
                 }
-                CoursesPage { model: root.view.courses }
-                SchedulePage { objectName: "schedulePage"; model: root.view.schedule }
-                ActivityPage { objectName: "activityPage"; feed: root.view.activity }
-                SettingsPage { objectName: "settingsPage"; model: root.view.settings; products: root.view.products }
+                PageLoader {
+                    wanted: StackLayout.isCurrentItem
+                    page: "CoursesPage.qml"
+                    initialProperties: ({ model: root.view.courses })
+                }
+                PageLoader {
+                    wanted: StackLayout.isCurrentItem
+                    page: "SchedulePage.qml"
+                    initialProperties: ({ objectName: "schedulePage", model: root.view.schedule })
+                }
+                PageLoader {
+                    wanted: StackLayout.isCurrentItem
+                    page: "ActivityPage.qml"
+                    initialProperties: ({ objectName: "activityPage", feed: root.view.activity })
+                }
+                PageLoader {
+                    wanted: StackLayout.isCurrentItem
+                    page: "SettingsPage.qml"
+                    initialProperties: ({ objectName: "settingsPage", model: root.view.settings, products: root.view.products })
+                }
             }
         }
     }
