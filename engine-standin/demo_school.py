@@ -829,6 +829,7 @@ class Semester:
             ]
             connections.append({
                 "id": "%s-%d" % (course.platform, course.canvas_id),
+                "course_id": course.canvas_id,
                 "source_platform": course.platform,
                 "course_code": course.code,
                 "credential_id": "%s-main" % course.platform,

@@ -1,5 +1,6 @@
 """The store's own engine actions: `engine.pyc --course-visibility`,
 `--external-source-action` (the grade score import, "import_csv", and the
+confirmation of its candidates, "confirm_import", and the
 platform buttons' connection actions, see connection_actions.py) and
 `--session-week`.
 
@@ -27,6 +28,7 @@ import time
 
 import connection_actions
 import demo_school
+import grade_documents
 from standin_project import (EXIT_BUSY, Project, release_sync_lock, wait_for_sync_lock, UsageError, json_bytes, json_line, load_scenario, today_for,
                              write_bytes_atomically)
 from sync_run import writes_enabled
@@ -176,9 +178,86 @@ def import_csv(project, request):
         document["candidates"] = candidates
         document["owner"] = demo_school.OWNER
         write_bytes_atomically(project.document_path("grade_import_candidates.json"), json_bytes(document))
+        refresh_external_grades(project)
     finally:
         release_sync_lock(fd)
     sys.stdout.write("已保存 %d 条导入候选，未计入总评。\n" % len(rows))
+    return 0
+
+
+def refresh_external_grades(project):
+    """Rewrites the connection records and the courses' external grade
+    sources from the import files, as the next sync would. Under the sync
+    lock."""
+    state = project.read_json("external_grade_state.json")
+    grades = project.read_json("grade_state.json")
+    if state is None or grades is None:
+        return
+    connections = [c for c in state.get("connections", []) if isinstance(c, dict)]
+    courses = [c for c in grades.get("courses", []) if isinstance(c, dict)]
+    grade_documents.apply_connections(project, connections, courses)
+    state["connections"] = connections
+    grades["courses"] = courses
+    write_bytes_atomically(project.document_path("grade_state.json"), json_bytes(grades))
+    # The school state carries the same courses, as the sync writes them.
+    school = project.read_json("school_state.json")
+    if school is not None:
+        school["grade_state"] = {"courses": courses}
+        write_bytes_atomically(project.document_path("school_state.json"), json_bytes(school))
+    write_bytes_atomically(project.document_path("external_grade_state.json"), json_bytes(state))
+
+
+def confirm_import(project, request):
+    """Confirms a connection's import candidates into its chosen grading
+    components: every candidate needs a component of the course's grading
+    structure that the engine found with high confidence, and the candidate
+    list must be the one the student reviewed."""
+    connection_id = request.get("id")
+    categories = request.get("categories")
+    expected = request.get("candidate_fingerprint")
+    if not isinstance(connection_id, str) or not isinstance(categories, dict) or not isinstance(expected, str):
+        raise UsageError("confirm_import request needs a text id, a categories object and a candidate_fingerprint")
+    if not writable(project):
+        return refusal("import not confirmed", "read-only or unconfigured project")
+    fd = wait_for_sync_lock(project, LOCK_WAIT_SECONDS)
+    if fd is None:
+        return refusal("import not confirmed", "a sync holds the lock", EXIT_BUSY)
+    try:
+        document = project.read_json("grade_import_candidates.json") or {}
+        candidates = document.get("candidates") if isinstance(document.get("candidates"), dict) else {}
+        rows = candidates.get(connection_id)
+        if not isinstance(rows, list) or not rows or grade_documents.candidate_fingerprint(rows) != expected:
+            sys.stdout.write("导入候选已变化，请重新检查后再确认。\n")
+            return 1
+        state = project.read_json("external_grade_state.json") or {}
+        connection = next((c for c in state.get("connections", []) if isinstance(c, dict) and c.get("id") == connection_id), None)
+        grades = project.read_json("grade_state.json") or {}
+        course = next((c for c in grades.get("courses", []) if isinstance(c, dict)
+                       and connection is not None and c.get("course_id") == connection.get("course_id")), {})
+        components = {component.get("id"): component for component in
+                      (course.get("grading_structure") or {}).get("components", [])
+                      if isinstance(component, dict) and component.get("confidence") == "high"
+                      and component.get("needs_user_confirmation") is not True}
+        confirmed = []
+        for position, row in enumerate(rows):
+            component = components.get(categories.get(str(position)))
+            if component is None:
+                sys.stdout.write("第 %d 条候选未选择有效分类，未保存。\n" % (position + 1))
+                return 1
+            confirmed.append(dict(row, component_id=component["id"], component_name=component.get("component_name", "")))
+        imports_document = project.read_json("grade_manual_imports.json") or {}
+        imports = imports_document.get("imports") if isinstance(imports_document.get("imports"), dict) else {}
+        imports[connection_id] = (imports.get(connection_id) if isinstance(imports.get(connection_id), list) else []) + confirmed
+        imports_document["imports"] = imports
+        imports_document["owner"] = demo_school.OWNER
+        write_bytes_atomically(project.document_path("grade_manual_imports.json"), json_bytes(imports_document))
+        del candidates[connection_id]
+        document["candidates"] = candidates
+        write_bytes_atomically(project.document_path("grade_import_candidates.json"), json_bytes(document))
+        refresh_external_grades(project)
+    finally:
+        release_sync_lock(fd)
+    sys.stdout.write("已保存 %d 项手动导入成绩（本人导出，非平台核验）。\n" % len(confirmed))
     return 0
 
 
@@ -214,6 +293,8 @@ def external_source_action(argv, environ=None, stdin=None):
             return connection_actions.connection_action(project, request)
         finally:
             release_sync_lock(fd)
+    if action == "confirm_import":
+        return confirm_import(project, request)
     raise UsageError("external source action not supported by the stand-in: %r" % (action,))
 
 

@@ -13,6 +13,7 @@ import sys
 import time
 
 import demo_school
+import grade_documents
 from standin_project import (EXIT_BUSY, Project, SyncLock, json_bytes, json_line, load_scenario,
                              sync_time, today_for, write_bytes_atomically)
 
@@ -176,6 +177,7 @@ def write_documents(project, scenario, args, exit_status, output):
     built = demo_school.build_semester(today, tz, now, heavy=bool(scenario.get("heavy")), schedule=schedule)
     generation = built["generation"]
 
+    grade_documents.apply(project, built["grade_state"]["courses"], built["external_connections"], generation)
     writer.put_json("grade_state.json", built["grade_state"])
     writer.put_json("external_grade_state.json", {
         "owner": demo_school.OWNER, "generated_at_utc": generation, "connections": built["external_connections"]})

@@ -2,6 +2,7 @@
 
 #include "core/engine/engine_environment.h"
 #include "core/engine/engine_run.h"
+#include "core/service_message_redaction.h"
 #include "platform/bounded_file.h"
 #include "platform/bundle.h"
 #include "platform/serial_queue.h"
@@ -69,8 +70,9 @@ QString importGradeCSV(const QString& file, const QString& interpreter, const QS
     const EngineResult result = runEngineBlocking(invocation);
     if (!result.succeeded())
         return importFailedMessage();
-    if (const std::optional<QString> answer = strictUtf8(result.output))
-        return answer->trimmed();
+    // The engine's answer may quote what it read; it is shown redacted.
+    if (const std::optional<QString> answer = strictUtf8(result.output); answer && !answer->trimmed().isEmpty())
+        return redactServiceMessage(answer->trimmed());
     return QStringLiteral("已保存导入候选，未计入总评。");
 }
 

@@ -1,5 +1,7 @@
 #include "course_card_list_model.h"
 
+#include "ui/main/grades/grade_texts.h"
+
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "expanded_course_model.h"
@@ -91,9 +93,7 @@ QHash<int, QByteArray> CourseCardListModel::roleNames() const
 void CourseCardListModel::reload()
 {
     const Clock& clock = m_store.clock();
-    // The grade views that word a course's grade summary are not part of
-    // this build, so a card shows no grade line.
-    const CoursesPageTexts page = coursesPageTexts(m_store, {}, clock);
+    const CoursesPageTexts page = coursesPageTexts(m_store, gradeSummaryText, clock);
     const QList<CourseItem> courses = visibleCourses(
         m_store.courses(), [this](std::optional<std::int64_t> id) { return m_store.isCourseHidden(id); });
 

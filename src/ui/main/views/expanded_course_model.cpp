@@ -32,7 +32,8 @@ ExpandedCourseModel::ExpandedCourseModel(WhistleStore& store, QObject* parent)
     : QObject(parent),
       m_store(store),
       m_completed(QString(), true, store, this),
-      m_assessments(store.clock(), this)
+      m_assessments(store.clock(), this),
+      m_grades(store, this)
 {
 }
 
@@ -43,6 +44,7 @@ void ExpandedCourseModel::update(const CourseItem& course)
 
     m_hasGradeCourse = texts.gradeCourse.has_value();
     m_unmappedSources = unmappedSourcesValue(m_store.classSessions(), strictIntValue(member(course.data, "canvas_course_id")));
+    m_grades.setCourse(texts.gradeCourse);
     m_upcomingTitle = texts.upcomingTitle.value_or(QString());
     m_upcomingClasses.clear();
     m_sessions.clear();

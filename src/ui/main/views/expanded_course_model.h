@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assessment_list_model.h"
+#include "course_grades_model.h"
 #include "core/course_item.h"
 #include "core/task_item.h"
 #include "task_card_list_model.h"
@@ -27,6 +28,8 @@ class ExpandedCourseModel : public QObject {
     // The course's class-session source rules tied to no class; see
     // unmappedSourcesValue ({} when none).
     Q_PROPERTY(QVariantMap unmappedSources READ unmappedSources NOTIFY textsChanged)
+    // The course's grade section (empty without a grade course).
+    Q_PROPERTY(fw::CourseGradesModel* grades READ grades CONSTANT)
     Q_PROPERTY(QString upcomingTitle READ upcomingTitle NOTIFY textsChanged)
     // [{typeAndSection, startAndLocation, indicators}]
     Q_PROPERTY(QVariantList upcomingClasses READ upcomingClasses NOTIFY textsChanged)
@@ -52,6 +55,7 @@ public:
 
     bool hasGradeCourse() const { return m_hasGradeCourse; }
     QVariantMap unmappedSources() const { return m_unmappedSources; }
+    CourseGradesModel* grades() { return &m_grades; }
     QString upcomingTitle() const { return m_upcomingTitle; }
     QVariantList upcomingClasses() const { return m_upcomingClasses; }
     bool hasStructure() const { return !m_structure.isEmpty(); }
@@ -83,6 +87,7 @@ private:
     WhistleStore& m_store;
     TaskCardListModel m_completed;
     AssessmentListModel m_assessments;
+    CourseGradesModel m_grades;
     bool m_hasGradeCourse = false;
     QVariantMap m_unmappedSources;
     QString m_upcomingTitle;

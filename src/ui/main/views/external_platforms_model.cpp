@@ -5,6 +5,8 @@
 #include "platform/url_opener.h"
 #include "view_values.h"
 
+#include <QQmlEngine>
+
 namespace fw {
 namespace {
 
@@ -48,6 +50,12 @@ void ExternalPlatformsModel::refresh()
     m_section = externalPlatformSection(m_store.externalDocument(), m_store.externalMessage(),
                                         m_store.externalBusy() || m_store.busy(), m_store.clock());
     const bool opensLoginWindows = m_store.externalController().opensLoginWindows();
+    for (const ExternalPlatformBlock& block : m_section.blocks) {
+        for (const ExternalConnectionRow& row : block.rows) {
+            if (ManualExternalReviewModel* review = m_reviews.value(stringValue(row.record, "id")))
+                review->setSource(row.record);
+        }
+    }
     QVariantList blocks;
     for (const ExternalPlatformBlock& block : m_section.blocks) {
         QVariantList rows;
@@ -134,6 +142,24 @@ void ExternalPlatformsModel::press(int blockIndex, int rowIndex, int buttonIndex
         controller.openExternalConnection(block.reconnectRecord, false);
         return;
     }
+}
+
+ManualExternalReviewModel* ExternalPlatformsModel::manualReview(int blockIndex, int rowIndex)
+{
+    if (blockIndex < 0 || blockIndex >= m_section.blocks.size())
+        return nullptr;
+    const ExternalPlatformBlock& block = m_section.blocks.at(blockIndex);
+    if (rowIndex < 0 || rowIndex >= block.rows.size())
+        return nullptr;
+    const Json& record = block.rows.at(rowIndex).record;
+    if (dictionaryArrayValue(record, "manual_candidates").empty())
+        return nullptr;
+    ManualExternalReviewModel*& review = m_reviews[stringValue(record, "id")];
+    if (!review) {
+        review = new ManualExternalReviewModel(m_store, record, this);
+        QQmlEngine::setObjectOwnership(review, QQmlEngine::CppOwnership);
+    }
+    return review;
 }
 
 } // namespace fw

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "manual_external_review_model.h"
 #include "ui/main/sources/external_platform_section.h"
+
+#include <QHash>
 
 #include <QObject>
 #include <QVariantMap>
@@ -31,6 +34,9 @@ public:
     // A row's button (its index among the row's buttons) or, with row -1, a
     // platform header's button.
     Q_INVOKABLE void press(int block, int row, int button);
+    // The review of a connection row's imported score candidates; null for a
+    // row without candidates. Kept per connection across refreshes.
+    Q_INVOKABLE fw::ManualExternalReviewModel* manualReview(int block, int row);
 
 Q_SIGNALS:
     void changed();
@@ -39,6 +45,7 @@ private:
     WhistleStore& m_store;
     ExternalPlatformSection m_section;
     QVariantMap m_value;
+    QHash<QString, ManualExternalReviewModel*> m_reviews;
 };
 
 } // namespace fw

@@ -4,7 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
 
-// Everything an expanded course card adds: upcoming classes, the course
+// Everything an expanded course card adds: the course's grades, upcoming classes, the course
 // structure, the open tasks, the official schedule section and the exams.
 ColumnLayout {
     id: expanded
@@ -15,6 +15,12 @@ ColumnLayout {
 
     Divider { padding: 3 }
 
+    CourseGrades {
+        Layout.fillWidth: true
+        visible: expanded.content.hasGradeCourse
+        model: expanded.content.grades
+    }
+    Divider { visible: expanded.content.hasGradeCourse }
     // Source rules of the course that no class confirms, with their caveats.
     DisclosureGroup {
         id: unmapped

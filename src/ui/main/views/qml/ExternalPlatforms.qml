@@ -78,6 +78,10 @@ ColumnLayout {
                             }
                         }
                     }
+                    // The candidates' review, below their group.
+                    ManualExternalReview {
+                        review: row.modelData.candidatesTitle !== "" ? platforms.model.manualReview(block.index, row.index) : null
+                    }
                 }
             }
         }

@@ -1,0 +1,37 @@
+#include "engine_source_action.h"
+
+#include "engine_environment.h"
+#include "engine_run.h"
+#include "platform/bundle.h"
+
+namespace fw {
+
+EngineSourceActionOutcome runEngineSourceAction(const ExternalRuntime& runtime, const Json& request)
+{
+    EngineSourceActionOutcome outcome;
+    const QString resources = Bundle::resourcesPath();
+    QByteArray input;
+    try {
+        input = QByteArray::fromStdString(request.dump());
+    } catch (const Json::exception&) {
+        input.clear();
+    }
+    if (!resources.isEmpty() && !input.isEmpty()) {
+        EngineInvocation invocation;
+        invocation.interpreter = runtime.python;
+        invocation.project = runtime.project;
+        invocation.module = resources + QStringLiteral("/engine/engine.pyc");
+        invocation.flags = {QStringLiteral("--external-source-action")};
+        invocation.environment = engineEnvironment(runtime.project);
+        invocation.standardInput = input;
+        invocation.output = EngineInvocation::Output::StdoutOnly;
+        const EngineResult result = runEngineBlocking(invocation);
+        outcome.succeeded = result.succeeded();
+        outcome.message = decodeEngineOutput(result.output).trimmed();
+    }
+    if (outcome.message.isEmpty())
+        outcome.message = outcome.succeeded ? QStringLiteral("已更新") : QStringLiteral("暂未保存，请稍后重试。");
+    return outcome;
+}
+
+} // namespace fw

@@ -1,0 +1,73 @@
+#include "course_grades_model.h"
+
+#include "core/store/sync_presentation.h"
+#include "core/store/whistle_store.h"
+#include "core/ui_language_preference.h"
+#include "ui/main/courses/link_actions.h"
+#include "ui/main/grades/course_grades_content.h"
+
+namespace fw {
+
+CourseGradesModel::CourseGradesModel(WhistleStore& store, QObject* parent) : QObject(parent), m_store(store)
+{
+    for (auto signal : {&WhistleStore::busyChanged, &WhistleStore::savingGradeMappingChanged})
+        connect(&store, signal, this, &CourseGradesModel::refresh);
+    connect(store.syncPresentation(), &SyncPresentation::detailsChanged, this, &CourseGradesModel::refresh);
+    connect(&UILanguagePreference::shared(), &UILanguagePreference::currentChanged, this, &CourseGradesModel::refresh);
+    refresh();
+}
+
+void CourseGradesModel::setCourse(const std::optional<Json>& course)
+{
+    if (course == m_course) {
+        refresh();
+        return;
+    }
+    m_course = course;
+    if (m_explanation) {
+        m_explanation = false;
+        Q_EMIT explanationChanged();
+    }
+    refresh();
+}
+
+void CourseGradesModel::refresh()
+{
+    // Without a course the section is hidden; its content is that of an
+    // empty document, so every value the view binds to exists.
+    m_content = courseGradesContent(m_course.value_or(Json::object()), m_store.syncPresentation()->details(),
+                                    {m_store.busy(), m_store.savingGradeMapping()}, m_store.clock());
+    Q_EMIT contentChanged();
+}
+
+void CourseGradesModel::openLink(const QString& url)
+{
+    openSourceLink(QUrl(url, QUrl::StrictMode));
+}
+
+void CourseGradesModel::toggleExplanation()
+{
+    m_explanation = !m_explanation;
+    Q_EMIT explanationChanged();
+}
+
+void CourseGradesModel::openReview()
+{
+    if (!m_course || m_review || m_store.busy() || m_store.savingGradeMapping())
+        return;
+    m_store.setGradeMappingError(std::nullopt);
+    m_review = new GradeMappingReviewModel(m_store, *m_course, this);
+    connect(m_review, &GradeMappingReviewModel::closed, this, &CourseGradesModel::closeReview);
+    Q_EMIT reviewChanged();
+}
+
+void CourseGradesModel::closeReview()
+{
+    if (!m_review)
+        return;
+    m_review->deleteLater();
+    m_review = nullptr;
+    Q_EMIT reviewChanged();
+}
+
+} // namespace fw

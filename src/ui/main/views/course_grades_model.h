@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/json_document.h"
+#include "grade_mapping_review_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace fw {
+
+class WhistleStore;
+
+// The grade section of an expanded course card, for the course's grade
+// document (one element of the store's gradeCourses): the display-ready
+// content of courseGradesContent, the "How is this calculated?" state that
+// the overview's performance panel toggles, and the category confirmation
+// sheet while it is open.
+class CourseGradesModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(CourseGradesModel)
+    QML_UNCREATABLE("Created by the expanded course")
+    Q_PROPERTY(bool available READ available NOTIFY contentChanged)
+    // See courseGradesContent.
+    Q_PROPERTY(QVariantMap content READ content NOTIFY contentChanged)
+    Q_PROPERTY(bool explanation READ explanation NOTIFY explanationChanged)
+    // The open confirmation sheet, or null.
+    Q_PROPERTY(fw::GradeMappingReviewModel* review READ review NOTIFY reviewChanged)
+public:
+    CourseGradesModel(WhistleStore& store, QObject* parent = nullptr);
+    // Builds the content of an empty document first.
+
+    // The grade document shown, or none (the section is then hidden). A
+    // different document starts the section afresh.
+    void setCourse(const std::optional<Json>& course);
+
+    bool available() const { return m_course.has_value(); }
+    QVariantMap content() const { return m_content; }
+    bool explanation() const { return m_explanation; }
+    GradeMappingReviewModel* review() const { return m_review; }
+
+    // A source link of the section (https only, through the URL opener).
+    Q_INVOKABLE void openLink(const QString& url);
+    Q_INVOKABLE void toggleExplanation();
+    // "Confirm grade categories": clears the store's last save error and
+    // opens the sheet for this course.
+    Q_INVOKABLE void openReview();
+
+Q_SIGNALS:
+    void contentChanged();
+    void explanationChanged();
+    void reviewChanged();
+
+private:
+    void refresh();
+    void closeReview();
+
+    WhistleStore& m_store;
+    std::optional<Json> m_course;
+    QVariantMap m_content;
+    bool m_explanation = false;
+    QPointer<GradeMappingReviewModel> m_review;
+};
+
+} // namespace fw

@@ -1,0 +1,159 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The grade section of an expanded course card, top to bottom: heading,
+// coverage notice, overview card, external platforms, classification line
+// and the category confirmation, what the total still lacks, how it is
+// calculated, schemes, categories and uncategorized items.
+ColumnLayout {
+    id: grades
+    required property CourseGradesModel model
+    // A map with open keys, read untyped.
+    readonly property var content: model.content
+    objectName: "courseGrades"
+    spacing: 10
+
+    Label {
+        text: grades.content.heading || ""
+        textFormat: Text.PlainText
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+    }
+    NoteLabel { objectName: "gradeCoverageNotice"; text: grades.content.coverageNotice || "" }
+    GradeOverviewCard {
+        value: grades.content.overview || ({})
+        onTogglePanel: grades.model.toggleExplanation()
+    }
+    ExternalGrades {
+        groups: grades.content.external || []
+        onOpenLink: url => grades.model.openLink(url)
+    }
+    NoteLabel { objectName: "gradeClassificationLine"; text: grades.content.classification || "" }
+    FusionButton {
+        objectName: "confirmGradeCategories"
+        visible: !!grades.content.confirmButton
+        text: grades.content.confirmButton || ""
+        enabled: grades.content.confirmEnabled === true
+        onClicked: grades.model.openReview()
+    }
+    NoteLabel { text: grades.content.noReliableCategories || "" }
+    DisclosureGroup {
+        objectName: "gradeMissingInformation"
+        Layout.fillWidth: true
+        title: grades.content.missingTitle || ""
+        Repeater {
+            model: grades.content.missing || []
+            delegate: ColumnLayout {
+                id: missing
+                required property var modelData
+                Layout.fillWidth: true
+                spacing: 3
+                NoteLabel { text: missing.modelData.text }
+                Repeater {
+                    model: missing.modelData.links
+                    delegate: GradeSourceLink {
+                        required property var modelData
+                        link: modelData
+                        onOpenLink: url => grades.model.openLink(url)
+                    }
+                }
+            }
+        }
+        NoteLabel { text: grades.content.missingFooter || "" }
+    }
+
+    AbstractButton {
+        objectName: "gradeExplanationToggle"
+        Layout.fillWidth: true
+        padding: 0
+        Accessible.name: grades.content.explanationTitle || ""
+        onClicked: grades.model.toggleExplanation()
+        contentItem: Label {
+            text: (grades.model.explanation ? "▾ " : "▸ ") + (grades.content.explanationTitle || "")
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+        }
+    }
+    ColumnLayout {
+        objectName: "gradeExplanation"
+        Layout.fillWidth: true
+        Layout.leftMargin: 14
+        visible: grades.model.explanation
+        spacing: 5
+        Repeater {
+            model: grades.content.explanation || []
+            delegate: NoteLabel {
+                required property string modelData
+                text: modelData
+            }
+        }
+        Repeater {
+            model: grades.content.explanationBlocks || []
+            delegate: ColumnLayout {
+                id: block
+                required property var modelData
+                Layout.fillWidth: true
+                spacing: 3
+                NoteLabel { text: block.modelData.title }
+                SelectableText { text: block.modelData.sourceText; tone: "secondary" }
+                GradeSourceLink {
+                    link: block.modelData.link
+                    onOpenLink: url => grades.model.openLink(url)
+                }
+            }
+        }
+    }
+
+    NoteLabel { text: grades.content.schemeNote || "" }
+    Repeater {
+        model: grades.content.schemes || []
+        delegate: DisclosureGroup {
+            id: scheme
+            required property var modelData
+            Layout.fillWidth: true
+            title: modelData.title
+            NoteLabel { text: scheme.modelData.note; tone: "primary" }
+            SelectableText { text: scheme.modelData.sourceText }
+            GradeSourceLink {
+                link: scheme.modelData.link
+                onOpenLink: url => grades.model.openLink(url)
+            }
+        }
+    }
+    Label {
+        visible: text !== ""
+        text: grades.content.breakdownTitle || ""
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+    }
+    Repeater {
+        model: grades.content.categories || []
+        delegate: GradeCategory {
+            required property var modelData
+            value: modelData
+            onOpenLink: url => grades.model.openLink(url)
+        }
+    }
+    DisclosureGroup {
+        objectName: "gradeUncategorized"
+        Layout.fillWidth: true
+        title: grades.content.uncategorizedTitle || ""
+        Repeater {
+            model: grades.content.uncategorized || []
+            delegate: GradeItemRow {
+                required property var modelData
+                item: modelData
+                onOpenLink: url => grades.model.openLink(url)
+            }
+        }
+    }
+
+    GradeMappingReviewSheet {
+        review: grades.model.review
+    }
+}

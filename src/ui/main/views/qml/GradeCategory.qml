@@ -1,0 +1,84 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// One grading category as a disclosure group: the header names it with its
+// weight and coverage; the content says what is known so far and lists its
+// items.
+ColumnLayout {
+    id: category
+    required property var value
+    property bool expanded: value.startsExpanded === true
+    signal openLink(string url)
+    objectName: "gradeCategory"
+    Layout.fillWidth: true
+    spacing: 7
+
+    AbstractButton {
+        objectName: "gradeCategoryToggle"
+        Layout.fillWidth: true
+        padding: 0
+        Accessible.name: category.value.name
+        onClicked: category.expanded = !category.expanded
+        contentItem: ColumnLayout {
+            spacing: 2
+            RowLayout {
+                spacing: 8
+                Label {
+                    Layout.fillWidth: true
+                    text: (category.expanded ? "▾ " : "▸ ") + category.value.name
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                }
+                NoteLabel {
+                    Layout.fillWidth: false
+                    text: category.value.weight
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                text: category.value.caption
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: tones.color("secondary")
+            }
+        }
+    }
+    ColumnLayout {
+        objectName: "gradeCategoryContent"
+        Layout.fillWidth: true
+        Layout.leftMargin: 14
+        visible: category.expanded
+        spacing: 7
+        NoteLabel { text: category.value.performance || ""; tone: "primary"; font.pixelSize: 15; font.weight: Font.DemiBold }
+        NoteLabel { text: category.value.performanceNote || "" }
+        NoteLabel { text: category.value.rule || ""; tone: "primary"; font.weight: Font.Medium }
+        NoteLabel { text: category.value.ruleNote || "" }
+        NoteLabel { text: category.value.afterRule || ""; tone: "primary" }
+        NoteLabel { text: category.value.contribution || ""; tone: "primary" }
+        NoteLabel { text: category.value.external || "" }
+        Repeater {
+            model: category.value.externalLinks || []
+            delegate: GradeSourceLink {
+                required property var modelData
+                link: modelData
+                onOpenLink: url => category.openLink(url)
+            }
+        }
+        Repeater {
+            model: category.value.items
+            delegate: GradeItemRow {
+                required property var modelData
+                item: modelData
+                onOpenLink: url => category.openLink(url)
+            }
+        }
+        NoteLabel { text: category.value.noItems || "" }
+    }
+
+    Tones { id: tones }
+}

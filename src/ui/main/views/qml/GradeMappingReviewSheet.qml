@@ -1,0 +1,114 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The sheet in which the student confirms a grading category for each item
+// the engine could not classify. Open while the course grades hold a
+// review; nothing is saved until "Confirm and recalculate" succeeds.
+Popup {
+    id: sheet
+    property GradeMappingReviewModel review: null
+    // A map with open keys, read untyped.
+    readonly property var content: review ? review.content : ({})
+    modal: true
+    focus: true
+    parent: Overlay.overlay
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(610, parent ? parent.width - 24 : 610)
+    height: Math.min(560, parent ? parent.height - 24 : 560)
+    padding: 24
+    closePolicy: sheet.content.notNowEnabled === true ? Popup.CloseOnEscape : Popup.NoAutoClose
+    Overlay.modal: Rectangle { color: "#40000000" }
+
+    readonly property bool wanted: review !== null
+    onWantedChanged: wanted ? sheet.open() : sheet.close()
+    Component.onCompleted: if (wanted) sheet.open()
+    onClosed: if (sheet.review) sheet.review.dismiss()
+
+    SystemPalette { id: palette }
+
+    background: Rectangle {
+        radius: 12
+        color: palette.window
+        border.color: palette.mid
+    }
+
+    ColumnLayout {
+        objectName: "gradeMappingReview"
+        anchors.fill: parent
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: sheet.content.title || ""
+            textFormat: Text.PlainText
+            font.pixelSize: 20
+            font.bold: true
+            wrapMode: Text.Wrap
+        }
+        NoteLabel { text: sheet.content.explanation || "" }
+        NoteLabel { objectName: "gradeMappingCountLine"; text: sheet.content.countLine || "" }
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+            ColumnLayout {
+                width: parent.width
+                spacing: 16
+                // A count, not the list: the cards stay in place while a
+                // pick changes the content, so a picker keeps the focus.
+                Repeater {
+                    model: (sheet.content.cards || []).length
+                    delegate: Surface {
+                        id: card
+                        required property int index
+                        readonly property var modelData: (sheet.content.cards || [])[index] || ({})
+                        objectName: "gradeMappingCard-" + index
+                        Layout.fillWidth: true
+                        spacing: 6
+                        NoteLabel { text: card.modelData.title || ""; tone: "primary"; font.weight: Font.DemiBold }
+                        NoteLabel { text: card.modelData.groupLine || "" }
+                        NoteLabel { text: card.modelData.reason || "" }
+                        DraftPicker {
+                            objectName: "gradeMappingPicker-" + card.index
+                            Layout.fillWidth: true
+                            label: card.modelData.pickerLabel || ""
+                            options: card.modelData.options || []
+                            selected: card.modelData.selected || 0
+                            onPicked: option => sheet.review.choose(card.index, option)
+                        }
+                        GradeSourceLink {
+                            link: card.modelData.link || ({})
+                            onOpenLink: url => sheet.review.openLink(url)
+                        }
+                    }
+                }
+            }
+        }
+        NoteLabel {
+            objectName: "gradeMappingError"
+            text: sheet.content.error || ""
+            tone: "orange"
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            FusionButton {
+                objectName: "gradeMappingNotNow"
+                text: sheet.content.notNow || ""
+                enabled: sheet.content.notNowEnabled === true
+                onClicked: sheet.review.dismiss()
+            }
+            Item { Layout.fillWidth: true }
+            FusionButton {
+                objectName: "gradeMappingConfirm"
+                primary: true
+                text: sheet.content.confirm || ""
+                enabled: sheet.content.confirmEnabled === true
+                onClicked: sheet.review.confirm()
+            }
+        }
+    }
+}

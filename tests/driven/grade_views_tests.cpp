@@ -1,0 +1,252 @@
+// A course's grades as a student reads and acts on them: opened from the
+// course card on the Courses page, the calculation explained from the
+// overview's panel and a source opened through the URL opener; the grade
+// category confirmation changed and saved (and refused when the grade state
+// moved on in the meantime); a CSV of the student's own scores imported
+// through the file chooser, reviewed and confirmed in Settings. Both
+// languages, at the smallest window.
+#include "support/driven_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace fw::test {
+namespace {
+
+const QString kCourse = QStringLiteral("MATH 221");
+constexpr std::int64_t kCourseID = 41021;
+
+class GradeViews : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    bool chinese() const { return GetParam() == UILanguage::Chinese; }
+    QString text(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
+
+    void saveScreenshot(const QString& name)
+    {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(dir, name, chinese() ? "zh" : "en")));
+    }
+
+    // The smallest window the program allows.
+    void useSmallestWindow()
+    {
+        window->resize(700, 500);
+        settle();
+    }
+
+    QString cardName() const { return QStringLiteral("courseCard-") + kCourse; }
+
+    void openCourseGrades()
+    {
+        useStoreScenario();
+        openSyncedWindow(GetParam());
+        useSmallestWindow();
+        click("sidebarRow-courses");
+        waitUntil([&] { return isShown(cardName()); }, "the course card");
+        click(findIn(find(cardName()), "courseToggle"));
+        waitUntil([&] { return isShown("courseGrades"); }, "the course's grades");
+    }
+
+    Json courseGradeDocument() const
+    {
+        for (const Json& course : dictionaryArrayValue(project.readJson("data/grade_state.json"), "courses")) {
+            if (intValue(course, "course_id") == kCourseID)
+                return course;
+        }
+        return Json::object();
+    }
+
+    // Picks an option of a picker with the keyboard, as a student does.
+    void pick(const QString& picker, int option)
+    {
+        const QString name = picker + QStringLiteral("Box");
+        find(name)->forceActiveFocus();
+        const int current = find(name)->property("currentIndex").toInt();
+        for (int step = current; step < option; ++step)
+            pressKey(Qt::Key_Down);
+        for (int step = current; step > option; --step)
+            pressKey(Qt::Key_Up);
+        waitUntil([&] { return find(name)->property("currentIndex").toInt() == option; }, "the picked option");
+    }
+};
+
+TEST_P(GradeViews, CourseGradesOpenFromTheCardAndExplainThemselves)
+{
+    openCourseGrades();
+    const Json course = courseGradeDocument();
+    ASSERT_TRUE(course.contains("current_performance"));
+
+    // The collapsed card's grade line is the course's one-line summary.
+    EXPECT_TRUE(visibleText(cardName()).contains(text("当前表现 ", "Current performance "))) << visibleText(cardName()).toStdString();
+
+    const QString grades = visibleText("courseGrades");
+    EXPECT_TRUE(grades.startsWith(text("成绩", "Grades"))) << grades.toStdString();
+    EXPECT_TRUE(grades.contains(text("Fernwhistle · 当前课程表现", "Fernwhistle · current course performance")));
+    EXPECT_TRUE(grades.contains(text("已自动分类：", "Automatically classified: ")));
+    EXPECT_TRUE(grades.contains(text("需要确认：2 项", "needs review: 2")));
+    EXPECT_EQ(visibleText("confirmGradeCategories"), text("确认成绩分类 · 2 项", "Confirm grade categories · 2 items"));
+    EXPECT_TRUE(grades.contains(text("成绩构成", "Grade breakdown")));
+    // Canvas's own score, and never a zero for the unavailable parts.
+    EXPECT_TRUE(visibleText("gradeCanvasLine").startsWith(text("Canvas 显示成绩：", "Canvas displayed score: ")));
+
+    // The overview's performance panel opens the explanation, and closes it.
+    EXPECT_FALSE(isShown("gradeExplanation"));
+    click("gradePerformancePanel");
+    waitUntil([&] { return isShown("gradeExplanation"); }, "the explanation");
+    const QString explanation = visibleText("gradeExplanation");
+    EXPECT_TRUE(explanation.contains(text("当前表现 = 已计入基础总评百分点", "Current performance = included base course"))) << explanation.toStdString();
+    saveScreenshot(QStringLiteral("course-grades"));
+
+    // A category's source opens through the URL opener, over https.
+    QQuickItem* link = findIn(find("gradeExplanation"), "gradeSourceLink");
+    EXPECT_EQ(visibleText(link), text("查看来源 · Course Syllabus", "View source · Course Syllabus"));
+    click(link);
+    waitUntil([&] { return !urlOpener.opened.isEmpty(); }, "the source to open");
+    EXPECT_EQ(urlOpener.opened.front().toString(),
+              QStringLiteral("https://canvas.demo-university.example/courses/41021/assignments/syllabus"));
+    click("gradePerformancePanel");
+    waitUntil([&] { return !isShown("gradeExplanation"); }, "the explanation to close");
+
+    // A graded category starts open with its items; the homework's rule
+    // drops one of them, and the late one says so.
+    const QList<QQuickItem*> categories = findAll("gradeCategoryContent");
+    ASSERT_FALSE(categories.isEmpty());
+    const QString homework = visibleText(categories.front());
+    EXPECT_TRUE(homework.contains(text("最终规则：去掉1项最低分", "Final rule: Drop the lowest 1 items"))) << homework.toStdString();
+    EXPECT_TRUE(homework.contains(text(" · 已按规则 Drop", " · dropped by rule"))) << homework.toStdString();
+    EXPECT_TRUE(homework.contains(text(" · 迟交（不重复扣分）", " · late (no duplicate penalty)"))) << homework.toStdString();
+}
+
+TEST_P(GradeViews, CategoryConfirmationSavedThenRecalculated)
+{
+    openCourseGrades();
+    click("confirmGradeCategories");
+    waitUntil([&] { return isShown("gradeMappingReview"); }, "the confirmation sheet");
+    EXPECT_TRUE(visibleText("gradeMappingCountLine").endsWith(text("需要确认：2 项", "· needs review: 2")))
+        << visibleText("gradeMappingCountLine").toStdString();
+    // The engine's suggestion is preselected; the conflicting item waits.
+    EXPECT_NE(find("gradeMappingPicker-0Box")->property("currentIndex").toInt(), 0);
+    EXPECT_EQ(find("gradeMappingPicker-1Box")->property("currentIndex").toInt(), 0);
+    EXPECT_FALSE(find("gradeMappingConfirm")->isEnabled());
+    saveScreenshot(QStringLiteral("grade-mapping-review"));
+
+    pick("gradeMappingPicker-1", 2);
+    waitUntil([&] { return find("gradeMappingConfirm")->isEnabled(); }, "the confirm button to enable");
+    // Back to the placeholder disables it again.
+    pick("gradeMappingPicker-1", 0);
+    waitUntil([&] { return !find("gradeMappingConfirm")->isEnabled(); }, "the confirm button to disable");
+    pick("gradeMappingPicker-1", 2);
+    const QString chosen = find("gradeMappingPicker-1Box")->property("currentText").toString();
+    EXPECT_TRUE(chosen.contains(QStringLiteral(" · "))) << chosen.toStdString();
+
+    click("gradeMappingConfirm");
+    waitUntil([&] { return !isShown("gradeMappingReview"); }, "the sheet to close after saving");
+    const Json overrides = objectValue(project.readJson("data/grade_mapping_overrides.json"), "items");
+    EXPECT_TRUE(overrides.contains("review-41021-reading"));
+    EXPECT_TRUE(overrides.contains("review-41021-check"));
+
+    // The save asks for a recalculation; the recalculated course has
+    // nothing left to confirm.
+    waitUntil([&] { return isShown("courseGrades") && visibleText("gradeClassificationLine").endsWith(text("需要确认：0 项", "needs review: 0")); },
+              "the recalculated grades");
+    EXPECT_FALSE(isShown("confirmGradeCategories"));
+}
+
+TEST_P(GradeViews, CategoryConfirmationRefusedWhenTheGradeStateMovedOn)
+{
+    openCourseGrades();
+    click("confirmGradeCategories");
+    waitUntil([&] { return isShown("gradeMappingReview"); }, "the confirmation sheet");
+    pick("gradeMappingPicker-1", 1);
+    waitUntil([&] { return find("gradeMappingConfirm")->isEnabled(); }, "the confirm button to enable");
+
+    // The engine rescored the item meanwhile: its fingerprint changed.
+    Json state = project.readJson("data/grade_state.json");
+    for (Json& course : state["courses"]) {
+        for (Json& item : course["items"]) {
+            if (item.value("id", "") == "review-41021-check")
+                item["item_fingerprint"] = "rescored";
+        }
+    }
+    project.writeJson(QStringLiteral("data/grade_state.json"), state);
+
+    click("gradeMappingConfirm");
+    const QString refusal = QStringLiteral("分类未保存：数据可能已更新，请关闭后重新查看；也请检查本地文件访问权限。");
+    waitUntil([&] { return isShown("gradeMappingError"); }, "the refusal");
+    EXPECT_EQ(visibleText("gradeMappingError"), chinese() ? refusal : QStringLiteral("Service response (original text): ") + refusal);
+    EXPECT_TRUE(isShown("gradeMappingReview")) << "the sheet stays open";
+    EXPECT_FALSE(QFile::exists(project.filePath(QStringLiteral("data/grade_mapping_overrides.json"))));
+
+    click("gradeMappingNotNow");
+    waitUntil([&] { return !isShown("gradeMappingReview"); }, "the sheet to close without saving");
+}
+
+TEST_P(GradeViews, ScoreCsvImportedReviewedAndConfirmed)
+{
+    const QString csv = project.filePath(QStringLiteral("my-scores.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("title,score,points_possible\nQuiz A 测验,8,10\nQuiz B,9.5,10\n");
+    }
+    fileChooser = [csv](const FileChooserRequest&, FileChooserAnswer answer) { answer(csv); };
+    useStoreScenario();
+    openSyncedWindow(GetParam());
+    useSmallestWindow();
+    click("sidebarRow-settings");
+    waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
+    click(findIn(find("sourcesGroup"), "disclosureToggle"));
+
+    // The WeBWorK connection of MATH 221.
+    QQuickItem* row = nullptr;
+    waitUntil([&] {
+        for (QQuickItem* candidate : findShownWithPrefix("externalConnection-")) {
+            if (visibleText(candidate).contains(kCourse))
+                row = candidate;
+        }
+        return row != nullptr;
+    }, "the MATH 221 connection");
+    QQuickItem* import = nullptr;
+    for (QQuickItem* button : findShownWithPrefix("externalButton-")) {
+        if (row->isAncestorOf(button) && visibleText(button) == text("导入个人成绩 CSV", "Import personal grades CSV"))
+            import = button;
+    }
+    ASSERT_NE(import, nullptr);
+    click(import);
+
+    waitUntil([&] { return isShown("manualExternalReview"); }, "the imported candidates' review");
+    EXPECT_TRUE(visibleText("externalMessage").contains(QStringLiteral("已保存 2 条导入候选"))) << visibleText("externalMessage").toStdString();
+    EXPECT_FALSE(find("manualReviewSave")->isEnabled());
+    pick("manualReviewPicker-0", 1);
+    EXPECT_FALSE(find("manualReviewSave")->isEnabled()) << "one candidate still has no category";
+    pick("manualReviewPicker-1", 2);
+    waitUntil([&] { return find("manualReviewSave")->isEnabled(); }, "the save button to enable");
+    EXPECT_EQ(visibleText("manualReviewSave"), text("确认分数和分类，保存手动导入", "Confirm scores and categories; save manual import"));
+    saveScreenshot(QStringLiteral("manual-score-review"));
+
+    click("manualReviewSave");
+    waitUntil([&] { return !isShown("manualExternalReview"); }, "the review to leave once confirmed");
+    EXPECT_TRUE(visibleText("externalMessage").contains(QStringLiteral("已保存 2 项手动导入成绩"))) << visibleText("externalMessage").toStdString();
+    const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(stringValue(requests[1], "action"), "confirm_import");
+    EXPECT_EQ(objectValue(requests[1], "categories").size(), 2u);
+
+    // The course's grades now show the scores as the student's own import.
+    click("sidebarRow-courses");
+    waitUntil([&] { return isShown(cardName()); }, "the course card");
+    click(findIn(find(cardName()), "courseToggle"));
+    waitUntil([&] { return isShown("externalGradeGroup"); }, "the external grades");
+    click(findIn(find("externalGradeGroup"), "disclosureToggle"));
+    waitUntil([&] { return visibleText("externalGradeGroup").contains(QStringLiteral("Quiz A 测验")); }, "the imported score");
+    EXPECT_TRUE(visibleText("externalGradeGroup")
+                    .contains(text("来源：本人手动导入 · 非平台自动核验", "Source: your manual import · not automatically verified by the platform")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, GradeViews, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
+} // namespace
+} // namespace fw::test
