@@ -167,6 +167,9 @@ TEST_F(CourseActionTest, TheImportMessageIsTheEnginesAnswer)
     const QList<Case> cases = {
         {"stand-in answer", Json::object(), QStringLiteral("已保存 1 条导入候选，未计入总评。")},
         {"trimmed", {{"output", "  已保存。 \n"}}, QStringLiteral("已保存。")},
+        // The answer may quote what the engine read; it is shown redacted.
+        {"redacted", {{"output", "已保存 token=abc123 https://x.example/?sig=1\n"}},
+         QStringLiteral("已保存 [已移除敏感内容]")},
         {"silent", {{"output", ""}}, QString()},
         {"not UTF-8", {{"output_hex", "fffe41"}}, QStringLiteral("已保存导入候选，未计入总评。")},
         {"refused", {{"exit_status", 1}}, kImportFailed},

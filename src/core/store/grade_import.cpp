@@ -71,7 +71,7 @@ QString importGradeCSV(const QString& file, const QString& interpreter, const QS
     if (!result.succeeded())
         return importFailedMessage();
     // The engine's answer may quote what it read; it is shown redacted.
-    if (const std::optional<QString> answer = strictUtf8(result.output); answer && !answer->trimmed().isEmpty())
+    if (const std::optional<QString> answer = strictUtf8(result.output))
         return redactServiceMessage(answer->trimmed());
     return QStringLiteral("已保存导入候选，未计入总评。");
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 
 // "View source · …" for a grade fact's source page; shown only for a link
 // that passed the https guard ({title, url}).
