@@ -79,6 +79,32 @@ TEST_P(Sidebar, ScreenReadersSeeNamedButtonsThatPickThePage)
     }
 }
 
+// The window opens with Today alone built; a page is made when first shown
+// and then kept as it was, not made again on the next visit.
+TEST_P(Sidebar, PagesAreMadeOnTheirFirstVisitAndKept)
+{
+    openSyncedWindow(GetParam());
+    for (const PageCase& page : kPages) {
+        if (&page != &kPages[4]) {
+            EXPECT_TRUE(findAll(pageName(page)).isEmpty()) << page.key << " was built before it was shown";
+        }
+    }
+    for (const PageCase& page : kPages) {
+        click(rowName(page));
+        expectShown(page);
+    }
+    QList<QQuickItem*> made;
+    for (const PageCase& page : kPages) {
+        ASSERT_EQ(findAll(pageName(page)).size(), 1) << page.key;
+        made.append(findAll(pageName(page)).first());
+    }
+    for (const PageCase& page : kPages) {
+        click(rowName(page));
+        expectShown(page);
+        EXPECT_EQ(findAll(pageName(page)), QList<QQuickItem*>{made.at(&page - kPages)}) << page.key << " was made again";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, Sidebar, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 
