@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <mutex>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <time.h>
@@ -64,6 +66,94 @@ TEST_F(WhistleStoreTest, LoadsTheWholeDemoSchool)
         for (const TaskItem& entry : *list) {
             EXPECT_TRUE(ids.contains(entry.id())) << entry.id().toStdString();
             EXPECT_FALSE(entry.isResolved()) << entry.id().toStdString();
+        }
+    }
+}
+
+// A load classifies the action items and the assessments in one engine
+// exchange and gives each list back its own items; a reply it cannot split
+// item for item makes it ask for each list alone, and a module that cannot
+// classify leaves every item's applicability unknown.
+TEST_F(WhistleStoreTest, OneClassificationExchangeServesTasksAndAssessments)
+{
+    ASSERT_TRUE(runStandIn().succeeded());
+    QFile schoolFile(project.filePath(QStringLiteral("data/school_state.json")));
+    ASSERT_TRUE(schoolFile.open(QIODevice::ReadOnly));
+    const Json school = Json::parse(schoolFile.readAll().toStdString());
+    const std::size_t actionItems = school.at("action_items").size();
+    const std::size_t assessments = school.at("assessments").size();
+    ASSERT_GT(actionItems, 0u);
+    ASSERT_GT(assessments, 0u);
+
+    enum class Reply { EveryItem, OneItemShort, Failure };
+    const struct {
+        Reply reply;
+        std::vector<std::size_t> requestSizes;
+    } cases[] = {
+        {Reply::EveryItem, {actionItems + assessments}},
+        {Reply::OneItemShort, {actionItems + assessments, actionItems, assessments}},
+        {Reply::Failure, {actionItems + assessments}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.reply));
+        // Each classified item notes where it stood in the request that
+        // classified it and how long that request was.
+        auto sizes = std::make_shared<std::vector<std::size_t>>();
+        auto mutex = std::make_shared<std::mutex>();
+        StoreServices s = services();
+        s.personalContext = [&c, sizes, mutex](const Json& request) -> std::optional<Json> {
+            const Json& items = request.at("items");
+            bool first = false;
+            {
+                std::lock_guard lock(*mutex);
+                first = sizes->empty();
+                sizes->push_back(items.size());
+            }
+            if (c.reply == Reply::Failure)
+                return std::nullopt;
+            Json classified = Json::array();
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                Json item = items[i];
+                item["applicability"] = "applicable";
+                item["position"] = i;
+                item["request_size"] = items.size();
+                classified.push_back(std::move(item));
+            }
+            if (c.reply == Reply::OneItemShort && first)
+                classified.erase(classified.end() - 1);
+            return Json{{"items", std::move(classified)}};
+        };
+        WhistleStore store(project.path(), s);
+        waitForIdle(store);
+        ASSERT_FALSE(store.generation().isEmpty());
+        {
+            std::lock_guard lock(*mutex);
+            EXPECT_EQ(*sizes, c.requestSizes);
+        }
+        ASSERT_FALSE(store.tasks().isEmpty());
+        ASSERT_FALSE(store.assessments().isEmpty());
+        const bool joined = c.reply == Reply::EveryItem;
+        int fromTheRequest = 0;
+        for (const TaskItem& task : store.tasks()) {
+            if (!task.data.contains("position"))
+                continue; // a mark restored from the completion records
+            ++fromTheRequest;
+            EXPECT_LT(task.data.at("position").get<std::size_t>(), actionItems);
+            EXPECT_EQ(task.data.at("request_size"), joined ? actionItems + assessments : actionItems);
+        }
+        EXPECT_EQ(fromTheRequest > 0, c.reply != Reply::Failure);
+        for (const AssessmentItem& assessment : store.assessments()) {
+            if (c.reply == Reply::Failure) {
+                EXPECT_EQ(assessment.data.value("applicability", ""), "unknown");
+                continue;
+            }
+            const std::size_t position = assessment.data.at("position").get<std::size_t>();
+            EXPECT_EQ(assessment.data.at("request_size"), joined ? actionItems + assessments : assessments);
+            EXPECT_GE(position, joined ? actionItems : 0u);
+        }
+        if (c.reply == Reply::Failure) {
+            for (const TaskItem& task : store.tasks())
+                EXPECT_EQ(task.data.value("applicability", ""), "unknown");
         }
     }
 }

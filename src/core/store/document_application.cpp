@@ -232,8 +232,9 @@ void WhistleStore::applyDocuments()
     setClassSessions(classSessions);
     setCanvasSections(objectValue(school, "canvas_personal_sections"));
 
-    // 19: applicability, completion records, restored marks.
-    applyTaskOverlays();
+    // 19: applicability, completion records, restored marks. The
+    // assessments of step 24 are classified in the same engine exchange.
+    const JsonList classifiedAssessments = applyTaskOverlays(documentList(school, "assessments"));
 
     // 20: in a read-only project a saved submission may verify a task.
     if (!dailyWritesEnabled() && m_state.lastSync) {
@@ -260,7 +261,7 @@ void WhistleStore::applyDocuments()
 
     // 24: assessments.
     AssessmentList assessments;
-    for (const Json& row : visibleCourseIDRows(classifyApplicability(documentList(school, "assessments")), *this))
+    for (const Json& row : visibleCourseIDRows(classifiedAssessments, *this))
         assessments.append(AssessmentItem{row});
     setAssessments(assessments);
     setAssessmentWarning(QString());
@@ -296,7 +297,7 @@ void WhistleStore::applyPlanLists(Json& school, const Json& plan)
     setTasks(asTasks(std::move(items)));
 }
 
-void WhistleStore::applyTaskOverlays()
+JsonList WhistleStore::applyTaskOverlays(JsonList assessments)
 {
     // The raw tasks are still the school state's action items, one for one:
     // their documents are taken over instead of copied from the school
@@ -308,12 +309,14 @@ void WhistleStore::applyTaskOverlays()
         for (TaskItem& task : raw)
             items.push_back(std::move(task.data));
     }
-    TaskList tasks = asTasks(applicableItems(classifyApplicability(std::move(items))));
+    auto [classified, classifiedAssessments] = classifyApplicability(std::move(items), std::move(assessments));
+    TaskList tasks = asTasks(applicableItems(std::move(classified)));
     setTasks(tasks);
     const Json records = objectValue(m_completionDocument, "records");
     tasks = applyCompletionRecords(std::move(tasks), records);
     tasks += restoredMarkedTasks(tasks, records);
     setTasks(std::move(tasks));
+    return std::move(classifiedAssessments);
 }
 
 void WhistleStore::applyHistory(const Json& school)
@@ -453,6 +456,49 @@ JsonList WhistleStore::classifyApplicability(JsonList items) const
     for (Json& item : unknown)
         item["applicability"] = "unknown";
     return unknown;
+}
+
+// Every item is classified on its own (the item, the Canvas sections and
+// the timetable decide it), so the two lists of a load share one engine
+// process, which starts a whole interpreter, and the reply is split where
+// the request joined them. A reply that cannot be split so (not as many
+// items as were sent, or no list of objects) is not guessed at: each list
+// then has an exchange of its own.
+std::pair<JsonList, JsonList> WhistleStore::classifyApplicability(JsonList first, JsonList second) const
+{
+    const std::size_t split = first.size();
+    const std::size_t total = split + second.size();
+    JsonList joined = std::move(first);
+    joined.reserve(total);
+    std::move(second.begin(), second.end(), std::back_inserter(joined));
+    Json request{{"operation", "classify"},
+                 {"items", Json(std::move(joined))},
+                 {"canvas", m_state.canvasSections},
+                 {"schedule", m_state.personalSchedule}};
+    auto& sent = request["items"].get_ref<Json::array_t&>();
+    const auto apart = [&sent, split] {
+        return std::pair{JsonList(std::make_move_iterator(sent.begin()), std::make_move_iterator(sent.begin() + split)),
+                         JsonList(std::make_move_iterator(sent.begin() + split), std::make_move_iterator(sent.end()))};
+    };
+    auto reply = runPersonalContext(request);
+    if (!reply) {
+        // The module cannot classify: both lists fall back as each would.
+        auto [tasks, assessments] = apart();
+        for (JsonList* list : {&tasks, &assessments}) {
+            for (Json& item : *list)
+                item["applicability"] = "unknown";
+        }
+        return {std::move(tasks), std::move(assessments)};
+    }
+    Json& replied = reply.value();
+    if (replied.is_object() && replied.contains("items")) {
+        if (auto list = takeDocumentList(replied["items"]); list && list->size() == total) {
+            return {JsonList(std::make_move_iterator(list->begin()), std::make_move_iterator(list->begin() + split)),
+                    JsonList(std::make_move_iterator(list->begin() + split), std::make_move_iterator(list->end()))};
+        }
+    }
+    auto [tasks, assessments] = apart();
+    return {classifyApplicability(std::move(tasks)), classifyApplicability(std::move(assessments))};
 }
 
 } // namespace fw

@@ -466,11 +466,13 @@ private:
 
     // Document application steps.
     void applyPlanLists(Json& schoolState, const Json& dailyQuests);
-    void applyTaskOverlays();
+    // Returns the assessments, classified in the same exchange as the tasks.
+    JsonList applyTaskOverlays(JsonList assessments);
     void reconcilePlanLists();
     void applyHistory(const Json& schoolState);
     void applyScanHistory();
     JsonList classifyApplicability(JsonList items) const;
+    std::pair<JsonList, JsonList> classifyApplicability(JsonList first, JsonList second) const;
     void applyLocalCompletionState(const QString& identity, const QString& state);
     // Ends of the week request, the mapping save and the read refresh.
     void applyWeekResult(const QString& week, int epoch, const Json& reply, bool rebuildModel,
