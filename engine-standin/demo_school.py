@@ -123,6 +123,13 @@ def stable_int(*parts, digits=6):
     return 10 ** (digits - 1) + value % (9 * 10 ** (digits - 1))
 
 
+def is_graded(task):
+    """A graded task carries the marker "graded" or the engine's own grading
+    significance record."""
+    significance = task.get("grading_significance")
+    return significance == "graded" or isinstance(significance, dict)
+
+
 def fingerprint(*parts):
     return hashlib.sha256("|".join(str(part) for part in parts).encode("utf-8")).hexdigest()[:24]
 
@@ -322,7 +329,22 @@ class Semester:
                 "canvas_quiz_id": item_id,
                 "canvas_url": self.canvas_url(course, "quizzes/%d" % item_id),
                 "points_possible": 5,
-                "grading_significance": "graded",
+                # The engine's own record: the syllabus says quizzes count,
+                # but not yet how much, so the item stays unclassified.
+                "grading_significance": {
+                    "summary": "计分 · 评分结构待确认",
+                    "points_possible": 5,
+                    "provenance": {"syllabus": {
+                        "evidence": "Quizzes count toward the course grade.",
+                        "source_url": self.canvas_url(course, "assignments/syllabus"),
+                        "source_title": "课程大纲 Syllabus",
+                    }},
+                    "mapping_evidence": [{
+                        "label": "Canvas 测验 Canvas quiz",
+                        "source_url": self.canvas_url(course, "quizzes/%d" % item_id),
+                    }],
+                    "mapping_state": "GRADING_MAPPING_UNRESOLVED",
+                },
             })
         elif kind == "discussion":
             item_id = stable_int(course.canvas_id, "discussion", day_key(due.date()))
@@ -377,7 +399,7 @@ class Semester:
     def apply_state(self, plan_key, offset, kind, task, due, rng):
         """Past work is finished, future work open, except for the few
         planned exceptions that keep the demo interesting."""
-        graded = task.get("grading_significance") == "graded"
+        graded = is_graded(task)
         finished = offset < 0 or plan_key in SUBMITTED_EARLY
         if plan_key in MISSING:
             task["canvas_submission"] = {"canvas_status": "missing", "submitted_at": ""}
@@ -692,7 +714,7 @@ class Semester:
 
     def grade_courses(self):
         courses = []
-        graded_tasks = [task for task in self.tasks + self.history_only if task.get("grading_significance") == "graded"]
+        graded_tasks = [task for task in self.tasks + self.history_only if is_graded(task)]
         for course in self.courses:
             categories = {}
             for task in graded_tasks:

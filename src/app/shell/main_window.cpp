@@ -49,6 +49,8 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
         QObject::connect(label, &SyncStatusLabelModel::helpRequested, owner, [] { openHelpTopic(HelpTopic::sync); });
     QObject::connect(parts.mainView->sessionSheet(), &ClassSessionSheetModel::helpRequested, owner,
                      [] { openHelpTopic(HelpTopic::classes); });
+    QObject::connect(parts.mainView->taskDetail(), &TaskDetailModel::helpRequested, owner,
+                     [] { openHelpTopic(HelpTopic::grading); });
     parts.firstRun = new FirstRunViewModel(store, preference, owner);
 
     engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(parts.shell)},

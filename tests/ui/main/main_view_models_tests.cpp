@@ -172,6 +172,31 @@ TEST_F(MainViewModels, DetailSheetOpensOnTheSelectionAndShowsTheFreshestCopy)
     EXPECT_TRUE(sheet.content().isEmpty());
 }
 
+TEST_F(MainViewModels, DetailSheetOpensOnlyTheGradingLinksItShows)
+{
+    RecordingUrlOpener opener;
+    TaskDetailModel sheet(*store, *language);
+    QSignalSpy help(&sheet, &TaskDetailModel::helpRequested);
+    const TaskItem quiz = task("Quiz", {{"grade_status", "graded"}, {"score", 4}, {"points_possible", 5},
+                                        {"grading_significance",
+                                         Json{{"summary", "计分 · 评分结构待确认"},
+                                              {"provenance", Json{{"plain", Json{{"source_url", "http://school.edu/s"}}},
+                                                                  {"syllabus", Json{{"source_url", "https://school.edu/s"}}}}}}}});
+    store->setTasks({quiz});
+    store->setSelectedTask(quiz);
+    const QVariantMap grading = sheet.content().value("grading").toMap();
+    EXPECT_EQ(grading.value("score"), "4 / 5");
+    EXPECT_EQ(grading.value("significance").toMap().value("summary"), "Graded · grading structure unverified");
+
+    // Only the https link the view shows opens; any other address is ignored.
+    for (const char* url : {"http://school.edu/s", "https://elsewhere.example/s", "https://school.edu/s"})
+        sheet.openGradingLink(QString::fromLatin1(url));
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.constFirst(), QUrl("https://school.edu/s"));
+    sheet.showGradingHelp();
+    EXPECT_EQ(help.count(), 1);
+}
+
 TEST_F(MainViewModels, ActivityRowsKeepTheStoresOrderAndLeadToKnownTasks)
 {
     ActivityListModel feed(*store, *language);

@@ -11,7 +11,7 @@
 #include "ui/main/link_rules.h"
 #include "ui/main/settings/shared_list_pieces.h"
 #include "ui/main/views/session_wording.h"
-#include "ui/today/model/grading_significance.h"
+#include "ui/main/grades/grading_significance.h"
 
 #include <QSet>
 
@@ -132,16 +132,10 @@ void appendItemBlocks(QVariantList& rows, const Json& session, const JsonList& p
     if (!graded.empty()) {
         rows << divider << heading(bilingualText(QStringLiteral("计分信息"), QStringLiteral("Grading information")), 16);
         for (const Json& item : graded) {
-            const Json significance = gradingSignificanceText(item);
-            QStringList lines;
-            if (const QString summary = stringValue(significance, "summary"); !summary.isEmpty())
-                lines << summary;
-            if (const Json* supporting = member(significance, "supporting_lines"); supporting && supporting->is_array()) {
-                for (const Json& line : *supporting) {
-                    if (line.is_string())
-                        lines << QString::fromStdString(line.get<std::string>());
-                }
-            }
+            // The short form of the grading significance view, in the interface language.
+            const QVariantMap significance = gradingSignificanceValue(item, false);
+            const QStringList lines = QStringList{significance.value(QStringLiteral("summary")).toString()}
+                + significance.value(QStringLiteral("supportingLines")).toStringList();
             rows << row("grading", {{QStringLiteral("title"), gradingItemTitle(item)},
                                     {QStringLiteral("lines"), lines}});
         }

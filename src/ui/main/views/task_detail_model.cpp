@@ -5,6 +5,8 @@
 #include "platform/clock.h"
 #include "platform/url_opener.h"
 #include "ui/main/external_task_facts.h"
+#include "ui/main/grades/grade_texts.h"
+#include "ui/main/grades/grading_significance.h"
 #include "ui/main/store_inputs.h"
 #include "ui/main/task_detail_texts.h"
 #include "view_values.h"
@@ -82,6 +84,7 @@ void TaskDetailModel::rebuild()
         {QStringLiteral("sourceLinkLabel"), texts.sourceLinkURL ? texts.sourceLinkLabel.value_or(QString()) : QString()},
         {QStringLiteral("evidenceTitle"), texts.evidenceTitle.value_or(QString())},
         {QStringLiteral("evidence"), evidence},
+        {QStringLiteral("grading"), taskGradingValue(task->data, true)},
     };
     if (content == m_content)
         return;
@@ -119,6 +122,20 @@ void TaskDetailModel::openEvidence(int index)
     const auto rows = taskDetailTexts(*task, m_store.clock()).evidence;
     if (index >= 0 && index < rows.size() && rows.at(index).linkURL)
         UrlOpener::current().openExternalUrl(*rows.at(index).linkURL, LinkSchemes::HttpsOnly);
+}
+
+void TaskDetailModel::openGradingLink(const QString& url)
+{
+    const QVariantMap significance = m_content.value(QStringLiteral("grading")).toMap().value(QStringLiteral("significance")).toMap();
+    bool shown = false;
+    for (const char* list : {"provenance", "matching"}) {
+        for (const QVariant& row : significance.value(QLatin1String(list)).toList())
+            shown = shown || row.toMap().value(QStringLiteral("link")).toMap().value(QStringLiteral("url")).toString() == url;
+    }
+    if (!shown)
+        return;
+    if (const auto link = gradeLinkURL(url))
+        UrlOpener::current().openExternalUrl(*link, LinkSchemes::HttpsOnly);
 }
 
 void TaskDetailModel::applyAction(const QString& action)

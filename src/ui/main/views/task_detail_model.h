@@ -27,7 +27,8 @@ class TaskDetailModel : public QObject {
     //  instructions: [block..], stateLine, submitted, lastRecorded,
     //  deadlineHistoryTitle, deadlineChanges: [..], completionMethod,
     //  controls: {..}, manualMarkNote, trustedStateNote, source,
-    //  sourceLinkLabel, evidenceTitle, evidence: [{text, linkLabel}]};
+    //  sourceLinkLabel, evidenceTitle, evidence: [{text, linkLabel}],
+    //  grading: taskGradingValue with the detailed significance};
     // a line that does not apply is the empty string.
     Q_PROPERTY(QVariantMap content READ content NOTIFY contentChanged)
 public:
@@ -44,11 +45,17 @@ public:
     Q_INVOKABLE void openSource();
     Q_INVOKABLE void openInstruction(int index);
     Q_INVOKABLE void openEvidence(int index);
+    // Opens one of the links the grading view shows now; any other address
+    // is ignored.
+    Q_INVOKABLE void openGradingLink(const QString& url);
+    // The grading view's help button: the guide opens at its grading topic.
+    Q_INVOKABLE void showGradingHelp() { Q_EMIT helpRequested(); }
     Q_INVOKABLE void applyAction(const QString& action);
 
 Q_SIGNALS:
     void openChanged();
     void contentChanged();
+    void helpRequested();
 
 private:
     void selectionChanged();

@@ -2,6 +2,7 @@
 
 #include "core/bilingual_text.h"
 #include "core/time_texts.h"
+#include "ui/main/grades/grading_significance.h"
 #include "ui/main/task_wording.h"
 
 namespace fw {
@@ -119,7 +120,7 @@ QVariantMap firstValueHeaderValues(const FirstValueHeaderInputs& inputs)
         values[QStringLiteral("status")] = QString();
     }
     values[QStringLiteral("why")] = text(u"为什么现在：", u"Why now: ") + primary->reason;
-    values[QStringLiteral("grading")] = stringValue(objectValue(item, "grading_significance"), "summary");
+    values[QStringLiteral("grading")] = gradingSignificanceValue(item, false).value(QStringLiteral("summary")).toString();
     values[QStringLiteral("source")] = text(u"来源：", u"Source: ") + primary->source
         + verificationAgeText(primary->verifiedAt, inputs.now, inputs.format);
     values[QStringLiteral("primaryButton")] = isTask ? text(u"打开任务", u"Open task") : text(u"查看要求", u"View requirements");

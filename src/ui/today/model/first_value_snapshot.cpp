@@ -4,7 +4,7 @@
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/task_item.h"
-#include "grading_significance.h"
+#include "ui/main/grades/grading_significance.h"
 #include "ui/main/selectors.h"
 
 #include <QSet>

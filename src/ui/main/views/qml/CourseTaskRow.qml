@@ -8,6 +8,7 @@ import Fernwhistle.Main
 // source, completion controls and the way into the task details.
 ColumnLayout {
     id: row
+    objectName: "courseTaskRow"
     required property ExpandedCourseModel content
     required property int index
     // {title, viewButton, timeAndSource, detailsButton, controls}
@@ -39,6 +40,7 @@ ColumnLayout {
         onActionChosen: (action) => row.content.applyTaskAction(row.index, action)
     }
     LinkButton {
+        objectName: "courseTaskDetailsButton"
         text: row.modelData.detailsButton
         onClicked: row.content.openTaskDetails(row.index)
     }

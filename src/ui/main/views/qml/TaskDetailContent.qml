@@ -53,6 +53,13 @@ ColumnLayout {
     }
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: palette.mid; opacity: 0.5 }
     NoteLabel { text: detail.c.stateLine ?? ""; tone: "primary" }
+    TaskGradingView {
+        objectName: "taskGrading"
+        Layout.fillWidth: true
+        value: detail.c.grading ?? ({})
+        onLinkChosen: url => detail.model.openGradingLink(url)
+        onHelpChosen: detail.model.showGradingHelp()
+    }
     NoteLabel { text: detail.c.submitted ?? ""; tone: "primary" }
     NoteLabel { text: detail.c.lastRecorded ?? ""; font.pixelSize: 12 }
     DisclosureGroup {

@@ -1,0 +1,83 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// How an item counts toward the course grade: the summary and supporting
+// lines, and in the detailed form the possible points, the evidence behind
+// the classification and the guide's help button. `value` is
+// gradingSignificanceValue; links and help go back through the signals.
+ColumnLayout {
+    id: view
+    required property var value
+    signal linkChosen(string url)
+    signal helpChosen()
+    spacing: 5
+
+    SystemPalette { id: palette }
+
+    NoteLabel { objectName: "gradingSummary"; text: view.value.summary ?? "" }
+    Repeater {
+        model: view.value.supportingLines ?? []
+        delegate: NoteLabel { required property string modelData; text: modelData; font.pixelSize: 12 }
+    }
+    NoteLabel { text: view.value.points ?? ""; tone: "primary" }
+    DisclosureGroup {
+        objectName: "gradingEvidence"
+        Layout.fillWidth: true
+        title: view.value.evidenceTitle ?? ""
+        Repeater {
+            model: view.value.details ?? []
+            delegate: NoteLabel { required property string modelData; text: modelData }
+        }
+        Repeater {
+            model: view.value.provenance ?? []
+            delegate: ColumnLayout {
+                id: entry
+                required property var modelData
+                Layout.fillWidth: true
+                spacing: 4
+                TextEdit {
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: entry.modelData.evidence
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: 12
+                    color: palette.placeholderText
+                }
+                LinkButton {
+                    objectName: "gradingEvidenceLink"
+                    pixelSize: 12
+                    text: entry.modelData.link.title ?? ""
+                    onClicked: view.linkChosen(entry.modelData.link.url)
+                }
+            }
+        }
+        Repeater {
+            model: view.value.matching ?? []
+            delegate: ColumnLayout {
+                id: match
+                required property var modelData
+                Layout.fillWidth: true
+                spacing: 4
+                NoteLabel { text: match.modelData.label; font.pixelSize: 12 }
+                LinkButton {
+                    objectName: "gradingMatchingLink"
+                    pixelSize: 12
+                    text: match.modelData.link.title ?? ""
+                    onClicked: view.linkChosen(match.modelData.link.url)
+                }
+            }
+        }
+        NoteLabel { text: view.value.unresolvedNote ?? ""; font.pixelSize: 12 }
+    }
+    LinkButton {
+        objectName: "gradingHelpButton"
+        pixelSize: 12
+        text: view.value.helpButton ?? ""
+        onClicked: view.helpChosen()
+    }
+}
