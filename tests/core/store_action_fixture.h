@@ -32,16 +32,7 @@ protected:
     // The requests the stand-in received, in order.
     JsonList loggedRequests(const QString& command) const
     {
-        JsonList requests;
-        QFile file(actionLogPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return requests;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const auto entry = parseJsonObject(line);
-            if (entry && stringValue(*entry, "command") == command)
-                requests.push_back(objectValue(*entry, "request"));
-        }
-        return requests;
+        return loggedStandInRequests(actionLogPath(), command);
     }
 
     // Lets every engine run started so far end and its result reach the store.

@@ -161,16 +161,7 @@ void DrivenWindowTest::useStoreScenario(const Json& options)
 
 JsonList DrivenWindowTest::loggedRequests(const QString& command) const
 {
-    JsonList requests;
-    QFile file(actionLogPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return requests;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const auto entry = parseJsonObject(line);
-        if (entry && stringValue(*entry, "command") == command)
-            requests.push_back(objectValue(*entry, "request"));
-    }
-    return requests;
+    return loggedStandInRequests(actionLogPath(), command);
 }
 
 QList<QQuickItem*> DrivenWindowTest::findAll(const QString& objectName, QQuickWindow* in) const

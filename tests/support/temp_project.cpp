@@ -85,4 +85,18 @@ ScopedEnv::~ScopedEnv()
         qunsetenv(m_name.constData());
 }
 
+JsonList loggedStandInRequests(const QString& logPath, const QString& command)
+{
+    JsonList requests;
+    QFile file(logPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return requests;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const auto entry = parseJsonObject(line);
+        if (entry && stringValue(*entry, "command") == command)
+            requests.push_back(objectValue(*entry, "request"));
+    }
+    return requests;
+}
+
 } // namespace fw::test

@@ -33,6 +33,10 @@ private:
     QString m_path;
 };
 
+// The requests the stand-in engine logged for a command ("completion-action",
+// ...) in its JSON-lines action log, in order; none when there is no log.
+JsonList loggedStandInRequests(const QString& logPath, const QString& command);
+
 // Sets an environment variable for a scope and restores it afterwards.
 class ScopedEnv {
 public:
