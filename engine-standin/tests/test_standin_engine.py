@@ -9,6 +9,7 @@ import os
 import stat
 import subprocess
 import tempfile
+import time
 import unittest
 
 BUNDLE = os.environ.get("FERNWHISTLE_BUNDLE_DIR", "")
@@ -25,6 +26,26 @@ DATA_DOCUMENTS = [
 ]
 LOGS = ["notification_log.jsonl", "scan_history.jsonl"]
 RESOLVED = {"user_completed", "verified_completed", "verified_submitted", "ignored", "not_applicable"}
+
+
+def exclusive_flock_taken(path):
+    """Whether some process holds an exclusive flock on the file, read from
+    /proc/locks, which only lists locks and takes none."""
+    try:
+        info = os.stat(path)
+    except FileNotFoundError:
+        return False
+    file_id = "%02x:%02x:%d" % (os.major(info.st_dev), os.minor(info.st_dev), info.st_ino)
+    with open("/proc/locks", encoding="ascii") as locks:
+        for line in locks:
+            fields = line.split()
+            # "1: FLOCK  ADVISORY  WRITE 4242 08:01:131077 0 EOF"; waiters
+            # carry "->" after the number and are not holders.
+            if "->" in fields or len(fields) < 6:
+                continue
+            if fields[1] == "FLOCK" and fields[3] == "WRITE" and fields[5] == file_id:
+                return True
+    return False
 
 
 def is_resolved(task):
@@ -238,22 +259,23 @@ class StandinEngineTest(unittest.TestCase):
         first = subprocess.Popen([PYTHON, "-B", "-s", ENGINE, "--run-source", "app"], cwd=project.root, env=env,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.addCleanup(first.wait)
+        # Wait until the sync holds its lock without touching the lock: a
+        # probe's own shared lock, taken at the moment the sync starts, would
+        # make the sync find the project busy and leave (exit 75).
+        lock_path = project.path("cache/sync.lock")
+        while first.poll() is None and not exclusive_flock_taken(lock_path):
+            time.sleep(0.01)
+        if first.poll() is not None:
+            out, err = first.communicate()
+            self.fail("the first sync ended before it held the lock: " + out + err)
         # The program's probe: a shared non-blocking flock fails while a
         # sync holds the lock.
-        held = False
-        while first.poll() is None and not held:
-            try:
-                fd = os.open(project.path("cache/sync.lock"), os.O_RDONLY)
-            except FileNotFoundError:
-                continue
-            try:
+        fd = os.open(lock_path, os.O_RDONLY)
+        try:
+            with self.assertRaises(BlockingIOError, msg="the program's probe did not see the sync's lock"):
                 fcntl.flock(fd, fcntl.LOCK_SH | fcntl.LOCK_NB)
-                fcntl.flock(fd, fcntl.LOCK_UN)
-            except BlockingIOError:
-                held = True
-            finally:
-                os.close(fd)
-        self.assertTrue(held, "the first sync never held the lock")
+        finally:
+            os.close(fd)
         second = project.run(scenario={})
         self.assertEqual(second.returncode, 75)
         self.assertFalse(os.path.exists(project.path("data")))
