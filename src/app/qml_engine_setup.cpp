@@ -1,5 +1,7 @@
 #include "qml_engine_setup.h"
 
+#include "button_return_key.h"
+
 #include <QQmlEngine>
 #include <QQuickStyle>
 
@@ -13,6 +15,8 @@ void configureQmlEngine(QQmlEngine& engine)
     // through QT_QUICK_CONTROLS_STYLE. Takes effect for the first engine.
     if (QQuickStyle::name().isEmpty())
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    // Every window made from the engine presses a focused button on Return.
+    installButtonReturnKey();
 }
 
 } // namespace fw

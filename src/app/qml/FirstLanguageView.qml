@@ -43,12 +43,16 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             spacing: 18
             Button {
+                Accessible.onPressAction: clicked()
+                Accessible.name: text
                 objectName: "chooseChinese"
                 text: "中文"
                 highlighted: true
                 onClicked: view.shell.selectChinese()
             }
             Button {
+                Accessible.onPressAction: clicked()
+                Accessible.name: text
                 objectName: "chooseEnglish"
                 text: "English"
                 highlighted: true

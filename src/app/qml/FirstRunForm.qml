@@ -74,6 +74,8 @@ ColumnLayout {
     // The prominent button: the accent colour while it can be pressed; while
     // a connection runs it is disabled but its stage text stays readable.
     Button {
+        Accessible.onPressAction: clicked()
+        Accessible.name: text
         objectName: "setupConnectButton"
         Layout.fillWidth: true
         enabled: !form.model.connecting

@@ -9,6 +9,8 @@ AbstractButton {
     padding: 0
     hoverEnabled: true
     Accessible.role: Accessible.Link
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
     contentItem: Label {
         text: link.text
         textFormat: Text.PlainText

@@ -87,6 +87,8 @@ Rectangle {
                     color: colors.placeholderText
                 }
                 Button {
+                    Accessible.onPressAction: clicked()
+                    Accessible.name: text
                     Layout.alignment: Qt.AlignHCenter
                     text: screen.model.feedbackLabel
                     flat: screen.model.studentFacing

@@ -6,6 +6,7 @@ import QtQuick.Controls
 // A long title wraps onto a second line rather than being cut off in the
 // narrow column.
 ItemDelegate {
+    Accessible.onPressAction: clicked()
     id: row
     required property string title
     required property int topicIndex

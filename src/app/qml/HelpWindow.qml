@@ -75,11 +75,15 @@ Window {
                 }
                 // Full column width: a longer label never spills over the divider.
                 Button {
+                    Accessible.onPressAction: clicked()
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: window.model.feedbackLabel
                     onClicked: window.model.requestFeedback()
                 }
                 Button {
+                    Accessible.onPressAction: clicked()
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: window.model.betaTestLabel
                     onClicked: window.model.requestBetaSummary()

@@ -4,9 +4,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
 
-// One change of the feed; a click opens its task when the store still
-// lists it.
-Surface {
+// One change of the feed; a click, Space, Enter or Return or a screen
+// reader's press opens its task when the store still lists it.
+SurfaceButton {
     id: row
     required property ActivityListModel feed
     required property int index
@@ -19,14 +19,14 @@ Surface {
     required property string glyph
     required property string tone
 
-    Accessible.role: Accessible.Button
-    Accessible.name: row.title
-    Accessible.onPressAction: row.feed.open(row.index)
+    objectName: "activityRow-" + row.index
+    text: row.title
+    // What pressing the row does, for screen readers ("View task details").
+    Accessible.description: row.accessibilityAction
+    onClicked: row.feed.open(row.index)
 
     Tones { id: tones }
     SystemPalette { id: palette }
-
-    TapHandler { onTapped: row.feed.open(row.index) }
 
     RowLayout {
         Layout.fillWidth: true

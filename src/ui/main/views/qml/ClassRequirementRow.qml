@@ -6,6 +6,7 @@ import QtQuick.Layouts
 // A class of today with explicit preparation or class requirements; a
 // click opens its class session sheet.
 AbstractButton {
+    Accessible.onPressAction: clicked()
     id: row
     required property var modelData
     required property int index

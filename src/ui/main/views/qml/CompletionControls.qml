@@ -34,6 +34,8 @@ ColumnLayout {
         Repeater {
             model: controls.model.buttons ?? []
             delegate: Button {
+                Accessible.onPressAction: clicked()
+                Accessible.name: text
                 id: choice
                 required property var modelData
                 objectName: "completion-" + modelData.action

@@ -35,6 +35,7 @@ Surface {
     spacing: 13
 
     AbstractButton {
+        Accessible.onPressAction: clicked()
         id: header
         objectName: "courseToggle"
         Layout.fillWidth: true

@@ -18,6 +18,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 12
         ToolButton {
+            Accessible.onPressAction: clicked()
             text: "‹"
             font.pixelSize: 18
             Accessible.name: bar.day.previousWeekLabel
@@ -27,6 +28,7 @@ ColumnLayout {
         }
         ToolButton {
             objectName: "nextWeekButton"
+            Accessible.onPressAction: clicked()
             text: "›"
             font.pixelSize: 18
             Accessible.name: bar.day.nextWeekLabel
@@ -60,6 +62,7 @@ ColumnLayout {
         Repeater {
             model: bar.day.weekStrip.length
             delegate: AbstractButton {
+                Accessible.onPressAction: clicked()
                 id: cell
                 required property int index
                 readonly property var modelData: bar.day.weekStrip[index] ?? ({})

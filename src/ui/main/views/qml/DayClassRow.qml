@@ -4,15 +4,18 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
 
-// One class of the selected day; a click opens its class session sheet.
-Surface {
+// One class of the selected day; a click, Space, Enter or Return or a
+// screen reader's press opens its class session sheet.
+SurfaceButton {
     id: row
     required property DayViewModel day
     required property var modelData
     required property int index
-    spacing: 8
+    columnSpacing: 8
 
-    TapHandler { onTapped: row.day.openClass(row.index) }
+    objectName: "dayClassRow-" + row.index
+    text: row.modelData.heading
+    onClicked: row.day.openClass(row.index)
 
     NoteLabel { text: row.modelData.heading; tone: "primary"; font.pixelSize: 15; font.weight: Font.DemiBold }
     NoteLabel { text: row.modelData.timeLine; tone: "primary"; font.pixelSize: 14 }

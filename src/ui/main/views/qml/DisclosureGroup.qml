@@ -17,6 +17,7 @@ ColumnLayout {
     visible: title !== ""
 
     AbstractButton {
+        Accessible.onPressAction: clicked()
         id: header
         objectName: "disclosureToggle"
         Layout.fillWidth: true

@@ -58,6 +58,7 @@ ColumnLayout {
     Repeater {
         model: expanded.content.upcomingClasses
         delegate: AbstractButton {
+            Accessible.onPressAction: clicked()
             id: session
             required property int index
             required property var modelData

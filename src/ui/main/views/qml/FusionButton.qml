@@ -14,6 +14,7 @@ Button {
     topPadding: 10
     bottomPadding: 10
     Accessible.name: text
+    Accessible.onPressAction: clicked()
     opacity: !enabled ? 0.42 : (down ? 0.72 : 1)
     font.pixelSize: Theme.smallSize
     font.weight: Font.DemiBold

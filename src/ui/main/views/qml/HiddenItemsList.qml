@@ -25,6 +25,8 @@ ColumnLayout {
             Layout.bottomMargin: 6
             NoteLabel { text: course.modelData.title; tone: "primary" }
             Button {
+                Accessible.onPressAction: clicked()
+                Accessible.name: text
                 objectName: "restoreCourse"
                 text: course.modelData.restoreButton
                 onClicked: list.model.restoreCourse(course.index)

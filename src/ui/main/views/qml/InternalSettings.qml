@@ -29,6 +29,8 @@ ColumnLayout {
             NoteLabel { text: settings.texts.syncNote }
         }
         Button {
+            Accessible.onPressAction: clicked()
+            Accessible.name: text
             text: settings.texts.fullSyncButton
             enabled: settings.texts.fullSyncEnabled
             onClicked: settings.model.fullSync()
@@ -40,6 +42,8 @@ ColumnLayout {
         SettingsTitle { glyph: settings.texts.scheduleGlyph; text: settings.texts.scheduleTitle }
         Item { Layout.fillWidth: true }
         Button {
+            Accessible.onPressAction: clicked()
+            Accessible.name: text
             text: settings.texts.scheduleButton
             enabled: settings.texts.scheduleEnabled
             onClicked: settings.model.viewSchedule()
@@ -101,6 +105,7 @@ ColumnLayout {
         SettingsValueRow { values: settings.texts.automaticRow }
         Divider { padding: 0 }
         Switch {
+            Accessible.name: text
             Layout.topMargin: 8
             Layout.bottomMargin: 8
             text: settings.texts.backgroundScanToggle

@@ -30,18 +30,25 @@ ColumnLayout {
             textFormat: Text.PlainText
             font.pixelSize: 14
         }
-        TabBar {
-            id: picker
+        // A segmented picker of toggle buttons, one per language: tab
+        // buttons would give screen readers page tabs they cannot press.
+        RowLayout {
             objectName: row.model.accessibilityIdentifier
             Layout.preferredWidth: 205
-            currentIndex: row.model.currentIndex
+            spacing: 0
             Repeater {
                 model: row.model.segments
-                delegate: TabButton {
+                delegate: Button {
+                    Accessible.onPressAction: clicked()
                     required property int index
                     required property string modelData
                     objectName: "languageOption-" + index
+                    Layout.fillWidth: true
                     text: modelData
+                    Accessible.name: text
+                    checkable: true
+                    autoExclusive: true
+                    checked: index === row.model.currentIndex
                     onClicked: row.model.select(index)
                 }
             }

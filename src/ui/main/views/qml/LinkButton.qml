@@ -10,6 +10,8 @@ AbstractButton {
     padding: 2
     font.pixelSize: pixelSize
     hoverEnabled: true
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
     contentItem: Label {
         text: link.text
         textFormat: Text.PlainText

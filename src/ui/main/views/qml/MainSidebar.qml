@@ -16,7 +16,8 @@ Rectangle {
     SystemPalette { id: palette }
 
     // A page row is a button to screen readers and the keyboard: Tab
-    // reaches it, Space, Enter or Return picks its page.
+    // reaches it, Space, Enter or Return (as for every button) picks its
+    // page.
     component PageRow: AbstractButton {
         id: row
         required property int pageIndex
@@ -31,8 +32,6 @@ Rectangle {
         focusPolicy: Qt.StrongFocus
         Accessible.name: text
         Accessible.onPressAction: sidebar.frame.selectPage(pageIndex)
-        Keys.onReturnPressed: sidebar.frame.selectPage(pageIndex)
-        Keys.onEnterPressed: sidebar.frame.selectPage(pageIndex)
         background: Rectangle {
             radius: 8
             color: Qt.rgba(palette.highlight.r, palette.highlight.g, palette.highlight.b,

@@ -47,6 +47,8 @@ Surface {
             onPicked: (index) => card.drafts.selectCourse(card.draftId, index)
         }
         Button {
+            Accessible.onPressAction: clicked()
+            Accessible.name: text
             objectName: "draftDeleteButton"
             text: card.texts.delete
             palette.buttonText: tones.color("red")
@@ -159,6 +161,7 @@ Surface {
         lines: card.sectionLines
     }
     CheckBox {
+        Accessible.name: text
         objectName: "draftSectionConfirmation"
         visible: card.showSectionConfirmation
         text: card.sectionConfirmationLabel

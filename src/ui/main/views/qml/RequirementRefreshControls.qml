@@ -22,6 +22,7 @@ ColumnLayout {
         wrapMode: Text.Wrap
     }
     Switch {
+        Accessible.name: text
         objectName: "requirement-refresh-enabled"
         text: controls.texts.toggleLabel ?? ""
         checked: controls.texts.toggleOn === true
@@ -32,12 +33,16 @@ ColumnLayout {
     RowLayout {
         spacing: 10
         Button {
+            Accessible.onPressAction: clicked()
+            Accessible.name: text
             objectName: "requirement-source-refresh"
             text: controls.texts.refreshButton ?? ""
             enabled: controls.texts.refreshEnabled === true
             onClicked: controls.model.refreshBoundSource()
         }
         Button {
+            Accessible.onPressAction: clicked()
+            Accessible.name: text
             objectName: "requirement-source-rollback"
             text: controls.texts.rollbackButton ?? ""
             enabled: controls.texts.rollbackEnabled === true

@@ -31,18 +31,24 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Button {
+                    Accessible.onPressAction: clicked()
+                    Accessible.name: text
                     objectName: "scheduleImportButton"
                     text: page.texts.importButton
                     enabled: page.model.importEnabled
                     onClicked: page.model.importSchedule()
                 }
                 Button {
+                    Accessible.onPressAction: clicked()
+                    Accessible.name: text
                     objectName: "scheduleAddManuallyButton"
                     text: page.texts.addManually
                     onClicked: page.model.addManually()
                 }
                 Item { Layout.fillWidth: true }
                 Button {
+                    Accessible.onPressAction: clicked()
+                    Accessible.name: text
                     objectName: "scheduleEditButton"
                     visible: page.model.hasConfirmedSchedule
                     text: page.texts.editSchedule

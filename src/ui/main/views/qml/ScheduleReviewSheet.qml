@@ -99,11 +99,15 @@ Popup {
             Layout.fillWidth: true
             enabled: !sheet.model.exchangeRunning
             Button {
+                Accessible.onPressAction: clicked()
+                Accessible.name: text
                 objectName: "reviewAddEntryButton"
                 text: sheet.texts.addEntry
                 onClicked: sheet.model.addEntry()
             }
             Button {
+                Accessible.onPressAction: clicked()
+                Accessible.name: text
                 objectName: "reviewRecheckButton"
                 text: sheet.texts.recheck
                 onClicked: sheet.model.recheck()
@@ -117,11 +121,15 @@ Popup {
                 Layout.preferredWidth: 24
             }
             Button {
+                Accessible.onPressAction: clicked()
+                Accessible.name: text
                 objectName: "reviewCancelButton"
                 text: sheet.texts.cancel
                 onClicked: sheet.model.cancel()
             }
             Button {
+                Accessible.onPressAction: clicked()
+                Accessible.name: text
                 objectName: "reviewConfirmButton"
                 text: sheet.texts.confirm
                 highlighted: true

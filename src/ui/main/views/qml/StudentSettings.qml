@@ -36,6 +36,8 @@ ColumnLayout {
             SettingsTitle { glyph: settings.texts.syncGlyph; text: settings.texts.syncTitle }
             Item { Layout.fillWidth: true }
             Button {
+                Accessible.onPressAction: clicked()
+                Accessible.name: text
                 text: settings.texts.fullSyncButton
                 enabled: settings.texts.fullSyncEnabled
                 onClicked: settings.model.fullSync()

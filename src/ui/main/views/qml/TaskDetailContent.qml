@@ -23,6 +23,8 @@ ColumnLayout {
         }
         Item { Layout.fillWidth: true }
         Button {
+            Accessible.onPressAction: clicked()
+            Accessible.name: text
             text: detail.c.closeButton ?? ""
             onClicked: detail.model.close()
         }

@@ -23,6 +23,7 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 15
             AbstractButton {
+                Accessible.onPressAction: clicked()
                 id: open
                 objectName: "fusion-agenda-class-" + entry.modelData.index
                 Layout.fillWidth: true

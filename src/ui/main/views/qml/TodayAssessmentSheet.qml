@@ -49,6 +49,7 @@ Popup {
                 Layout.fillWidth: true
                 FusionText { Layout.fillWidth: true; text: sheet.values.heading; font.pixelSize: 15; font.weight: Font.DemiBold }
                 Button {
+                    Accessible.onPressAction: clicked()
                     objectName: "fusion-assessment-close"
                     text: sheet.values.close
                     Accessible.name: text

@@ -23,6 +23,7 @@ ColumnLayout {
     Repeater {
         model: card.exams.rows
         delegate: AbstractButton {
+            Accessible.onPressAction: clicked()
             id: open
             required property var modelData
             objectName: "fusion-exam-" + open.modelData.index

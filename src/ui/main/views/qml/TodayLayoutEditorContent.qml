@@ -20,6 +20,7 @@ ScrollView {
             Layout.fillWidth: true
             FusionText { Layout.fillWidth: true; text: sheet.editor.title; font.pixelSize: 22; font.weight: Font.DemiBold }
             Button {
+                Accessible.onPressAction: clicked()
                 objectName: "fusion-layout-close"
                 text: sheet.editor.close
                 Accessible.name: text
@@ -60,6 +61,7 @@ ScrollView {
                         }
                     }
                     Button {
+                        Accessible.onPressAction: clicked()
                         objectName: "fusion-move-up-" + row.modelData.module
                         text: "↑"
                         implicitWidth: 32
@@ -70,6 +72,7 @@ ScrollView {
                         onClicked: sheet.model.moveModule(row.modelData.module, -1)
                     }
                     Button {
+                        Accessible.onPressAction: clicked()
                         objectName: "fusion-move-down-" + row.modelData.module
                         text: "↓"
                         implicitWidth: 32
@@ -87,6 +90,7 @@ ScrollView {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
             Button {
+                Accessible.onPressAction: clicked()
                 objectName: "fusion-layout-reset"
                 text: sheet.editor.reset
                 implicitWidth: 160

@@ -34,6 +34,7 @@ Item {
                 text: segment.modelData ? control.editor.detailed : control.editor.simple
                 font.pixelSize: Theme.smallSize
                 Accessible.name: segment.text
+                Accessible.onPressAction: clicked()
                 onClicked: control.model.setDetailed(segment.modelData)
             }
         }

@@ -35,6 +35,7 @@ ColumnLayout {
     }
 
     AbstractButton {
+        Accessible.onPressAction: clicked()
         id: classButton
         objectName: "fusion-next-class"
         Layout.fillWidth: true

@@ -24,6 +24,7 @@ Rectangle {
         spacing: 0
 
         AbstractButton {
+            Accessible.onPressAction: clicked()
             id: toggle
             objectName: "fusion-critical-risks"
             Layout.fillWidth: true

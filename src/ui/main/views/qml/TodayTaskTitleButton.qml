@@ -8,6 +8,7 @@ AbstractButton {
     property int maximumLineCount: 2
     padding: 0
     Accessible.name: text
+    Accessible.onPressAction: clicked()
     contentItem: Label {
         text: button.text
         textFormat: Text.PlainText

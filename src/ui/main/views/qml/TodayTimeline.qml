@@ -35,6 +35,7 @@ ColumnLayout {
         Repeater {
             model: timeline.values.classes
             delegate: AbstractButton {
+                Accessible.onPressAction: clicked()
                 id: classItem
                 required property var modelData
                 objectName: "fusion-timeline-class-" + classItem.modelData.index
@@ -67,6 +68,7 @@ ColumnLayout {
         Repeater {
             model: timeline.values.deadlines
             delegate: AbstractButton {
+                Accessible.onPressAction: clicked()
                 id: deadline
                 required property var modelData
                 objectName: "fusion-timeline-task-" + deadline.modelData.id

@@ -33,6 +33,7 @@ ColumnLayout {
                     FusionText { text: entry.modelData.time; font.pixelSize: 17; font.weight: Font.DemiBold; wrapMode: Text.NoWrap }
                 }
                 AbstractButton {
+                    Accessible.onPressAction: clicked()
                     id: open
                     objectName: "fusion-upcoming-" + entry.modelData.id
                     Layout.fillWidth: true

@@ -1,0 +1,44 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A whole card that acts as one button (a feed row, a class of the day):
+// the card look of Surface, a ring while it has the keyboard focus, and the
+// button's ways in: a click, Tab then Space, Enter or Return, and a screen
+// reader's press action. `text` is its name to screen readers and is not
+// drawn; the content is laid out in a column like Surface's.
+AbstractButton {
+    id: card
+    default property alias content: inner.data
+    property alias columnSpacing: inner.spacing
+    padding: 20
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
+
+    SystemPalette { id: palette }
+
+    implicitWidth: inner.implicitWidth + leftPadding + rightPadding
+    implicitHeight: inner.implicitHeight + topPadding + bottomPadding
+
+    // A plain child rather than the content item, which QML builds late and
+    // which could then not hold the column the content goes into.
+    ColumnLayout {
+        id: inner
+        x: card.leftPadding
+        y: card.topPadding
+        width: card.availableWidth
+        height: card.availableHeight
+        spacing: 12
+    }
+    background: Rectangle {
+        radius: 14
+        color: card.hovered ? Qt.lighter(palette.base, 0.985) : palette.base
+        border.color: card.visualFocus ? palette.highlight
+                                       : Qt.rgba(palette.text.r, palette.text.g, palette.text.b, 0.08)
+        border.width: card.visualFocus ? 2 : 1
+    }
+}
