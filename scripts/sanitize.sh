@@ -1,0 +1,39 @@
+#!/bin/sh
+# Builds the program and its tests with the address and undefined-behaviour
+# sanitizers into build-asan/ (or $FERNWHISTLE_SANITIZE_DIR) and runs the
+# tests whose names match the pattern, each as often as asked:
+#
+#   scripts/sanitize.sh [ctest-pattern] [repeat]
+#
+# e.g. scripts/sanitize.sh ConnectionCheckTest 200. A heap fault or undefined
+# behaviour stops the test at the faulty access with both stacks, where the
+# plain build would fail later, elsewhere, or not at all. Slow (several times
+# the plain build's time per test); not part of CI. Set SANITIZE_TARGETS to
+# build only some test binaries (the program and the stand-in are always
+# built, since tests run them).
+set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${FERNWHISTLE_SANITIZE_DIR:-$ROOT/build-asan}"
+PATTERN="${1:-.}"
+REPEAT="${2:-1}"
+
+if [ ! -f "$BUILD/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+fi
+if [ -n "${SANITIZE_TARGETS:-}" ]; then
+  # shellcheck disable=SC2086
+  cmake --build "$BUILD" --parallel "$(nproc)" --target Fernwhistle fernwhistle_engine_standin $SANITIZE_TARGETS
+else
+  cmake --build "$BUILD" --parallel "$(nproc)"
+fi
+
+# Leaks are not what these runs look for, and Qt's, ICU's and fontconfig's
+# caches made on first use would be reported as such.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen
+cd "$BUILD"
+ctest --output-on-failure --timeout 1200 -R "$PATTERN" --repeat "until-fail:$REPEAT" --parallel "${SANITIZE_JOBS:-2}"
