@@ -87,7 +87,7 @@ TEST_P(KeyboardWalk, EveryPagesControlsAreReachedNamedAndInOrder)
         {"sidebarRow-today", "今日", "Today"},
         {"sidebarRow-settings", "设置", "Settings"},
         {"quickCheckButton", "刷新", "Refresh"},
-        {"headerHelpButton", "Fernwhistle 使用手册", "Fernwhistle guide"},
+        {"sidebarHelpButton", "Fernwhistle 使用手册", "Fernwhistle guide"},
     };
     for (const auto& expected : named) {
         const QString name = QString::fromUtf8(expected.objectName);
@@ -136,7 +136,7 @@ TEST_P(ReturnKey, PressesTheFocusedButton)
     waitUntil([&] { return !isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the sheet to close"));
 
     delete FernwhistleHelp::shared().window();
-    tabAndPress(find(QStringLiteral("headerHelpButton")));
+    tabAndPress(find(QStringLiteral("sidebarHelpButton")));
     waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
               QStringLiteral("the guide"));
     FernwhistleHelp::shared().window()->close();

@@ -6,8 +6,8 @@ import QtQuick.Controls
 // A long title wraps onto a second line rather than being cut off in the
 // narrow column.
 ItemDelegate {
-    Accessible.onPressAction: clicked()
     id: row
+    Accessible.onPressAction: clicked()
     required property string title
     required property int topicIndex
     required property bool selected

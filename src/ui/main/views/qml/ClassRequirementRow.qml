@@ -6,8 +6,8 @@ import QtQuick.Layouts
 // A class of today with explicit preparation or class requirements; a
 // click opens its class session sheet.
 AbstractButton {
-    Accessible.onPressAction: clicked()
     id: row
+    Accessible.onPressAction: clicked()
     required property var modelData
     required property int index
     signal chosen(int index)

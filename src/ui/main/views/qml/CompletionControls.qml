@@ -34,9 +34,9 @@ ColumnLayout {
         Repeater {
             model: controls.model.buttons ?? []
             delegate: Button {
+                id: choice
                 Accessible.onPressAction: clicked()
                 Accessible.name: text
-                id: choice
                 required property var modelData
                 objectName: "completion-" + modelData.action
                 flat: true

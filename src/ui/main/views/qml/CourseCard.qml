@@ -35,8 +35,8 @@ Surface {
     spacing: 13
 
     AbstractButton {
-        Accessible.onPressAction: clicked()
         id: header
+        Accessible.onPressAction: clicked()
         objectName: "courseToggle"
         Layout.fillWidth: true
         padding: 0

@@ -62,8 +62,8 @@ ColumnLayout {
         Repeater {
             model: bar.day.weekStrip.length
             delegate: AbstractButton {
-                Accessible.onPressAction: clicked()
                 id: cell
+                Accessible.onPressAction: clicked()
                 required property int index
                 readonly property var modelData: bar.day.weekStrip[index] ?? ({})
                 objectName: "weekStripDay-" + index

@@ -17,8 +17,8 @@ ColumnLayout {
     visible: title !== ""
 
     AbstractButton {
-        Accessible.onPressAction: clicked()
         id: header
+        Accessible.onPressAction: clicked()
         objectName: "disclosureToggle"
         Layout.fillWidth: true
         padding: 0

@@ -58,8 +58,8 @@ ColumnLayout {
     Repeater {
         model: expanded.content.upcomingClasses
         delegate: AbstractButton {
-            Accessible.onPressAction: clicked()
             id: session
+            Accessible.onPressAction: clicked()
             required property int index
             required property var modelData
             objectName: "upcomingClass"

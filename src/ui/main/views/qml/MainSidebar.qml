@@ -106,8 +106,6 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: sidebar.frame.helpAccessibleName
             Accessible.onPressAction: sidebar.frame.showHelp()
-            Keys.onReturnPressed: sidebar.frame.showHelp()
-            Keys.onEnterPressed: sidebar.frame.showHelp()
             background: Rectangle {
                 radius: 8
                 color: Qt.rgba(palette.highlight.r, palette.highlight.g, palette.highlight.b, help.hovered ? 0.07 : 0)

@@ -5,8 +5,8 @@ import QtQuick.Layouts
 // A link to a record's source ("Source: Syllabus · page 3 ↗"), at most two
 // lines; nothing when the record has no https source.
 AbstractButton {
-    Accessible.onPressAction: clicked()
     id: source
+    Accessible.onPressAction: clicked()
     // {label, url}, or an empty map
     required property var link
     signal linkActivated(string url)

@@ -23,8 +23,8 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 15
             AbstractButton {
-                Accessible.onPressAction: clicked()
                 id: open
+                Accessible.onPressAction: clicked()
                 objectName: "fusion-agenda-class-" + entry.modelData.index
                 Layout.fillWidth: true
                 padding: 0

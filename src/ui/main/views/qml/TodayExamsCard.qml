@@ -23,8 +23,8 @@ ColumnLayout {
     Repeater {
         model: card.exams.rows
         delegate: AbstractButton {
-            Accessible.onPressAction: clicked()
             id: open
+            Accessible.onPressAction: clicked()
             required property var modelData
             objectName: "fusion-exam-" + open.modelData.index
             Layout.fillWidth: true

@@ -35,8 +35,8 @@ ColumnLayout {
     }
 
     AbstractButton {
-        Accessible.onPressAction: clicked()
         id: classButton
+        Accessible.onPressAction: clicked()
         objectName: "fusion-next-class"
         Layout.fillWidth: true
         visible: card.next.has

@@ -24,8 +24,8 @@ Rectangle {
         spacing: 0
 
         AbstractButton {
-            Accessible.onPressAction: clicked()
             id: toggle
+            Accessible.onPressAction: clicked()
             objectName: "fusion-critical-risks"
             Layout.fillWidth: true
             Layout.leftMargin: 16

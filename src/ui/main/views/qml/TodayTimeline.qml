@@ -35,8 +35,8 @@ ColumnLayout {
         Repeater {
             model: timeline.values.classes
             delegate: AbstractButton {
-                Accessible.onPressAction: clicked()
                 id: classItem
+                Accessible.onPressAction: clicked()
                 required property var modelData
                 objectName: "fusion-timeline-class-" + classItem.modelData.index
                 x: Math.min(classItem.modelData.start * rail.width, Math.max(rail.width - 140, 0))
@@ -68,8 +68,8 @@ ColumnLayout {
         Repeater {
             model: timeline.values.deadlines
             delegate: AbstractButton {
-                Accessible.onPressAction: clicked()
                 id: deadline
+                Accessible.onPressAction: clicked()
                 required property var modelData
                 objectName: "fusion-timeline-task-" + deadline.modelData.id
                 x: Math.min(deadline.modelData.fraction * rail.width, Math.max(rail.width - 220, 0))

@@ -33,8 +33,8 @@ ColumnLayout {
                     FusionText { text: entry.modelData.time; font.pixelSize: 17; font.weight: Font.DemiBold; wrapMode: Text.NoWrap }
                 }
                 AbstractButton {
-                    Accessible.onPressAction: clicked()
                     id: open
+                    Accessible.onPressAction: clicked()
                     objectName: "fusion-upcoming-" + entry.modelData.id
                     Layout.fillWidth: true
                     padding: 0
