@@ -11,6 +11,7 @@ import json
 import os
 import sys
 import time
+import uuid
 
 import demo_school
 import grade_documents
@@ -206,6 +207,24 @@ def write_documents(project, scenario, args, exit_status, output):
     return built
 
 
+def append_sync_receipt(project, scenario, args, exit_status):
+    """Tells the program's local usage record how this sync ended: one line
+    of data/beta_telemetry/sync-events.jsonl, appended whole. Only where the
+    program keeps such a record; the engine never creates its folder."""
+    folder = project.path(os.path.join("data", "beta_telemetry"))
+    if not os.path.isdir(folder):
+        return
+    receipt = {"id": str(uuid.uuid4()).upper(), "at": sync_time(scenario).timestamp(),
+               "kind": "initial" if args.run_source == "setup" else args.sync_mode,
+               "success": exit_status == 0}
+    descriptor = os.open(os.path.join(folder, "sync-events.jsonl"),
+                         os.O_WRONLY | os.O_APPEND | os.O_CREAT | os.O_NOFOLLOW, 0o600)
+    try:
+        os.write(descriptor, (json.dumps(receipt, sort_keys=True) + "\n").encode("utf-8"))
+    finally:
+        os.close(descriptor)
+
+
 def wait_for_release(path, limit_seconds=120):
     """Holds the sync (and its lock) until a test creates the file at path.
 
@@ -248,6 +267,7 @@ def run_sync(args, environ=None):
                 output = "Fernwhistle stand-in sync (%s, %s): %d courses, %d tasks, generation %s" % (
                     args.run_source, args.sync_mode, len(school["current_courses"]),
                     len(school["action_items"]), built["generation"])
+            append_sync_receipt(project, scenario, args, exit_status)
         if output:
             sys.stdout.write(output if output.endswith("\n") else output + "\n")
             sys.stdout.flush()

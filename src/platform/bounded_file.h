@@ -43,6 +43,7 @@ enum class FileKind {
     ProductDeployment,   // a product service's deployment resource in the bundle
     TelemetryQueue,      // the usage statistics queue file
     AnnouncementMemory,  // the remembered announcements and their feed
+    UsageRecord,         // the local beta usage record, beta_telemetry/state.json
 };
 
 // What happens to a file larger than its kind allows.

@@ -14,6 +14,10 @@ namespace fw {
 // descriptor that failed to lock is closed before returning.
 std::optional<int> tryExclusiveFileLock(const QString& path);
 
+// The same lock, waiting as long as another descriptor holds it. Nothing
+// when the file cannot be opened or flock fails.
+std::optional<int> exclusiveFileLock(const QString& path);
+
 // Unlocks and closes; -1 is ignored.
 void releaseFileLock(int fd);
 

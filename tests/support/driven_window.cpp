@@ -1,5 +1,8 @@
 #include "driven_window.h"
 
+#include "app/product/fernwhistle_beta_summary.h"
+#include "app/product/fernwhistle_feedback.h"
+#include "product/beta_usage_store.h"
 #include "app/help/fernwhistle_help.h"
 #include "core/ui_language_preference.h"
 #include "platform/serial_queue.h"
@@ -82,6 +85,8 @@ void DrivenWindowTest::closeWindow()
     // The guide window was made by this window's engine and dies with it;
     // the next window's engine makes a fresh one.
     delete FernwhistleHelp::shared().window();
+    delete FernwhistleFeedback::shared().window();
+    delete FernwhistleBetaSummary::shared().window();
     if (window)
         window->close();
     // The view goes before the models it binds to, so no binding runs
@@ -121,6 +126,8 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
     TodayPreferences::setSharedForTesting(m_todayPreferences.get());
 
     StoreServices storeServices = services();
+    // The local usage record, as the desktop run keeps it.
+    storeServices.makeUsageStore = makeBetaUsageStore;
     storeServices.installBackgroundSync = agentInstaller;
     storeServices.chooseFile = fileChooser;
     if (makeController)
@@ -130,6 +137,7 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
         return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));
     };
     store = std::make_unique<WhistleStore>(project.path(), storeServices);
+    BetaUsageStore::setCurrent(store->usageStore());
     waitForIdle(*store);
 
     m_owner = std::make_unique<QObject>();

@@ -77,6 +77,7 @@ Window {
                 Button {
                     Accessible.onPressAction: clicked()
                     Accessible.name: text
+                    objectName: "helpFeedbackButton"
                     Layout.fillWidth: true
                     text: window.model.feedbackLabel
                     onClicked: window.model.requestFeedback()
@@ -84,6 +85,7 @@ Window {
                 Button {
                     Accessible.onPressAction: clicked()
                     Accessible.name: text
+                    objectName: "helpBetaSummaryButton"
                     Layout.fillWidth: true
                     text: window.model.betaTestLabel
                     onClicked: window.model.requestBetaSummary()

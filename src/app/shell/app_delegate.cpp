@@ -14,6 +14,9 @@
 #include "core/ui_language_preference.h"
 #include "external/engine_connection_controller.h"
 #include "platform/clock.h"
+#include "platform/serial_queue.h"
+#include "product/beta_usage_store.h"
+#include "ui/main/views/main_view.h"
 #include "schedule/schedule_file_reader.h"
 
 #include <QGuiApplication>
@@ -54,7 +57,10 @@ bool AppDelegate::finishLaunching()
     services.readScheduleFile = [](const QString& path, int mode) {
         return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));
     };
+    services.makeUsageStore = makeBetaUsageStore;
     m_store = new WhistleStore(services, this);
+    // Views that hold no store (the Today page's official-source link) record through it.
+    BetaUsageStore::setCurrent(m_store->usageStore());
     m_urlOpener = std::make_unique<GatedUrlOpener>([store = QPointer<WhistleStore>(m_store)] {
         return store && store->dailyWritesEnabled();
     });
@@ -79,7 +85,12 @@ bool AppDelegate::finishLaunching()
     // The frame is remembered only where the project may be written to.
     m_autosaveFrame = m_store->dailyWritesEnabled();
     restoreWindowFrame();
-    connect(qApp, &QGuiApplication::aboutToQuit, this, [this] { saveWindowFrame(); });
+    connect(qApp, &QGuiApplication::aboutToQuit, this, [this] {
+        saveWindowFrame();
+        // Usage writes queued before the quit reach the disk before the
+        // process ends.
+        betaUsageQueue().waitForIdle();
+    });
     m_window->installEventFilter(this);
     m_window->show();
     m_window->raise();
@@ -193,8 +204,14 @@ void AppDelegate::saveWindowFrame()
 
 void AppDelegate::handleApplicationStateChange(Qt::ApplicationState state)
 {
-    if (state != Qt::ApplicationActive)
+    if (state != Qt::ApplicationActive) {
+        // Coming back on the Today page counts as a new Today open.
+        if (BetaUsageStore* usage = m_store->usage())
+            usage->clearVisiblePage();
         return;
+    }
+    if (m_mainView)
+        m_mainView->frame()->recordPageUsage(false);
     // In the student build the alerts wait for the first language choice.
     const bool languageQuestionOpen = bundleFlag("FernwhistleStudentFacing") && m_store->setupNeeded()
         && !UILanguagePreference::shared().hasSavedChoice();
@@ -232,16 +249,13 @@ void AppDelegate::handleMonitoredEvent(QEvent* event)
     active.location = location;
     active.contentHeight = m_window->height();
     active.setupNeeded = m_store->setupNeeded();
-    // The beta usage window comes from the usage store's snapshot. The local
-    // usage record is not part of this build yet, so no snapshot exists and
-    // no active day is counted.
-    active.hasUsageSnapshot = false;
-    active.nowInUsageWindow = false;
+    const QDateTime now = m_store->clock().now();
+    active.hasUsageSnapshot = usage && usage->hasSnapshot();
+    active.nowInUsageWindow = usage && usage->snapshotInWindow(now);
     if (!usage || !countsAsActiveDay(active))
         return;
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store->clock());
-    const QDateTime now = m_store->clock().now();
-    const QString day = now.toTimeZone(m_store->clock().timeZone()).date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day = calendarDayKey(now, calendar);
     if (day == m_lastActiveDay)
         return;
     m_lastActiveDay = day;

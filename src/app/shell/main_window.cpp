@@ -3,6 +3,8 @@
 #include "shell_model.h"
 
 #include "app/app_icon.h"
+#include "app/product/fernwhistle_beta_summary.h"
+#include "app/product/fernwhistle_feedback.h"
 #include "app/first_run/first_run_view_model.h"
 #include "app/help/fernwhistle_help.h"
 #include "app/qml_engine_setup.h"
@@ -12,6 +14,7 @@
 #include "ui/main/views/main_view.h"
 #include "ui/main/views/product/product_announcement_window.h"
 
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
@@ -37,6 +40,14 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
     configureQmlEngine(engine);
     FernwhistleHelp::shared().setEngine(&engine);
     ProductAnnouncementWindow::shared().setEngine(&engine);
+    FernwhistleFeedback::shared().setEngine(&engine);
+    FernwhistleBetaSummary::shared().setEngine(&engine);
+    // The guide's and the first-run screen's "Share feedback" open the
+    // feedback window only where the project may be written to.
+    FernwhistleHelp::shared().feedback = [store = QPointer<WhistleStore>(&store)] {
+        if (store && store->dailyWritesEnabled())
+            FernwhistleFeedback::shared().showFeedbackWindow(*store);
+    };
 
     parts.mainView = new MainView(store, preference, studentFacing, owner);
     QObject::connect(parts.mainView->frame(), &MainViewModel::helpRequested, owner,
@@ -51,6 +62,17 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
                      [] { openHelpTopic(HelpTopic::classes); });
     QObject::connect(parts.mainView->taskDetail(), &TaskDetailModel::helpRequested, owner,
                      [] { openHelpTopic(HelpTopic::grading); });
+    // The guide's "Beta test · 7-day summary" and Settings' "View usage
+    // summary" open the summary window, where the project keeps a record.
+    BetaUsageModel* betaUsage = parts.mainView->betaUsage();
+    FernwhistleHelp::shared().betaTest = [betaUsage = QPointer<BetaUsageModel>(betaUsage)] {
+        if (betaUsage && betaUsage->available())
+            FernwhistleBetaSummary::shared().showBetaUsageSummary(*betaUsage);
+    };
+    QObject::connect(betaUsage, &BetaUsageModel::summaryRequested, owner,
+                     [betaUsage] { FernwhistleBetaSummary::shared().showBetaUsageSummary(*betaUsage); });
+    QObject::connect(parts.mainView->settings(), &SettingsPageModel::feedbackRequested, owner,
+                     [store = &store] { FernwhistleFeedback::shared().showFeedbackWindow(*store); });
     parts.firstRun = new FirstRunViewModel(store, preference, owner);
 
     engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(parts.shell)},

@@ -103,6 +103,26 @@ Json requirementsOffDocument()
     return Json{{"status", "OFF"}, {"items", Json::array()}, {"gaps", Json::array()}, {"formal_task_permission", false}};
 }
 
+namespace {
+
+std::weak_ptr<BetaUsageStore>& currentUsageStore()
+{
+    static std::weak_ptr<BetaUsageStore> store;
+    return store;
+}
+
+} // namespace
+
+BetaUsageStore* BetaUsageStore::current()
+{
+    return currentUsageStore().lock().get();
+}
+
+void BetaUsageStore::setCurrent(const std::shared_ptr<BetaUsageStore>& store)
+{
+    currentUsageStore() = store;
+}
+
 std::shared_ptr<BetaUsageStore> makeInactiveUsageStore()
 {
     return std::make_shared<InactiveUsageStore>();

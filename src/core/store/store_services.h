@@ -34,12 +34,15 @@ struct BetaCoverageObservation {
     bool operator==(const BetaCoverageObservation&) const = default;
 };
 
-// The local beta usage store of the product services.
+// The local beta usage store of the product services. Every recording call
+// returns at once on the main thread; the record changes later, on the
+// usage queue, inside its file lock.
 class BetaUsageStore {
 public:
     virtual ~BetaUsageStore() = default;
     virtual void markFirstValueStart(bool existingProfile, bool flag, const QDateTime& time) = 0;
-    // kind 0: an active day.
+    // kind 0: an active day, 1: a Today open, 2: a primary action, 3: an
+    // official-source fallback.
     virtual void recordUsageEvent(int kind, const QDateTime& date, const AcademicCalendar& calendar) = 0;
     // The incident reason of one academic source ("consent_required", ...),
     // or nothing when its lower-cased state codes and the manual-verification
@@ -50,6 +53,23 @@ public:
     // A locked read-modify-write without a change, which republishes the
     // snapshot.
     virtual void update(bool, bool, const QDateTime&) {}
+    // The record's own random salt, once a locked operation has read it.
+    virtual std::optional<QString> installationSalt() const { return std::nullopt; }
+    // A main-window page ("today", "courses", ...) is visible; interaction:
+    // the student picked it.
+    virtual void recordVisiblePage(const QString&, bool, const QDateTime&, const AcademicCalendar&) {}
+    // The Today page is on screen, showing reliable information or not.
+    virtual void recordTodayOpen(bool, const QDateTime&, const AcademicCalendar&) {}
+    // The application went to the background: the next page seen is new.
+    virtual void clearVisiblePage() {}
+    // Whether the last published record has its window open at the date.
+    virtual bool snapshotInWindow(const QDateTime&) const { return false; }
+    virtual bool hasSnapshot() const { return false; }
+
+    // The desktop application's usage store, for views that hold no store;
+    // null until the application sets it, and after that store is gone.
+    static BetaUsageStore* current();
+    static void setCurrent(const std::shared_ptr<BetaUsageStore>& store);
 };
 
 // The project folder and the interpreter that connection code runs the engine with.

@@ -213,10 +213,15 @@ void WhistleStore::applySyncStatus(const OptionalDate& lastSuccess, const QStrin
         m_syncPresentation->setHealth(health);
     m_syncPresentation->setDetails(details);
     if (m_usage) {
-        const QDateTime now = clock().now();
-        m_usage->recordSyncEvents(coverageObservations(details, *m_usage), now);
-        m_usage->update(false, true, now);
+        recordSourceCoverage();
+        m_usage->update(false, true, clock().now());
     }
+}
+
+void WhistleStore::recordSourceCoverage()
+{
+    if (m_usage)
+        m_usage->recordSyncEvents(coverageObservations(m_syncPresentation->details(), *m_usage), clock().now());
 }
 
 } // namespace fw

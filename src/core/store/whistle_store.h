@@ -259,6 +259,9 @@ public:
     const OptionalTask& selectedTask() const { return m_state.selectedTask; }
     void setSelectedTask(const OptionalTask& value);
     BetaUsageStore* usage() const { return m_usage.get(); }
+    const std::shared_ptr<BetaUsageStore>& usageStore() const { return m_usage; }
+    // Hands the sync status's per-source coverage to the usage record.
+    void recordSourceCoverage();
     ExternalConnectionController& externalController();
     bool hasExternalController() const { return m_externalController != nullptr; }
     Clock& clock() const { return *m_services.clock; }

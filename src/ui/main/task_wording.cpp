@@ -1,5 +1,7 @@
 #include "task_wording.h"
 
+#include "core/grapheme_text.h"
+
 #include "calendar_days.h"
 #include "core/academic_calendar.h"
 #include "core/academic_dates.h"
@@ -48,21 +50,6 @@ std::optional<QString> lookUp(std::span<const StateText> table, const QString& s
 QString text(const char16_t* chinese, const char16_t* english)
 {
     return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
-// The first `count` user-perceived characters, so a course code that starts
-// with a combined character is never cut inside it.
-QString firstCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int taken = 0; taken < count; ++taken) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-    }
-    return text.left(end);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "today_page_host.h"
 
 #include "core/bilingual_text.h"
+#include "core/store/whistle_store.h"
 #include "selectors.h"
 
 namespace fw {
@@ -77,6 +78,38 @@ QString completedTodayLabel(int count)
 QList<AssessmentItem> todayAssessments(const QList<AssessmentItem>& upcomingAssessments)
 {
     return upcomingAssessments.mid(0, kTodayAssessmentLimit);
+}
+
+QString todayPageChangeKey(const QString& generation, const std::optional<QDateTime>& lastSuccess, bool complete,
+                           const std::optional<QString>& primaryKey)
+{
+    // Absent values get a mark no present value has.
+    const QString success = lastSuccess ? lastSuccess->toUTC().toString(Qt::ISODateWithMs) : QStringLiteral("-");
+    const QString primary = primaryKey ? QStringLiteral("+") + *primaryKey : QStringLiteral("-");
+    return generation + QLatin1Char('\x1f') + success + QLatin1Char('\x1f')
+        + (complete ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char('\x1f') + primary;
+}
+
+bool recordsTodayPageOpen(const TodayPageOpenState& state, const Clock& clock)
+{
+    return state.applicationActive && state.todayPageSelected
+        && AcademicCalendar::forClock(clock).isToday(state.selectedDate, clock.now()) && !state.generation.isEmpty()
+        && !state.hasDataError && state.hasUsageStore;
+}
+
+void recordTodayPageOpen(WhistleStore& store, bool reliable, bool applicationActive)
+{
+    TodayPageOpenState state;
+    state.applicationActive = applicationActive;
+    state.todayPageSelected = store.page() == Page::Today;
+    state.selectedDate = store.selectedDate();
+    state.generation = store.generation();
+    state.hasDataError = store.dataError().has_value();
+    state.hasUsageStore = store.usage() != nullptr;
+    if (!recordsTodayPageOpen(state, store.clock()))
+        return;
+    store.usage()->recordTodayOpen(reliable, store.clock().now(), AcademicCalendar::forClock(store.clock()));
+    store.recordSourceCoverage();
 }
 
 } // namespace fw

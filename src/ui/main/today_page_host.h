@@ -17,6 +17,8 @@
 
 namespace fw {
 
+class WhistleStore;
+
 enum class TodayPresentation {
     // The student build's Today screen, for the current day only.
     StudentToday,
@@ -67,5 +69,30 @@ QString completedTodayLabel(int count);
 // The Today page shows at most three upcoming assessments.
 inline constexpr int kTodayAssessmentLimit = 3;
 QList<AssessmentItem> todayAssessments(const QList<AssessmentItem>& upcomingAssessments);
+
+// The Today page reports one open to the local usage record when it comes on
+// screen, and again whenever this key changes while it is shown: a new
+// document generation, a new last successful sync, a change of the focus
+// snapshot's completeness or a new primary action.
+QString todayPageChangeKey(const QString& generation, const std::optional<QDateTime>& lastSuccess, bool complete,
+                           const std::optional<QString>& primaryKey);
+
+// What a Today page open needs to count: an active application showing the
+// Today page for today, over loaded documents without a data error, with a
+// usage store.
+struct TodayPageOpenState {
+    bool applicationActive = false;
+    bool todayPageSelected = false;
+    QDateTime selectedDate;
+    QString generation;
+    bool hasDataError = false;
+    bool hasUsageStore = false;
+};
+bool recordsTodayPageOpen(const TodayPageOpenState& state, const Clock& clock = Clock::current());
+
+// Records a Today page open with the page's verdict on whether it shows
+// reliable information, and the sources' current coverage, when the store's
+// state allows it; otherwise does nothing.
+void recordTodayPageOpen(WhistleStore& store, bool reliable, bool applicationActive);
 
 } // namespace fw

@@ -21,7 +21,8 @@ FirstValueHeaderModel::FirstValueHeaderModel(WhistleStore& store, UILanguagePref
 {
     for (auto signal : {&WhistleStore::tasksChanged, &WhistleStore::mainChanged, &WhistleStore::assessmentsChanged,
                         &WhistleStore::classSessionsChanged, &WhistleStore::personalScheduleChanged,
-                        &WhistleStore::completionSavingChanged, &WhistleStore::configChanged})
+                        &WhistleStore::completionSavingChanged, &WhistleStore::configChanged,
+                        &WhistleStore::pageChanged, &WhistleStore::selectedDateChanged})
         connect(&m_store, signal, this, &FirstValueHeaderModel::refresh);
     SyncPresentation* sync = m_store.syncPresentation();
     for (auto signal : {&SyncPresentation::lastSuccessChanged, &SyncPresentation::detailsChanged,
@@ -65,6 +66,19 @@ void FirstValueHeaderModel::refresh()
     };
     m_values = firstValueHeaderValues(inputs);
     Q_EMIT valuesChanged();
+    if (m_reportsTodayOpens) {
+        const bool onScreen = m_store.page() == Page::Today
+            && AcademicCalendar::forClock(m_store.clock()).isToday(m_store.selectedDate(), now);
+        m_openRecording.evaluate(m_store, onScreen, m_snapshot, sync.lastSuccess());
+    }
+}
+
+void FirstValueHeaderModel::setReportsTodayOpens(bool reports)
+{
+    if (m_reportsTodayOpens == reports)
+        return;
+    m_reportsTodayOpens = reports;
+    refresh();
 }
 
 void FirstValueHeaderModel::recordPrimaryOpen()

@@ -2,6 +2,8 @@
 
 #include "ui/today/model/first_value_snapshot.h"
 
+#include "today_open_recording.h"
+
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -27,6 +29,9 @@ public:
 
     const QVariantMap& values() const { return m_values; }
     const FirstValueSnapshot& snapshot() const { return m_snapshot; }
+    // Whether this header is the Today page's first-value view, which reports
+    // Today page opens (the internal build's); off by default.
+    void setReportsTodayOpens(bool reports);
 
     // Opens the primary action: a task's page on the school's Canvas, else
     // its detail; a class's requirements; an assessment's official page.
@@ -47,6 +52,8 @@ private:
     FirstValueSnapshot m_snapshot;
     QVariantMap m_values;
     std::unique_ptr<ClockTimer> m_minuteTimer;
+    bool m_reportsTodayOpens = false;
+    TodayOpenRecording m_openRecording;
 };
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "activity_list_model.h"
 #include "class_session_sheet_model.h"
+#include "beta_usage_model.h"
 #include "completion_snackbar_model.h"
 #include "courses_page_model.h"
 #include "day_view_model.h"
@@ -41,6 +42,7 @@ class MainView : public QObject {
     Q_PROPERTY(fw::ClassSessionSheetModel* sessionSheet READ sessionSheet CONSTANT)
     Q_PROPERTY(fw::TodayClassesModel* todayClasses READ todayClasses CONSTANT)
     Q_PROPERTY(fw::ProductServicesView* products READ products CONSTANT)
+    Q_PROPERTY(fw::BetaUsageModel* betaUsage READ betaUsage CONSTANT)
 public:
     MainView(WhistleStore& store, UILanguagePreference& language, bool studentBuild, QObject* parent = nullptr)
         : QObject(parent),
@@ -57,9 +59,13 @@ public:
           m_schedule(store, language, this),
           m_sessionSheet(store, language, this),
           m_todayClasses(store, language, this),
-          m_products(language, this)
+          m_products(language, this),
+          m_betaUsage(store, language, this)
     {
         connect(&m_settings, &SettingsPageModel::customizeLayoutRequested, &m_todayPage, &TodayPageModel::openEditor);
+        // The internal build's Today page shows the first-value header; the
+        // student build's page reports its own opens.
+        m_firstValue.setReportsTodayOpens(!studentBuild);
     }
     MainViewModel* frame() { return &m_frame; }
     TodayFocusModel* today() { return &m_today; }
@@ -75,6 +81,7 @@ public:
     ClassSessionSheetModel* sessionSheet() { return &m_sessionSheet; }
     TodayClassesModel* todayClasses() { return &m_todayClasses; }
     ProductServicesView* products() { return &m_products; }
+    BetaUsageModel* betaUsage() { return &m_betaUsage; }
 
 private:
     MainViewModel m_frame;
@@ -91,6 +98,7 @@ private:
     ClassSessionSheetModel m_sessionSheet;
     TodayClassesModel m_todayClasses;
     ProductServicesView m_products;
+    BetaUsageModel m_betaUsage;
 };
 
 } // namespace fw

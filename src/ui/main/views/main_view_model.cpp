@@ -1,11 +1,14 @@
 #include "main_view_model.h"
 
+#include "core/academic_calendar.h"
 #include "core/bundle_flag.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
 #include "ui/main/header_wording.h"
 #include "ui/main/main_pages.h"
+
+#include <QGuiApplication>
 
 namespace fw {
 
@@ -23,6 +26,8 @@ MainViewModel::MainViewModel(WhistleStore& store, UILanguagePreference& language
     connect(&m_store, &WhistleStore::pageChanged, this, [this] {
         Q_EMIT currentPageChanged();
         Q_EMIT textsChanged();
+        if (!m_selectingPage)
+            recordPageUsage(false);
     });
     m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(30), true, changed);
 }
@@ -55,11 +60,29 @@ void MainViewModel::selectPage(int index)
     if (index < 0 || index >= static_cast<int>(allPages.size()))
         return;
     const Page page = allPages.at(static_cast<std::size_t>(index));
+    m_selectingPage = true;
     m_store.setPage(page);
+    m_selectingPage = false;
+    recordPageUsage(true);
     // The pages that show external platform results ask for a fresh
     // background look at the saved connections, also when picked again.
     if (page == Page::Today || page == Page::Courses)
         m_store.externalController().startBackgroundCheck(std::nullopt, false, {});
+}
+
+void MainViewModel::recordPageUsage(bool interaction)
+{
+    PageUsageState state;
+    state.applicationActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    state.generation = m_store.generation();
+    state.hasDataError = m_store.dataError().has_value();
+    state.setupNeeded = m_store.setupNeeded();
+    state.hasUsageStore = m_store.usage() != nullptr;
+    if (!recordsPageUsage(state))
+        return;
+    const Clock& clock = m_store.clock();
+    m_store.usage()->recordVisiblePage(pageUsageKey(m_store.page()), interaction, clock.now(),
+                                       AcademicCalendar::forClock(clock));
 }
 
 QString MainViewModel::brandName() const

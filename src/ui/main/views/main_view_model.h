@@ -67,6 +67,11 @@ public:
     Q_INVOKABLE void quickCheck();
     Q_INVOKABLE void showHelp();
 
+    // Tells the local usage record which page is visible; interaction: the
+    // student picked it with the page switch. Only for an active, loaded
+    // window past the first run.
+    void recordPageUsage(bool interaction);
+
 Q_SIGNALS:
     void textsChanged();
     void currentPageChanged();
@@ -81,6 +86,8 @@ private:
     SyncStatusLabelModel m_syncLabel;
     // Relative times in the status sentence ("3 minutes ago") age by the minute.
     std::unique_ptr<ClockTimer> m_minuteTimer;
+    // A page switch is being recorded as the student's own choice.
+    bool m_selectingPage = false;
 };
 
 } // namespace fw

@@ -5,8 +5,11 @@
 #include "ui/main/external_task_facts.h"
 #include "ui/main/store_inputs.h"
 #include "ui/main/task_wording.h"
+#include "ui/main/today_page_host.h"
+#include "ui/today/model/academic_sources.h"
 #include "view_values.h"
 
+#include <QGuiApplication>
 #include <QVariantMap>
 
 namespace fw {
@@ -19,6 +22,42 @@ TaskCardListModel::TaskCardListModel(QString context, bool compact, WhistleStore
     for (auto signal : {&WhistleStore::completionSavingChanged, &WhistleStore::completionErrorChanged,
                         &WhistleStore::tasksChanged})
         connect(&m_store, signal, this, &TaskCardListModel::refreshTexts);
+    connect(m_store.syncPresentation(), &SyncPresentation::lastSuccessChanged, this, [this] {
+        const std::optional<QDateTime> lastSuccess = m_store.syncPresentation()->lastSuccess();
+        for (auto& [identity, reporter] : m_openReporters) {
+            if (reporter.lastSuccessChanged(lastSuccess))
+                reportTodayOpen(identity);
+        }
+    });
+}
+
+void TaskCardListModel::cardAppeared(const QString& identity)
+{
+    if (!reportsTodayOpen(m_context))
+        return;
+    if (m_openReporters[identity].appear(m_store.syncPresentation()->lastSuccess()))
+        reportTodayOpen(identity);
+}
+
+void TaskCardListModel::cardDisappeared(const QString& identity)
+{
+    const auto reporter = m_openReporters.find(identity);
+    if (reporter == m_openReporters.end())
+        return;
+    reporter->second.disappear();
+    m_openReporters.erase(reporter);
+}
+
+void TaskCardListModel::reportTodayOpen(const QString& identity)
+{
+    for (const TaskItem& task : m_tasks) {
+        if (task.id() != identity)
+            continue;
+        const bool flag = todayOpenUsageFlag(task, todayOpenFacts(task, m_store, isTaskResolved(task.data)),
+                                             m_store.clock());
+        recordTodayPageOpen(m_store, flag, QGuiApplication::applicationState() == Qt::ApplicationActive);
+        return;
+    }
 }
 
 int TaskCardListModel::rowCount(const QModelIndex& parent) const

@@ -2,9 +2,13 @@
 
 #include "core/task_item.h"
 
+#include "ui/main/task_wording.h"
+
 #include <QAbstractListModel>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include <map>
 
 namespace fw {
 
@@ -70,6 +74,11 @@ public:
     // One completion choice ("complete", "ignore", "keep_completed",
     // "reopen") for the row's task.
     Q_INVOKABLE void applyAction(int row, const QString& action);
+    // A card of a Today focus section came on screen or left it: on coming,
+    // and at each new last successful sync while shown, it reports a Today
+    // page open with its verdict on whether it shows a current Canvas task.
+    Q_INVOKABLE void cardAppeared(const QString& identity);
+    Q_INVOKABLE void cardDisappeared(const QString& identity);
 
 Q_SIGNALS:
     void countChanged();
@@ -84,6 +93,8 @@ private:
     WhistleStore& m_store;
     QList<TaskItem> m_tasks;
     QList<QVariantMap> m_rows;
+    std::map<QString, TodayOpenReporter> m_openReporters;
+    void reportTodayOpen(const QString& identity);
 };
 
 } // namespace fw

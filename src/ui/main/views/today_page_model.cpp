@@ -25,7 +25,8 @@ TodayPageModel::TodayPageModel(WhistleStore& store, UILanguagePreference& langua
     for (auto signal : {&WhistleStore::tasksChanged, &WhistleStore::coursesChanged, &WhistleStore::assessmentsChanged,
                         &WhistleStore::classSessionsChanged, &WhistleStore::personalScheduleChanged,
                         &WhistleStore::completionSavingChanged, &WhistleStore::completionErrorChanged,
-                        &WhistleStore::selectedDateChanged, &WhistleStore::configChanged})
+                        &WhistleStore::selectedDateChanged, &WhistleStore::configChanged,
+                        &WhistleStore::pageChanged})
         connect(&m_store, signal, this, &TodayPageModel::refresh);
     SyncPresentation* sync = m_store.syncPresentation();
     for (auto signal : {&SyncPresentation::lastSuccessChanged, &SyncPresentation::detailsChanged,
@@ -65,6 +66,8 @@ void TodayPageModel::refresh()
     m_page = todayPageValues(*m_projection, m_state, m_preferences, flags);
     m_editor = todayLayoutEditorValues(m_preferences);
     Q_EMIT pageChanged();
+    m_openRecording.evaluate(m_store, isShown && m_store.page() == Page::Today, m_projection->focus(),
+                             m_store.syncPresentation()->lastSuccess());
     if (isShown != m_wasShown) {
         m_wasShown = isShown;
         Q_EMIT shownChanged();
@@ -169,7 +172,8 @@ void TodayPageModel::openAssessmentSource()
 
 void TodayPageModel::openFallback(const QString& url, const QString& taskState)
 {
-    openOfficialFallback(url, taskState, m_store.usage(), m_store.clock());
+    // The fallback link records through the application's usage store.
+    openOfficialFallback(url, taskState, BetaUsageStore::current(), m_store.clock());
 }
 
 void TodayPageModel::showPage(const QString& page)

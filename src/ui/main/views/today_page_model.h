@@ -3,6 +3,8 @@
 #include "ui/today/model/today_projection.h"
 #include "ui/today/page/today_page_values.h"
 
+#include "today_open_recording.h"
+
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -89,6 +91,7 @@ private:
     QVariantMap m_editor;
     bool m_editorOpen = false;
     bool m_wasShown = false;
+    TodayOpenRecording m_openRecording;
     std::unique_ptr<ClockTimer> m_minuteTimer;
 };
 

@@ -10,6 +10,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: settings
     required property SettingsPageModel model
+    required property BetaUsageModel betaUsage
     readonly property var texts: model.internal
     spacing: 18
 
@@ -48,6 +49,12 @@ ColumnLayout {
             enabled: settings.texts.scheduleEnabled
             onClicked: settings.model.viewSchedule()
         }
+    }
+
+    BetaUsageSection {
+        Layout.fillWidth: true
+        visible: settings.betaUsage.available
+        usage: settings.betaUsage
     }
 
     // The sync settings, the source map and the external platform settings

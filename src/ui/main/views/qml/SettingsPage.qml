@@ -9,6 +9,7 @@ PageColumn {
     id: page
     required property SettingsPageModel model
     required property ProductServicesView products
+    required property BetaUsageModel betaUsage
     widthLimit: 680
     columnSpacing: 18
 
@@ -22,5 +23,6 @@ PageColumn {
         Layout.fillWidth: true
         visible: !page.model.studentLayout
         model: page.model
+        betaUsage: page.betaUsage
     }
 }

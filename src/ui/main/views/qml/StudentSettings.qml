@@ -144,6 +144,7 @@ ColumnLayout {
     NoteLabel { text: settings.texts.disclaimer }
     NoteLabel { text: settings.texts.versionLabel; font.pixelSize: 12 }
     LinkButton {
+        objectName: "settingsFeedbackButton"
         text: settings.texts.feedbackButton
         onClicked: settings.model.showFeedback()
     }

@@ -38,6 +38,9 @@ Surface {
     required property string identity
     required property string completionIdentity
     objectName: "taskCard-" + (completionIdentity !== "" ? completionIdentity : identity)
+    // A card on screen in a Today section reports a Today page open.
+    onVisibleChanged: card.visible ? card.cards.cardAppeared(card.identity) : card.cards.cardDisappeared(card.identity)
+    Component.onCompleted: if (card.visible) card.cards.cardAppeared(card.identity)
     spacing: compact ? 9 : 12
 
     SystemPalette { id: palette }

@@ -122,7 +122,7 @@ Rectangle {
                 PageLoader {
                     wanted: StackLayout.isCurrentItem
                     page: "SettingsPage.qml"
-                    initialProperties: ({ objectName: "settingsPage", model: root.view.settings, products: root.view.products })
+                    initialProperties: ({ objectName: "settingsPage", model: root.view.settings, products: root.view.products, betaUsage: root.view.betaUsage })
                 }
             }
         }

@@ -1,0 +1,129 @@
+#pragma once
+
+// The feedback form: category, description, whether diagnostics go with it,
+// and what the student can do with it (copy the text, export the bundle,
+// preview what the developer would receive). The report in progress lives
+// as long as the process, so closing and reopening the window keeps it.
+
+#include "core/json_document.h"
+#include "platform/save_file_chooser.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace fw {
+
+class UILanguagePreference;
+
+class FeedbackModel : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(FeedbackModel)
+    QML_UNCREATABLE("Created by the application")
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(QStringList categoryLabels READ categoryLabels NOTIFY textsChanged)
+    Q_PROPERTY(int categoryIndex READ categoryIndex WRITE setCategoryIndex NOTIFY categoryChanged)
+    Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
+    Q_PROPERTY(bool includeDiagnostics READ includeDiagnostics WRITE setIncludeDiagnostics NOTIFY includeDiagnosticsChanged)
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+    Q_PROPERTY(QString messageText READ messageText NOTIFY messageChanged)
+    Q_PROPERTY(bool previewOffered READ previewOffered NOTIFY receiverChanged)
+    Q_PROPERTY(bool previewEnabled READ previewEnabled NOTIFY previewEnabledChanged)
+    Q_PROPERTY(bool receiverConfigured READ receiverConfigured NOTIFY receiverChanged)
+    Q_PROPERTY(bool previewShown READ previewShown NOTIFY remotePreviewChanged)
+    Q_PROPERTY(QString previewMessage READ previewMessage NOTIFY remotePreviewChanged)
+public:
+    explicit FeedbackModel(QObject* parent = nullptr);
+
+    // Texts and the status sentence follow this preference's language.
+    void followLanguage(UILanguagePreference& preference);
+
+    // The stored label of the chosen category.
+    const QString& category() const { return m_category; }
+    void setCategory(const QString& category);
+    int categoryIndex() const;
+    void setCategoryIndex(int index);
+    const QString& description() const { return m_description; }
+    void setDescription(const QString& description);
+    bool includeDiagnostics() const { return m_includeDiagnostics; }
+    void setIncludeDiagnostics(bool include);
+    bool exporting() const { return m_exporting; }
+    std::optional<bool> exportSucceeded() const { return m_exportSucceeded; }
+    // The last status sentence as stored (in the language of its moment).
+    const QString& message() const { return m_message; }
+    QString messageText() const;
+
+    QVariantMap texts() const;
+    QStringList categoryLabels() const;
+
+    // The diagnostic snapshot that goes with the report when included.
+    void setDiagnostics(const Json& diagnostics) { m_diagnostics = diagnostics; }
+    Json feedbackDocument() const;
+    // Version, category, the redacted description and the time; never the
+    // diagnostics.
+    QString copyText() const;
+
+    bool previewOffered() const;
+    bool receiverConfigured() const;
+    bool previewEnabled() const;
+    bool previewShown() const { return m_remotePreview.has_value(); }
+    QString previewMessage() const;
+    const std::optional<Json>& remotePreview() const { return m_remotePreview; }
+
+    Q_INVOKABLE void copyFeedbackText();
+    // Opens the save panel, then writes the bundle where the student chose.
+    Q_INVOKABLE void exportFeedback();
+    Q_INVOKABLE void prepareRemotePreview();
+    Q_INVOKABLE void dismissPreview();
+    // The window's save panel answers here.
+    Q_INVOKABLE void saveFileChosen(const QUrl& file);
+    Q_INVOKABLE void saveFileCancelled();
+
+    // The save panel; tests give a fixed answer. Left empty, the window's
+    // own dialog is asked through saveFileRequested.
+    SaveFileChooser chooseSaveFile;
+
+    // The receiver may have come or gone, or changed its configuration.
+    void receiverUpdated();
+
+Q_SIGNALS:
+    void textsChanged();
+    void categoryChanged();
+    void descriptionChanged();
+    void includeDiagnosticsChanged();
+    void exportingChanged();
+    void messageChanged();
+    void receiverChanged();
+    void previewEnabledChanged();
+    void remotePreviewChanged();
+    // The proposed file is the proposed name in the documents folder.
+    void saveFileRequested(const QString& title, const QUrl& proposedFile);
+
+private:
+    void setMessage(const QString& message);
+    void setExporting(bool exporting);
+    void startExport(const QString& destination);
+
+    QString m_category;
+    QString m_description;
+    bool m_includeDiagnostics = false;
+    bool m_exporting = false;
+    std::optional<bool> m_exportSucceeded;
+    QString m_message;
+    Json m_diagnostics = Json::object();
+    std::optional<Json> m_remotePreview;
+    std::optional<FileChooserAnswer> m_pendingSave;
+    QPointer<UILanguagePreference> m_language;
+};
+
+// The status sentence in the interface language, whichever language it was
+// stored in; any other text unchanged.
+QString feedbackMessageText(const QString& message);
+
+} // namespace fw

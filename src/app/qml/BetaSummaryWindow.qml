@@ -1,0 +1,155 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// The seven-day beta summary: the local figures of the test, its export,
+// and what the developer would like to hear afterwards. Closing only hides
+// the window; the application reuses it.
+Window {
+    id: window
+    required property BetaUsageModel usage
+
+    width: 590
+    height: 660
+    minimumWidth: 470
+    minimumHeight: 440
+    title: usage.texts.windowTitle
+    color: palette.window
+
+    SystemPalette { id: palette; colorGroup: SystemPalette.Active }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            x: 26
+            width: scroller.availableWidth - 52
+            spacing: 18
+
+            Item { Layout.preferredHeight: 8 }
+            Label {
+                Layout.fillWidth: true
+                text: window.usage.texts.heading
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                textFormat: Text.PlainText
+            }
+            Label {
+                objectName: "betaSummaryUnavailable"
+                Layout.fillWidth: true
+                visible: window.usage.unavailable
+                text: window.usage.texts.unavailable
+                color: palette.placeholderText
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Label {
+                objectName: "betaSummaryNotStarted"
+                Layout.fillWidth: true
+                visible: !window.usage.unavailable && !window.usage.hasSnapshot
+                text: window.usage.texts.notStarted
+                color: palette.placeholderText
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            ColumnLayout {
+                objectName: "betaSummaryFigures"
+                Layout.fillWidth: true
+                visible: !window.usage.unavailable && window.usage.hasSnapshot
+                spacing: 18
+
+                TextEdit {
+                    objectName: "betaSummaryParticipant"
+                    Layout.fillWidth: true
+                    readOnly: true
+                    selectByMouse: true
+                    textFormat: TextEdit.PlainText
+                    text: window.usage.texts.participantLine ?? ""
+                    font.pixelSize: 11
+                    color: palette.placeholderText
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: window.usage.texts.progressLine ?? ""
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: window.usage.texts.datesLine ?? ""
+                    font.pixelSize: 11
+                    color: palette.placeholderText
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+                Repeater {
+                    model: window.usage.rows
+                    delegate: RowLayout {
+                        id: row
+                        required property int index
+                        required property var modelData
+                        objectName: "betaSummaryRow-" + index
+                        Layout.fillWidth: true
+                        Label {
+                            Layout.fillWidth: true
+                            text: row.modelData.label
+                            color: palette.placeholderText
+                            font.pixelSize: 14
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                        }
+                        Label {
+                            text: row.modelData.value
+                            font.pixelSize: 14
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+                BetaSummaryExportButton { usage: window.usage }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: palette.mid
+            }
+            Label {
+                Layout.fillWidth: true
+                text: window.usage.texts.privacyNote
+                font.pixelSize: 11
+                color: palette.placeholderText
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Label {
+                Layout.fillWidth: true
+                text: window.usage.texts.questionsTitle
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Label {
+                Layout.fillWidth: true
+                text: window.usage.texts.questions
+                lineHeight: 1.3
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Label {
+                Layout.fillWidth: true
+                text: window.usage.texts.noResponse
+                font.pixelSize: 11
+                color: palette.placeholderText
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Item { Layout.preferredHeight: 8 }
+        }
+    }
+
+    // Each showing brings the record up to date.
+    onVisibleChanged: if (visible) window.usage.refresh()
+}

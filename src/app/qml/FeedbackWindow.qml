@@ -1,0 +1,208 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Fernwhistle.App
+
+// The feedback form. Closing only hides the window; the report in it stays
+// for the next showing.
+Window {
+    id: window
+    required property FeedbackModel model
+
+    width: 590
+    height: 570
+    minimumWidth: 470
+    minimumHeight: 460
+    title: model.texts.windowTitle
+    color: palette.window
+
+    SystemPalette { id: palette; colorGroup: SystemPalette.Active }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            x: 24
+            width: scroller.availableWidth - 48
+            spacing: 16
+
+            Item { Layout.preferredHeight: 8 }
+            Label {
+                Layout.fillWidth: true
+                text: window.model.texts.heading
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Label {
+                Layout.fillWidth: true
+                text: window.model.texts.intro
+                color: palette.placeholderText
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            RowLayout {
+                spacing: 10
+                Label {
+                    text: window.model.texts.categoryLabel
+                    textFormat: Text.PlainText
+                }
+                ComboBox {
+                    objectName: "feedbackCategory"
+                    Layout.preferredWidth: 260
+                    Accessible.name: window.model.texts.categoryLabel
+                    model: window.model.categoryLabels
+                    currentIndex: window.model.categoryIndex
+                    onActivated: index => window.model.categoryIndex = index
+                }
+            }
+            Label {
+                text: window.model.texts.whatHappened
+                font.weight: Font.DemiBold
+                textFormat: Text.PlainText
+            }
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.minimumHeight: 130
+                Layout.maximumHeight: 190
+                Layout.preferredHeight: 160
+                background: Rectangle {
+                    radius: 5
+                    color: palette.base
+                    border.width: 1
+                    border.color: Qt.rgba(palette.placeholderText.r, palette.placeholderText.g,
+                                          palette.placeholderText.b, 0.25)
+                }
+                TextArea {
+                    objectName: "feedbackDescription"
+                    Accessible.name: window.model.texts.whatHappened
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    text: window.model.description
+                    onTextChanged: window.model.description = text
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                text: window.model.texts.secretsWarning
+                font.pixelSize: 11
+                color: palette.placeholderText
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            CheckBox {
+                objectName: "feedbackIncludeDiagnostics"
+                text: window.model.texts.diagnosticsToggle
+                checked: window.model.includeDiagnostics
+                onToggled: window.model.includeDiagnostics = checked
+            }
+            Label {
+                Layout.fillWidth: true
+                text: window.model.texts.diagnosticsNote
+                font.pixelSize: 11
+                color: palette.placeholderText
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 10
+                Button {
+                    objectName: "feedbackCopyButton"
+                    text: window.model.texts.copyButton
+                    onClicked: window.model.copyFeedbackText()
+                }
+                Button {
+                    objectName: "feedbackExportButton"
+                    text: window.model.texts.exportButton
+                    enabled: !window.model.exporting
+                    onClicked: window.model.exportFeedback()
+                }
+            }
+            Button {
+                objectName: "feedbackPreviewButton"
+                visible: window.model.previewOffered
+                text: window.model.texts.previewButton
+                enabled: window.model.previewEnabled
+                onClicked: window.model.prepareRemotePreview()
+            }
+            Label {
+                objectName: "feedbackNotConfigured"
+                Layout.fillWidth: true
+                visible: window.model.previewOffered && !window.model.receiverConfigured
+                text: window.model.texts.notConfigured
+                color: palette.placeholderText
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Label {
+                objectName: "feedbackMessage"
+                Layout.fillWidth: true
+                visible: window.model.messageText !== ""
+                text: window.model.messageText
+                font.pixelSize: 11
+                color: palette.placeholderText
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Item { Layout.preferredHeight: 8 }
+        }
+    }
+
+    // What the developer would receive, for the student to review.
+    Popup {
+        id: preview
+        objectName: "feedbackPreviewSheet"
+        anchors.centerIn: parent
+        width: Math.min(window.width - 48, 500)
+        modal: true
+        visible: window.model.previewShown
+        closePolicy: Popup.CloseOnEscape
+        onClosed: window.model.dismissPreview()
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 12
+            Label {
+                text: window.model.texts.previewTitle
+                font.weight: Font.DemiBold
+                textFormat: Text.PlainText
+            }
+            TextArea {
+                objectName: "feedbackPreviewMessage"
+                Layout.fillWidth: true
+                readOnly: true
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                text: window.model.previewMessage
+            }
+            Button {
+                objectName: "feedbackPreviewClose"
+                Layout.alignment: Qt.AlignRight
+                text: window.model.texts.previewClose
+                onClicked: window.model.dismissPreview()
+            }
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["ZIP (*.zip)"]
+        onAccepted: window.model.saveFileChosen(saveDialog.selectedFile)
+        onRejected: window.model.saveFileCancelled()
+    }
+    Connections {
+        target: window.model
+        function onSaveFileRequested(title: string, proposedFile: url) {
+            saveDialog.title = title
+            saveDialog.selectedFile = proposedFile
+            saveDialog.open()
+        }
+    }
+}

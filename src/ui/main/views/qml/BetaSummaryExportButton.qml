@@ -1,0 +1,41 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// "Export 7-day summary" and the outcome of the last export.
+ColumnLayout {
+    id: exporter
+    required property BetaUsageModel usage
+    spacing: 6
+
+    Button {
+        objectName: "betaExportButton"
+        text: exporter.usage.texts.exportButton
+        enabled: exporter.usage.exportEnabled
+        onClicked: exporter.usage.exportSummary()
+    }
+    NoteLabel {
+        objectName: "betaExportMessage"
+        text: exporter.usage.texts.exportMessage
+        font.pixelSize: 11
+    }
+
+    FileDialog {
+        id: saveDialog
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["HTML (*.html)"]
+        onAccepted: exporter.usage.saveFileChosen(saveDialog.selectedFile)
+        onRejected: exporter.usage.saveFileCancelled()
+    }
+    Connections {
+        target: exporter.usage
+        function onSaveFileRequested(title: string, proposedFile: url) {
+            saveDialog.title = title
+            saveDialog.selectedFile = proposedFile
+            saveDialog.open()
+        }
+    }
+}

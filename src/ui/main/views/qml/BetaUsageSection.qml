@@ -1,0 +1,46 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
+
+// Settings' beta test section: where the local seven-day test stands, the
+// summary window and the export of its page.
+ColumnLayout {
+    id: section
+    required property BetaUsageModel usage
+    spacing: 9
+
+    Label {
+        text: section.usage.texts.sectionTitle
+        textFormat: Text.PlainText
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+    }
+    NoteLabel {
+        objectName: "betaSectionStatus"
+        visible: section.usage.hasSnapshot
+        text: section.usage.texts.sectionStatus ?? ""
+    }
+    Label {
+        Layout.fillWidth: true
+        visible: section.usage.hasSnapshot && section.usage.complete
+        text: section.usage.texts.completeText
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+    }
+    Flow {
+        Layout.fillWidth: true
+        spacing: 10
+        Button {
+            objectName: "betaViewSummaryButton"
+            text: section.usage.texts.viewButton
+            onClicked: section.usage.showSummary()
+        }
+        BetaSummaryExportButton { usage: section.usage }
+    }
+    NoteLabel {
+        text: section.usage.texts.localNote
+        font.pixelSize: 11
+    }
+}

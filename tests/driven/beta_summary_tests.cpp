@@ -1,0 +1,143 @@
+// The local seven-day beta record as a student lives it: a week of opening
+// the program on the fake clock, switching pages and syncing, then the
+// summary window the guide opens, its figures and its exported page. Both
+// languages.
+#include "support/driven_window.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "app/help/fernwhistle_help.h"
+#include "app/product/fernwhistle_beta_summary.h"
+#include "platform/serial_queue.h"
+#include "product/beta_usage_store.h"
+#include "ui/main/views/main_view.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace fw::test {
+namespace {
+
+const QTimeZone kShanghai("Asia/Shanghai");
+
+class BetaSummary : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    bool chinese() const { return GetParam() == UILanguage::Chinese; }
+    QString usageFile(const QString& name) const { return project.filePath(QStringLiteral("data/beta_telemetry/") + name); }
+
+    // A day of use: the student opens Courses, then comes back to Today.
+    void useOn(const QDate& day, QTime time = QTime(10, 0))
+    {
+        clock.setNow(QDateTime(day, time, kShanghai));
+        click("sidebarRow-courses");
+        click("sidebarRow-today");
+        settle();
+    }
+    void appendReceipt(const QString& id, const QDate& day, bool success)
+    {
+        QFile file(usageFile(QStringLiteral("sync-events.jsonl")));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        const Json receipt{{"id", id.toStdString()},
+                           {"at", double(QDateTime(day, QTime(12, 0), kShanghai).toSecsSinceEpoch())},
+                           {"kind", "fast"},
+                           {"success", success}};
+        file.write(QByteArray::fromStdString(receipt.dump()) + '\n');
+    }
+    static void settle()
+    {
+        betaUsageQueue().waitForIdle();
+        DrivenWindowTest::settle();
+        QCoreApplication::processEvents();
+    }
+    QStringList rowTexts(QQuickWindow* summary) const
+    {
+        QStringList rows;
+        for (QQuickItem* row : findShownWithPrefix(QStringLiteral("betaSummaryRow-"), summary))
+            rows.append(visibleText(row).replace(QLatin1Char('\n'), QStringLiteral(" = ")));
+        return rows;
+    }
+};
+
+TEST_P(BetaSummary, AWeekOfUseGivesTheSevenDaySummary)
+{
+    // A sync a minute before the window's clock, so its Canvas items count
+    // as current and the Today page has a primary action.
+    openSyncedWindow(GetParam(), Json{{"now", "2026-09-14T08:59:00Z"}});
+    settle();
+    // The first Today page the student opens with reliable information
+    // starts the window, for a profile that existed before this run.
+    waitUntil([&] { return QFile::exists(usageFile(QStringLiteral("state.json"))); }, "the usage record");
+    const QDate first(2026, 9, 14);
+    // The first day a few minutes after the sync, while it is current.
+    useOn(first, QTime(17, 5));
+    for (int day = 1; day < 7; ++day)
+        useOn(first.addDays(day));
+    appendReceipt(QStringLiteral("6F1C0C4E-9A43-4A8B-9E0B-1D2C3B4A5F60"), first.addDays(2), true);
+    appendReceipt(QStringLiteral("6F1C0C4E-9A43-4A8B-9E0B-1D2C3B4A5F61"), first.addDays(3), false);
+    appendReceipt(QStringLiteral("6F1C0C4E-9A43-4A8B-9E0B-1D2C3B4A5F61"), first.addDays(3), false);
+    // After the seventh day nothing counts any more.
+    useOn(first.addDays(7));
+    clock.setNow(QDateTime(first.addDays(6), QTime(20, 0), kShanghai));
+
+    click("headerHelpButton");
+    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
+              "the guide");
+    click(find("helpBetaSummaryButton", FernwhistleHelp::shared().window()));
+    waitUntil([] { return FernwhistleBetaSummary::shared().window() && FernwhistleBetaSummary::shared().window()->isVisible(); },
+              "the summary window");
+    QQuickWindow* summary = FernwhistleBetaSummary::shared().window();
+    settle();
+    EXPECT_EQ(summary->title(), chinese() ? QStringLiteral("7 天 Beta 使用摘要") : QStringLiteral("7-day Beta usage summary"));
+
+    // Every day counted once, whatever else happened that day; the demo
+    // school's MathMatize sign-in expired, one problem for the student.
+    const QStringList expected = chinese()
+        ? QStringList{QStringLiteral("测试进度 = 第 7 / 7 天"), QStringLiteral("已使用 = 7 / 7 天"),
+                      QStringLiteral("Today 打开 = 7 次"), QStringLiteral("打开当前重点 = 0 次"),
+                      QStringLiteral("打开官方来源 = 0 次"), QStringLiteral("同步成功 = 1 次"),
+                      QStringLiteral("同步失败 = 1 次"), QStringLiteral("需要本人处理来源 = 1 次"),
+                      QStringLiteral("首次获得可靠信息 = 不适用 · 已有配置")}
+        : QStringList{QStringLiteral("Test progress = Day 7 / 7"), QStringLiteral("Active days = 7 / 7 days"),
+                      QStringLiteral("Today opens = 7 times"), QStringLiteral("Primary action opens = 0 times"),
+                      QStringLiteral("Official source opens = 0 times"), QStringLiteral("Successful syncs = 1 times"),
+                      QStringLiteral("Failed syncs = 1 times"), QStringLiteral("Source attention incidents = 1 times"),
+                      QStringLiteral("Time to first reliable information = N/A · existing profile")};
+    waitUntil([&] { return rowTexts(summary) == expected; },
+              QStringLiteral("the week's figures, shown: ") + rowTexts(summary).join(QStringLiteral("; ")));
+    const QString participant = visibleText(find("betaSummaryParticipant", summary));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^(参与者：|Participant: )FW-BETA-[A-F0-9]{12}$")).match(participant).hasMatch())
+        << participant.toStdString();
+    EXPECT_TRUE(windowText(summary).contains(chinese() ? QStringLiteral("开始：2026-09-14   结束：2026-09-20")
+                                                       : QStringLiteral("Started: 2026-09-14   Ends: 2026-09-20")));
+
+    // The export writes the page the student can send.
+    QTemporaryDir target;
+    QString proposed;
+    parts.mainView->betaUsage()->chooseSaveFile = [&](const SaveFileRequest& request, FileChooserAnswer answer) {
+        proposed = request.proposedName;
+        answer(target.filePath(request.proposedName));
+    };
+    click(find("betaExportButton", summary));
+    const QString exported = chinese() ? QStringLiteral("已导出本地 HTML。由你自行发送，不会自动上传。")
+                                       : QStringLiteral("Local HTML exported. You decide whether to share it; nothing is "
+                                                        "uploaded automatically.");
+    waitUntil([&] { return isShown("betaExportMessage", summary) && visibleText(find("betaExportMessage", summary)) == exported; },
+              "the export message");
+    EXPECT_EQ(QStringLiteral("Fernwhistle_Beta_Summary_") + participant.section(QLatin1Char(' '), -1).section(QChar(0xFF1A), -1)
+                  + QStringLiteral(".html"),
+              proposed);
+    QFile page(target.filePath(proposed));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains(chinese() ? QStringLiteral("<tr><th>已使用</th><td>7 / 7 天</td></tr>")
+                                        : QStringLiteral("<tr><th>Active days</th><td>7 / 7 days</td></tr>")))
+        << html.toStdString();
+    EXPECT_EQ(page.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, BetaSummary, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
+} // namespace
+} // namespace fw::test
