@@ -101,4 +101,17 @@ QString redactServiceMessage(const QString& message)
     return text;
 }
 
+const QString& emailAddressPattern()
+{
+    static const QString pattern = QStringLiteral("[\\w.+-]+@[\\w.-]+\\.[A-Za-z]{2,}");
+    return pattern;
+}
+
+QString redactPersonalText(const QString& text)
+{
+    const QString redacted = redactServiceMessage(text);
+    return regexReplacingMatches(emailAddressPattern(), redacted, redactedContentPlaceholder())
+        .value_or(redactedContentPlaceholder());
+}
+
 } // namespace fw

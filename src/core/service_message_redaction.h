@@ -22,4 +22,12 @@ QString redactedContentPlaceholder();
 // replaced as a whole.
 QString redactServiceMessage(const QString& message);
 
+// The same redaction for a text the student wrote about themselves (a
+// feedback report), which also replaces e-mail addresses: a report leaves
+// the computer when the student shares it.
+QString redactPersonalText(const QString& text);
+
+// The expression an e-mail address is found by.
+const QString& emailAddressPattern();
+
 } // namespace fw

@@ -2,13 +2,12 @@
 
 #include "core/grapheme_text.h"
 #include "core/regex_search.h"
+#include "core/service_message_redaction.h"
 
 #include <QStringList>
 
 namespace fw {
 namespace {
-
-const QString kEmailPattern = QStringLiteral("[\\w.+-]+@[\\w.-]+\\.[A-Za-z]{2,}");
 
 // Each pattern replaces every match, in order, over the text the earlier
 // ones left. A pattern that does not compile is skipped; a search that runs
@@ -28,18 +27,8 @@ QString redacted(QString text, const QStringList& patterns, const QString& mark)
 
 QString redactFeedbackText(const QString& text)
 {
-    static const QStringList patterns{
-        QStringLiteral("(?im)(?:authorization|set-cookie|cookie|password|passwd|token|access[_ -]?code|secret|密码|令牌|"
-                       "验证码|访问码)\\s*[:=：]\\s*[^\\r\\n]+"),
-        QStringLiteral("(?i)\\bBearer\\s+\\S+"),
-        QStringLiteral("https?://[^\\s<>]+"),
-        // E-mail addresses leave the student's computer in an exported or
-        // copied report too, so the local pass removes them as well.
-        kEmailPattern,
-        QStringLiteral("\\b[A-Za-z0-9_+/=.-]{28,}\\b"),
-        QStringLiteral("(?im)^\\s*(?:export\\s+)?[A-Z_]*(?:TOKEN|SECRET|PASSWORD|COOKIE)[A-Z_]*=.*$"),
-    };
-    return redacted(firstCharacters(text, 8000), patterns, kLocalRedactionMark);
+    // The program's one redaction of outside text, with e-mail addresses.
+    return redactPersonalText(text);
 }
 
 QString redactOutgoingFeedbackText(const QString& text)
@@ -49,7 +38,7 @@ QString redactOutgoingFeedbackText(const QString& text)
                        "\\s*[:=：]\\s*[^\\r\\n]+"),
         QStringLiteral("(?i)\\bBearer\\s+\\S+"),
         QStringLiteral("https?://[^\\s<>]+"),
-        kEmailPattern,
+        emailAddressPattern(),
         QStringLiteral("(?i)\\b[A-Z]{2,6}\\s?\\d{3,4}\\b"),
         QStringLiteral("\\b\\d+(?:\\.\\d+)?\\s*/\\s*\\d+\\b"),
         QStringLiteral("\\b[A-Za-z0-9_+/=.-]{28,}\\b"),

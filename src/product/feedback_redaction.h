@@ -9,14 +9,16 @@
 
 namespace fw {
 
-// What the local pass puts where it removed something.
+// What the local pass puts where it removed something (the placeholder of
+// the program's service-message redaction).
 inline const QString kLocalRedactionMark = QStringLiteral("[已移除敏感内容]");
 // What the outgoing pass puts there.
 inline const QString kOutgoingRedactionMark = QStringLiteral("[removed]");
 
 // The first 8,000 characters, with credentials after a name such as
-// "password:", bearer tokens, web addresses, long token-like runs and
-// secret environment lines and e-mail addresses replaced by the local mark.
+// "password:", bearer tokens, web addresses, long token-like runs, secret
+// environment lines and e-mail addresses replaced by the local mark: the
+// service-message redaction, with addresses.
 QString redactFeedbackText(const QString& text);
 
 // The first 2,000 characters with credentials, bearer tokens, web addresses,
