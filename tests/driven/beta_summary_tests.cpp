@@ -80,7 +80,7 @@ TEST_P(BetaSummary, AWeekOfUseGivesTheSevenDaySummary)
     useOn(first.addDays(7));
     clock.setNow(QDateTime(first.addDays(6), QTime(20, 0), kShanghai));
 
-    click("headerHelpButton");
+    click("sidebarHelpButton");
     waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
               "the guide");
     click(find("helpBetaSummaryButton", FernwhistleHelp::shared().window()));

@@ -113,11 +113,15 @@ Window {
                 Layout.fillWidth: true
                 spacing: 10
                 Button {
+                    Accessible.name: text
+                    Accessible.onPressAction: clicked()
                     objectName: "feedbackCopyButton"
                     text: window.model.texts.copyButton
                     onClicked: window.model.copyFeedbackText()
                 }
                 Button {
+                    Accessible.name: text
+                    Accessible.onPressAction: clicked()
                     objectName: "feedbackExportButton"
                     text: window.model.texts.exportButton
                     enabled: !window.model.exporting
@@ -125,6 +129,8 @@ Window {
                 }
             }
             Button {
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
                 objectName: "feedbackPreviewButton"
                 visible: window.model.previewOffered
                 text: window.model.texts.previewButton
@@ -182,6 +188,8 @@ Window {
                 text: window.model.previewMessage
             }
             Button {
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
                 objectName: "feedbackPreviewClose"
                 Layout.alignment: Qt.AlignRight
                 text: window.model.texts.previewClose

@@ -12,6 +12,8 @@ ColumnLayout {
     spacing: 6
 
     Button {
+        Accessible.name: text
+        Accessible.onPressAction: clicked()
         objectName: "betaExportButton"
         text: exporter.usage.texts.exportButton
         enabled: exporter.usage.exportEnabled

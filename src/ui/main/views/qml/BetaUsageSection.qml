@@ -33,6 +33,8 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 10
         Button {
+            Accessible.name: text
+            Accessible.onPressAction: clicked()
             objectName: "betaViewSummaryButton"
             text: section.usage.texts.viewButton
             onClicked: section.usage.showSummary()
