@@ -14,4 +14,8 @@ qsizetype characterCount(const QString& text);
 // as the limit is passed, so a huge text costs no more than the limit.
 bool fitsCharacterLimit(const QString& text, qsizetype limit);
 
+// The first `count` characters of the text, so a cut never splits a
+// combined character or an emoji; the whole text when it has no more.
+QString firstCharacters(const QString& text, int count);
+
 } // namespace fw

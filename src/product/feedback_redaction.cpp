@@ -1,6 +1,6 @@
 #include "feedback_redaction.h"
 
-#include "core/grapheme_text.h"
+#include "core/character_count.h"
 #include "core/regex_search.h"
 #include "core/service_message_redaction.h"
 

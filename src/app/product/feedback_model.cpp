@@ -1,7 +1,7 @@
 #include "feedback_model.h"
 
 #include "core/bilingual_text.h"
-#include "core/grapheme_text.h"
+#include "core/character_count.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
 #include "platform/serial_queue.h"

@@ -1,6 +1,6 @@
 #include "task_wording.h"
 
-#include "core/grapheme_text.h"
+#include "core/character_count.h"
 
 #include "calendar_days.h"
 #include "core/academic_calendar.h"

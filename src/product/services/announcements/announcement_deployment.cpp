@@ -1,6 +1,6 @@
 #include "product/services/announcements/announcement_deployment.h"
 
-#include "core/grapheme_text.h"
+#include "core/character_count.h"
 #include "core/regex_search.h"
 #include "core/url_components.h"
 #include "platform/bounded_file.h"

@@ -1,6 +1,6 @@
 #include "product/services/announcements/announcement_feed.h"
 
-#include "core/grapheme_text.h"
+#include "core/character_count.h"
 #include "core/iso8601.h"
 #include "core/regex_search.h"
 #include "product/services/strict_fields.h"

@@ -1,6 +1,6 @@
 #include "product/services/telemetry/telemetry_checks.h"
 
-#include "core/grapheme_text.h"
+#include "core/character_count.h"
 #include "core/iso8601.h"
 #include "core/regex_search.h"
 
