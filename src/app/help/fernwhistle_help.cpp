@@ -1,14 +1,14 @@
 #include "fernwhistle_help.h"
 
+#include "ui/main/views/separate_window.h"
+
 #include "help_selection.h"
 #include "help_view_model.h"
 
 #include "app/qml_engine_setup.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QScreen>
 
 namespace fw {
 
@@ -46,26 +46,11 @@ void FernwhistleHelp::showWindow(HelpTopic topic)
     m_selection->setTopic(topic);
     m_selection->setQuery(QString());
     if (!m_window) {
-        QQmlComponent component(engine(), QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/HelpWindow.qml")));
-        QObject* object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_viewModel)}});
-        m_window = qobject_cast<QQuickWindow*>(object);
-        if (!m_window) {
-            qWarning("Help window could not be created: %s", qPrintable(component.errorString()));
-            delete object;
+        m_window = createCentredWindow(engine(), QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/HelpWindow.qml")), {{QStringLiteral("model"), QVariant::fromValue(m_viewModel)}}, QStringLiteral("Help"));
+        if (!m_window)
             return;
-        }
-        QQmlEngine::setObjectOwnership(m_window, QQmlEngine::CppOwnership);
-        // Centred on the screen once, when created; a later show keeps
-        // wherever the student moved it.
-        if (const QScreen* screen = m_window->screen()) {
-            QRect frame(QPoint(0, 0), m_window->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            m_window->setGeometry(frame);
-        }
     }
-    m_window->show();
-    m_window->raise();
-    m_window->requestActivate();
+    presentWindow(m_window);
 }
 
 void openHelpTopic(HelpTopic topic)

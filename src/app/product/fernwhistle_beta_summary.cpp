@@ -1,9 +1,9 @@
 #include "fernwhistle_beta_summary.h"
 
+#include "ui/main/views/separate_window.h"
+
 #include "ui/main/views/beta_usage_model.h"
 
-#include <QQmlComponent>
-#include <QScreen>
 
 namespace fw {
 
@@ -24,24 +24,11 @@ void FernwhistleBetaSummary::showBetaUsageSummary(BetaUsageModel& model)
     if (!m_window) {
         if (!m_engine)
             return;
-        QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/BetaSummaryWindow.qml")));
-        QObject* object = component.createWithInitialProperties({{QStringLiteral("usage"), QVariant::fromValue(&model)}});
-        m_window = qobject_cast<QQuickWindow*>(object);
-        if (!m_window) {
-            qWarning("Beta summary window could not be created: %s", qPrintable(component.errorString()));
-            delete object;
+        m_window = createCentredWindow(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/BetaSummaryWindow.qml")), {{QStringLiteral("usage"), QVariant::fromValue(&model)}}, QStringLiteral("Beta summary"));
+        if (!m_window)
             return;
-        }
-        QQmlEngine::setObjectOwnership(m_window, QQmlEngine::CppOwnership);
-        if (const QScreen* screen = m_window->screen()) {
-            QRect frame(QPoint(0, 0), m_window->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            m_window->setGeometry(frame);
-        }
     }
-    m_window->show();
-    m_window->raise();
-    m_window->requestActivate();
+    presentWindow(m_window);
 }
 
 } // namespace fw

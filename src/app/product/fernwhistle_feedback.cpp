@@ -1,11 +1,11 @@
 #include "fernwhistle_feedback.h"
 
+#include "ui/main/views/separate_window.h"
+
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "product/feedback_document.h"
 
-#include <QQmlComponent>
-#include <QScreen>
 #include <QUuid>
 
 namespace fw {
@@ -42,24 +42,11 @@ void FernwhistleFeedback::showFeedbackWindow(const WhistleStore& store)
     if (!m_window) {
         if (!m_engine)
             return;
-        QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/FeedbackWindow.qml")));
-        QObject* object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model)}});
-        m_window = qobject_cast<QQuickWindow*>(object);
-        if (!m_window) {
-            qWarning("Feedback window could not be created: %s", qPrintable(component.errorString()));
-            delete object;
+        m_window = createCentredWindow(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/FeedbackWindow.qml")), {{QStringLiteral("model"), QVariant::fromValue(m_model)}}, QStringLiteral("Feedback"));
+        if (!m_window)
             return;
-        }
-        QQmlEngine::setObjectOwnership(m_window, QQmlEngine::CppOwnership);
-        if (const QScreen* screen = m_window->screen()) {
-            QRect frame(QPoint(0, 0), m_window->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            m_window->setGeometry(frame);
-        }
     }
-    m_window->show();
-    m_window->raise();
-    m_window->requestActivate();
+    presentWindow(m_window);
 }
 
 } // namespace fw

@@ -1,5 +1,7 @@
 #include "product_announcement_window.h"
 
+#include "ui/main/views/separate_window.h"
+
 #include "announcement_texts.h"
 #include "announcements_view_model.h"
 #include "window_sheets.h"
@@ -8,9 +10,7 @@
 #include "platform/url_opener.h"
 #include "product/services/announcements/product_announcements.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
-#include <QScreen>
 
 namespace fw {
 
@@ -45,25 +45,12 @@ void ProductAnnouncementWindow::showAnnouncementsWindow(ProductAnnouncements& cl
     if (!m_window) {
         delete m_windowModel;
         m_windowModel = new AnnouncementsViewModel(&client, *m_language, this);
-        QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/Main/qml/AnnouncementsWindow.qml")));
-        QObject* object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_windowModel)}});
-        m_window = qobject_cast<QQuickWindow*>(object);
-        if (!m_window) {
-            qWarning("Announcements window could not be created: %s", qPrintable(component.errorString()));
-            delete object;
+        m_window = createCentredWindow(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/Main/qml/AnnouncementsWindow.qml")), {{QStringLiteral("model"), QVariant::fromValue(m_windowModel)}}, QStringLiteral("Announcements"));
+        if (!m_window)
             return;
-        }
-        QQmlEngine::setObjectOwnership(m_window, QQmlEngine::CppOwnership);
-        if (const QScreen* screen = m_window->screen()) {
-            QRect frame(QPoint(0, 0), m_window->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            m_window->setGeometry(frame);
-        }
     }
     m_window->setTitle(m_windowModel->title());
-    m_window->show();
-    m_window->raise();
-    m_window->requestActivate();
+    presentWindow(m_window);
 }
 
 void ProductAnnouncementWindow::presentImportantAnnouncement(ProductAnnouncements* client, QQuickWindow* mainWindow)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace fw {
+
+// A window of its own (the guide, feedback, the usage summary,
+// announcements) made from its QML file, owned by C++ and centred on its
+// screen once, when made: a later show keeps wherever the student moved it.
+// Null, with a warning naming `what`, when the file cannot be made.
+QQuickWindow* createCentredWindow(QQmlEngine* engine, const QUrl& file, const QVariantMap& initialProperties,
+                                  const QString& what);
+
+// Shows the window in front and gives it the keyboard.
+void presentWindow(QQuickWindow* window);
+
+} // namespace fw
