@@ -109,7 +109,12 @@ QString matchGroupText(const QString& text, const RegexMatch& match, int group)
     return text.mid(range.start, range.length);
 }
 
-bool matchesPattern(const QString& pattern, const QString& text, std::uint32_t flags)
+namespace {
+
+// Runs the pattern over the text under the step limit, either finding it
+// anywhere or requiring it to span the whole text. A pattern that does not
+// compile, or a search that runs out of steps, is no match.
+bool runLimitedMatch(const QString& pattern, const QString& text, std::uint32_t flags, bool wholeText)
 {
     const CompiledPattern compiled = compiledPattern(pattern, flags);
     if (!compiled)
@@ -120,23 +125,20 @@ bool matchesPattern(const QString& pattern, const QString& text, std::uint32_t f
     if (U_FAILURE(status) || !matcher)
         return false;
     matcher->setTimeLimit(regexTimeLimitSteps, status);
-    const bool found = matcher->find(status);
+    const bool found = wholeText ? matcher->matches(status) : matcher->find(status);
     return U_SUCCESS(status) && found;
+}
+
+} // namespace
+
+bool matchesPattern(const QString& pattern, const QString& text, std::uint32_t flags)
+{
+    return runLimitedMatch(pattern, text, flags, false);
 }
 
 bool matchesWholeText(const QString& pattern, const QString& text, std::uint32_t flags)
 {
-    const CompiledPattern compiled = compiledPattern(pattern, flags);
-    if (!compiled)
-        return false;
-    const icu::UnicodeString input = toIcuString(text);
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
-    if (U_FAILURE(status) || !matcher)
-        return false;
-    matcher->setTimeLimit(regexTimeLimitSteps, status);
-    const bool found = matcher->matches(status);
-    return U_SUCCESS(status) && found;
+    return runLimitedMatch(pattern, text, flags, true);
 }
 
 QString regexEscapedLiteral(const QString& literal)
