@@ -85,8 +85,14 @@ std::optional<int> SystemdAgentManager::run(const QStringList& arguments)
         }
         return systemctl({QStringLiteral("enable"), QStringLiteral("--now"), timerUnitName(label)});
     }
-    if (verb == QStringLiteral("print") && arguments.size() == 2)
-        return systemctl({QStringLiteral("is-active"), QStringLiteral("--quiet"), timerUnitName(labelOfTarget(arguments.at(1)))});
+    if (verb == QStringLiteral("print") && arguments.size() == 2) {
+        // A target without a label names no unit (it would be ".timer"):
+        // nothing by that name can be active.
+        const QString label = labelOfTarget(arguments.at(1));
+        if (label.isEmpty())
+            return 1;
+        return systemctl({QStringLiteral("is-active"), QStringLiteral("--quiet"), timerUnitName(label)});
+    }
     return 1;
 }
 

@@ -125,7 +125,6 @@ TEST_F(AutomaticSyncTest, AgentProbePrintsTheLabelledTarget)
         {"local.fernwhistle.beta.sync", 0, true},
         {"local.fernwhistle.beta.sync", 113, false},
         {"local.fernwhistle.beta.sync", std::nullopt, false}, // no service manager
-        {"", 0, true},
     };
     ASSERT_TRUE(runStandIn().succeeded());
     auto store = makeStore({QStringLiteral("Fernwhistle"), QStringLiteral("--test-refresh")});
@@ -146,6 +145,24 @@ TEST_F(AutomaticSyncTest, AgentProbePrintsTheLabelledTarget)
         ASSERT_EQ(agents.commands.size(), 1);
         EXPECT_EQ(agents.commands.first(),
                   (QStringList{QStringLiteral("print"), QStringLiteral("gui/%1/%2").arg(::getuid()).arg(QString::fromUtf8(c.label))}));
+    }
+
+    // No background job was ever installed: nothing to ask about.
+    Json config = store->config();
+    config.erase("launch_agent_label");
+    for (const Json& noLabel : {Json(), Json("")}) {
+        if (!noLabel.is_null())
+            config["launch_agent_label"] = noLabel;
+        store->setConfig(config);
+        store->setAutomaticEnabled(true);
+        agents.commands.clear();
+        agents.answer = [](const QStringList&) { return std::optional<int>(0); };
+        bool done = false;
+        store->refreshAutomaticStatus([&done] { done = true; });
+        ASSERT_TRUE(waitUntil([&done] { return done; }));
+        EXPECT_FALSE(store->automaticEnabled());
+        settle();
+        EXPECT_TRUE(agents.commands.isEmpty()) << agents.commands.first().join(' ').toStdString();
     }
 
     // A read-only project asks nothing and reads as not enabled.

@@ -64,6 +64,14 @@ void WhistleStore::refreshAutomaticStatus(std::function<void()> completion)
 
 void WhistleStore::checkBackgroundAgent(const QString& label, std::function<void()> completion)
 {
+    // No label: no background job was ever installed, and a question about a
+    // nameless unit could only be answered "no".
+    if (label.isEmpty()) {
+        setAutomaticEnabled(false);
+        if (completion)
+            completion();
+        return;
+    }
     const QString target = backgroundAgentTarget(label);
     QPointer<WhistleStore> self(this);
     runOnGlobalQueue([target, self, completion = std::move(completion)]() mutable {
