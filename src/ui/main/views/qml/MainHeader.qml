@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Fernwhistle.Main
 
 // Above every page: its title and subtitle, the sync status label with its
-// details and the quick Canvas check (Ctrl+R). The student build's Today
+// details and the quick Canvas check button. The student build's Today
 // page for the current day has its own header instead: the day's title and
 // date, and the Simple / Detailed switch.
 Rectangle {
@@ -84,13 +84,6 @@ Rectangle {
             ToolTip.visible: hovered || visualFocus
             ToolTip.text: header.frame.quickCheckTooltip
             onClicked: header.frame.quickCheck()
-            // The shortcut belongs to the button: inert while it is disabled
-            // or not shown.
-            Shortcut {
-                sequence: "Ctrl+R"
-                enabled: quickCheck.enabled && quickCheck.visible
-                onActivated: header.frame.quickCheck()
-            }
         }
     }
     Rectangle {

@@ -14,6 +14,15 @@ Rectangle {
     SystemPalette { id: palette }
     Tones { id: tones }
 
+    // Ctrl+R runs the quick Canvas check on every page, also where the
+    // header shows no button for it (the student Today page); like the
+    // button it rests while a sync runs.
+    Shortcut {
+        sequence: "Ctrl+R"
+        enabled: root.view.frame.quickCheckEnabled
+        onActivated: root.view.frame.quickCheck()
+    }
+
     // A page made from its file the first time it is wanted, and kept: the
     // window opens without building the pages nobody has looked at yet.
     component PageLoader: Loader {
