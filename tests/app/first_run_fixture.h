@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 
 #include <functional>
@@ -84,9 +85,21 @@ protected:
     // "setup_complete", so the store runs as a writable project.
     std::unique_ptr<WhistleStore> makeStore(const TempProject& folder)
     {
-        return makeStore(folder, Json{{"product_name", "Fernwhistle"}}, [log = installs](bool enabled, const QString&) {
+        return makeStore(folder, Json{{"product_name", "Fernwhistle"}}, [log = installs](bool enabled, const QString& path) {
             const std::lock_guard lock(log->mutex);
             log->requests.push_back(enabled);
+            // Like the real installer, switching on records the job's label
+            // in the project's configuration, where the store's probe reads it.
+            if (enabled) {
+                QFile file(path + QStringLiteral("/config.json"));
+                Json config = file.open(QIODevice::ReadOnly) ? parseJsonObject(file.readAll()).value_or(Json::object())
+                                                             : Json::object();
+                file.close();
+                config["auto_sync_enabled"] = true;
+                config["launch_agent_label"] = "local.fernwhistle.beta.test";
+                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    file.write(QByteArray::fromStdString(config.dump()));
+            }
         });
     }
     // The same over a given configuration, with a given agent installer.

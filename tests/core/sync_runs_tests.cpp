@@ -118,6 +118,7 @@ class SyncRunTest : public SyncStoreTest {};
 
 TEST_F(SyncRunTest, UserSyncIsBusyUntilItsDocumentsAreLoadedAndThenAsksForTheExternalCheck)
 {
+    writeSetUpConfig(Json{{"launch_agent_label", "local.fernwhistle.beta.sync"}});
     auto store = syncedStore();
     ASSERT_TRUE(store->automaticEnabled()); // the first load's probe
     store->setAutomaticEnabled(false);
@@ -153,7 +154,7 @@ TEST_F(SyncRunTest, UserSyncIsBusyUntilItsDocumentsAreLoadedAndThenAsksForTheExt
     ASSERT_TRUE(waitUntil([&] { return store->automaticEnabled(); }));
     ASSERT_FALSE(agents.commands.isEmpty());
     EXPECT_EQ(agents.commands.first(),
-              (QStringList{QStringLiteral("print"), QStringLiteral("gui/%1/").arg(::getuid())}));
+              (QStringList{QStringLiteral("print"), QStringLiteral("gui/%1/local.fernwhistle.beta.sync").arg(::getuid())}));
     ASSERT_TRUE(waitUntil([&] { return store->syncPresentation()->health() == QStringLiteral("READY_WITH_LIMITATIONS")
                                        || store->syncPresentation()->health() == QStringLiteral("READY"); }));
     EXPECT_TRUE(store->syncPresentation()->lastSuccess());
