@@ -2,9 +2,9 @@
 // meet it: on every page of both builds, in both languages, Tab visits the
 // controls one after another and Shift+Tab visits them in the opposite
 // order; each stop is a named element with a role that screen readers
-// announce; no control a pointer can use is left out of the walk. The walk
-// finds the controls in the window, so controls added later are checked
-// the same way. Enter and Return press whatever button has the focus.
+// announce and shows a focus ring; no control a pointer can use is left out
+// of the walk. The walk finds the controls in the window, so controls added
+// later are checked the same way. Enter and Return press whatever button has the focus.
 #include "support/driven_window.h"
 #include "support/keyboard_walk.h"
 #include "ui/main/views/main_view.h"
@@ -38,32 +38,12 @@ protected:
         QQuickItem* start = window->activeFocusItem();
         ASSERT_EQ(start, find(QStringLiteral("sidebarRow-") + key)) << "a clicked row takes the keyboard focus";
 
-        const QList<QQuickItem*> forward = walkFocusChain(window, true);
+        const QList<QQuickItem*> stops = checkKeyboardWalk(window);
         // The walk goes round the whole window: every page row is on it.
         for (const QString& row : parts.mainView->frame()->pageKeys())
-            EXPECT_TRUE(forward.contains(find(QStringLiteral("sidebarRow-") + row))) << row.toStdString();
-        for (QQuickItem* stop : forward) {
-            const AccessibleFacts facts = accessibleFacts(stop);
-            EXPECT_TRUE(facts.exposed) << describeItem(stop).toStdString() << " has no accessible element";
-            EXPECT_FALSE(facts.name.trimmed().isEmpty()) << describeItem(stop).toStdString() << " has no accessible name";
-            EXPECT_NE(facts.role, QAccessible::NoRole) << describeItem(stop).toStdString();
-            EXPECT_NE(facts.role, QAccessible::Client) << describeItem(stop).toStdString() << " has no role of its own";
-            if (stop->inherits("QQuickAbstractButton")) {
-                EXPECT_TRUE(facts.pressable) << describeItem(stop).toStdString() << " has no press or toggle action";
-            }
-            stopNames.insert(stop->objectName(), facts.name);
-        }
-        for (QQuickItem* missed : controlsOutsideChain(window, forward))
-            ADD_FAILURE() << describeItem(missed).toStdString() << " cannot be reached with Tab";
-
-        // Shift+Tab from where Tab ended goes the same way backwards.
-        QList<QQuickItem*> backward = walkFocusChain(window, false);
-        std::reverse(backward.begin(), backward.end());
-        // Both walks start on the item after the start: rotate so they line up.
-        const qsizetype at = backward.indexOf(forward.constFirst());
-        ASSERT_GE(at, 0) << "Shift+Tab never reaches " << describeItem(forward.constFirst()).toStdString();
-        std::rotate(backward.begin(), backward.begin() + at, backward.end());
-        EXPECT_EQ(backward, forward) << "Shift+Tab does not retrace Tab's steps";
+            EXPECT_TRUE(stops.contains(find(QStringLiteral("sidebarRow-") + row))) << row.toStdString();
+        for (QQuickItem* stop : stops)
+            stopNames.insert(stop->objectName(), accessibleFacts(stop).name);
     }
 
     bool chinese() const { return GetParam().language == UILanguage::Chinese; }
@@ -171,6 +151,37 @@ TEST_F(DrivenWindowTest, AScreenReadersPressOnAFeedRowOpensItsTask)
     ASSERT_NE(face->actionInterface(), nullptr);
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     waitUntil([&] { return isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the task detail sheet"));
+}
+
+// The focus ring marks where the keyboard is, not what the pointer chose:
+// a click leaves none, Tab and Shift+Tab draw one, on the focused control
+// only.
+TEST_F(DrivenWindowTest, TheFocusRingShowsForTheKeyboardOnly)
+{
+    openSyncedWindow(UILanguage::English);
+    const auto shownRings = [&] {
+        QList<QQuickItem*> shown;
+        for (QQuickItem* ring : findAll(QStringLiteral("focusRing"))) {
+            if (ring->isVisible())
+                shown.append(ring);
+        }
+        return shown;
+    };
+    click(QStringLiteral("sidebarRow-courses"));
+    QQuickItem* row = find(QStringLiteral("sidebarRow-courses"));
+    ASSERT_EQ(window->activeFocusItem(), row) << "a clicked row takes the keyboard focus";
+    EXPECT_TRUE(shownRings().isEmpty()) << "a click draws a focus ring";
+
+    pressKey(Qt::Key_Tab);
+    QList<QQuickItem*> rings = shownRings();
+    ASSERT_EQ(rings.size(), 1);
+    EXPECT_EQ(rings.front()->parentItem(), window->activeFocusItem());
+    EXPECT_NE(window->activeFocusItem(), row);
+
+    pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    rings = shownRings();
+    ASSERT_EQ(rings.size(), 1);
+    EXPECT_EQ(rings.front()->parentItem(), row);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReturnAndEnter, ReturnKey, ::testing::Values(Qt::Key_Return, Qt::Key_Enter),

@@ -256,7 +256,7 @@ QString DrivenWindowTest::windowText(QQuickWindow* in) const
     return target ? visibleText(target->contentItem()) : QString();
 }
 
-void DrivenWindowTest::scrollIntoView(QQuickItem* item)
+void scrollIntoView(QQuickItem* item)
 {
     for (QQuickItem* ancestor = item->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
         if (!ancestor->inherits("QQuickFlickable"))

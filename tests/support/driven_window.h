@@ -48,6 +48,10 @@ struct DrivenFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Scrolls every flickable around the item so that the item shows: centred
+// when it was not wholly in view.
+void scrollIntoView(QQuickItem* item);
+
 class DrivenWindowTest : public StoreTest {
 protected:
     void SetUp() override;
@@ -101,8 +105,6 @@ protected:
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QQuickWindow* in = nullptr);
     // Types the text into the item that has the keyboard focus.
     void typeText(const QString& text, QQuickWindow* in = nullptr);
-    // Scrolls every flickable around the item until its centre shows.
-    static void scrollIntoView(QQuickItem* item);
 
     // --- Waiting -----------------------------------------------------------
     // Processes events until the condition holds; throws after a minute,

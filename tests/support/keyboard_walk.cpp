@@ -4,7 +4,13 @@
 
 #include <QAccessibleInterface>
 #include <QCoreApplication>
+#include <QImage>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace fw::test {
 namespace {
@@ -83,7 +89,7 @@ QString describeItem(QQuickItem* item)
         .arg(item->objectName(), QString::fromLatin1(item->metaObject()->className()), text, owner);
 }
 
-QList<QQuickItem*> walkFocusChain(QQuickWindow* window, bool forward, int limit)
+QList<QQuickItem*> walkFocusChain(QQuickWindow* window, bool forward, int limit, QQuickItem* scope)
 {
     QList<QQuickItem*> chain;
     for (int press = 0; press < limit; ++press) {
@@ -95,6 +101,9 @@ QList<QQuickItem*> walkFocusChain(QQuickWindow* window, bool forward, int limit)
         QQuickItem* focus = window->activeFocusItem();
         if (!focus || focus == window->contentItem())
             throw DrivenFailure("Tab leaves no item with the keyboard focus");
+        if (scope && !scope->isAncestorOf(focus))
+            throw DrivenFailure("Tab leaves " + describeItem(scope).toStdString() + " for "
+                                + describeItem(focus).toStdString());
         if (!chain.isEmpty() && focus == chain.constFirst())
             return chain;
         if (chain.contains(focus))
@@ -109,8 +118,13 @@ QList<QQuickItem*> walkFocusChain(QQuickWindow* window, bool forward, int limit)
 
 QList<QQuickItem*> controlsOutsideChain(QQuickWindow* window, const QList<QQuickItem*>& chain)
 {
+    return controlsOutsideChain(window->contentItem(), chain);
+}
+
+QList<QQuickItem*> controlsOutsideChain(QQuickItem* root, const QList<QQuickItem*>& chain)
+{
     QList<QQuickItem*> outside;
-    for (QQuickItem* item : itemTree(window->contentItem())) {
+    for (QQuickItem* item : itemTree(root)) {
         if (!isControl(item) || !shownAndEnabled(item))
             continue;
         // A control is reached when it holds the focus itself or through
@@ -141,6 +155,113 @@ AccessibleFacts accessibleFacts(QQuickItem* item)
         facts.pressable = actions->actionNames().contains(QAccessibleActionInterface::pressAction())
             || actions->actionNames().contains(QAccessibleActionInterface::toggleAction());
     return facts;
+}
+
+bool drawsFocusIndicator(QQuickItem* item, QQuickItem* resting, QString* why)
+{
+    QQuickWindow* window = item->window();
+    scrollIntoView(item);
+    QQuickTest::qWaitForPolish(window);
+    const QImage focused = window->grabWindow();
+    const QRect box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    QImage unfocused;
+
+    // A bare item that draws nothing holds the focus meanwhile; the root
+    // itself would hand it straight back to the item, its focus child.
+    {
+        QQuickItem rest;
+        rest.setParentItem(resting);
+        rest.forceActiveFocus();
+        QCoreApplication::processEvents();
+        if (window->activeFocusItem() != &rest) {
+            *why = QStringLiteral("the focus could not be moved off it");
+            return false;
+        }
+        QQuickTest::qWaitForPolish(window);
+        unfocused = window->grabWindow();
+    }
+    item->forceActiveFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+
+    // The item and a few pixels round it, where a ring or outline is drawn.
+    const qreal scale = focused.devicePixelRatio();
+    const QRect around = QRect((box.topLeft() - QPoint(6, 6)) * scale, (box.size() + QSize(12, 12)) * scale)
+                             .intersected(focused.rect());
+    if (around.isEmpty()) {
+        *why = QStringLiteral("it lies outside the window");
+        return false;
+    }
+    // A change a student sees at a glance, not a shade of anti-aliasing.
+    constexpr int kVisibleStep = 60;
+    int changed = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const QRgb a = focused.pixel(x, y);
+            const QRgb b = unfocused.pixel(x, y);
+            const int step = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                + std::abs(qBlue(a) - qBlue(b));
+            if (step >= kVisibleStep)
+                ++changed;
+        }
+    }
+    // Enough to run along at least a quarter of the item's edge: a ring or
+    // an outline, not a caret.
+    const int needed = std::max(8, (box.width() + box.height()) / 2);
+    if (changed >= needed)
+        return true;
+    *why = QStringLiteral("%1 pixels change when it takes the focus, %2 would show it").arg(changed).arg(needed);
+    return false;
+}
+
+QList<QQuickItem*> checkKeyboardWalk(QQuickWindow* window, QQuickItem* scope)
+{
+    QQuickItem* root = scope ? scope : window->contentItem();
+    const QList<QQuickItem*> forward = walkFocusChain(window, true, 600, scope);
+    for (QQuickItem* stop : forward) {
+        const std::string what = describeItem(stop).toStdString();
+        const AccessibleFacts facts = accessibleFacts(stop);
+        EXPECT_TRUE(facts.exposed) << what << " has no accessible element";
+        EXPECT_FALSE(facts.name.trimmed().isEmpty()) << what << " has no accessible name";
+        EXPECT_NE(facts.role, QAccessible::NoRole) << what;
+        EXPECT_NE(facts.role, QAccessible::Client) << what << " has no role of its own";
+        if (stop->inherits("QQuickAbstractButton")) {
+            EXPECT_TRUE(facts.pressable) << what << " has no press or toggle action";
+        }
+    }
+    // The indicator is checked on a second round, each stop reached by Tab
+    // (the first walk ended back on the first stop), so that resting the
+    // focus elsewhere to compare never disturbs the walk.
+    for (QQuickItem* stop : forward) {
+        if (stop != forward.constFirst()) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        if (window->activeFocusItem() != stop) {
+            ADD_FAILURE() << "Tab went to " << describeItem(window->activeFocusItem()).toStdString()
+                          << " the second time round, not to " << describeItem(stop).toStdString();
+            break;
+        }
+        QString why;
+        EXPECT_TRUE(drawsFocusIndicator(stop, root, &why))
+            << describeItem(stop).toStdString() << " shows no focus indicator: " << why.toStdString();
+    }
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    for (QQuickItem* missed : controlsOutsideChain(root, forward))
+        ADD_FAILURE() << describeItem(missed).toStdString() << " cannot be reached with Tab";
+
+    // Shift+Tab from where Tab ended goes the same way backwards.
+    QList<QQuickItem*> backward = walkFocusChain(window, false, 600, scope);
+    std::reverse(backward.begin(), backward.end());
+    // Both walks start on the item after the start: rotate so they line up.
+    const qsizetype at = backward.indexOf(forward.constFirst());
+    if (at < 0) {
+        ADD_FAILURE() << "Shift+Tab never reaches " << describeItem(forward.constFirst()).toStdString();
+        return forward;
+    }
+    std::rotate(backward.begin(), backward.begin() + at, backward.end());
+    EXPECT_EQ(backward, forward) << "Shift+Tab does not retrace Tab's steps";
+    return forward;
 }
 
 } // namespace fw::test

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Fernwhistle.App
+import Fernwhistle.Main
 
 // The feedback form. Closing only hides the window; the report in it stays
 // for the next showing.
@@ -52,7 +53,7 @@ Window {
                     text: window.model.texts.categoryLabel
                     textFormat: Text.PlainText
                 }
-                ComboBox {
+                AppComboBox {
                     objectName: "feedbackCategory"
                     Layout.preferredWidth: 260
                     Accessible.name: window.model.texts.categoryLabel
@@ -78,7 +79,7 @@ Window {
                     border.color: Qt.rgba(palette.placeholderText.r, palette.placeholderText.g,
                                           palette.placeholderText.b, 0.25)
                 }
-                TextArea {
+                AppTextArea {
                     objectName: "feedbackDescription"
                     Accessible.name: window.model.texts.whatHappened
                     wrapMode: TextEdit.Wrap
@@ -95,7 +96,7 @@ Window {
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
-            CheckBox {
+            AppCheckBox {
                 objectName: "feedbackIncludeDiagnostics"
                 text: window.model.texts.diagnosticsToggle
                 checked: window.model.includeDiagnostics
@@ -112,25 +113,19 @@ Window {
             Flow {
                 Layout.fillWidth: true
                 spacing: 10
-                Button {
-                    Accessible.name: text
-                    Accessible.onPressAction: clicked()
+                AppButton {
                     objectName: "feedbackCopyButton"
                     text: window.model.texts.copyButton
                     onClicked: window.model.copyFeedbackText()
                 }
-                Button {
-                    Accessible.name: text
-                    Accessible.onPressAction: clicked()
+                AppButton {
                     objectName: "feedbackExportButton"
                     text: window.model.texts.exportButton
                     enabled: !window.model.exporting
                     onClicked: window.model.exportFeedback()
                 }
             }
-            Button {
-                Accessible.name: text
-                Accessible.onPressAction: clicked()
+            AppButton {
                 objectName: "feedbackPreviewButton"
                 visible: window.model.previewOffered
                 text: window.model.texts.previewButton
@@ -179,7 +174,7 @@ Window {
                 font.weight: Font.DemiBold
                 textFormat: Text.PlainText
             }
-            TextArea {
+            AppTextArea {
                 objectName: "feedbackPreviewMessage"
                 Layout.fillWidth: true
                 readOnly: true
@@ -187,9 +182,7 @@ Window {
                 textFormat: TextEdit.PlainText
                 text: window.model.previewMessage
             }
-            Button {
-                Accessible.name: text
-                Accessible.onPressAction: clicked()
+            AppButton {
                 objectName: "feedbackPreviewClose"
                 Layout.alignment: Qt.AlignRight
                 text: window.model.texts.previewClose

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.App
+import Fernwhistle.Main
 
 // The first question of a fresh student-facing install: which language.
 Rectangle {
@@ -42,17 +43,13 @@ Rectangle {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 18
-            Button {
-                Accessible.onPressAction: clicked()
-                Accessible.name: text
+            AppButton {
                 objectName: "chooseChinese"
                 text: "中文"
                 highlighted: true
                 onClicked: view.shell.selectChinese()
             }
-            Button {
-                Accessible.onPressAction: clicked()
-                Accessible.name: text
+            AppButton {
                 objectName: "chooseEnglish"
                 text: "English"
                 highlighted: true

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.App
+import Fernwhistle.Main
 
 // The address and token fields, the help link, the token note, the message
 // of the last attempt and the connect button.
@@ -22,7 +23,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         font.pixelSize: 13
     }
-    TextField {
+    AppTextField {
         objectName: "setupAddressField"
         Layout.fillWidth: true
         topPadding: 7
@@ -39,7 +40,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         font.pixelSize: 13
     }
-    TextField {
+    AppTextField {
         objectName: "setupTokenField"
         Layout.fillWidth: true
         topPadding: 7
@@ -73,9 +74,7 @@ ColumnLayout {
     }
     // The prominent button: the accent colour while it can be pressed; while
     // a connection runs it is disabled but its stage text stays readable.
-    Button {
-        Accessible.onPressAction: clicked()
-        Accessible.name: text
+    AppButton {
         objectName: "setupConnectButton"
         Layout.fillWidth: true
         enabled: !form.model.connecting

@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import Fernwhistle.Main
 
 // A button that looks like a link: coloured text, underlined under the pointer.
 AbstractButton {
     id: link
+    FocusRing { shown: link.visualFocus; controlRadius: 4 }
     property color color
 
     padding: 0

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.App
+import Fernwhistle.Main
 
 // The message of the last connection attempt, in red beside a warning sign.
 // A message the program does not know came from the engine or a service:
@@ -37,6 +38,7 @@ ColumnLayout {
     }
     AbstractButton {
         id: disclosure
+        FocusRing { shown: disclosure.visualFocus }
         objectName: "setupOriginalMessageDisclosure"
         visible: message.model.hasOriginalMessage
         padding: 0

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.App
+import Fernwhistle.Main
 
 // The first-run connection screen, shown in place of the main content until
 // the first Canvas connection has finished. One centred column, at most 440
@@ -86,9 +87,7 @@ Rectangle {
                     font.pixelSize: screen.model.studentFacing ? 12 : 13
                     color: colors.placeholderText
                 }
-                Button {
-                    Accessible.onPressAction: clicked()
-                    Accessible.name: text
+                AppButton {
                     Layout.alignment: Qt.AlignHCenter
                     text: screen.model.feedbackLabel
                     flat: screen.model.studentFacing

@@ -1,12 +1,14 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Fernwhistle.Main
 
 // One topic in the guide's list; the chosen one sits on a light accent.
 // A long title wraps onto a second line rather than being cut off in the
 // narrow column.
 ItemDelegate {
     id: row
+    FocusRing { shown: row.visualFocus; gap: -2; controlRadius: 6 }
     Accessible.onPressAction: clicked()
     required property string title
     required property int topicIndex

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.App
+import Fernwhistle.Main
 
 // The built-in guide: topics and search on the left, the chosen topic on
 // the right. Closing only hides the window; the application reuses it.
@@ -38,7 +39,7 @@ Window {
                     font.pixelSize: 17
                     font.weight: Font.DemiBold
                 }
-                TextField {
+                AppTextField {
                     objectName: "helpSearchField"
                     Layout.fillWidth: true
                     Accessible.name: window.model.searchPlaceholder
@@ -74,17 +75,13 @@ Window {
                     wrapMode: Text.Wrap
                 }
                 // Full column width: a longer label never spills over the divider.
-                Button {
-                    Accessible.onPressAction: clicked()
-                    Accessible.name: text
+                AppButton {
                     objectName: "helpFeedbackButton"
                     Layout.fillWidth: true
                     text: window.model.feedbackLabel
                     onClicked: window.model.requestFeedback()
                 }
-                Button {
-                    Accessible.onPressAction: clicked()
-                    Accessible.name: text
+                AppButton {
                     objectName: "helpBetaSummaryButton"
                     Layout.fillWidth: true
                     text: window.model.betaTestLabel

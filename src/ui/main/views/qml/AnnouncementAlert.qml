@@ -47,12 +47,12 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button {
+            AppButton {
                 objectName: "announcementAlertLater"
                 text: alert.presenter.laterButton
                 onClicked: alert.presenter.respond(1001)
             }
-            Button {
+            AppButton {
                 objectName: "announcementAlertDownload"
                 visible: alert.presenter.downloadButton !== ""
                 text: alert.presenter.downloadButton

@@ -57,7 +57,7 @@ Rectangle {
         }
         RowLayout {
             Layout.fillWidth: true
-            Button {
+            AppButton {
                 objectName: "announcementDownload-" + card.cardId
                 visible: card.hasDownload
                 text: card.downloadButton

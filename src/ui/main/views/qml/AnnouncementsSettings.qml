@@ -20,7 +20,7 @@ RowLayout {
         }
     }
     Item { Layout.fillWidth: true }
-    Button {
+    AppButton {
         objectName: "announcementsSettingsButton"
         text: row.model.settingsButton
         onClicked: row.model.showWindow()

@@ -40,7 +40,7 @@ ApplicationWindow {
                     font.weight: Font.DemiBold
                 }
                 Item { Layout.fillWidth: true }
-                Button {
+                AppButton {
                     objectName: "announcementsCheckButton"
                     text: window.model.checkButton
                     enabled: window.model.checkEnabled

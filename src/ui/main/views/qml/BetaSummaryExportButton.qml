@@ -11,9 +11,7 @@ ColumnLayout {
     required property BetaUsageModel usage
     spacing: 6
 
-    Button {
-        Accessible.name: text
-        Accessible.onPressAction: clicked()
+    AppButton {
         objectName: "betaExportButton"
         text: exporter.usage.texts.exportButton
         enabled: exporter.usage.exportEnabled

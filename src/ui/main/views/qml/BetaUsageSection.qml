@@ -32,9 +32,7 @@ ColumnLayout {
     Flow {
         Layout.fillWidth: true
         spacing: 10
-        Button {
-            Accessible.name: text
-            Accessible.onPressAction: clicked()
+        AppButton {
             objectName: "betaViewSummaryButton"
             text: section.usage.texts.viewButton
             onClicked: section.usage.showSummary()

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // click opens its class session sheet.
 AbstractButton {
     id: row
+    FocusRing { shown: row.visualFocus; controlRadius: 14 }
     Accessible.onPressAction: clicked()
     required property var modelData
     required property int index

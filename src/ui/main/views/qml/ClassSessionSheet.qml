@@ -54,7 +54,7 @@ Popup {
                 font.weight: Font.DemiBold
             }
             Item { Layout.fillWidth: true }
-            ToolButton {
+            AppToolButton {
                 objectName: "classSessionHelpButton"
                 text: "?"
                 Accessible.name: sheet.model.helpLabel
@@ -62,7 +62,7 @@ Popup {
                 ToolTip.text: sheet.model.helpLabel
                 onClicked: sheet.model.showHelp()
             }
-            Button {
+            AppButton {
                 objectName: "classSessionDoneButton"
                 text: sheet.model.doneLabel
                 onClicked: sheet.close()

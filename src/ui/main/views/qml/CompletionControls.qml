@@ -33,10 +33,8 @@ ColumnLayout {
         }
         Repeater {
             model: controls.model.buttons ?? []
-            delegate: Button {
+            delegate: AppButton {
                 id: choice
-                Accessible.onPressAction: clicked()
-                Accessible.name: text
                 required property var modelData
                 objectName: "completion-" + modelData.action
                 flat: true

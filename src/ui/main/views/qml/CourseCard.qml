@@ -36,6 +36,7 @@ Surface {
 
     AbstractButton {
         id: header
+        FocusRing { shown: header.visualFocus }
         Accessible.onPressAction: clicked()
         objectName: "courseToggle"
         Layout.fillWidth: true

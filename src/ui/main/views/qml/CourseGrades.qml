@@ -66,6 +66,8 @@ ColumnLayout {
     }
 
     AbstractButton {
+        id: explanationToggle
+        FocusRing { shown: explanationToggle.visualFocus }
         objectName: "gradeExplanationToggle"
         Layout.fillWidth: true
         padding: 0

@@ -17,6 +17,8 @@ ColumnLayout {
     spacing: 8
 
     AbstractButton {
+        id: courseToggle
+        FocusRing { shown: courseToggle.visualFocus }
         objectName: "coverageCourseToggle"
         Layout.fillWidth: true
         padding: 0

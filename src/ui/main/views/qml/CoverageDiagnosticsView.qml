@@ -55,7 +55,7 @@ Popup {
                 font.pixelSize: Theme.titleSize - 5
                 font.weight: Font.Bold
             }
-            Button {
+            AppButton {
                 objectName: "coverageReportClose"
                 text: sheet.texts.close
                 onClicked: sheet.close()
@@ -81,7 +81,7 @@ Popup {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
-            Button {
+            AppButton {
                 objectName: "coverageReportRegenerate"
                 text: sheet.model.regenerateLabel
                 enabled: !sheet.model.rebuilding

@@ -77,7 +77,7 @@ ColumnLayout {
     }
     RowLayout {
         spacing: 10
-        Button {
+        AppButton {
             objectName: "coveragePreviousPage"
             text: view.texts.previousPage
             enabled: view.shown.previousEnabled
@@ -89,7 +89,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             font.pixelSize: Theme.bodySize
         }
-        Button {
+        AppButton {
             objectName: "coverageNextPage"
             text: view.texts.nextPage
             enabled: view.shown.nextEnabled

@@ -54,6 +54,8 @@ Rectangle {
         }
         NoteLabel { text: card.modelData.lastChecked; maximumLineCount: 2; elide: Text.ElideRight }
         AbstractButton {
+            id: detailToggle
+            FocusRing { shown: detailToggle.visualFocus }
             objectName: "coverageDetailToggle"
             Layout.fillWidth: true
             padding: 0
@@ -87,7 +89,7 @@ Rectangle {
                     Layout.fillWidth: false
                     text: card.texts.detailFailed
                 }
-                Button {
+                AppButton {
                     objectName: "coverageDetailRetry"
                     text: card.texts.retry
                     onClicked: card.report.retryDetail(card.detailKey)

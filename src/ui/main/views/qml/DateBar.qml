@@ -17,8 +17,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 12
-        ToolButton {
-            Accessible.onPressAction: clicked()
+        AppToolButton {
             text: "‹"
             font.pixelSize: 18
             Accessible.name: bar.day.previousWeekLabel
@@ -26,9 +25,8 @@ ColumnLayout {
             ToolTip.text: bar.day.previousWeekLabel
             onClicked: bar.day.stepWeek(-1)
         }
-        ToolButton {
+        AppToolButton {
             objectName: "nextWeekButton"
-            Accessible.onPressAction: clicked()
             text: "›"
             font.pixelSize: 18
             Accessible.name: bar.day.nextWeekLabel
@@ -36,7 +34,7 @@ ColumnLayout {
             ToolTip.text: bar.day.nextWeekLabel
             onClicked: bar.day.stepWeek(1)
         }
-        TextField {
+        AppTextField {
             id: field
             Layout.maximumWidth: 165
             Layout.preferredWidth: 140
@@ -63,6 +61,7 @@ ColumnLayout {
             model: bar.day.weekStrip.length
             delegate: AbstractButton {
                 id: cell
+                FocusRing { shown: cell.visualFocus; controlRadius: 9 }
                 Accessible.onPressAction: clicked()
                 required property int index
                 readonly property var modelData: bar.day.weekStrip[index] ?? ({})

@@ -18,6 +18,7 @@ ColumnLayout {
 
     AbstractButton {
         id: header
+        FocusRing { shown: header.visualFocus }
         Accessible.onPressAction: clicked()
         objectName: "disclosureToggle"
         Layout.fillWidth: true

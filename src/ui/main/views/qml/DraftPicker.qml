@@ -16,7 +16,7 @@ RowLayout {
         text: picker.label
         textFormat: Text.PlainText
     }
-    ComboBox {
+    AppComboBox {
         id: box
         objectName: picker.objectName + "Box"
         Layout.fillWidth: true

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 
 // One text field of a meeting under review: shows the draft's value and
 // hands every change straight back (there is no separate commit).
-TextField {
+AppTextField {
     id: field
     required property string value
     signal edited(string text)

@@ -59,6 +59,7 @@ ColumnLayout {
         model: expanded.content.upcomingClasses
         delegate: AbstractButton {
             id: session
+            FocusRing { shown: session.visualFocus }
             Accessible.onPressAction: clicked()
             required property int index
             required property var modelData

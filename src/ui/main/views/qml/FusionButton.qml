@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Fernwhistle.Main
 
 // The Today button: blue on white (or white on blue when primary), named
-// for screen readers by its text.
+// for screen readers by its text, ringed while it has the keyboard focus.
 Button {
     id: button
     property bool primary: false
@@ -29,7 +29,8 @@ Button {
     background: Rectangle {
         radius: Theme.buttonRadius
         color: button.primary ? Theme.accent : Theme.card
-        border.width: button.visualFocus ? 2 : 1
-        border.color: button.primary || button.visualFocus ? Theme.accent : Theme.line
+        border.width: 1
+        border.color: button.primary ? Theme.accent : Theme.line
     }
+    FocusRing { shown: button.visualFocus }
 }

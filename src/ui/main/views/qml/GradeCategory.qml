@@ -16,6 +16,8 @@ ColumnLayout {
     spacing: 7
 
     AbstractButton {
+        id: categoryToggle
+        FocusRing { shown: categoryToggle.visualFocus }
         objectName: "gradeCategoryToggle"
         Layout.fillWidth: true
         padding: 0

@@ -53,6 +53,8 @@ Rectangle {
         NoteLabel { text: card.value.knownFootnote || "" }
         Divider {}
         AbstractButton {
+            id: performancePanel
+            FocusRing { shown: performancePanel.visualFocus }
             objectName: "gradePerformancePanel"
             Layout.fillWidth: true
             padding: 0

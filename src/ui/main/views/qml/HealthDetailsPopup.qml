@@ -43,12 +43,11 @@ Popup {
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
                 }
-                ToolButton {
+                AppToolButton {
                     objectName: "syncDetailsHelp"
                     text: "?"
                     Accessible.role: Accessible.Button
                     Accessible.name: popup.model.helpLabel
-                    Accessible.onPressAction: popup.model.showHelp()
                     ToolTip.visible: hovered
                     ToolTip.text: popup.model.helpLabel
                     onClicked: popup.model.showHelp()

@@ -24,9 +24,7 @@ ColumnLayout {
             Layout.topMargin: 6
             Layout.bottomMargin: 6
             NoteLabel { text: course.modelData.title; tone: "primary" }
-            Button {
-                Accessible.onPressAction: clicked()
-                Accessible.name: text
+            AppButton {
                 objectName: "restoreCourse"
                 text: course.modelData.restoreButton
                 onClicked: list.model.restoreCourse(course.index)

@@ -29,9 +29,7 @@ ColumnLayout {
             }
             NoteLabel { text: settings.texts.syncNote }
         }
-        Button {
-            Accessible.onPressAction: clicked()
-            Accessible.name: text
+        AppButton {
             text: settings.texts.fullSyncButton
             enabled: settings.texts.fullSyncEnabled
             onClicked: settings.model.fullSync()
@@ -42,9 +40,7 @@ ColumnLayout {
         Layout.fillWidth: true
         SettingsTitle { glyph: settings.texts.scheduleGlyph; text: settings.texts.scheduleTitle }
         Item { Layout.fillWidth: true }
-        Button {
-            Accessible.onPressAction: clicked()
-            Accessible.name: text
+        AppButton {
             text: settings.texts.scheduleButton
             enabled: settings.texts.scheduleEnabled
             onClicked: settings.model.viewSchedule()
@@ -111,7 +107,7 @@ ColumnLayout {
         spacing: 2
         SettingsValueRow { values: settings.texts.automaticRow }
         Divider { padding: 0 }
-        Switch {
+        AppSwitch {
             Accessible.name: text
             Layout.topMargin: 8
             Layout.bottomMargin: 8

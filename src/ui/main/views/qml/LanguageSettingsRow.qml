@@ -38,14 +38,12 @@ ColumnLayout {
             spacing: 0
             Repeater {
                 model: row.model.segments
-                delegate: Button {
-                    Accessible.onPressAction: clicked()
+                delegate: AppButton {
                     required property int index
                     required property string modelData
                     objectName: "languageOption-" + index
                     Layout.fillWidth: true
                     text: modelData
-                    Accessible.name: text
                     checkable: true
                     autoExclusive: true
                     checked: index === row.model.currentIndex

@@ -4,6 +4,7 @@ import QtQuick.Controls
 // A borderless text button in the accent colour (links, "Task details").
 AbstractButton {
     id: link
+    FocusRing { shown: link.visualFocus; controlRadius: 4 }
     property string tone: "accent"
     property int pixelSize: 13
     visible: text !== ""

@@ -68,7 +68,7 @@ Rectangle {
                 row.width - header.titleKept - quickCheck.implicitWidth - 2 * row.spacing))
             model: header.frame.syncLabel
         }
-        ToolButton {
+        AppToolButton {
             id: quickCheck
             objectName: "quickCheckButton"
             visible: !header.studentToday
@@ -80,7 +80,6 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: header.frame.quickCheckAccessibleName
             Accessible.description: header.frame.quickCheckTooltip
-            Accessible.onPressAction: header.frame.quickCheck()
             ToolTip.visible: hovered || visualFocus
             ToolTip.text: header.frame.quickCheckTooltip
             onClicked: header.frame.quickCheck()

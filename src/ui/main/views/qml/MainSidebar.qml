@@ -20,6 +20,7 @@ Rectangle {
     // page.
     component PageRow: AbstractButton {
         id: row
+        FocusRing { shown: row.visualFocus }
         required property int pageIndex
         readonly property bool selected: sidebar.frame.currentPage === pageIndex
         objectName: "sidebarRow-" + sidebar.frame.pageKeys[pageIndex]
@@ -36,8 +37,6 @@ Rectangle {
             radius: 8
             color: Qt.rgba(palette.highlight.r, palette.highlight.g, palette.highlight.b,
                            row.selected ? 0.16 : (row.hovered ? 0.07 : 0))
-            border.width: row.visualFocus ? 2 : 0
-            border.color: palette.highlight
         }
         contentItem: Label {
             text: row.text
@@ -95,6 +94,7 @@ Rectangle {
         // The guide, opened at its start topic.
         AbstractButton {
             id: help
+            FocusRing { shown: help.visualFocus }
             objectName: "sidebarHelpButton"
             Layout.fillWidth: true
             Layout.bottomMargin: 18
@@ -109,8 +109,6 @@ Rectangle {
             background: Rectangle {
                 radius: 8
                 color: Qt.rgba(palette.highlight.r, palette.highlight.g, palette.highlight.b, help.hovered ? 0.07 : 0)
-                border.width: help.visualFocus ? 2 : 0
-                border.color: palette.highlight
             }
             contentItem: RowLayout {
                 spacing: 10

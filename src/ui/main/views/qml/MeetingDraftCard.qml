@@ -46,9 +46,7 @@ Surface {
             selected: card.courseIndex
             onPicked: (index) => card.drafts.selectCourse(card.draftId, index)
         }
-        Button {
-            Accessible.onPressAction: clicked()
-            Accessible.name: text
+        AppButton {
             objectName: "draftDeleteButton"
             text: card.texts.delete
             palette.buttonText: tones.color("red")
@@ -160,7 +158,7 @@ Surface {
         Layout.fillWidth: true
         lines: card.sectionLines
     }
-    CheckBox {
+    AppCheckBox {
         Accessible.name: text
         objectName: "draftSectionConfirmation"
         visible: card.showSectionConfirmation

@@ -33,13 +33,13 @@ ColumnLayout {
         text: section.model.noticeText
         font.pixelSize: Theme.smallSize
     }
-    Button {
+    AppButton {
         objectName: "telemetryNoticeButton"
         visible: section.model.configured && section.model.noticeRequired
         text: section.model.noticeButton
         onClicked: section.model.reviewNotice(section.Window.window)
     }
-    Switch {
+    AppSwitch {
         objectName: "telemetryToggle"
         visible: section.model.configured
         text: section.model.toggleLabel
@@ -48,7 +48,7 @@ ColumnLayout {
         enabled: !section.model.noticeRequired
         onToggled: section.model.setEnabled(checked)
     }
-    Button {
+    AppButton {
         objectName: "telemetryStopButton"
         visible: section.model.configured && section.model.collecting
         text: section.model.stopButton

@@ -21,7 +21,7 @@ ColumnLayout {
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
-    Switch {
+    AppSwitch {
         Accessible.name: text
         objectName: "requirement-refresh-enabled"
         text: controls.texts.toggleLabel ?? ""
@@ -32,17 +32,13 @@ ColumnLayout {
     NoteLabel { text: controls.texts.explanation ?? ""; font.pixelSize: 12 }
     RowLayout {
         spacing: 10
-        Button {
-            Accessible.onPressAction: clicked()
-            Accessible.name: text
+        AppButton {
             objectName: "requirement-source-refresh"
             text: controls.texts.refreshButton ?? ""
             enabled: controls.texts.refreshEnabled === true
             onClicked: controls.model.refreshBoundSource()
         }
-        Button {
-            Accessible.onPressAction: clicked()
-            Accessible.name: text
+        AppButton {
             objectName: "requirement-source-rollback"
             text: controls.texts.rollbackButton ?? ""
             enabled: controls.texts.rollbackEnabled === true

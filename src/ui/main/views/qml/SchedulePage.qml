@@ -30,25 +30,19 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
-                Button {
-                    Accessible.onPressAction: clicked()
-                    Accessible.name: text
+                AppButton {
                     objectName: "scheduleImportButton"
                     text: page.texts.importButton
                     enabled: page.model.importEnabled
                     onClicked: page.model.importSchedule()
                 }
-                Button {
-                    Accessible.onPressAction: clicked()
-                    Accessible.name: text
+                AppButton {
                     objectName: "scheduleAddManuallyButton"
                     text: page.texts.addManually
                     onClicked: page.model.addManually()
                 }
                 Item { Layout.fillWidth: true }
-                Button {
-                    Accessible.onPressAction: clicked()
-                    Accessible.name: text
+                AppButton {
                     objectName: "scheduleEditButton"
                     visible: page.model.hasConfirmedSchedule
                     text: page.texts.editSchedule

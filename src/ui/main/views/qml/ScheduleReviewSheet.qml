@@ -98,16 +98,12 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             enabled: !sheet.model.exchangeRunning
-            Button {
-                Accessible.onPressAction: clicked()
-                Accessible.name: text
+            AppButton {
                 objectName: "reviewAddEntryButton"
                 text: sheet.texts.addEntry
                 onClicked: sheet.model.addEntry()
             }
-            Button {
-                Accessible.onPressAction: clicked()
-                Accessible.name: text
+            AppButton {
                 objectName: "reviewRecheckButton"
                 text: sheet.texts.recheck
                 onClicked: sheet.model.recheck()
@@ -120,16 +116,12 @@ Popup {
                 Layout.preferredHeight: 24
                 Layout.preferredWidth: 24
             }
-            Button {
-                Accessible.onPressAction: clicked()
-                Accessible.name: text
+            AppButton {
                 objectName: "reviewCancelButton"
                 text: sheet.texts.cancel
                 onClicked: sheet.model.cancel()
             }
-            Button {
-                Accessible.onPressAction: clicked()
-                Accessible.name: text
+            AppButton {
                 objectName: "reviewConfirmButton"
                 text: sheet.texts.confirm
                 highlighted: true

@@ -6,6 +6,7 @@ import QtQuick.Layouts
 // lines; nothing when the record has no https source.
 AbstractButton {
     id: source
+    FocusRing { shown: source.visualFocus }
     Accessible.onPressAction: clicked()
     // {label, url}, or an empty map
     required property var link

@@ -35,9 +35,7 @@ ColumnLayout {
             Layout.fillWidth: true
             SettingsTitle { glyph: settings.texts.syncGlyph; text: settings.texts.syncTitle }
             Item { Layout.fillWidth: true }
-            Button {
-                Accessible.onPressAction: clicked()
-                Accessible.name: text
+            AppButton {
                 text: settings.texts.fullSyncButton
                 enabled: settings.texts.fullSyncEnabled
                 onClicked: settings.model.fullSync()
@@ -59,7 +57,7 @@ ColumnLayout {
             model: settings.model.syncLabel
         }
         NoteLabel { text: settings.texts.syncNote }
-        Switch {
+        AppSwitch {
             objectName: "backgroundSyncToggle"
             text: settings.texts.backgroundSyncToggle
             Accessible.name: settings.texts.backgroundSyncToggle

@@ -10,6 +10,7 @@ import QtQuick.Layouts
 // drawn; the content is laid out in a column like Surface's.
 AbstractButton {
     id: card
+    FocusRing { shown: card.visualFocus; controlRadius: 14 }
     default property alias content: inner.data
     property alias columnSpacing: inner.spacing
     padding: 20
@@ -37,8 +38,6 @@ AbstractButton {
     background: Rectangle {
         radius: 14
         color: card.hovered ? Qt.lighter(palette.base, 0.985) : palette.base
-        border.color: card.visualFocus ? palette.highlight
-                                       : Qt.rgba(palette.text.r, palette.text.g, palette.text.b, 0.08)
-        border.width: card.visualFocus ? 2 : 1
+        border.color: Qt.rgba(palette.text.r, palette.text.g, palette.text.b, 0.08)
     }
 }

@@ -7,7 +7,7 @@ import Fernwhistle.Main
 // The sync status label: the headline of the last and the running sync in
 // the colour of its attention level. A click opens the health details
 // under it; the tooltip holds the status sentence.
-ToolButton {
+AppToolButton {
     id: label
     required property SyncStatusLabelModel model
 
@@ -18,7 +18,6 @@ ToolButton {
     Accessible.role: Accessible.Button
     Accessible.name: model.headline
     Accessible.description: model.statusSentence
-    Accessible.onPressAction: label.toggleDetails()
     ToolTip.visible: hovered && !details.visible
     ToolTip.text: model.statusSentence
     contentItem: Label {

@@ -22,9 +22,7 @@ ColumnLayout {
             font.weight: Font.Bold
         }
         Item { Layout.fillWidth: true }
-        Button {
-            Accessible.onPressAction: clicked()
-            Accessible.name: text
+        AppButton {
             text: detail.c.closeButton ?? ""
             onClicked: detail.model.close()
         }

@@ -8,6 +8,7 @@ import Fernwhistle.Main
 // tinted rounded block with the rows its size allows. A click chooses it.
 AbstractButton {
     id: block
+    FocusRing { shown: block.visualFocus; gap: -2; controlRadius: 7 }
     required property var modelData
     required property int index
     readonly property var face: modelData

@@ -24,6 +24,7 @@ ColumnLayout {
             spacing: 15
             AbstractButton {
                 id: open
+                FocusRing { shown: open.visualFocus }
                 Accessible.onPressAction: clicked()
                 objectName: "fusion-agenda-class-" + entry.modelData.index
                 Layout.fillWidth: true
@@ -46,7 +47,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: entry.modelData.title
                             font.weight: Font.DemiBold
-                            font.underline: open.hovered || open.visualFocus
+                            font.underline: open.hovered
                         }
                         FusionCourseTag { code: entry.modelData.course; colorIndex: entry.modelData.courseColor }
                         FusionText { Layout.fillWidth: true; text: entry.modelData.location; secondary: true; font.pixelSize: Theme.captionSize }

@@ -48,11 +48,9 @@ Popup {
             RowLayout {
                 Layout.fillWidth: true
                 FusionText { Layout.fillWidth: true; text: sheet.values.heading; font.pixelSize: 15; font.weight: Font.DemiBold }
-                Button {
-                    Accessible.onPressAction: clicked()
+                AppButton {
                     objectName: "fusion-assessment-close"
                     text: sheet.values.close
-                    Accessible.name: text
                     onClicked: sheet.model.closeAssessment()
                 }
             }

@@ -49,6 +49,7 @@ ColumnLayout {
             model: section.model.timeline
             delegate: AbstractButton {
                 id: timelineRow
+                FocusRing { shown: timelineRow.visualFocus }
                 required property var modelData
                 required property int index
                 objectName: "todayTimelineClass"

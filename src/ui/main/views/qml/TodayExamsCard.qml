@@ -24,6 +24,7 @@ ColumnLayout {
         model: card.exams.rows
         delegate: AbstractButton {
             id: open
+            FocusRing { shown: open.visualFocus }
             Accessible.onPressAction: clicked()
             required property var modelData
             objectName: "fusion-exam-" + open.modelData.index
@@ -48,7 +49,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         text: open.modelData.title
                         font.weight: Font.DemiBold
-                        font.underline: open.hovered || open.visualFocus
+                        font.underline: open.hovered
                     }
                     FusionCourseTag { code: open.modelData.course; colorIndex: open.modelData.courseColor }
                     FusionText { Layout.fillWidth: true; text: open.modelData.detail; secondary: true; font.pixelSize: Theme.captionSize }

@@ -105,7 +105,7 @@ ColumnLayout {
             onClicked: header.model.openTask(header.values.taskId, true)
         }
         Item { Layout.fillWidth: true }
-        CheckBox {
+        AppCheckBox {
             id: mark
             objectName: "fusion-mark-complete"
             visible: header.values.canMark ?? false

@@ -19,11 +19,9 @@ ScrollView {
         RowLayout {
             Layout.fillWidth: true
             FusionText { Layout.fillWidth: true; text: sheet.editor.title; font.pixelSize: 22; font.weight: Font.DemiBold }
-            Button {
-                Accessible.onPressAction: clicked()
+            AppButton {
                 objectName: "fusion-layout-close"
                 text: sheet.editor.close
-                Accessible.name: text
                 onClicked: sheet.model.closeEditor()
             }
         }
@@ -47,7 +45,7 @@ ScrollView {
                     y: 12
                     width: row.width - 24
                     spacing: 12
-                    CheckBox {
+                    AppCheckBox {
                         id: visibility
                         objectName: "fusion-module-" + row.modelData.module
                         Layout.fillWidth: true
@@ -60,8 +58,7 @@ ScrollView {
                             visibility.checked = Qt.binding(() => row.modelData.checked)
                         }
                     }
-                    Button {
-                        Accessible.onPressAction: clicked()
+                    AppButton {
                         objectName: "fusion-move-up-" + row.modelData.module
                         text: "↑"
                         implicitWidth: 32
@@ -71,8 +68,7 @@ ScrollView {
                         ToolTip.text: row.modelData.upLabel
                         onClicked: sheet.model.moveModule(row.modelData.module, -1)
                     }
-                    Button {
-                        Accessible.onPressAction: clicked()
+                    AppButton {
                         objectName: "fusion-move-down-" + row.modelData.module
                         text: "↓"
                         implicitWidth: 32
@@ -89,12 +85,10 @@ ScrollView {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button {
-                Accessible.onPressAction: clicked()
+            AppButton {
                 objectName: "fusion-layout-reset"
                 text: sheet.editor.reset
                 implicitWidth: 160
-                Accessible.name: text
                 onClicked: sheet.model.resetLayout()
             }
         }

@@ -24,7 +24,7 @@ Item {
         spacing: 0
         Repeater {
             model: [false, true]
-            delegate: Button {
+            delegate: AppButton {
                 id: segment
                 required property bool modelData
                 objectName: "fusion-today-mode-" + (segment.modelData ? "detailed" : "simple")
@@ -33,8 +33,6 @@ Item {
                 checked: control.editor.isDetailed === segment.modelData
                 text: segment.modelData ? control.editor.detailed : control.editor.simple
                 font.pixelSize: Theme.smallSize
-                Accessible.name: segment.text
-                Accessible.onPressAction: clicked()
                 onClicked: control.model.setDetailed(segment.modelData)
             }
         }

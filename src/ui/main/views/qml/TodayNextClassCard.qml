@@ -36,6 +36,7 @@ ColumnLayout {
 
     AbstractButton {
         id: classButton
+        FocusRing { shown: classButton.visualFocus }
         Accessible.onPressAction: clicked()
         objectName: "fusion-next-class"
         Layout.fillWidth: true
@@ -67,7 +68,6 @@ ColumnLayout {
                     text: card.next.title ?? ""
                     font.pixelSize: Theme.headingSize
                     font.weight: Font.DemiBold
-                    font.underline: classButton.visualFocus
                 }
                 FusionCourseTag { code: card.next.courseCode ?? ""; colorIndex: card.next.courseColor ?? 0 }
                 FusionText {

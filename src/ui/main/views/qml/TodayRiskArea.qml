@@ -25,6 +25,7 @@ Rectangle {
 
         AbstractButton {
             id: toggle
+            FocusRing { shown: toggle.visualFocus }
             Accessible.onPressAction: clicked()
             objectName: "fusion-critical-risks"
             Layout.fillWidth: true
@@ -42,7 +43,6 @@ Rectangle {
                     text: area.risk.title
                     color: Theme.amber
                     font.pixelSize: Theme.smallSize
-                    font.underline: toggle.visualFocus
                 }
                 FusionText { text: area.risk.expanded ? "⌃" : "⌄"; color: Theme.amber; wrapMode: Text.NoWrap }
             }

@@ -5,6 +5,7 @@ import Fernwhistle.Main
 // A task's title as a plain button that opens the task.
 AbstractButton {
     id: button
+    FocusRing { shown: button.visualFocus }
     property int maximumLineCount: 2
     padding: 0
     Accessible.name: text
@@ -14,10 +15,10 @@ AbstractButton {
         textFormat: Text.PlainText
         font.pixelSize: button.font.pixelSize
         font.weight: button.font.weight
-        color: button.visualFocus ? Theme.accent : Theme.ink
+        color: Theme.ink
         wrapMode: Text.Wrap
         maximumLineCount: button.maximumLineCount
         elide: Text.ElideRight
-        font.underline: button.hovered || button.visualFocus
+        font.underline: button.hovered
     }
 }

@@ -36,6 +36,7 @@ ColumnLayout {
             model: timeline.values.classes
             delegate: AbstractButton {
                 id: classItem
+                FocusRing { shown: classItem.visualFocus; controlRadius: 4 }
                 Accessible.onPressAction: clicked()
                 required property var modelData
                 objectName: "fusion-timeline-class-" + classItem.modelData.index
@@ -69,6 +70,7 @@ ColumnLayout {
             model: timeline.values.deadlines
             delegate: AbstractButton {
                 id: deadline
+                FocusRing { shown: deadline.visualFocus; controlRadius: 4 }
                 Accessible.onPressAction: clicked()
                 required property var modelData
                 objectName: "fusion-timeline-task-" + deadline.modelData.id

@@ -34,6 +34,7 @@ ColumnLayout {
                 }
                 AbstractButton {
                     id: open
+                    FocusRing { shown: open.visualFocus }
                     Accessible.onPressAction: clicked()
                     objectName: "fusion-upcoming-" + entry.modelData.id
                     Layout.fillWidth: true
@@ -46,7 +47,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: entry.modelData.title
                             font.weight: Font.DemiBold
-                            font.underline: open.hovered || open.visualFocus
+                            font.underline: open.hovered
                         }
                         FusionCourseTag { code: entry.modelData.course; colorIndex: entry.modelData.courseColor }
                     }

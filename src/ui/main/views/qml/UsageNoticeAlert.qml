@@ -56,12 +56,12 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button {
+            AppButton {
                 objectName: "usageNoticeOff"
                 text: notice.presenter.secondButton
                 onClicked: notice.presenter.respond(1001)
             }
-            Button {
+            AppButton {
                 objectName: "usageNoticeOn"
                 text: notice.presenter.firstButton
                 highlighted: true

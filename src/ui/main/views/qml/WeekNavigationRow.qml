@@ -12,7 +12,7 @@ RowLayout {
     readonly property var texts: model.texts
     spacing: 8
 
-    ToolButton {
+    AppToolButton {
         objectName: "previousWeekButton"
         text: "‹"
         font.pixelSize: 18
@@ -28,7 +28,7 @@ RowLayout {
         font.pixelSize: 13
         font.weight: Font.Medium
     }
-    ToolButton {
+    AppToolButton {
         objectName: "nextWeekButton"
         text: "›"
         font.pixelSize: 18
@@ -37,7 +37,7 @@ RowLayout {
         ToolTip.text: navigation.texts.nextWeek
         onClicked: navigation.model.shiftWeek(1)
     }
-    Button {
+    AppButton {
         objectName: "thisWeekButton"
         text: navigation.texts.thisWeek
         onClicked: navigation.model.showCurrentWeek()

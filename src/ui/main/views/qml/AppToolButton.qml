@@ -1,0 +1,13 @@
+import QtQuick
+import QtQuick.Controls
+import Fernwhistle.Main
+
+// A small header or toolbar button (arrows, "?", the quick check): named by
+// its text unless the caller names it, pressed by screen readers, and
+// ringed while it has the keyboard focus.
+ToolButton {
+    id: button
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
+    FocusRing { shown: button.visualFocus; controlRadius: 3 }
+}
