@@ -9,6 +9,7 @@
 #include "ui/today/model/academic_sources.h"
 #include "core/class_occurrences.h"
 #include "ui/today/preferences/today_preferences.h"
+#include "view_values.h"
 
 namespace fw {
 namespace {
@@ -42,6 +43,11 @@ TodayPageModel::TodayPageModel(WhistleStore& store, UILanguagePreference& langua
 }
 
 TodayPageModel::~TodayPageModel() = default;
+
+QString TodayPageModel::locationGlyph() const
+{
+    return symbolGlyph(QStringLiteral("mappin.and.ellipse"));
+}
 
 bool TodayPageModel::shown() const
 {

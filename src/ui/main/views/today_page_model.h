@@ -34,6 +34,8 @@ class TodayPageModel : public QObject {
     Q_PROPERTY(QVariantMap editor READ editor NOTIFY pageChanged)
     Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorOpenChanged)
     Q_PROPERTY(bool studentBuild READ studentBuild CONSTANT)
+    // The symbol before the next class's room.
+    Q_PROPERTY(QString locationGlyph READ locationGlyph CONSTANT)
 public:
     TodayPageModel(WhistleStore& store, UILanguagePreference& language, TodayPreferences& preferences,
                    bool studentBuild, QObject* parent = nullptr);
@@ -44,6 +46,7 @@ public:
     const QVariantMap& editor() const { return m_editor; }
     bool editorOpen() const { return m_editorOpen; }
     bool studentBuild() const { return m_studentBuild; }
+    QString locationGlyph() const;
     // The projection the page shows now.
     const FusionTodayProjection& projection() const { return *m_projection; }
 

@@ -89,10 +89,11 @@ ColumnLayout {
         color: Qt.rgba(Theme.teal.r, Theme.teal.g, Theme.teal.b, 0.1)
         FusionText {
             id: location
+            objectName: "nextClassLocation"
             x: 12
             y: 12
             width: parent.width - 24
-            text: "⌖  " + (card.next.location ?? "")
+            text: card.model.locationGlyph + "  " + (card.next.location ?? "")
             color: Theme.teal
             font.weight: Font.DemiBold
         }
