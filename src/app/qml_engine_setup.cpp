@@ -1,6 +1,7 @@
 #include "qml_engine_setup.h"
 
 #include "button_return_key.h"
+#include "menu_bar_keys.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -17,6 +18,8 @@ void configureQmlEngine(QQmlEngine& engine)
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
     // Every window made from the engine presses a focused button on Return.
     installButtonReturnKey();
+    // F10 and the arrow keys reach the menu bar.
+    installMenuBarKeys();
 }
 
 } // namespace fw

@@ -96,6 +96,40 @@ TEST(MainMenuTextsTest, FollowsTheGivenLanguageAndName)
     EXPECT_EQ(fw::applicationDisplayName(true, "Study Desk"), "Fernwhistle");
 }
 
+// The bar's titles mark their first Latin letter that no title before took
+// as the Alt mnemonic; a literal '&' in a product name stays a character.
+TEST(MainMenuTextsTest, TitlesMarkAFreeLatinLetterAndKeepLiteralAmpersands)
+{
+    const struct {
+        UILanguage language;
+        const char* name;
+        const char* application;
+        const char* edit;
+        const char* help;
+        const char* quit;
+    } cases[] = {
+        {UILanguage::English, "Fernwhistle", "&Fernwhistle", "&Edit", "&Help", "Quit Fernwhistle"},
+        {UILanguage::Chinese, "Fernwhistle", "&Fernwhistle", "编辑", "帮助", "退出 Fernwhistle"},
+        {UILanguage::Chinese, "学习助手", "学习助手", "编辑", "帮助", "退出 学习助手"},
+        // H and E are the name's, so Help takes its next free letter.
+        {UILanguage::English, "Help & Desk", "&Help && Desk", "&Edit", "He&lp", "Quit Help && Desk"},
+        {UILanguage::English, "eh", "&eh", "E&dit", "&Help", "Quit eh"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto menu = fw::buildMainMenuTexts(row.language, QString::fromUtf8(row.name));
+        EXPECT_EQ(menu.applicationMenuLabel, QString::fromUtf8(row.application));
+        EXPECT_EQ(menu.editLabel, QString::fromUtf8(row.edit));
+        EXPECT_EQ(menu.helpLabel, QString::fromUtf8(row.help));
+        EXPECT_EQ(menu.quitLabel, QString::fromUtf8(row.quit));
+        // Read aloud, each label is its text again.
+        EXPECT_EQ(fw::withoutMnemonic(menu.applicationMenuLabel), menu.applicationMenu);
+        EXPECT_EQ(fw::withoutMnemonic(menu.editLabel), menu.edit);
+        EXPECT_EQ(fw::withoutMnemonic(menu.helpLabel), menu.help);
+        EXPECT_EQ(fw::withoutMnemonic(menu.quitLabel), menu.quit);
+    }
+}
+
 TEST(GatedUrlOpenerTest, DiscardsLinksWhileWritesAreDisabledAndForeignSchemesAlways)
 {
     int asked = 0;

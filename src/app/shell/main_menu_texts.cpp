@@ -7,6 +7,43 @@ QString menuText(const QString& chinese, const QString& english, UILanguage lang
     return language == UILanguage::Chinese ? chinese : english;
 }
 
+namespace {
+
+QString escapedAmpersands(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The title with its first Latin letter not in `taken` marked, which then
+// joins `taken`; case does not count, as Alt+E and Alt+Shift+E are one key.
+QString withMnemonic(const QString& title, QString& taken)
+{
+    const QString escaped = escapedAmpersands(title);
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const QChar letter = escaped.at(i).toLower();
+        if (letter < QLatin1Char('a') || letter > QLatin1Char('z') || taken.contains(letter))
+            continue;
+        taken.append(letter);
+        return escaped.left(i) + QLatin1Char('&') + escaped.mid(i);
+    }
+    return escaped;
+}
+
+} // namespace
+
+QString withoutMnemonic(const QString& label)
+{
+    QString text;
+    text.reserve(label.size());
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        // "&x" is x; "&&" is one literal '&'.
+        if (label.at(i) == QLatin1Char('&') && i + 1 < label.size())
+            ++i;
+        text.append(label.at(i));
+    }
+    return text;
+}
+
 MainMenuTexts buildMainMenuTexts(UILanguage language, const QString& name)
 {
     auto text = [language](const char* zh, const char* en) {
@@ -23,6 +60,11 @@ MainMenuTexts buildMainMenuTexts(UILanguage language, const QString& name)
     menu.help = text("帮助", "Help");
     menu.guide = text("Fernwhistle 使用手册", "Fernwhistle guide");
     menu.announcements = text("公告与更新", "Announcements and updates");
+    QString taken;
+    menu.applicationMenuLabel = withMnemonic(menu.applicationMenu, taken);
+    menu.editLabel = withMnemonic(menu.edit, taken);
+    menu.helpLabel = withMnemonic(menu.help, taken);
+    menu.quitLabel = escapedAmpersands(menu.quit);
     return menu;
 }
 

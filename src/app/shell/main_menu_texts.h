@@ -19,9 +19,23 @@ struct MainMenuTexts {
     QString help;
     QString guide;
     QString announcements;
+
+    // The texts as Qt draws them, where '&' marks the letter that opens a
+    // menu with Alt: each bar title marks the first Latin letter no earlier
+    // title took (the Chinese titles have none, so those menus open with F10
+    // and the arrow keys only); a literal '&' (in a configured product name)
+    // is doubled so that it shows.
+    QString applicationMenuLabel;
+    QString editLabel;
+    QString helpLabel;
+    QString quitLabel;
 };
 
 QString menuText(const QString& chinese, const QString& english, UILanguage language);
+
+// A label's text as read aloud: its mnemonic marks taken out ("&Edit" is
+// "Edit", "A&&B" is "A&B").
+QString withoutMnemonic(const QString& label);
 
 // name: "Fernwhistle" in the student-facing build, else the configured
 // product name (already defaulted to "Fernwhistle").

@@ -30,14 +30,15 @@ class ShellModel : public QObject {
     Q_PROPERTY(bool chinese READ chinese NOTIFY languageChanged)
     Q_PROPERTY(bool languageSaveFailed READ languageSaveFailed NOTIFY stateChanged)
     Q_PROPERTY(QUrl iconSource READ iconSource CONSTANT)
-    Q_PROPERTY(QString applicationMenuTitle READ applicationMenuTitle NOTIFY languageChanged)
-    Q_PROPERTY(QString quitText READ quitText NOTIFY languageChanged)
-    Q_PROPERTY(QString editMenuTitle READ editMenuTitle NOTIFY languageChanged)
+    // The bar's titles and the quit item as drawn, with their mnemonics.
+    Q_PROPERTY(QString applicationMenuLabel READ applicationMenuLabel NOTIFY languageChanged)
+    Q_PROPERTY(QString quitLabel READ quitLabel NOTIFY languageChanged)
+    Q_PROPERTY(QString editMenuLabel READ editMenuLabel NOTIFY languageChanged)
+    Q_PROPERTY(QString helpMenuLabel READ helpMenuLabel NOTIFY languageChanged)
     Q_PROPERTY(QString cutText READ cutText NOTIFY languageChanged)
     Q_PROPERTY(QString copyText READ copyText NOTIFY languageChanged)
     Q_PROPERTY(QString pasteText READ pasteText NOTIFY languageChanged)
     Q_PROPERTY(QString selectAllText READ selectAllText NOTIFY languageChanged)
-    Q_PROPERTY(QString helpMenuTitle READ helpMenuTitle NOTIFY languageChanged)
     Q_PROPERTY(QString guideText READ guideText NOTIFY languageChanged)
     Q_PROPERTY(QString announcementsText READ announcementsText NOTIFY languageChanged)
     Q_PROPERTY(QString chooserTitle READ chooserTitle CONSTANT)
@@ -65,6 +66,12 @@ public:
     QString helpMenuTitle() const { return m_menu.help; }
     QString guideText() const { return m_menu.guide; }
     QString announcementsText() const { return m_menu.announcements; }
+    QString applicationMenuLabel() const { return m_menu.applicationMenuLabel; }
+    QString quitLabel() const { return m_menu.quitLabel; }
+    QString editMenuLabel() const { return m_menu.editLabel; }
+    QString helpMenuLabel() const { return m_menu.helpLabel; }
+    // A menu label's text for screen readers, without its mnemonic marks.
+    Q_INVOKABLE static QString spokenMenuText(const QString& label) { return withoutMnemonic(label); }
     QString chooserTitle() const { return QStringLiteral("Fernwhistle"); }
     QString chooserPrompt() const;
     QString chooserSaveFailedText() const;

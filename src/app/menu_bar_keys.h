@@ -1,0 +1,16 @@
+#pragma once
+
+namespace fw {
+
+// The menu bar from the keyboard, as in the desktop's other programs: F10
+// opens the first menu with its first item highlighted (and closes an open
+// one), Left and Right go to the neighbouring menu, whose first item is
+// then highlighted, as it is when Alt and a title's mnemonic open a menu.
+// Qt Quick's menu bar does the rest: Up and Down move between items, Space
+// (and Return, through the button Return key) runs one, Escape closes the
+// menu and gives the focus back to the control that had it. Installed once
+// for the whole application (further calls do nothing); windows without a
+// menu bar are left alone.
+void installMenuBarKeys();
+
+} // namespace fw

@@ -1,0 +1,258 @@
+// The menu bar without a mouse and with a screen reader, in both languages:
+// F10 opens the first menu at its first item, Left and Right go from menu
+// to menu (round the bar), Up and Down from item to item, Return runs the
+// highlighted item and Escape gives the focus back to the control that had
+// it. The titles' Alt mnemonics open their menus where a title has a Latin
+// letter. Screen readers find every title and item by its text and can
+// press it.
+#include "support/driven_window.h"
+
+#include "app/help/fernwhistle_help.h"
+#include "app/shell/main_menu_texts.h"
+
+#include <QTest>
+
+namespace fw::test {
+namespace {
+
+class MenuBarKeyboard : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    bool chinese() const { return GetParam() == UILanguage::Chinese; }
+    QString text(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
+
+    QObject* menu(const QString& name) const
+    {
+        QObject* found = find(QStringLiteral("appMenuBar"))->findChild<QObject*>(name);
+        if (!found)
+            throw DrivenFailure("no menu named " + name.toStdString());
+        return found;
+    }
+
+    // The objectName of the menu that is open, empty when none is.
+    QString openMenu() const
+    {
+        QString open;
+        for (const QString& name : {QStringLiteral("applicationMenu"), QStringLiteral("editMenu"), QStringLiteral("helpMenu")}) {
+            if (menu(name)->property("visible").toBool())
+                open += name;
+        }
+        return open;
+    }
+
+    // The text of the highlighted item, which holds the keyboard focus.
+    QString highlighted() const
+    {
+        QQuickItem* focus = window->activeFocusItem();
+        if (!focus || !focus->inherits("QQuickMenuItem") || !focus->property("highlighted").toBool())
+            return {};
+        return withoutMnemonic(focus->property("text").toString());
+    }
+
+    // A menu's items, top to bottom.
+    QList<QQuickItem*> menuItems(const QString& name) const
+    {
+        QObject* open = menu(name);
+        QList<QQuickItem*> items;
+        for (int i = 0; i < open->property("count").toInt(); ++i) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(open, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+            if (item && item->inherits("QQuickMenuItem"))
+                items.append(item);
+        }
+        return items;
+    }
+
+    // The bar's titles, left to right.
+    QList<QQuickItem*> titles() const
+    {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> items{find(QStringLiteral("appMenuBar"))};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items.at(i)->inherits("QQuickMenuBarItem"))
+                found.append(items.at(i));
+            items.append(items.at(i)->childItems());
+        }
+        std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+        return found;
+    }
+
+    static bool guideShown() { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); }
+
+    void closeGuide()
+    {
+        FernwhistleHelp::shared().window()->close();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+};
+
+TEST_P(MenuBarKeyboard, F10AndTheArrowsReachEveryItemAndReturnOpensTheGuide)
+{
+    openSyncedWindow(GetParam());
+    window->resize(700, 500);
+    click("sidebarRow-courses");
+    QQuickItem* row = find("sidebarRow-courses");
+    ASSERT_TRUE(row->hasActiveFocus());
+
+    pressKey(Qt::Key_F10);
+    EXPECT_EQ(openMenu(), "applicationMenu");
+    EXPECT_EQ(highlighted(), text("退出 Fernwhistle", "Quit Fernwhistle"));
+    pressKey(Qt::Key_Right);
+    EXPECT_EQ(openMenu(), "editMenu");
+    EXPECT_EQ(highlighted(), text("剪切", "Cut"));
+    // Down passes over the separator; Up comes back.
+    for (int i = 0; i < 3; ++i)
+        pressKey(Qt::Key_Down);
+    EXPECT_EQ(highlighted(), text("全选", "Select All"));
+    saveScreenshot("menu-bar-edit-700x500");
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(highlighted(), text("粘贴", "Paste"));
+    pressKey(Qt::Key_Right);
+    EXPECT_EQ(openMenu(), "helpMenu");
+    EXPECT_EQ(highlighted(), text("Fernwhistle 使用手册", "Fernwhistle guide"));
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(highlighted(), text("公告与更新", "Announcements and updates"));
+    // Round the bar both ways.
+    pressKey(Qt::Key_Right);
+    EXPECT_EQ(openMenu(), "applicationMenu");
+    pressKey(Qt::Key_Left);
+    EXPECT_EQ(openMenu(), "helpMenu");
+    EXPECT_EQ(highlighted(), text("Fernwhistle 使用手册", "Fernwhistle guide"));
+
+    // Escape closes the menu and the focus is back where it was; so does
+    // F10 pressed again.
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(openMenu(), "");
+    EXPECT_TRUE(row->hasActiveFocus());
+    pressKey(Qt::Key_F10);
+    EXPECT_EQ(openMenu(), "applicationMenu");
+    pressKey(Qt::Key_F10);
+    EXPECT_EQ(openMenu(), "");
+    EXPECT_TRUE(row->hasActiveFocus());
+
+    // Return runs the highlighted item: the guide opens.
+    delete FernwhistleHelp::shared().window();
+    pressKey(Qt::Key_F10);
+    pressKey(Qt::Key_Left);
+    ASSERT_EQ(highlighted(), text("Fernwhistle 使用手册", "Fernwhistle guide"));
+    pressKey(Qt::Key_Return);
+    waitUntil([] { return guideShown(); }, "the guide");
+    EXPECT_EQ(openMenu(), "");
+    closeGuide();
+    EXPECT_TRUE(row->hasActiveFocus());
+    EXPECT_TRUE(isShown("coursesPage"));
+}
+
+// Alt and a title's marked letter open its menu at its first item. The
+// English titles mark their first letters; the Chinese ones have no Latin
+// letter, so only the program's name opens with Alt there.
+TEST_P(MenuBarKeyboard, MnemonicsOpenTheirMenusWhereTheTitlesHaveALetter)
+{
+    openSyncedWindow(GetParam());
+    click("sidebarRow-today");
+
+    pressKey(Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(openMenu(), "applicationMenu");
+    EXPECT_EQ(highlighted(), text("退出 Fernwhistle", "Quit Fernwhistle"));
+    pressKey(Qt::Key_Escape);
+
+    pressKey(Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(openMenu(), chinese() ? "" : "helpMenu");
+    if (!chinese()) {
+        EXPECT_EQ(highlighted(), "Fernwhistle guide");
+        pressKey(Qt::Key_Escape);
+    }
+    pressKey(Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(openMenu(), chinese() ? "" : "editMenu");
+    if (!chinese())
+        EXPECT_EQ(highlighted(), "Cut");
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(find("sidebarRow-today")->hasActiveFocus());
+    saveScreenshot("menu-bar-titles");
+}
+
+// While a sheet is open it keeps the keyboard: F10 leaves the menus shut.
+TEST_P(MenuBarKeyboard, AnOpenSheetKeepsTheKeyboard)
+{
+    openSyncedWindow(GetParam());
+    click("sidebarRow-activity");
+    const QString link = text("查看任务详情", "View task details");
+    QQuickItem* row = nullptr;
+    for (QQuickItem* candidate : findShownWithPrefix("activityRow-")) {
+        if (!row && visibleText(candidate).contains(link))
+            row = candidate;
+    }
+    ASSERT_NE(row, nullptr) << "no feed row links to a task";
+    click(row);
+    waitUntil([&] { return isShown("taskDetailSheet"); }, "the task detail sheet");
+    pressKey(Qt::Key_F10);
+    EXPECT_EQ(openMenu(), "");
+    EXPECT_TRUE(isShown("taskDetailSheet"));
+}
+
+// Edit's commands act on the text field that had the focus before the
+// menu opened.
+TEST_P(MenuBarKeyboard, SelectAllFromTheEditMenuSelectsTheFieldsText)
+{
+    project.writeConfig({{"product_name", "Fernwhistle"}});
+    openWindow(GetParam());
+    waitUntil([&] { return isShown("firstRunScreen"); }, "the first-run form");
+    click("setupAddressField");
+    typeText("canvas.school.example");
+    QQuickItem* field = find("setupAddressField");
+    EXPECT_EQ(field->property("selectedText").toString(), "");
+
+    pressKey(Qt::Key_F10);
+    pressKey(Qt::Key_Right);
+    for (int i = 0; i < 3; ++i)
+        pressKey(Qt::Key_Down);
+    ASSERT_EQ(highlighted(), text("全选", "Select All"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(openMenu(), "");
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(field->property("selectedText").toString(), "canvas.school.example");
+}
+
+// What a screen reader finds: each title by its text, pressable, opening its
+// menu; each item by its text, as a menu item, pressable, running its
+// command.
+TEST_P(MenuBarKeyboard, ScreenReadersNameAndPressTitlesAndItems)
+{
+    openSyncedWindow(GetParam());
+    QStringList names;
+    for (QQuickItem* title : titles()) {
+        QAccessibleInterface* face = accessible(title);
+        ASSERT_NE(face, nullptr);
+        names.append(face->text(QAccessible::Name));
+        ASSERT_NE(face->actionInterface(), nullptr);
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    ASSERT_EQ(names, QStringList({"Fernwhistle", text("编辑", "Edit"), text("帮助", "Help")}));
+
+    accessible(titles().at(2))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return openMenu() == "helpMenu"; }, "the Help menu");
+    const QList<QQuickItem*> items = menuItems("helpMenu");
+    names.clear();
+    for (QQuickItem* item : items) {
+        QAccessibleInterface* face = accessible(item);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::MenuItem);
+        names.append(face->text(QAccessible::Name));
+        ASSERT_NE(face->actionInterface(), nullptr);
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    ASSERT_EQ(names, QStringList({text("Fernwhistle 使用手册", "Fernwhistle guide"),
+                                  text("公告与更新", "Announcements and updates")}));
+
+    delete FernwhistleHelp::shared().window();
+    accessible(items.at(0))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    waitUntil([] { return guideShown(); }, "the guide");
+    EXPECT_EQ(openMenu(), "");
+    closeGuide();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, MenuBarKeyboard, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
+} // namespace
+} // namespace fw::test
