@@ -1,6 +1,7 @@
 #include "qml_engine_setup.h"
 
 #include "button_return_key.h"
+#include "focus_in_view.h"
 #include "menu_bar_keys.h"
 
 #include <QQmlEngine>
@@ -20,6 +21,8 @@ void configureQmlEngine(QQmlEngine& engine)
     installButtonReturnKey();
     // F10 and the arrow keys reach the menu bar.
     installMenuBarKeys();
+    // Tab scrolls the control it reaches into view.
+    installFocusInView();
 }
 
 } // namespace fw
