@@ -1,15 +1,21 @@
 // "Share feedback" as a student uses it: the settings link opens the
 // feedback window; secrets typed into the description never reach the
 // preview for the developer, the copied text or the exported bundle, whose
-// every file is unpacked and searched. Both languages.
+// every file is unpacked and searched; the review sheet shows the exact
+// record, queues it only after the student confirms having checked it, and
+// the receiver gets that record. Both languages.
 #include "support/driven_window.h"
+#include "support/loopback_http_server.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "../product/zip_contents.h"
 #include "app/product/fernwhistle_feedback.h"
+#include "product/feedback_document.h"
 #include "product/feedback_receiver.h"
+#include "product/feedback_redaction.h"
+#include "product/services/telemetry/product_telemetry_client.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,12 +23,13 @@
 namespace fw::test {
 namespace {
 
-class ConfiguredReceiver final : public FeedbackReceiver {
-public:
-    bool feedbackConfigured() const override { return true; }
-    QString appVersion() const override { return QStringLiteral("1.0"); }
-    QString appBuild() const override { return QStringLiteral("1"); }
-};
+// The receiver acknowledges exactly the message it was sent.
+HttpAnswer acknowledgeFeedback(const HttpRequest& request)
+{
+    const Json body = Json::parse(request.body.toStdString());
+    return HttpAnswer::of(200, QByteArray::fromStdString(
+                                   Json{{"schema", 1}, {"acknowledged_ids", Json::array({body["feedback_id"]})}}.dump()));
+}
 
 const QString kToken = QStringLiteral("sk9Q2x7LmN4pR8tV1wY5zA3bC6dE0fG");
 const QString kPassword = QStringLiteral("hunter2-Secret");
@@ -33,7 +40,18 @@ protected:
     void SetUp() override
     {
         DrivenWindowTest::SetUp();
-        FeedbackReceiver::setCurrent(&m_receiver);
+        server.setHandler(acknowledgeFeedback);
+        ProductDeployment deployment;
+        deployment.endpoint = server.url();
+        deployment.receiverName = QStringLiteral("Loopback Lab");
+        deployment.retentionDays = 7;
+        deployment.policyConfirmed = true;
+        deployment.feedbackPolicyConfirmed = true;
+        deployment.feedbackRetentionDays = 90;
+        deployment.localFixture = true;
+        client = std::make_unique<ProductTelemetryClient>(telemetryFolder(), deployment, QStringLiteral("1.2.3"),
+                                                          QStringLiteral("45"), true, clock, redactOutgoingFeedbackText);
+        FeedbackReceiver::setCurrent(client.get());
         FeedbackModel* model = FernwhistleFeedback::shared().model();
         model->setDescription(QString());
         model->setIncludeDiagnostics(false);
@@ -44,6 +62,32 @@ protected:
         FernwhistleFeedback::shared().model()->chooseSaveFile = {};
         FeedbackReceiver::setCurrent(nullptr);
         DrivenWindowTest::TearDown();
+        client.reset();
+    }
+
+    bool chinese() const { return GetParam() == UILanguage::Chinese; }
+    QString text(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
+    QString telemetryFolder() const { return project.filePath(QStringLiteral("data/product_telemetry")); }
+
+    // Types the description and opens the review sheet from the preview
+    // button.
+    void openReview(QQuickWindow* feedback, const QString& description)
+    {
+        click(find("feedbackDescription", feedback));
+        typeText(description, feedback);
+        QQuickItem* previewButton = find("feedbackPreviewButton", feedback);
+        waitUntil([&] { return previewButton->property("enabled").toBool(); }, "the preview button enabled");
+        click(previewButton);
+        waitUntil([&] { return isShown("feedbackReviewText", feedback); }, "the review sheet");
+    }
+
+    // The record the sheet shows, read back.
+    Json shownRecord(QQuickWindow* feedback) const
+    {
+        const auto record = parseJsonObject(visibleText(find("feedbackReviewText", feedback)).toUtf8());
+        if (!record)
+            throw DrivenFailure("the review sheet shows no JSON record");
+        return *record;
     }
 
     QQuickWindow* openFeedback()
@@ -65,8 +109,8 @@ protected:
             EXPECT_FALSE(text.contains(secret)) << where << " holds " << secret.toStdString();
     }
 
-private:
-    ConfiguredReceiver m_receiver;
+    LoopbackHttpServer server;
+    std::unique_ptr<ProductTelemetryClient> client;
 };
 
 TEST_P(FeedbackWindow, SecretsNeverLeaveInThePreviewTheCopyOrTheBundle)
@@ -89,13 +133,14 @@ TEST_P(FeedbackWindow, SecretsNeverLeaveInThePreviewTheCopyOrTheBundle)
     waitUntil([&] { return previewButton->property("enabled").toBool(); }, "the preview button enabled");
 
     click(previewButton);
-    waitUntil([&] { return isShown("feedbackPreviewMessage", feedback); }, "the preview");
-    const QString preview = visibleText(find("feedbackPreviewMessage", feedback));
+    waitUntil([&] { return isShown("feedbackReviewText", feedback); }, "the preview");
+    const QString preview = visibleText(find("feedbackReviewText", feedback));
     // The outgoing pass runs over the locally redacted text.
-    EXPECT_TRUE(preview.startsWith(QStringLiteral("Deadline wrong. [已移除敏感内容]"))) << preview.toStdString();
+    const QString message = stringValue(shownRecord(feedback), "message");
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Deadline wrong. [已移除敏感内容]"))) << message.toStdString();
     expectNoSecrets(preview, "the preview");
-    click(find("feedbackPreviewClose", feedback));
-    waitUntil([&] { return !isShown("feedbackPreviewMessage", feedback); }, "the preview closed");
+    click(find("feedbackReviewClose", feedback));
+    waitUntil([&] { return !isShown("feedbackReviewText", feedback); }, "the preview closed");
 
     click(find("feedbackCopyButton", feedback));
     waitUntil([&] { return isShown("feedbackMessage", feedback); }, "the copy message");
@@ -143,6 +188,103 @@ TEST_P(FeedbackWindow, ABlankDescriptionKeepsThePreviewDisabled)
     settle();
     EXPECT_FALSE(find("feedbackPreviewButton", feedback)->property("enabled").toBool());
     EXPECT_FALSE(isShown("feedbackNotConfigured", feedback));
+}
+
+TEST_P(FeedbackWindow, TheReviewSheetQueuesTheRecordItShowsOnlyOnceConfirmed)
+{
+    openSyncedWindow(GetParam());
+    QQuickWindow* feedback = openFeedback();
+    openReview(feedback, QStringLiteral("The due time looks an hour off."));
+
+    const QStringList lines = visibleText(find("feedbackReviewSheet", feedback)).split(QLatin1Char('\n'));
+    for (const QString& expected :
+         {text("确认待发送内容", "Review content to send"), text("关闭", "Close"),
+          text("仅发送下列内容。不会附带原诊断包、课程记录或匿名统计标识。",
+               "Only the content below is sent. No original diagnostic bundle, course records or usage-statistics ID "
+               "is attached."),
+          text("主动反馈保留90天，到期按小时从服务数据库自动删除；失败可能延迟。在线删除后，Cloudflare免费版备份恢复历史可能额外保留最长7天。",
+               "Reviewed feedback is retained for 90 days and expired rows are deleted hourly; failures may delay "
+               "deletion. After online deletion, Cloudflare Free backup recovery history may additionally persist for "
+               "up to 7 days."),
+          text("我已核对全文，并移除了私人信息。", "I reviewed the full text and removed private information."),
+          text("全文不得包含课程/作业名称、课程代码、老师、邮箱、成绩或凭据。",
+               "Do not include course/assignment names, course codes, teachers, emails, grades or credentials."),
+          text("过滤器只能识别常见格式，不能识别所有私人名称。请检查实际发送全文。",
+               "The filter recognizes common formats, not every private name. Review the complete outgoing text."),
+          text("确认并发送此反馈", "Confirm and send this feedback")})
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+    EXPECT_FALSE(isShown("feedbackReviewQueued", feedback));
+    EXPECT_FALSE(isShown("feedbackReviewFailed", feedback));
+
+    // Exactly the record that will be queued, keys sorted.
+    const Json record = shownRecord(feedback);
+    EXPECT_EQ(record.size(), 8u);
+    EXPECT_EQ(record["schema"], 1);
+    EXPECT_EQ(record["reviewed"], true);
+    EXPECT_EQ(stringValue(record, "category"), QStringLiteral("missing_task"));
+    EXPECT_EQ(stringValue(record, "message"), QStringLiteral("The due time looks an hour off."));
+    EXPECT_EQ(stringValue(record, "app_version"), QStringLiteral("1.2.3"));
+    EXPECT_EQ(stringValue(record, "app_build"), QStringLiteral("45"));
+    EXPECT_EQ(stringValue(record, "occurred_at"), hourBucket(clock.now()));
+    EXPECT_TRUE(visibleText(find("feedbackReviewText", feedback)).startsWith(QStringLiteral("{\n  \"app_build\": \"45\"")));
+
+    QQuickItem* confirm = find("feedbackReviewConfirm", feedback);
+    EXPECT_FALSE(confirm->isEnabled()) << "nothing is sent before the student confirms having checked it";
+    feedback->resize(feedback->minimumSize());
+    settle();
+    saveScreenshot(QStringLiteral("feedback-review"), feedback);
+    click(find("feedbackReviewChecked", feedback));
+    waitUntil([&] { return confirm->isEnabled(); }, "the confirm button enabled");
+    click(confirm);
+    waitUntil([&] { return isShown("feedbackReviewQueued", feedback); }, "the queued note");
+    EXPECT_EQ(visibleText(find("feedbackReviewQueued", feedback)),
+              text("已保存至待发送队列；排队不代表开发者已收到。",
+                   "Saved to the outgoing queue. Queuing does not mean the developer received it."));
+    EXPECT_FALSE(confirm->isEnabled()) << "a queued message cannot be queued again";
+    EXPECT_FALSE(isShown("feedbackReviewFailed", feedback));
+
+    waitUntil([&] { return server.requests().size() == 1 && client->status().lastResult == ProductResult::sent; },
+              "the receiver's acknowledgement");
+    EXPECT_EQ(server.requests().at(0).path, "/v1/feedback");
+    EXPECT_EQ(Json::parse(server.requests().at(0).body.toStdString()), record);
+    click(find("feedbackReviewClose", feedback));
+    waitUntil([&] { return !isShown("feedbackReviewText", feedback); }, "the sheet closed");
+}
+
+TEST_P(FeedbackWindow, ClosingSendsNothingAndAFailedSaveCanBeRetried)
+{
+    // A file where the queue's folder belongs: nothing can be saved.
+    project.writeFile(QStringLiteral("data/product_telemetry"), "in the way");
+    openSyncedWindow(GetParam());
+    QQuickWindow* feedback = openFeedback();
+    openReview(feedback, QStringLiteral("Timetable shows Friday twice."));
+    click(find("feedbackReviewChecked", feedback));
+    click(find("feedbackReviewClose", feedback));
+    waitUntil([&] { return !isShown("feedbackReviewText", feedback); }, "the sheet closed");
+
+    // Opened again: a fresh review, nothing checked. Escape closes it too.
+    click(find("feedbackPreviewButton", feedback));
+    waitUntil([&] { return isShown("feedbackReviewText", feedback); }, "the review sheet again");
+    EXPECT_FALSE(find("feedbackReviewChecked", feedback)->property("checked").toBool());
+    EXPECT_FALSE(find("feedbackReviewConfirm", feedback)->isEnabled());
+    pressKey(Qt::Key_Escape, Qt::NoModifier, feedback);
+    waitUntil([&] { return !isShown("feedbackReviewText", feedback); }, "the sheet closed by Escape");
+    settle();
+    EXPECT_TRUE(client->stateSnapshot().feedback.isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    click(find("feedbackPreviewButton", feedback));
+    waitUntil([&] { return isShown("feedbackReviewText", feedback); }, "the review sheet a third time");
+    click(find("feedbackReviewChecked", feedback));
+    QQuickItem* confirm = find("feedbackReviewConfirm", feedback);
+    click(confirm);
+    waitUntil([&] { return isShown("feedbackReviewFailed", feedback); }, "the failure note");
+    EXPECT_EQ(visibleText(find("feedbackReviewFailed", feedback)),
+              text("未保存反馈，请稍后重试或使用原导出方式。",
+                   "Feedback was not saved. Retry later or use the existing export."));
+    EXPECT_FALSE(isShown("feedbackReviewQueued", feedback));
+    EXPECT_TRUE(confirm->isEnabled()) << "a failed save can be tried again";
+    EXPECT_TRUE(server.requests().isEmpty()) << "nothing unsaved is sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, FeedbackWindow, ::testing::Values(UILanguage::Chinese, UILanguage::English),

@@ -139,6 +139,8 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
     store = std::make_unique<WhistleStore>(project.path(), storeServices);
     BetaUsageStore::setCurrent(store->usageStore());
     waitForIdle(*store);
+    if (beforeWindow)
+        beforeWindow(*store);
 
     m_owner = std::make_unique<QObject>();
     m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -240,13 +242,13 @@ QString DrivenWindowTest::visibleText(QQuickItem* item)
     return texts.join(QLatin1Char('\n'));
 }
 
-void DrivenWindowTest::saveScreenshot(const QString& name) const
+void DrivenWindowTest::saveScreenshot(const QString& name, QQuickWindow* in) const
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
     QDir().mkpath(dir);
     const QString language = m_preference->current() == UILanguage::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
     const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, name, language);
-    if (!window->grabWindow().save(path))
+    if (!(in ? in : window)->grabWindow().save(path))
         throw DrivenFailure("could not save the screenshot " + path.toStdString());
 }
 

@@ -94,8 +94,9 @@ protected:
     // Everything the window shows as text.
     QString windowText(QQuickWindow* in = nullptr) const;
     // Saves what the window shows as <build>/screenshots/<name>-<zh|en>.png
-    // for a reviewer, in the language the interface is in.
-    void saveScreenshot(const QString& name) const;
+    // for a reviewer, in the language the interface is in (the main window
+    // unless another is given).
+    void saveScreenshot(const QString& name, QQuickWindow* in = nullptr) const;
 
     // --- Input -------------------------------------------------------------
     // A left click at the item's centre, after scrolling it into view;
@@ -132,6 +133,9 @@ protected:
     // The store's connection controller, set before the window opens; left
     // empty the fixture's recording controller (controllerLog) serves.
     std::function<std::unique_ptr<ExternalConnectionController>(const ExternalRuntime&)> makeController;
+    // Runs once the store exists, before the window is made: where the
+    // desktop run makes the services whose views the window shows.
+    std::function<void(WhistleStore&)> beforeWindow;
 
     std::unique_ptr<WhistleStore> store;
     MainWindowParts parts;

@@ -166,8 +166,6 @@ QVariantMap FeedbackModel::texts() const
         {QStringLiteral("notConfigured"),
          text(u"接收方尚未配置，当前不发送；仍可复制或导出反馈。",
               u"Receiver is not configured. Nothing is sent; copy or export remains available.")},
-        {QStringLiteral("previewTitle"), text(u"发送给开发者的内容", u"What the developer would receive")},
-        {QStringLiteral("previewClose"), text(u"关闭", u"Close")},
     };
 }
 
@@ -291,11 +289,6 @@ void FeedbackModel::receiverUpdated()
     Q_EMIT previewEnabledChanged();
 }
 
-QString FeedbackModel::previewMessage() const
-{
-    return m_remotePreview ? stringValue(*m_remotePreview, "message") : QString();
-}
-
 void FeedbackModel::prepareRemotePreview()
 {
     const FeedbackReceiver* receiver = FeedbackReceiver::current();
@@ -312,6 +305,10 @@ void FeedbackModel::prepareRemotePreview()
                            {"category", feedbackCategoryKey(m_category).toStdString()},
                            {"message", outgoing.toStdString()},
                            {"reviewed", true}};
+    // Every preview starts a fresh review: nothing checked, nothing sent.
+    if (m_review)
+        m_review->deleteLater();
+    m_review = new ProductFeedbackReview(*m_remotePreview, this);
     Q_EMIT remotePreviewChanged();
 }
 
@@ -319,6 +316,8 @@ void FeedbackModel::dismissPreview()
 {
     if (!m_remotePreview)
         return;
+    // The review stays with the closing sheet until the next preview
+    // replaces it.
     m_remotePreview.reset();
     Q_EMIT remotePreviewChanged();
 }

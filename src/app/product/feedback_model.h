@@ -7,6 +7,7 @@
 
 #include "core/json_document.h"
 #include "platform/save_file_chooser.h"
+#include "product_feedback_review.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,7 +38,7 @@ class FeedbackModel : public QObject {
     Q_PROPERTY(bool previewEnabled READ previewEnabled NOTIFY previewEnabledChanged)
     Q_PROPERTY(bool receiverConfigured READ receiverConfigured NOTIFY receiverChanged)
     Q_PROPERTY(bool previewShown READ previewShown NOTIFY remotePreviewChanged)
-    Q_PROPERTY(QString previewMessage READ previewMessage NOTIFY remotePreviewChanged)
+    Q_PROPERTY(fw::ProductFeedbackReview* review READ review NOTIFY remotePreviewChanged)
 public:
     explicit FeedbackModel(QObject* parent = nullptr);
 
@@ -73,7 +74,9 @@ public:
     bool receiverConfigured() const;
     bool previewEnabled() const;
     bool previewShown() const { return m_remotePreview.has_value(); }
-    QString previewMessage() const;
+    // The review of the last preview (null before the first); the sheet
+    // shows while previewShown.
+    ProductFeedbackReview* review() const { return m_review; }
     const std::optional<Json>& remotePreview() const { return m_remotePreview; }
 
     Q_INVOKABLE void copyFeedbackText();
@@ -118,6 +121,7 @@ private:
     QString m_message;
     Json m_diagnostics = Json::object();
     std::optional<Json> m_remotePreview;
+    QPointer<ProductFeedbackReview> m_review;
     std::optional<FileChooserAnswer> m_pendingSave;
     QPointer<UILanguagePreference> m_language;
 };

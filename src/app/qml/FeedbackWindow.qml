@@ -156,39 +156,11 @@ Window {
     }
 
     // What the developer would receive, for the student to review.
-    Popup {
-        id: preview
-        objectName: "feedbackPreviewSheet"
-        anchors.centerIn: parent
-        width: Math.min(window.width - 48, 500)
-        modal: true
-        visible: window.model.previewShown
-        closePolicy: Popup.CloseOnEscape
+    FeedbackReviewSheet {
+        review: window.model.review
+        readonly property bool wanted: window.model.previewShown
+        onWantedChanged: wanted ? open() : close()
         onClosed: window.model.dismissPreview()
-
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 12
-            Label {
-                text: window.model.texts.previewTitle
-                font.weight: Font.DemiBold
-                textFormat: Text.PlainText
-            }
-            AppTextArea {
-                objectName: "feedbackPreviewMessage"
-                Layout.fillWidth: true
-                readOnly: true
-                wrapMode: TextEdit.Wrap
-                textFormat: TextEdit.PlainText
-                text: window.model.previewMessage
-            }
-            AppButton {
-                objectName: "feedbackPreviewClose"
-                Layout.alignment: Qt.AlignRight
-                text: window.model.texts.previewClose
-                onClicked: window.model.dismissPreview()
-            }
-        }
     }
 
     FileDialog {

@@ -264,6 +264,50 @@ TEST_F(AnnouncementClientTest, FullDismissListAndStorageFailures)
     EXPECT_EQ(client->activeItems().size(), 1);
 }
 
+TEST_F(AnnouncementClientTest, SeenAndDismissedHoldTwoThousandIdsUntilTheFeedDropsThem)
+{
+    answer = HttpAnswer::of(200, feed({item("n1"), item("u1", "update", "important")}));
+    auto client = makeClient(deployment());
+    ASSERT_EQ(check(*client), QStringLiteral("ready"));
+    // Both lists full of ids of items long gone, as a memory file can hold
+    // them between checks.
+    AnnouncementMemory full = client->memory();
+    for (int i = 0; i < 2000; ++i) {
+        full.seen.append(QStringLiteral("gone-seen-%1").arg(i));
+        full.dismissed.append(QStringLiteral("gone-dismissed-%1").arg(i));
+    }
+    const auto writeMemory = [&](const AnnouncementMemory& memory) {
+        QFile file(memoryFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(memory.encode().dump()));
+    };
+    writeMemory(full);
+    client = makeClient(deployment());
+    ASSERT_EQ(client->memory(), full) << "2000 ids in each list are within bounds";
+    const auto pending = client->pendingAlertItem();
+    ASSERT_TRUE(pending);
+    EXPECT_FALSE(client->markSeen(*pending)) << "a full seen list takes no more, so no alert is shown";
+    const ProductAnnouncement n1 = client->activeItems().at(0);
+    EXPECT_FALSE(client->dismiss(n1));
+    EXPECT_EQ(client->activeItems().size(), 2) << "the item stays visible";
+    EXPECT_EQ(client->memory(), full) << "nothing changed";
+
+    // One id more than the limit: the stored memory is not used at all.
+    AnnouncementMemory over = full;
+    over.dismissed.append(QStringLiteral("one-too-many"));
+    writeMemory(over);
+    EXPECT_EQ(makeClient(deployment())->memory(), AnnouncementMemory::fresh(deployment()));
+
+    // The next accepted feed forgets the ids of items no longer in it, so
+    // alerts and dismissals work again.
+    ASSERT_EQ(check(*client), QStringLiteral("ready"));
+    EXPECT_TRUE(client->memory().seen.isEmpty());
+    EXPECT_TRUE(client->memory().dismissed.isEmpty());
+    EXPECT_TRUE(client->markSeen(*pending));
+    EXPECT_TRUE(client->dismiss(n1));
+    EXPECT_EQ(client->activeItems().size(), 1);
+}
+
 TEST_F(AnnouncementClientTest, StoredMemoryIsReadOnlyWithinItsBounds)
 {
     auto client = makeClient(deployment());

@@ -1,3 +1,4 @@
+#include "product/feedback_document.h"
 #include "product/services/telemetry/product_telemetry_client.h"
 #include "product/services/telemetry/telemetry_checks.h"
 #include "support/fake_clock.h"
@@ -101,7 +102,7 @@ protected:
 
     ReviewedProductFeedback feedback() const
     {
-        return {1, newLowercaseUUID(), telemetryHourBucket(clock.now()), QStringLiteral("1.2.3"), QStringLiteral("45"),
+        return {1, newLowercaseUUID(), hourBucket(clock.now()), QStringLiteral("1.2.3"), QStringLiteral("45"),
                 QStringLiteral("deadline"), QStringLiteral("The due time looks an hour off."), true};
     }
 
@@ -333,17 +334,17 @@ TEST_F(TelemetryClientTest, StoredQueueIsCheckedWhenRead)
     ProductEvent stale;
     stale.event_id = newLowercaseUUID();
     stale.event = ProductEventName::app_open;
-    stale.occurred_at = telemetryHourBucket(clock.now());
+    stale.occurred_at = hourBucket(clock.now());
     stale.source = QStringLiteral("app");
     stale.app_version = QStringLiteral("1.2.3");
     stale.app_build = QStringLiteral("45");
     stale.installation_id = *state.installationID;
     ProductEvent future = stale;
     future.event_id = newLowercaseUUID();
-    future.occurred_at = telemetryHourBucket(clock.now().addSecs(25 * 3600));
+    future.occurred_at = hourBucket(clock.now().addSecs(25 * 3600));
     ProductEvent old = stale;
     old.event_id = newLowercaseUUID();
-    old.occurred_at = telemetryHourBucket(clock.now().addDays(-31));
+    old.occurred_at = hourBucket(clock.now().addDays(-31));
     state.events = {stale, future, old};
     QFile file(queueFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -374,6 +375,51 @@ TEST_F(TelemetryClientTest, StoredQueueIsCheckedWhenRead)
     EXPECT_FALSE(QFileInfo::exists(directory()));
 }
 
+TEST_F(TelemetryClientTest, AFullQueueKeepsItsFirstLaunchEvent)
+{
+    // The receiver holds everything back, so the queue fills.
+    server.setHandler([](const HttpRequest&) { return HttpAnswer::of(503, QByteArray()); });
+    auto client = makeClient();
+    client->acknowledgeNotice(true);
+    settleUntil(*client, [&] { return client->status().lastResult == ProductResult::retryPending; });
+    for (int i = 0; i < 198; ++i)
+        client->recordConnectionResult(ProductOutcome::success, std::nullopt);
+    ProductQueueState state = client->stateSnapshot();
+    ASSERT_EQ(state.events.size(), 200);
+    ASSERT_EQ(state.events.at(0).event, ProductEventName::first_launch);
+    ASSERT_EQ(state.events.at(1).event, ProductEventName::app_launch);
+
+    client->recordConnectionResult(ProductOutcome::failure, ProductFailure::unknown);
+    state = client->stateSnapshot();
+    ASSERT_EQ(state.events.size(), 200);
+    EXPECT_EQ(state.events.at(0).event, ProductEventName::first_launch) << "the first launch is never evicted";
+    EXPECT_EQ(state.events.at(1).event, ProductEventName::connection_result) << "the oldest other event goes";
+    EXPECT_EQ(state.events.constLast().failure_class, ProductFailure::unknown);
+    EXPECT_EQ(state.dropped, 1);
+    client.reset();
+    EXPECT_TRUE(makeClient()->stateSnapshot().events == state.events) << "the full queue is read back whole";
+
+    // A stored queue of nothing but first launches (a damaged or foreign
+    // file) cannot make room: the new event is the one dropped, and the
+    // file stays within its bounds.
+    ProductEvent first = state.events.at(0);
+    state.events.clear();
+    for (int i = 0; i < 200; ++i) {
+        first.event_id = newLowercaseUUID();
+        state.events.append(first);
+    }
+    QFile file(queueFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::fromStdString(state.encode().dump()));
+    file.close();
+    auto stuck = makeClient();
+    stuck->recordConnectionResult(ProductOutcome::success, std::nullopt);
+    EXPECT_TRUE(stuck->stateSnapshot().events == state.events);
+    EXPECT_EQ(stuck->stateSnapshot().dropped, state.dropped + 1);
+    stuck.reset();
+    EXPECT_EQ(makeClient()->stateSnapshot().events.size(), 200) << "the stored queue is still readable";
+}
+
 TEST(TelemetryChecksTest, Patterns)
 {
     EXPECT_EQ(sanitizedVersion(QStringLiteral("1.2.3-beta1")), QStringLiteral("1.2.3-beta1"));
@@ -384,7 +430,6 @@ TEST(TelemetryChecksTest, Patterns)
     EXPECT_TRUE(isUUIDv4(QStringLiteral("6F9619FF-8B86-4011-B42D-00C04FC964FF")));
     EXPECT_FALSE(isUUIDv4(QStringLiteral("6F9619FF-8B86-1011-B42D-00C04FC964FF")));
     const QDateTime now(QDate(2026, 9, 14), QTime(21, 59, 59), QTimeZone::utc());
-    EXPECT_EQ(telemetryHourBucket(now), QStringLiteral("2026-09-14T21:00:00Z"));
     EXPECT_TRUE(isHourBucket(QStringLiteral("2026-09-15T21:00:00Z"), now));
     EXPECT_FALSE(isHourBucket(QStringLiteral("2026-09-15T23:00:00Z"), now));
     EXPECT_FALSE(isHourBucket(QStringLiteral("2026-08-14T21:00:00Z"), now));

@@ -2,6 +2,7 @@
 
 #include "platform/bounded_file.h"
 #include "platform/secure_file.h"
+#include "product/feedback_document.h"
 #include "product/services/telemetry/telemetry_checks.h"
 
 #include <QDir>
@@ -102,6 +103,8 @@ ProductTelemetryClient::~ProductTelemetryClient()
 {
     if (currentClient() == this)
         currentClient() = nullptr;
+    if (FeedbackReceiver::current() == this)
+        FeedbackReceiver::setCurrent(nullptr);
     m_inFlight.reset();
     m_retryWork.reset();
 }
@@ -271,6 +274,19 @@ void ProductTelemetryClient::enqueueFeedback(const ReviewedProductFeedback& feed
     });
 }
 
+void ProductTelemetryClient::enqueueReviewedFeedback(const Json& record, std::function<void(bool)> completion)
+{
+    if (const std::optional<ReviewedProductFeedback> feedback = ReviewedProductFeedback::decode(record)) {
+        enqueueFeedback(*feedback, std::move(completion));
+        return;
+    }
+    QPointer<ProductTelemetryClient> self(this);
+    runOnMainThread([self, completion] {
+        if (self && completion)
+            completion(false);
+    });
+}
+
 void ProductTelemetryClient::requestFlush(bool force)
 {
     m_queue.async([this, force] { flush(force); });
@@ -306,7 +322,7 @@ void ProductTelemetryClient::recordEvent(ProductEventName name, const QString& e
     ProductEvent event;
     event.event_id = eventID;
     event.event = name;
-    event.occurred_at = telemetryHourBucket(now);
+    event.occurred_at = hourBucket(now);
     event.source = QStringLiteral("app");
     event.app_version = m_version;
     event.app_build = m_build;
@@ -323,10 +339,13 @@ void ProductTelemetryClient::recordEvent(ProductEventName name, const QString& e
         const auto evicted = std::find_if(m_state.events.begin(), m_state.events.end(), [](const ProductEvent& queued) {
             return queued.event != ProductEventName::first_launch;
         });
-        if (evicted != m_state.events.end()) {
-            m_state.events.erase(evicted);
-            ++m_state.dropped;
-        }
+        ++m_state.dropped;
+        // A queue of nothing but first launches (only a damaged or foreign
+        // file holds more than one) has no room to make: the new event is
+        // the one dropped, so the file never outgrows what is read back.
+        if (evicted == m_state.events.end())
+            return;
+        m_state.events.erase(evicted);
     }
     m_state.events.append(event);
 }

@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/serial_queue.h"
+#include "product/feedback_receiver.h"
 #include "product/services/restricted_network.h"
 #include "product/services/telemetry/product_deployment.h"
 #include "product/services/telemetry/product_records.h"
@@ -27,7 +28,7 @@
 
 namespace fw {
 
-class ProductTelemetryClient : public QObject {
+class ProductTelemetryClient : public QObject, public FeedbackReceiver {
     Q_OBJECT
 public:
     // The redaction a reviewed feedback message must already have had.
@@ -43,10 +44,12 @@ public:
 
     // Main thread.
     const ProductClientStatus& status() const { return m_status; }
-    bool feedbackConfigured() const { return m_deployment.isFeedbackConfigured(); }
+    bool feedbackConfigured() const override { return m_deployment.isFeedbackConfigured(); }
     const ProductDeployment& deployment() const { return m_deployment; }
     QString version() const { return m_version; }
     QString build() const { return m_build; }
+    QString appVersion() const override { return m_version; }
+    QString appBuild() const override { return m_build; }
 
     // Queued onto the client queue; each returns at once.
     void recordLaunchEventsThenFlush();
@@ -59,6 +62,8 @@ public:
     // The completion runs on the main thread with whether the message was
     // queued and written.
     void enqueueFeedback(const ReviewedProductFeedback& feedback, std::function<void(bool)> completion);
+    // The feedback window's record; one that does not decode is refused.
+    void enqueueReviewedFeedback(const Json& record, std::function<void(bool)> completion) override;
     void requestFlush(bool force);
 
     // Tests: waits until every queued operation has run.

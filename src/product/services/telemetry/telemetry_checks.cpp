@@ -4,7 +4,6 @@
 #include "core/iso8601.h"
 #include "core/regex_search.h"
 
-#include <QTimeZone>
 #include <QUuid>
 
 namespace fw {
@@ -36,11 +35,6 @@ bool isHourBucket(const QString& text, const QDateTime& now)
         return false;
     const qint64 age = moment->secsTo(now);
     return age >= -86'400 && age <= 2'592'000;
-}
-
-QString telemetryHourBucket(const QDateTime& moment)
-{
-    return moment.toTimeZone(QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd'T'HH':00:00Z'"));
 }
 
 QString newLowercaseUUID()

@@ -18,8 +18,6 @@ bool isUUIDv4(const QString& text);
 // A UTC hour ("2026-09-14T09:00:00Z") at most a day ahead of now and at
 // most 30 days before it.
 bool isHourBucket(const QString& text, const QDateTime& now);
-// The UTC hour of the moment, minutes and seconds written as zero.
-QString telemetryHourBucket(const QDateTime& moment);
 // A fresh random identifier in lower case.
 QString newLowercaseUUID();
 
