@@ -66,8 +66,8 @@ bool AppDelegate::finishLaunching()
     });
     UrlOpener::install(m_urlOpener.get());
 
-    // The announcement client exists before the window, whose views show
-    // its controls only while it runs.
+    // The statistics and announcement clients exist before the window,
+    // whose views show their controls only while they run.
     m_products = std::make_unique<ProductServicesLaunch>(*m_store);
 
     const bool studentFacing = bundleFlag("FernwhistleStudentFacing");
@@ -95,8 +95,9 @@ bool AppDelegate::finishLaunching()
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
-    m_products->startWithWindow(m_window);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &AppDelegate::handleApplicationStateChange);
+    // Follows activations from here on, after the page usage above.
+    m_products->startWithWindow(m_window);
     startLaunchFlagChecks();
     return true;
 }
@@ -212,10 +213,6 @@ void AppDelegate::handleApplicationStateChange(Qt::ApplicationState state)
     }
     if (m_mainView)
         m_mainView->frame()->recordPageUsage(false);
-    // In the student build the alerts wait for the first language choice.
-    const bool languageQuestionOpen = bundleFlag("FernwhistleStudentFacing") && m_store->setupNeeded()
-        && !UILanguagePreference::shared().hasSavedChoice();
-    m_products->applicationBecameActive(languageQuestionOpen);
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
