@@ -25,7 +25,7 @@ protected:
 
     // The focused item lies inside the window and inside every flickable
     // around it; returns how far the outermost one is scrolled.
-    qreal checkShown(QQuickItem* stop) const
+    qreal checkShown(QQuickItem* stop)
     {
         // Half a pixel for rounding of fractional layouts.
         const QRectF item = sceneRect(stop).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -38,6 +38,7 @@ protected:
             EXPECT_TRUE(sceneRect(at).contains(item)) << describeItem(stop).toStdString()
                                                       << " is not wholly inside the visible part of its scrolling view";
             scrolled = at->property("contentY").toReal() + at->property("contentX").toReal();
+            sideways = std::max(sideways, at->property("contentX").toReal());
         }
         return scrolled;
     }
@@ -63,6 +64,9 @@ protected:
         }
         throw DrivenFailure("the keyboard focus did not come back round");
     }
+
+    // The farthest any view was scrolled sideways to show a stop.
+    qreal sideways = 0;
 };
 
 TEST_P(FocusScroll, EveryStopShowsWholeAtTheSmallestWindow)
@@ -80,8 +84,10 @@ TEST_P(FocusScroll, EveryStopShowsWholeAtTheSmallestWindow)
         deepest = std::max(deepest, walkChecking(key, true));
         walkChecking(key, false);
     }
-    // The pages are longer than the window: the walk had to scroll.
+    // The pages are longer than the window, and the week grid wider: the
+    // walk had to scroll down and sideways.
     EXPECT_GT(deepest, 100);
+    EXPECT_GT(sideways, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuildsAndLanguages, FocusScroll,
