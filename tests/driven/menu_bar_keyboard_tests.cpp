@@ -76,6 +76,25 @@ protected:
         return found;
     }
 
+    // Every shown element a screen reader reaches from the window, parents
+    // before their children.
+    QList<QAccessibleInterface*> accessibleTree() const
+    {
+        QAccessible::setActive(true);
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
+        if (!root)
+            throw DrivenFailure("the window has no accessibility interface");
+        QList<QAccessibleInterface*> found{root};
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            for (int c = 0; c < found.at(i)->childCount(); ++c) {
+                QAccessibleInterface* child = found.at(i)->child(c);
+                if (child && child->isValid() && !child->state().invisible)
+                    found.append(child);
+            }
+        }
+        return found;
+    }
+
     static bool guideShown() { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); }
 
     void closeGuide()
@@ -213,30 +232,39 @@ TEST_P(MenuBarKeyboard, SelectAllFromTheEditMenuSelectsTheFieldsText)
     EXPECT_EQ(field->property("selectedText").toString(), "canvas.school.example");
 }
 
-// What a screen reader finds: each title by its text, pressable, opening its
-// menu; each item by its text, as a menu item, pressable, running its
-// command.
+// What a screen reader finds, walking the window's accessibility tree: the
+// menu bar with each title by its text, pressable, opening its menu; then
+// the open menu's items by their text, as menu items, pressable, running
+// their command.
 TEST_P(MenuBarKeyboard, ScreenReadersNameAndPressTitlesAndItems)
 {
     openSyncedWindow(GetParam());
+    QAccessibleInterface* bar = nullptr;
+    for (QAccessibleInterface* face : accessibleTree()) {
+        if (face->role() == QAccessible::MenuBar && face->object() == find("appMenuBar"))
+            bar = face;
+    }
+    ASSERT_NE(bar, nullptr) << "the menu bar is not in the accessibility tree";
     QStringList names;
-    for (QQuickItem* title : titles()) {
-        QAccessibleInterface* face = accessible(title);
-        ASSERT_NE(face, nullptr);
-        names.append(face->text(QAccessible::Name));
-        ASSERT_NE(face->actionInterface(), nullptr);
-        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QAccessibleInterface* help = nullptr;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* title = bar->child(i);
+        names.append(title->text(QAccessible::Name));
+        ASSERT_NE(title->actionInterface(), nullptr);
+        EXPECT_TRUE(title->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        if (names.last() == text("帮助", "Help"))
+            help = title;
     }
     ASSERT_EQ(names, QStringList({"Fernwhistle", text("编辑", "Edit"), text("帮助", "Help")}));
 
-    accessible(titles().at(2))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    help->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     waitUntil([&] { return openMenu() == "helpMenu"; }, "the Help menu");
-    const QList<QQuickItem*> items = menuItems("helpMenu");
+    QList<QAccessibleInterface*> items;
     names.clear();
-    for (QQuickItem* item : items) {
-        QAccessibleInterface* face = accessible(item);
-        ASSERT_NE(face, nullptr);
-        EXPECT_EQ(face->role(), QAccessible::MenuItem);
+    for (QAccessibleInterface* face : accessibleTree()) {
+        if (face->role() != QAccessible::MenuItem)
+            continue;
+        items.append(face);
         names.append(face->text(QAccessible::Name));
         ASSERT_NE(face->actionInterface(), nullptr);
         EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
@@ -245,7 +273,7 @@ TEST_P(MenuBarKeyboard, ScreenReadersNameAndPressTitlesAndItems)
                                   text("公告与更新", "Announcements and updates")}));
 
     delete FernwhistleHelp::shared().window();
-    accessible(items.at(0))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    items.at(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     waitUntil([] { return guideShown(); }, "the guide");
     EXPECT_EQ(openMenu(), "");
     closeGuide();
