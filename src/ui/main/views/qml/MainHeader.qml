@@ -13,10 +13,11 @@ Rectangle {
     required property MainViewModel frame
     required property TodayPageModel today
     readonly property bool studentToday: frame.studentTodayHeader
-    // The title keeps its full width up to this; the status label gives way
-    // first when the window is narrow, down to its glyph and a few letters.
+    // The title and the date below it keep their full width up to this; the
+    // status label gives way first when the window is narrow, down to its
+    // glyph and a few letters.
     readonly property int titleWidthKept: 320
-    readonly property real titleKept: Math.min(title.implicitWidth, titleWidthKept)
+    readonly property real titleKept: Math.min(Math.max(title.implicitWidth, subtitle.implicitWidth), titleWidthKept)
     implicitHeight: row.implicitHeight + row.anchors.topMargin + row.anchors.bottomMargin
     color: studentToday ? Theme.background : palette.window
 
@@ -47,6 +48,7 @@ Rectangle {
                 elide: Text.ElideRight
             }
             Label {
+                id: subtitle
                 objectName: "headerSubtitle"
                 Layout.fillWidth: true
                 text: header.frame.headerSubtitle
