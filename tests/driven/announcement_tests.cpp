@@ -143,6 +143,26 @@ TEST_P(Announcements, ImportantUpdateIsOfferedOnceAndItsDownloadOpens)
     EXPECT_EQ(client->activeItems().size(), 2);
 }
 
+// The announcements window and the update sheet as a keyboard reaches
+// them: every control of each on the walk, named and ringed.
+TEST_P(Announcements, TheWindowAndTheUpdateSheetAreWalkedWithTheKeyboard)
+{
+    openSyncedWindow(GetParam());
+    checkFeed();
+    click("sidebarRow-settings");
+    click("announcementsSettingsButton");
+    waitUntil([&] { return announcementsWindow() && announcementsWindow()->isVisible(); }, "the announcements window");
+    waitUntil([&] { return isShown("announcementCard-update1", announcementsWindow()); }, "the update's card");
+    walkWindow(announcementsWindow());
+    announcementsWindow()->close();
+
+    window->requestActivate();
+    waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, "an active program");
+    ProductAnnouncementWindow::shared().presentImportantAnnouncement(client.get(), window);
+    // The update must be answered: no Escape, its buttons close it.
+    walkOpenSheet("announcementAlertTitle");
+}
+
 TEST_P(Announcements, NoAlertOverAnotherSheet)
 {
     openSyncedWindow(GetParam());

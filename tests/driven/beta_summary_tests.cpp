@@ -111,6 +111,10 @@ TEST_P(BetaSummary, AWeekOfUseGivesTheSevenDaySummary)
     EXPECT_TRUE(windowText(summary).contains(chinese() ? QStringLiteral("开始：2026-09-14   结束：2026-09-20")
                                                        : QStringLiteral("Started: 2026-09-14   Ends: 2026-09-20")));
 
+    // The summary with its figures as a keyboard reaches it: the export
+    // button on the walk, named and ringed.
+    walkWindow(summary);
+
     // The export writes the page the student can send.
     QTemporaryDir target;
     QString proposed;

@@ -179,6 +179,20 @@ TEST_P(FeedbackWindow, SecretsNeverLeaveInThePreviewTheCopyOrTheBundle)
     EXPECT_TRUE(stringValue(*document, "description").startsWith(QStringLiteral("Deadline wrong.")));
 }
 
+// The form and the review sheet as a keyboard reaches them: Tab leaves the
+// description for the next control instead of typing into it, and Escape
+// closes the review back onto the button that opened it.
+TEST_P(FeedbackWindow, TheFormAndItsPreviewAreWalkedWithTheKeyboard)
+{
+    openSyncedWindow(GetParam());
+    FernwhistleFeedback::shared().model()->setDescription(QStringLiteral("The week view skips Monday."));
+    QQuickWindow* feedback = openFeedback();
+    walkWindow(feedback);
+    EXPECT_EQ(FernwhistleFeedback::shared().model()->description(), QStringLiteral("The week view skips Monday."))
+        << "Tab typed into the description";
+    walkSheetFrom(find("feedbackPreviewButton", feedback), "feedbackReviewSheet", feedback);
+}
+
 TEST_P(FeedbackWindow, ABlankDescriptionKeepsThePreviewDisabled)
 {
     openSyncedWindow(GetParam());

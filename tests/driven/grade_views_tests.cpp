@@ -154,6 +154,14 @@ TEST_P(GradeViews, CategoryConfirmationSavedThenRecalculated)
     EXPECT_FALSE(isShown("confirmGradeCategories"));
 }
 
+// The category sheet as a keyboard reaches it: opened from its button,
+// every picker and button on the walk, Escape back to the button.
+TEST_P(GradeViews, TheCategorySheetIsWalkedWithTheKeyboard)
+{
+    openCourseGrades();
+    walkSheetFrom(find("confirmGradeCategories"), "gradeMappingReview");
+}
+
 TEST_P(GradeViews, CategoryConfirmationRefusedWhenTheGradeStateMovedOn)
 {
     openCourseGrades();

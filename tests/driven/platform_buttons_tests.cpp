@@ -166,6 +166,17 @@ TEST_P(PlatformButtons, DisconnectAsksThenRetiresTheSessionAndTheEngineDropsTheC
         EXPECT_NE(visibleText(button), text("断开", "Disconnect"));
 }
 
+// The question before a disconnect as a keyboard meets it: both answers on
+// the walk, and Escape cancels back onto the button that asked.
+TEST_P(PlatformButtons, TheDisconnectQuestionIsWalkedWithTheKeyboard)
+{
+    useEngineController();
+    openPlatforms();
+    walkSheetFrom(rowButton(text("断开", "Disconnect")).second, "confirmationAlertConfirm");
+    settle();
+    EXPECT_TRUE(loggedRequests(QStringLiteral("--external-source-action")).empty());
+}
+
 TEST_P(PlatformButtons, ForgetSavedSignInAsksThenForgetsIt)
 {
     useEngineController();

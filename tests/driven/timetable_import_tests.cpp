@@ -143,6 +143,19 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TimetableImport, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 
+
+// The review sheet as a keyboard reaches it: every field, picker and button
+// of the drafts on the walk, and Escape cancels back onto the import button.
+TEST_P(TimetableImport, TheReviewSheetIsWalkedWithTheKeyboard)
+{
+    const QString pdf = timetablePdf();
+    fileChooser = [&](const FileChooserRequest&, const FileChooserAnswer& answer) { answer(pdf); };
+    openSyncedWindow(GetParam());
+    openSchedulePage();
+    walkSheetFrom(find(QStringLiteral("scheduleImportButton")), QStringLiteral("draftCard"));
+    EXPECT_FALSE(QFile::exists(project.filePath(QStringLiteral("data/personal_schedule.json"))));
+}
+
 class TimetableImportDialog : public TimetableImport {};
 
 // The window's own file dialog offers pictures and PDFs; a recognised

@@ -125,6 +125,15 @@ TEST_P(UsageStatistics, TurningStatisticsOffOrEscapingTheNotice)
     EXPECT_EQ(visibleText("telemetryCounters"), text("待发送：0 · 已丢弃：0", "Pending: 0 · dropped: 0"));
 }
 
+// The notice as a keyboard reaches it: opened from its button, walked, and
+// left with Escape back on that button.
+TEST_P(UsageStatistics, TheNoticeIsWalkedWithTheKeyboard)
+{
+    startClient(loopbackDeployment());
+    openSettings();
+    walkSheetFrom(find("telemetryNoticeButton"), "usageNoticeTitle");
+}
+
 TEST_P(UsageStatistics, UnconfiguredReceiverOffersNoControl)
 {
     startClient(ProductDeployment::unconfigured());

@@ -114,6 +114,22 @@ protected:
     // Lets engine runs end and their results reach the store and the view.
     static void settle();
 
+    // --- Keyboard walks (keyboard_walk.h) ------------------------------------
+    // Opens a sheet from `opener` as the keyboard does (the focus brought
+    // there by Tab, then Return), walks it with checkKeyboardWalk, and
+    // closes it with Escape, checking that the focus comes back to the
+    // opener. `inside` names an item of the sheet; `in` is the window the
+    // sheet is over, the main window unless given; the walk waits for
+    // `ready` when given (a sheet that loads its content once open).
+    void walkSheetFrom(QQuickItem* opener, const QString& inside, QQuickWindow* in = nullptr,
+                       const std::function<bool()>& ready = {});
+    // Walks the open sheet that holds the item named `inside`, which must
+    // hold the keyboard focus; returns the sheet (its pop-up's own item).
+    QQuickItem* walkOpenSheet(const QString& inside, QQuickWindow* in = nullptr,
+                              const std::function<bool()>& ready = {});
+    // Walks a window of its own (the guide, feedback) as a whole, active.
+    void walkWindow(QQuickWindow* other);
+
     // --- Accessibility -----------------------------------------------------
     // The accessibility interface of an item as screen readers reach it.
     static QAccessibleInterface* accessible(QQuickItem* item);

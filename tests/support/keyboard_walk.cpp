@@ -99,6 +99,10 @@ QList<QQuickItem*> walkFocusChain(QQuickWindow* window, bool forward, int limit,
             QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
         QCoreApplication::processEvents();
         QQuickItem* focus = window->activeFocusItem();
+        // A window with nothing to operate (a summary with no figures yet)
+        // has no way round.
+        if (press == 0 && (!focus || focus == window->contentItem() || focus == scope))
+            return chain;
         if (!focus || focus == window->contentItem())
             throw DrivenFailure("Tab leaves no item with the keyboard focus");
         if (scope && !scope->isAncestorOf(focus))
@@ -151,6 +155,8 @@ AccessibleFacts accessibleFacts(QQuickItem* item)
     facts.exposed = !face->state().invisible;
     facts.role = face->role();
     facts.name = face->text(QAccessible::Name);
+    facts.passwordEdit = face->state().passwordEdit;
+    facts.description = face->text(QAccessible::Description);
     if (QAccessibleActionInterface* actions = face->actionInterface())
         facts.pressable = actions->actionNames().contains(QAccessibleActionInterface::pressAction())
             || actions->actionNames().contains(QAccessibleActionInterface::toggleAction());
@@ -217,11 +223,17 @@ QList<QQuickItem*> checkKeyboardWalk(QQuickWindow* window, QQuickItem* scope)
 {
     QQuickItem* root = scope ? scope : window->contentItem();
     const QList<QQuickItem*> forward = walkFocusChain(window, true, 600, scope);
+    if (forward.isEmpty()) {
+        for (QQuickItem* missed : controlsOutsideChain(root, forward))
+            ADD_FAILURE() << describeItem(missed).toStdString() << " cannot be reached with Tab";
+        return forward;
+    }
     for (QQuickItem* stop : forward) {
         const std::string what = describeItem(stop).toStdString();
         const AccessibleFacts facts = accessibleFacts(stop);
         EXPECT_TRUE(facts.exposed) << what << " has no accessible element";
-        EXPECT_FALSE(facts.name.trimmed().isEmpty()) << what << " has no accessible name";
+        const QString spoken = facts.passwordEdit ? facts.description : facts.name;
+        EXPECT_FALSE(spoken.trimmed().isEmpty()) << what << " has no accessible name";
         EXPECT_NE(facts.role, QAccessible::NoRole) << what;
         EXPECT_NE(facts.role, QAccessible::Client) << what << " has no role of its own";
         if (stop->inherits("QQuickAbstractButton")) {
@@ -262,6 +274,59 @@ QList<QQuickItem*> checkKeyboardWalk(QQuickWindow* window, QQuickItem* scope)
     std::rotate(backward.begin(), backward.begin() + at, backward.end());
     EXPECT_EQ(backward, forward) << "Shift+Tab does not retrace Tab's steps";
     return forward;
+}
+
+QQuickItem* sheetHolding(QQuickItem* inside)
+{
+    for (QQuickItem* at = inside; at; at = at->parentItem()) {
+        if (at->inherits("QQuickPopupItem"))
+            return at;
+    }
+    return nullptr;
+}
+
+QQuickItem* DrivenWindowTest::walkOpenSheet(const QString& inside, QQuickWindow* in, const std::function<bool()>& ready)
+{
+    QQuickWindow* target = in ? in : window;
+    waitUntil([&] { return isShown(inside, target); }, inside);
+    QQuickItem* sheet = sheetHolding(find(inside, target));
+    if (!sheet)
+        throw DrivenFailure(inside.toStdString() + " is not in a sheet");
+    waitUntil([&] { return sheet->parent()->property("opened").toBool(); }, QStringLiteral("the sheet to open"));
+    if (ready)
+        waitUntil(ready, QStringLiteral("the sheet's content"));
+    settle();
+    QQuickItem* focus = target->activeFocusItem();
+    EXPECT_TRUE(focus == sheet || sheet->isAncestorOf(focus))
+        << "the open sheet does not hold the keyboard focus, " << describeItem(focus).toStdString() << " does";
+    checkKeyboardWalk(target, sheet);
+    return sheet;
+}
+
+void DrivenWindowTest::walkSheetFrom(QQuickItem* opener, const QString& inside, QQuickWindow* in,
+                                     const std::function<bool()>& ready)
+{
+    SCOPED_TRACE(inside.toStdString());
+    QQuickWindow* target = in ? in : window;
+    scrollIntoView(opener);
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Return, Qt::NoModifier, target);
+    QQuickItem* sheet = walkOpenSheet(inside, target, ready);
+    pressKey(Qt::Key_Escape, Qt::NoModifier, target);
+    waitUntil([&] { return !sheet->isVisible(); }, QStringLiteral("Escape to close the sheet"));
+    settle();
+    EXPECT_EQ(target->activeFocusItem(), opener) << "the focus went to "
+                                                << describeItem(target->activeFocusItem()).toStdString()
+                                                << ", not back to " << describeItem(opener).toStdString();
+}
+
+void DrivenWindowTest::walkWindow(QQuickWindow* other)
+{
+    other->requestActivate();
+    if (!QTest::qWaitForWindowActive(other, 60000))
+        throw DrivenFailure("the window never became active");
+    settle();
+    checkKeyboardWalk(other);
 }
 
 } // namespace fw::test

@@ -15,7 +15,9 @@ namespace fw::test {
 
 // Presses Tab (Shift+Tab when not forward) until the keyboard focus comes
 // back to the first item it reached, and returns the items that held it,
-// in order. Throws DrivenFailure when the focus goes nowhere, leaves
+// in order; none when the first press gives no item the focus (a window
+// with nothing to operate). Throws DrivenFailure when the focus later goes
+// nowhere, leaves
 // `scope` (an open sheet; the whole window when none is given), or does not
 // come back within `limit` presses.
 QList<QQuickItem*> walkFocusChain(QQuickWindow* window, bool forward = true, int limit = 600,
@@ -43,6 +45,9 @@ bool drawsFocusIndicator(QQuickItem* item, QQuickItem* resting, QString* why);
 // Reports each fault as a test failure and returns the stops in Tab order.
 QList<QQuickItem*> checkKeyboardWalk(QQuickWindow* window, QQuickItem* scope = nullptr);
 
+// The sheet (a pop-up's own item) that holds the item, or null.
+QQuickItem* sheetHolding(QQuickItem* inside);
+
 // What a screen reader learns of an item: its role and name; empty names
 // and roles that say nothing (no role, client area) are what the checks
 // look for.
@@ -50,6 +55,10 @@ struct AccessibleFacts {
     bool exposed = false;
     QAccessible::Role role = QAccessible::NoRole;
     QString name;
+    // Qt gives screen readers no name for a password field, only its
+    // placeholder as the description; that is what such a field says.
+    bool passwordEdit = false;
+    QString description;
     // A press or, for a switch or check box, a toggle action.
     bool pressable = false;
 };

@@ -160,7 +160,16 @@ Window {
         review: window.model.review
         readonly property bool wanted: window.model.previewShown
         onWantedChanged: wanted ? open() : close()
-        onClosed: window.model.dismissPreview()
+        // A plain window hands the focus to nothing when a sheet closes:
+        // give it back to the control that opened the review.
+        property Item opener: null
+        onAboutToShow: opener = window.activeFocusItem
+        onClosed: {
+            window.model.dismissPreview()
+            if (opener)
+                opener.forceActiveFocus(Qt.PopupFocusReason)
+            opener = null
+        }
     }
 
     FileDialog {

@@ -16,6 +16,8 @@ ItemDelegate {
     signal activated(int index)
 
     objectName: "helpTopic_" + topicIndex
+    // A stop of its own for Tab, as the sidebar's page rows are.
+    focusPolicy: Qt.StrongFocus
     text: title
     font.pixelSize: 13
     topPadding: 7

@@ -82,12 +82,12 @@ ApplicationWindow {
             wrapMode: Text.Wrap
         }
         footer: DialogButtonBox {
-            Button {
+            AppButton {
                 objectName: "confirmationAlertConfirm"
                 text: window.shell.confirmationAlert.confirmTitle
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
-            Button {
+            AppButton {
                 objectName: "confirmationAlertCancel"
                 text: window.shell.confirmationAlert.cancelTitle
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
