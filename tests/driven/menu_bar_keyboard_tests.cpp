@@ -1,9 +1,9 @@
 // The menu bar without a mouse and with a screen reader, in both languages:
-// F10 opens the first menu at its first item, Left and Right go from menu
-// to menu (round the bar), Up and Down from item to item, Return runs the
-// highlighted item and Escape gives the focus back to the control that had
-// it. The titles' Alt mnemonics open their menus where a title has a Latin
-// letter. Screen readers find every title and item by its text and can
+// F10 opens the first menu at its first item, Left and Right go from menu to
+// menu (round the bar), Up and Down from item to item, Return or Space runs
+// the highlighted item and Escape gives the focus back to the control that
+// had it. The titles' Alt mnemonics open their menus where a title has a
+// Latin letter. Screen readers find every title and item by its text and can
 // press it.
 #include "support/driven_window.h"
 
@@ -226,7 +226,8 @@ TEST_P(MenuBarKeyboard, SelectAllFromTheEditMenuSelectsTheFieldsText)
     for (int i = 0; i < 3; ++i)
         pressKey(Qt::Key_Down);
     ASSERT_EQ(highlighted(), text("全选", "Select All"));
-    pressKey(Qt::Key_Return);
+    // Space runs the highlighted item as Return does.
+    pressKey(Qt::Key_Space);
     EXPECT_EQ(openMenu(), "");
     EXPECT_TRUE(field->hasActiveFocus());
     EXPECT_EQ(field->property("selectedText").toString(), "canvas.school.example");
