@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTest>
+#include <QUuid>
 
 namespace fw::test {
 namespace {
@@ -60,7 +61,10 @@ protected:
     // Opens the window with the services the desktop run makes before it:
     // from a bundle whose resources name the loopback receiver and feed, or
     // from the build's own bundle, which ships without them.
-    void launchFrom(bool loopbackResources, UILanguage language)
+    void launchFrom(bool loopbackResources, UILanguage language) { launchFrom(loopbackResources, language, true); }
+    // Without a language (and over a project not yet set up) the student
+    // build asks for the language first.
+    void launchFrom(bool loopbackResources, std::optional<UILanguage> language, bool synced)
     {
         beforeWindow = [this, loopbackResources](WhistleStore& store) {
             if (!loopbackResources) {
@@ -85,7 +89,10 @@ protected:
                                          .dump()));
             launch = std::make_unique<ProductServicesLaunch>(store);
         };
-        openSyncedWindow(language);
+        if (synced)
+            openSyncedWindow(*language);
+        else
+            openWindow(language);
         launch->startWithWindow(window);
     }
 
@@ -147,6 +154,48 @@ TEST_P(ProductServicesAtLaunch, LaunchEventsLeaveOnlyAfterTheStudentAgrees)
     const Json opening = Json::parse(receiver.requests().at(1).body.toStdString())["events"];
     ASSERT_EQ(opening.size(), 1u);
     EXPECT_EQ(opening[0]["event"], "app_open");
+
+    // A sync receipt the engine left for the usage record is counted once
+    // more, as a sync result.
+    const QString operation = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    project.writeFile(QStringLiteral("data/beta_telemetry/sync-events.jsonl"),
+                      QByteArray::fromStdString(Json{{"id", operation.toStdString()},
+                                                     {"at", clock.now().toSecsSinceEpoch()},
+                                                     {"kind", "fast"},
+                                                     {"success", false}}
+                                                    .dump())
+                          + '\n');
+    ASSERT_NE(store->usage(), nullptr);
+    store->usage()->update(false, true, clock.now());
+    waitUntil([&] { return receiver.requests().size() == 3 && client->status().lastResult == ProductResult::sent; },
+              "the sync result acknowledged");
+    const Json sync = Json::parse(receiver.requests().at(2).body.toStdString())["events"];
+    ASSERT_EQ(sync.size(), 1u);
+    EXPECT_EQ(sync[0]["event"], "sync_result");
+    EXPECT_EQ(sync[0]["event_id"], operation.toLower().toStdString());
+    EXPECT_EQ(sync[0]["kind"], "fast");
+    EXPECT_EQ(sync[0]["result"], "failure");
+}
+
+TEST_P(ProductServicesAtLaunch, TheNoticeWaitsForTheFirstLanguageChoice)
+{
+    const ScopedEnv testing("FERNWHISTLE_TESTING", "1");
+    // A feed without an update to offer: only the notice is in question.
+    feedServer.setHandler([](const HttpRequest&) {
+        return HttpAnswer::of(200, QByteArray::fromStdString(Json{{"schema", 1}, {"items", Json::array()}}.dump()));
+    });
+    project.writeConfig({{"product_name", "Fernwhistle"}});
+    launchFrom(true, std::nullopt, false);
+    ASSERT_TRUE(isShown("firstLanguageView"));
+    // Activations while the question is open offer no notice either.
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
+    EXPECT_FALSE(isShown("usageNoticeTitle")) << "nothing covers the language question";
+
+    click(chinese() ? "chooseChinese" : "chooseEnglish");
+    waitUntil([&] { return isShown("usageNoticeTitle"); }, "the collection notice after the language choice");
+    EXPECT_EQ(visibleText("usageNoticeTitle"), text("产品使用统计说明", "Product usage statistics notice"));
 }
 
 std::string languageName(const ::testing::TestParamInfo<UILanguage>& info)

@@ -420,6 +420,30 @@ TEST_F(TelemetryClientTest, AFullQueueKeepsItsFirstLaunchEvent)
     EXPECT_EQ(makeClient()->stateSnapshot().events.size(), 200) << "the stored queue is still readable";
 }
 
+TEST_F(TelemetryClientTest, TheFeedbackWindowsRecordIsQueuedOnlyWhenItDecodes)
+{
+    // The receiver holds the message back, so it stays queued.
+    server.setHandler([](const HttpRequest&) { return HttpAnswer::of(503, QByteArray()); });
+    auto client = makeClient();
+    std::optional<bool> answer;
+    const auto enqueue = [&](const Json& record) {
+        answer.reset();
+        client->enqueueReviewedFeedback(record, [&](bool queued) { answer = queued; });
+        settleUntil(*client, [&] { return answer.has_value(); });
+        return answer.value_or(false);
+    };
+    Json incomplete = feedback().encode();
+    incomplete.erase("reviewed");
+    EXPECT_FALSE(enqueue(incomplete));
+    Json wrongType = feedback().encode();
+    wrongType["schema"] = "1";
+    EXPECT_FALSE(enqueue(wrongType));
+    EXPECT_TRUE(client->stateSnapshot().feedback.isEmpty());
+    const ReviewedProductFeedback message = feedback();
+    EXPECT_TRUE(enqueue(message.encode()));
+    EXPECT_EQ(client->stateSnapshot().feedback.value(0).feedback_id, message.feedback_id);
+}
+
 TEST(TelemetryChecksTest, Patterns)
 {
     EXPECT_EQ(sanitizedVersion(QStringLiteral("1.2.3-beta1")), QStringLiteral("1.2.3-beta1"));
