@@ -1,8 +1,10 @@
 // The task source coverage notice where the student meets it: on a day
 // other than today, under the banner, for every course (the demo's expired
-// MathMatize sign-in needs review; opened, it names the course, the source
-// and why), and on each course card for that course alone. Both languages,
-// at the smallest window.
+// MathMatize sign-in needs review; opened, it names the course, the source,
+// why, and the official page to check by hand), and on each course card for
+// that course alone. Each source line's official page opens in the browser;
+// a source without one says its official entry is unverified. Both
+// languages, at the smallest window.
 #include "support/driven_window.h"
 
 #include <QDir>
@@ -42,7 +44,11 @@ TEST_P(TaskCoverage, AnotherDayShowsTheSourcesThatNeedReview)
     click(findIn(findIn(coverage, "coverageDisclosure"), "disclosureToggle"));
     waitUntil([&] { return isShown("coverageCourse-0"); }, "the courses behind the notice");
     const QString course = visibleText(findIn(coverage, "coverageCourse-0"));
-    EXPECT_EQ(course, QStringLiteral("STA 247\nMathMatize\n登录已过期，请重新连接"));
+    EXPECT_EQ(course, QStringLiteral("STA 247\nMathMatize\n登录已过期，请重新连接\nMathMatize 课程页面"));
+    click(findIn(findIn(coverage, "coverageCourse-0"), "officialFallbackLink"));
+    ASSERT_EQ(urlOpener.opened.size(), 1);
+    EXPECT_EQ(urlOpener.opened.constFirst().scheme(), QStringLiteral("https"));
+    EXPECT_EQ(urlOpener.opened.constFirst().host(), QStringLiteral("www.mathmatize.com"));
     // The other courses' sources are all verified: no entry for them.
     EXPECT_FALSE(isShown("coverageCourse-1"));
     EXPECT_FALSE(isShown("coverageExpiryNotice"));
@@ -66,7 +72,24 @@ TEST_P(TaskCoverage, EachCourseCardSpeaksForItsOwnCourse)
     QQuickItem* coverage = findIn(find("courseCard-CSC 209"), "courseCoverage");
     click(findIn(findIn(coverage, "coverageDisclosure"), "disclosureToggle"));
     waitUntil([&] { return visibleText(coverage).contains(QStringLiteral("Gradescope")); }, "the course's sources");
-    EXPECT_TRUE(visibleText(coverage).contains(QStringLiteral("Canvas")));
+    const QString sources = visibleText(coverage);
+    EXPECT_TRUE(sources.contains(QStringLiteral("Canvas\nCanvas 作业、测验与日历已读取\n")
+                                 + text("官方入口尚未确认", "Official entry unverified")))
+        << sources.toStdString();
+    EXPECT_TRUE(sources.contains(QStringLiteral("Gradescope\n外部平台任务已核验\n") + text("打开官方页面", "Open official page")))
+        << sources.toStdString();
+    const QList<QQuickItem*> links = [&] {
+        QList<QQuickItem*> shown;
+        for (QQuickItem* link : findAll("officialFallbackLink")) {
+            if (link->isVisible() && coverage->isAncestorOf(link))
+                shown.append(link);
+        }
+        return shown;
+    }();
+    ASSERT_EQ(links.size(), 1) << "only Gradescope names its official page";
+    click(links.constFirst());
+    ASSERT_EQ(urlOpener.opened.size(), 1);
+    EXPECT_EQ(urlOpener.opened.constFirst().host(), QStringLiteral("www.gradescope.com"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TaskCoverage, ::testing::Values(UILanguage::Chinese, UILanguage::English),

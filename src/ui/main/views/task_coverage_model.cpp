@@ -4,6 +4,7 @@
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "ui/main/sources/coverage_texts.h"
+#include "ui/today/header/official_source_fallback.h"
 #include "view_values.h"
 
 #include <QPointer>
@@ -48,7 +49,9 @@ void TaskCoverageModel::refresh()
     for (const TaskCoverageSummary::CourseEntry& entry : summary.courses) {
         QVariantList sources;
         for (const TaskCoverageSummary::SourceLine& line : entry.sources)
-            sources.append(QVariantMap{{QStringLiteral("name"), line.name}, {QStringLiteral("reason"), line.reason}});
+            sources.append(QVariantMap{{QStringLiteral("name"), line.name},
+                                       {QStringLiteral("reason"), line.reason},
+                                       {QStringLiteral("fallback"), officialSourceFallback(line.source).values()}});
         courses.append(QVariantMap{{QStringLiteral("code"), entry.courseCode},
                                    {QStringLiteral("sources"), sources},
                                    {QStringLiteral("notice"), entry.newSourcesNotice.value_or(QString())}});
@@ -66,6 +69,11 @@ void TaskCoverageModel::refresh()
         return;
     m_coverage = coverage;
     Q_EMIT changed();
+}
+
+void TaskCoverageModel::openFallback(const QString& url, const QString& taskState)
+{
+    openOfficialFallback(url, taskState, m_store.usage(), m_store.clock());
 }
 
 } // namespace fw

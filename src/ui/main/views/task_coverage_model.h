@@ -26,7 +26,8 @@ class TaskCoverageModel : public QObject {
     QML_NAMED_ELEMENT(TaskCoverageModel)
     QML_UNCREATABLE("Created by the view that lists the tasks")
     // {emptyTitle, emptyDetail, verifiedLine, disclosureTitle, disclosureTone,
-    // courses: [{code, sources: [{name, reason}], notice}], expiryNotice};
+    // courses: [{code, sources: [{name, reason, fallback: {url, label,
+    // taskState}}], notice}], expiryNotice};
     // an absent text is "".
     Q_PROPERTY(QVariantMap coverage READ coverage NOTIFY changed)
 public:
@@ -39,6 +40,9 @@ public:
     QVariantMap coverage() const { return m_coverage; }
     void setEmpty(bool empty);
     void refresh();
+    // A source line's official page (https only), counted in the usage
+    // record as an official fallback open unless the source is covered.
+    Q_INVOKABLE void openFallback(const QString& url, const QString& taskState);
 
 Q_SIGNALS:
     void changed();

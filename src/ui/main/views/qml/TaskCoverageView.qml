@@ -56,6 +56,11 @@ ColumnLayout {
                         spacing: 4
                         NoteLabel { text: source.modelData.name; tone: "primary" }
                         NoteLabel { text: source.modelData.reason; font.pixelSize: 12 }
+                        OfficialSourceFallback {
+                            source: source.modelData.fallback
+                            pixelSize: Theme.smallSize
+                            onOpenRequested: (url, taskState) => view.model.openFallback(url, taskState)
+                        }
                     }
                 }
                 NoteLabel { text: course.modelData.notice }
