@@ -12,6 +12,7 @@
 #include "ui/main/selectors.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -148,6 +149,7 @@ FusionTodayProjection::FusionTodayProjection(TodayStoreInputs inputs, const QDat
         focus.lastSync = m_inputs.lastSuccess;
     focus.canvasHost = m_inputs.canvasHost;
     m_focus = buildFirstValueSnapshot(focus, now, m_calendar);
+    m_dueTasks = sortedDueTasks();
 }
 
 bool FusionTodayProjection::hasConfirmedSchedule() const
@@ -214,24 +216,37 @@ bool FusionTodayProjection::isDueBefore(const TaskItem& a, const TaskItem& b) co
     return QString::compare(a.id(), b.id()) < 0;
 }
 
-QList<TaskItem> FusionTodayProjection::dueTasks() const
+QList<TaskItem> FusionTodayProjection::sortedDueTasks() const
 {
-    QList<TaskItem> due;
+    // The order of isDueBefore, with each task's due date and id worked out
+    // once instead of in every comparison.
+    struct Keyed {
+        QDateTime due;
+        QString id;
+        const TaskItem* task;
+    };
+    std::vector<Keyed> keyed;
     for (const TaskItem& task : m_tasks) {
         if (isDeadlineTask(task))
-            due.push_back(task);
+            keyed.push_back({dueDate(task).value_or(distantFutureDate()), task.id(), &task});
     }
-    std::stable_sort(due.begin(), due.end(),
-                     [this](const TaskItem& a, const TaskItem& b) { return isDueBefore(a, b); });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.due != b.due)
+            return a.due < b.due;
+        return QString::compare(a.id, b.id) < 0;
+    });
+    QList<TaskItem> due;
+    due.reserve(static_cast<qsizetype>(keyed.size()));
+    for (const Keyed& entry : keyed)
+        due.append(*entry.task);
     return due;
 }
 
 std::optional<TaskItem> FusionTodayProjection::nextDueTask() const
 {
-    const QList<TaskItem> due = dueTasks();
-    if (due.isEmpty())
+    if (m_dueTasks.isEmpty())
         return std::nullopt;
-    return due.first();
+    return m_dueTasks.first();
 }
 
 QList<AssessmentItem> FusionTodayProjection::uncertainAssessments() const

@@ -65,7 +65,8 @@ public:
     const FirstValueSnapshot& focus() const { return m_focus; }
     bool hasConfirmedSchedule() const;
 
-    QList<TaskItem> dueTasks() const;
+    // The deadline tasks, earliest due first (isDueBefore).
+    const QList<TaskItem>& dueTasks() const { return m_dueTasks; }
     std::optional<TaskItem> nextDueTask() const;
     QList<AssessmentItem> uncertainAssessments() const;
 
@@ -85,6 +86,8 @@ public:
     QString formatDate(const QDateTime& date, const QString& pattern) const;
 
 private:
+    QList<TaskItem> sortedDueTasks() const;
+
     TodayStoreInputs m_inputs;
     QDateTime m_now;
     AcademicCalendar m_calendar;
@@ -93,6 +96,7 @@ private:
     QList<AssessmentItem> m_assessments;
     Json m_coverage;
     FirstValueSnapshot m_focus;
+    QList<TaskItem> m_dueTasks;
 };
 
 // The task filter of the projection: course not hidden, not resolved,
