@@ -9,8 +9,8 @@
 namespace fw {
 
 CoursesPageModel::CoursesPageModel(WhistleStore& store, UILanguagePreference& language, bool studentBuild,
-                                   QObject* parent)
-    : QObject(parent), m_store(store), m_studentBuild(studentBuild), m_cards(store, this)
+                                   QObject* parent, PageStart start)
+    : QObject(parent), m_store(store), m_studentBuild(studentBuild), m_sleep(start), m_cards(store, this)
 {
     for (auto signal :
          {&WhistleStore::coursesChanged, &WhistleStore::expandedChanged, &WhistleStore::gradeCoursesChanged,
@@ -29,8 +29,16 @@ CoursesPageModel::CoursesPageModel(WhistleStore& store, UILanguagePreference& la
 
 CoursesPageModel::~CoursesPageModel() = default;
 
+void CoursesPageModel::wake()
+{
+    if (m_sleep.wake())
+        reload();
+}
+
 void CoursesPageModel::reload()
 {
+    if (m_sleep.putOff())
+        return;
     m_cards.reload();
     const CoursesPageTexts page = coursesPageTexts(m_store, {}, m_store.clock());
     m_emptyTitle = page.emptyState ? page.emptyState->title : QString();
@@ -40,6 +48,8 @@ void CoursesPageModel::reload()
 
 void CoursesPageModel::reloadRefreshControls()
 {
+    if (m_sleep.putOff())
+        return;
     m_refreshControls.clear();
     // Only internal builds offer the refresh, and only with a profile.
     const auto profile = m_studentBuild ? std::nullopt : readIsolatedRefreshProfile(m_store.project());

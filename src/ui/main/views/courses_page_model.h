@@ -1,6 +1,7 @@
 #pragma once
 
 #include "course_card_list_model.h"
+#include "page_sleep.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -29,8 +30,11 @@ class CoursesPageModel : public QObject {
     Q_PROPERTY(QVariantMap refreshControls READ refreshControls NOTIFY textsChanged)
 public:
     CoursesPageModel(WhistleStore& store, UILanguagePreference& language, bool studentBuild,
-                     QObject* parent = nullptr);
+                     QObject* parent = nullptr, PageStart start = PageStart::Awake);
     ~CoursesPageModel() override;
+
+    // The page is about to be built: brings a sleeping model up to date.
+    void wake();
 
     CourseCardListModel* cards() { return &m_cards; }
     QString emptyTitle() const { return m_emptyTitle; }
@@ -51,6 +55,7 @@ private:
 
     WhistleStore& m_store;
     bool m_studentBuild;
+    PageSleep m_sleep;
     CourseCardListModel m_cards;
     QString m_emptyTitle;
     QString m_emptyDetail;

@@ -35,8 +35,9 @@ QVariantList buttonValues(const QList<ExternalButton>& buttons, bool opensLoginW
 
 } // namespace
 
-ExternalPlatformsModel::ExternalPlatformsModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
-    : QObject(parent), m_store(store)
+ExternalPlatformsModel::ExternalPlatformsModel(WhistleStore& store, UILanguagePreference& language, QObject* parent,
+                                               PageStart start)
+    : QObject(parent), m_store(store), m_sleep(start)
 {
     for (auto signal : {&WhistleStore::externalDocumentChanged, &WhistleStore::externalMessageChanged,
                         &WhistleStore::externalBusyChanged, &WhistleStore::busyChanged})
@@ -45,8 +46,16 @@ ExternalPlatformsModel::ExternalPlatformsModel(WhistleStore& store, UILanguagePr
     refresh();
 }
 
+void ExternalPlatformsModel::wake()
+{
+    if (m_sleep.wake())
+        refresh();
+}
+
 void ExternalPlatformsModel::refresh()
 {
+    if (m_sleep.putOff())
+        return;
     m_section = externalPlatformSection(m_store.externalDocument(), m_store.externalMessage(),
                                         m_store.externalBusy() || m_store.busy(), m_store.clock());
     const bool opensLoginWindows = m_store.externalController().opensLoginWindows();

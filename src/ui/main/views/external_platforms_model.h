@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manual_external_review_model.h"
+#include "page_sleep.h"
 #include "ui/main/sources/external_platform_section.h"
 
 #include <QHash>
@@ -27,7 +28,11 @@ class ExternalPlatformsModel : public QObject {
     // candidates, buttons: [{title, enabled, index}]}]}]}
     Q_PROPERTY(QVariantMap section READ section NOTIFY changed)
 public:
-    ExternalPlatformsModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    ExternalPlatformsModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
+                           PageStart start = PageStart::Awake);
+
+    // Its page is about to be built: brings a sleeping model up to date.
+    void wake();
 
     QVariantMap section() const { return m_value; }
     Q_INVOKABLE void refresh();
@@ -43,6 +48,7 @@ Q_SIGNALS:
 
 private:
     WhistleStore& m_store;
+    PageSleep m_sleep;
     ExternalPlatformSection m_section;
     QVariantMap m_value;
     QHash<QString, ManualExternalReviewModel*> m_reviews;

@@ -16,8 +16,9 @@ constexpr int kPrimaryActionOpen = 2;
 
 } // namespace
 
-FirstValueHeaderModel::FirstValueHeaderModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
-    : QObject(parent), m_store(store)
+FirstValueHeaderModel::FirstValueHeaderModel(WhistleStore& store, UILanguagePreference& language, QObject* parent,
+                                             PageStart start)
+    : QObject(parent), m_store(store), m_sleep(start)
 {
     for (auto signal : {&WhistleStore::tasksChanged, &WhistleStore::mainChanged, &WhistleStore::assessmentsChanged,
                         &WhistleStore::classSessionsChanged, &WhistleStore::personalScheduleChanged,
@@ -35,8 +36,16 @@ FirstValueHeaderModel::FirstValueHeaderModel(WhistleStore& store, UILanguagePref
 
 FirstValueHeaderModel::~FirstValueHeaderModel() = default;
 
+void FirstValueHeaderModel::wake()
+{
+    if (m_sleep.wake())
+        refresh();
+}
+
 void FirstValueHeaderModel::refresh()
 {
+    if (m_sleep.putOff())
+        return;
     const QDateTime now = m_store.clock().now();
     const SyncPresentation& sync = *m_store.syncPresentation();
     FocusInputs focus;

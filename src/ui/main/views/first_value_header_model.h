@@ -2,6 +2,7 @@
 
 #include "ui/today/model/first_value_snapshot.h"
 
+#include "page_sleep.h"
 #include "today_open_recording.h"
 
 #include <QObject>
@@ -24,8 +25,13 @@ class FirstValueHeaderModel : public QObject {
     QML_UNCREATABLE("Created by the main view")
     Q_PROPERTY(QVariantMap values READ values NOTIFY valuesChanged)
 public:
-    FirstValueHeaderModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    // A model that reports Today opens must not sleep.
+    FirstValueHeaderModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
+                          PageStart start = PageStart::Awake);
     ~FirstValueHeaderModel() override;
+
+    // Its page is about to be built: brings a sleeping model up to date.
+    void wake();
 
     const QVariantMap& values() const { return m_values; }
     const FirstValueSnapshot& snapshot() const { return m_snapshot; }
@@ -49,6 +55,7 @@ private:
     void recordPrimaryOpen();
 
     WhistleStore& m_store;
+    PageSleep m_sleep;
     FirstValueSnapshot m_snapshot;
     QVariantMap m_values;
     std::unique_ptr<ClockTimer> m_minuteTimer;

@@ -44,21 +44,28 @@ class MainView : public QObject {
     Q_PROPERTY(fw::ProductServicesView* products READ products CONSTANT)
     Q_PROPERTY(fw::BetaUsageModel* betaUsage READ betaUsage CONSTANT)
 public:
+    // The pages whose view models sleep until the page is first built: the
+    // window opens on Today, and a page nobody has looked at need not follow
+    // every change of the store.
+    enum class SleepingPage { TodayFocus, Courses, Schedule, Settings };
+    Q_ENUM(SleepingPage)
+
     MainView(WhistleStore& store, UILanguagePreference& language, bool studentBuild, QObject* parent = nullptr)
         : QObject(parent),
           m_frame(store, language, studentBuild, this),
-          m_today(store, language, this),
+          m_today(store, language, this, PageStart::Asleep),
           m_todayPage(store, language, TodayPreferences::shared(), studentBuild, this),
-          m_firstValue(store, language, this),
+          // The internal build's header reports Today opens, so it never sleeps.
+          m_firstValue(store, language, this, studentBuild ? PageStart::Asleep : PageStart::Awake),
           m_day(store, language, this),
           m_activity(store, language, this),
           m_taskDetail(store, language, this),
           m_snackbar(store, language, this),
-          m_courses(store, language, studentBuild, this),
-          m_settings(store, language, studentBuild, this),
-          m_schedule(store, language, this),
+          m_courses(store, language, studentBuild, this, PageStart::Asleep),
+          m_settings(store, language, studentBuild, this, PageStart::Asleep),
+          m_schedule(store, language, this, PageStart::Asleep),
           m_sessionSheet(store, language, this),
-          m_todayClasses(store, language, this),
+          m_todayClasses(store, language, this, PageStart::Asleep),
           m_products(language, this),
           m_betaUsage(store, language, this)
     {
@@ -67,6 +74,28 @@ public:
         // student build's page reports its own opens.
         m_firstValue.setReportsTodayOpens(!studentBuild);
     }
+    // The page area calls this just before it builds the page: the page's
+    // models catch up with the store once and follow it from then on.
+    Q_INVOKABLE void wakePage(fw::MainView::SleepingPage page)
+    {
+        switch (page) {
+        case SleepingPage::TodayFocus:
+            m_today.wake();
+            m_firstValue.wake();
+            m_todayClasses.wake();
+            break;
+        case SleepingPage::Courses:
+            m_courses.wake();
+            break;
+        case SleepingPage::Schedule:
+            m_schedule.wake();
+            break;
+        case SleepingPage::Settings:
+            m_settings.wake();
+            break;
+        }
+    }
+
     MainViewModel* frame() { return &m_frame; }
     TodayFocusModel* today() { return &m_today; }
     TodayPageModel* todayPage() { return &m_todayPage; }

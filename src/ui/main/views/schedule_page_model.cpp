@@ -40,8 +40,9 @@ QVariantMap cardValue(const Json& meeting)
 
 } // namespace
 
-SchedulePageModel::SchedulePageModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
-    : QObject(parent), m_store(store), m_review(store, language, this), m_grid(store, language, this)
+SchedulePageModel::SchedulePageModel(WhistleStore& store, UILanguagePreference& language, QObject* parent,
+                                     PageStart start)
+    : QObject(parent), m_store(store), m_review(store, language, this), m_grid(store, language, this, start)
 {
     for (auto signal : {&WhistleStore::personalScheduleChanged, &WhistleStore::scheduleMessageChanged,
                         &WhistleStore::importingScheduleChanged, &WhistleStore::scheduleViewModelChanged,

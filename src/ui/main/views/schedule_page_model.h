@@ -42,7 +42,12 @@ class SchedulePageModel : public QObject {
     //  locationGlyph, statusBadge, statusTone, opacity}.
     Q_PROPERTY(QVariantList untimedMeetings READ untimedMeetings NOTIFY changed)
 public:
-    SchedulePageModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    // Asleep, the week grid waits for the page; the texts are worked out when read.
+    SchedulePageModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
+                      PageStart start = PageStart::Awake);
+
+    // The page is about to be built: brings the week grid up to date.
+    void wake() { m_grid.wake(); }
 
     ScheduleReviewModel* review() { return &m_review; }
     WeekGridModel* grid() { return &m_grid; }

@@ -134,10 +134,10 @@ QVariantMap internalValue(const InternalSettingsTexts& t, const WhistleStore& st
 } // namespace
 
 SettingsPageModel::SettingsPageModel(WhistleStore& store, UILanguagePreference& language, bool studentLayout,
-                                     QObject* parent)
-    : QObject(parent), m_store(store), m_studentLayout(studentLayout), m_languageRow(language, this),
-      m_syncLabel(store, language, this), m_sourceMap(store, language, this),
-      m_externalPlatforms(store, language, this)
+                                     QObject* parent, PageStart start)
+    : QObject(parent), m_store(store), m_studentLayout(studentLayout), m_sleep(start), m_languageRow(language, this),
+      m_syncLabel(store, language, this, start), m_sourceMap(store, language, this, start),
+      m_externalPlatforms(store, language, this, start)
 {
     for (auto signal : {&WhistleStore::configChanged, &WhistleStore::busyChanged, &WhistleStore::errorChanged,
                         &WhistleStore::automaticEnabledChanged, &WhistleStore::scheduleBusyChanged,
@@ -151,8 +151,19 @@ SettingsPageModel::SettingsPageModel(WhistleStore& store, UILanguagePreference& 
     reload();
 }
 
+void SettingsPageModel::wake()
+{
+    m_syncLabel.wake();
+    m_sourceMap.wake();
+    m_externalPlatforms.wake();
+    if (m_sleep.wake())
+        reload();
+}
+
 void SettingsPageModel::reload()
 {
+    if (m_sleep.putOff())
+        return;
     const InternalSettingsState state = internalSettingsState(m_store);
     const Json info = Bundle::infoDictionary();
     const StudentSettingsTexts student = studentSettingsTexts(

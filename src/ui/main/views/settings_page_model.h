@@ -5,6 +5,7 @@
 #include "language_settings_row_model.h"
 #include "external_platforms_model.h"
 #include "source_map_model.h"
+#include "page_sleep.h"
 #include "sync_status_label_model.h"
 
 #include <QObject>
@@ -38,7 +39,11 @@ class SettingsPageModel : public QObject {
     Q_PROPERTY(fw::LanguageSettingsRowModel* languageRow READ languageRow CONSTANT)
 public:
     SettingsPageModel(WhistleStore& store, UILanguagePreference& language, bool studentLayout,
-                      QObject* parent = nullptr);
+                      QObject* parent = nullptr, PageStart start = PageStart::Awake);
+
+    // The page is about to be built: brings a sleeping model and its parts
+    // up to date.
+    void wake();
 
     bool studentLayout() const { return m_studentLayout; }
     QVariantMap student() const { return m_student; }
@@ -76,6 +81,7 @@ Q_SIGNALS:
 private:
     WhistleStore& m_store;
     bool m_studentLayout;
+    PageSleep m_sleep;
     LanguageSettingsRowModel m_languageRow;
     QVariantMap m_student;
     QVariantMap m_internal;

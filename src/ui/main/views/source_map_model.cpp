@@ -31,8 +31,8 @@ bool offersConnectionButtons(const Json& source)
 
 } // namespace
 
-SourceMapModel::SourceMapModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
-    : QObject(parent), m_store(store), m_language(language)
+SourceMapModel::SourceMapModel(WhistleStore& store, UILanguagePreference& language, QObject* parent, PageStart start)
+    : QObject(parent), m_store(store), m_sleep(start), m_language(language)
 {
     connect(store.syncPresentation(), &SyncPresentation::stateChanged, this, &SourceMapModel::refresh);
     connect(&language, &UILanguagePreference::currentChanged, this, &SourceMapModel::refresh);
@@ -46,8 +46,16 @@ SourceMapModel::SourceMapModel(WhistleStore& store, UILanguagePreference& langua
 
 SourceMapModel::~SourceMapModel() = default;
 
+void SourceMapModel::wake()
+{
+    if (m_sleep.wake())
+        refresh();
+}
+
 void SourceMapModel::refresh()
 {
+    if (m_sleep.putOff())
+        return;
     const Clock& clock = Clock::current();
     const Json coverage = taskSourceCoverage(m_store.syncPresentation()->details());
     const bool fresh = isCoverageFresh(coverage, clock.now());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coverage_report_model.h"
+#include "page_sleep.h"
 #include "platform/clock.h"
 
 #include <QList>
@@ -34,8 +35,12 @@ class SourceMapModel : public QObject {
     // both the report folder and a way to regenerate the report.
     Q_PROPERTY(fw::CoverageReportModel* coverageReport READ coverageReport NOTIFY coverageReportChanged)
 public:
-    SourceMapModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    SourceMapModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
+                   PageStart start = PageStart::Awake);
     ~SourceMapModel() override;
+
+    // Its page is about to be built: brings a sleeping model up to date.
+    void wake();
 
     QVariantMap map() const { return m_map; }
     Q_INVOKABLE void refresh();
@@ -61,6 +66,7 @@ private:
     std::optional<QString> connectableSource(int course, int source) const;
 
     WhistleStore& m_store;
+    PageSleep m_sleep;
     UILanguagePreference& m_language;
     std::unique_ptr<ClockTimer> m_tick;
     std::unique_ptr<CoverageReportModel> m_coverageReport;

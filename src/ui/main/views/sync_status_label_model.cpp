@@ -20,8 +20,9 @@ QVariantList issueValues(const QList<HealthIssueRow>& rows)
 
 } // namespace
 
-SyncStatusLabelModel::SyncStatusLabelModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
-    : QObject(parent), m_store(store)
+SyncStatusLabelModel::SyncStatusLabelModel(WhistleStore& store, UILanguagePreference& language, QObject* parent,
+                                           PageStart start)
+    : QObject(parent), m_store(store), m_sleep(start)
 {
     SyncPresentation* sync = store.syncPresentation();
     for (auto signal : {&SyncPresentation::stateChanged, &SyncPresentation::detailsChanged,
@@ -40,8 +41,16 @@ SyncStatusLabelModel::~SyncStatusLabelModel() = default;
 QVariantList SyncStatusLabelModel::coreIssues() const { return issueValues(m_details.coreIssues); }
 QVariantList SyncStatusLabelModel::additionalIssues() const { return issueValues(m_details.additionalIssues); }
 
+void SyncStatusLabelModel::wake()
+{
+    if (m_sleep.wake())
+        refresh();
+}
+
 void SyncStatusLabelModel::refresh()
 {
+    if (m_sleep.putOff())
+        return;
     const SyncPresentation& sync = *m_store.syncPresentation();
     m_headline = sync.currentSyncHeadline();
     m_glyph = symbolGlyph(sync.syncAttentionLevel() > 0 ? QStringLiteral("exclamationmark.circle")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page_sleep.h"
 #include "ui/main/health_details.h"
 
 #include <QObject>
@@ -45,8 +46,12 @@ class SyncStatusLabelModel : public QObject {
     Q_PROPERTY(QString technicalText READ technicalText NOTIFY changed)
 
 public:
-    SyncStatusLabelModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    SyncStatusLabelModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
+                         PageStart start = PageStart::Awake);
     ~SyncStatusLabelModel() override;
+
+    // Its page is about to be built: brings a sleeping model up to date.
+    void wake();
 
     QString headline() const { return m_headline; }
     QString glyph() const { return m_glyph; }
@@ -78,6 +83,7 @@ Q_SIGNALS:
 
 private:
     WhistleStore& m_store;
+    PageSleep m_sleep;
     QString m_headline;
     QString m_glyph;
     QString m_tone;

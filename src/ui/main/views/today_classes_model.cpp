@@ -16,8 +16,9 @@
 
 namespace fw {
 
-TodayClassesModel::TodayClassesModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
-    : QObject(parent), m_store(store)
+TodayClassesModel::TodayClassesModel(WhistleStore& store, UILanguagePreference& language, QObject* parent,
+                                     PageStart start)
+    : QObject(parent), m_store(store), m_sleep(start)
 {
     for (auto signal : {&WhistleStore::personalScheduleChanged, &WhistleStore::classSessionsChanged,
                         &WhistleStore::courseIntelligenceChanged, &WhistleStore::configChanged})
@@ -29,8 +30,16 @@ TodayClassesModel::TodayClassesModel(WhistleStore& store, UILanguagePreference& 
 
 TodayClassesModel::~TodayClassesModel() = default;
 
+void TodayClassesModel::wake()
+{
+    if (m_sleep.wake())
+        reload();
+}
+
 void TodayClassesModel::reload()
 {
+    if (m_sleep.putOff())
+        return;
     m_now = m_store.clock().now();
     m_dayClasses = classOccurrences(m_store.visibleMeetings(), m_store.confirmedClassSessions(), m_now,
                                     AcademicCalendar::forClock(m_store.clock()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/schedule_values.h"
+#include "page_sleep.h"
 
 #include <QObject>
 #include <QStringList>
@@ -39,8 +40,12 @@ class TodayClassesModel : public QObject {
     Q_PROPERTY(QString endedLabel READ endedLabel NOTIFY changed)
     Q_PROPERTY(QStringList ended READ ended NOTIFY changed)
 public:
-    TodayClassesModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    TodayClassesModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
+                      PageStart start = PageStart::Awake);
     ~TodayClassesModel() override;
+
+    // Its page is about to be built: brings a sleeping model up to date.
+    void wake();
 
     bool shown() const;
     QString title() const;
@@ -68,6 +73,7 @@ private:
     void select(const QList<ClassOccurrence>& list, qsizetype index);
 
     WhistleStore& m_store;
+    PageSleep m_sleep;
     QDateTime m_now;
     QList<ClassOccurrence> m_dayClasses;
     QList<ClassOccurrence> m_remaining;

@@ -23,9 +23,11 @@ bool hasConfirmedSchedule(const Json& personalSchedule)
 
 } // namespace
 
-TodayFocusModel::TodayFocusModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
+TodayFocusModel::TodayFocusModel(WhistleStore& store, UILanguagePreference& language, QObject* parent,
+                                 PageStart start)
     : QObject(parent),
       m_store(store),
+      m_sleep(start),
       m_dueToday(QStringLiteral("today"), false, store, this),
       m_completedToday(QString(), true, store, this),
       m_startEarly(QStringLiteral("suggested"), true, store, this),
@@ -49,8 +51,18 @@ TodayFocusModel::TodayFocusModel(WhistleStore& store, UILanguagePreference& lang
 
 TodayFocusModel::~TodayFocusModel() = default;
 
+void TodayFocusModel::wake()
+{
+    if (!m_sleep.wake())
+        return;
+    reload();
+    refreshTexts();
+}
+
 void TodayFocusModel::reload()
 {
+    if (m_sleep.putOff())
+        return;
     const QDateTime now = m_store.clock().now();
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
     const bool compactDue = hasConfirmedSchedule(m_store.personalSchedule());
@@ -68,6 +80,8 @@ void TodayFocusModel::reload()
 
 void TodayFocusModel::refreshTexts()
 {
+    if (m_sleep.putOff())
+        return;
     m_dueToday.refreshTexts();
     m_completedToday.refreshTexts();
     m_startEarly.refreshTexts();

@@ -2,6 +2,7 @@
 
 #include "assessment_list_model.h"
 #include "core/store/schedule_values.h"
+#include "page_sleep.h"
 #include "task_card_list_model.h"
 
 #include <QObject>
@@ -46,8 +47,12 @@ class TodayFocusModel : public QObject {
     Q_PROPERTY(QString assessmentsEmptyTitle READ assessmentsEmptyTitle NOTIFY textsChanged)
     Q_PROPERTY(QString assessmentsEmptyDetail READ assessmentsEmptyDetail NOTIFY textsChanged)
 public:
-    TodayFocusModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    TodayFocusModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
+                    PageStart start = PageStart::Awake);
     ~TodayFocusModel() override;
+
+    // Its page is about to be built: brings a sleeping model up to date.
+    void wake();
 
     bool showsDayView() const;
     QString historyNotice() const;
@@ -81,6 +86,7 @@ private:
     void refreshTexts();
 
     WhistleStore& m_store;
+    PageSleep m_sleep;
     TaskCardListModel m_dueToday;
     TaskCardListModel m_completedToday;
     TaskCardListModel m_startEarly;

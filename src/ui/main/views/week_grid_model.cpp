@@ -44,8 +44,8 @@ QVariantMap blockValue(const BlockFrame& frame, double columnX, const TimetableB
 
 } // namespace
 
-WeekGridModel::WeekGridModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
-    : QObject(parent), m_store(store)
+WeekGridModel::WeekGridModel(WhistleStore& store, UILanguagePreference& language, QObject* parent, PageStart start)
+    : QObject(parent), m_store(store), m_sleep(start)
 {
     connect(&m_store, &WhistleStore::scheduleViewModelChanged, this, &WeekGridModel::rebuild);
     connect(&language, &UILanguagePreference::currentChanged, this, &WeekGridModel::rebuild);
@@ -67,8 +67,16 @@ void WeekGridModel::setAvailableWidth(double width)
     rebuild();
 }
 
+void WeekGridModel::wake()
+{
+    if (m_sleep.wake())
+        rebuild();
+}
+
 void WeekGridModel::rebuild()
 {
+    if (m_sleep.putOff())
+        return;
     m_model = m_store.scheduleViewModel().value_or(ScheduleViewModel{});
     m_placements.clear();
     for (const QDateTime& day : m_model.days) {
@@ -131,6 +139,8 @@ QVariantList WeekGridModel::hourMarks() const
 
 void WeekGridModel::refreshFaces()
 {
+    if (m_sleep.putOff())
+        return;
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
     const QDateTime now = m_store.clock().now();
     const WeekGridGeometry geometry = weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/schedule_values.h"
+#include "page_sleep.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -42,8 +43,12 @@ class WeekGridModel : public QObject {
     Q_PROPERTY(double timeLineX READ timeLineX NOTIFY facesChanged)
     Q_PROPERTY(double timeLineY READ timeLineY NOTIFY facesChanged)
 public:
-    WeekGridModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
+    WeekGridModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
+                  PageStart start = PageStart::Awake);
     ~WeekGridModel() override;
+
+    // Its page is about to be built: brings a sleeping model up to date.
+    void wake();
 
     static constexpr double kHourHeight = 112;
     static constexpr double kGutter = 48;
@@ -73,6 +78,7 @@ private:
     void refreshFaces();
 
     WhistleStore& m_store;
+    PageSleep m_sleep;
     double m_availableWidth = 0;
     ScheduleViewModel m_model;
     QList<TimetablePlacement> m_placements;

@@ -29,9 +29,14 @@ Rectangle {
         property bool wanted: false
         property url page
         property var initialProperties: ({})
+        // Just before the page is built, so that its sleeping view models
+        // catch up with the store first.
+        signal building()
         function load() {
-            if (wanted && status === Loader.Null)
+            if (wanted && status === Loader.Null) {
+                building()
                 setSource(page, initialProperties)
+            }
         }
         onWantedChanged: load()
         Component.onCompleted: load()
@@ -109,6 +114,7 @@ Rectangle {
                         visible: !root.view.todayPage.shown
                         wanted: visible
                         page: "TodayFocusPage.qml"
+                        onBuilding: root.view.wakePage(MainView.TodayFocus)
                         initialProperties: ({ model: root.view.today, day: root.view.day, header: root.view.firstValue,
                                               classes: root.view.todayClasses })
                     }
@@ -116,11 +122,13 @@ Rectangle {
                 PageLoader {
                     wanted: StackLayout.isCurrentItem
                     page: "CoursesPage.qml"
+                    onBuilding: root.view.wakePage(MainView.Courses)
                     initialProperties: ({ model: root.view.courses })
                 }
                 PageLoader {
                     wanted: StackLayout.isCurrentItem
                     page: "SchedulePage.qml"
+                    onBuilding: root.view.wakePage(MainView.Schedule)
                     initialProperties: ({ objectName: "schedulePage", model: root.view.schedule })
                 }
                 PageLoader {
@@ -131,6 +139,7 @@ Rectangle {
                 PageLoader {
                     wanted: StackLayout.isCurrentItem
                     page: "SettingsPage.qml"
+                    onBuilding: root.view.wakePage(MainView.Settings)
                     initialProperties: ({ objectName: "settingsPage", model: root.view.settings, products: root.view.products, betaUsage: root.view.betaUsage })
                 }
             }
