@@ -10,12 +10,14 @@ import Fernwhistle.Main
 Window {
     id: window
     required property BetaUsageModel usage
+    // A map of texts: read through var so lookups of its keys are not typed.
+    readonly property var texts: window.usage.texts
 
     width: 590
     height: 660
     minimumWidth: 470
     minimumHeight: 440
-    title: usage.texts.windowTitle
+    title: window.texts.windowTitle
     color: palette.window
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
@@ -33,7 +35,7 @@ Window {
             Item { Layout.preferredHeight: 8 }
             Label {
                 Layout.fillWidth: true
-                text: window.usage.texts.heading
+                text: window.texts.heading
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 textFormat: Text.PlainText
@@ -42,7 +44,7 @@ Window {
                 objectName: "betaSummaryUnavailable"
                 Layout.fillWidth: true
                 visible: window.usage.unavailable
-                text: window.usage.texts.unavailable
+                text: window.texts.unavailable
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -51,7 +53,7 @@ Window {
                 objectName: "betaSummaryNotStarted"
                 Layout.fillWidth: true
                 visible: !window.usage.unavailable && !window.usage.hasSnapshot
-                text: window.usage.texts.notStarted
+                text: window.texts.notStarted
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -68,19 +70,19 @@ Window {
                     readOnly: true
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
-                    text: window.usage.texts.participantLine ?? ""
+                    text: window.texts.participantLine ?? ""
                     font.pixelSize: 11
                     color: palette.placeholderText
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: window.usage.texts.progressLine ?? ""
+                    text: window.texts.progressLine ?? ""
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: window.usage.texts.datesLine ?? ""
+                    text: window.texts.datesLine ?? ""
                     font.pixelSize: 11
                     color: palette.placeholderText
                     wrapMode: Text.Wrap
@@ -118,7 +120,7 @@ Window {
             }
             Label {
                 Layout.fillWidth: true
-                text: window.usage.texts.privacyNote
+                text: window.texts.privacyNote
                 font.pixelSize: 11
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
@@ -126,21 +128,21 @@ Window {
             }
             Label {
                 Layout.fillWidth: true
-                text: window.usage.texts.questionsTitle
+                text: window.texts.questionsTitle
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
             Label {
                 Layout.fillWidth: true
-                text: window.usage.texts.questions
+                text: window.texts.questions
                 lineHeight: 1.3
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
             Label {
                 Layout.fillWidth: true
-                text: window.usage.texts.noResponse
+                text: window.texts.noResponse
                 font.pixelSize: 11
                 color: palette.placeholderText
                 wrapMode: Text.Wrap

@@ -12,6 +12,8 @@ Popup {
     id: sheet
     // Null until the first preview; the content exists only while open.
     required property ProductFeedbackReview review
+    // A map of texts: read through var so lookups of its keys are not typed.
+    readonly property var texts: sheet.review.texts
     modal: true
     focus: true
     anchors.centerIn: parent
@@ -52,7 +54,7 @@ Popup {
                         Label {
                             objectName: "feedbackReviewTitle"
                             Layout.fillWidth: true
-                            text: sheet.review.texts.title
+                            text: sheet.texts.title
                             font.pixelSize: 17
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
@@ -60,13 +62,13 @@ Popup {
                         }
                         AppButton {
                             objectName: "feedbackReviewClose"
-                            text: sheet.review.texts.close
+                            text: sheet.texts.close
                             onClicked: sheet.close()
                         }
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.review.texts.onlyThis
+                        text: sheet.texts.onlyThis
                         font.pixelSize: 13
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
@@ -74,7 +76,7 @@ Popup {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.review.texts.retention
+                        text: sheet.texts.retention
                         font.pixelSize: 11
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
@@ -92,7 +94,7 @@ Popup {
                         }
                         AppTextArea {
                             objectName: "feedbackReviewText"
-                            Accessible.name: sheet.review.texts.title
+                            Accessible.name: sheet.texts.title
                             readOnly: true
                             selectByMouse: true
                             wrapMode: TextEdit.Wrap
@@ -106,7 +108,7 @@ Popup {
                         id: checkedBox
                         objectName: "feedbackReviewChecked"
                         Layout.fillWidth: true
-                        text: sheet.review.texts.checkedToggle
+                        text: sheet.texts.checkedToggle
                         font.pixelSize: 13
                         checked: sheet.review.checked
                         onToggled: sheet.review.checked = checked
@@ -123,7 +125,7 @@ Popup {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.review.texts.mustNotInclude
+                        text: sheet.texts.mustNotInclude
                         font.pixelSize: 11
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
@@ -131,7 +133,7 @@ Popup {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.review.texts.filterNote
+                        text: sheet.texts.filterNote
                         font.pixelSize: 11
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
@@ -141,7 +143,7 @@ Popup {
                         objectName: "feedbackReviewQueued"
                         Layout.fillWidth: true
                         visible: sheet.review.queued
-                        text: sheet.review.texts.queuedNote
+                        text: sheet.texts.queuedNote
                         font.pixelSize: 11
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -150,7 +152,7 @@ Popup {
                         objectName: "feedbackReviewFailed"
                         Layout.fillWidth: true
                         visible: sheet.review.failed
-                        text: sheet.review.texts.failedNote
+                        text: sheet.texts.failedNote
                         font.pixelSize: 11
                         color: "#d9730d"
                         wrapMode: Text.Wrap
@@ -158,7 +160,7 @@ Popup {
                     }
                     AppButton {
                         objectName: "feedbackReviewConfirm"
-                        text: sheet.review.texts.confirm
+                        text: sheet.texts.confirm
                         highlighted: true
                         enabled: sheet.review.confirmEnabled
                         onClicked: sheet.review.sendReviewedFeedback()

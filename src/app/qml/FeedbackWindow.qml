@@ -11,12 +11,14 @@ import Fernwhistle.Main
 Window {
     id: window
     required property FeedbackModel model
+    // A map of texts: read through var so lookups of its keys are not typed.
+    readonly property var texts: window.model.texts
 
     width: 590
     height: 570
     minimumWidth: 470
     minimumHeight: 460
-    title: model.texts.windowTitle
+    title: window.texts.windowTitle
     color: palette.window
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
@@ -34,7 +36,7 @@ Window {
             Item { Layout.preferredHeight: 8 }
             Label {
                 Layout.fillWidth: true
-                text: window.model.texts.heading
+                text: window.texts.heading
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
@@ -42,7 +44,7 @@ Window {
             }
             Label {
                 Layout.fillWidth: true
-                text: window.model.texts.intro
+                text: window.texts.intro
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -50,20 +52,20 @@ Window {
             RowLayout {
                 spacing: 10
                 Label {
-                    text: window.model.texts.categoryLabel
+                    text: window.texts.categoryLabel
                     textFormat: Text.PlainText
                 }
                 AppComboBox {
                     objectName: "feedbackCategory"
                     Layout.preferredWidth: 260
-                    Accessible.name: window.model.texts.categoryLabel
+                    Accessible.name: window.texts.categoryLabel
                     model: window.model.categoryLabels
                     currentIndex: window.model.categoryIndex
                     onActivated: index => window.model.categoryIndex = index
                 }
             }
             Label {
-                text: window.model.texts.whatHappened
+                text: window.texts.whatHappened
                 font.weight: Font.DemiBold
                 textFormat: Text.PlainText
             }
@@ -81,7 +83,7 @@ Window {
                 }
                 AppTextArea {
                     objectName: "feedbackDescription"
-                    Accessible.name: window.model.texts.whatHappened
+                    Accessible.name: window.texts.whatHappened
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
                     text: window.model.description
@@ -90,7 +92,7 @@ Window {
             }
             Label {
                 Layout.fillWidth: true
-                text: window.model.texts.secretsWarning
+                text: window.texts.secretsWarning
                 font.pixelSize: 11
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
@@ -98,13 +100,13 @@ Window {
             }
             AppCheckBox {
                 objectName: "feedbackIncludeDiagnostics"
-                text: window.model.texts.diagnosticsToggle
+                text: window.texts.diagnosticsToggle
                 checked: window.model.includeDiagnostics
                 onToggled: window.model.includeDiagnostics = checked
             }
             Label {
                 Layout.fillWidth: true
-                text: window.model.texts.diagnosticsNote
+                text: window.texts.diagnosticsNote
                 font.pixelSize: 11
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
@@ -115,12 +117,12 @@ Window {
                 spacing: 10
                 AppButton {
                     objectName: "feedbackCopyButton"
-                    text: window.model.texts.copyButton
+                    text: window.texts.copyButton
                     onClicked: window.model.copyFeedbackText()
                 }
                 AppButton {
                     objectName: "feedbackExportButton"
-                    text: window.model.texts.exportButton
+                    text: window.texts.exportButton
                     enabled: !window.model.exporting
                     onClicked: window.model.exportFeedback()
                 }
@@ -128,7 +130,7 @@ Window {
             AppButton {
                 objectName: "feedbackPreviewButton"
                 visible: window.model.previewOffered
-                text: window.model.texts.previewButton
+                text: window.texts.previewButton
                 enabled: window.model.previewEnabled
                 onClicked: window.model.prepareRemotePreview()
             }
@@ -136,7 +138,7 @@ Window {
                 objectName: "feedbackNotConfigured"
                 Layout.fillWidth: true
                 visible: window.model.previewOffered && !window.model.receiverConfigured
-                text: window.model.texts.notConfigured
+                text: window.texts.notConfigured
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText

@@ -81,16 +81,26 @@ ApplicationWindow {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
-        footer: DialogButtonBox {
-            AppButton {
-                objectName: "confirmationAlertConfirm"
-                text: window.shell.confirmationAlert.confirmTitle
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            AppButton {
-                objectName: "confirmationAlertCancel"
-                text: window.shell.confirmationAlert.cancelTitle
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        // Plain buttons that accept or reject the dialog themselves: Qt 6.4's
+        // linter has no type data for the button box's role enumeration.
+        footer: Item {
+            implicitHeight: alertButtons.implicitHeight + 24
+            Row {
+                id: alertButtons
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                AppButton {
+                    objectName: "confirmationAlertCancel"
+                    text: window.shell.confirmationAlert.cancelTitle
+                    onClicked: alertDialog.reject()
+                }
+                AppButton {
+                    objectName: "confirmationAlertConfirm"
+                    text: window.shell.confirmationAlert.confirmTitle
+                    onClicked: alertDialog.accept()
+                }
             }
         }
         onAccepted: window.shell.confirmationAlert.answer(true)

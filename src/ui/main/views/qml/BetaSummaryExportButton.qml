@@ -9,17 +9,19 @@ import Fernwhistle.Main
 ColumnLayout {
     id: exporter
     required property BetaUsageModel usage
+    // A map of texts: read through var so lookups of its keys are not typed.
+    readonly property var texts: exporter.usage.texts
     spacing: 6
 
     AppButton {
         objectName: "betaExportButton"
-        text: exporter.usage.texts.exportButton
+        text: exporter.texts.exportButton
         enabled: exporter.usage.exportEnabled
         onClicked: exporter.usage.exportSummary()
     }
     NoteLabel {
         objectName: "betaExportMessage"
-        text: exporter.usage.texts.exportMessage
+        text: exporter.texts.exportMessage
         font.pixelSize: 11
     }
 

@@ -9,10 +9,12 @@ import Fernwhistle.Main
 ColumnLayout {
     id: section
     required property BetaUsageModel usage
+    // A map of texts: read through var so lookups of its keys are not typed.
+    readonly property var texts: section.usage.texts
     spacing: 9
 
     Label {
-        text: section.usage.texts.sectionTitle
+        text: section.texts.sectionTitle
         textFormat: Text.PlainText
         font.pixelSize: 15
         font.weight: Font.DemiBold
@@ -20,12 +22,12 @@ ColumnLayout {
     NoteLabel {
         objectName: "betaSectionStatus"
         visible: section.usage.hasSnapshot
-        text: section.usage.texts.sectionStatus ?? ""
+        text: section.texts.sectionStatus ?? ""
     }
     Label {
         Layout.fillWidth: true
         visible: section.usage.hasSnapshot && section.usage.complete
-        text: section.usage.texts.completeText
+        text: section.texts.completeText
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
     }
@@ -34,13 +36,13 @@ ColumnLayout {
         spacing: 10
         AppButton {
             objectName: "betaViewSummaryButton"
-            text: section.usage.texts.viewButton
+            text: section.texts.viewButton
             onClicked: section.usage.showSummary()
         }
         BetaSummaryExportButton { usage: section.usage }
     }
     NoteLabel {
-        text: section.usage.texts.localNote
+        text: section.texts.localNote
         font.pixelSize: 11
     }
 }
