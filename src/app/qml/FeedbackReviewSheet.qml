@@ -13,7 +13,7 @@ Popup {
     // Null until the first preview; the content exists only while open.
     required property ProductFeedbackReview review
     // A map of texts: read through var so lookups of its keys are not typed.
-    readonly property var texts: sheet.review.texts
+    readonly property var texts: sheet.review ? sheet.review.texts : ({})
     modal: true
     focus: true
     anchors.centerIn: parent
