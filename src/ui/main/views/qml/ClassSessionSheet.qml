@@ -58,7 +58,7 @@ Popup {
                 objectName: "classSessionHelpButton"
                 text: "?"
                 Accessible.name: sheet.model.helpLabel
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && Window.window !== null
                 ToolTip.text: sheet.model.helpLabel
                 onClicked: sheet.model.showHelp()
             }

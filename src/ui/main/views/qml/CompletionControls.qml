@@ -42,7 +42,7 @@ ColumnLayout {
                 font.pixelSize: 13
                 font.weight: Font.Medium
                 palette.buttonText: tones.color(modelData.tone)
-                ToolTip.visible: hovered && modelData.tooltip !== ""
+                ToolTip.visible: hovered && modelData.tooltip !== "" && Window.window !== null
                 ToolTip.text: modelData.tooltip
                 onClicked: controls.actionChosen(modelData.action)
             }

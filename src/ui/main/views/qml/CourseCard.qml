@@ -70,7 +70,10 @@ Surface {
         objectName: "hideCourse"
         text: card.hideButton
         tone: "secondary"
-        ToolTip.visible: hovered
+        // Every tooltip shows only while its control is in a window: a card
+        // that leaves the list under a still pointer takes its tooltip along
+        // instead of leaving it open with nowhere to show.
+        ToolTip.visible: hovered && Window.window !== null
         ToolTip.text: card.hideTooltip
         ToolTip.delay: 400
         onClicked: card.cards.hideCourse(card.index)

@@ -21,7 +21,7 @@ ColumnLayout {
             text: "‹"
             font.pixelSize: 18
             Accessible.name: bar.day.previousWeekLabel
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && Window.window !== null
             ToolTip.text: bar.day.previousWeekLabel
             onClicked: bar.day.stepWeek(-1)
         }
@@ -30,7 +30,7 @@ ColumnLayout {
             text: "›"
             font.pixelSize: 18
             Accessible.name: bar.day.nextWeekLabel
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && Window.window !== null
             ToolTip.text: bar.day.nextWeekLabel
             onClicked: bar.day.stepWeek(1)
         }

@@ -48,7 +48,7 @@ Popup {
                     text: "?"
                     Accessible.role: Accessible.Button
                     Accessible.name: popup.model.helpLabel
-                    ToolTip.visible: hovered
+                    ToolTip.visible: hovered && Window.window !== null
                     ToolTip.text: popup.model.helpLabel
                     onClicked: popup.model.showHelp()
                 }

@@ -82,7 +82,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: header.frame.quickCheckAccessibleName
             Accessible.description: header.frame.quickCheckTooltip
-            ToolTip.visible: hovered || visualFocus
+            ToolTip.visible: (hovered || visualFocus) && Window.window !== null
             ToolTip.text: header.frame.quickCheckTooltip
             onClicked: header.frame.quickCheck()
         }

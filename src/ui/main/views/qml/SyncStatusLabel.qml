@@ -18,7 +18,7 @@ AppToolButton {
     Accessible.role: Accessible.Button
     Accessible.name: model.headline
     Accessible.description: model.statusSentence
-    ToolTip.visible: hovered && !details.visible
+    ToolTip.visible: hovered && !details.visible && Window.window !== null
     ToolTip.text: model.statusSentence
     contentItem: Label {
         text: label.text

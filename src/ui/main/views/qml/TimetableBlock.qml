@@ -22,7 +22,7 @@ AbstractButton {
     hoverEnabled: true
     Accessible.name: face.accessibleName
     Accessible.role: Accessible.Button
-    ToolTip.visible: hovered
+    ToolTip.visible: hovered && Window.window !== null
     ToolTip.text: face.tooltip
     ToolTip.delay: 600
 

@@ -64,7 +64,7 @@ ScrollView {
                         implicitWidth: 32
                         enabled: row.modelData.upEnabled
                         Accessible.name: row.modelData.upLabel
-                        ToolTip.visible: hovered
+                        ToolTip.visible: hovered && Window.window !== null
                         ToolTip.text: row.modelData.upLabel
                         onClicked: sheet.model.moveModule(row.modelData.module, -1)
                     }
@@ -74,7 +74,7 @@ ScrollView {
                         implicitWidth: 32
                         enabled: row.modelData.downEnabled
                         Accessible.name: row.modelData.downLabel
-                        ToolTip.visible: hovered
+                        ToolTip.visible: hovered && Window.window !== null
                         ToolTip.text: row.modelData.downLabel
                         onClicked: sheet.model.moveModule(row.modelData.module, 1)
                     }

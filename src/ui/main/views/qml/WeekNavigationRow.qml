@@ -17,7 +17,7 @@ RowLayout {
         text: "‹"
         font.pixelSize: 18
         Accessible.name: navigation.texts.previousWeek
-        ToolTip.visible: hovered
+        ToolTip.visible: hovered && Window.window !== null
         ToolTip.text: navigation.texts.previousWeek
         onClicked: navigation.model.shiftWeek(-1)
     }
@@ -33,7 +33,7 @@ RowLayout {
         text: "›"
         font.pixelSize: 18
         Accessible.name: navigation.texts.nextWeek
-        ToolTip.visible: hovered
+        ToolTip.visible: hovered && Window.window !== null
         ToolTip.text: navigation.texts.nextWeek
         onClicked: navigation.model.shiftWeek(1)
     }
