@@ -34,6 +34,7 @@ void DayViewModel::reload()
                                  AcademicCalendar::forClock(m_store.clock()));
     m_tasks.setTasks(dayTasks(m_store), isPastDay(m_store));
     m_assessments.setAssessments(dayAssessments(m_store));
+    m_weekStrip.reset();
     Q_EMIT textsChanged();
 }
 
@@ -41,6 +42,7 @@ void DayViewModel::refreshTexts()
 {
     m_tasks.refreshTexts();
     m_assessments.refreshTexts();
+    m_weekStrip.reset();
     Q_EMIT textsChanged();
 }
 
@@ -59,6 +61,9 @@ QString DayViewModel::dateText() const
 
 QVariantList DayViewModel::weekStrip() const
 {
+    // The date bar reads the strip once for its length and once per cell.
+    if (m_weekStrip)
+        return *m_weekStrip;
     QVariantList cells;
     for (const DayCell& cell : fw::weekStrip(m_store.selectedDate(), stringValue(m_store.config(), "language"),
                                              m_store.clock())) {
@@ -67,6 +72,7 @@ QVariantList DayViewModel::weekStrip() const
                                  {QStringLiteral("selected"), cell.selected},
                                  {QStringLiteral("accessibility"), cell.accessibilityLabel}});
     }
+    m_weekStrip = cells;
     return cells;
 }
 

@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 
 namespace fw {
 
@@ -91,6 +92,8 @@ private:
     QList<ClassOccurrence> m_classes;
     // "Today" in the strip and the past-day wording change at midnight.
     std::unique_ptr<ClockTimer> m_minuteTimer;
+    // The strip as last worked out, until the next textsChanged.
+    mutable std::optional<QVariantList> m_weekStrip;
 };
 
 } // namespace fw
