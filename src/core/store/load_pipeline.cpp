@@ -6,6 +6,7 @@
 #include "core/academic_calendar.h"
 #include "core/schedule_week.h"
 #include "platform/clock.h"
+#include "platform/heap_release.h"
 #include "platform/serial_queue.h"
 #include "schedule_view_model.h"
 
@@ -131,12 +132,14 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
         Q_EMIT loadFinished(false);
         return;
     }
+    bool adopted = false;
     if (newSignature != previousSignature) {
         ++m_snapshotBuildCount;
         setSetupNeeded(scratch->setupNeeded());
         if (!scratch->m_generation.isEmpty()) {
             adoptSnapshot(*scratch);
             m_loadedSignature = newSignature;
+            adopted = true;
         } else if (!m_generation.isEmpty() && !scratch->dataError()) {
             // Keep the last good snapshot; the next load tries again.
         } else {
@@ -152,6 +155,13 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
     Q_EMIT loadFinished(true);
     for (auto& completion : completions)
         completion();
+    // The scratch store and the snapshot it replaced are freed by now; the
+    // pages they held go back to the system instead of staying with the
+    // program until the next load (a heavy semester's load peaks at twice
+    // what it keeps).
+    scratch.reset();
+    if (adopted && m_loadQueue)
+        m_loadQueue->async(releaseFreedHeapPages);
     // A request that joined this load may have followed a document written
     // after the load's last look at the documents (an engine action that
     // answered while the previous action's reload ran): read again when the
