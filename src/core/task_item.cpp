@@ -150,10 +150,11 @@ QList<TaskItem> refreshTaskListEntries(const QList<TaskItem>& entries, const QLi
                 || isCourseHidden(intValue(task.data, "canvas_course_id")))
                 continue;
             TaskItem merged = entry;
-            if (!merged.data.is_object())
-                merged.data = Json::object();
-            if (task.data.is_object())
-                merged.data.update(task.data);
+            Json& document = merged.data.edit();
+            if (!document.is_object())
+                document = Json::object();
+            if (task.data->is_object())
+                document.update(*task.data);
             kept.append(std::move(merged));
             break;
         }

@@ -12,6 +12,7 @@
 #include "assessment_item.h"
 #include "course_item.h"
 #include "json_document.h"
+#include "shared_json.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,7 +27,9 @@ namespace fw {
 // One task row of the engine's plan documents, as merged and overlaid by the
 // document application.
 struct TaskItem {
-    Json data = Json::object();
+    // Shared with every copy of the item (lists, the temporal index, pages)
+    // until one of them changes it.
+    SharedJson data;
 
     // The row identity:
     //   course_code ":official-schedule:" official_requirement_id, when that is non-empty;

@@ -85,7 +85,7 @@ protected:
     {
         for (const TaskItem& t : store.tasks()) {
             if (stdStringValue(t.data, "title") == title)
-                return &t.data;
+                return &*t.data;
         }
         return nullptr;
     }

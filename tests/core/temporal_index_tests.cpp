@@ -14,10 +14,10 @@ namespace {
 
 const AcademicCalendar shanghai{QTimeZone("Asia/Shanghai")};
 
-QStringList titles(const JsonList& rows)
+QStringList titles(const SharedJsonList& rows)
 {
     QStringList list;
-    for (const Json& row : rows)
+    for (const SharedJson& row : rows)
         list << stringValue(row, "title");
     return list;
 }
@@ -34,7 +34,7 @@ TEST(TemporalIndex, ACurrentTaskReplacesTheHistoryRowThatNamesIt)
     EXPECT_EQ(index.count, 1);
     ASSERT_TRUE(index.days.contains(QStringLiteral("2026-09-15")));
     // The task without due fields keeps the history's due time and its day.
-    const JsonList& day = index.days.at(QStringLiteral("2026-09-15"));
+    const SharedJsonList& day = index.days.at(QStringLiteral("2026-09-15"));
     ASSERT_EQ(day.size(), 1u);
     EXPECT_EQ(stringValue(day[0], "title"), QStringLiteral("current"));
     EXPECT_EQ(stringValue(day[0], "due_at_utc"), QStringLiteral("2026-09-15T03:00:00Z"));
@@ -63,6 +63,34 @@ TEST(TemporalIndex, MatchingRulesAndWhatAMergeKeeps)
     // 15:59 UTC is 23:59 in Shanghai: the due day wins over the history's local day.
     EXPECT_EQ(titles(index.days.at(QStringLiteral("2026-09-17"))), QStringList{"assignment"});
     EXPECT_EQ(stringValue(index.days.at(QStringLiteral("2026-09-17"))[0], "due_date_local"), QStringLiteral("2026-09-18"));
+}
+
+TEST(TemporalIndex, ARowEqualToItsTaskIsTheTasksOwnDocument)
+{
+    const SharedJsonList history = sharedDocuments({
+        Json{{"completion_identity", "same"}, {"title", "old"}, {"due_at_utc", "2026-09-15T03:00:00Z"}},
+        Json{{"completion_identity", "more"}, {"title", "old"}, {"due_at_utc", "2026-09-15T04:00:00Z"},
+             {"note", "only in the history"}},
+        Json{{"completion_identity", "kept"}, {"title", "history only"}, {"due_at_utc", "2026-09-15T05:00:00Z"},
+             {"scheduled_date", "2026-09-14"}},
+    });
+    const QList<TaskItem> tasks{
+        TaskItem{{{"completion_identity", "same"}, {"title", "new"}, {"due_at_utc", "2026-09-15T03:00:00Z"}}},
+        TaskItem{{{"completion_identity", "more"}, {"title", "new"}, {"due_at_utc", "2026-09-15T04:00:00Z"}}},
+    };
+    const TemporalAcademicIndex index = buildTemporalIndex(history, tasks, shanghai);
+    const SharedJsonList& day = index.days.at(QStringLiteral("2026-09-15"));
+    ASSERT_EQ(day.size(), 3u);
+    // The task holds every key of its row: the merge is the task itself.
+    EXPECT_TRUE(day[0].sharesDocumentWith(tasks[0].data));
+    // A key only the history knows makes a merged document of its own,
+    // and the task is left as it was.
+    EXPECT_FALSE(day[1].sharesDocumentWith(tasks[1].data));
+    EXPECT_EQ(stringValue(day[1], "note"), QStringLiteral("only in the history"));
+    EXPECT_FALSE(tasks[1].data->contains("note"));
+    // A row no task replaces is the history's document, on each of its days.
+    EXPECT_TRUE(day[2].sharesDocumentWith(history[2]));
+    EXPECT_TRUE(index.days.at(QStringLiteral("2026-09-14"))[0].sharesDocumentWith(history[2]));
 }
 
 TEST(TemporalIndex, DayKeysOfARow)

@@ -135,11 +135,11 @@ TEST_F(WhistleStoreTest, OneClassificationExchangeServesTasksAndAssessments)
         const bool joined = c.reply == Reply::EveryItem;
         int fromTheRequest = 0;
         for (const TaskItem& task : store.tasks()) {
-            if (!task.data.contains("position"))
+            if (!task.data->contains("position"))
                 continue; // a mark restored from the completion records
             ++fromTheRequest;
-            EXPECT_LT(task.data.at("position").get<std::size_t>(), actionItems);
-            EXPECT_EQ(task.data.at("request_size"), joined ? actionItems + assessments : actionItems);
+            EXPECT_LT(task.data->at("position").get<std::size_t>(), actionItems);
+            EXPECT_EQ(task.data->at("request_size"), joined ? actionItems + assessments : actionItems);
         }
         EXPECT_EQ(fromTheRequest > 0, c.reply != Reply::Failure);
         for (const AssessmentItem& assessment : store.assessments()) {
@@ -153,7 +153,7 @@ TEST_F(WhistleStoreTest, OneClassificationExchangeServesTasksAndAssessments)
         }
         if (c.reply == Reply::Failure) {
             for (const TaskItem& task : store.tasks())
-                EXPECT_EQ(task.data.value("applicability", ""), "unknown");
+                EXPECT_EQ(task.data->value("applicability", ""), "unknown");
         }
     }
 }

@@ -307,7 +307,7 @@ JsonList WhistleStore::applyTaskOverlays(JsonList assessments)
     {
         TaskList raw = std::exchange(m_state.tasks, TaskList());
         for (TaskItem& task : raw)
-            items.push_back(std::move(task.data));
+            items.push_back(std::move(task.data).take());
     }
     auto [classified, classifiedAssessments] = classifyApplicability(std::move(items), std::move(assessments));
     TaskList tasks = asTasks(applicableItems(std::move(classified)));
@@ -331,7 +331,7 @@ void WhistleStore::applyHistory(const Json& school)
     if (history && stringValue(*history, "owner") == stringValue(school, "completion_owner"))
         rows = takeObjectValues(mutableMember(*history, "records"));
     if (rows) {
-        setHistoryRows(std::move(*rows));
+        setHistoryRows(sharedDocuments(std::move(*rows)));
         setArchivedSessions(takeObjectValues(mutableMember(*history, "schedule_records")).value_or(JsonList{}));
     } else {
         setHistoryRows({});

@@ -186,7 +186,7 @@ TaskList applyCompletionRecords(TaskList tasks, const Json& records)
         const QString resolved = stringValue(*record, "resolved_state");
         const bool completed = state == kUserCompleted;
         const QString completedAt = completed ? stringValue(*record, "updated_at") : QString();
-        Json& marked = tasks[i].data;
+        Json& marked = tasks[i].data.edit();
         setText(marked, "completion_state", resolved.isEmpty() ? state : resolved);
         setText(marked, "completion_method", completed ? kManualMark : QString());
         setText(marked, "completion_completed_at", completedAt);
@@ -228,11 +228,11 @@ TaskList restoredMarkedTasks(const TaskList& tasks, const Json& records)
         const Json* copy = member(record, "task");
         if (listed || !copy || !copy->is_object())
             continue;
-        TaskItem task{*copy};
-        setText(task.data, "completion_state", state);
-        setText(task.data, "completion_method", kManualMark);
-        setText(task.data, "completion_completed_at", stringValue(record, "updated_at"));
-        restored.append(task);
+        Json task = *copy;
+        setText(task, "completion_state", state);
+        setText(task, "completion_method", kManualMark);
+        setText(task, "completion_completed_at", stringValue(record, "updated_at"));
+        restored.append(TaskItem{std::move(task)});
     }
     return restored;
 }

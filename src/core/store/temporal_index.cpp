@@ -18,11 +18,12 @@ bool hasDueText(const Json& task)
                        [&](std::string_view key) { return !stringValue(task, key).isEmpty(); });
 }
 
-// Writes the current task over the history row it replaces. A task that
+// The current task written over the history row it replaces. A task that
 // lost its due fields (a plain refresh that does not repeat them) keeps the
 // dates the history knew; a calendar event's dates are never carried over,
-// since they are only the calendar's word.
-void mergeTaskInto(Json& row, const Json& task)
+// since they are only the calendar's word. When the task already holds
+// every key of the row, that is the task itself, and it is shared.
+SharedJson mergedRow(const SharedJson& row, const SharedJson& task)
 {
     std::vector<std::pair<std::string_view, Json>> keptDue;
     if (!isUnverifiedCalendarEvent(task) && !hasDueText(task)) {
@@ -31,9 +32,15 @@ void mergeTaskInto(Json& row, const Json& task)
                 keptDue.emplace_back(key, *value);
         }
     }
-    row.update(task);
+    const auto taskHolds = [&task](const auto& entry) { return task->contains(entry.key()); };
+    if (keptDue.empty() && task->is_object() && row->is_object()
+        && std::all_of(row->items().begin(), row->items().end(), taskHolds))
+        return task;
+    Json merged = *row;
+    merged.update(*task);
     for (auto& [key, value] : keptDue)
-        row[std::string(key)] = std::move(value);
+        merged[std::string(key)] = std::move(value);
+    return merged;
 }
 
 // The Canvas assignment a row names: its integer "canvas_assignment_id" and
@@ -70,14 +77,14 @@ std::vector<std::string> aliasesOf(const Json& row)
 // every row; a merged row is filed again under its new names.
 class RowMatcher {
 public:
-    explicit RowMatcher(const JsonList& historyRows)
+    explicit RowMatcher(const SharedJsonList& historyRows)
     {
         m_rows.reserve(historyRows.size());
-        for (const Json& row : historyRows)
+        for (const SharedJson& row : historyRows)
             append(row);
     }
 
-    void add(const Json& task)
+    void add(const SharedJson& task)
     {
         const QString key = taskIdentityKey(task);
         std::size_t found = kNone;
@@ -95,11 +102,11 @@ public:
             return;
         }
         unfile(found);
-        mergeTaskInto(m_rows[found], task);
+        m_rows[found] = mergedRow(m_rows[found], task);
         file(found, taskIdentityKey(m_rows[found]));
     }
 
-    JsonList& rows() { return m_rows; }
+    const SharedJsonList& rows() const { return m_rows; }
     const QString& keyOf(std::size_t index) const { return m_names[index].key; }
 
 private:
@@ -111,8 +118,8 @@ private:
         std::optional<AssignmentKey> assignment;
     };
 
-    void append(const Json& row) { append(row, taskIdentityKey(row)); }
-    void append(const Json& row, const QString& key)
+    void append(const SharedJson& row) { append(row, taskIdentityKey(row)); }
+    void append(const SharedJson& row, const QString& key)
     {
         m_rows.push_back(row);
         m_names.emplace_back();
@@ -140,7 +147,7 @@ private:
             m_byAssignment[*names.assignment].erase(index);
     }
 
-    JsonList m_rows;
+    SharedJsonList m_rows;
     std::vector<Names> m_names;
     std::map<QString, std::set<std::size_t>> m_byKey;
     std::map<std::string, std::set<std::size_t>> m_byAlias;
@@ -174,11 +181,10 @@ std::set<QString> dayKeysOf(const Json& row, const AcademicCalendar& calendar)
     return keys;
 }
 
-// Files every row of the merged list under its days. A row filed under one
-// day only (most are) is moved there; copies are made only for the others.
-TemporalAcademicIndex fileRows(RowMatcher& matcher, const AcademicCalendar& calendar)
+// Files every row of the merged list under its days.
+TemporalAcademicIndex fileRows(const RowMatcher& matcher, const AcademicCalendar& calendar)
 {
-    JsonList& rows = matcher.rows();
+    const SharedJsonList& rows = matcher.rows();
 
     // Each day's rows with their sort keys, in row order (the sort is stable).
     struct Entry {
@@ -187,12 +193,9 @@ TemporalAcademicIndex fileRows(RowMatcher& matcher, const AcademicCalendar& cale
         std::size_t row;
     };
     std::map<QString, std::vector<Entry>> filed;
-    std::vector<int> uses(rows.size(), 0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (const QString& day : dayKeysOf(rows[i], calendar)) {
+        for (const QString& day : dayKeysOf(rows[i], calendar))
             filed[day].push_back(Entry{stringValue(rows[i], "due_at_utc"), matcher.keyOf(i), i});
-            ++uses[i];
-        }
     }
 
     TemporalAcademicIndex index;
@@ -203,30 +206,17 @@ TemporalAcademicIndex fileRows(RowMatcher& matcher, const AcademicCalendar& cale
                 return a.due < b.due;
             return a.identity < b.identity;
         });
-        JsonList& list = index.days[day];
+        SharedJsonList& list = index.days[day];
         list.reserve(entries.size());
-        for (const Entry& entry : entries) {
-            if (--uses[entry.row] == 0)
-                list.push_back(std::move(rows[entry.row]));
-            else
-                list.push_back(rows[entry.row]);
-        }
+        for (const Entry& entry : entries)
+            list.push_back(rows[entry.row]);
     }
     return index;
 }
 
 } // namespace
 
-TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks,
-                                         const AcademicCalendar& calendar)
-{
-    RowMatcher matcher(historyRows);
-    for (const Json& task : tasks)
-        matcher.add(task);
-    return fileRows(matcher, calendar);
-}
-
-TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const QList<TaskItem>& tasks,
+TemporalAcademicIndex buildTemporalIndex(const SharedJsonList& historyRows, const QList<TaskItem>& tasks,
                                          const AcademicCalendar& calendar)
 {
     RowMatcher matcher(historyRows);
@@ -235,12 +225,22 @@ TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const QLis
     return fileRows(matcher, calendar);
 }
 
-TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks)
+TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks,
+                                         const AcademicCalendar& calendar)
+{
+    QList<TaskItem> items;
+    items.reserve(static_cast<qsizetype>(tasks.size()));
+    for (const Json& task : tasks)
+        items.append(TaskItem{task});
+    return buildTemporalIndex(sharedDocuments(historyRows), items, calendar);
+}
+
+TemporalAcademicIndex buildTemporalIndex(const SharedJsonList& historyRows, const QList<TaskItem>& tasks)
 {
     return buildTemporalIndex(historyRows, tasks, AcademicCalendar::current());
 }
 
-TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const QList<TaskItem>& tasks)
+TemporalAcademicIndex buildTemporalIndex(const JsonList& historyRows, const JsonList& tasks)
 {
     return buildTemporalIndex(historyRows, tasks, AcademicCalendar::current());
 }

@@ -51,7 +51,7 @@ using TextSet = QSet<QString>;
 struct PublishedState {
     Page page = Page::Today;
     QDateTime selectedDate;
-    JsonList historyRows;
+    SharedJsonList historyRows;
     JsonList archivedSessions;
     TemporalAcademicIndex temporalIndex;
     QString historyWarning;
@@ -164,7 +164,7 @@ class WhistleStore : public QObject {
 
     FW_PUBLISHED(fw::Page, page, setPage)
     FW_PUBLISHED(QDateTime, selectedDate, setSelectedDate)
-    FW_PUBLISHED(fw::JsonList, historyRows, setHistoryRows)
+    FW_PUBLISHED(fw::SharedJsonList, historyRows, setHistoryRows)
     FW_PUBLISHED(fw::JsonList, archivedSessions, setArchivedSessions)
     FW_PUBLISHED(fw::TemporalAcademicIndex, temporalIndex, setTemporalIndex)
     FW_PUBLISHED(QString, historyWarning, setHistoryWarning)

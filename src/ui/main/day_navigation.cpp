@@ -68,10 +68,10 @@ bool isPastDay(const QDateTime& selectedDate, const Clock& clock)
     return isBeforeToday(selectedDate, clock.now(), AcademicCalendar::forClock(clock));
 }
 
-JsonList visibleDayEntries(const JsonList& entries, const CourseHiddenTest& isCourseHidden)
+SharedJsonList visibleDayEntries(const SharedJsonList& entries, const CourseHiddenTest& isCourseHidden)
 {
-    JsonList visible;
-    for (const Json& entry : entries) {
+    SharedJsonList visible;
+    for (const SharedJson& entry : entries) {
         const auto course = optionalInteger(entry, "canvas_course_id");
         if (course && isCourseHidden(*course))
             continue;
@@ -89,7 +89,7 @@ QList<TaskItem> dayTasks(const TemporalAcademicIndex& index, const QDateTime& se
     const auto entries = index.days.find(calendarDayKey(selectedDate, calendar));
     if (entries == index.days.end())
         return tasks;
-    for (const Json& entry : visibleDayEntries(entries->second, isCourseHidden))
+    for (const SharedJson& entry : visibleDayEntries(entries->second, isCourseHidden))
         tasks.append(TaskItem{entry});
     return tasks;
 }

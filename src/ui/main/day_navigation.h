@@ -34,7 +34,7 @@ bool isPastDay(const QDateTime& selectedDate, const Clock& clock = Clock::curren
 
 // The index entries of a day without hidden courses and without entries that
 // do not apply to the student.
-JsonList visibleDayEntries(const JsonList& entries, const CourseHiddenTest& isCourseHidden);
+SharedJsonList visibleDayEntries(const SharedJsonList& entries, const CourseHiddenTest& isCourseHidden);
 // The selected day's tasks from the temporal index, in the index's order.
 QList<TaskItem> dayTasks(const TemporalAcademicIndex& index, const QDateTime& selectedDate,
                          const CourseHiddenTest& isCourseHidden, const AcademicCalendar& calendar);
