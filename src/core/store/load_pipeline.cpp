@@ -11,6 +11,7 @@
 #include "schedule_view_model.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <utility>
 #include <QThread>
@@ -22,6 +23,10 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr auto kInconsistentRetryDelay = 500ms;
+// How long loads stay quiet before the heap is trimmed: the screens rebuilt
+// from an adopted snapshot and the status reads that follow a load are done
+// by then.
+constexpr auto kHeapReleaseQuiet = 2s;
 
 QString lstatEntry(const QString& path)
 {
@@ -155,13 +160,8 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
     Q_EMIT loadFinished(true);
     for (auto& completion : completions)
         completion();
-    // The scratch store and the snapshot it replaced are freed by now; the
-    // pages they held go back to the system instead of staying with the
-    // program until the next load (a heavy semester's load peaks at twice
-    // what it keeps).
     scratch.reset();
-    if (adopted && m_loadQueue)
-        m_loadQueue->async(releaseFreedHeapPages);
+    releaseHeapWhenQuiet(adopted);
     // A request that joined this load may have followed a document written
     // after the load's last look at the documents (an engine action that
     // answered while the previous action's reload ran): read again when the
@@ -169,6 +169,29 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
     if (std::exchange(m_loadRequestedWhileLoading, false) && !m_loading
         && baseDocumentSignature(*this) != newSignature)
         startLoad();
+}
+
+void WhistleStore::releaseHeapWhenQuiet(bool adopted)
+{
+    // A heavy semester's load peaks well above what it keeps, and the
+    // screens rebuilt from it free their old rows afterwards; the C library
+    // keeps the freed memory for later allocations, so the program would
+    // stay as large as at its busiest. Each load finished restarts the
+    // wait, and the release runs on the loading queue: it walks every heap.
+    m_heapReleasePending = m_heapReleasePending || adopted;
+    if (!m_heapReleasePending)
+        return;
+    if (!m_heapReleaseTimer) {
+        m_heapReleaseTimer = new QTimer(this);
+        m_heapReleaseTimer->setSingleShot(true);
+        m_heapReleaseTimer->setInterval(kHeapReleaseQuiet);
+        connect(m_heapReleaseTimer, &QTimer::timeout, this, [this] {
+            m_heapReleasePending = false;
+            if (m_loadQueue)
+                m_loadQueue->async(releaseFreedHeapPages);
+        });
+    }
+    m_heapReleaseTimer->start();
 }
 
 void WhistleStore::adoptSnapshot(WhistleStore& scratch)

@@ -26,6 +26,8 @@
 #include <optional>
 #include <utility>
 
+class QTimer;
+
 namespace fw {
 
 class AcademicCalendar;
@@ -447,6 +449,9 @@ private:
                        std::shared_ptr<WhistleStore> scratch);
     // Moves the scratch store's published state into this one.
     void adoptSnapshot(WhistleStore& scratch);
+    // Once loads have been quiet for a moment after an adopted one, hands
+    // the heap pages their freed memory left behind back to the system.
+    void releaseHeapWhenQuiet(bool adopted);
     void engineExited(bool full, int exitStatus, bool launched, bool automatic, std::function<void(bool)> completion,
                       const QString& output);
     void finishSync(bool full, int exitStatus, bool automatic, std::function<void(bool)> completion,
@@ -502,6 +507,8 @@ private:
     int m_snapshotBuildCount = 0;
     int m_snapshotApplyCount = 0;
     std::vector<std::unique_ptr<ClockTimer>> m_retryTimers;
+    QTimer* m_heapReleaseTimer = nullptr; // child object, made at the first adopted load
+    bool m_heapReleasePending = false;
 
     Json m_completionDocument = Json::object();
 
