@@ -161,7 +161,7 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
     for (auto& completion : completions)
         completion();
     scratch.reset();
-    releaseHeapWhenQuiet(adopted);
+    releaseHeapAfterLoad(adopted);
     // A request that joined this load may have followed a document written
     // after the load's last look at the documents (an engine action that
     // answered while the previous action's reload ran): read again when the
@@ -171,13 +171,16 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
         startLoad();
 }
 
-void WhistleStore::releaseHeapWhenQuiet(bool adopted)
+void WhistleStore::releaseHeapAfterLoad(bool adopted)
 {
     // A heavy semester's load peaks well above what it keeps, and the
     // screens rebuilt from it free their old rows afterwards; the C library
     // keeps the freed memory for later allocations, so the program would
     // stay as large as at its busiest. Each load finished restarts the
     // wait, and the release runs on the loading queue: it walks every heap.
+    // The load's own leftovers go at once, before the screens rebuild.
+    if (adopted && m_loadQueue)
+        m_loadQueue->async(releaseFreedHeapPages);
     m_heapReleasePending = m_heapReleasePending || adopted;
     if (!m_heapReleasePending)
         return;

@@ -449,9 +449,10 @@ private:
                        std::shared_ptr<WhistleStore> scratch);
     // Moves the scratch store's published state into this one.
     void adoptSnapshot(WhistleStore& scratch);
-    // Once loads have been quiet for a moment after an adopted one, hands
-    // the heap pages their freed memory left behind back to the system.
-    void releaseHeapWhenQuiet(bool adopted);
+    // Hands the heap pages that freed memory left behind back to the system
+    // when a load was adopted, and again once loads have been quiet for a
+    // moment after it.
+    void releaseHeapAfterLoad(bool adopted);
     void engineExited(bool full, int exitStatus, bool launched, bool automatic, std::function<void(bool)> completion,
                       const QString& output);
     void finishSync(bool full, int exitStatus, bool automatic, std::function<void(bool)> completion,
