@@ -7,7 +7,11 @@
 //   QT_QPA_PLATFORM=offscreen /usr/bin/time -v build/bench/first_frame_bench /tmp/demo
 //
 // It prints its own view of the time since main() and its peak memory, and
-// exits with 1 when no main view was painted within a minute.
+// exits with 1 when no main view was painted within a minute. With a number
+// of seconds after the folder it stays open that long after the frame and
+// prints its resident memory again: what the program holds at rest once
+// the load has settled (the store gives freed memory back after a quiet
+// moment).
 #include "app/program_arguments.h"
 #include "app/shell/app_delegate.h"
 #include "core/store/whistle_store.h"
@@ -23,6 +27,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -48,10 +53,11 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <project folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <project folder> [seconds at rest]\n", argv[0]);
         return 2;
     }
+    const int restSeconds = argc == 3 ? std::atoi(argv[2]) : 0;
     qputenv("FERNWHISTLE_HOME", argv[1]);
     // No background agent is touched, and the language choice lives in the
     // test settings, not the user's.
@@ -73,6 +79,7 @@ int main(int argc, char** argv)
     fw::WhistleStore* store = delegate.store();
     QQuickWindow* window = delegate.window();
     bool loaded = false;
+    bool printed = false;
     QObject::connect(store, &fw::WhistleStore::loadFinished, window, [&](bool consistent) {
         if (!consistent || loaded)
             return;
@@ -82,14 +89,20 @@ int main(int argc, char** argv)
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &app,
         [&] {
-            if (!loaded)
+            if (!loaded || printed)
                 return;
+            printed = true;
             std::printf("first main view frame after %lld ms since main(); %d tasks; setup needed: %s\n",
                         static_cast<long long>(sinceMain.elapsed()), static_cast<int>(store->tasks().size()),
                         store->setupNeeded() ? "yes" : "no");
             std::printf("%s\n%s\n", statusLine("VmRSS").c_str(), statusLine("VmHWM").c_str());
             std::fflush(stdout);
-            QCoreApplication::exit(store->generation().isEmpty() || store->setupNeeded() ? 1 : 0);
+            const int status = store->generation().isEmpty() || store->setupNeeded() ? 1 : 0;
+            QTimer::singleShot(restSeconds * 1000, &app, [status, restSeconds] {
+                if (restSeconds > 0)
+                    std::printf("after %d s at rest: %s\n", restSeconds, statusLine("VmRSS").c_str());
+                QCoreApplication::exit(status);
+            });
         },
         Qt::QueuedConnection);
     QTimer::singleShot(60000, &app, [] {
