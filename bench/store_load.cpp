@@ -3,7 +3,9 @@
 //
 //   FullLoad          a load into a scratch store, every document applied
 //                     (the classification exchange answered in-process, so
-//                     the figure is the program's own work)
+//                     the figure is the program's own work); rss_mib is
+//                     this process while loading, kept_rss_mib with one
+//                     load kept and freed memory handed back
 //   UnchangedReload   a load whose document signature did not change
 //   JsonParseOnly     nlohmann-json parsing the documents the load reads
 //   LoadToParseRatio  FullLoad / JsonParseOnly, timed in turn within each
@@ -19,6 +21,7 @@
 
 #include "core/store/whistle_store.h"
 #include "platform/bundle.h"
+#include "platform/heap_release.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +89,11 @@ void FullLoad(benchmark::State& state)
     }
     state.counters["tasks"] = static_cast<double>(tasks);
     state.counters["peak_rss_mib"] = statusMiB("VmHWM");
+    // What one published load keeps: one snapshot held, the rest freed and
+    // handed back to the system as the store does once loads are quiet.
+    const WhistleStore::Snapshot kept = fullLoad();
+    releaseFreedHeapPages();
+    state.counters["kept_rss_mib"] = statusMiB("VmRSS");
 }
 
 void UnchangedReload(benchmark::State& state)
