@@ -32,8 +32,13 @@ Surface {
     required property ExpandedCourseModel expandedContent
     required property TaskCoverageModel coverage
     objectName: "courseCard-" + courseCode
+
     spacing: 13
 
+    // The groups of wrapped lines are columns, not nested layouts: a nested
+    // layout handed a new width while its lines re-flow can give up
+    // re-arranging and leave a line drawn at its old place, over the lines
+    // below it. A column places its lines again whenever one changes height.
     AbstractButton {
         id: header
         FocusRing { shown: header.visualFocus }
@@ -43,26 +48,10 @@ Surface {
         padding: 0
         Accessible.name: card.accessibilityLabel
         onClicked: card.cards.toggleExpansion(card.index)
-        contentItem: RowLayout {
-            spacing: 12
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
-                spacing: 4
-                Label {
-                    text: card.shortCode
-                    textFormat: Text.PlainText
-                    font.pixelSize: 18
-                    font.weight: Font.DemiBold
-                }
-                NoteLabel { text: card.title }
-            }
-            Label {
-                Layout.alignment: Qt.AlignTop
-                text: card.chevron
-                font.pixelSize: 15
-                color: tones.color("secondary")
-            }
+        contentItem: CourseCardHeading {
+            shortCode: card.shortCode
+            title: card.title
+            chevron: card.chevron
         }
     }
     NoteLabel { text: card.resourceHint }
@@ -84,12 +73,13 @@ Surface {
         Layout.fillWidth: true
         model: card.coverage
     }
-    ColumnLayout {
+    Column {
+        id: nextStep
         Layout.fillWidth: true
         spacing: 4
-        NoteLabel { text: card.nextTaskTitle; tone: "primary"; font.pixelSize: 14 }
-        NoteLabel { text: card.nextTaskTime; tone: card.nextTaskTimeTone }
-        NoteLabel { text: card.summaryLine }
+        NoteLabel { width: nextStep.width; text: card.nextTaskTitle; tone: "primary"; font.pixelSize: 14 }
+        NoteLabel { width: nextStep.width; text: card.nextTaskTime; tone: card.nextTaskTimeTone }
+        NoteLabel { width: nextStep.width; text: card.summaryLine }
     }
     Flow {
         Layout.fillWidth: true
@@ -103,13 +93,19 @@ Surface {
             }
         }
     }
-    ColumnLayout {
+    Column {
+        id: nextAssessment
         Layout.fillWidth: true
         visible: card.nextAssessmentTitle !== ""
         spacing: 5
-        NoteLabel { text: card.nextAssessmentTitle; tone: "primary"; font.weight: Font.Medium }
-        NoteLabel { text: card.nextAssessmentTime }
-        NoteLabel { text: card.nextAssessmentWeight }
+        NoteLabel {
+            width: nextAssessment.width
+            text: card.nextAssessmentTitle
+            tone: "primary"
+            font.weight: Font.Medium
+        }
+        NoteLabel { width: nextAssessment.width; text: card.nextAssessmentTime }
+        NoteLabel { width: nextAssessment.width; text: card.nextAssessmentWeight }
     }
     ExpandedCourse {
         objectName: "expandedCourse"
@@ -117,6 +113,4 @@ Surface {
         visible: card.expanded
         content: card.expandedContent
     }
-
-    Tones { id: tones }
 }
