@@ -1,10 +1,16 @@
 // The first-value header of the internal build's Today page: the primary
 // action's button opens the task's page only on the school's own Canvas,
-// through the URL opener, and otherwise the task's detail; in both
-// languages at the smallest window.
+// through the URL opener, and otherwise the task's detail. Between the card
+// and the week's glance, the task source coverage of every course: the
+// sources the sync found wanting, each with its official page, or, when the
+// engine wrote no coverage at all, that the sources still await
+// verification. In both languages at the smallest window, the coverage also
+// wide.
 #include "support/driven_window.h"
 
 #include "ui/main/views/main_view.h"
+
+#include <QSize>
 
 namespace fw::test {
 namespace {
@@ -27,6 +33,36 @@ protected:
         window->resize(700, 500);
     }
     const FirstValueSnapshot& snapshot() { return parts.mainView->firstValue()->snapshot(); }
+
+    bool chinese() const { return GetParam() == UILanguage::Chinese; }
+    QString text(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
+    static QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+    // At the smallest and at a wide window: the notice stands below the card
+    // and above the week's glance, and a reviewer gets its picture.
+    void checkPlacementAndSave(const QString& name)
+    {
+        for (const QSize size : {QSize(700, 500), QSize(1400, 900)}) {
+            window->resize(size);
+            settle();
+            QQuickItem* coverage = find(QStringLiteral("firstValueCoverage"));
+            const QRectF card = sceneRect(find(QStringLiteral("firstValueCard")));
+            const QRectF notice = sceneRect(coverage);
+            const QRectF week = sceneRect(find(QStringLiteral("firstValueWeek")));
+            EXPECT_GT(notice.height(), 0) << size.width();
+            EXPECT_LE(card.bottom(), notice.top()) << size.width();
+            EXPECT_LE(notice.bottom(), week.top()) << size.width();
+            EXPECT_LE(notice.right(), window->width()) << "the notice fits the window at " << size.width();
+            scrollIntoView(coverage);
+            settle();
+            saveScreenshot(QStringLiteral("%1-%2x%3").arg(name).arg(size.width()).arg(size.height()));
+        }
+    }
+    QQuickItem* coverageToggle()
+    {
+        return findIn(findIn(find(QStringLiteral("firstValueCoverage")), QStringLiteral("coverageDisclosure")),
+                      QStringLiteral("disclosureToggle"));
+    }
 };
 
 TEST_P(FirstValueHeader, ThePrimaryTaskOpensOnTheSchoolsCanvas)
@@ -52,6 +88,55 @@ TEST_P(FirstValueHeader, APrimaryTaskLinkOnAnotherHostOpensTheTaskDetailInstead)
     waitUntil([&] { return parts.mainView->taskDetail()->isOpen(); }, QStringLiteral("the task detail sheet"));
     EXPECT_TRUE(urlOpener.opened.isEmpty());
     EXPECT_EQ(store->selectedTask()->data, snapshot().primary->item);
+}
+
+TEST_P(FirstValueHeader, UnderTheCardTheSourcesTheSyncFoundWantingOfferTheirOfficialPages)
+{
+    openWithCanvas("https://canvas.demo-university.example");
+    QQuickItem* coverage = find(QStringLiteral("firstValueCoverage"));
+    // The demo's MathMatize sign-in has expired; every other source is read.
+    EXPECT_EQ(visibleText(coverageToggle()),
+              text("▸ 1 个重要来源需要确认 · 查看", "▸ 1 important source needs review · view"));
+    EXPECT_FALSE(isShown(QStringLiteral("coverageVerifiedLine")));
+    click(coverageToggle());
+    waitUntil([&] { return visibleText(coverage).contains(QStringLiteral("STA 247")); }, QStringLiteral("the courses behind the notice"));
+    EXPECT_EQ(visibleText(findIn(coverage, QStringLiteral("coverageCourse-0"))),
+              QStringLiteral("STA 247\nMathMatize\n登录已过期，请重新连接\nMathMatize 课程页面"));
+    EXPECT_THROW(findIn(coverage, QStringLiteral("coverageCourse-1")), DrivenFailure) << "other courses are verified";
+    EXPECT_THROW(findIn(coverage, QStringLiteral("coverageExpiryNotice")), DrivenFailure) << "the coverage is fresh";
+    checkPlacementAndSave(QStringLiteral("first-value-coverage"));
+
+    click(findIn(findIn(coverage, QStringLiteral("coverageCourse-0")), QStringLiteral("officialFallbackLink")));
+    waitUntil([&] { return !urlOpener.opened.isEmpty(); }, QStringLiteral("the official page to open"));
+    EXPECT_EQ(urlOpener.opened, (QList<QUrl>{QUrl(QStringLiteral("https://www.mathmatize.com/courses/41502"))}));
+    EXPECT_FALSE(store->selectedTask().has_value()) << "the link opens the page, not the task";
+}
+
+TEST_P(FirstValueHeader, WithoutACoverageDocumentTheSourcesAwaitVerification)
+{
+    ASSERT_EQ(runStandIn(Json{{"now", "2026-09-14T08:59:00Z"}}).exitStatus, 0);
+    // An engine that wrote its sync status but no task source coverage.
+    Json status = project.readJson(QStringLiteral("data/sync_status.json"));
+    ASSERT_TRUE(status.contains("task_source_coverage"));
+    status.erase("task_source_coverage");
+    project.writeJson(QStringLiteral("data/sync_status.json"), status);
+    openWindow(GetParam());
+    window->resize(700, 500);
+
+    QQuickItem* coverage = find(QStringLiteral("firstValueCoverage"));
+    EXPECT_EQ(visibleText(coverageToggle()),
+              text("▸ 任务来源等待核验 · 查看", "▸ Task sources await verification · view"));
+    EXPECT_FALSE(isShown(QStringLiteral("coverageVerifiedLine")));
+    // The notice accompanies a card, not an empty list: no empty state.
+    EXPECT_THROW(findIn(coverage, QStringLiteral("coverageEmptyState")), DrivenFailure);
+    click(coverageToggle());
+    waitUntil([&] { return visibleText(coverage).contains(QStringLiteral("▾")); }, QStringLiteral("the notice opened"));
+    // Opened, it holds the expiry notice and nothing else: no course, no source.
+    EXPECT_EQ(visibleText(findIn(coverage, QStringLiteral("coverageDisclosure"))),
+              text("▾ 任务来源等待核验 · 查看\n最近核验已过期，等待同步更新。已知任务仍保留。",
+                   "▾ Task sources await verification · view\n"
+                   "Verification has expired and awaits a fresh sync. Known tasks are retained."));
+    checkPlacementAndSave(QStringLiteral("first-value-no-coverage"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, FirstValueHeader, ::testing::Values(UILanguage::Chinese, UILanguage::English),

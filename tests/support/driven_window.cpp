@@ -287,8 +287,10 @@ void DrivenWindowTest::click(QQuickItem* item)
     if (!item->isEnabled())
         throw DrivenFailure("click on the disabled item " + describe(item).toStdString());
     // A group that just opened moves what follows it only when the layout
-    // is polished: aim at where the item is, not where it was.
+    // is polished, and a window just resized takes its new size only when
+    // the resize is delivered: aim at where the item is, not where it was.
     QQuickWindow* target = item->window();
+    QCoreApplication::processEvents();
     QQuickTest::qWaitForPolish(target);
     scrollIntoView(item);
     QQuickTest::qWaitForPolish(target);

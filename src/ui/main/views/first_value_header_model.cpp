@@ -18,7 +18,7 @@ constexpr int kPrimaryActionOpen = 2;
 
 FirstValueHeaderModel::FirstValueHeaderModel(WhistleStore& store, UILanguagePreference& language, QObject* parent,
                                              PageStart start)
-    : QObject(parent), m_store(store), m_sleep(start)
+    : QObject(parent), m_store(store), m_sleep(start), m_coverage(store, language, std::nullopt, false, this, start)
 {
     for (auto signal : {&WhistleStore::tasksChanged, &WhistleStore::mainChanged, &WhistleStore::assessmentsChanged,
                         &WhistleStore::classSessionsChanged, &WhistleStore::personalScheduleChanged,
@@ -38,6 +38,7 @@ FirstValueHeaderModel::~FirstValueHeaderModel() = default;
 
 void FirstValueHeaderModel::wake()
 {
+    m_coverage.wake();
     if (m_sleep.wake())
         refresh();
 }

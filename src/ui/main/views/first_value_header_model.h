@@ -3,6 +3,7 @@
 #include "ui/today/model/first_value_snapshot.h"
 
 #include "page_sleep.h"
+#include "task_coverage_model.h"
 #include "today_open_recording.h"
 
 #include <QObject>
@@ -18,12 +19,16 @@ class WhistleStore;
 
 // The first-value header of the internal build's Today page: the snapshot
 // rebuilt every minute and on every store, sync or language change, the
-// primary action's buttons and the week's glance.
+// primary action's buttons, the task source coverage notice of every course
+// and the week's glance.
 class FirstValueHeaderModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(FirstValueHeaderModel)
     QML_UNCREATABLE("Created by the main view")
     Q_PROPERTY(QVariantMap values READ values NOTIFY valuesChanged)
+    // Under the card: how far the task sources behind it are verified, so a
+    // card with nothing to do never reads as a promise that nothing is due.
+    Q_PROPERTY(fw::TaskCoverageModel* coverage READ coverage CONSTANT)
 public:
     // A model that reports Today opens must not sleep.
     FirstValueHeaderModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
@@ -35,6 +40,7 @@ public:
 
     const QVariantMap& values() const { return m_values; }
     const FirstValueSnapshot& snapshot() const { return m_snapshot; }
+    TaskCoverageModel* coverage() { return &m_coverage; }
     // Whether this header is the Today page's first-value view, which reports
     // Today page opens (the internal build's); off by default.
     void setReportsTodayOpens(bool reports);
@@ -56,6 +62,7 @@ private:
 
     WhistleStore& m_store;
     PageSleep m_sleep;
+    TaskCoverageModel m_coverage;
     FirstValueSnapshot m_snapshot;
     QVariantMap m_values;
     std::unique_ptr<ClockTimer> m_minuteTimer;

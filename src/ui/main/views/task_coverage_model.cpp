@@ -12,8 +12,9 @@
 namespace fw {
 
 TaskCoverageModel::TaskCoverageModel(WhistleStore& store, UILanguagePreference& language,
-                                     std::optional<std::int64_t> courseID, bool empty, QObject* parent)
-    : QObject(parent), m_store(store), m_courseID(courseID), m_empty(empty)
+                                     std::optional<std::int64_t> courseID, bool empty, QObject* parent,
+                                     PageStart start)
+    : QObject(parent), m_store(store), m_courseID(courseID), m_empty(empty), m_sleep(start)
 {
     connect(store.syncPresentation(), &SyncPresentation::stateChanged, this, &TaskCoverageModel::refresh);
     connect(&language, &UILanguagePreference::currentChanged, this, &TaskCoverageModel::refresh);
@@ -35,8 +36,16 @@ void TaskCoverageModel::setEmpty(bool empty)
     refresh();
 }
 
+void TaskCoverageModel::wake()
+{
+    if (m_sleep.wake())
+        refresh();
+}
+
 void TaskCoverageModel::refresh()
 {
+    if (m_sleep.putOff())
+        return;
     const SyncPresentation& sync = *m_store.syncPresentation();
     const QDateTime now = m_store.clock().now();
     const Json& details = sync.details();

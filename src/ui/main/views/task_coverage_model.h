@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page_sleep.h"
 #include "platform/clock.h"
 
 #include <QObject>
@@ -32,10 +33,14 @@ class TaskCoverageModel : public QObject {
     Q_PROPERTY(QVariantMap coverage READ coverage NOTIFY changed)
 public:
     // courseID: the course of a course view, nothing for all courses; empty:
-    // the accompanying task list has no task.
+    // the accompanying task list has no task. A notice on a page not built
+    // yet starts asleep, with its page's other models.
     TaskCoverageModel(WhistleStore& store, UILanguagePreference& language, std::optional<std::int64_t> courseID,
-                      bool empty, QObject* parent = nullptr);
+                      bool empty, QObject* parent = nullptr, PageStart start = PageStart::Awake);
     ~TaskCoverageModel() override;
+
+    // Its page is about to be built: brings a sleeping notice up to date.
+    void wake();
 
     QVariantMap coverage() const { return m_coverage; }
     void setEmpty(bool empty);
@@ -51,6 +56,7 @@ private:
     WhistleStore& m_store;
     std::optional<std::int64_t> m_courseID;
     bool m_empty;
+    PageSleep m_sleep;
     std::unique_ptr<ClockTimer> m_tick;
     QVariantMap m_coverage;
 };

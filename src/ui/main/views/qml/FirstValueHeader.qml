@@ -6,7 +6,8 @@ import Fernwhistle.Main
 
 // What to do first: the primary focus action with why it matters now, its
 // source and when that was verified, and its buttons; or an honest verdict.
-// Below it, this week's glance.
+// Below it, how far the task sources behind it are verified, then this
+// week's glance.
 ColumnLayout {
     id: header
     required property FirstValueHeaderModel model
@@ -16,6 +17,7 @@ ColumnLayout {
     spacing: 16
 
     Surface {
+        objectName: "firstValueCard"
         Layout.fillWidth: true
         FusionText { Layout.fillWidth: true; text: header.values.heading; secondary: true; font.pixelSize: Theme.headingSize; font.weight: Font.Medium }
         FusionText { Layout.fillWidth: true; text: header.values.courseCode ?? ""; secondary: true; font.weight: Font.DemiBold }
@@ -50,6 +52,11 @@ ColumnLayout {
                 onClicked: header.model.secondaryAction()
             }
         }
+    }
+    TaskCoverageView {
+        objectName: "firstValueCoverage"
+        Layout.fillWidth: true
+        model: header.model.coverage
     }
     DisclosureGroup {
         objectName: "firstValueWeek"
