@@ -2,7 +2,6 @@
 
 #include "academic_calendar.h"
 #include "academic_dates.h"
-#include "bilingual_text.h"
 #include "date_texts.h"
 #include "decimal_text.h"
 #include "task_item.h"
@@ -125,11 +124,10 @@ QString taskTimeText(const Json& task, const UILanguagePreference& preference, c
 
 QString assessmentTimeText(const Json& assessment, const UILanguagePreference& preference, const Clock& clock)
 {
-    const AcademicCalendar calendar = AcademicCalendar::forClock(clock);
     if (const auto start = parseDate(stringValue(assessment, "start_at"))) {
         QString text = display(*start, QStringLiteral("M月d日 EEE · HH:mm"), preference, clock);
         if (const auto end = parseDate(stringValue(assessment, "end_at"))) {
-            const bool sameDay = calendar.isSameDay(*start, *end);
+            const bool sameDay = AcademicCalendar::forClock(clock).isSameDay(*start, *end);
             text += u'–' + display(*end, sameDay ? QStringLiteral("HH:mm") : QStringLiteral("M月d日 HH:mm"), preference,
                                    clock);
         }
@@ -137,21 +135,12 @@ QString assessmentTimeText(const Json& assessment, const UILanguagePreference& p
     }
     const QString day = stringValue(assessment, "assessment_date");
     if (!day.isEmpty()) {
-        // Chinese keeps the day as written, unchecked; an English month name
-        // needs a real day, so a day that is not one falls through as it
-        // does for a task's day.
-        if (preference.current() == UILanguage::Chinese) {
-            if (const auto monthDay = monthDayFromPieces(day))
-                return *monthDay + QStringLiteral(" · 时间待公布");
-        } else if (const auto date = parseDayKey(day, calendar)) {
-            return formatAcademicDate(*date, clock.timeZone(), QStringLiteral("date"), preference)
-                   + QStringLiteral(" · time to be announced");
-        }
+        if (const auto monthDay = monthDayFromPieces(day))
+            return *monthDay + QStringLiteral(" · 时间待公布");
     }
     if (const auto due = parseDate(stringValue(assessment, "due_at")))
-        return display(*due, QStringLiteral("M月d日 EEE · HH:mm"), preference, clock)
-               + bilingualText(QStringLiteral(" 截止（非开考时间）"), QStringLiteral(" due (not the start time)"), preference);
-    return bilingualText(QStringLiteral("考试日期与时间待公布"), QStringLiteral("Date and time to be announced"), preference);
+        return display(*due, QStringLiteral("M月d日 EEE · HH:mm"), preference, clock) + QStringLiteral(" 截止（非开考时间）");
+    return QStringLiteral("考试日期与时间待公布");
 }
 
 } // namespace fw

@@ -5,8 +5,8 @@
 //
 // The task text has a Chinese path and an English path that differ in the
 // order of their checks and in their forms, not just in their words. The
-// assessment text has one order of checks, its dates and words in the
-// interface language.
+// assessment text has one path: its date patterns switch to English, its
+// fixed words stay Chinese in both languages.
 
 #include "json_document.h"
 #include "platform/clock.h"
@@ -42,12 +42,9 @@ QString taskTimeText(const Json& task, const UILanguagePreference& preference = 
 //   parsable start_at: "3月5日 周四 · 14:00", then "–" and the end as "HH:mm"
 //     on the same day or "M月d日 HH:mm" on another (in English the start reads
 //     "Thu, Mar 5 · 2:00 PM" and a same-day end still "16:00");
-//   Chinese, assessment_date with three "-" pieces (unchecked, so 2026-06-xx
-//     gives 6月0日): "3月5日 · 时间待公布";
-//   English, assessment_date a valid day key: "Mar 5 · time to be announced";
-//   parsable due_at: "3月5日 周四 · 14:00 截止（非开考时间）" /
-//     "Thu, Mar 5 · 2:00 PM due (not the start time)";
-//   else "考试日期与时间待公布" / "Date and time to be announced".
+//   assessment_date with three "-" pieces: "3月5日 · 时间待公布";
+//   parsable due_at: "3月5日 周四 · 14:00 截止（非开考时间）";
+//   else "考试日期与时间待公布".
 QString assessmentTimeText(const Json& assessment,
                            const UILanguagePreference& preference = UILanguagePreference::shared(),
                            const Clock& clock = Clock::current());

@@ -118,7 +118,7 @@ TEST_F(AssessmentWording, CardLinesFollowTheirConditions)
     };
     const AssessmentCardTexts texts = assessmentCardTexts(exam);
     EXPECT_EQ(texts.needsReviewBadge, QStringLiteral("Needs review"));
-    EXPECT_EQ(texts.time, QStringLiteral("Date and time to be announced"));
+    EXPECT_EQ(texts.time, QStringLiteral("考试日期与时间待公布"));
     EXPECT_EQ(texts.address, QStringLiteral("1 Main St"));
     EXPECT_EQ(texts.gradingBadge, QStringLiteral("Not graded in Canvas"));
     EXPECT_EQ(texts.pointsBadge, QStringLiteral("100 points"));

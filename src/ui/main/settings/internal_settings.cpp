@@ -54,8 +54,8 @@ std::optional<QString> tokenExpiryText(const std::optional<QDateTime>& date, con
 {
     if (!date)
         return std::nullopt;
-    const QString prefix = *date < clock.now() ? bilingualText(QStringLiteral("已到期 · "), QStringLiteral("Expired · "))
-                                               : bilingualText(QStringLiteral("有效至 "), QStringLiteral("Valid until "));
+    // The prefix stays Chinese in both languages; only the date follows the interface.
+    const QString prefix = *date < clock.now() ? QStringLiteral("已到期 · ") : QStringLiteral("有效至 ");
     return prefix + formatDate(*date, QStringLiteral("yyyy年M月d日"), configuredLanguage, UILanguagePreference::shared(), clock);
 }
 

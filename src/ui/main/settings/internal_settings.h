@@ -18,9 +18,8 @@ namespace fw {
 // integers; the empty text for anything else.
 QString automaticRunHoursText(const Json& config);
 
-// "已到期 · " / "Expired · " for a date before now, else "有效至 " /
-// "Valid until ", followed by the date in the store's "yyyy年M月d日" display
-// form ("Feb 1, 2027" in English); absent without a date.
+// "已到期 · " for a date before now, else "有效至 ", followed by the date in
+// the store's "yyyy年M月d日" display form; absent without a date.
 std::optional<QString> tokenExpiryText(const std::optional<QDateTime>& date, const QString& configuredLanguage,
                                        const Clock& clock = Clock::current());
 

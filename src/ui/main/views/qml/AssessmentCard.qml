@@ -56,7 +56,7 @@ Surface {
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
-    NoteLabel { objectName: "assessmentTime"; text: "▦ " + card.time; tone: "primary" }
+    NoteLabel { text: "▦ " + card.time; tone: "primary" }
     NoteLabel { text: "◎ " + card.location }
     NoteLabel { text: card.address }
     ColumnLayout {

@@ -66,7 +66,7 @@ Surface {
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
-    NoteLabel { objectName: "taskDeadline"; text: card.deadline; tone: card.deadlineTone }
+    NoteLabel { text: card.deadline; tone: card.deadlineTone }
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 5
