@@ -148,6 +148,7 @@ SettingsPageModel::SettingsPageModel(WhistleStore& store, UILanguagePreference& 
         connect(&m_store, signal, this, &SettingsPageModel::reload);
     connect(m_store.syncPresentation(), &SyncPresentation::stateChanged, this, &SettingsPageModel::reload);
     connect(&language, &UILanguagePreference::currentChanged, this, &SettingsPageModel::reload);
+    m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(60), true, [this] { reload(); });
     reload();
 }
 

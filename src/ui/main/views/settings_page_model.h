@@ -6,6 +6,7 @@
 #include "external_platforms_model.h"
 #include "source_map_model.h"
 #include "page_sleep.h"
+#include "platform/clock.h"
 #include "sync_status_label_model.h"
 
 #include <QObject>
@@ -82,6 +83,8 @@ private:
     WhistleStore& m_store;
     bool m_studentLayout;
     PageSleep m_sleep;
+    // "Last quick sync" and the other times read relative to now.
+    std::unique_ptr<ClockTimer> m_minuteTimer;
     LanguageSettingsRowModel m_languageRow;
     QVariantMap m_student;
     QVariantMap m_internal;
