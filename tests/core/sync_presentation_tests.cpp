@@ -113,6 +113,26 @@ TEST_F(SyncPresentationTest, HeadlineCountsSourcesNeedingReconnectionOrReview)
     UILanguagePreference::setSharedForTesting(language.get());
 }
 
+TEST_F(SyncPresentationTest, AStatusReadAnnouncesOnlyADocumentThatChanged)
+{
+    SyncPresentation sync;
+    int details = 0;
+    int states = 0;
+    QObject::connect(&sync, &SyncPresentation::detailsChanged, [&details] { ++details; });
+    QObject::connect(&sync, &SyncPresentation::stateChanged, [&states] { ++states; });
+
+    const Json status = statusWith({source("expired", "connected")});
+    sync.setDetails(status);
+    sync.setDetails(status);
+    EXPECT_EQ(details, 1);
+    EXPECT_EQ(states, 1);
+    // A change deep inside the coverage, with the rest the same, counts.
+    sync.setDetails(statusWith({source("ok", "connected")}));
+    EXPECT_EQ(details, 2);
+    EXPECT_EQ(states, 2);
+    EXPECT_EQ(sync.details(), statusWith({source("ok", "connected")}));
+}
+
 TEST_F(SyncPresentationTest, CoverageKeepsOnlySourcesDueWithinTheComingWeek)
 {
     // 2026-09-14 17:00 in Shanghai.

@@ -47,8 +47,14 @@ void SyncPresentation::setHealth(const QString& value)
 
 void SyncPresentation::setDetails(const Json& value)
 {
-    // Written on every status read: the coverage inside may change while the
-    // health word stays the same.
+    // Compared whole: the coverage inside may change while the health word
+    // stays the same. A status read every ten seconds that finds the same
+    // document announces nothing, since the pages built from it would be
+    // rebuilt for nothing (about a second of the main thread for a heavy
+    // semester's Today page, and its freed memory kept by the program);
+    // texts that age with the clock have their own minute timers.
+    if (m_details == value)
+        return;
     m_details = value;
     Q_EMIT detailsChanged();
     Q_EMIT stateChanged();
