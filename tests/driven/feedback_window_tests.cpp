@@ -5,6 +5,7 @@
 // record, queues it only after the student confirms having checked it, and
 // the receiver gets that record. Both languages.
 #include "support/driven_window.h"
+#include "support/loopback_deployment.h"
 #include "support/loopback_http_server.h"
 
 #include <QRegularExpression>
@@ -41,14 +42,7 @@ protected:
     {
         DrivenWindowTest::SetUp();
         server.setHandler(acknowledgeFeedback);
-        ProductDeployment deployment;
-        deployment.endpoint = server.url();
-        deployment.receiverName = QStringLiteral("Loopback Lab");
-        deployment.retentionDays = 7;
-        deployment.policyConfirmed = true;
-        deployment.feedbackPolicyConfirmed = true;
-        deployment.feedbackRetentionDays = 90;
-        deployment.localFixture = true;
+        const ProductDeployment deployment = loopbackDeployment(server.url(), LoopbackFeedback::On);
         client = std::make_unique<ProductTelemetryClient>(telemetryFolder(), deployment, QStringLiteral("1.2.3"),
                                                           QStringLiteral("45"), true, clock, redactOutgoingFeedbackText);
         FeedbackReceiver::setCurrent(client.get());

@@ -5,6 +5,7 @@
 // stop-and-clear empties the queue. Without a configured receiver the
 // section says nothing leaves the computer and offers no control.
 #include "support/driven_window.h"
+#include "support/loopback_deployment.h"
 #include "support/loopback_http_server.h"
 
 #include "product/services/telemetry/product_telemetry_client.h"
@@ -31,17 +32,6 @@ protected:
         ProductTelemetryClient::setCurrent(client.get());
     }
 
-    ProductDeployment loopbackDeployment() const
-    {
-        ProductDeployment d;
-        d.endpoint = server.url();
-        d.receiverName = QStringLiteral("Loopback Lab");
-        d.retentionDays = 7;
-        d.policyConfirmed = true;
-        d.localFixture = true;
-        return d;
-    }
-
     void openSettings()
     {
         openSyncedWindow(GetParam());
@@ -64,7 +54,7 @@ protected:
 
 TEST_P(UsageStatistics, NoticeThenSwitchAndStopAndClear)
 {
-    startClient(loopbackDeployment());
+    startClient(loopbackDeployment(server.url()));
     openSettings();
     EXPECT_EQ(visibleText("telemetryReceiver"), text("接收方：Loopback Lab", "Receiver: Loopback Lab"));
     EXPECT_EQ(visibleText("telemetryRetention"), text("保留 7 天", "Retained for 7 days"));
@@ -105,7 +95,7 @@ TEST_P(UsageStatistics, NoticeThenSwitchAndStopAndClear)
 
 TEST_P(UsageStatistics, TurningStatisticsOffOrEscapingTheNotice)
 {
-    startClient(loopbackDeployment());
+    startClient(loopbackDeployment(server.url()));
     openSettings();
     click("telemetryNoticeButton");
     waitUntil([&] { return isShown("usageNoticeTitle"); }, "the collection notice");
@@ -129,7 +119,7 @@ TEST_P(UsageStatistics, TurningStatisticsOffOrEscapingTheNotice)
 // left with Escape back on that button.
 TEST_P(UsageStatistics, TheNoticeIsWalkedWithTheKeyboard)
 {
-    startClient(loopbackDeployment());
+    startClient(loopbackDeployment(server.url()));
     openSettings();
     walkSheetFrom(find("telemetryNoticeButton"), "usageNoticeTitle");
 }

@@ -2,6 +2,7 @@
 #include "product/services/telemetry/product_telemetry_client.h"
 #include "product/services/telemetry/telemetry_checks.h"
 #include "support/fake_clock.h"
+#include "support/loopback_deployment.h"
 #include "support/loopback_http_server.h"
 
 #include <QDir>
@@ -46,15 +47,7 @@ protected:
 
     ProductDeployment deployment() const
     {
-        ProductDeployment d;
-        d.endpoint = server.url();
-        d.receiverName = QStringLiteral("Loopback Lab");
-        d.retentionDays = 7;
-        d.policyConfirmed = true;
-        d.feedbackPolicyConfirmed = true;
-        d.feedbackRetentionDays = 90;
-        d.localFixture = true;
-        return d;
+        return loopbackDeployment(server.url(), LoopbackFeedback::On);
     }
 
     std::unique_ptr<ProductTelemetryClient> makeClient(const ProductDeployment& d)
