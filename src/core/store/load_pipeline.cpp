@@ -138,6 +138,7 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
         return;
     }
     bool adopted = false;
+    beginPublication();
     if (newSignature != previousSignature) {
         ++m_snapshotBuildCount;
         setSetupNeeded(scratch->setupNeeded());
@@ -155,6 +156,7 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
             setAppIcon(scratch->appIcon());
         }
     }
+    endPublication();
     std::vector<std::function<void()>> completions;
     completions.swap(m_loadCompletions);
     Q_EMIT loadFinished(true);
@@ -169,6 +171,12 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
     if (std::exchange(m_loadRequestedWhileLoading, false) && !m_loading
         && baseDocumentSignature(*this) != newSignature)
         startLoad();
+}
+
+void WhistleStore::endPublication()
+{
+    if (--m_publishing == 0)
+        Q_EMIT publicationFinished();
 }
 
 void WhistleStore::releaseHeapAfterLoad(bool adopted)

@@ -207,11 +207,13 @@ void WhistleStore::readSyncStatus(const QString& path, QPointer<WhistleStore> st
 
 void WhistleStore::applySyncStatus(const OptionalDate& lastSuccess, const QString& health, const Json& details)
 {
+    beginPublication();
     if (m_syncPresentation->lastSuccess() != lastSuccess)
         m_syncPresentation->setLastSuccess(lastSuccess);
     if (m_syncPresentation->health() != health)
         m_syncPresentation->setHealth(health);
     m_syncPresentation->setDetails(details);
+    endPublication();
     if (m_usage) {
         recordSourceCoverage();
         m_usage->update(false, true, clock().now());

@@ -285,6 +285,10 @@ public:
     // Document loads.
     void startLoad(std::function<void()> completion = {});
     bool loading() const { return m_loading; }
+    // While a load or a sync status read is being published, one value after
+    // the other: a view that shows several of them may wait for
+    // publicationFinished and build once.
+    bool publishing() const { return m_publishing > 0; }
     const QString& loadedSignature() const { return m_loadedSignature; }
     void clearLoadedSignature() { m_loadedSignature.clear(); }
     const QString& generation() const { return m_generation; }
@@ -436,6 +440,8 @@ Q_SIGNALS:
     void selectedTaskChanged();
     // A load ended on the main thread (consistent or not); for observers and tests.
     void loadFinished(bool consistent);
+    // The values of a load or a sync status read are all published.
+    void publicationFinished();
     // A load brought other hidden courses (isCourseHidden answers differently).
     void hiddenCoursesChanged();
 
@@ -462,6 +468,8 @@ private:
     void checkBackgroundAgent(const QString& label, std::function<void()> completion);
     static void readSyncStatus(const QString& path, QPointer<WhistleStore> store);
     void applySyncStatus(const OptionalDate& lastSuccess, const QString& health, const Json& details);
+    void beginPublication() { ++m_publishing; }
+    void endPublication();
     void finishBackgroundInstall();
     void failBackgroundInstall(const OptionalText& message);
     void finishCompletionAction(const QString& identity, const Json& task, bool ok, std::function<void(bool)> completion);
@@ -499,6 +507,7 @@ private:
 
     std::unique_ptr<SerialQueue> m_loadQueue;
     bool m_loading = false;
+    int m_publishing = 0;
     std::vector<std::function<void()>> m_loadCompletions;
     // A load was asked for while one ran (served by the running one).
     bool m_loadRequestedWhileLoading = false;

@@ -9,7 +9,9 @@
 #include "ui/main/views/main_view.h"
 
 #include <QAbstractItemModelTester>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace fw::test {
 namespace {
@@ -416,6 +418,37 @@ TEST_F(MainViewModels, PickingTodayOrCoursesAsksForABackgroundConnectionCheck)
     frame.selectPage(0); // today
     EXPECT_EQ(controllerLog->backgroundChecks, before + 3);
     EXPECT_EQ(store->page(), Page::Today);
+}
+
+// A load publishes its lists one by one, and the sync status read after it
+// three values more, each with its own signal. The Today page is built once
+// for each of them, when the store has published it all, and then shows what
+// a page built afterwards from the same store shows.
+TEST_F(MainViewModels, TodayPageIsBuiltOnceForEachBurstOfStoreChanges)
+{
+    QTemporaryDir settingsDir;
+    ASSERT_TRUE(settingsDir.isValid());
+    QSettings settings(settingsDir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    TodayPreferences preferences(std::nullopt, &settings);
+    TodayPageModel page(*store, *language, preferences, true);
+    QSignalSpy builds(&page, &TodayPageModel::pageChanged);
+    const auto settled = [&](int expected) {
+        QTest::qWait(50);
+        return builds.count() == expected;
+    };
+
+    ASSERT_EQ(runStandIn().exitStatus, 0);
+    loadAndWait(*store);
+    ASSERT_FALSE(store->tasks().isEmpty());
+    EXPECT_TRUE(settled(1)) << builds.count() << " builds for one load";
+
+    store->refreshTaskSourceCoverage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->syncPresentation()->lastSuccess().has_value(); }, kWaitMs));
+    EXPECT_TRUE(settled(2)) << builds.count() << " builds for the load and the sync status";
+
+    TodayPageModel fresh(*store, *language, preferences, true);
+    EXPECT_EQ(page.page(), fresh.page());
+    EXPECT_TRUE(page.page() != QVariantMap());
 }
 
 } // namespace

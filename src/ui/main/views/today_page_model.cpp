@@ -28,12 +28,20 @@ TodayPageModel::TodayPageModel(WhistleStore& store, UILanguagePreference& langua
                         &WhistleStore::completionSavingChanged, &WhistleStore::completionErrorChanged,
                         &WhistleStore::selectedDateChanged, &WhistleStore::configChanged,
                         &WhistleStore::pageChanged})
-        connect(&m_store, signal, this, &TodayPageModel::refresh);
+        connect(&m_store, signal, this, &TodayPageModel::storeChanged);
     SyncPresentation* sync = m_store.syncPresentation();
     for (auto signal : {&SyncPresentation::lastSuccessChanged, &SyncPresentation::detailsChanged,
                         &SyncPresentation::stateChanged, &SyncPresentation::healthChanged,
                         &SyncPresentation::localErrorChanged})
-        connect(sync, signal, this, &TodayPageModel::refresh);
+        connect(sync, signal, this, &TodayPageModel::storeChanged);
+    // A load publishes its lists one by one and a sync status read three
+    // values, each with its own signal: rebuilding the page for each would
+    // make the window re-bind the whole page a dozen times before its first
+    // frame. The page is built once when the store has published them all.
+    connect(&m_store, &WhistleStore::publicationFinished, this, [this] {
+        if (m_rebuildPending)
+            rebuild();
+    });
     connect(&language, &UILanguagePreference::currentChanged, this, &TodayPageModel::refresh);
     connect(&m_preferences, &TodayPreferences::stateChanged, this, &TodayPageModel::refresh);
     connect(&m_preferences, &TodayPreferences::saveFailedChanged, this, &TodayPageModel::refresh);
@@ -57,8 +65,38 @@ bool TodayPageModel::shown() const
 
 void TodayPageModel::refresh()
 {
-    const bool isShown = shown();
-    if (isShown && !m_wasShown) {
+    rebuild();
+    m_openRecording.evaluate(m_store, onScreen(), m_projection->focus(), m_store.syncPresentation()->lastSuccess());
+    announceShown();
+}
+
+void TodayPageModel::storeChanged()
+{
+    // A single change, or the page coming on screen or leaving it, is built
+    // at once.
+    if (!m_store.publishing() || shown() != m_wasShown) {
+        refresh();
+        return;
+    }
+    // The usage record follows every change of the page's change key, not
+    // only the states a rebuild happens to see: the key is worked out from
+    // the store as it is now, and only the page waits.
+    const bool visible = onScreen();
+    m_openRecording.evaluate(m_store, visible,
+                             visible ? todayFocus(todayStoreInputs(m_store), m_store.clock().now()) : FirstValueSnapshot{},
+                             m_store.syncPresentation()->lastSuccess());
+    m_rebuildPending = true;
+}
+
+bool TodayPageModel::onScreen() const
+{
+    return shown() && m_store.page() == Page::Today;
+}
+
+void TodayPageModel::rebuild()
+{
+    m_rebuildPending = false;
+    if (shown() && !m_wasShown) {
         // Coming back to today builds the page anew, with nothing opened.
         m_state = TodayPageState{};
     }
@@ -72,8 +110,11 @@ void TodayPageModel::refresh()
     m_page = todayPageValues(*m_projection, m_state, m_preferences, flags);
     m_editor = todayLayoutEditorValues(m_preferences);
     Q_EMIT pageChanged();
-    m_openRecording.evaluate(m_store, isShown && m_store.page() == Page::Today, m_projection->focus(),
-                             m_store.syncPresentation()->lastSuccess());
+}
+
+void TodayPageModel::announceShown()
+{
+    const bool isShown = shown();
     if (isShown != m_wasShown) {
         m_wasShown = isShown;
         Q_EMIT shownChanged();

@@ -80,7 +80,16 @@ Q_SIGNALS:
     void editorOpenChanged();
 
 private:
+    // Rebuilds the page at once and reports a Today open when one is due.
     void refresh();
+    // A store or sync status change: reports a Today open when one is due;
+    // while the store publishes a load or a sync status the page is rebuilt
+    // once at the end.
+    void storeChanged();
+    void rebuild();
+    void announceShown();
+    // The page is on screen: the Today page of the current day.
+    bool onScreen() const;
     std::optional<TaskItem> taskById(const QString& id) const;
     void recordPrimaryOpen();
 
@@ -96,6 +105,7 @@ private:
     bool m_wasShown = false;
     TodayOpenRecording m_openRecording;
     std::unique_ptr<ClockTimer> m_minuteTimer;
+    bool m_rebuildPending = false;
 };
 
 } // namespace fw

@@ -48,6 +48,33 @@ std::optional<QDateTime> exactDueMoment(const TaskItem& task)
     return parseDate(stringValue(task.data, "due_at_utc"));
 }
 
+Json taskSourceCoverage(const Json& syncDetails)
+{
+    const Json* coverage = member(syncDetails, "task_source_coverage");
+    return coverage && coverage->is_object() ? *coverage : Json::object();
+}
+
+// The first-value summary of the open tasks, today's confirmed sessions and
+// the upcoming assessments.
+FirstValueSnapshot focusSnapshot(const TodayStoreInputs& inputs, const QList<TaskItem>& openTasks,
+                                 const QList<AssessmentItem>& upcoming, const Json& coverage, const QDateTime& now,
+                                 const AcademicCalendar& calendar)
+{
+    FocusInputs focus;
+    for (const TaskItem& task : openTasks)
+        focus.tasks.push_back(task.data);
+    focus.sessions = dictionaryArrayValue(inputs.confirmedClassSessions, "sessions");
+    for (const AssessmentItem& assessment : upcoming)
+        focus.assessments.push_back(assessment.data);
+    focus.coverage = coverage;
+    // A sync status in trouble vouches for nothing: Canvas items must not
+    // read as freshly checked while the sync is failing.
+    if (!isUnusableSyncState(inputs.syncStateCode))
+        focus.lastSync = inputs.lastSuccess;
+    focus.canvasHost = inputs.canvasHost;
+    return buildFirstValueSnapshot(focus, now, calendar);
+}
+
 } // namespace
 
 TodayStoreInputs todayStoreInputs(const WhistleStore& store)
@@ -133,23 +160,20 @@ FusionTodayProjection::FusionTodayProjection(TodayStoreInputs inputs, const QDat
         if (isUpcomingAssessment(assessment, m_inputs.isCourseHidden, now))
             m_assessments.push_back(assessment);
     }
-    const Json* coverage = member(m_inputs.syncDetails, "task_source_coverage");
-    m_coverage = coverage && coverage->is_object() ? *coverage : Json::object();
-
-    FocusInputs focus;
-    for (const TaskItem& task : m_tasks)
-        focus.tasks.push_back(task.data);
-    focus.sessions = dictionaryArrayValue(m_inputs.confirmedClassSessions, "sessions");
-    for (const AssessmentItem& assessment : m_assessments)
-        focus.assessments.push_back(assessment.data);
-    focus.coverage = m_coverage;
-    // A sync status in trouble vouches for nothing: Canvas items must not
-    // read as freshly checked while the sync is failing.
-    if (!isUnusableSyncState(m_inputs.syncStateCode))
-        focus.lastSync = m_inputs.lastSuccess;
-    focus.canvasHost = m_inputs.canvasHost;
-    m_focus = buildFirstValueSnapshot(focus, now, m_calendar);
+    m_coverage = taskSourceCoverage(m_inputs.syncDetails);
+    m_focus = focusSnapshot(m_inputs, m_tasks, m_assessments, m_coverage, now, m_calendar);
     m_dueTasks = sortedDueTasks();
+}
+
+FirstValueSnapshot todayFocus(const TodayStoreInputs& inputs, const QDateTime& now)
+{
+    QList<AssessmentItem> upcoming;
+    for (const AssessmentItem& assessment : inputs.assessments) {
+        if (isUpcomingAssessment(assessment, inputs.isCourseHidden, now))
+            upcoming.push_back(assessment);
+    }
+    return focusSnapshot(inputs, visibleOpenTasks(inputs.tasks, inputs.isCourseHidden), upcoming,
+                         taskSourceCoverage(inputs.syncDetails), now, AcademicCalendar::forClock(*inputs.clock));
 }
 
 bool FusionTodayProjection::hasConfirmedSchedule() const

@@ -99,6 +99,10 @@ private:
     QList<TaskItem> m_dueTasks;
 };
 
+// The first-value summary a projection of these inputs at this moment
+// holds (its focus), without the rest of the projection.
+FirstValueSnapshot todayFocus(const TodayStoreInputs& inputs, const QDateTime& now);
+
 // The task filter of the projection: course not hidden, not resolved,
 // applicable.
 QList<TaskItem> visibleOpenTasks(const QList<TaskItem>& tasks,
