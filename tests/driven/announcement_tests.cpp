@@ -192,6 +192,10 @@ TEST_F(AnnouncementsOff, DisabledSourceShowsItsTextsAndNoAlert)
     click("sidebarRow-settings");
     waitUntil([&] { return isShown("announcementsSettingsSummary"); }, "the announcements row");
     EXPECT_EQ(visibleText("announcementsSettingsSummary"), QStringLiteral("Announcements are not enabled"));
+    // The English title is wider than the sidebar: it must stay inside it.
+    auto* sidebarLabel = find("announcementsSidebarButton")->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(sidebarLabel, nullptr);
+    EXPECT_LE(sidebarLabel->property("paintedWidth").toReal(), sidebarLabel->width() + 0.5);
     click("announcementsSidebarButton");
     QQuickWindow* shown = nullptr;
     waitUntil([&] { return (shown = ProductAnnouncementWindow::shared().window()) && shown->isVisible(); },

@@ -16,6 +16,9 @@ AbstractButton {
     contentItem: Label {
         text: link.text
         textFormat: Text.PlainText
+        // A link given less room than its text (a sidebar row in English)
+        // ends in "…" instead of drawing over its neighbours.
+        elide: Text.ElideRight
         font.pixelSize: link.font.pixelSize
         font.weight: link.font.weight
         font.underline: link.hovered
