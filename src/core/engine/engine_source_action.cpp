@@ -26,6 +26,7 @@ EngineSourceActionOutcome runEngineSourceAction(const ExternalRuntime& runtime, 
         invocation.standardInput = input;
         invocation.output = EngineInvocation::Output::StdoutOnly;
         const EngineResult result = runEngineBlocking(invocation);
+        outcome.ran = result.launched && !result.inputFailed;
         outcome.succeeded = result.succeeded();
         outcome.message = decodeEngineOutput(result.output).trimmed();
     }

@@ -14,6 +14,9 @@ namespace fw {
 
 struct EngineSourceActionOutcome {
     bool succeeded = false; // exit status 0
+    // The engine started and took the request; false when there is no
+    // bundle, the request cannot be written as JSON or the start failed.
+    bool ran = false;
     // The engine's standard output, trimmed; when empty, "已更新" after
     // success and "暂未保存，请稍后重试。" otherwise. Not yet redacted.
     QString message;
