@@ -30,12 +30,6 @@ protected:
         click("coverageReportLauncher");
         waitUntil([&] { return isShown("coverageReportSheet"); }, "the report sheet");
     }
-    void saveScreenshot(const QString& name)
-    {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
-        QDir().mkpath(dir);
-        EXPECT_TRUE(window->grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(dir, name, chinese() ? "zh" : "en")));
-    }
 };
 
 TEST_P(CoverageReport, OpensACourseAndExpandsADetail)

@@ -87,13 +87,6 @@ protected:
     }
 
     // What the student sees, in <build>/screenshots for a reviewer.
-    void saveScreenshot(const QString& name)
-    {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
-        QDir().mkpath(dir);
-        EXPECT_TRUE(window->grabWindow().save(
-            QStringLiteral("%1/%2-%3.png").arg(dir, name, chinese() ? QStringLiteral("zh") : QStringLiteral("en"))));
-    }
 
     QString message() { return isShown("externalMessage") ? visibleText("externalMessage") : QString(); }
 

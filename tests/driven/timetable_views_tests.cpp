@@ -29,13 +29,6 @@ protected:
         openSyncedWindow(GetParam(), confirmedTimetable);
         window->resize(700, 500);
     }
-    void saveScreenshot(const QString& name)
-    {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
-        QDir().mkpath(dir);
-        EXPECT_TRUE(window->grabWindow().save(
-            QStringLiteral("%1/%2-%3.png").arg(dir, name, chinese() ? QStringLiteral("zh") : QStringLiteral("en"))));
-    }
     void openSchedulePage()
     {
         click("sidebarRow-schedule");
