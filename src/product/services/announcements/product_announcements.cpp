@@ -150,13 +150,7 @@ bool ProductAnnouncements::markSeen(const ProductAnnouncement& item)
         return false;
     const AnnouncementMemory before = m_memory;
     m_memory.seen.append(item.id);
-    if (!persistMemory()) {
-        m_memory = before;
-        setStatus(QStringLiteral("storage_failed"));
-        return false;
-    }
-    Q_EMIT changed();
-    return true;
+    return keepMemoryChange(before);
 }
 
 bool ProductAnnouncements::dismiss(const ProductAnnouncement& item)
@@ -166,6 +160,13 @@ bool ProductAnnouncements::dismiss(const ProductAnnouncement& item)
     const AnnouncementMemory before = m_memory;
     if (!m_memory.dismissed.contains(item.id))
         m_memory.dismissed.append(item.id);
+    return keepMemoryChange(before);
+}
+
+// A change to what is remembered stands only once it is on disk; a failed
+// save puts the memory back as it was.
+bool ProductAnnouncements::keepMemoryChange(const AnnouncementMemory& before)
+{
     if (!persistMemory()) {
         m_memory = before;
         setStatus(QStringLiteral("storage_failed"));

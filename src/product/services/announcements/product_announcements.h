@@ -65,6 +65,7 @@ public:
     void pauseForSleep();
     void resumeAfterWake();
     bool persistMemory();
+    bool keepMemoryChange(const AnnouncementMemory& before);
 
     // Polling as the application starts it once at launch, and the nudge of
     // each activation.
