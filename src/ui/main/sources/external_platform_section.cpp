@@ -131,7 +131,7 @@ ExternalPlatformSection externalPlatformSection(const Json& document, const std:
 {
     ExternalPlatformSection section;
     section.title = tr2(u"外部任务与成绩平台", u"External task and grade platforms");
-    section.intro = tr2(u"通过官方入口在 Fernwhistle 中登录。连接安全保存在本机；外部成绩独立低频检查，不影响 Canvas 快速同步。",
+    section.intro = tr2(u"通过官方入口在 Fernwhistle 中登录。连接保存在本机；外部成绩独立低频检查，不影响 Canvas 快速同步。",
                         u"Sign in through official entries in Fernwhistle. Connections are kept on this computer; external grades are checked separately at a lower frequency.");
     const JsonList connections = dictionaryArrayValue(document, "connections");
     // Code point order after canonical normalisation: upper case before
