@@ -166,6 +166,27 @@ TEST_F(GradeMappingTest, TheStoreSavesOnItsLoadQueueAndReportsOnce)
     EXPECT_TRUE(answers.empty());
 }
 
+// The review hands the store its own course and choices, and rebuilds what
+// it holds when the saving shows: the save still writes what was asked.
+TEST_F(GradeMappingTest, TheSaveKeepsWhatItWasAskedForWhenTheCallerRebuildsItsCopy)
+{
+    auto store = makeStore();
+    waitForIdle(*store);
+    Json course = reviewedCourse();
+    std::map<QString, QString> choices = kChoices;
+    QObject::connect(store.get(), &WhistleStore::savingGradeMappingChanged, store.get(), [&] {
+        course = Json::object();
+        choices.clear();
+    });
+    std::optional<bool> answer;
+    store->requestGradeMappingSave(course, choices, false, [&](bool ok) { answer = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs));
+    EXPECT_TRUE(*answer);
+    const Json items = objectValue(project.readJson(QStringLiteral("data/grade_mapping_overrides.json")), "items");
+    EXPECT_EQ(stringValue(objectValue(items, "i1"), "category_id"), QStringLiteral("hw"));
+    EXPECT_EQ(stringValue(objectValue(items, "i2"), "category_id"), QStringLiteral("quiz"));
+}
+
 TEST_F(GradeMappingTest, ASavedMappingAsksForAUserVisibleSync)
 {
     useScenario();

@@ -8,8 +8,10 @@
 // wide.
 #include "support/driven_window.h"
 
+#include "core/academic_calendar.h"
 #include "ui/main/views/main_view.h"
 
+#include <QAccessible>
 #include <QSize>
 
 namespace fw::test {
@@ -137,6 +139,66 @@ TEST_P(FirstValueHeader, WithoutACoverageDocumentTheSourcesAwaitVerification)
                    "▾ Task sources await verification · view\n"
                    "Verification has expired and awaits a fresh sync. Known tasks are retained."));
     checkPlacementAndSave(QStringLiteral("first-value-no-coverage"));
+}
+
+// The student looks at another day with the date bar, opens the week's
+// glance and chooses an action of a third day: the date bar and the day
+// view then show that action's day. A choice answered by the week's glance
+// itself rebuilding (the selection changes what it shows) must still land
+// on the day that was chosen, by mouse, keyboard and screen reader alike.
+TEST_P(FirstValueHeader, AWeekRowChosenWhileAnotherDayIsShownShowsItsOwnDay)
+{
+    openWithCanvas("https://canvas.demo-university.example");
+    window->resize(1000, 800);
+    const AcademicCalendar calendar = AcademicCalendar::forClock(clock);
+    const QList<FocusAction> week = snapshot().week;
+    ASSERT_FALSE(week.isEmpty()) << "the demo school has actions left this week";
+    const auto dayOf = [&](const QDateTime& moment) { return moment.toTimeZone(clock.timeZone()).date(); };
+    const QDate monday = dayOf(clock.now()).addDays(1 - dayOf(clock.now()).dayOfWeek());
+    QQuickItem* weekGlance = find(QStringLiteral("firstValueWeek"));
+
+    enum class Way { Mouse, Keyboard, ScreenReader };
+    for (const Way way : {Way::Mouse, Way::Keyboard, Way::ScreenReader}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        const int row = static_cast<int>(way) % static_cast<int>(week.size());
+        const QDate target = dayOf(week[row].when);
+        // A day of the same week other than the action's.
+        const int other = (monday.daysTo(target) + 3) % 7;
+        click(QStringLiteral("weekStripDay-%1").arg(other));
+        waitUntil([&] { return visibleText(QStringLiteral("dateField")) == monday.addDays(other).toString(Qt::ISODate); },
+                  QStringLiteral("the other day in the date field"));
+
+        const QString rowName = QStringLiteral("firstValueWeekRow-%1").arg(row);
+        if (!isShown(rowName))
+            click(findIn(weekGlance, QStringLiteral("disclosureToggle")));
+        waitUntil([&] { return isShown(rowName); }, QStringLiteral("the week's glance opened"));
+        QQuickItem* choice = findIn(weekGlance, rowName);
+        switch (way) {
+        case Way::Mouse:
+            click(choice);
+            break;
+        case Way::Keyboard:
+            for (int presses = 0; !choice->hasActiveFocus() && presses < 200; ++presses)
+                pressKey(Qt::Key_Tab);
+            ASSERT_TRUE(choice->hasActiveFocus()) << "Tab never reaches the week's row";
+            pressKey(Qt::Key_Space);
+            break;
+        case Way::ScreenReader:
+            QAccessibleInterface* button = accessible(choice);
+            ASSERT_NE(button, nullptr);
+            ASSERT_NE(button->actionInterface(), nullptr);
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            break;
+        }
+
+        const QString shown = target.toString(Qt::ISODate);
+        waitUntil([&] { return visibleText(QStringLiteral("dateField")) == shown; }, QStringLiteral("the chosen day ") + shown);
+        settle();
+        EXPECT_TRUE(calendar.isSameDay(store->selectedDate(), week[row].when));
+        const QString selectedCell = accessible(find(QStringLiteral("weekStripDay-%1").arg(monday.daysTo(target))))
+                                         ->text(QAccessible::Name);
+        EXPECT_TRUE(selectedCell.endsWith(text(" 已选中", " selected"))) << selectedCell.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, FirstValueHeader, ::testing::Values(UILanguage::Chinese, UILanguage::English),

@@ -95,10 +95,9 @@ void WhistleStore::chooseGradeCSV(const Json& course)
 
 void WhistleStore::importChosenGradeCSV(const QString& file, const Json& course)
 {
-    setExternalBusy(true);
-    setExternalMessage(std::nullopt);
-    QPointer<WhistleStore> self(this);
-    runOnGlobalQueue([self, file, interpreter = m_python, project = m_project, course] {
+    // Taken before the busy state is published, whose observers may rebuild
+    // the rows the course lives in.
+    auto import = [self = QPointer<WhistleStore>(this), file, interpreter = m_python, project = m_project, course] {
         const QString message = importGradeCSV(file, interpreter, project, course);
         runOnMainThread([self, message] {
             if (!self)
@@ -107,7 +106,10 @@ void WhistleStore::importChosenGradeCSV(const QString& file, const Json& course)
             self->setExternalBusy(false);
             self->startLoad();
         });
-    });
+    };
+    setExternalBusy(true);
+    setExternalMessage(std::nullopt);
+    runOnGlobalQueue(std::move(import));
 }
 
 } // namespace fw

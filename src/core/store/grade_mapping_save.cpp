@@ -124,15 +124,11 @@ void WhistleStore::requestGradeMappingSave(const Json& course, const std::map<QS
     }
     if (savingGradeMapping() || busy())
         return; // dropped without an answer
-    setSavingGradeMapping(true);
-    setGradeMappingError(std::nullopt);
-    const QString overrides = documentURL(QStringLiteral("grade_mapping_overrides.json"));
-    const QString gradeState = documentURL(QStringLiteral("grade_state.json"));
-    const QDateTime now = clock().now();
-    QPointer<WhistleStore> self(this);
-    // On the load queue, so the file work never overlaps a document load.
-    m_loadQueue->async([self, gradeState, course, overrides, choices, now, syncAfter,
-                        completion = std::move(completion)]() mutable {
+    // Taken before the saving state is published: the review's own course
+    // and choices may be what its observers rebuild.
+    auto save = [self = QPointer<WhistleStore>(this), gradeState = documentURL(QStringLiteral("grade_state.json")),
+                 course, overrides = documentURL(QStringLiteral("grade_mapping_overrides.json")), choices,
+                 now = clock().now(), syncAfter, completion = std::move(completion)]() mutable {
         const bool saved = saveGradeCategoryMapping(gradeState, course, overrides, choices, now);
         runOnMainThread([self, saved, syncAfter, completion = std::move(completion)]() mutable {
             if (!self)
@@ -142,7 +138,11 @@ void WhistleStore::requestGradeMappingSave(const Json& course, const std::map<QS
             else
                 self->gradeMappingFailed(std::move(completion));
         });
-    });
+    };
+    setSavingGradeMapping(true);
+    setGradeMappingError(std::nullopt);
+    // On the load queue, so the file work never overlaps a document load.
+    m_loadQueue->async(std::move(save));
 }
 
 void WhistleStore::gradeMappingSaved(bool syncAfter, std::function<void(bool)> completion)

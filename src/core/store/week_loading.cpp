@@ -40,8 +40,11 @@ Json requestSessionWeek(const EngineInvocation& invocation)
 
 } // namespace
 
-void WhistleStore::selectDate(const QDateTime& date)
+void WhistleStore::selectDate(const QDateTime& requested)
 {
+    // The day is read again after the selection is published, whose
+    // observers may rebuild the list the caller's date lives in.
+    const QDateTime date = requested;
     const AcademicCalendar calendar = AcademicCalendar::forClock(clock());
     const CalendarDay day = calendar.day(date);
     setSelectedDate(calendar.startOfDay(day.year, day.month, day.day).value_or(date));

@@ -101,7 +101,9 @@ void FirstValueHeaderModel::openPrimary()
 {
     if (!m_snapshot.primary)
         return;
-    const FocusAction& action = *m_snapshot.primary;
+    // A copy, like every value handed to the store: any change the store
+    // publishes rebuilds the snapshot.
+    const FocusAction action = *m_snapshot.primary;
     if (action.kind == QStringLiteral("task")) {
         if (const auto url = primaryCanvasLink(action.item, configuredCanvasHost(m_store.config()))) {
             if (!UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOrHttp))
@@ -123,7 +125,7 @@ void FirstValueHeaderModel::secondaryAction()
 {
     if (!m_snapshot.primary || m_snapshot.primary->kind != QStringLiteral("task"))
         return;
-    const Json& item = m_snapshot.primary->item;
+    const Json item = m_snapshot.primary->item;
     if (boolValue(item, "manual_completion_allowed")) {
         m_store.applyCompletionAction(item, QStringLiteral("complete"));
         return;
@@ -134,8 +136,12 @@ void FirstValueHeaderModel::secondaryAction()
 
 void FirstValueHeaderModel::selectWeekDay(int index)
 {
-    if (index >= 0 && index < m_snapshot.week.size())
-        m_store.selectDate(m_snapshot.week[index].when);
+    if (index < 0 || index >= m_snapshot.week.size())
+        return;
+    // A copy: the selection's change signal rebuilds the snapshot, and the
+    // store reads the day again after it.
+    const QDateTime day = m_snapshot.week[index].when;
+    m_store.selectDate(day);
 }
 
 } // namespace fw

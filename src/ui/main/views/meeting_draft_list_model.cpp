@@ -118,7 +118,9 @@ QHash<int, QByteArray> MeetingDraftListModel::roleNames() const
 
 void MeetingDraftListModel::followDrafts()
 {
-    const MeetingDraftList& next = m_store.scheduleDraft();
+    // A copy (shared, so cheap): the row signals below run the sheet's
+    // bindings, whose edits replace the store's list meanwhile.
+    const MeetingDraftList next = m_store.scheduleDraft();
     const QStringList before = ids(m_drafts);
     const QStringList after = ids(next);
     if (before == after) {

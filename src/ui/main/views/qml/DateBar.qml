@@ -36,6 +36,7 @@ ColumnLayout {
         }
         AppTextField {
             id: field
+            objectName: "dateField"
             Layout.maximumWidth: 165
             Layout.preferredWidth: 140
             text: bar.day.dateText
