@@ -18,6 +18,7 @@
 #include "product/feedback_redaction.h"
 #include "product/services/telemetry/product_telemetry_client.h"
 
+#include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -196,6 +197,56 @@ TEST_P(FeedbackWindow, ABlankDescriptionKeepsThePreviewDisabled)
     settle();
     EXPECT_FALSE(find("feedbackPreviewButton", feedback)->property("enabled").toBool());
     EXPECT_FALSE(isShown("feedbackNotConfigured", feedback));
+}
+
+// The preview is offered only when something would go out: after a paste
+// whose first 2,000 characters are blanks, the words that follow are cut
+// away, so the button stays disabled and neither a click nor a screen
+// reader's press shows a sheet; a word typed in front goes out.
+TEST_P(FeedbackWindow, ThePreviewIsOfferedOnlyWhenSomethingWouldGoOut)
+{
+    openSyncedWindow(GetParam());
+    FeedbackModel* model = FernwhistleFeedback::shared().model();
+    model->setDescription(QString(2000, QLatin1Char(' ')) + QStringLiteral("The week view skips Monday."));
+    QQuickWindow* feedback = openFeedback();
+    QQuickItem* previewButton = find("feedbackPreviewButton", feedback);
+    settle();
+    EXPECT_FALSE(previewButton->isEnabled());
+    QTest::mouseClick(feedback, Qt::LeftButton, Qt::NoModifier,
+                      previewButton->mapToScene(QPointF(previewButton->width() / 2, previewButton->height() / 2)).toPoint());
+    accessibleAction(previewButton, QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_FALSE(model->previewShown());
+    EXPECT_FALSE(isShown("feedbackReviewText", feedback));
+
+    click(find("feedbackDescription", feedback));
+    pressKey(Qt::Key_Home, Qt::ControlModifier, feedback);
+    typeText(QStringLiteral("Hi"), feedback);
+    waitUntil([&] { return previewButton->isEnabled(); }, "the preview button enabled");
+    accessibleAction(previewButton, QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return isShown("feedbackReviewText", feedback); }, "the review sheet");
+    EXPECT_EQ(stringValue(shownRecord(feedback), "message"), QStringLiteral("Hi"));
+}
+
+// A receiver that takes no feedback: the preview button is disabled and
+// stays so for a screen reader's press too; nothing is shown for review.
+TEST_P(FeedbackWindow, ADisabledPreviewOpensNothingForAScreenReader)
+{
+    ProductTelemetryClient unconfigured(telemetryFolder(), loopbackDeployment(server.url()), QStringLiteral("1.2.3"),
+                                        QStringLiteral("45"), true, clock, redactOutgoingFeedbackText);
+    FeedbackReceiver::setCurrent(&unconfigured);
+    openSyncedWindow(GetParam());
+    FeedbackModel* model = FernwhistleFeedback::shared().model();
+    model->setDescription(QStringLiteral("The week view skips Monday."));
+    QQuickWindow* feedback = openFeedback();
+    QQuickItem* previewButton = find("feedbackPreviewButton", feedback);
+    EXPECT_TRUE(isShown("feedbackNotConfigured", feedback));
+    EXPECT_FALSE(previewButton->isEnabled());
+    accessibleAction(previewButton, QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_FALSE(model->previewShown());
+    EXPECT_FALSE(isShown("feedbackReviewText", feedback));
+    FeedbackReceiver::setCurrent(client.get());
 }
 
 TEST_P(FeedbackWindow, TheReviewSheetQueuesTheRecordItShowsOnlyOnceConfirmed)

@@ -347,4 +347,13 @@ QAccessibleInterface* DrivenWindowTest::accessible(QQuickItem* item)
     return QAccessible::queryAccessibleInterface(item);
 }
 
+void DrivenWindowTest::accessibleAction(QQuickItem* item, const QString& action)
+{
+    QAccessibleInterface* face = accessible(item);
+    if (!face || !face->actionInterface())
+        throw DrivenFailure("no accessible actions on " + describe(item).toStdString());
+    face->actionInterface()->doAction(action);
+    QCoreApplication::processEvents();
+}
+
 } // namespace fw::test

@@ -133,6 +133,10 @@ protected:
     // --- Accessibility -----------------------------------------------------
     // The accessibility interface of an item as screen readers reach it.
     static QAccessibleInterface* accessible(QQuickItem* item);
+    // Runs a screen reader's action on the item, as an assistive tool asks
+    // for it (QAccessibleActionInterface::pressAction(), toggleAction()),
+    // whether or not the item is enabled.
+    static void accessibleAction(QQuickItem* item, const QString& action);
 
     UILanguagePreference& languagePreference() { return *m_preference; }
 

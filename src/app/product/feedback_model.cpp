@@ -101,10 +101,11 @@ void FeedbackModel::setDescription(const QString& description)
     // editor that still shows the longer text takes the cut one.
     if (m_description == kept && kept == description)
         return;
-    const bool wasEmpty = m_description.trimmed().isEmpty();
+    const bool hadOutgoingText = m_hasOutgoingText;
     m_description = kept;
+    m_hasOutgoingText = !outgoingText().isEmpty();
     Q_EMIT descriptionChanged();
-    if (wasEmpty != m_description.trimmed().isEmpty())
+    if (hadOutgoingText != m_hasOutgoingText)
         Q_EMIT previewEnabledChanged();
 }
 
@@ -280,7 +281,12 @@ bool FeedbackModel::receiverConfigured() const
 
 bool FeedbackModel::previewEnabled() const
 {
-    return receiverConfigured() && !m_description.trimmed().isEmpty();
+    return receiverConfigured() && m_hasOutgoingText;
+}
+
+QString FeedbackModel::outgoingText() const
+{
+    return redactOutgoingFeedbackText(redactFeedbackText(m_description));
 }
 
 void FeedbackModel::receiverUpdated()
@@ -291,12 +297,12 @@ void FeedbackModel::receiverUpdated()
 
 void FeedbackModel::prepareRemotePreview()
 {
+    // The button is disabled then; a caller that asks anyway gets nothing to
+    // queue either.
     const FeedbackReceiver* receiver = FeedbackReceiver::current();
-    if (!receiver)
+    if (!receiver || !previewEnabled())
         return;
-    const QString outgoing = redactOutgoingFeedbackText(redactFeedbackText(m_description));
-    if (outgoing.isEmpty())
-        return;
+    const QString outgoing = outgoingText();
     m_remotePreview = Json{{"schema", 1},
                            {"feedback_id", QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString()},
                            {"occurred_at", hourBucket(Clock::current().now()).toStdString()},

@@ -72,7 +72,14 @@ public:
 
     bool previewOffered() const;
     bool receiverConfigured() const;
+    // Whether the preview can show anything: a receiver that takes feedback
+    // and a non-empty outgoing text.
     bool previewEnabled() const;
+    // What the developer would receive of the description: both redaction
+    // passes, cut to the outgoing length, trimmed. Blanks in front can push
+    // every word past the cut, so a description with words can still send
+    // nothing.
+    QString outgoingText() const;
     bool previewShown() const { return m_remotePreview.has_value(); }
     // The review of the last preview (null before the first); the sheet
     // shows while previewShown.
@@ -115,6 +122,7 @@ private:
 
     QString m_category;
     QString m_description;
+    bool m_hasOutgoingText = false;
     bool m_includeDiagnostics = false;
     bool m_exporting = false;
     std::optional<bool> m_exportSucceeded;

@@ -7,6 +7,7 @@ import Fernwhistle.Main
 Button {
     id: button
     Accessible.name: text
-    Accessible.onPressAction: clicked()
+    // Qt runs this handler whether or not the button is enabled.
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     FocusRing { shown: button.visualFocus; controlRadius: 3 }
 }

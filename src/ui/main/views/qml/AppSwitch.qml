@@ -2,11 +2,25 @@ import QtQuick
 import QtQuick.Controls
 import Fernwhistle.Main
 
-// An on/off setting: named by its text (screen readers switch it with
-// their toggle action, as Qt gives every switch), and ringed while it has
-// the keyboard focus.
+// An on/off setting: named by its text, switched by screen readers, and
+// ringed while it has the keyboard focus. Callers act on `toggled`, which
+// only the student's own switching emits, never a change of the bound
+// `checked`.
 Switch {
     id: control
     Accessible.name: text
+    // Left to itself, Qt answers a screen reader's toggle or press by
+    // flipping `checked` without `toggled` (and even while disabled): the
+    // switch would show the new state while the program kept the old. The
+    // action takes a click's path instead.
+    Accessible.onToggleAction: control.switchAsClicked()
+    Accessible.onPressAction: control.switchAsClicked()
+    function switchAsClicked() {
+        if (!control.enabled)
+            return
+        control.toggle()
+        control.toggled()
+        control.clicked()
+    }
     FocusRing { shown: control.visualFocus; controlRadius: 4 }
 }

@@ -8,6 +8,7 @@ import Fernwhistle.Main
 ToolButton {
     id: button
     Accessible.name: text
-    Accessible.onPressAction: clicked()
+    // Qt runs this handler whether or not the button is enabled.
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     FocusRing { shown: button.visualFocus; controlRadius: 3 }
 }

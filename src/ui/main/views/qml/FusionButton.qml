@@ -14,7 +14,8 @@ Button {
     topPadding: 10
     bottomPadding: 10
     Accessible.name: text
-    Accessible.onPressAction: clicked()
+    // Qt runs this handler whether or not the button is enabled.
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     opacity: !enabled ? 0.42 : (down ? 0.72 : 1)
     font.pixelSize: Theme.smallSize
     font.weight: Font.DemiBold

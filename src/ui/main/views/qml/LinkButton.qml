@@ -12,7 +12,8 @@ AbstractButton {
     font.pixelSize: pixelSize
     hoverEnabled: true
     Accessible.name: text
-    Accessible.onPressAction: clicked()
+    // Qt runs this handler whether or not the button is enabled.
+    Accessible.onPressAction: if (link.enabled) link.clicked()
     contentItem: Label {
         text: link.text
         textFormat: Text.PlainText

@@ -18,7 +18,8 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: text
-    Accessible.onPressAction: clicked()
+    // Qt runs this handler whether or not the button is enabled.
+    Accessible.onPressAction: if (card.enabled) card.clicked()
 
     SystemPalette { id: palette }
 

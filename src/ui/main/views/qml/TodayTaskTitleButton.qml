@@ -9,7 +9,8 @@ AbstractButton {
     property int maximumLineCount: 2
     padding: 0
     Accessible.name: text
-    Accessible.onPressAction: clicked()
+    // Qt runs this handler whether or not the button is enabled.
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     contentItem: Label {
         text: button.text
         textFormat: Text.PlainText

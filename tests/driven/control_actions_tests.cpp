@@ -1,0 +1,260 @@
+// Switches and check boxes as a student operates them: by the mouse, by
+// Space, and by a screen reader's toggle or press. Every way changes what
+// the program does (statistics collection, background sync, diagnostics in
+// the feedback bundle, the task's mark), not only what the control shows,
+// and a control the model changes does not act again by itself. A disabled
+// one does nothing, whichever way it is operated. Both languages.
+#include "support/driven_window.h"
+#include "support/loopback_deployment.h"
+#include "support/loopback_http_server.h"
+
+#include "app/product/fernwhistle_feedback.h"
+#include "product/feedback_receiver.h"
+#include "product/services/telemetry/product_telemetry_client.h"
+#include "ui/main/views/main_view.h"
+
+#include <QAccessibleActionInterface>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <atomic>
+#include <mutex>
+
+namespace fw::test {
+namespace {
+
+enum class Way { Mouse, Keyboard, ScreenReaderToggle, ScreenReaderPress };
+constexpr Way kWays[] = {Way::Mouse, Way::Keyboard, Way::ScreenReaderToggle, Way::ScreenReaderPress};
+
+std::string wayName(Way way)
+{
+    switch (way) {
+    case Way::Mouse:
+        return "by the mouse";
+    case Way::Keyboard:
+        return "by Space";
+    case Way::ScreenReaderToggle:
+        return "by a screen reader's toggle";
+    case Way::ScreenReaderPress:
+        return "by a screen reader's press";
+    }
+    return {};
+}
+
+class ControlActions : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    void TearDown() override
+    {
+        DrivenWindowTest::TearDown();
+        ProductTelemetryClient::setCurrent(nullptr);
+        FeedbackReceiver::setCurrent(nullptr);
+        client.reset();
+    }
+
+    void operate(QQuickItem* control, Way way)
+    {
+        switch (way) {
+        case Way::Mouse:
+            click(control);
+            break;
+        case Way::Keyboard:
+            control->forceActiveFocus(Qt::TabFocusReason);
+            pressKey(Qt::Key_Space, Qt::NoModifier, control->window());
+            break;
+        case Way::ScreenReaderToggle:
+            accessibleAction(control, QAccessibleActionInterface::toggleAction());
+            break;
+        case Way::ScreenReaderPress:
+            accessibleAction(control, QAccessibleActionInterface::pressAction());
+            break;
+        }
+    }
+
+    // Every way at a disabled control: the mouse at its centre, Space with
+    // the focus on it, and both screen reader actions.
+    void operateDisabled(QQuickItem* control)
+    {
+        ASSERT_FALSE(control->isEnabled());
+        QQuickWindow* target = control->window();
+        scrollIntoView(control);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
+                          control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint());
+        control->forceActiveFocus(Qt::TabFocusReason);
+        pressKey(Qt::Key_Space, Qt::NoModifier, target);
+        accessibleAction(control, QAccessibleActionInterface::toggleAction());
+        accessibleAction(control, QAccessibleActionInterface::pressAction());
+        settle();
+    }
+
+    void openSettings()
+    {
+        openSyncedWindow(GetParam());
+        click("sidebarRow-settings");
+        waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
+    }
+
+    QQuickWindow* openFeedback()
+    {
+        click("sidebarRow-settings");
+        click("settingsFeedbackButton");
+        waitUntil([] { return FernwhistleFeedback::shared().window() && FernwhistleFeedback::shared().window()->isVisible(); },
+                  "the feedback window");
+        QQuickWindow* feedback = FernwhistleFeedback::shared().window();
+        feedback->requestActivate();
+        if (!QTest::qWaitForWindowActive(feedback, 60000))
+            throw DrivenFailure("the feedback window never became active");
+        return feedback;
+    }
+
+    QVariantMap focusValues() { return parts.mainView->todayPage()->page().value(QStringLiteral("focus")).toMap(); }
+
+    LoopbackHttpServer server;
+    std::unique_ptr<ProductTelemetryClient> client;
+};
+
+TEST_P(ControlActions, TheUsageStatisticsSwitchTurnsCollectionOnAndOff)
+{
+    // The receiver holds every upload back; only the switch matters here.
+    server.setHandler([](const HttpRequest&) { return HttpAnswer::of(503, QByteArray()); });
+    client = std::make_unique<ProductTelemetryClient>(project.filePath(QStringLiteral("data/product_telemetry")),
+                                                      loopbackDeployment(server.url()), QStringLiteral("1.0.0"),
+                                                      QStringLiteral("1"), true, clock, [](const QString& t) { return t; });
+    ProductTelemetryClient::setCurrent(client.get());
+    client->acknowledgeNotice(true);
+    openSettings();
+    QQuickItem* toggle = find("telemetryToggle");
+    ASSERT_TRUE(client->status().enabled);
+    bool on = true;
+    for (Way way : kWays) {
+        operate(toggle, way);
+        on = !on;
+        waitUntil([&] { return client->status().enabled == on; },
+                  QString::fromStdString("collection switched " + wayName(way)));
+        settle();
+        EXPECT_EQ(toggle->property("checked").toBool(), on) << wayName(way);
+        EXPECT_EQ(isShown("telemetryStopButton"), on) << wayName(way);
+    }
+}
+
+TEST_P(ControlActions, TheBackgroundSyncSwitchInstallsAndRemovesTheAgents)
+{
+    std::mutex guard;
+    std::vector<bool> installs;
+    agentInstaller = [&](bool enabled, const QString&) {
+        std::lock_guard lock(guard);
+        installs.push_back(enabled);
+    };
+    auto installed = [&] {
+        std::lock_guard lock(guard);
+        return installs;
+    };
+    openSettings();
+    QQuickItem* toggle = find("backgroundSyncToggle");
+    std::size_t operated = 0;
+    for (Way way : kWays) {
+        waitUntil([&] { return toggle->isEnabled(); }, "the switch enabled");
+        // The switch asks for the opposite of what it shows, then shows
+        // what the service manager reports (here: no job ever loads).
+        const bool shown = toggle->property("checked").toBool();
+        ASSERT_EQ(shown, store->automaticEnabled()) << wayName(way);
+        operate(toggle, way);
+        ++operated;
+        waitUntil([&] { return installed().size() >= operated && !store->scheduleBusy(); },
+                  QString::fromStdString("the agents switched " + wayName(way)));
+        settle();
+        EXPECT_EQ(installed().back(), !shown) << wayName(way);
+        EXPECT_EQ(toggle->property("checked").toBool(), store->automaticEnabled()) << wayName(way);
+    }
+    // The switch following the store's answer never asked again.
+    EXPECT_EQ(installed().size(), operated);
+}
+
+TEST_P(ControlActions, TheDiagnosticsBoxDecidesWhatTheBundleHolds)
+{
+    FeedbackModel* model = FernwhistleFeedback::shared().model();
+    model->setIncludeDiagnostics(false);
+    openSyncedWindow(GetParam());
+    QQuickWindow* feedback = openFeedback();
+    QQuickItem* box = find("feedbackIncludeDiagnostics", feedback);
+    bool on = false;
+    for (Way way : kWays) {
+        operate(box, way);
+        on = !on;
+        settle();
+        EXPECT_EQ(model->includeDiagnostics(), on) << wayName(way);
+        EXPECT_EQ(model->feedbackDocument().contains("diagnostics"), on) << wayName(way);
+        EXPECT_EQ(box->property("checked").toBool(), on) << wayName(way);
+    }
+    model->setIncludeDiagnostics(false);
+}
+
+TEST_P(ControlActions, MarkCompleteMarksTheNextDeadline)
+{
+    useStoreScenario();
+    openSyncedWindow(GetParam());
+    std::size_t operated = 0;
+    for (Way way : kWays) {
+        QQuickItem* box = find("fusion-mark-complete");
+        waitUntil([&] { return box->isEnabled(); }, "the box enabled");
+        ASSERT_FALSE(box->property("checked").toBool());
+        const QString taskId = focusValues().value(QStringLiteral("taskId")).toString();
+        const auto task = std::find_if(store->tasks().cbegin(), store->tasks().cend(),
+                                       [&](const TaskItem& t) { return t.id() == taskId; });
+        ASSERT_NE(task, store->tasks().cend());
+        const QString identity = task->completionIdentity();
+        operate(box, way);
+        ++operated;
+        waitUntil([&] { return loggedRequests(QStringLiteral("completion-action")).size() >= operated; },
+                  QString::fromStdString("the mark asked for " + wayName(way)));
+        waitUntil([&] { return !store->completionSaving().contains(identity) && !store->loading(); }, "the mark saved");
+        settle();
+        const Json request = loggedRequests(QStringLiteral("completion-action")).back();
+        EXPECT_EQ(stringValue(request, "identity"), identity) << wayName(way);
+        EXPECT_EQ(stringValue(request, "action"), "complete") << wayName(way);
+        // The marked task leaves the header for the next deadline.
+        waitUntil([&] { return focusValues().value(QStringLiteral("taskId")).toString() != taskId; },
+                  "the next deadline in the header");
+        EXPECT_FALSE(isShown("fusion-task-" + taskId)) << wayName(way);
+    }
+    EXPECT_EQ(loggedRequests(QStringLiteral("completion-action")).size(), operated);
+}
+
+TEST_P(ControlActions, ADisabledSwitchDoesNothingWhicheverWayItIsOperated)
+{
+    std::atomic<int> installs = 0;
+    agentInstaller = [&](bool, const QString&) { ++installs; };
+    ASSERT_EQ(runStandIn().exitStatus, 0);
+    Json config = project.readJson(QStringLiteral("config.json"));
+    config["daily_writes_enabled"] = false;
+    project.writeConfig(config);
+    openWindow(GetParam());
+    click("sidebarRow-settings");
+    waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
+    QQuickItem* toggle = find("backgroundSyncToggle");
+    const bool before = toggle->property("checked").toBool();
+    operateDisabled(toggle);
+    EXPECT_EQ(toggle->property("checked").toBool(), before);
+    EXPECT_EQ(store->automaticEnabled(), before);
+    EXPECT_EQ(installs.load(), 0);
+}
+
+TEST_P(ControlActions, ADisabledCheckBoxDoesNothingWhicheverWayItIsOperated)
+{
+    // A read-only project: the mark is shown but cannot be changed.
+    useStoreScenario();
+    ASSERT_EQ(runStandIn().exitStatus, 0);
+    Json config = project.readJson(QStringLiteral("config.json"));
+    config["daily_writes_enabled"] = false;
+    project.writeConfig(config);
+    openWindow(GetParam());
+    QQuickItem* box = find("fusion-mark-complete");
+    operateDisabled(box);
+    EXPECT_FALSE(box->property("checked").toBool());
+    EXPECT_TRUE(loggedRequests(QStringLiteral("completion-action")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ControlActions, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
+} // namespace
+} // namespace fw::test
