@@ -1,5 +1,6 @@
 #include "requirements/analysis/captured_html_texts.h"
 #include "requirements/analysis/relation_display_groups.h"
+#include "requirements/analysis/saved_input_file.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,46 @@ TEST(CapturedHTMLTexts, MatchRecordsKeepWhatTheBuilderReturns)
     EXPECT_EQ(records, (JsonList{Json{{"letter", "a"}}, Json{{"letter", "c"}}}));
     EXPECT_THROW(matchRecords(matches, [](const RegexMatch&) -> std::optional<Json> { throw std::runtime_error("x"); }),
                  std::runtime_error);
+}
+
+namespace {
+
+// The read a hostile page must end in: the corrupt-input failure, never a
+// list of texts that silently lost what the search could not finish.
+template <typename Operation>
+void expectFailsClosed(Operation&& operation)
+{
+    try {
+        operation();
+        ADD_FAILURE() << "the search ran out of steps and still gave texts";
+    } catch (const SavedInputFailure& failure) {
+        EXPECT_EQ(failure.error.code, fileReadCorruptFileCode);
+    }
+}
+
+} // namespace
+
+TEST(CapturedHTMLTexts, ASearchThatRunsOutOfStepsFailsTheRead)
+{
+    // A bold element holding a long run of unclosed tag openers: removing
+    // tags from it backtracks over the whole run from every opener.
+    const QString html = QStringLiteral("<b>") + QString(200000, QLatin1Char('<')) + QStringLiteral("</b>");
+    const auto matches = regexSearch(QStringLiteral("<(strong|b|h[1-6])\\b[^>]*>(.*?)</\\1\\s*>"), html,
+                                     RegexCaseInsensitive | RegexDotMatchesLineBreaks);
+    ASSERT_TRUE(matches.complete());
+    ASSERT_EQ(matches.matches.size(), 1u);
+    ASSERT_EQ(regexSearch(QStringLiteral("<[^>]+>"), matchGroupText(html, matches.matches.front(), 2)).outcome,
+              RegexOutcome::TimedOut);
+    expectFailsClosed([&] { cleanedMatchTexts(matches.matches, html, 2); });
+
+    // A head full of unclosed title tags: the title search itself runs out.
+    QString head;
+    for (int i = 0; i < 40000; ++i)
+        head += QStringLiteral("<title");
+    const QString titlePattern = QStringLiteral("<title\\b[^>]*>(.*?)</title\\s*>");
+    const std::uint32_t titleFlags = RegexCaseInsensitive | RegexDotMatchesLineBreaks;
+    ASSERT_EQ(regexSearch(titlePattern, head, titleFlags).outcome, RegexOutcome::TimedOut);
+    expectFailsClosed([&] { cleanedPatternTexts({head}, titlePattern, titleFlags); });
 }
 
 namespace {

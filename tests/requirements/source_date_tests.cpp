@@ -70,9 +70,26 @@ TEST(SourceDate, TwoDatesOrImpossibleDaysGiveTheBlankRecord)
     for (const char* phrase : {"March 5 and March 6", "5 March to April 2", "February 29, 2026", "February 30",
                                "April 31", "March 9-3", "April 28–31", "Thursday, March 7, 2025", "",
                                // A day span written against a single-day form names two days.
-                               "March 3rd–5th", "3–5 March", "3-5 March", "3rd - 5th March"}) {
+                               "March 3rd–5th", "3–5 March", "3-5 March", "3rd - 5th March", "3 – 5 March",
+                               // So does one joined by a word: only a dash between two numbers
+                               // after the month names a span the parser reads.
+                               "3 to 5 March", "between 3 and 5 March", "March 3rd to 5th", "March 3rd and 5th",
+                               "3rd through 5th March", "March 3 or 4"}) {
         EXPECT_EQ(parse({phrase, nullptr, nullptr, nullptr}), Json::parse(blank)) << phrase;
     }
+}
+
+TEST(SourceDate, AClockBesideTheDayIsNotASecondDay)
+{
+    // A dash between the date and a time of day, or a time before the date,
+    // leaves one day; the time is read elsewhere.
+    for (const char* phrase : {"March 5 – 11:59 pm", "March 5 - 11.59pm", "March 5 – 9 am", "March 5 11:59 pm",
+                               "5 March, 11:59 pm", "23:59 – 5 March"})
+        EXPECT_EQ(parse({phrase, nullptr, nullptr, nullptr}), day(3, 5, std::nullopt, "UNKNOWN")) << phrase;
+    EXPECT_EQ(parse({"March 25 – 11:59 pm", nullptr, nullptr, nullptr}), day(3, 25, std::nullopt, "UNKNOWN"));
+    EXPECT_EQ(parse({"March 3–5", nullptr, nullptr, nullptr}),
+              Json::parse(R"({"year":null,"month":3,"day":3,"year_basis":"UNKNOWN","date_state":"LOCAL_DATE_RANGE",)"
+                          R"("range_end_day":5})"));
 }
 
 TEST(SourceDate, LeapDaysSpansAndWeekdays)

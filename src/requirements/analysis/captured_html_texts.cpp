@@ -1,13 +1,18 @@
 #include "captured_html_texts.h"
 
 #include "evidence_primitives.h"
+#include "saved_input_file.h"
 
 namespace fw {
 
 QString cleanedHTMLText(const QString& fragment)
 {
-    const QString untagged = regexReplacingMatches(QStringLiteral("<[^>]+>"), fragment, QString()).value_or(QString());
-    return decodeHTMLEntities(untagged).simplified();
+    // Tags that cannot be found within the step limit leave the text
+    // unknown, not empty: an empty text would read as a real, blank heading.
+    const std::optional<QString> untagged = regexReplacingMatches(QStringLiteral("<[^>]+>"), fragment, QString());
+    if (!untagged)
+        failCorruptInput();
+    return decodeHTMLEntities(*untagged).simplified();
 }
 
 QStringList firstGroupTexts(const std::vector<RegexMatch>& matches, const QString& text)
@@ -35,8 +40,13 @@ QStringList cleanedMatchTexts(const std::vector<RegexMatch>& matches, const QStr
 QStringList cleanedPatternTexts(const QStringList& texts, const QString& pattern, std::uint32_t flags)
 {
     QStringList cleaned;
-    for (const QString& text : texts)
-        cleaned += cleanedMatchTexts(regexSearch(pattern, text, flags).matches, text, 1);
+    for (const QString& text : texts) {
+        const RegexSearch search = regexSearch(pattern, text, flags);
+        // Matches cut short by the step limit would be read as "no title".
+        if (search.outcome == RegexOutcome::TimedOut)
+            failCorruptInput();
+        cleaned += cleanedMatchTexts(search.matches, text, 1);
+    }
     return cleaned;
 }
 

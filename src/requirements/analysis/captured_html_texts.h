@@ -5,6 +5,12 @@
 // references decoded, whitespace collapsed), the cleaned texts of one
 // pattern over several texts, and the records a caller's builder makes.
 // A group that took no part in a match drops only that match.
+//
+// A search here that runs out of its step limit (a hostile or damaged page)
+// fails the whole operation with the corrupt-input failure (SavedInputFailure,
+// code 259) instead of handing back texts that lost their tags or matches;
+// the checks that call these treat it as a failed step, the readers of saved
+// inputs as an unusable input.
 
 #include "core/json_document.h"
 #include "core/regex_search.h"
@@ -27,7 +33,7 @@ JsonList matchRecords(const std::vector<RegexMatch>& matches,
                       const std::function<std::optional<Json>(const RegexMatch&)>& builder);
 
 // Tags removed (not replaced by a space), references decoded, whitespace
-// collapsed to single blanks; letter case unchanged.
+// collapsed to single blanks; letter case unchanged. Throws like the above.
 QString cleanedHTMLText(const QString& fragment);
 
 } // namespace fw

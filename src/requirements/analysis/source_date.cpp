@@ -48,10 +48,26 @@ const QString& weekdayPattern()
 
 // A second day written against the one date the patterns found: "March
 // 3rd–5th" (the span end carries a suffix, so the month-first form stops
-// after the first day) and "3–5 March" (the day-first form never names a
-// span) both name two days, which is two dates in one phrase.
-const QString secondDayAfterPattern = QStringLiteral("^\\s*[-–]\\s*\\d");
-const QString secondDayBeforePattern = QStringLiteral("\\d(?:st|nd|rd|th)?\\s*[-–]\\s*$");
+// after the first day), "3–5 March" (the day-first form never names a span),
+// "3 to 5 March" and "March 3rd and 5th" all name two days, which is two
+// dates in one phrase. A number that is the hour of a time of day ("March 5
+// – 11:59 pm") or its minutes ("23:59 – 5 March") is no second day.
+const QString dayJoiner = QStringLiteral("(?:\\s*[-–&]|\\s+(?:to|and|or|through|thru|till|until))\\s*");
+const QString clockAfterHour = QStringLiteral("(?:\\s*[:.]\\s*\\d{2}|\\s*[ap]\\.?m\\b)");
+const QString secondDayAfterPattern =
+    QStringLiteral("(?i)^") + dayJoiner + QStringLiteral("\\d{1,2}(?!\\d)(?!") + clockAfterHour + QStringLiteral(")");
+const QString secondDayBeforePattern =
+    QStringLiteral("(?i)(?<![\\d:.])\\d{1,2}(?:st|nd|rd|th)?") + dayJoiner + QStringLiteral("$");
+// What follows a span end that was really the hour of a time of day.
+const QString clockRestPattern = QStringLiteral("(?i)^") + clockAfterHour;
+
+// True when the pattern is found, and also when the search could not finish:
+// a phrase the parser cannot read to its end names no date it may trust.
+bool foundOrUnsettled(const QString& pattern, const QString& text)
+{
+    const RegexSearch search = regexSearch(pattern, text);
+    return !search.complete() || !search.matches.empty();
+}
 
 QString expectedOrdinalSuffix(int day)
 {
@@ -140,16 +156,22 @@ Json parseSourceDate(const QString& phrase, const QString& sourceText, const QSt
         std::optional<int> day;
         if (!monthFirst.empty()) {
             const RegexMatch& match = monthFirst.front();
-            if (matchesPattern(secondDayAfterPattern, phrase.mid(match.group(0).end())))
+            const QString rest = phrase.mid(match.group(0).end());
+            if (foundOrUnsettled(secondDayAfterPattern, rest))
                 return record;
             month = lookup(sourceMonthNumbers(), matchGroupText(phrase, match, 1));
             day = asciiDecimal(matchGroupText(phrase, match, 2));
             parts.suffix = matchGroupText(phrase, match, 3);
-            parts.spanEnd = asciiDecimal(matchGroupText(phrase, match, 4));
             parts.year = asciiDecimal(matchGroupText(phrase, match, 5));
+            // "March 5 – 11:59 pm" is a day and a time, not the span 5–11.
+            const RegexSearch clock = regexSearch(clockRestPattern, rest);
+            if (!clock.complete())
+                return record;
+            if (clock.matches.empty())
+                parts.spanEnd = asciiDecimal(matchGroupText(phrase, match, 4));
         } else {
             const RegexMatch& match = dayFirst.front();
-            if (matchesPattern(secondDayBeforePattern, phrase.left(match.group(0).start)))
+            if (foundOrUnsettled(secondDayBeforePattern, phrase.left(match.group(0).start)))
                 return record;
             day = asciiDecimal(matchGroupText(phrase, match, 1));
             parts.suffix = matchGroupText(phrase, match, 2);
