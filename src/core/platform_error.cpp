@@ -1,5 +1,7 @@
 #include "platform_error.h"
 
+#include "bilingual_text.h"
+
 namespace fw {
 
 PlatformError::PlatformError(QString domain, int code, Json userInfo)
@@ -13,7 +15,23 @@ QString PlatformError::localizedDescription() const
     const QString text = stringValue(m_userInfo, kLocalizedDescriptionKey);
     if (!text.isEmpty())
         return text;
-    return QStringLiteral("The operation couldn’t be completed. (%1 error %2.)").arg(m_domain).arg(m_code);
+    return operationNotCompletedText(m_domain, m_code);
+}
+
+QString operationNotCompletedText(const QString& domain, int code)
+{
+    return bilingualText(QStringLiteral("未能完成操作。（%1 错误 %2。）"),
+                         QStringLiteral("The operation couldn’t be completed. (%1 error %2.)"))
+        .arg(domain, QString::number(code));
+}
+
+QString localizedDescription(const ReadError& error)
+{
+    if (error.description.isEmpty())
+        return operationNotCompletedText(error.domain, error.code);
+    if (error.chineseDescription.isEmpty())
+        return error.description;
+    return bilingualText(error.chineseDescription, error.description);
 }
 
 PlatformError makeNSError(const QString& domain, int code, const std::optional<Json>& userInfo)

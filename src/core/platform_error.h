@@ -7,6 +7,7 @@
 // localizedDescription().
 
 #include "core/json_document.h"
+#include "platform/read_error.h"
 
 #include <QString>
 #include <exception>
@@ -43,6 +44,17 @@ private:
     Json m_userInfo;
     std::string m_what;
 };
+
+// The sentence of a failure that brought no message of its own, in the
+// interface language: "The operation couldn’t be completed. (<domain> error
+// <code>.)".
+QString operationNotCompletedText(const QString& domain, int code);
+
+// The message of a read or exchange failure, in the interface language: the
+// program's own sentences in the language chosen, the words of whoever
+// failed (the engine's) as they are, and for a failure without words the
+// operation sentence above.
+QString localizedDescription(const ReadError& error);
 
 PlatformError makeNSError(const QString& domain, int code, const std::optional<Json>& userInfo = std::nullopt);
 // The common case: a user-facing error whose only information is its message.

@@ -129,8 +129,7 @@ ReadError readErrorFor(FileRefusal refusal)
 {
     switch (refusal) {
     case FileRefusal::Missing:
-        return ReadError{fileReadErrorDomain, fileReadNoSuchFileCode,
-                         QStringLiteral("The file couldn’t be opened because there is no such file.")};
+        return ReadError::worded(fileReadErrorDomain, fileReadNoSuchFileCode, FileErrorWording::noSuchFile);
     case FileRefusal::NotPermitted:
         return noPermissionReadError();
     case FileRefusal::NotRegularFile:
@@ -140,7 +139,7 @@ ReadError readErrorFor(FileRefusal refusal)
     case FileRefusal::Unreadable:
         break;
     }
-    return ReadError{fileReadErrorDomain, fileReadUnknownCode, QStringLiteral("The file couldn’t be opened.")};
+    return ReadError::worded(fileReadErrorDomain, fileReadUnknownCode, FileErrorWording::unreadable);
 }
 
 BoundedRead readBoundedFile(const QString& path, FileKind kind)

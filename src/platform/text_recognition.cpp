@@ -29,9 +29,9 @@ QRectF normalisedBox(int left, int top, int right, int bottom, int width, int he
     return QRectF(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h);
 }
 
-ReadError recognitionError(int code, const QString& description)
+ReadError recognitionError(int code, const ErrorWording& wording)
 {
-    return ReadError{textRecognitionErrorDomain, code, description};
+    return ReadError::worded(textRecognitionErrorDomain, code, wording);
 }
 
 } // namespace
@@ -72,9 +72,12 @@ std::optional<ReadError> TextRecognizer::ensureLoaded()
     const std::string languages = m_options.languages.join(QLatin1Char('+')).toStdString();
     // The models come from the system's tessdata folder (or TESSDATA_PREFIX).
     if (api->Init(nullptr, languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0) {
+        const QString names = QString::fromStdString(languages);
         return recognitionError(textRecognitionUnavailableCode,
-                                QStringLiteral("Text recognition is unavailable: the language data ")
-                                    + QString::fromStdString(languages) + QStringLiteral(" could not be loaded."));
+                                {QStringLiteral("文字识别不可用：未能载入语言数据 %1。").arg(names),
+                                 QStringLiteral("Text recognition is unavailable: the language data %1 could not be "
+                                                "loaded.")
+                                     .arg(names)});
     }
     // Thresholds computed per tile rather than once for the whole picture:
     // with one global threshold, text on a coloured timetable block turns
@@ -87,7 +90,8 @@ std::optional<ReadError> TextRecognizer::ensureLoaded()
 ReadResult<QList<RecognizedLine>> TextRecognizer::recognize(const QImage& image, int dotsPerInch)
 {
     if (image.isNull() || image.width() < 1 || image.height() < 1)
-        return recognitionError(textRecognitionFailedCode, QStringLiteral("There is no picture to recognise."));
+        return recognitionError(textRecognitionFailedCode, {QStringLiteral("没有可识别的图片。"),
+                                                            QStringLiteral("There is no picture to recognise.")});
     if (auto error = ensureLoaded())
         return *error;
 
@@ -105,7 +109,8 @@ ReadResult<QList<RecognizedLine>> TextRecognizer::recognize(const QImage& image,
         m_api->SetSourceResolution(dotsPerInch);
     if (m_api->Recognize(nullptr) != 0) {
         m_api->Clear();
-        return recognitionError(textRecognitionFailedCode, QStringLiteral("Text recognition failed."));
+        return recognitionError(textRecognitionFailedCode,
+                                {QStringLiteral("文字识别失败。"), QStringLiteral("Text recognition failed.")});
     }
 
     QList<RecognizedLine> lines;

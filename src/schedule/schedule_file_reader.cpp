@@ -92,9 +92,7 @@ ReadResult<JsonList> parseScheduleFile(const QString& path, ScheduleReadMode mod
     if (!read) {
         switch (read.refusal()) {
         case FileRefusal::Missing:
-            return ReadError{fileReadErrorDomain, fileReadNoSuchFileCode,
-                             QStringLiteral("The file “%1” couldn’t be opened because there is no such file.")
-                                 .arg(file.fileName())};
+            return namedFileMissingReadError(file.fileName());
         case FileRefusal::TooLarge:
             return makeScheduleError(ScheduleErrorCode::FileTooLarge);
         default:

@@ -2,8 +2,10 @@
 // exchange's replies and failures, the import from a chosen file to the
 // drafts under review, rechecks, and the confirmation that saves
 // personal_schedule.json.
+#include "language_fixture.h"
 #include "store_action_fixture.h"
 
+#include "core/platform_error.h"
 #include "core/schedule_error_domain.h"
 #include "core/store/meeting_drafts.h"
 #include "core/store/timetable_import.h"
@@ -127,6 +129,53 @@ TEST_F(TimetableImportTest, TheExchangeReturnsRepliesAndNamesFailures)
     EXPECT_EQ(loggedRequests(QStringLiteral("personal-context")).size(), asked);
     const ReadResult<Json> classified = store->runPersonalContext(Json{{"operation", "classify"}, {"items", Json::array()}});
     EXPECT_TRUE(classified.ok()) << classified.error().description.toStdString();
+}
+
+// What the runner's failures say, in each interface language: the program's
+// own sentences translated, the module's own words as they came, and a
+// failure without words as the operation sentence.
+TEST_F(TimetableImportTest, TheExchangesFailuresSpeakTheInterfaceLanguage)
+{
+    auto store = importStore();
+    const PersonalContextRunner unstartable{QStringLiteral("python3"), project.path(), QString(), {}, {}};
+    const Json unwritable{{"operation", "review"}, {"note", std::string("\xff\xfe")}};
+    struct Case {
+        const char* name;
+        std::function<ReadResult<Json>()> run;
+        const char* chinese;
+        const char* english;
+    };
+    const auto answering = [&](const Json& options) {
+        return [&, options] {
+            useScenario({{"personal_context", {{"review", options}}}});
+            return store->runPersonalContext(Json{{"operation", "review"}});
+        };
+    };
+    const QList<Case> cases = {
+        {"module missing", [&] { return unstartable.run(Json{{"operation", "review"}}); }, "未能启动个人课表模块。",
+         "The personal context module couldn’t be started."},
+        {"request not UTF-8", [&] { return store->runPersonalContext(unwritable); }, "未能把请求交给个人课表模块。",
+         "The request couldn’t be handed to the personal context module."},
+        {"nothing printed", answering({{"exit_status", 1}, {"output", ""}}), "未能读取数据，因为它的格式不正确。",
+         "The data couldn’t be read because it isn’t in the correct format."},
+        {"not an object", answering({{"output", "[1, 2]"}}), "未能打开文件，因为它的格式不正确。",
+         "The file couldn’t be opened because it isn’t in the correct format."},
+        {"error null", answering({{"reply", {{"error", nullptr}}}}), "未能完成操作。（Schedule 错误 4。）",
+         "The operation couldn’t be completed. (Schedule error 4.)"},
+        {"the module's words", answering({{"reply", {{"error", "Kein Kurs"}}}}), "Kein Kurs", "Kein Kurs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult<Json> reply = c.run();
+        ASSERT_FALSE(reply.ok());
+        for (const UILanguage language : {UILanguage::Chinese, UILanguage::English}) {
+            const auto pinned = pinnedLanguage(language);
+            UILanguagePreference::setSharedForTesting(pinned.get());
+            EXPECT_EQ(localizedDescription(reply.error()).toStdString(),
+                      language == UILanguage::Chinese ? c.chinese : c.english);
+            UILanguagePreference::setSharedForTesting(nullptr);
+        }
+    }
 }
 
 TEST_F(TimetableImportTest, AChosenPictureBecomesMeetingsUnderReview)
@@ -309,7 +358,7 @@ TEST_F(TimetableImportTest, FailedAndReadOnlyConfirmationsKeepTheReviewOpen)
     // A recheck fails inside the exchange with its permission error.
     store->rematchScheduleDraft();
     waitForRequest(*store);
-    EXPECT_EQ(store->scheduleMessage()->left(24), QStringLiteral("The file couldn’t be ope"));
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(localizedDescription(noPermissionReadError())));
     EXPECT_EQ(loggedRequests(QStringLiteral("personal-context")).size(), static_cast<std::size_t>(asked));
     EXPECT_TRUE(store->reviewingSchedule());
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));

@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <array>
 
 #include <sys/stat.h>
 
@@ -139,6 +143,175 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
     click("reviewCancelButton");
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
 }
+
+// How the student presses a button of the sheet: by mouse, by Return (the
+// default action, for "Confirm schedule" only) or as a screen reader does.
+enum class Press { Mouse, ReturnKey, Accessibility };
+
+// A sentence of Latin words, as a text left untranslated shows: three words
+// or more in a row.
+bool holdsLatinSentence(const QString& text)
+{
+    static const QRegularExpression sentence(QStringLiteral("[A-Za-z]+(?:[\\s’'][A-Za-z]+){2,}"));
+    return sentence.match(text).hasMatch();
+}
+
+class TimetableFailure : public TimetableImport {
+protected:
+    void openEmptyReview()
+    {
+        if (!isShown(QStringLiteral("scheduleReviewContent")))
+            click("scheduleAddManuallyButton");
+        waitUntil([&] { return isShown(QStringLiteral("draftCard")); }, QStringLiteral("the review sheet"));
+    }
+
+    void press(const QString& button, Press how)
+    {
+        if (how == Press::Mouse) {
+            click(button);
+        } else if (how == Press::ReturnKey) {
+            pressKey(Qt::Key_Return);
+        } else {
+            QAccessibleInterface* face = accessible(find(button));
+            ASSERT_NE(face, nullptr);
+            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+    }
+
+    // Presses the button and waits until the module's answer has been
+    // applied: the exchange ran (the stand-in logged it) and has ended.
+    void pressAndWaitForTheModule(const QString& button, Press how)
+    {
+        const std::size_t asked = loggedRequests(QStringLiteral("personal-context")).size();
+        press(button, how);
+        waitUntil([&] {
+            return loggedRequests(QStringLiteral("personal-context")).size() > asked && !store->scheduleRequestRunning();
+        }, QStringLiteral("the module's answer"));
+        settle();
+    }
+
+    // What the sheet's message line says, as std::string for readable
+    // failures; empty when the line is hidden.
+    std::string reviewMessage() const
+    {
+        return isShown(QStringLiteral("reviewMessage")) ? visibleText(QStringLiteral("reviewMessage")).toStdString()
+                                                        : std::string();
+    }
+    std::string said(const Words& pair) const { return words(pair).toStdString(); }
+
+    void expectInTheInterfaceLanguage(const std::string& shown)
+    {
+        const QString message = QString::fromStdString(shown);
+        if (GetParam() == UILanguage::Chinese)
+            EXPECT_FALSE(holdsLatinSentence(message)) << message.toStdString();
+        else
+            EXPECT_FALSE(message.contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << message.toStdString();
+    }
+};
+
+const Words kNotCompleted{"未能完成操作。（Schedule 错误 4。）", "The operation couldn’t be completed. (Schedule error 4.)"};
+const Words kNotJson{"未能读取数据，因为它的格式不正确。",
+                     "The data couldn’t be read because it isn’t in the correct format."};
+const Words kNotAnObject{"未能打开文件，因为它的格式不正确。",
+                         "The file couldn’t be opened because it isn’t in the correct format."};
+const Words kNotSaved{"未能存储文件“personal_schedule.json”。", "The file “personal_schedule.json” couldn’t be saved."};
+
+// A confirmation that fails, whether the module says why or not, keeps the
+// sheet open with a failure message in the interface language; nothing is
+// saved and no sync starts.
+TEST_P(TimetableFailure, AFailedConfirmationKeepsTheSheetOpenAndSavesNothing)
+{
+    openSyncedWindow(GetParam());
+    useStoreScenario();
+    openSchedulePage();
+    struct Case {
+        const char* name;
+        const char* operation; // the module's step that fails
+        Json answer;
+        Words message;
+    };
+    const QList<Case> cases = {
+        {"exit 1, nothing printed", "confirm", {{"exit_status", 1}, {"output", ""}}, kNotJson},
+        {"error null", "confirm", {{"reply", {{"error", nullptr}}}}, kNotCompleted},
+        {"error a number", "confirm", {{"reply", {{"error", 5}}}}, kNotCompleted},
+        {"error an object", "confirm", {{"reply", {{"error", Json::object()}}}}, kNotCompleted},
+        {"error empty text", "confirm", {{"reply", {{"error", ""}}}}, kNotCompleted},
+        {"a schedule, exit 1", "confirm",
+         {{"reply", {{"confirmed_by_user", true}, {"meetings", Json::array()}}}, {"exit_status", 1}}, kNotCompleted},
+        {"not an object", "confirm", {{"output", "[1, 2]"}}, kNotAnObject},
+        {"review: error null", "review", {{"reply", {{"error", nullptr}}}}, kNotCompleted},
+        {"review: exit 1, nothing printed", "review", {{"exit_status", 1}, {"output", ""}}, kNotJson},
+        {"the file cannot be saved", nullptr, Json::object(), kNotSaved},
+    };
+    const std::array presses{Press::Mouse, Press::ReturnKey, Press::Accessibility};
+    const Json before = store->personalSchedule();
+    std::size_t index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Press how = presses[index++ % presses.size()];
+        openEmptyReview();
+        ASSERT_TRUE(reviewMessage().empty());
+        const bool blockSave = c.operation == nullptr;
+        if (blockSave) {
+            // A folder where the file goes: the module confirms, the save fails.
+            useStoreScenario();
+            ASSERT_TRUE(QDir().mkpath(schedulePath()));
+        } else {
+            useStoreScenario({{"personal_context", {{c.operation, c.answer}}}});
+        }
+        QSignalSpy busy(store.get(), &WhistleStore::busyChanged);
+
+        pressAndWaitForTheModule(QStringLiteral("reviewConfirmButton"), how);
+
+        EXPECT_TRUE(isShown(QStringLiteral("scheduleReviewContent")));
+        const std::string message = reviewMessage();
+        EXPECT_EQ(message, said(c.message));
+        expectInTheInterfaceLanguage(message);
+        EXPECT_EQ(QFileInfo(schedulePath()).isFile(), false);
+        EXPECT_EQ(store->personalSchedule(), before);
+        EXPECT_EQ(busy.count(), 0) << "a sync started";
+        if (blockSave) {
+            saveScreenshot(QStringLiteral("timetable-confirm-failed"));
+            ASSERT_TRUE(QDir(schedulePath()).removeRecursively());
+        }
+
+        // Cancelling clears the message for the next case.
+        click("reviewCancelButton");
+        waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+    }
+}
+
+// A recheck that fails without the module's words keeps what the sheet said
+// and adds that it failed, once however often it is pressed; one that fails
+// with the module's words shows them.
+TEST_P(TimetableFailure, AFailedRecheckSaysSoAndKeepsTheMessage)
+{
+    openSyncedWindow(GetParam());
+    useStoreScenario();
+    openSchedulePage();
+    openEmptyReview();
+    pressAndWaitForTheModule(QStringLiteral("reviewRecheckButton"), Press::Mouse);
+    const std::string rechecked
+        = said({"匹配已更新，请确认未识别字段和 Section 冲突。", "Matches updated. Review unidentified fields and Section conflicts."});
+    EXPECT_EQ(reviewMessage(), rechecked);
+
+    useStoreScenario({{"personal_context", {{"review", {{"reply", {{"error", nullptr}}}}}}}});
+    const std::string failed = rechecked + said({"", " "}) + said(kNotCompleted);
+    pressAndWaitForTheModule(QStringLiteral("reviewRecheckButton"), Press::Accessibility);
+    EXPECT_EQ(reviewMessage(), failed);
+    pressAndWaitForTheModule(QStringLiteral("reviewRecheckButton"), Press::Mouse);
+    EXPECT_EQ(reviewMessage(), failed);
+    expectInTheInterfaceLanguage(reviewMessage());
+    EXPECT_TRUE(isShown(QStringLiteral("draftCard")));
+
+    useStoreScenario({{"personal_context", {{"review", {{"exit_status", 1}, {"output", "[1, 2]"}}}}}});
+    pressAndWaitForTheModule(QStringLiteral("reviewRecheckButton"), Press::Mouse);
+    EXPECT_EQ(reviewMessage(), said(kNotAnObject));
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TimetableFailure, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TimetableImport, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });

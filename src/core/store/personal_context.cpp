@@ -14,14 +14,16 @@ namespace {
 
 ReadError launchError()
 {
-    return ReadError{fileReadErrorDomain, fileReadNoSuchFileCode,
-                     QStringLiteral("The personal context module couldn’t be started.")};
+    return ReadError::worded(fileReadErrorDomain, fileReadNoSuchFileCode,
+                             {QStringLiteral("未能启动个人课表模块。"),
+                              QStringLiteral("The personal context module couldn’t be started.")});
 }
 
 ReadError inputError()
 {
-    return ReadError{fileReadErrorDomain, fileReadUnknownCode,
-                     QStringLiteral("The request couldn’t be handed to the personal context module.")};
+    return ReadError::worded(fileReadErrorDomain, fileReadUnknownCode,
+                             {QStringLiteral("未能把请求交给个人课表模块。"),
+                              QStringLiteral("The request couldn’t be handed to the personal context module.")});
 }
 
 // The reply of a module that exited with the status: the reply itself, or

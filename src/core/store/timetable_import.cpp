@@ -1,6 +1,7 @@
 #include "timetable_import.h"
 
 #include "core/bilingual_text.h"
+#include "core/platform_error.h"
 #include "meeting_drafts.h"
 #include "platform/clock.h"
 #include "platform/secure_file.h"
@@ -137,6 +138,18 @@ void parseAndMatchSchedule(const ScheduleParseJob& job, const QPointer<WhistleSt
     });
 }
 
+// The confirmed timetable once it is saved as personal_schedule.json, or why
+// it is not: the module's failure or the save's.
+ReadResult<Json> savedConfirmation(ReadResult<Json> confirmation, const QString& path)
+{
+    if (!confirmation)
+        return confirmation;
+    const QByteArray bytes = personalScheduleBytes(confirmation.value());
+    if (bytes.isEmpty() || !writeFileAtomically(path, bytes))
+        return fileNotSavedError(QFileInfo(path).fileName());
+    return confirmation;
+}
+
 Json courseDocuments(const CourseList& courses)
 {
     Json documents = Json::array();
@@ -242,7 +255,7 @@ void WhistleStore::rematchScheduleDraft()
                 return;
             self->setScheduleRequestRunning(false);
             if (!reply) {
-                self->setScheduleMessage(reply.error().description);
+                self->failScheduleRecheck(reply.error());
                 return;
             }
             self->setScheduleDraft(meetingDrafts(dictionaryArrayValue(reply.value(), "meetings")));
@@ -276,7 +289,7 @@ void WhistleStore::confirmReviewedSchedule(const ReadResult<Json>& review, const
                                            bool startSync)
 {
     if (!review) {
-        failScheduleConfirmation(review.error().description);
+        failScheduleConfirmation(review.error());
         return;
     }
     // The confirmation carries the drafts as the engine reviewed them.
@@ -284,31 +297,39 @@ void WhistleStore::confirmReviewedSchedule(const ReadResult<Json>& review, const
     QPointer<WhistleStore> self(this);
     runOnGlobalQueue([self, startSync, runner, request = personalContextRequest(QStringLiteral("confirm")),
                       path = documentURL(QStringLiteral("personal_schedule.json"))] {
-        const ReadResult<Json> confirmation = runner.run(request);
-        QString failure;
-        if (!confirmation) {
-            failure = confirmation.error().description;
-        } else {
-            const QByteArray bytes = personalScheduleBytes(confirmation.value());
-            if (bytes.isEmpty() || !writeFileAtomically(path, bytes))
-                failure = QStringLiteral("The file “personal_schedule.json” couldn’t be saved.");
-        }
-        runOnMainThread([self, startSync, confirmation, failure] {
+        // Decided by the outcome alone: a module that fails without a word
+        // has failed all the same.
+        ReadResult<Json> saved = savedConfirmation(runner.run(request), path);
+        runOnMainThread([self, startSync, saved = std::move(saved)] {
             if (!self)
                 return;
-            if (!failure.isEmpty()) {
-                self->failScheduleConfirmation(failure);
+            if (!saved) {
+                self->failScheduleConfirmation(saved.error());
                 return;
             }
-            self->finishScheduleConfirmation(confirmation.value(), startSync);
+            self->finishScheduleConfirmation(saved.value(), startSync);
         });
     });
 }
 
-void WhistleStore::failScheduleConfirmation(const QString& description)
+void WhistleStore::failScheduleConfirmation(const ReadError& error)
 {
     setScheduleRequestRunning(false);
-    setScheduleMessage(description);
+    setScheduleMessage(localizedDescription(error));
+}
+
+void WhistleStore::failScheduleRecheck(const ReadError& error)
+{
+    const QString failure = localizedDescription(error);
+    const QString shown = m_state.scheduleMessage.value_or(QString());
+    // A module that failed without a word of its own takes nothing away: what
+    // the sheet said still holds, followed once by the sentence that the
+    // recheck failed, however often it is pressed.
+    if (!error.description.isEmpty() || shown.isEmpty()) {
+        setScheduleMessage(failure);
+    } else if (!shown.endsWith(failure)) {
+        setScheduleMessage(shown + bilingualText(QString(), QStringLiteral(" ")) + failure);
+    }
 }
 
 void WhistleStore::finishScheduleConfirmation(const Json& confirmation, bool startSync)

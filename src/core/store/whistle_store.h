@@ -478,7 +478,8 @@ private:
     // Steps of the timetable import.
     void replaceDraftRecord(const QString& id, const std::function<Json(Json)>& edit);
     void confirmReviewedSchedule(const ReadResult<Json>& review, const PersonalContextRunner& runner, bool startSync);
-    void failScheduleConfirmation(const QString& description);
+    void failScheduleConfirmation(const ReadError& error);
+    void failScheduleRecheck(const ReadError& error);
     void finishScheduleConfirmation(const Json& confirmation, bool startSync);
 
     // Document application steps.
