@@ -1,7 +1,9 @@
 // Damaged projects given to the program itself: the offline self-check
 // process over a damaged profile ends on its own within its time limit with
-// its verdict, and a configuration nested 100,000 levels does not stop the
-// desktop program from starting. Neither run changes the project.
+// its verdict, a configuration nested 100,000 levels does not stop the
+// desktop program from starting, and documents whose content is huge but
+// inside their size caps do not stop its window from drawing every page.
+// No run changes the project.
 #include "support/document_damages.h"
 #include "support/program_run.h"
 #include "support/standin_run.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <iostream>
 
 namespace {
 
@@ -29,12 +33,12 @@ protected:
     }
 
     // The program read-only over the project, with its own home.
-    ProgramRun run(const QStringList& arguments) const
+    ProgramRun run(const QStringList& arguments, int timeoutMs = 120000) const
     {
         auto environment = fw::test::isolatedProgramEnvironment(user, project);
         environment.insert("FERNWHISTLE_READ_ONLY", "1");
         environment.insert("FERNWHISTLE_STANDIN_TODAY", "2026-09-14");
-        return fw::test::runProgram(arguments, environment);
+        return fw::test::runProgram(arguments, environment, timeoutMs);
     }
 
     void damage(const char* relative, const char* damageName) const
@@ -103,6 +107,32 @@ TEST_F(DamagedProjectRunTest, AConfigurationNested100000LevelsStillLetsTheProgra
     EXPECT_EQ(QString::fromUtf8(launch.out), QStringLiteral("全新用户进入 Setup；地址与密码字段已渲染。\n"));
     // Only the check's own pictures were added (under cache/).
     EXPECT_EQ(fw::test::folderTreeDigest(project.path(), {"cache"}), before);
+}
+
+// A wrapping label given a 3.3 MB address, and one item built for each of
+// 18,933 connections or of a status list's hundred thousand rows, held the
+// window for many minutes. The window now draws every page, Settings with
+// its sources and platforms among them, within the time a load may take.
+TEST_F(DamagedProjectRunTest, HugeContentInsideTheSizeCapsStillLetsTheWindowDrawEveryPage)
+{
+    constexpr int kLimitMs = 180000; // the damaged-project load's own limit
+    project.writeConfig(kLockedDown);
+    for (const fw::test::OversizedContent& content : fw::test::oversizedContents()) {
+        SCOPED_TRACE(content.name);
+        const QByteArray original = project.readFile(content.document);
+        project.writeFile(content.document, content.make(original));
+        const std::string before = fw::test::folderTreeDigest(project.path(), {"cache"});
+        const ProgramRun launch = run({"--beta-ui-check"}, kLimitMs);
+        RecordProperty(std::string(content.name) + " ms", static_cast<int>(launch.elapsedMs));
+        std::cout << content.name << ": " << launch.elapsedMs << " ms" << (launch.finished ? "" : " (killed)") << std::endl;
+        EXPECT_TRUE(launch.finished) << "the window did not finish drawing its pages";
+        EXPECT_EQ(launch.exit, QProcess::NormalExit);
+        EXPECT_EQ(launch.status, 0) << launch.errText().toStdString();
+        EXPECT_EQ(QString::fromUtf8(launch.out), QStringLiteral("已连接用户进入主界面；配置重载和四页渲染通过。\n"));
+        EXPECT_EQ(fw::test::folderTreeDigest(project.path(), {"cache"}), before);
+        QFile::remove(project.filePath(content.document));
+        project.writeFile(content.document, original);
+    }
 }
 
 // Qt reads the preferences file blocking: a FIFO there hung the program

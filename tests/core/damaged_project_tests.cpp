@@ -60,9 +60,10 @@ std::string documentTestName(const ::testing::TestParamInfo<DamagedDocument>& in
 }
 
 class DamagedProjectTest : public StoreTest, public ::testing::WithParamInterface<DamagedDocument> {
-protected:
+public:
     static constexpr int kLoadLimitMs = 180000;
 
+protected:
     void SetUp() override
     {
         StoreTest::SetUp();
@@ -155,6 +156,58 @@ TEST_P(DamagedProjectTest, EveryDamageTakesTheDocumentsErrorPathAndChangesNothin
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DamagedProjectTest, ::testing::ValuesIn(kDocuments), documentTestName);
+
+// Content that is huge but inside the document's size cap is data, not
+// damage: the store loads it within the same limit, keeps every value whole
+// (only the views cut what they lay out) and changes nothing.
+class OversizedContentTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        const EngineResult sync = runStandIn();
+        ASSERT_TRUE(sync.succeeded()) << sync.output.toStdString();
+    }
+};
+
+TEST_F(OversizedContentTest, LoadsInTimeKeepsEveryValueWholeAndChangesNothing)
+{
+    for (const OversizedContent& content : oversizedContents()) {
+        SCOPED_TRACE(content.name);
+        TempProject copy;
+        copyFolderTree(project.path(), copy.path());
+        const QString document = QString::fromUtf8(content.document);
+        const QByteArray bytes = content.make(project.readFile(document));
+        copy.writeFile(document, bytes);
+        const std::string before = folderTreeDigest(copy.path());
+
+        QElapsedTimer timer;
+        timer.start();
+        auto store = std::make_unique<WhistleStore>(copy.path(), services());
+        ASSERT_TRUE(QTest::qWaitFor([&store] { return !store->loading(); }, DamagedProjectTest::kLoadLimitMs));
+        QCoreApplication::processEvents();
+        // The status document is read on the load queue after the load.
+        store->refreshTaskSourceCoverage();
+        bool reloaded = false;
+        store->startLoad([&reloaded] { reloaded = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&reloaded] { return reloaded; }, DamagedProjectTest::kLoadLimitMs));
+        RecordProperty(std::string(content.name) + " ms", static_cast<int>(timer.elapsed()));
+
+        EXPECT_FALSE(store->dataError());
+        EXPECT_FALSE(store->setupNeeded());
+        EXPECT_FALSE(store->tasks().isEmpty());
+        const Json written = parseJsonValue(bytes).value_or(Json());
+        if (document == u"config.json") {
+            EXPECT_EQ(store->config().value("canvas_base_url", std::string()), written.value("canvas_base_url", std::string()));
+        } else if (document.endsWith(u"external_grade_state.json")) {
+            EXPECT_EQ(dictionaryArrayValue(store->externalDocument(), "connections").size(), 18'933u);
+        } else {
+            EXPECT_EQ(store->syncPresentation()->details(), written);
+        }
+        store.reset();
+        EXPECT_EQ(folderTreeDigest(copy.path()), before) << "the load changed the project";
+    }
+}
 
 } // namespace
 } // namespace fw::test

@@ -116,6 +116,61 @@ TEST_P(SourcesSettings, ExternalPlatformRowsAndTheirViewButton)
     EXPECT_EQ(urlOpener.opened.front().scheme(), "https");
 }
 
+// Thousands of recorded connections: the section is a list that scrolls in
+// its own bounded height and builds only the rows in sight, so Settings
+// opens at once; the last connection is reached by scrolling and its
+// "View" opens its own page.
+TEST_P(SourcesSettings, ThousandsOfConnectionsScrollInTheirOwnList)
+{
+    const EngineResult sync = runStandIn();
+    ASSERT_EQ(sync.exitStatus, 0) << sync.output.toStdString();
+    Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
+    const Json rows = registry["connections"];
+    ASSERT_FALSE(rows.empty());
+    Json connections = Json::array();
+    constexpr int kConnections = 18'933;
+    for (int i = 0; i < kConnections; ++i) {
+        Json row = rows[std::size_t(i) % rows.size()];
+        row["id"] = row.value("id", std::string()) + "-" + std::to_string(i);
+        row["source_platform"] = "WeBWorK";
+        row["course_code"] = "COURSE " + std::to_string(i);
+        row["source_url"] = "https://webwork.example/courses/" + std::to_string(i);
+        connections.push_back(row);
+    }
+    registry["connections"] = connections;
+    // Compact, as the engine writes it: about 20 MB, inside the document's cap.
+    project.writeFile(QStringLiteral("data/external_grade_state.json"), QByteArray::fromStdString(registry.dump()));
+    openWindow(GetParam());
+    click("sidebarRow-settings");
+    waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
+    click(findIn(find("sourcesGroup"), "disclosureToggle"));
+    waitUntil([&] { return isShown("externalConnection-0-0"); }, "the first connection");
+
+    // Only the rows in sight (and a screenful around them) are built.
+    EXPECT_LT(findShownWithPrefix(QStringLiteral("externalConnection-")).size(), 200);
+    QQuickItem* list = find("externalPlatformList");
+    EXPECT_LE(list->height(), 720.0);
+
+    // Scrolled to its end, the list shows the last connection, whose View
+    // button opens that connection's page.
+    const QString last = QStringLiteral("externalConnection-0-%1").arg(kConnections - 1);
+    waitUntil([&] {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        return isShown(last);
+    }, "the last connection");
+    EXPECT_TRUE(visibleText(last).contains(QStringLiteral("COURSE %1").arg(kConnections - 1))) << visibleText(last).toStdString();
+    QQuickItem* view = nullptr;
+    for (QQuickItem* button : findShownWithPrefix(QStringLiteral("externalButton-"))) {
+        if (find(last)->isAncestorOf(button) && visibleText(button) == text("查看", "View"))
+            view = button;
+    }
+    ASSERT_NE(view, nullptr);
+    click(view);
+    saveScreenshot(QStringLiteral("settings-many-connections"));
+    waitUntil([&] { return !urlOpener.opened.isEmpty(); }, "the connection's page to open");
+    EXPECT_EQ(urlOpener.opened.back(), QUrl(QStringLiteral("https://webwork.example/courses/%1").arg(kConnections - 1)));
+}
+
 TEST_P(SourcesSettings, BackgroundSyncToggleSwitchesTheAgents)
 {
     std::mutex guard;

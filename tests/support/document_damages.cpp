@@ -231,7 +231,85 @@ std::vector<DocumentDamage> makeDamages()
     };
 }
 
+// The configuration with a Canvas address of 3.3 MB: words a wrapping
+// label can break between, as a pasted page would give.
+QByteArray hugeCanvasAddress(const QByteArray& good)
+{
+    Json config = parseJsonValue(good).value_or(Json::object());
+    if (!config.is_object())
+        config = Json::object();
+    std::string address = "https://canvas.demo.edu/";
+    while (address.size() < 3'300'000)
+        address += "courses/12345 ";
+    config["canvas_base_url"] = address;
+    return dump(config);
+}
+
+// The registry's connections repeated to 18,933, each its own connection.
+QByteArray manyPlatformConnections(const QByteArray& good)
+{
+    Json registry = parseJsonValue(good).value_or(Json::object());
+    const Json* found = registry.is_object() && registry.contains("connections") ? &registry["connections"] : nullptr;
+    const Json rows = found && found->is_array() && !found->empty()
+        ? *found
+        : Json::array({Json{{"id", "gradescope-1"}, {"source_platform", "Gradescope"}, {"course_code", "MATH 101"}}});
+    Json connections = Json::array();
+    for (std::size_t i = 0; i < 18'933; ++i) {
+        Json row = rows[i % rows.size()];
+        if (row.is_object()) {
+            row["id"] = row.value("id", std::string("connection")) + "-" + std::to_string(i);
+            row["course_code"] = row.value("course_code", std::string()) + " #" + std::to_string(i);
+        }
+        connections.push_back(std::move(row));
+    }
+    registry["connections"] = std::move(connections);
+    return dump(registry);
+}
+
+// Every list of the status document (and of its objects, at any depth)
+// grown by repeating its rows until the document holds 19 MB.
+QByteArray statusWithHugeLists(const QByteArray& good)
+{
+    constexpr std::size_t kTarget = 19'000'000;
+    Json status = parseJsonValue(good).value_or(Json::object());
+    std::vector<Json*> lists;
+    std::function<void(Json&)> collect = [&](Json& value) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it->is_array() && !it->empty())
+                lists.push_back(&*it);
+            else if (it->is_object())
+                collect(*it);
+        }
+    };
+    if (status.is_object())
+        collect(status);
+    if (lists.empty()) {
+        status = Json::object();
+        status["available"] = Json::array({"Canvas"});
+        lists.push_back(&status["available"]);
+    }
+    const std::size_t size = dump(status).size();
+    const std::size_t share = size < kTarget ? (kTarget - size) / lists.size() : 0;
+    for (Json* list : lists) {
+        const Json rows = *list;
+        const std::size_t rowBytes = dump(rows).size() / rows.size() + 1;
+        for (std::size_t i = 0, n = share / rowBytes; i < n; ++i)
+            list->push_back(rows[i % rows.size()]);
+    }
+    return dump(status);
+}
+
 } // namespace
+
+const std::vector<OversizedContent>& oversizedContents()
+{
+    static const std::vector<OversizedContent> contents{
+        {"3.3 MB canvas_base_url", "config.json", hugeCanvasAddress},
+        {"18,933 platform connections", "data/external_grade_state.json", manyPlatformConnections},
+        {"19 MB sync_status lists", "data/sync_status.json", statusWithHugeLists},
+    };
+    return contents;
+}
 
 const std::vector<DocumentDamage>& documentDamages()
 {

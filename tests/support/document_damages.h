@@ -33,6 +33,21 @@ struct DocumentDamage {
 const std::vector<DocumentDamage>& documentDamages();
 const DocumentDamage& documentDamage(const char* name);
 
+// Documents inside their size caps whose content alone once stalled the
+// window for minutes: a text of megabytes where a short one belongs, tens
+// of thousands of rows where a handful belong. Each is made for one
+// document (its path relative to the project) from that document's good
+// bytes, and stays valid JSON that the store reads.
+struct OversizedContent {
+    const char* name;
+    const char* document;
+    std::function<QByteArray(const QByteArray& good)> make;
+};
+
+// A 3.3 MB "canvas_base_url", 18,933 external platform connections, and a
+// status document whose lists make it 19 MB.
+const std::vector<OversizedContent>& oversizedContents();
+
 // A digest of everything under root: every path with its kind, a regular
 // file's bytes, a link's target. Special files are never opened. Paths
 // under the excluded folders (relative to root) are left out.

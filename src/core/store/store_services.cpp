@@ -142,8 +142,9 @@ JsonList defaultTaskCoverageSources(const Json& details, std::optional<std::int6
 {
     const AcademicCalendar calendar = AcademicCalendar::current();
     JsonList kept;
-    const Json coverage = objectValue(details, "task_source_coverage");
-    const Json* courses = member(coverage, "courses");
+    // Read in place: the status document can be megabytes.
+    const Json* coverage = member(details, "task_source_coverage");
+    const Json* courses = coverage && coverage->is_object() ? member(*coverage, "courses") : nullptr;
     if (!courses || !courses->is_array())
         return kept;
     for (const Json& entry : *courses) {

@@ -1,6 +1,7 @@
 #include "health_details.h"
 
 #include "core/bilingual_text.h"
+#include "core/display_text.h"
 #include "core/store/sync_presentation.h"
 #include "service_response_text.h"
 
@@ -22,11 +23,11 @@ bool isCoreIssue(const Json& issue)
 HealthIssueRow healthIssueRow(const Json& issue)
 {
     HealthIssueRow row;
-    row.line = QStringLiteral("• ") + stringValue(issue, "label");
+    row.line = QStringLiteral("• ") + displayText(stringValue(issue, "label"));
     const auto count = strictIntValue(member(issue, "course_count"));
     if (count && *count >= 1)
         row.line += bilingualText(QStringLiteral("：%1 门课程").arg(*count), QStringLiteral(": %1 courses").arg(*count));
-    row.detail = stringValue(issue, "detail");
+    row.detail = displayText(stringValue(issue, "detail"));
     return row;
 }
 
@@ -53,17 +54,21 @@ HealthDetailsTexts healthDetailsTexts(const SyncPresentation& sync)
         : text("Canvas 核心数据正常。来源核验情况单独列示。",
                "Core Canvas data is current. Source verification is listed separately.");
     if (sync.localError())
-        texts.localError = serviceResponseText(*sync.localError());
+        texts.localError = displayText(serviceResponseText(*sync.localError()));
     texts.availabilityHeading = sync.isSyncReady() ? text("核心数据", "Core data") : text("当前仍可使用", "Still available");
 
+    // The popover lists each list's first rows only, each line cut for
+    // display: a status document of megabytes stays readable at once.
     const Json& details = sync.details();
-    for (const QString& line : stringArrayValue(details, "available").value_or(QStringList()))
-        texts.availableLines.append(QStringLiteral("• ") + line);
+    for (const QString& line : displayRows(stringArrayValue(details, "available").value_or(QStringList())))
+        texts.availableLines.append(QStringLiteral("• ") + displayText(line));
     if (const Json* issues = member(details, "issues"); issues && issues->is_array()) {
         for (const Json& issue : *issues) {
             if (!issue.is_object())
                 continue;
-            (isCoreIssue(issue) ? texts.coreIssues : texts.additionalIssues).append(healthIssueRow(issue));
+            QList<HealthIssueRow>& rows = isCoreIssue(issue) ? texts.coreIssues : texts.additionalIssues;
+            if (rows.size() < kDisplayRowLimit)
+                rows.append(healthIssueRow(issue));
         }
     }
     if (!texts.coreIssues.isEmpty())
@@ -76,7 +81,7 @@ HealthDetailsTexts healthDetailsTexts(const SyncPresentation& sync)
         texts.additionalFooter = text("已同步的数据仍可正常使用。", "Previously synced records remain available.");
     }
     texts.technicalTitle = text("查看技术详情（原始文本）", "Technical details (original text)");
-    texts.technicalText = healthTechnicalText(details);
+    texts.technicalText = displayText(healthTechnicalText(details), kDisplayTextLimit * 4);
     return texts;
 }
 

@@ -5,6 +5,7 @@
 // follows the sync details and the minute timer.
 #include "core/language_fixture.h"
 #include "core/store_fixture.h"
+#include "core/display_text.h"
 #include "ui/main/views/external_platforms_model.h"
 #include "ui/main/views/source_map_model.h"
 #include "ui/main/views/task_coverage_model.h"
@@ -40,21 +41,17 @@ protected:
     }
 
     // Each button as "block/row/index title"; the header's row is -1.
-    static QStringList buttons(const ExternalPlatformsModel& model)
+    static QStringList buttons(ExternalPlatformsModel& model)
     {
         QStringList found;
-        const QVariantList blocks = model.section().value("blocks").toList();
-        for (int b = 0; b < blocks.size(); ++b) {
-            const QVariantMap block = blocks[b].toMap();
-            for (const QVariant& button : block.value("headerButtons").toList())
-                found.append(QStringLiteral("%1/-1/%2 %3").arg(b).arg(button.toMap().value("index").toInt())
+        ExternalPlatformEntries& entries = *model.entries();
+        for (int i = 0; i < entries.rowCount(); ++i) {
+            const QModelIndex entry = entries.index(i);
+            const int block = entries.data(entry, ExternalPlatformEntries::BlockRole).toInt();
+            const int row = entries.data(entry, ExternalPlatformEntries::RowRole).toInt();
+            for (const QVariant& button : entries.data(entry, ExternalPlatformEntries::ButtonsRole).toList())
+                found.append(QStringLiteral("%1/%2/%3 %4").arg(block).arg(row).arg(button.toMap().value("index").toInt())
                                  .arg(button.toMap().value("title").toString()));
-            const QVariantList rows = block.value("rows").toList();
-            for (int r = 0; r < rows.size(); ++r) {
-                for (const QVariant& button : rows[r].toMap().value("buttons").toList())
-                    found.append(QStringLiteral("%1/%2/%3 %4").arg(b).arg(r).arg(button.toMap().value("index").toInt())
-                                     .arg(button.toMap().value("title").toString()));
-            }
         }
         return found;
     }
@@ -123,6 +120,51 @@ TEST_F(SourcesModels, AControllerWithLoginWindowsGetsEveryConnectButton)
     // Gradescope rows rely on the header's buttons.
     for (const QString& entry : buttons(model))
         EXPECT_FALSE(entry.startsWith("0/0/") && !entry.endsWith("Import personal grades CSV")) << entry.toStdString();
+}
+
+// An engine may record tens of thousands of connections: the section is
+// one list of headers and rows that a list view builds only in part, in
+// platform order, with each text cut for display and at most a bounded
+// number of candidates listed (the group's title still gives them all).
+TEST_F(SourcesModels, ThousandsOfConnectionsMakeOneListWithTextsCutForDisplay)
+{
+    Json candidates = Json::array();
+    for (int i = 0; i < 500; ++i)
+        candidates.push_back(Json{{"title", "Quiz " + std::to_string(i)}, {"external_score", 1}, {"points_possible", 2}});
+    Json registry = Json::array();
+    for (int i = 0; i < 18'933; ++i) {
+        Json record = kRegistry[std::size_t(i) % kRegistry.size()];
+        record["id"] = record.value("id", std::string()) + "-" + std::to_string(i);
+        record["course_code"] = i == 5 ? std::string(5000, 'M') : "COURSE " + std::to_string(i);
+        if (i == 7)
+            record["manual_candidates"] = candidates;
+        registry.push_back(record);
+    }
+    openWithRegistry(registry);
+    ExternalPlatformsModel model(*store, *language);
+    ExternalPlatformEntries& entries = *model.entries();
+    // Gradescope, Piazza and WeBWorK, each header followed by its rows.
+    ASSERT_EQ(entries.rowCount(), 3 + 18'933);
+    EXPECT_EQ(entries.property("count").toInt(), entries.rowCount());
+    QStringList headers;
+    for (int i = 0; i < entries.rowCount(); ++i) {
+        const QModelIndex entry = entries.index(i);
+        if (entries.data(entry, ExternalPlatformEntries::RowRole).toInt() < 0)
+            headers.append(entries.data(entry, ExternalPlatformEntries::NameRole).toString());
+        const QString heading = entries.data(entry, ExternalPlatformEntries::HeadingRole).toString();
+        if (heading.startsWith(QStringLiteral("MMM"))) {
+            EXPECT_EQ(heading, QString(kDisplayTextLimit, u'M') + QChar(0x2026));
+        }
+        const QString title = entries.data(entry, ExternalPlatformEntries::CandidatesTitleRole).toString();
+        if (!title.isEmpty()) {
+            EXPECT_TRUE(title.contains(QStringLiteral("500"))) << title.toStdString();
+            EXPECT_EQ(entries.data(entry, ExternalPlatformEntries::CandidatesRole).toStringList().size(), kDisplayRowLimit);
+        }
+    }
+    EXPECT_EQ(headers, QStringList({"Gradescope", "Piazza", "WeBWorK"}));
+    // The last row is still reached, and its buttons act on its record.
+    press(model, QStringLiteral("Disconnect"), 2, 18'933 / 4 - 1);
+    EXPECT_EQ(controllerLog->actions, QStringList({"disconnect ww-1-18931"}));
 }
 
 TEST_F(SourcesModels, SourceMapConnectionButtonsOnlyForUnadaptedExternalSourcesWithAnEntry)

@@ -7,7 +7,7 @@
 #include "ui/main/link_rules.h"
 #include "ui/main/service_response_text.h"
 
-#include <set>
+#include <map>
 
 namespace fw {
 namespace {
@@ -25,15 +25,11 @@ QString tr2(const char16_t* chinese, const char16_t* english)
     return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
 }
 
-ToneText stateLine(const Json& record, const QString& platform, const JsonList& all)
+// platformConnected: some record of the platform is connected.
+ToneText stateLine(const Json& record, const QString& platform, bool platformConnected)
 {
-    if (platform == kGradescope && !isTrue(record, "automatic_connection")) {
-        const bool platformConnected = std::any_of(all.begin(), all.end(), [&](const Json& other) {
-            return stringValue(other, "source_platform") == platform && stringValue(other, "state") == u"connected";
-        });
-        if (platformConnected)
-            return {platformConnectedMatchText(record), Tone::Secondary};
-    }
+    if (platform == kGradescope && !isTrue(record, "automatic_connection") && platformConnected)
+        return {platformConnectedMatchText(record), Tone::Secondary};
     if (const auto notice = externalLoginNoticeText(record))
         return {*notice, Tone::Secondary};
     if (const auto context = genericCourseContextText(record))
@@ -42,13 +38,13 @@ ToneText stateLine(const Json& record, const QString& platform, const JsonList& 
             stringValue(record, "state") == u"connected" ? Tone::Green : Tone::Secondary};
 }
 
-ExternalConnectionRow connectionRow(const Json& record, const QString& platform, const JsonList& all,
+ExternalConnectionRow connectionRow(const Json& record, const QString& platform, bool platformConnected,
                                     bool gradescopeAutomatic, bool busy, const Clock& clock)
 {
     ExternalConnectionRow row;
     row.record = record;
     row.heading = stringValue(record, "course_code");
-    row.stateLine = stateLine(record, platform, all);
+    row.stateLine = stateLine(record, platform, platformConnected);
 
     QString verified = stringValue(record, "last_sync_at");
     if (verified.isEmpty())
@@ -135,20 +131,24 @@ ExternalPlatformSection externalPlatformSection(const Json& document, const std:
                         u"Sign in through official entries in Fernwhistle. Connections are kept on this computer; external grades are checked separately at a lower frequency.");
     const JsonList connections = dictionaryArrayValue(document, "connections");
     // Code point order after canonical normalisation: upper case before
-    // lower case, the empty name first.
-    std::set<std::pair<std::u16string, std::u16string>> names;
+    // lower case, the empty name first. The records of each platform are
+    // gathered in one pass, so thousands of connections (or of platforms)
+    // cost no more than reading them.
+    struct Platform {
+        JsonList rows;
+        bool connected = false;
+    };
+    std::map<std::pair<std::u16string, std::u16string>, Platform> platforms;
     for (const Json& record : connections) {
         const QString name = stringValue(record, "source_platform");
-        names.insert({name.normalized(QString::NormalizationForm_C).toStdU16String(), name.toStdU16String()});
+        Platform& platform = platforms[{name.normalized(QString::NormalizationForm_C).toStdU16String(), name.toStdU16String()}];
+        platform.rows.push_back(record);
+        platform.connected = platform.connected || stringValue(record, "state") == u"connected";
     }
-    for (const auto& key : names) {
+    for (const auto& [key, platform] : platforms) {
         ExternalPlatformBlock block;
         block.name = QString::fromStdU16String(key.second);
-        JsonList rows;
-        for (const Json& record : connections) {
-            if (stringValue(record, "source_platform") == block.name)
-                rows.push_back(record);
-        }
+        const JsonList& rows = platform.rows;
         const auto automatic = std::find_if(rows.begin(), rows.end(), [](const Json& r) { return isTrue(r, "automatic_connection"); });
         const bool gradescopeAutomatic = block.name == kGradescope && automatic != rows.end();
         if (gradescopeAutomatic) {
@@ -163,9 +163,10 @@ ExternalPlatformSection externalPlatformSection(const Json& document, const std:
             }
             block.headerButtons.append({ExternalAction::PlatformDisconnect, tr2(u"断开平台", u"Disconnect platform")});
         }
+        block.rows.reserve(qsizetype(rows.size()));
         for (const Json& record : rows)
-            block.rows.append(connectionRow(record, block.name, connections, gradescopeAutomatic, busy, clock));
-        section.blocks.append(block);
+            block.rows.append(connectionRow(record, block.name, platform.connected, gradescopeAutomatic, busy, clock));
+        section.blocks.append(std::move(block));
     }
     if (connections.empty())
         section.emptyText = tr2(u"当前尚未发现 Gradescope / WeBWorK 入口。完整同步会检查已识别的课程来源。",

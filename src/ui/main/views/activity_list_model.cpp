@@ -1,5 +1,7 @@
 #include "activity_list_model.h"
 
+#include "core/display_text.h"
+
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
@@ -27,10 +29,16 @@ ActivityListModel::~ActivityListModel() = default;
 
 int ActivityListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+    return parent.isValid() ? 0 : static_cast<int>(std::min<qsizetype>(m_items.size(), kDisplayRowLimit));
 }
 
 QVariant ActivityListModel::data(const QModelIndex& index, int role) const
+{
+    // The row's texts come from documents: the view gets them cut for display.
+    return displayValue(rowData(index, role));
+}
+
+QVariant ActivityListModel::rowData(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
@@ -88,7 +96,7 @@ void ActivityListModel::reload()
 void ActivityListModel::refreshTexts()
 {
     if (!m_items.isEmpty())
-        Q_EMIT dataChanged(index(0), index(static_cast<int>(m_items.size()) - 1));
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
 }
 
 } // namespace fw

@@ -19,7 +19,8 @@ class ActivityListModel : public QAbstractListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(ActivityListModel)
     QML_UNCREATABLE("Created by the main view")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // Every row, also those past the ones the view builds.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
     Q_PROPERTY(QString emptyDetail READ emptyDetail NOTIFY textsChanged)
 public:
@@ -38,6 +39,12 @@ public:
     ~ActivityListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
+
+    // The view builds a column of cards, so it gets the first rows only
+
+    // (core/display_text.h); count() still tells how many there are.
+
+    int count() const { return static_cast<int>(m_items.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -53,6 +60,7 @@ Q_SIGNALS:
     void textsChanged();
 
 private:
+    QVariant rowData(const QModelIndex& index, int role) const;
     void reload();
     void refreshTexts();
 

@@ -1,5 +1,7 @@
 #include "assessment_list_model.h"
 
+#include "core/display_text.h"
+
 #include "platform/clock.h"
 #include "platform/url_opener.h"
 #include "ui/main/assessment_wording.h"
@@ -72,7 +74,7 @@ AssessmentListModel::AssessmentListModel(const Clock& clock, QObject* parent) : 
 
 int AssessmentListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+    return parent.isValid() ? 0 : static_cast<int>(std::min<qsizetype>(m_items.size(), kDisplayRowLimit));
 }
 
 QVariantMap AssessmentListModel::rowValues(int row) const
@@ -91,6 +93,12 @@ void AssessmentListModel::buildRows()
 }
 
 QVariant AssessmentListModel::data(const QModelIndex& index, int role) const
+{
+    // The row's texts come from documents: the view gets them cut for display.
+    return displayValue(rowData(index, role));
+}
+
+QVariant AssessmentListModel::rowData(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
@@ -127,7 +135,7 @@ void AssessmentListModel::refreshTexts()
 {
     buildRows();
     if (!m_items.isEmpty())
-        Q_EMIT dataChanged(index(0), index(static_cast<int>(m_items.size()) - 1));
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
 }
 
 void AssessmentListModel::openSource(int row)

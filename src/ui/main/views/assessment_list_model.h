@@ -18,11 +18,18 @@ class AssessmentListModel : public QAbstractListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(AssessmentListModel)
     QML_UNCREATABLE("Created by the main view")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // Every row, also those past the ones the view builds.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     explicit AssessmentListModel(const Clock& clock, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
+
+    // The view builds a column of cards, so it gets the first rows only
+
+    // (core/display_text.h); count() still tells how many there are.
+
+    int count() const { return static_cast<int>(m_items.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -40,6 +47,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    QVariant rowData(const QModelIndex& index, int role) const;
     void buildRows();
 
     const Clock& m_clock;

@@ -1,5 +1,7 @@
 #include "beta_usage_model.h"
 
+#include "view_values.h"
+
 #include "core/bilingual_text.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
@@ -146,10 +148,10 @@ QVariantList BetaUsageModel::rows() const
 {
     QVariantList rows;
     if (!hasSnapshot())
-        return rows;
+        return displayValue(rows);
     for (const BetaUsageSummaryRow& row : BetaUsageSummary(*usage()->snapshot(), m_store.clock().now()).rows())
         rows.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
-    return rows;
+    return displayValue(rows);
 }
 
 void BetaUsageModel::showSummary()

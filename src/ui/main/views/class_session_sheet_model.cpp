@@ -1,5 +1,7 @@
 #include "class_session_sheet_model.h"
 
+#include "view_values.h"
+
 #include "core/academic_calendar.h"
 #include "core/bilingual_text.h"
 #include "core/store/whistle_store.h"
@@ -47,7 +49,7 @@ QVariantList ClassSessionSheetModel::rows() const
     const Json& session = selected->data;
     const JsonList platforms =
         requiredPlatformsForCourse(m_store.courseIntelligence(), strictIntValue(member(session, "course_id")));
-    return classSessionDetailRows(session, platforms, AcademicCalendar::forClock(m_store.clock()));
+    return displayValue(classSessionDetailRows(session, platforms, AcademicCalendar::forClock(m_store.clock())));
 }
 
 void ClassSessionSheetModel::close()

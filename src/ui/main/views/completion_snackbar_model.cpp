@@ -1,5 +1,7 @@
 #include "completion_snackbar_model.h"
 
+#include "core/display_text.h"
+
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "ui/main/store_inputs.h"
@@ -24,7 +26,7 @@ QString CompletionSnackbarModel::label() const
 QString CompletionSnackbarModel::taskTitle() const
 {
     const auto texts = completionSnackbarTexts(m_store);
-    return texts ? texts->taskTitle : QString();
+    return texts ? displayText(texts->taskTitle) : QString();
 }
 
 QString CompletionSnackbarModel::undoButton() const

@@ -1,5 +1,7 @@
 #include "course_card_list_model.h"
 
+#include "core/display_text.h"
+
 #include "ui/main/grades/grade_texts.h"
 
 #include "core/store/whistle_store.h"
@@ -47,10 +49,16 @@ CourseCardListModel::~CourseCardListModel() = default;
 
 int CourseCardListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(std::min<qsizetype>(m_rows.size(), kDisplayRowLimit));
 }
 
 QVariant CourseCardListModel::data(const QModelIndex& index, int role) const
+{
+    // The row's texts come from documents: the view gets them cut for display.
+    return displayValue(rowData(index, role));
+}
+
+QVariant CourseCardListModel::rowData(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
@@ -130,7 +138,7 @@ void CourseCardListModel::reload()
         endResetModel();
         Q_EMIT countChanged();
     } else if (!m_rows.isEmpty()) {
-        Q_EMIT dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
     }
 }
 

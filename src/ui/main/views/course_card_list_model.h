@@ -22,7 +22,8 @@ class CourseCardListModel : public QAbstractListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(CourseCardListModel)
     QML_UNCREATABLE("Created by the Courses page")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // Every row, also those past the ones the view builds.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         CourseCodeRole = Qt::UserRole + 1,
@@ -51,6 +52,12 @@ public:
     ~CourseCardListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
+
+    // The view builds a column of cards, so it gets the first rows only
+
+    // (core/display_text.h); count() still tells how many there are.
+
+    int count() const { return static_cast<int>(m_rows.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -64,6 +71,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    QVariant rowData(const QModelIndex& index, int role) const;
     WhistleStore& m_store;
     QList<CourseItem> m_courses;
     QList<QVariantMap> m_rows;

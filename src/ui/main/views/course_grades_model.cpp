@@ -1,5 +1,7 @@
 #include "course_grades_model.h"
 
+#include "view_values.h"
+
 #include "core/store/sync_presentation.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
@@ -35,8 +37,8 @@ void CourseGradesModel::refresh()
 {
     // Without a course the section is hidden; its content is that of an
     // empty document, so every value the view binds to exists.
-    m_content = courseGradesContent(m_course.value_or(Json::object()), m_store.syncPresentation()->details(),
-                                    {m_store.busy(), m_store.savingGradeMapping()}, m_store.clock());
+    m_content = displayValue(courseGradesContent(m_course.value_or(Json::object()), m_store.syncPresentation()->details(),
+                                    {m_store.busy(), m_store.savingGradeMapping()}, m_store.clock()));
     Q_EMIT contentChanged();
 }
 

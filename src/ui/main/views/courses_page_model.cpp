@@ -1,5 +1,7 @@
 #include "courses_page_model.h"
 
+#include "view_values.h"
+
 #include "core/store/requirement_read_refresh.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
@@ -56,7 +58,7 @@ void CoursesPageModel::reloadRefreshControls()
     if (profile) {
         const RequirementRefreshControlsTexts texts
             = requirementRefreshControls(m_store.project(), profile, requirementRefreshState(m_store));
-        m_refreshControls = {{QStringLiteral("header"), texts.header},
+        m_refreshControls = displayValue(QVariantMap{{QStringLiteral("header"), texts.header},
                              {QStringLiteral("toggleLabel"), texts.toggleLabel},
                              {QStringLiteral("toggleOn"), texts.toggleOn},
                              {QStringLiteral("toggleEnabled"), texts.toggleEnabled},
@@ -65,7 +67,7 @@ void CoursesPageModel::reloadRefreshControls()
                              {QStringLiteral("refreshEnabled"), texts.refreshEnabled},
                              {QStringLiteral("rollbackButton"), texts.rollbackButton},
                              {QStringLiteral("rollbackEnabled"), texts.rollbackEnabled},
-                             {QStringLiteral("message"), texts.message.value_or(QString())}};
+                             {QStringLiteral("message"), texts.message.value_or(QString())}});
     }
     Q_EMIT textsChanged();
 }

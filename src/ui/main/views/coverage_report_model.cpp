@@ -1,5 +1,7 @@
 #include "coverage_report_model.h"
 
+#include "view_values.h"
+
 #include "core/ui_language_preference.h"
 #include "platform/url_opener.h"
 #include "ui/main/coverage/coverage_report_texts.h"
@@ -113,7 +115,7 @@ QVariantMap CoverageReportModel::detailContents() const
 {
     QVariantMap contents;
     if (!m_store)
-        return contents;
+        return displayValue(contents);
     for (const QString& key : m_store->expandedDetails()) {
         if (const auto detail = m_store->details().constFind(key); detail != m_store->details().cend())
             contents.insert(key, detailValue(*detail));
@@ -122,7 +124,7 @@ QVariantMap CoverageReportModel::detailContents() const
         else
             contents.insert(key, QVariantMap{{QStringLiteral("state"), QStringLiteral("loading")}});
     }
-    return contents;
+    return displayValue(contents);
 }
 
 void CoverageReportModel::rebuildCourses()
@@ -153,6 +155,7 @@ void CoverageReportModel::rebuildCourses()
                                          {QStringLiteral("sources"), sources}});
         }
     }
+    m_courses = displayValue(m_courses);
     Q_EMIT coursesChanged();
 }
 

@@ -1,5 +1,8 @@
 #include "day_task_list_model.h"
 
+#include "core/display_text.h"
+#include "view_values.h"
+
 #include "core/store/whistle_store.h"
 #include "platform/url_opener.h"
 #include "ui/main/day_navigation.h"
@@ -11,10 +14,16 @@ DayTaskListModel::DayTaskListModel(WhistleStore& store, QObject* parent) : QAbst
 
 int DayTaskListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_tasks.size());
+    return parent.isValid() ? 0 : static_cast<int>(std::min<qsizetype>(m_tasks.size(), kDisplayRowLimit));
 }
 
 QVariant DayTaskListModel::data(const QModelIndex& index, int role) const
+{
+    // The row's texts come from documents: the view gets them cut for display.
+    return displayValue(rowData(index, role));
+}
+
+QVariant DayTaskListModel::rowData(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
@@ -65,7 +74,7 @@ void DayTaskListModel::refreshTexts()
 {
     buildRows();
     if (!m_tasks.isEmpty())
-        Q_EMIT dataChanged(index(0), index(static_cast<int>(m_tasks.size()) - 1));
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
 }
 
 void DayTaskListModel::openDetails(int row)

@@ -17,7 +17,8 @@ class DayTaskListModel : public QAbstractListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(DayTaskListModel)
     QML_UNCREATABLE("Created by the main view")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // Every row, also those past the ones the view builds.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         CourseCodeRole = Qt::UserRole + 1,
@@ -32,6 +33,12 @@ public:
     explicit DayTaskListModel(WhistleStore& store, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
+
+    // The view builds a column of cards, so it gets the first rows only
+
+    // (core/display_text.h); count() still tells how many there are.
+
+    int count() const { return static_cast<int>(m_tasks.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -46,6 +53,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    QVariant rowData(const QModelIndex& index, int role) const;
     void buildRows();
 
     WhistleStore& m_store;

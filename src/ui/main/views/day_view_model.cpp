@@ -1,5 +1,7 @@
 #include "day_view_model.h"
 
+#include "view_values.h"
+
 #include "core/academic_calendar.h"
 #include "core/class_occurrences.h"
 #include "core/store/whistle_store.h"
@@ -104,7 +106,7 @@ QVariantList DayViewModel::classes() const
                                 {QStringLiteral("prepLine"), texts.prepLine.value_or(QString())},
                                 {QStringLiteral("button"), texts.requirementButton}});
     }
-    return rows;
+    return displayValue(rows);
 }
 
 QString DayViewModel::tasksTitle() const { return dayViewTexts(isPastDay(m_store)).tasksTitle; }

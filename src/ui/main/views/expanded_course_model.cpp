@@ -43,7 +43,7 @@ void ExpandedCourseModel::update(const CourseItem& course)
     const ExpandedCourseTexts texts = expandedCourseTexts(m_store, course, timetableSessionWording(), clock);
 
     m_hasGradeCourse = texts.gradeCourse.has_value();
-    m_unmappedSources = unmappedSourcesValue(m_store.classSessions(), strictIntValue(member(course.data, "canvas_course_id")));
+    m_unmappedSources = displayValue(unmappedSourcesValue(m_store.classSessions(), strictIntValue(member(course.data, "canvas_course_id"))));
     m_grades.setCourse(texts.gradeCourse);
     m_upcomingTitle = texts.upcomingTitle.value_or(QString());
     m_upcomingClasses.clear();
@@ -59,8 +59,9 @@ void ExpandedCourseModel::update(const CourseItem& course)
                         {QStringLiteral("startAndLocation"), row.startAndLocation.value_or(QString())},
                         {QStringLiteral("indicators"), indicators}});
     }
-    m_structure = texts.courseStructure ? courseStructureValue(courseStructureTexts(*texts.courseStructure))
-                                        : QVariantMap();
+    m_upcomingClasses = displayValue(m_upcomingClasses);
+    m_structure = displayValue(texts.courseStructure ? courseStructureValue(courseStructureTexts(*texts.courseStructure))
+                                        : QVariantMap());
 
     // The rows are worded from the same split the texts were built from, so
     // a row's index names its task.
@@ -80,6 +81,7 @@ void ExpandedCourseModel::update(const CourseItem& course)
             {QStringLiteral("detailsButton"), row.detailsButton},
             {QStringLiteral("controls"), completionControlsValue(completionControlsModel(m_ordinary.at(i), m_store))}});
     }
+    m_taskRows = displayValue(m_taskRows);
 
     const OfficialScheduleSectionTexts& official = texts.officialSchedule;
     QVariantList inWindow;
@@ -94,12 +96,12 @@ void ExpandedCourseModel::update(const CourseItem& course)
         historical.append(officialRowValue(row));
         m_historicalURLs.append(row.scheduleURL);
     }
-    m_official = {{QStringLiteral("inWindowTitle"), official.inWindowTitle.value_or(QString())},
+    m_official = displayValue(QVariantMap{{QStringLiteral("inWindowTitle"), official.inWindowTitle.value_or(QString())},
                   {QStringLiteral("inWindowRows"), inWindow},
                   {QStringLiteral("historicalLabel"), official.historicalLabel.value_or(QString())},
                   {QStringLiteral("historicalRows"), historical},
                   {QStringLiteral("emptyListNote"), official.emptyListNote.value_or(QString())},
-                  {QStringLiteral("completedLabel"), official.completedLabel.value_or(QString())}};
+                  {QStringLiteral("completedLabel"), official.completedLabel.value_or(QString())}});
     m_completed.setTasks(official.completedRecords);
     m_completed.refreshTexts();
 
@@ -107,10 +109,10 @@ void ExpandedCourseModel::update(const CourseItem& course)
     m_assessments.setAssessments(texts.assessmentCards);
     m_assessments.refreshTexts();
     m_noAssessmentsNote = texts.noAssessmentsNote.value_or(QString());
-    m_unconfirmed = texts.unconfirmed ? QVariantMap{{QStringLiteral("label"), texts.unconfirmed->label},
+    m_unconfirmed = displayValue(texts.unconfirmed ? QVariantMap{{QStringLiteral("label"), texts.unconfirmed->label},
                                                     {QStringLiteral("titles"), texts.unconfirmed->titles},
                                                     {QStringLiteral("note"), texts.unconfirmed->note}}
-                                      : QVariantMap();
+                                      : QVariantMap());
     Q_EMIT textsChanged();
 }
 

@@ -1,39 +1,13 @@
 #include "external_platforms_model.h"
 
+#include "core/display_text.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/url_opener.h"
-#include "view_values.h"
 
 #include <QQmlEngine>
 
 namespace fw {
-namespace {
-
-// Connecting ends in the platform's login window; a controller that cannot
-// open one is not offered the buttons that lead there, and the rows keep
-// saying where each connection stands.
-bool offered(ExternalAction action, bool opensLoginWindows)
-{
-    const bool needsLoginWindow = action == ExternalAction::Connect || action == ExternalAction::FreshConnection
-        || action == ExternalAction::PlatformReconnect;
-    return opensLoginWindows || !needsLoginWindow;
-}
-
-QVariantList buttonValues(const QList<ExternalButton>& buttons, bool opensLoginWindows)
-{
-    QVariantList list;
-    for (int i = 0; i < buttons.size(); ++i) {
-        if (!offered(buttons[i].action, opensLoginWindows))
-            continue;
-        list.append(QVariantMap{{QStringLiteral("title"), buttons[i].title},
-                                {QStringLiteral("enabled"), buttons[i].enabled},
-                                {QStringLiteral("index"), i}});
-    }
-    return list;
-}
-
-} // namespace
 
 ExternalPlatformsModel::ExternalPlatformsModel(WhistleStore& store, UILanguagePreference& language, QObject* parent,
                                                PageStart start)
@@ -65,34 +39,11 @@ void ExternalPlatformsModel::refresh()
                 review->setSource(row.record);
         }
     }
-    QVariantList blocks;
-    for (const ExternalPlatformBlock& block : m_section.blocks) {
-        QVariantList rows;
-        for (const ExternalConnectionRow& row : block.rows) {
-            QStringList lines;
-            for (const QString& line : {row.lastVerified, row.readCounts, row.savedSignIn, row.itemStatus, row.matchingNote}) {
-                if (!line.isEmpty())
-                    lines.append(line);
-            }
-            rows.append(QVariantMap{{QStringLiteral("heading"), row.heading},
-                                    {QStringLiteral("state"), row.stateLine.text},
-                                    {QStringLiteral("stateTone"), toneName(row.stateLine.tone)},
-                                    {QStringLiteral("lines"), lines},
-                                    {QStringLiteral("candidatesTitle"), row.candidatesTitle},
-                                    {QStringLiteral("candidates"), row.candidates},
-                                    {QStringLiteral("buttons"), buttonValues(row.buttons, opensLoginWindows)}});
-        }
-        blocks.append(QVariantMap{{QStringLiteral("name"), block.name},
-                                  {QStringLiteral("summary"), block.summary ? block.summary->text : QString()},
-                                  {QStringLiteral("summaryTone"), toneName(block.summary ? block.summary->tone : Tone::Secondary)},
-                                  {QStringLiteral("headerButtons"), buttonValues(block.headerButtons, opensLoginWindows)},
-                                  {QStringLiteral("rows"), rows}});
-    }
+    m_entries.reset(m_section, opensLoginWindows);
     m_value = {{QStringLiteral("title"), m_section.title},
                {QStringLiteral("intro"), m_section.intro},
                {QStringLiteral("emptyText"), m_section.emptyText},
-               {QStringLiteral("message"), m_section.message},
-               {QStringLiteral("blocks"), blocks}};
+               {QStringLiteral("message"), displayText(m_section.message)}};
     Q_EMIT changed();
 }
 
@@ -117,7 +68,7 @@ void ExternalPlatformsModel::press(int blockIndex, int rowIndex, int buttonIndex
         return;
     ExternalConnectionController& controller = m_store.externalController();
     const ExternalAction action = buttons->at(buttonIndex).action;
-    if (!offered(action, controller.opensLoginWindows()))
+    if (!externalActionOffered(action, controller.opensLoginWindows()))
         return;
     switch (action) {
     case ExternalAction::View:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "external_platform_entries.h"
 #include "manual_external_review_model.h"
 #include "page_sleep.h"
 #include "ui/main/sources/external_platform_section.h"
@@ -23,10 +24,10 @@ class ExternalPlatformsModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ExternalPlatformsModel)
     QML_UNCREATABLE("Created by the Settings page")
-    // {title, intro, emptyText, message, blocks: [{name, summary, summaryTone,
-    // headerButtons, rows: [{heading, state, stateTone, lines, candidatesTitle,
-    // candidates, buttons: [{title, enabled, index}]}]}]}
+    // {title, intro, emptyText, message}
     Q_PROPERTY(QVariantMap section READ section NOTIFY changed)
+    // The platforms' headers and connection rows.
+    Q_PROPERTY(fw::ExternalPlatformEntries* entries READ entries CONSTANT)
 public:
     ExternalPlatformsModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
                            PageStart start = PageStart::Awake);
@@ -35,6 +36,7 @@ public:
     void wake();
 
     QVariantMap section() const { return m_value; }
+    ExternalPlatformEntries* entries() { return &m_entries; }
     Q_INVOKABLE void refresh();
     // A row's button (its index among the row's buttons) or, with row -1, a
     // platform header's button.
@@ -51,6 +53,7 @@ private:
     PageSleep m_sleep;
     ExternalPlatformSection m_section;
     QVariantMap m_value;
+    ExternalPlatformEntries m_entries{this};
     QHash<QString, ManualExternalReviewModel*> m_reviews;
 };
 

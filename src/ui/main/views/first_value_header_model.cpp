@@ -1,5 +1,7 @@
 #include "first_value_header_model.h"
 
+#include "view_values.h"
+
 #include "core/date_texts.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
@@ -74,7 +76,7 @@ void FirstValueHeaderModel::refresh()
     inputs.format = [language, &clock](const QDateTime& date, const QString& pattern) {
         return formatDate(date, pattern, language, UILanguagePreference::shared(), clock);
     };
-    m_values = firstValueHeaderValues(inputs);
+    m_values = displayValue(firstValueHeaderValues(inputs));
     Q_EMIT valuesChanged();
     if (m_reportsTodayOpens) {
         const bool onScreen = m_store.page() == Page::Today

@@ -1,5 +1,7 @@
 #include "grade_mapping_review_model.h"
 
+#include "view_values.h"
+
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "ui/main/courses/link_actions.h"
@@ -22,8 +24,8 @@ GradeMappingReviewModel::GradeMappingReviewModel(WhistleStore& store, Json cours
 
 void GradeMappingReviewModel::refresh()
 {
-    m_content = gradeMappingReviewContent(m_course, m_choices,
-                                          {m_store.savingGradeMapping(), m_store.busy(), m_store.gradeMappingError()});
+    m_content = displayValue(gradeMappingReviewContent(m_course, m_choices,
+                                          {m_store.savingGradeMapping(), m_store.busy(), m_store.gradeMappingError()}));
     Q_EMIT contentChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "manual_external_review_model.h"
 
+#include "view_values.h"
+
 #include "core/engine/engine_source_action.h"
 #include "core/service_message_redaction.h"
 #include "core/store/whistle_store.h"
@@ -34,7 +36,7 @@ void ManualExternalReviewModel::setSource(const Json& source)
 
 void ManualExternalReviewModel::refresh()
 {
-    m_content = manualReviewContent(m_store.gradeCourses(), m_source, m_choices, m_saving);
+    m_content = displayValue(manualReviewContent(m_store.gradeCourses(), m_source, m_choices, m_saving));
     Q_EMIT contentChanged();
 }
 

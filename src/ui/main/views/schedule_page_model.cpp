@@ -1,5 +1,7 @@
 #include "schedule_page_model.h"
 
+#include "core/display_text.h"
+
 #include "core/academic_calendar.h"
 #include "core/bilingual_text.h"
 #include "core/schedule_week.h"
@@ -87,19 +89,19 @@ bool SchedulePageModel::hasConfirmedSchedule() const
 QString SchedulePageModel::message() const
 {
     const OptionalText& message = m_store.scheduleMessage();
-    return message ? scheduleMessageText(*message) : QString();
+    return message ? displayText(scheduleMessageText(*message)) : QString();
 }
 
 QVariantList SchedulePageModel::untimedMeetings() const
 {
     QVariantList cards;
     if (!hasConfirmedSchedule())
-        return cards;
+        return displayValue(cards);
     for (const Json& meeting : dictionaryArrayValue(m_store.personalSchedule(), "meetings")) {
         if (lacksKnownTime(meeting))
             cards.append(cardValue(meeting));
     }
-    return cards;
+    return displayValue(cards);
 }
 
 bool SchedulePageModel::showsWeek() const

@@ -1,5 +1,7 @@
 #include "schedule_review_model.h"
 
+#include "view_values.h"
+
 #include "core/bilingual_text.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
@@ -96,7 +98,7 @@ void ScheduleReviewModel::confirm()
 
 void ScheduleReviewModel::languageChanged()
 {
-    m_texts = reviewTexts();
+    m_texts = displayValue(reviewTexts());
     Q_EMIT textsChanged();
     Q_EMIT stateChanged();
     m_drafts.refreshAll();

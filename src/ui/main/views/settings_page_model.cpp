@@ -170,12 +170,12 @@ void SettingsPageModel::reload()
     const StudentSettingsTexts student = studentSettingsTexts(
         state.settings, bundleFlag("FernwhistleSyntheticPreview"), QString::fromUtf8(m_store.clock().timeZoneId()), info);
     const InternalSettingsTexts internal = internalSettingsTexts(state, info, m_store.clock());
-    m_student = studentValue(student, m_store);
+    m_student = displayValue(studentValue(student, m_store));
     m_sourceMap.offerCoverageReport(student.diagnosticsOutput, [&store = m_store](std::function<void(bool)> completion) {
         regenerateDiagnosticsAction(store, std::move(completion));
     });
     m_syncLines = syncSettingsLines(*m_store.syncPresentation(), m_store.clock());
-    m_internal = internalValue(internal, m_store);
+    m_internal = displayValue(internalValue(internal, m_store));
     // Both layouts list the same hidden courses and ignored tasks.
     m_hiddenCourses.clear();
     for (const HiddenCourseRow& row : student.hiddenItems.courses)

@@ -1,5 +1,7 @@
 #include "source_map_model.h"
 
+#include "view_values.h"
+
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/external_connection_followup.h"
@@ -133,7 +135,7 @@ void SourceMapModel::refresh()
     // view for an unchanged map would fold every group the student opened.
     if (map == m_map)
         return;
-    m_map = map;
+    m_map = displayValue(map);
     Q_EMIT changed();
 }
 

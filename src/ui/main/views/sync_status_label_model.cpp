@@ -2,6 +2,8 @@
 
 #include "view_values.h"
 
+#include "core/display_text.h"
+
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
@@ -72,7 +74,7 @@ void SyncStatusLabelModel::refresh()
     state.error = m_store.error();
     state.justSynced = m_store.justSynced();
     state.lastSync = m_store.lastSync();
-    m_statusSentence = syncStatusText(state, m_store.clock());
+    m_statusSentence = displayText(syncStatusText(state, m_store.clock()));
     m_details = healthDetailsTexts(sync);
     Q_EMIT changed();
 }

@@ -1,5 +1,7 @@
 #include "task_card_list_model.h"
 
+#include "core/display_text.h"
+
 #include "core/store/whistle_store.h"
 #include "platform/url_opener.h"
 #include "ui/main/external_task_facts.h"
@@ -62,7 +64,7 @@ void TaskCardListModel::reportTodayOpen(const QString& identity)
 
 int TaskCardListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_tasks.size());
+    return parent.isValid() ? 0 : static_cast<int>(std::min<qsizetype>(m_tasks.size(), kDisplayRowLimit));
 }
 
 const TaskItem* TaskCardListModel::taskAt(int row) const
@@ -118,6 +120,12 @@ void TaskCardListModel::buildRows()
 }
 
 QVariant TaskCardListModel::data(const QModelIndex& index, int role) const
+{
+    // The row's texts come from documents: the view gets them cut for display.
+    return displayValue(rowData(index, role));
+}
+
+QVariant TaskCardListModel::rowData(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
@@ -183,7 +191,7 @@ void TaskCardListModel::refreshTexts()
 {
     buildRows();
     if (!m_tasks.isEmpty())
-        Q_EMIT dataChanged(index(0), index(static_cast<int>(m_tasks.size()) - 1));
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
 }
 
 void TaskCardListModel::openDetails(int row)

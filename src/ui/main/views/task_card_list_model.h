@@ -22,7 +22,8 @@ class TaskCardListModel : public QAbstractListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(TaskCardListModel)
     QML_UNCREATABLE("Created by the main view")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // Every row, also those past the ones the view builds.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         TitleRole = Qt::UserRole + 1,
@@ -57,6 +58,12 @@ public:
     TaskCardListModel(QString context, bool compact, WhistleStore& store, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
+
+    // The view builds a column of cards, so it gets the first rows only
+
+    // (core/display_text.h); count() still tells how many there are.
+
+    int count() const { return static_cast<int>(m_tasks.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -84,6 +91,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    QVariant rowData(const QModelIndex& index, int role) const;
     const TaskItem* taskAt(int row) const;
     QVariantMap rowValues(const TaskItem& task) const;
     void buildRows();

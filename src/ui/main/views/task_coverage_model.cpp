@@ -76,7 +76,7 @@ void TaskCoverageModel::refresh()
     // student opened.
     if (coverage == m_coverage)
         return;
-    m_coverage = coverage;
+    m_coverage = displayValue(coverage);
     Q_EMIT changed();
 }
 

@@ -88,7 +88,7 @@ void TaskDetailModel::rebuild()
     };
     if (content == m_content)
         return;
-    m_content = content;
+    m_content = displayValue(content);
     Q_EMIT contentChanged();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/main/main_pages.h"
 #include "ui/main/schedule/today_classes_split.h"
 #include "view_values.h"
+#include "core/display_text.h"
 
 namespace fw {
 
@@ -78,7 +79,7 @@ QVariantMap TodayClassesModel::focus() const
     const JsonList platforms =
         requiredPlatformsForCourse(m_store.courseIntelligence(), strictIntValue(member(session, "course_id")));
     const QString courseName = stringValue(record, "course_name");
-    return {
+    return displayValue(QVariantMap{
         {QStringLiteral("status"), upcoming ? bilingualText(QStringLiteral("下一节课"), QStringLiteral("Next class"))
                                             : bilingualText(QStringLiteral("正在上课"), QStringLiteral("Class in progress"))},
         {QStringLiteral("badge"), englishSessionLabel(occurrenceStatusLabel(focus, m_now))},
@@ -96,7 +97,7 @@ QVariantMap TodayClassesModel::focus() const
              : QString()},
         {QStringLiteral("highlights"), sessionHighlights(session, platforms)},
         {QStringLiteral("detailsLabel"), bilingualText(QStringLiteral("课堂详情 ↗"), QStringLiteral("Class details ↗"))},
-    };
+    });
 }
 
 QVariantList TodayClassesModel::timeline() const
@@ -104,7 +105,7 @@ QVariantList TodayClassesModel::timeline() const
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
     QVariantList rows;
     if (m_remaining.size() < 2)
-        return rows;
+        return displayValue(rows);
     for (qsizetype i = 1; i < m_remaining.size(); ++i) {
         const ClassOccurrence& occurrence = m_remaining.at(i);
         const Json& record = occurrence.record;
@@ -120,7 +121,7 @@ QVariantList TodayClassesModel::timeline() const
             {QStringLiteral("pills"), sessionIndicatorPills(objectValue(record, "class_session"), 2)},
         });
     }
-    return rows;
+    return displayValue(rows);
 }
 
 QString TodayClassesModel::emptyTitle() const
@@ -146,7 +147,7 @@ QStringList TodayClassesModel::cancelled() const
     for (const ClassOccurrence& occurrence : m_cancelled)
         lines << stringValue(occurrence.record, "course_code") + QStringLiteral(" · ") + sessionTypeLabel(occurrence.record)
                 + bilingualText(QStringLiteral(" 已取消"), QStringLiteral(" canceled"));
-    return lines;
+    return displayLines(lines);
 }
 
 QString TodayClassesModel::endedLabel() const
@@ -163,7 +164,7 @@ QStringList TodayClassesModel::ended() const
     for (const ClassOccurrence& occurrence : m_ended)
         rows << clockTimeText(occurrence.start, calendar) + QStringLiteral("  ") + stringValue(occurrence.record, "course_code")
                 + QStringLiteral(" · ") + sessionLocationText(occurrence.record);
-    return rows;
+    return displayLines(rows);
 }
 
 void TodayClassesModel::select(const QList<ClassOccurrence>& list, qsizetype index)

@@ -1,5 +1,9 @@
 #include "today_focus_model.h"
 
+#include "core/display_text.h"
+
+#include "view_values.h"
+
 #include "core/academic_calendar.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
@@ -106,7 +110,7 @@ QString TodayFocusModel::historyNotice() const
 QString TodayFocusModel::completionError() const
 {
     const auto error = m_store.completionError();
-    return error ? serviceResponseText(*error) : QString();
+    return error ? displayText(serviceResponseText(*error)) : QString();
 }
 
 QString TodayFocusModel::dueTodayTitle() const { return todaySectionTexts().tasksDueTitle; }
@@ -132,7 +136,7 @@ QVariantList TodayFocusModel::classRequirements() const
                                 {QStringLiteral("line"), texts.classRequirementLine},
                                 {QStringLiteral("button"), texts.classRequirementButton + QStringLiteral(" ›")}});
     }
-    return rows;
+    return displayValue(rows);
 }
 
 QString TodayFocusModel::completedTodayLabel() const

@@ -107,8 +107,8 @@ void TodayPageModel::rebuild()
     for (const QString& identity : m_store.completionSaving())
         flags.completionSaving.insert(identity);
     flags.completionError = m_store.completionError();
-    m_page = todayPageValues(*m_projection, m_state, m_preferences, flags);
-    m_editor = todayLayoutEditorValues(m_preferences);
+    m_page = displayValue(todayPageValues(*m_projection, m_state, m_preferences, flags));
+    m_editor = displayValue(todayLayoutEditorValues(m_preferences));
     Q_EMIT pageChanged();
 }
 

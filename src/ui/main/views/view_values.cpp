@@ -1,6 +1,39 @@
 #include "view_values.h"
 
+#include "core/display_text.h"
+
+#include <QStringList>
+
 namespace fw {
+
+QVariant displayValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString: return displayText(value.toString());
+    case QMetaType::QStringList: return displayLines(value.toStringList());
+    case QMetaType::QVariantList: return displayValue(value.toList());
+    case QMetaType::QVariantMap: return displayValue(value.toMap());
+    default: return value;
+    }
+}
+
+QVariantMap displayValue(const QVariantMap& value)
+{
+    QVariantMap shown;
+    for (auto it = value.cbegin(); it != value.cend(); ++it)
+        shown.insert(it.key(), displayValue(it.value()));
+    return shown;
+}
+
+QVariantList displayValue(const QVariantList& value)
+{
+    QVariantList shown;
+    const QVariantList rows = displayRows(value);
+    shown.reserve(rows.size());
+    for (const QVariant& row : rows)
+        shown.append(displayValue(row));
+    return shown;
+}
 
 QString toneName(Tone tone)
 {

@@ -25,6 +25,15 @@ QString symbolGlyph(const QString& symbol);
 // action, glyph, tooltip, tone}], errorLine}; errorLine is empty when none.
 QVariantMap completionControlsValue(const CompletionControlsModel& model);
 
+// The value as a view may lay it out: every text in it cut for display and
+// every list kept to its first rows (core/display_text.h), through nested
+// maps and lists. For values whose lists the view builds one item per row;
+// the model keeps the whole value, so a row's index still names the same
+// row when the view calls back.
+QVariant displayValue(const QVariant& value);
+QVariantMap displayValue(const QVariantMap& value);
+QVariantList displayValue(const QVariantList& value);
+
 // One map per block: {title, text, truncatedNote, historicalNote,
 // observation, updated, linkLabel, closingNote}; absent lines are empty.
 QVariantList instructionBlocksValue(const QList<InstructionBlock>& blocks);

@@ -1,5 +1,7 @@
 #include "week_grid_model.h"
 
+#include "view_values.h"
+
 #include "core/academic_calendar.h"
 #include "core/bilingual_text.h"
 #include "core/class_occurrences.h"
@@ -167,7 +169,7 @@ void WeekGridModel::refreshFaces()
     // Unchanged faces keep the blocks as drawn.
     if (blocks == m_blocks && qFuzzyCompare(lineX + 1, m_timeLineX + 1) && qFuzzyCompare(lineY + 2, m_timeLineY + 2))
         return;
-    m_blocks = blocks;
+    m_blocks = displayValue(blocks);
     m_timeLineX = lineX;
     m_timeLineY = lineY;
     Q_EMIT facesChanged();

@@ -5,7 +5,9 @@ import QtQuick.Layouts
 import Fernwhistle.Main
 
 // The external task and grade platforms: one block per platform, one row
-// per course connection.
+// per course connection. The engine may record thousands of connections,
+// so the blocks and rows are one list view that builds only the entries in
+// sight and scrolls within its own bounded height.
 ColumnLayout {
     id: platforms
     required property ExternalPlatformsModel model
@@ -19,71 +21,21 @@ ColumnLayout {
         font.weight: Font.DemiBold
     }
     NoteLabel { text: platforms.texts.intro; font.pixelSize: 14 }
-    Repeater {
-        model: platforms.texts.blocks
-        ColumnLayout {
-            id: block
-            required property var modelData
-            required property int index
-            objectName: "externalPlatform-" + index
-            Layout.fillWidth: true
-            spacing: 11
-            Label {
-                text: block.modelData.name
-                textFormat: Text.PlainText
-                font.pixelSize: 16
-                font.weight: Font.DemiBold
-            }
-            NoteLabel { text: block.modelData.summary; tone: block.modelData.summaryTone; font.pixelSize: 14 }
-            ExternalButtonRow {
-                buttons: block.modelData.headerButtons
-                onPressed: button => platforms.model.press(block.index, -1, button)
-            }
-            Repeater {
-                model: block.modelData.rows
-                ColumnLayout {
-                    id: row
-                    required property var modelData
-                    required property int index
-                    objectName: "externalConnection-" + block.index + "-" + index
-                    Layout.fillWidth: true
-                    spacing: 7
-                    Label {
-                        text: row.modelData.heading
-                        textFormat: Text.PlainText
-                        font.pixelSize: 14
-                        font.weight: Font.Medium
-                    }
-                    NoteLabel { text: row.modelData.state; tone: row.modelData.stateTone; font.pixelSize: 14 }
-                    Repeater {
-                        model: row.modelData.lines
-                        NoteLabel {
-                            required property string modelData
-                            text: modelData
-                            font.pixelSize: 14
-                        }
-                    }
-                    ExternalButtonRow {
-                        buttons: row.modelData.buttons
-                        onPressed: button => platforms.model.press(block.index, row.index, button)
-                    }
-                    DisclosureGroup {
-                        Layout.fillWidth: true
-                        title: row.modelData.candidatesTitle
-                        Repeater {
-                            model: row.modelData.candidates
-                            NoteLabel {
-                                required property string modelData
-                                text: modelData
-                            }
-                        }
-                    }
-                    // The candidates' review, below their group.
-                    ManualExternalReview {
-                        review: row.modelData.candidatesTitle !== "" ? platforms.model.manualReview(block.index, row.index) : null
-                    }
-                }
-            }
+    ListView {
+        id: entries
+        objectName: "externalPlatformList"
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(contentHeight, Theme.boundedListHeight)
+        visible: count > 0
+        clip: true
+        spacing: 11
+        boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: Theme.boundedListHeight
+        model: platforms.model.entries
+        ScrollBar.vertical: ScrollBar { policy: entries.contentHeight > entries.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        delegate: ExternalPlatformEntry {
+            width: ListView.view.width
+            platforms: platforms.model
         }
     }
     NoteLabel { text: platforms.texts.emptyText; font.pixelSize: 14 }

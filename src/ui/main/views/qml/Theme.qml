@@ -37,6 +37,11 @@ QtObject {
     readonly property int cardRadius: 16
     readonly property int buttonRadius: 8
 
+    // The most a list inside a page takes before it scrolls on its own: a
+    // list of document rows is a list view of this height at most, which
+    // builds only the rows in sight.
+    readonly property int boundedListHeight: 720
+
     // The course tag colours, by courseTagColorIndex of the code.
     function courseTagColor(index: int): color {
         return index === 1 ? accent : (index === 2 ? purple : teal)

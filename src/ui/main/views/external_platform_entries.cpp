@@ -1,0 +1,118 @@
+#include "external_platform_entries.h"
+
+#include "core/display_text.h"
+#include "view_values.h"
+
+#include <QVariantMap>
+
+namespace fw {
+namespace {
+
+QVariantList buttonValues(const QList<ExternalButton>& buttons, bool opensLoginWindows)
+{
+    QVariantList list;
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (!externalActionOffered(buttons[i].action, opensLoginWindows))
+            continue;
+        list.append(QVariantMap{{QStringLiteral("title"), buttons[i].title},
+                                {QStringLiteral("enabled"), buttons[i].enabled},
+                                {QStringLiteral("index"), i}});
+    }
+    return list;
+}
+
+QVariant headerValue(const ExternalPlatformBlock& block, int role, bool opensLoginWindows)
+{
+    switch (role) {
+    case ExternalPlatformEntries::NameRole: return displayText(block.name);
+    case ExternalPlatformEntries::SummaryRole: return block.summary ? displayText(block.summary->text) : QString();
+    case ExternalPlatformEntries::SummaryToneRole: return toneName(block.summary ? block.summary->tone : Tone::Secondary);
+    case ExternalPlatformEntries::ButtonsRole: return buttonValues(block.headerButtons, opensLoginWindows);
+    case ExternalPlatformEntries::LinesRole:
+    case ExternalPlatformEntries::CandidatesRole: return QStringList();
+    default: return QString();
+    }
+}
+
+QVariant rowValue(const ExternalConnectionRow& row, int role, bool opensLoginWindows)
+{
+    switch (role) {
+    case ExternalPlatformEntries::HeadingRole: return displayText(row.heading);
+    case ExternalPlatformEntries::StateRole: return displayText(row.stateLine.text);
+    case ExternalPlatformEntries::StateToneRole: return toneName(row.stateLine.tone);
+    case ExternalPlatformEntries::LinesRole: {
+        QStringList lines;
+        for (const QString& line : {row.lastVerified, row.readCounts, row.savedSignIn, row.itemStatus, row.matchingNote}) {
+            if (!line.isEmpty())
+                lines.append(displayText(line));
+        }
+        return lines;
+    }
+    case ExternalPlatformEntries::CandidatesTitleRole: return row.candidatesTitle;
+    // The group's title gives the whole count.
+    case ExternalPlatformEntries::CandidatesRole: return displayLines(row.candidates);
+    case ExternalPlatformEntries::ButtonsRole: return buttonValues(row.buttons, opensLoginWindows);
+    case ExternalPlatformEntries::SummaryToneRole: return toneName(Tone::Secondary);
+    default: return QString();
+    }
+}
+
+} // namespace
+
+bool externalActionOffered(ExternalAction action, bool opensLoginWindows)
+{
+    // Connecting ends in the platform's login window; a controller that
+    // cannot open one is not offered the buttons that lead there.
+    const bool needsLoginWindow = action == ExternalAction::Connect || action == ExternalAction::FreshConnection
+        || action == ExternalAction::PlatformReconnect;
+    return opensLoginWindows || !needsLoginWindow;
+}
+
+void ExternalPlatformEntries::reset(const ExternalPlatformSection& section, bool opensLoginWindows)
+{
+    const int before = rowCount();
+    beginResetModel();
+    m_section = section;
+    m_opensLoginWindows = opensLoginWindows;
+    m_entries.clear();
+    for (int b = 0; b < m_section.blocks.size(); ++b) {
+        m_entries.append({b, -1});
+        for (int r = 0; r < m_section.blocks[b].rows.size(); ++r)
+            m_entries.append({b, r});
+    }
+    endResetModel();
+    if (rowCount() != before)
+        Q_EMIT countChanged();
+}
+
+int ExternalPlatformEntries::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+}
+
+QVariant ExternalPlatformEntries::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Entry entry = m_entries.at(index.row());
+    if (role == BlockRole)
+        return entry.block;
+    if (role == RowRole)
+        return entry.row;
+    const ExternalPlatformBlock& block = m_section.blocks.at(entry.block);
+    if (entry.row < 0)
+        return headerValue(block, role, m_opensLoginWindows);
+    return rowValue(block.rows.at(entry.row), role, m_opensLoginWindows);
+}
+
+QHash<int, QByteArray> ExternalPlatformEntries::roleNames() const
+{
+    return {{BlockRole, "block"},           {RowRole, "row"},
+            {NameRole, "name"},             {SummaryRole, "summary"},
+            {SummaryToneRole, "summaryTone"}, {HeadingRole, "heading"},
+            {StateRole, "state"},           {StateToneRole, "stateTone"},
+            {LinesRole, "lines"},           {CandidatesTitleRole, "candidatesTitle"},
+            {CandidatesRole, "candidates"}, {ButtonsRole, "buttons"}};
+}
+
+} // namespace fw

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/main/sources/external_platform_section.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+namespace fw {
+
+// The platforms and their connection rows as one list, in the order the
+// section shows them: each platform's header, then its rows. The engine may
+// record thousands of connections, so the section lays them out in a list
+// view that builds only the entries in sight; each entry's texts are cut for
+// display and made when the view asks for them.
+class ExternalPlatformEntries : public QAbstractListModel {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ExternalPlatformEntries)
+    QML_UNCREATABLE("Made by the external platforms model")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        BlockRole = Qt::UserRole + 1,  // the platform's position
+        RowRole,                       // the connection's position in it; -1 for the header
+        NameRole,                      // header: the platform name
+        SummaryRole,
+        SummaryToneRole,
+        HeadingRole,                   // row: the course
+        StateRole,
+        StateToneRole,
+        LinesRole,                     // row: the lines below its state, in order
+        CandidatesTitleRole,
+        CandidatesRole,
+        ButtonsRole,                   // [{title, enabled, index}]: the header's or the row's
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // A new section; opensLoginWindows: whether the buttons that lead to a
+    // login window are offered.
+    void reset(const ExternalPlatformSection& section, bool opensLoginWindows);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    struct Entry {
+        int block;
+        int row;
+    };
+    ExternalPlatformSection m_section;
+    QList<Entry> m_entries;
+    bool m_opensLoginWindows = false;
+};
+
+// Whether a controller that can (or cannot) open login windows offers the action.
+bool externalActionOffered(ExternalAction action, bool opensLoginWindows);
+
+} // namespace fw
