@@ -135,6 +135,9 @@ protected:
     static QAccessibleInterface* accessible(QQuickItem* item);
 
     UILanguagePreference& languagePreference() { return *m_preference; }
+    // Makes the preferences file impossible to write, whoever runs the test
+    // (a folder takes its place, so root is refused too), or writable again.
+    void setSettingsWritable(bool writable);
 
     // The build the window shows: the student build (the bundle's default)
     // or the internal one, whose Today page is the focus list of task cards.
