@@ -1,5 +1,7 @@
 #include "private_settings.h"
 
+#include "platform/native_path.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -13,7 +15,7 @@ namespace {
 // ours to change.
 void narrow(const QString& path, mode_t mode)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = nativePath(path);
     struct stat info {};
     if (::lstat(encoded.constData(), &info) != 0)
         return;

@@ -1,13 +1,16 @@
 #include "program_arguments.h"
 
+#include "platform/native_path.h"
+
 namespace fw {
 
 ProgramArguments ProgramArguments::fromArgv(int argc, char** argv)
 {
     QStringList arguments;
     arguments.reserve(argc);
+    // A path among them keeps its bytes, UTF-8 or not.
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(pathFromNative(QByteArray(argv[i])));
     return ProgramArguments(std::move(arguments));
 }
 

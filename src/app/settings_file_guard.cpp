@@ -1,5 +1,7 @@
 #include "settings_file_guard.h"
 
+#include "platform/native_path.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
@@ -28,7 +30,7 @@ bool usableSettingsFile(const QString& path)
 {
     struct stat status {};
     // stat, not lstat: a link to a regular file is a user's choice Qt follows too.
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(nativePath(path).constData(), &status) != 0)
         return true; // nothing there yet: Qt creates it
     return S_ISREG(status.st_mode) && status.st_size <= kLargestSettingsFile;
 }

@@ -1,5 +1,6 @@
 #include "project_documents.h"
 
+#include "platform/native_path.h"
 #include "core/perf_counters.h"
 
 #include <QCoreApplication>
@@ -59,7 +60,7 @@ JsonList readLogLines(const QString& project, const QString& name)
 
 bool syncLockHeld(const QString& project)
 {
-    const QByteArray path = QFile::encodeName(project + QStringLiteral("/cache/sync.lock"));
+    const QByteArray path = nativePath(project + QStringLiteral("/cache/sync.lock"));
     // O_NONBLOCK: something other than a plain file under that name must not
     // make the probe wait.
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

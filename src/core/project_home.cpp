@@ -1,5 +1,6 @@
 #include "project_home.h"
 
+#include "platform/native_path.h"
 #include "core/bundle_flag.h"
 #include "core/existing_canvas_connection.h"
 #include "core/json_document.h"
@@ -40,7 +41,7 @@ bool isTrue(const Json& document, const char* key)
 bool entryExists(const QString& path)
 {
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::lstat(nativePath(path).constData(), &info) == 0;
 }
 
 // A read-only preview must not write, sync, notify, reuse another home's
@@ -105,7 +106,7 @@ std::optional<QString> decideProjectHome(const QString& defaultFolder)
 {
     std::optional<QString> environmentHome;
     if (qEnvironmentVariableIsSet("FERNWHISTLE_HOME"))
-        environmentHome = qEnvironmentVariable("FERNWHISTLE_HOME");
+        environmentHome = pathFromNative(qgetenv("FERNWHISTLE_HOME"));
     const std::optional<ProjectLocation> location = readProjectLocation();
     const bool required = bundleFlag("FernwhistleIsolatedHomeRequired");
 

@@ -1,5 +1,7 @@
 #include "safe_relative_path.h"
 
+#include "platform/native_path.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -14,7 +16,7 @@ bool pathPassesThroughSymbolicLink(const QString& absolutePath)
     for (const QString& piece : absolutePath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         prefix += QLatin1Char('/') + piece;
         struct stat info {};
-        const QByteArray native = QFile::encodeName(prefix);
+        const QByteArray native = nativePath(prefix);
         if (::lstat(native.constData(), &info) != 0)
             return false; // nothing exists below a missing component
         if (S_ISLNK(info.st_mode))

@@ -1,5 +1,6 @@
 #include "ui_language_preference.h"
 
+#include "checked_setting.h"
 #include "json_document.h"
 #include "platform/bounded_file.h"
 
@@ -97,7 +98,10 @@ void UILanguagePreference::select(UILanguage language)
             return;
         }
     } else if (m_defaults) {
-        m_defaults->setValue(QLatin1String(kSettingsKey), rawValue(language));
+        if (!storeCheckedSetting(*m_defaults, QLatin1String(kSettingsKey), rawValue(language))) {
+            setSaveFailed(true);
+            return;
+        }
     }
     setSaveFailed(false);
     setCurrent(language);

@@ -58,7 +58,8 @@ public:
     QString englishDatePattern(const QString& pattern) const;
 
     // Saves the choice and switches to it; also when it is already in force.
-    // With a file, a failed write raises saveFailed and changes nothing else.
+    // A failed write (of the file, or of the settings file on disk) raises
+    // saveFailed and changes nothing else.
     Q_INVOKABLE void select(fw::uilanguage::UILanguage language);
 
 Q_SIGNALS:

@@ -1,5 +1,6 @@
 #include "platform_actions.h"
 
+#include "platform/native_path.h"
 #include "core/external_connection_followup.h"
 #include "platform/exclusive_file_lock.h"
 
@@ -21,7 +22,7 @@ QString cacheFile(const QString& project, const QString& name)
 // The cache folder is the engine's; a missing one is made private.
 void ensureCacheFolder(const QString& project)
 {
-    ::mkdir(QFile::encodeName(QDir(project).filePath(QStringLiteral("cache"))).constData(), 0700);
+    ::mkdir(nativePath(QDir(project).filePath(QStringLiteral("cache"))).constData(), 0700);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/bounded_file.h"
 
+#include "platform/native_path.h"
+
 #include <QByteArrayView>
 #include <QFile>
 
@@ -147,7 +149,7 @@ BoundedRead readBoundedFile(const QString& path, FileKind kind)
     const FileKindLimit& limit = fileKindLimit(kind);
     if (path.isEmpty())
         return BoundedRead::refused(FileRefusal::Missing);
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativePath(path);
     // O_NONBLOCK: opening a FIFO must not wait for a writer (the descriptor
     // is refused right after). O_NOCTTY: a terminal must not become ours.
     int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;

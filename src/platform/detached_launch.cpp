@@ -1,5 +1,7 @@
 #include "detached_launch.h"
 
+#include "platform/native_path.h"
+
 #include <QFile>
 #include <QStandardPaths>
 
@@ -21,9 +23,9 @@ bool launchDetached(const QString& program, const QStringList& arguments, unsign
     // Everything the child touches is prepared before fork: between fork and
     // exec only async-signal-safe calls are allowed in a threaded program.
     std::vector<QByteArray> storage;
-    storage.push_back(QFile::encodeName(path));
+    storage.push_back(nativePath(path));
     for (const QString& argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
+        storage.push_back(nativePath(argument));
     std::vector<char*> argv;
     for (QByteArray& bytes : storage)
         argv.push_back(bytes.data());

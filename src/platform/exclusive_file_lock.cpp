@@ -1,5 +1,7 @@
 #include "exclusive_file_lock.h"
 
+#include "platform/native_path.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -13,7 +15,7 @@ namespace {
 
 std::optional<int> lockFile(const QString& path, int operation)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativePath(path);
     // O_NOFOLLOW: a link planted in the project's cache folder must not make
     // the program create or lock a file elsewhere.
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);

@@ -1,5 +1,7 @@
 #include "secure_file.h"
 
+#include "platform/native_path.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -68,10 +70,10 @@ unsigned posixMode(QFile::Permissions perms)
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QFile::Permissions perms)
 {
     const QFileInfo target(path);
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
-    const QByteArray finalPath = QFile::encodeName(target.absoluteFilePath());
+    const QByteArray folder = nativePath(target.absolutePath());
+    const QByteArray finalPath = nativePath(target.absoluteFilePath());
     // mkostemp creates the file exclusively with mode 0600.
-    QByteArray temporary = folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
+    QByteArray temporary = folder + "/." + nativePath(target.fileName()) + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -101,7 +103,7 @@ bool createMissingPrivateFolders(const QString& path)
     QString current;
     for (const QString& part : parts) {
         current += QLatin1Char('/') + part;
-        const QByteArray encoded = QFile::encodeName(current);
+        const QByteArray encoded = nativePath(current);
         if (::mkdir(encoded.constData(), 0700) == 0) {
             // The umask may have narrowed the mode further; make it exact.
             ::chmod(encoded.constData(), 0700);
@@ -119,7 +121,7 @@ bool createMissingPrivateFolders(const QString& path)
 bool ensurePrivateFolder(const QString& path)
 {
     return createMissingPrivateFolders(path)
-        && ::chmod(QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).constData(), 0700) == 0;
+        && ::chmod(nativePath(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).constData(), 0700) == 0;
 }
 
 namespace {

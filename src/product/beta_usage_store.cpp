@@ -1,5 +1,6 @@
 #include "beta_usage_store.h"
 
+#include "platform/native_path.h"
 #include "core/academic_calendar.h"
 #include "platform/bounded_file.h"
 #include "platform/exclusive_file_lock.h"
@@ -125,7 +126,7 @@ void setBetaSyncResultListener(BetaSyncResultListener newListener)
 
 std::optional<ReadError> importSyncReceipts(BetaUsageState& state, const QString& directory, int& skipped)
 {
-    const QByteArray path = QFile::encodeName(QDir(directory).filePath(QStringLiteral("sync-events.jsonl")));
+    const QByteArray path = nativePath(QDir(directory).filePath(QStringLiteral("sync-events.jsonl")));
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)

@@ -1,5 +1,6 @@
 #include "feedback_bundle.h"
 
+#include "platform/native_path.h"
 #include "platform/secure_file.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ bool exportFeedbackBundle(const Json& document, const QString& destination)
                                .filePath(QStringLiteral("Fernwhistle-Feedback-")
                                          + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     // Not with intermediate folders: the temporary directory must exist.
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
+    if (::mkdir(nativePath(folder).constData(), 0700) != 0)
         return false;
     const bool written = writeBundle(document, folder, destination);
     QDir(folder).removeRecursively();

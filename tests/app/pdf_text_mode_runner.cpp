@@ -3,14 +3,13 @@
 // what the engine would see on standard output, standard error and in the
 // exit status. Exits with 99 when neither mode applies.
 #include "app/pdf_text_modes.h"
+#include "app/program_arguments.h"
 
 #include <QStringList>
 
 int main(int argc, char** argv)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList arguments = fw::ProgramArguments::fromArgv(argc, argv).all();
     if (const auto status = fw::runIntelligenceTextMode(arguments))
         return *status;
     if (const auto status = fw::runLocationTextMode(arguments))

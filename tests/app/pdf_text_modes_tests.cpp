@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace fw {
@@ -241,6 +242,33 @@ TEST_F(PdfTextModesTest, TheMainProgramServesBothReaders)
     EXPECT_EQ(read[0]["method"], "pdf_text");
 
     expectSilentFailure(runProgram(test::programPath(), {QStringLiteral("--intelligence-text"), path("missing.pdf")}));
+}
+
+// A file named in another encoding (or in no encoding at all) is read under
+// its own bytes by both readers of the main program.
+TEST_F(PdfTextModesTest, TheMainProgramReadsFilesWhoseNamesAreNotUtf8)
+{
+    ASSERT_TRUE(test::writeTextPdf(path("timetable.pdf"), {{{"Friday", {300, 100}, 16},
+                                                            {"Thursday", {72, 100}, 16},
+                                                            {"CSC108 TUT0203 BA2185", {72, 200}, 16}}}));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::rename((folder + "/timetable.pdf").constData(), (folder + "/\xff\xfe.pdf").constData()), 0);
+    // QProcess hands its arguments over as UTF-8; the shell passes the
+    // name's bytes as they are.
+    const auto runRaw = [&](const QString& option) {
+        return runProgram(QStringLiteral("/bin/sh"),
+                          {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" \"$2/$(printf '\\377\\376').pdf\""),
+                           test::programPath(), option, dir.path()});
+    };
+    const ModeRun lines = runRaw(QStringLiteral("--location-text"));
+    EXPECT_EQ(lines.exitStatus, 0) << lines.standardError.toStdString();
+    EXPECT_EQ(lines.standardOutput, "Thursday Friday\nCSC108 TUT0203 BA2185\n");
+
+    const ModeRun pages = runRaw(QStringLiteral("--intelligence-text"));
+    ASSERT_EQ(pages.exitStatus, 0) << pages.standardError.toStdString();
+    const Json read = Json::parse(pages.standardOutput.toStdString());
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_TRUE(stringValue(read[0], "text").contains("CSC108 TUT0203")) << read.dump();
 }
 
 } // namespace

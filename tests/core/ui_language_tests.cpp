@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -156,6 +157,28 @@ TEST(UILanguagePreferenceTest, FileSelectWritesPrivatelyOrReportsTheFailure)
     unwritable.select(UILanguage::English);
     EXPECT_FALSE(unwritable.saveFailed());
     EXPECT_EQ(unwritable.current(), UILanguage::English);
+}
+
+TEST(UILanguagePreferenceTest, SettingsThatCannotBeWrittenKeepTheLanguageAndRaiseTheFlag)
+{
+    LanguageSettings store;
+    // A folder where the settings file should be: not writable even by root.
+    const QString path = store.settings.fileName();
+    ASSERT_TRUE(QDir().mkpath(path));
+    UILanguagePreference preference(&store.settings);
+    preference.select(UILanguage::English);
+    EXPECT_TRUE(preference.saveFailed());
+    EXPECT_EQ(preference.current(), UILanguage::Chinese);
+    EXPECT_FALSE(preference.hasSavedChoice());
+    EXPECT_FALSE(UILanguagePreference(&store.settings).hasSavedChoice()) << "the failed choice lingers in this run";
+
+    // Once the file can be written, the next choice is saved and clears the flag.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    preference.select(UILanguage::English);
+    EXPECT_FALSE(preference.saveFailed());
+    EXPECT_EQ(preference.current(), UILanguage::English);
+    QSettings reread(path, QSettings::IniFormat);
+    EXPECT_EQ(reread.value(QLatin1String(UILanguagePreference::kSettingsKey)).toString(), QStringLiteral("en"));
 }
 
 TEST(UILanguagePreferenceTest, EnglishDatePatternFollowsTheLanguageInForce)

@@ -70,6 +70,19 @@ void DrivenWindowTest::SetUp()
     m_settings = std::make_unique<QSettings>(m_settingsDir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
 }
 
+void DrivenWindowTest::setSettingsWritable(bool writable)
+{
+    const QString path = m_settings->fileName();
+    if (writable) {
+        if (!QDir(path).removeRecursively())
+            throw DrivenFailure("the folder in place of the preferences file could not be removed");
+        return;
+    }
+    QFile::remove(path);
+    if (!QDir().mkpath(path))
+        throw DrivenFailure("no folder could take the preferences file's place");
+}
+
 void DrivenWindowTest::TearDown()
 {
     closeWindow();

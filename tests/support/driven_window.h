@@ -139,6 +139,9 @@ protected:
     static void accessibleAction(QQuickItem* item, const QString& action);
 
     UILanguagePreference& languagePreference() { return *m_preference; }
+    // Makes the preferences file impossible to write, whoever runs the test
+    // (a folder takes its place, so root is refused too), or writable again.
+    void setSettingsWritable(bool writable);
 
     // The build the window shows: the student build (the bundle's default)
     // or the internal one, whose Today page is the focus list of task cards.

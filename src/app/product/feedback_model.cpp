@@ -4,6 +4,7 @@
 #include "core/character_count.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
+#include "platform/native_path.h"
 #include "platform/serial_queue.h"
 #include "product/feedback_bundle.h"
 #include "product/feedback_document.h"
@@ -235,7 +236,7 @@ void FeedbackModel::saveFileChosen(const QUrl& file)
         return;
     const FileChooserAnswer answer = std::move(*m_pendingSave);
     m_pendingSave.reset();
-    answer(file.isLocalFile() ? std::optional<QString>(file.toLocalFile()) : std::nullopt);
+    answer(file.isLocalFile() ? std::optional<QString>(localPathFromUrl(file)) : std::nullopt);
 }
 
 void FeedbackModel::saveFileCancelled()

@@ -6,6 +6,7 @@
 #include "product_services_launch.h"
 #include "shell_model.h"
 #include "view_snapshot.h"
+#include "window_frame.h"
 
 #include "app/background_sync_installer.h"
 #include "core/academic_calendar.h"
@@ -180,19 +181,15 @@ void AppDelegate::endSelfCheck(const SelfCheckEnd& end)
 
 void AppDelegate::restoreWindowFrame()
 {
-    if (m_autosaveFrame) {
-        QSettings settings;
-        const QRect frame = settings.value(QLatin1String(kWindowAutosaveName)).toRect();
-        if (frame.isValid() && frame.width() >= m_window->minimumWidth() && frame.height() >= m_window->minimumHeight()) {
-            m_window->setGeometry(frame);
-            return;
-        }
-    }
-    if (const QScreen* screen = m_window->screen()) {
-        QRect frame(QPoint(0, 0), m_window->size());
-        frame.moveCenter(screen->availableGeometry().center());
-        m_window->setGeometry(frame);
-    }
+    std::optional<QRect> saved;
+    if (m_autosaveFrame)
+        saved = readSavedWindowFrame(QSettings(), QLatin1String(kWindowAutosaveName));
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    const QScreen* screen = m_window->screen();
+    const QRect defaultArea = screen ? screen->availableGeometry() : QRect();
+    m_window->setGeometry(restoredWindowFrame(saved, areas, defaultArea, kDefaultWindowSize, m_window->minimumSize()));
 }
 
 void AppDelegate::saveWindowFrame()

@@ -39,6 +39,8 @@ public:
 
     // The settings key under which the window's frame is remembered.
     static constexpr const char* kWindowAutosaveName = "FernwhistleProductWindow";
+    // The window's size when no remembered frame fits a screen.
+    static constexpr QSize kDefaultWindowSize{1040, 800};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

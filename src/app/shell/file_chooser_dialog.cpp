@@ -1,5 +1,7 @@
 #include "file_chooser_dialog.h"
 
+#include "platform/native_path.h"
+
 #include <QPointer>
 
 namespace fw {
@@ -49,7 +51,7 @@ void FileChooserDialog::ask(const FileChooserRequest& request, FileChooserAnswer
 
 void FileChooserDialog::accept(const QUrl& file)
 {
-    finish(file.isLocalFile() ? std::optional<QString>(file.toLocalFile()) : std::nullopt);
+    finish(file.isLocalFile() ? std::optional<QString>(localPathFromUrl(file)) : std::nullopt);
 }
 
 void FileChooserDialog::reject()

@@ -9,11 +9,11 @@
 #include "core/project_location.h"
 #include "plan_lists.h"
 #include "platform/bundle.h"
+#include "platform/native_path.h"
 #include "requirement_binding.h"
 #include "temporal_index.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -28,16 +28,17 @@ const QString kHistoryUnavailable = QStringLiteral("历史记录暂不可读取�
 
 // A larger history is never parsed: the load must stay quick.
 
-bool pathExists(const QString& path)
+// Anything under the name, a dangling symbolic link included.
+bool entryExists(const QString& path)
 {
     struct stat info {};
-    return ::lstat(path.toLocal8Bit().constData(), &info) == 0;
+    return ::lstat(nativePath(path).constData(), &info) == 0;
 }
 
 std::optional<qint64> lstatSize(const QString& path)
 {
     struct stat info {};
-    if (::lstat(path.toLocal8Bit().constData(), &info) != 0)
+    if (::lstat(nativePath(path).constData(), &info) != 0)
         return std::nullopt;
     return static_cast<qint64>(info.st_size);
 }
@@ -146,7 +147,7 @@ void WhistleStore::applyDocuments()
             setSetupNeeded(true);
             return;
         }
-        if (QFileInfo::exists(m_project + QStringLiteral("/secrets/canvas_token"))
+        if (pathExists(m_project + QStringLiteral("/secrets/canvas_token"))
             || hasValidExistingCanvasConnection(config, m_project)) {
             setSetupNeeded(false);
         } else {
@@ -174,8 +175,8 @@ void WhistleStore::applyDocuments()
     // 7: the application's own documents exist but cannot be read: keep
     // them as they are and say so.
     const auto completionDocument = readJSONDocument(completionPath);
-    if ((pathExists(schedulePath) && !personalSchedule) || (pathExists(completionPath) && !completionDocument)
-        || (pathExists(configPath) && !configDocument)) {
+    if ((entryExists(schedulePath) && !personalSchedule) || (entryExists(completionPath) && !completionDocument)
+        || (entryExists(configPath) && !configDocument)) {
         setDataError(kLocalRecordsUnreadable);
         return;
     }

@@ -2,11 +2,11 @@
 
 #include "platform/bounded_file.h"
 #include "platform/clock.h"
+#include "platform/native_path.h"
 #include "platform/secure_file.h"
 #include "platform/serial_queue.h"
 #include "whistle_store.h"
 
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -61,7 +61,7 @@ bool saveGradeCategoryMapping(const QString& gradeStatePath, const Json& course,
         return false;
 
     Json document = Json::object();
-    if (QFile::exists(overridesPath)) {
+    if (pathExists(overridesPath)) {
         std::optional<Json> existing = readJsonFile(overridesPath);
         // A file that is not an object is not ours to replace: it may hold
         // something the student or another tool put there.

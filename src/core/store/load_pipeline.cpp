@@ -7,6 +7,7 @@
 #include "core/schedule_week.h"
 #include "platform/clock.h"
 #include "platform/heap_release.h"
+#include "platform/native_path.h"
 #include "platform/serial_queue.h"
 #include "schedule_view_model.h"
 
@@ -31,7 +32,7 @@ constexpr auto kHeapReleaseQuiet = 2s;
 QString lstatEntry(const QString& path)
 {
     struct stat info {};
-    const QByteArray native = path.toLocal8Bit();
+    const QByteArray native = nativePath(path);
     if (::lstat(native.constData(), &info) != 0)
         return QStringLiteral("missing");
     return QStringLiteral("%1:%2:%3:%4")

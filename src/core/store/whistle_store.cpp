@@ -9,11 +9,11 @@
 #include "core/write_gate.h"
 #include "platform/bundle.h"
 #include "platform/clock.h"
+#include "platform/native_path.h"
 #include "platform/serial_queue.h"
 #include "platform/wake_observer.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QThread>
 
 namespace fw {
@@ -133,7 +133,7 @@ void WhistleStore::startLive()
                                         version.isEmpty() ? QStringLiteral("development") : version,
                                         build.isEmpty() ? QStringLiteral("unknown") : build);
     if (m_usage)
-        m_usage->markFirstValueStart(QFileInfo::exists(documentURL(QStringLiteral("school_state.json"))), false,
+        m_usage->markFirstValueStart(pathExists(documentURL(QStringLiteral("school_state.json"))), false,
                                      clock().now());
 
     // Step 10: the first load, then the background agent status.

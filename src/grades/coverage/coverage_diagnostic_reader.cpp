@@ -1,5 +1,6 @@
 #include "coverage_diagnostic_reader.h"
 
+#include "platform/native_path.h"
 #include "platform/bounded_file.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,7 @@ ReadResult<QByteArray> readReportFile(const QString& path, FileKind kind)
 ReadResult<QString> summarySignature(const QString& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(nativePath(path).constData(), &status) != 0)
         return readErrorFor(errno == ENOENT || errno == ENOTDIR ? FileRefusal::Missing
                             : errno == EACCES                   ? FileRefusal::NotPermitted
                                                                 : FileRefusal::Unreadable);
@@ -120,7 +121,7 @@ ReadResult<CoverageDiagnosticDetail> CoverageDiagnosticReader::loadCoverageDetai
     // Nor may the folder itself lead elsewhere through a symbolic link.
     const QString folder = reportFolder + QLatin1Char('/') + kCoverageDetailsFolderName;
     struct stat status {};
-    if (::lstat(QFile::encodeName(folder).constData(), &status) == 0 && !S_ISDIR(status.st_mode))
+    if (::lstat(nativePath(folder).constData(), &status) == 0 && !S_ISDIR(status.st_mode))
         return CoverageDiagnosticError::unavailable();
     ReadResult<QByteArray> bytes
         = readReportFile(folder + QLatin1Char('/') + key + QStringLiteral(".json"), FileKind::CoverageDetail);

@@ -5,6 +5,7 @@
 #include "ui/main/wording_fixture.h"
 #include "ui/today/preferences/today_preferences.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -102,6 +103,29 @@ TEST_F(PreferencesTest, AFailedFileSaveKeepsTheLayoutAndRaisesTheFlagUntilASaveS
     EXPECT_FALSE(preferences.saveFailed());
     EXPECT_FALSE(preferences.isDetailed());
     EXPECT_TRUE(TodayPreferences(file, nullptr).state() == preferences.state());
+}
+
+TEST_F(PreferencesTest, ASettingsFileThatCannotBeWrittenKeepsTheLayoutAndRaisesTheFlag)
+{
+    // A folder where the settings file should be: Qt cannot write it,
+    // whoever runs the test (root included).
+    const QString path = settings.fileName();
+    ASSERT_TRUE(QDir().mkpath(path));
+    TodayPreferences preferences(std::nullopt, &settings);
+    preferences.setMode(TodayMode::Detailed);
+    EXPECT_TRUE(preferences.saveFailed());
+    EXPECT_FALSE(preferences.isDetailed()) << "a change that was not stored is shown";
+    // Nor does the change linger in this run's settings, to be read back or
+    // written by some later save.
+    EXPECT_FALSE(TodayPreferences(std::nullopt, &settings).isDetailed());
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    preferences.setModuleVisible(TodayModule::Agenda, true);
+    EXPECT_FALSE(preferences.saveFailed());
+    QSettings reread(path, QSettings::IniFormat);
+    const TodayPreferences restarted(std::nullopt, &reread);
+    EXPECT_FALSE(restarted.isDetailed());
+    EXPECT_EQ(names(restarted.visibleModules()), QStringList{"agenda"});
 }
 
 } // namespace

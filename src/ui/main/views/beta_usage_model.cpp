@@ -5,6 +5,7 @@
 #include "core/bilingual_text.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
+#include "platform/native_path.h"
 #include "platform/secure_file.h"
 #include "platform/serial_queue.h"
 #include "product/beta_usage_store.h"
@@ -193,7 +194,7 @@ void BetaUsageModel::saveFileChosen(const QUrl& file)
         return;
     const FileChooserAnswer answer = std::move(*m_pendingSave);
     m_pendingSave.reset();
-    answer(file.isLocalFile() ? std::optional<QString>(file.toLocalFile()) : std::nullopt);
+    answer(file.isLocalFile() ? std::optional<QString>(localPathFromUrl(file)) : std::nullopt);
 }
 
 void BetaUsageModel::saveFileCancelled()

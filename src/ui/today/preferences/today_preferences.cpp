@@ -1,6 +1,7 @@
 #include "today_preferences.h"
 
 #include "core/bilingual_text.h"
+#include "core/checked_setting.h"
 #include "platform/bounded_file.h"
 #include "platform/secure_file.h"
 
@@ -242,8 +243,10 @@ void TodayPreferences::save(const TodayPreferenceState& state)
             return;
         }
     } else if (m_defaults) {
-        m_defaults->setValue(QLatin1String(kSettingsKey), bytes);
-        m_defaults->sync();
+        if (!storeCheckedSetting(*m_defaults, QLatin1String(kSettingsKey), bytes)) {
+            setSaveFailed(true);
+            return;
+        }
     }
     const bool changed = !(m_state == state);
     m_state = state;

@@ -1,0 +1,51 @@
+// A project folder whose name is not UTF-8 (a folder made under another
+// encoding) opens like any other when the environment names it.
+#include "core/project_home.h"
+#include "platform/native_path.h"
+#include "store_fixture.h"
+
+#include <cstdio>
+
+namespace fw::test {
+namespace {
+
+class NonUtf8Project : public StoreTest {};
+
+TEST_F(NonUtf8Project, AFolderNamedInAnotherEncodingOpensWithItsDocuments)
+{
+    ASSERT_EQ(runStandIn().exitStatus, 0);
+    QString generation;
+    std::size_t taskCount = 0;
+    {
+        const auto store = makeStore();
+        waitForIdle(*store);
+        generation = store->generation();
+        taskCount = static_cast<std::size_t>(store->tasks().size());
+    }
+    ASSERT_FALSE(generation.isEmpty());
+    ASSERT_GT(taskCount, 0u);
+
+    // "课程" in GBK, then a byte no encoding of the name accounts for.
+    const QByteArray original = QFile::encodeName(project.path());
+    const QByteArray renamed = original + "-\xbf\xce\xb3\xcc\xff";
+    ASSERT_EQ(::rename(original.constData(), renamed.constData()), 0);
+    struct RenameBack {
+        QByteArray from, to;
+        ~RenameBack() { ::rename(from.constData(), to.constData()); }
+    } back{renamed, original};
+
+    const ScopedEnv home("FERNWHISTLE_HOME", renamed);
+    const std::optional<QString> folder = decideProjectHome(project.path() + QStringLiteral("-default"));
+    ASSERT_TRUE(folder);
+    ASSERT_EQ(nativePath(*folder), renamed);
+
+    const auto store = std::make_unique<WhistleStore>(*folder, services());
+    waitForIdle(*store);
+    EXPECT_FALSE(store->setupNeeded());
+    EXPECT_FALSE(store->dataError()) << store->dataError()->toStdString();
+    EXPECT_EQ(store->generation(), generation);
+    EXPECT_EQ(static_cast<std::size_t>(store->tasks().size()), taskCount);
+}
+
+} // namespace
+} // namespace fw::test
