@@ -7,8 +7,10 @@
 #include "shell/app_delegate.h"
 
 #include "core/project_home.h"
+#include "platform/desktop_save_portal.h"
 #include "platform/secure_file.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 
 namespace fw {
@@ -38,6 +40,8 @@ int runProgram(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("local.fernwhistle.beta"));
     guardSettingsFile();
     makeSettingsFilePrivate();
+    // The exports' save panels ask the desktop's own dialog first.
+    setSavePortalBus(QDBusConnection::sessionBus());
 
     AppDelegate delegate(arguments);
     if (!delegate.finishLaunching())

@@ -13,6 +13,7 @@
 #include "product/beta_usage_store.h"
 #include "ui/main/views/main_view.h"
 
+#include <QAccessibleActionInterface>
 #include <QDir>
 #include <QFile>
 
@@ -138,6 +139,26 @@ TEST_P(BetaSummary, AWeekOfUseGivesTheSevenDaySummary)
                                         : QStringLiteral("<tr><th>Active days</th><td>7 / 7 days</td></tr>")))
         << html.toStdString();
     EXPECT_EQ(page.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    // Where the desktop has no save dialog of its own, the summary window
+    // shows the save sheet, with the proposed name, and saves where the
+    // student typed, also when a screen reader presses Save.
+    parts.mainView->betaUsage()->chooseSaveFile = {};
+    click(find("betaExportButton", summary));
+    waitUntil([&] { return isShown("saveFileSheet", summary); }, "the save sheet over the summary");
+    EXPECT_FALSE(isShown("saveFileSheet")) << "the main window shows the sheet as well";
+    EXPECT_EQ(visibleText(find("saveFileTitle", summary)),
+              chinese() ? QStringLiteral("导出 7 天使用摘要") : QStringLiteral("Export 7-day usage summary"));
+    EXPECT_EQ(find("saveFileName", summary)->property("text").toString(), proposed);
+    const QString typed = target.filePath(QStringLiteral("typed summary.html"));
+    pressKey(Qt::Key_A, Qt::ControlModifier, summary);
+    typeText(typed, summary);
+    accessible(find("saveFileSave", summary))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return QFile::exists(typed) && !parts.mainView->betaUsage()->exporting(); }, "the page typed");
+    QFile typedPage(typed);
+    ASSERT_TRUE(typedPage.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(typedPage.readAll().startsWith("<!doctype html><html lang=\""));
+    EXPECT_FALSE(isShown("saveFileSheet", summary));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, BetaSummary, ::testing::Values(UILanguage::Chinese, UILanguage::English),

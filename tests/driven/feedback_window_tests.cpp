@@ -6,7 +6,9 @@
 // the receiver gets that record. Both languages.
 #include "support/driven_window.h"
 #include "support/loopback_deployment.h"
+#include "support/fake_file_chooser_portal.h"
 #include "support/loopback_http_server.h"
+#include "support/private_session_bus.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,9 +18,13 @@
 #include "product/feedback_document.h"
 #include "product/feedback_receiver.h"
 #include "product/feedback_redaction.h"
+#include "platform/desktop_save_portal.h"
 #include "product/services/telemetry/product_telemetry_client.h"
 
 #include <QAccessibleActionInterface>
+#include <QDir>
+#include <QFile>
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -55,6 +61,7 @@ protected:
     void TearDown() override
     {
         FernwhistleFeedback::shared().model()->chooseSaveFile = {};
+        setSavePortalBus(std::nullopt);
         FeedbackReceiver::setCurrent(nullptr);
         DrivenWindowTest::TearDown();
         client.reset();
@@ -187,6 +194,207 @@ TEST_P(FeedbackWindow, TheFormAndItsPreviewAreWalkedWithTheKeyboard)
         << "Tab typed into the description";
     walkSheetFrom(find("feedbackPreviewButton", feedback), "feedbackReviewSheet", feedback);
 }
+
+// A home of the test's own, whose documents folder the save panel proposes.
+class SaveHome {
+public:
+    SaveHome()
+    {
+        QDir().mkpath(documents() + QStringLiteral("/reports"));
+    }
+    QString documents() const { return m_home.filePath(QStringLiteral("Documents")); }
+
+private:
+    QTemporaryDir m_home;
+    ScopedEnv m_homeVariable{"HOME", m_home.path().toUtf8()};
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8()};
+};
+
+class FeedbackSaveSheet : public FeedbackWindow {
+protected:
+    enum class Accept { Mouse, Keyboard, Accessibility };
+
+    // Export, and the sheet shows over the feedback form.
+    QQuickItem* openSheet(QQuickWindow* feedback)
+    {
+        click(find("feedbackExportButton", feedback));
+        waitUntil([&] { return isShown("saveFileSheet", feedback); }, "the save sheet");
+        return find("saveFileSheet", feedback);
+    }
+    // Types over the whole file name, as a student replacing it does.
+    void typeFileName(QQuickWindow* feedback, const QString& name)
+    {
+        QQuickItem* field = find("saveFileName", feedback);
+        if (!field->hasActiveFocus())
+            click(field);
+        pressKey(Qt::Key_A, Qt::ControlModifier, feedback);
+        typeText(name, feedback);
+        EXPECT_EQ(field->property("text").toString(), name);
+    }
+    void accept(QQuickWindow* feedback, Accept how)
+    {
+        QQuickItem* save = find("saveFileSave", feedback);
+        switch (how) {
+        case Accept::Mouse:
+            click(save);
+            break;
+        case Accept::Keyboard:
+            pressKey(Qt::Key_Return, Qt::NoModifier, feedback);
+            break;
+        case Accept::Accessibility:
+            accessible(save)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            break;
+        }
+    }
+    void waitForBundle(const QString& path)
+    {
+        FeedbackModel* model = FernwhistleFeedback::shared().model();
+        waitUntil([&] { return QFile::exists(path) && !model->exporting() && model->exportSucceeded() == true; },
+                  QStringLiteral("the bundle at ") + path);
+        EXPECT_EQ(zipContents(path).keys(), QStringList{QStringLiteral("feedback.json")}) << path.toStdString();
+    }
+};
+
+// Where the desktop has no save dialog of its own, the window's sheet is a
+// real save dialog: it proposes the name and the documents folder, says
+// "Save", and writes where the student typed, whichever way Save is
+// pressed.
+TEST_P(FeedbackSaveSheet, WritesTheBundleWhereTheStudentTyped)
+{
+    const SaveHome home;
+    QTemporaryDir elsewhere;
+    openSyncedWindow(GetParam());
+    QQuickWindow* feedback = openFeedback();
+
+    QQuickItem* sheet = openSheet(feedback);
+    EXPECT_EQ(visibleText(find("saveFileTitle", feedback)), text("导出反馈包", "Export feedback bundle"));
+    EXPECT_EQ(visibleText(find("saveFileSave", feedback)), text("保存", "Save"));
+    EXPECT_EQ(visibleText(find("saveFileCancel", feedback)), text("取消", "Cancel"));
+    EXPECT_EQ(visibleText(find("saveFileFolder", feedback)), home.documents());
+    QQuickItem* field = find("saveFileName", feedback);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Fernwhistle-Feedback-\\d+\\.zip$"))
+                    .match(field->property("text").toString()).hasMatch())
+        << field->property("text").toString().toStdString();
+    EXPECT_TRUE(field->hasActiveFocus()) << "the file name does not take the keyboard";
+    waitUntil([&] { return isShown("saveFileEntry-reports", feedback); }, "the reports folder in the list");
+    saveScreenshot(QStringLiteral("feedback-save-sheet"), feedback);
+
+    // A name of one's own, in a folder of the list, by the mouse.
+    click(findIn(sheet, QStringLiteral("saveFileEntry-reports")));
+    waitUntil([&] { return visibleText(find("saveFileFolder", feedback)) == home.documents() + "/reports"; },
+              "the reports folder entered");
+    typeFileName(feedback, QStringLiteral("my report.zip"));
+    accept(feedback, Accept::Mouse);
+    waitForBundle(home.documents() + "/reports/my report.zip");
+    EXPECT_FALSE(isShown("saveFileSheet", feedback));
+
+    // A whole path typed is honoured, by the keyboard and by a screen reader.
+    for (const Accept how : {Accept::Keyboard, Accept::Accessibility}) {
+        const QString path = elsewhere.filePath(how == Accept::Keyboard ? "typed.zip" : "pressed.zip");
+        openSheet(feedback);
+        typeFileName(feedback, path);
+        accept(feedback, how);
+        waitForBundle(path);
+        EXPECT_FALSE(isShown("saveFileSheet", feedback));
+    }
+
+    // An existing file is replaced only once the student says so.
+    const QString existing = elsewhere.filePath("typed.zip");
+    QFile::remove(existing);
+    QFile old(existing);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older file");
+    old.close();
+    openSheet(feedback);
+    typeFileName(feedback, existing);
+    accept(feedback, Accept::Keyboard);
+    waitUntil([&] { return isShown("saveFileReplaceQuestion", feedback); }, "the question before replacing");
+    EXPECT_EQ(visibleText(find("saveFileReplaceQuestion", feedback)),
+              text("“typed.zip”已存在。要替换它吗？", "“typed.zip” already exists. Do you want to replace it?"));
+    EXPECT_TRUE(find("saveFileReplace", feedback)->hasActiveFocus());
+    pressKey(Qt::Key_Space, Qt::NoModifier, feedback);
+    waitForBundle(existing);
+}
+
+// Cancel, by its button or by Escape, writes nothing and leaves the form as
+// it was.
+TEST_P(FeedbackSaveSheet, CancelWritesNothing)
+{
+    const SaveHome home;
+    QTemporaryDir elsewhere;
+    openSyncedWindow(GetParam());
+    QQuickWindow* feedback = openFeedback();
+    QQuickItem* exportButton = find("feedbackExportButton", feedback);
+    // The form keeps its last message for the process: whatever it is.
+    const QString message = FernwhistleFeedback::shared().model()->message();
+    for (const bool byEscape : {false, true}) {
+        openSheet(feedback);
+        typeFileName(feedback, elsewhere.filePath("never.zip"));
+        if (byEscape)
+            pressKey(Qt::Key_Escape, Qt::NoModifier, feedback);
+        else
+            click(find("saveFileCancel", feedback));
+        waitUntil([&] { return !isShown("saveFileSheet", feedback); }, "the sheet closed");
+        settle();
+        EXPECT_FALSE(QFile::exists(elsewhere.filePath("never.zip")));
+        EXPECT_FALSE(FernwhistleFeedback::shared().model()->exporting());
+        EXPECT_EQ(FernwhistleFeedback::shared().model()->message(), message);
+        EXPECT_TRUE(exportButton->hasActiveFocus()) << "the focus did not come back to the export button";
+    }
+    EXPECT_EQ(QDir(home.documents()).entryList(QDir::Files), QStringList());
+}
+
+// Where the desktop has the portal, its own dialog is asked, with the
+// proposed name, folder, filter and a "Save" button; the bundle goes where
+// it answers, a cancel writes nothing, and without a portal on the bus the
+// window's sheet shows instead.
+TEST_P(FeedbackSaveSheet, TheDesktopsOwnDialogIsAskedThroughThePortal)
+{
+    const SaveHome home;
+    QTemporaryDir elsewhere;
+    const PrivateSessionBus bus;
+    ASSERT_TRUE(bus.failure().isEmpty()) << bus.failure().toStdString();
+    FakeFileChooserPortal portal;
+    QDBusConnection portalSide = bus.connect(QStringLiteral("fake-portal"));
+    ASSERT_TRUE(portal.publish(portalSide));
+    setSavePortalBus(bus.connect(QStringLiteral("program")));
+
+    openSyncedWindow(GetParam());
+    QQuickWindow* feedback = openFeedback();
+    click(find("feedbackExportButton", feedback));
+    waitUntil([&] { return portal.calls().size() == 1; }, "the portal's SaveFile call");
+    const PortalSaveCallSeen call = portal.calls().first();
+    EXPECT_EQ(call.title, text("导出反馈包", "Export feedback bundle"));
+    EXPECT_EQ(call.acceptLabel, text("保存", "Save"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Fernwhistle-Feedback-\\d+\\.zip$")).match(call.currentName).hasMatch())
+        << call.currentName.toStdString();
+    EXPECT_EQ(call.currentFolder, home.documents());
+    EXPECT_EQ(call.filterPatterns, (QStringList{QStringLiteral("ZIP 0 *.zip"), QStringLiteral("ZIP 0 *.ZIP")}));
+    EXPECT_FALSE(call.modal);
+    EXPECT_FALSE(isShown("saveFileSheet", feedback));
+
+    const QString chosen = elsewhere.filePath("from the portal.zip");
+    portal.answerChosen(chosen);
+    waitForBundle(chosen);
+
+    click(find("feedbackExportButton", feedback));
+    waitUntil([&] { return portal.calls().size() == 2; }, "the second SaveFile call");
+    QFile::remove(chosen);
+    portal.answerCancelled();
+    waitUntil([&] { return !FernwhistleFeedback::shared().model()->savePanel()->isOpen(); }, "the cancel");
+    settle();
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_FALSE(FernwhistleFeedback::shared().model()->exporting());
+
+    // The portal gone from the bus: the window's own sheet.
+    ASSERT_TRUE(portalSide.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    openSheet(feedback);
+    click(find("saveFileCancel", feedback));
+    waitUntil([&] { return !isShown("saveFileSheet", feedback); }, "the sheet closed");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, FeedbackSaveSheet, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 
 TEST_P(FeedbackWindow, ABlankDescriptionKeepsThePreviewDisabled)
 {

@@ -16,8 +16,6 @@
 #include <QPointer>
 #include <QUuid>
 
-#include <QDir>
-#include <QStandardPaths>
 
 namespace fw {
 namespace {
@@ -207,7 +205,7 @@ void FeedbackModel::copyFeedbackText()
     setMessage(kCopied.chinese.toString());
 }
 
-void FeedbackModel::exportFeedback()
+void FeedbackModel::exportFeedback(QWindow* from)
 {
     if (m_exporting)
         return;
@@ -219,33 +217,11 @@ void FeedbackModel::exportFeedback()
         if (self && path && !path->isEmpty())
             self->startExport(*path);
     };
-    if (chooseSaveFile) {
-        chooseSaveFile(SaveFileRequest{title, proposed, {QStringLiteral("zip")}}, std::move(answer));
-        return;
-    }
-    // An earlier panel that was never answered ends as cancelled.
-    saveFileCancelled();
-    m_pendingSave = std::move(answer);
-    Q_EMIT saveFileRequested(
-        title, QUrl::fromLocalFile(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(proposed)));
-}
-
-void FeedbackModel::saveFileChosen(const QUrl& file)
-{
-    if (!m_pendingSave)
-        return;
-    const FileChooserAnswer answer = std::move(*m_pendingSave);
-    m_pendingSave.reset();
-    answer(file.isLocalFile() ? std::optional<QString>(localPathFromUrl(file)) : std::nullopt);
-}
-
-void FeedbackModel::saveFileCancelled()
-{
-    if (!m_pendingSave)
-        return;
-    const FileChooserAnswer answer = std::move(*m_pendingSave);
-    m_pendingSave.reset();
-    answer(std::nullopt);
+    const SaveFileRequest request{title, proposed, {QStringLiteral("zip")}};
+    if (chooseSaveFile)
+        chooseSaveFile(request, std::move(answer));
+    else
+        m_savePanel.ask(request, std::move(answer), from);
 }
 
 void FeedbackModel::startExport(const QString& destination)

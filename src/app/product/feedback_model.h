@@ -8,6 +8,7 @@
 #include "core/json_document.h"
 #include "platform/save_file_chooser.h"
 #include "product_feedback_review.h"
+#include "ui/main/views/save_file_panel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,6 +40,7 @@ class FeedbackModel : public QObject {
     Q_PROPERTY(bool receiverConfigured READ receiverConfigured NOTIFY receiverChanged)
     Q_PROPERTY(bool previewShown READ previewShown NOTIFY remotePreviewChanged)
     Q_PROPERTY(fw::ProductFeedbackReview* review READ review NOTIFY remotePreviewChanged)
+    Q_PROPERTY(fw::SaveFilePanel* savePanel READ savePanel CONSTANT)
 public:
     explicit FeedbackModel(QObject* parent = nullptr);
 
@@ -87,17 +89,15 @@ public:
     const std::optional<Json>& remotePreview() const { return m_remotePreview; }
 
     Q_INVOKABLE void copyFeedbackText();
-    // Opens the save panel, then writes the bundle where the student chose.
-    Q_INVOKABLE void exportFeedback();
+    // Opens the save panel over `from`, then writes the bundle where the
+    // student chose.
+    Q_INVOKABLE void exportFeedback(QWindow* from = nullptr);
     Q_INVOKABLE void prepareRemotePreview();
     Q_INVOKABLE void dismissPreview();
-    // The window's save panel answers here.
-    Q_INVOKABLE void saveFileChosen(const QUrl& file);
-    Q_INVOKABLE void saveFileCancelled();
-
-    // The save panel; tests give a fixed answer. Left empty, the window's
-    // own dialog is asked through saveFileRequested.
+    // The save panel; tests give a fixed answer. Left empty, the desktop's
+    // dialog or the window's save sheet is asked through savePanel.
     SaveFileChooser chooseSaveFile;
+    SaveFilePanel* savePanel() { return &m_savePanel; }
 
     // The receiver may have come or gone, or changed its configuration.
     void receiverUpdated();
@@ -112,8 +112,6 @@ Q_SIGNALS:
     void receiverChanged();
     void previewEnabledChanged();
     void remotePreviewChanged();
-    // The proposed file is the proposed name in the documents folder.
-    void saveFileRequested(const QString& title, const QUrl& proposedFile);
 
 private:
     void setMessage(const QString& message);
@@ -130,7 +128,7 @@ private:
     Json m_diagnostics = Json::object();
     std::optional<Json> m_remotePreview;
     QPointer<ProductFeedbackReview> m_review;
-    std::optional<FileChooserAnswer> m_pendingSave;
+    SaveFilePanel m_savePanel;
     QPointer<UILanguagePreference> m_language;
 };
 

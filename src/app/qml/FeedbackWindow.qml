@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Fernwhistle.App
 import Fernwhistle.Main
@@ -124,7 +123,7 @@ Window {
                     objectName: "feedbackExportButton"
                     text: window.texts.exportButton
                     enabled: !window.model.exporting
-                    onClicked: window.model.exportFeedback()
+                    onClicked: window.model.exportFeedback(window)
                 }
             }
             AppButton {
@@ -174,19 +173,6 @@ Window {
         }
     }
 
-    FileDialog {
-        id: saveDialog
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["ZIP (*.zip)"]
-        onAccepted: window.model.saveFileChosen(saveDialog.selectedFile)
-        onRejected: window.model.saveFileCancelled()
-    }
-    Connections {
-        target: window.model
-        function onSaveFileRequested(title: string, proposedFile: url) {
-            saveDialog.title = title
-            saveDialog.selectedFile = proposedFile
-            saveDialog.open()
-        }
-    }
+    // Where the desktop has no save dialog of its own.
+    SaveFileSheet { panel: window.model.savePanel }
 }

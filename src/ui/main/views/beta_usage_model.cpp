@@ -53,11 +53,8 @@ BetaUsageModel::BetaUsageModel(WhistleStore& store, UILanguagePreference& langua
     m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(60), true, [this] { Q_EMIT changed(); });
 }
 
-BetaUsageModel::~BetaUsageModel()
-{
-    if (m_pendingSave)
-        (*m_pendingSave)(std::nullopt);
-}
+// The save panel, a member, tells a waiting export that nothing was chosen.
+BetaUsageModel::~BetaUsageModel() = default;
 
 LockedBetaUsageStore* BetaUsageModel::usage() const
 {
@@ -166,7 +163,7 @@ void BetaUsageModel::refresh()
         record->refresh();
 }
 
-void BetaUsageModel::exportSummary()
+void BetaUsageModel::exportSummary(QWindow* from)
 {
     if (m_exporting || !hasSnapshot())
         return;
@@ -178,32 +175,11 @@ void BetaUsageModel::exportSummary()
         if (self && path && !path->isEmpty())
             self->startExport(*path);
     };
-    if (chooseSaveFile) {
-        chooseSaveFile(SaveFileRequest{title, proposed, {QStringLiteral("html")}}, std::move(answer));
-        return;
-    }
-    saveFileCancelled();
-    m_pendingSave = std::move(answer);
-    Q_EMIT saveFileRequested(
-        title, QUrl::fromLocalFile(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(proposed)));
-}
-
-void BetaUsageModel::saveFileChosen(const QUrl& file)
-{
-    if (!m_pendingSave)
-        return;
-    const FileChooserAnswer answer = std::move(*m_pendingSave);
-    m_pendingSave.reset();
-    answer(file.isLocalFile() ? std::optional<QString>(localPathFromUrl(file)) : std::nullopt);
-}
-
-void BetaUsageModel::saveFileCancelled()
-{
-    if (!m_pendingSave)
-        return;
-    const FileChooserAnswer answer = std::move(*m_pendingSave);
-    m_pendingSave.reset();
-    answer(std::nullopt);
+    const SaveFileRequest request{title, proposed, {QStringLiteral("html")}};
+    if (chooseSaveFile)
+        chooseSaveFile(request, std::move(answer));
+    else
+        m_savePanel.ask(request, std::move(answer), from);
 }
 
 void BetaUsageModel::startExport(const QString& destination)

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/save_file_chooser.h"
+#include "save_file_panel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +36,7 @@ class BetaUsageModel : public QObject {
     Q_PROPERTY(bool complete READ complete NOTIFY changed)
     Q_PROPERTY(bool exporting READ exporting NOTIFY changed)
     Q_PROPERTY(bool exportEnabled READ exportEnabled NOTIFY changed)
+    Q_PROPERTY(fw::SaveFilePanel* savePanel READ savePanel CONSTANT)
 public:
     BetaUsageModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
     ~BetaUsageModel() override;
@@ -55,19 +57,18 @@ public:
     Q_INVOKABLE void showSummary();
     // Takes in pending receipts and republishes the record.
     Q_INVOKABLE void refresh();
-    Q_INVOKABLE void exportSummary();
-    Q_INVOKABLE void saveFileChosen(const QUrl& file);
-    Q_INVOKABLE void saveFileCancelled();
+    // Opens the save panel over `from`, then writes the page where the
+    // student chose.
+    Q_INVOKABLE void exportSummary(QWindow* from = nullptr);
 
-    // The save panel; tests give a fixed answer. Left empty, the view's own
-    // dialog is asked through saveFileRequested.
+    // The save panel; tests give a fixed answer. Left empty, the desktop's
+    // dialog or the window's save sheet is asked through savePanel.
     SaveFileChooser chooseSaveFile;
+    SaveFilePanel* savePanel() { return &m_savePanel; }
 
 Q_SIGNALS:
     void changed();
     void summaryRequested();
-    // The proposed file is the proposed name in the documents folder.
-    void saveFileRequested(const QString& title, const QUrl& proposedFile);
 
 private:
     LockedBetaUsageStore* usage() const;
@@ -76,7 +77,7 @@ private:
     WhistleStore& m_store;
     bool m_exporting = false;
     QString m_exportMessage;
-    std::optional<FileChooserAnswer> m_pendingSave;
+    SaveFilePanel m_savePanel;
     std::unique_ptr<ClockTimer> m_minuteTimer;
 };
 

@@ -1,7 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Fernwhistle.Main
 
@@ -17,7 +15,7 @@ ColumnLayout {
         objectName: "betaExportButton"
         text: exporter.texts.exportButton
         enabled: exporter.usage.exportEnabled
-        onClicked: exporter.usage.exportSummary()
+        onClicked: exporter.usage.exportSummary(exporter.Window.window)
     }
     NoteLabel {
         objectName: "betaExportMessage"
@@ -25,19 +23,6 @@ ColumnLayout {
         font.pixelSize: 11
     }
 
-    FileDialog {
-        id: saveDialog
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["HTML (*.html)"]
-        onAccepted: exporter.usage.saveFileChosen(saveDialog.selectedFile)
-        onRejected: exporter.usage.saveFileCancelled()
-    }
-    Connections {
-        target: exporter.usage
-        function onSaveFileRequested(title: string, proposedFile: url) {
-            saveDialog.title = title
-            saveDialog.selectedFile = proposedFile
-            saveDialog.open()
-        }
-    }
+    // Where the desktop has no save dialog of its own.
+    SaveFileSheet { panel: exporter.usage.savePanel }
 }
