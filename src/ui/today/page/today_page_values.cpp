@@ -2,6 +2,7 @@
 
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
+#include "core/character_count.h"
 #include "core/time_texts.h"
 #include "ui/main/assessment_wording.h"
 #include "ui/main/selectors.h"
@@ -28,6 +29,21 @@ bool isTrue(const Json& document, std::string_view key)
     return value && value->is_boolean() && value->get<bool>();
 }
 
+// Longer than any title a course platform gives; a damaged or hostile
+// document's title is cut here so that no row lays out an unbounded text,
+// while the rows grow to show every line of a real one.
+constexpr int kShownTitleCharacters = 300;
+
+QString shownTitle(const QString& title)
+{
+    return textCutForDisplay(title, kShownTitleCharacters);
+}
+
+QString shownTitle(const Json& document)
+{
+    return shownTitle(stringValue(document, "title"));
+}
+
 QString dayText(const FusionTodayProjection& p, const TaskItem& task)
 {
     const auto due = p.dueDate(task);
@@ -51,7 +67,7 @@ QVariantMap focusValues(const FusionTodayProjection& p, const TodayStoreFlags& f
     const Json& data = task->data;
     const QString code = stringValue(data, "course_code");
     focus[QStringLiteral("taskId")] = task->id();
-    focus[QStringLiteral("title")] = stringValue(data, "title");
+    focus[QStringLiteral("title")] = shownTitle(data);
     focus[QStringLiteral("courseCode")] = code;
     focus[QStringLiteral("courseColor")] = courseTagColorIndex(code);
     focus[QStringLiteral("courseTitle")] = p.courseTitleForCode(code);
@@ -119,7 +135,7 @@ QVariantList dueNowValues(const FusionTodayProjection& p)
     QVariantList rows;
     for (const TaskItem& task : dueNowTasks(p)) {
         rows << QVariantMap{{QStringLiteral("id"), task.id()},
-                            {QStringLiteral("title"), stringValue(task.data, "title")},
+                            {QStringLiteral("title"), shownTitle(task.data)},
                             {QStringLiteral("badge"), dueBadgeText(task, p.now())},
                             {QStringLiteral("when"), dayText(p, task) + QStringLiteral(" · ") + p.dueTimeText(task)},
                             {QStringLiteral("button"), text(u"查看任务", u"View task")}};
@@ -147,7 +163,7 @@ QVariantMap upcomingValues(const FusionTodayProjection& p, const QList<UpcomingI
                             {QStringLiteral("day"), p.dayLabel(item.date)},
                             {QStringLiteral("time"), item.task ? p.dueTimeText(*item.task)
                                                                : p.formatDate(item.date, QStringLiteral("HH:mm"))},
-                            {QStringLiteral("title"), item.title},
+                            {QStringLiteral("title"), shownTitle(item.title)},
                             {QStringLiteral("course"), item.course},
                             {QStringLiteral("courseColor"), courseTagColorIndex(item.course)},
                             {QStringLiteral("kind"), kind}};
@@ -171,7 +187,7 @@ QVariantMap deadlineValues(const FusionTodayProjection& p, bool showAll)
     for (const TaskItem& task : lists.listed) {
         const QString code = stringValue(task.data, "course_code");
         rows << QVariantMap{{QStringLiteral("id"), task.id()},
-                            {QStringLiteral("title"), stringValue(task.data, "title")},
+                            {QStringLiteral("title"), shownTitle(task.data)},
                             {QStringLiteral("time"), p.dueTimeText(task)},
                             {QStringLiteral("day"), dayText(p, task)},
                             {QStringLiteral("course"), code},
@@ -233,7 +249,7 @@ QVariantMap timelineValues(const FusionTodayProjection& p)
             {QStringLiteral("id"), task.id()},
             {QStringLiteral("fraction"), std::clamp(timelineFraction(moment, range, calendar), 0.0, 1.0)},
             {QStringLiteral("label"), p.formatDate(moment, QStringLiteral("HH:mm")) + QStringLiteral(" · ")
-                                          + stringValue(task.data, "title")},
+                                          + shownTitle(task.data)},
             {QStringLiteral("lower"), deadlines.size() % 2 == 1}};
     }
     values[QStringLiteral("deadlines")] = deadlines;
@@ -290,7 +306,7 @@ QVariantMap examValues(const FusionTodayProjection& p)
         rows << QVariantMap{{QStringLiteral("index"), int(i)},
                             {QStringLiteral("day"), start ? p.formatDate(*start, QStringLiteral("M月d日"))
                                                           : text(u"待定", u"Unconfirmed")},
-                            {QStringLiteral("title"), stringValue(data, "title")},
+                            {QStringLiteral("title"), shownTitle(data)},
                             {QStringLiteral("course"), code},
                             {QStringLiteral("courseColor"), courseTagColorIndex(code)},
                             {QStringLiteral("detail"), examDetailText(data)}};
@@ -357,7 +373,7 @@ QVariantMap riskValues(const FusionTodayProjection& p, bool expanded)
             ? text(u"截止信息冲突 · 原始记录见详情", u"Conflicting deadline · original records in details")
             : text(u"日期、行动或个人适用性尚待确认", u"Date, action, or personal applicability unverified");
         tasks << QVariantMap{{QStringLiteral("id"), task.id()},
-                             {QStringLiteral("title"), stringValue(task.data, "title")},
+                             {QStringLiteral("title"), shownTitle(task.data)},
                              {QStringLiteral("line"), stringValue(task.data, "course_code") + QStringLiteral(" · ") + reason},
                              {QStringLiteral("button"), text(u"查看任务", u"View task")}};
     }
@@ -368,7 +384,7 @@ QVariantMap riskValues(const FusionTodayProjection& p, bool expanded)
         assessments << QVariantMap{
             {QStringLiteral("index"), int(p.assessments().indexOf(assessment))},
             {QStringLiteral("title"), stringValue(assessment.data, "course_code") + QStringLiteral(" · ")
-                                          + stringValue(assessment.data, "title")},
+                                          + shownTitle(assessment.data)},
             {QStringLiteral("button"), text(u"查看待确认事项", u"View unconfirmed item")}};
     }
     values[QStringLiteral("assessments")] = assessments;
@@ -404,7 +420,7 @@ QVariantMap assessmentSheetValues(const std::optional<AssessmentItem>& selected)
         return values;
     const Json& data = selected->data;
     const QString code = stringValue(data, "course_code");
-    values[QStringLiteral("title")] = stringValue(data, "title");
+    values[QStringLiteral("title")] = shownTitle(data);
     values[QStringLiteral("courseCode")] = code;
     values[QStringLiteral("courseColor")] = courseTagColorIndex(code);
     values[QStringLiteral("time")] = assessmentTimeText(data);

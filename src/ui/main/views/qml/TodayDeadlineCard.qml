@@ -20,6 +20,7 @@ ColumnLayout {
         delegate: Rectangle {
             id: row
             required property var modelData
+            objectName: "fusion-deadline-row-" + row.modelData.id
             Layout.fillWidth: true
             implicitHeight: rowContent.implicitHeight + 24
             radius: 10

@@ -8,6 +8,7 @@ Rectangle {
     id: row
     required property TodayPageModel model
     required property var entry
+    objectName: "fusion-due-now-row-" + row.entry.id
     implicitHeight: content.implicitHeight + 28
     radius: 10
     color: Qt.rgba(0.82, 0.24, 0.24, 0.025)
