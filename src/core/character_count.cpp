@@ -40,11 +40,4 @@ QString firstCharacters(const QString& text, int count)
     return text.left(end);
 }
 
-QString textCutForDisplay(const QString& text, int limit)
-{
-    if (fitsCharacterLimit(text, limit))
-        return text;
-    return firstCharacters(text, limit) + QStringLiteral("…");
-}
-
 } // namespace fw

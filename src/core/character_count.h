@@ -18,9 +18,4 @@ bool fitsCharacterLimit(const QString& text, qsizetype limit);
 // combined character or an emoji; the whole text when it has no more.
 QString firstCharacters(const QString& text, int count);
 
-// The text as a view shows it: whole when it has at most `limit`
-// characters, else its first `limit` characters and "…". Only what is laid
-// out is cut; the value itself stays whole wherever it is kept.
-QString textCutForDisplay(const QString& text, int limit);
-
 } // namespace fw

@@ -2,7 +2,7 @@
 
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
-#include "core/character_count.h"
+#include "core/display_text.h"
 #include "core/time_texts.h"
 #include "ui/main/assessment_wording.h"
 #include "ui/main/selectors.h"
@@ -36,7 +36,7 @@ constexpr int kShownTitleCharacters = 300;
 
 QString shownTitle(const QString& title)
 {
-    return textCutForDisplay(title, kShownTitleCharacters);
+    return displayText(title, kShownTitleCharacters);
 }
 
 QString shownTitle(const Json& document)

@@ -155,7 +155,7 @@ ColumnLayout {
         }
     }
 
-    GradeMappingReviewSheet {
+    GradeMappingReview {
         review: grades.model.review
     }
 }

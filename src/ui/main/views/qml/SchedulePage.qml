@@ -80,7 +80,7 @@ Item {
                     Layout.fillWidth: true
                     model: page.model
                 }
-                WeekGrid {
+                WeeklyTimetableGrid {
                     id: weekGrid
                     objectName: "weekGrid"
                     Layout.fillWidth: true
@@ -118,7 +118,7 @@ Item {
         }
     }
 
-    ScheduleReviewSheet {
+    ScheduleReview {
         model: page.model.review
     }
 }

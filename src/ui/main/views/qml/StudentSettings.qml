@@ -87,11 +87,11 @@ ColumnLayout {
             Layout.fillWidth: true
             enabled: settings.texts.sourcesEnabled
             title: settings.texts.sourcesDisclosure
-            SourceMap {
+            AcademicSourceMapView {
                 Layout.fillWidth: true
                 model: settings.model.sourceMap
             }
-            ExternalPlatforms {
+            ExternalPlatformSettings {
                 Layout.fillWidth: true
                 Layout.topMargin: 10
                 model: settings.model.externalPlatforms

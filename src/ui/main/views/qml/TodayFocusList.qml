@@ -16,7 +16,7 @@ ColumnLayout {
     SystemPalette { id: palette }
 
     NoteLabel { objectName: "todayCompletionError"; text: list.model.completionError; tone: "orange" }
-    TodayClasses {
+    TodayScheduleView {
         objectName: "todayClasses"
         Layout.fillWidth: true
         model: list.classes

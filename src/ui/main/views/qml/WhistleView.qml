@@ -106,7 +106,7 @@ Rectangle {
                         anchors.fill: parent
                         visible: root.view.todayPage.shown
                         wanted: visible
-                        page: "TodayPage.qml"
+                        page: "FusionTodayView.qml"
                         initialProperties: ({ model: root.view.todayPage, day: root.view.day })
                     }
                     PageLoader {
