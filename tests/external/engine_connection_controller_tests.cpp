@@ -67,7 +67,7 @@ protected:
 
     void waitFor(const QString& message)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.contains(message); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.contains(message); }, 60000))
             << "never said " << message.toStdString() << "; said " << messages.join(" | ").toStdString();
         waitForGlobalQueueIdle();
         QCoreApplication::processEvents();

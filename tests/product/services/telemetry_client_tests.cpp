@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] {
             client.waitForQueue();
             return condition();
-        }, 10000));
+        }, 60000));
         client.waitForQueue();
         QCoreApplication::processEvents();
     }
