@@ -2,6 +2,7 @@
 
 #include "external_grade_state.h"
 #include "external_session_vault.h"
+#include "official_launch_receipt.h"
 
 #include "core/write_gate.h"
 #include "platform/serial_queue.h"
@@ -11,13 +12,27 @@ namespace {
 
 const QString kReadOnly = QStringLiteral("只读浏览未开启数据写入。");
 
-// The saved sessions a disconnect retires: the replaced ones, then the
-// connection's own; empty names are nothing to delete.
-QStringList disconnectedCredentials(const Json& record)
+// The saved sessions of one connection: the replaced ones, its own, and
+// the session of its official launch.
+void appendSessions(QStringList& accounts, const Json& connection)
 {
-    QStringList accounts = stringArrayValue(record, "retired_credential_ids").value_or(QStringList());
-    accounts.append(stringValue(record, "credential_id"));
+    accounts.append(stringArrayValue(connection, "retired_credential_ids").value_or(QStringList()));
+    accounts.append(stringValue(connection, "credential_id"));
+    if (const std::optional<QString> launch = officialLaunchReceiptKey(connection))
+        accounts.append(*launch);
+}
+
+// The saved sessions a disconnect retires: those of the pressed connection,
+// then those of every course that shares its sign-in and goes with it;
+// empty names are nothing to delete, and each goes once.
+QStringList disconnectedCredentials(const Json& record, const JsonList& affected)
+{
+    QStringList accounts;
+    appendSessions(accounts, record);
+    for (const Json& connection : affected)
+        appendSessions(accounts, connection);
     accounts.removeAll(QString());
+    accounts.removeDuplicates();
     return accounts;
 }
 
@@ -123,7 +138,7 @@ void EngineConnectionController::runEngine(const Json& request, EngineSourceActi
 }
 
 void EngineConnectionController::finishPrepareDisconnect(bool ok, const QString& message, const Json& record,
-                                                         const JsonList&)
+                                                         const JsonList& affected)
 {
     say(message);
     if (!ok)
@@ -131,9 +146,10 @@ void EngineConnectionController::finishPrepareDisconnect(bool ok, const QString&
     // The saved sessions go before the engine forgets the connection, so a
     // session is never left behind for a connection the engine dropped.
     std::weak_ptr<bool> alive = m_alive;
-    runOnGlobalQueue([this, alive, record, remove = m_services.deleteVaultItem] {
+    runOnGlobalQueue([this, alive, record, accounts = disconnectedCredentials(record, affected),
+                      remove = m_services.deleteVaultItem] {
         bool removed = true;
-        for (const QString& account : disconnectedCredentials(record)) {
+        for (const QString& account : accounts) {
             try {
                 remove(account);
             } catch (...) {

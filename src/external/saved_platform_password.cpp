@@ -4,6 +4,7 @@
 #include "external_session_vault.h"
 
 #include "broker/credential_broker_protocol.h"
+#include "core/uuid_text.h"
 
 #include <QTextBoundaryFinder>
 
@@ -21,25 +22,6 @@ bool atMostCharacters(const QString& text, int limit)
     int count = 0;
     while (finder.toNextBoundary() != -1) {
         if (++count > limit)
-            return false;
-    }
-    return true;
-}
-
-bool isHex(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-}
-
-// The 8-4-4-4-12 hexadecimal form, in either case.
-bool isUuidText(const QString& text)
-{
-    if (text.size() != 36)
-        return false;
-    for (int i = 0; i < text.size(); ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != QLatin1Char('-') : !isHex(text[i]))
             return false;
     }
     return true;
@@ -74,7 +56,7 @@ bool hasPasswordConsent(const Json& record, const Json& connection)
 bool isPasswordCredentialId(const QString& text)
 {
     const QLatin1String prefix(kPasswordCredentialPrefix);
-    return text.startsWith(prefix) && isUuidText(text.mid(prefix.size()));
+    return text.startsWith(prefix) && isUUIDText(text.mid(prefix.size()));
 }
 
 Json readSavedPassword(const Json& connection)

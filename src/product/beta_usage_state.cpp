@@ -1,9 +1,10 @@
 #include "beta_usage_state.h"
 
 #include "core/academic_calendar.h"
+#include "core/regex_search.h"
+#include "core/uuid_text.h"
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <cmath>
@@ -116,13 +117,6 @@ QDateTime dateFromSeconds(double seconds)
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(seconds * 1000.0)), QTimeZone::utc());
 }
 
-bool isUUIDText(const QString& text)
-{
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    return uuid.match(text).hasMatch();
-}
-
 QString hashedSourceKey(const QString& sourceKey, const QString& salt)
 {
     const QByteArray bytes = salt.toUtf8() + QByteArray(1, '\0') + sourceKey.toUtf8();
@@ -131,8 +125,7 @@ QString hashedSourceKey(const QString& sourceKey, const QString& salt)
 
 QString sanitizedVersionLabel(const QString& text)
 {
-    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9._-]{1,32}$"));
-    return label.match(text).hasMatch() ? text : QStringLiteral("unknown");
+    return matchesWholeText(QStringLiteral("[A-Za-z0-9._-]{1,32}"), text) ? text : QStringLiteral("unknown");
 }
 
 BetaUsageState BetaUsageState::fresh(bool existingProfile, const QString& version, const QString& build)
@@ -314,10 +307,9 @@ void BetaUsageState::recordSyncResult(const QString& operationID, const QString&
 
 void BetaUsageState::recordCoverageIncident(const QString& sourceKey, const QString& reason, double at)
 {
-    static const QRegularExpression key(QStringLiteral("^[a-f0-9]{64}$"));
     if (windowEnd && at >= *windowEnd)
         return;
-    if (!key.match(sourceKey).hasMatch())
+    if (!matchesWholeText(QStringLiteral("[a-f0-9]{64}"), sourceKey))
         return;
     if (reason == QStringLiteral("resolved")) {
         resolveIncidents(sourceKey);

@@ -78,7 +78,6 @@ inline constexpr qsizetype kKeptCompletedOperations = 10000;
 double secondsSince1970(const QDateTime& date);
 QDateTime dateFromSeconds(double seconds);
 
-bool isUUIDText(const QString& text);
 // 64 lowercase hex digits: SHA-256 of salt, NUL, source key.
 QString hashedSourceKey(const QString& sourceKey, const QString& salt);
 // The label when it is 1 to 32 of A-Z, a-z, 0-9, ".", "_", "-"; else "unknown".

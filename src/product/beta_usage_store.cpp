@@ -2,6 +2,7 @@
 
 #include "platform/native_path.h"
 #include "core/academic_calendar.h"
+#include "core/uuid_text.h"
 #include "platform/bounded_file.h"
 #include "platform/exclusive_file_lock.h"
 #include "platform/secure_file.h"

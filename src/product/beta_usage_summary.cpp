@@ -2,9 +2,8 @@
 
 #include "core/academic_calendar.h"
 #include "core/bilingual_text.h"
+#include "core/regex_search.h"
 #include "core/ui_language_preference.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -65,8 +64,7 @@ int BetaUsageSummary::dayNumber() const
 
 QString BetaUsageSummary::participantText() const
 {
-    static const QRegularExpression pattern(QStringLiteral("^FW-BETA-[A-F0-9]{12}$"));
-    if (m_state.participantID && pattern.match(*m_state.participantID).hasMatch())
+    if (m_state.participantID && matchesWholeText(QStringLiteral("FW-BETA-[A-F0-9]{12}"), *m_state.participantID))
         return *m_state.participantID;
     return text(u"尚未开始", u"Not started");
 }
@@ -131,14 +129,17 @@ QString escapedHTMLText(const QString& text)
 
 QString betaSummaryHTML(const BetaUsageSummary& summary)
 {
-    static const QRegularExpression dayKey(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     const BetaUsageState& state = summary.state();
     const bool chinese = UILanguagePreference::shared().isChinese();
     QString rows;
     for (const BetaUsageSummaryRow& row : summary.rows())
         rows += QStringLiteral("<tr><th>") + escapedHTMLText(row.label) + QStringLiteral("</th><td>")
             + escapedHTMLText(row.value) + QStringLiteral("</td></tr>");
-    const QString startDay = state.startDay && dayKey.match(*state.startDay).hasMatch() ? *state.startDay : pending();
+    // ASCII digits only: ICU's \d would take any script's digits.
+    const QString startDay = state.startDay
+            && matchesWholeText(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}"), *state.startDay)
+        ? *state.startDay
+        : pending();
     QString page;
     page += QStringLiteral("<!doctype html><html lang=\"");
     page += chinese ? QStringLiteral("zh-CN") : QStringLiteral("en");

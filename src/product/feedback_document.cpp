@@ -2,6 +2,7 @@
 
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
+#include "core/regex_search.h"
 #include "core/store/whistle_store.h"
 #include "feedback_redaction.h"
 #include "platform/bundle.h"
@@ -11,7 +12,6 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
 
@@ -110,11 +110,11 @@ QString hourBucket(const QDateTime& date)
 
 Json feedbackSourceSummary(const Json& source, const QString& salt)
 {
-    static const QRegularExpression plainCode(QStringLiteral("^[A-Za-z0-9 ._-]{1,32}$"));
     const QString code = stringValue(source, "course_code");
     const QString platform = stringValue(source, "source");
     Json summary = Json::object();
-    summary["course"] = (plainCode.match(code).hasMatch() ? code : QStringLiteral("omitted")).toStdString();
+    const bool plainCode = matchesWholeText(QStringLiteral("[A-Za-z0-9 ._-]{1,32}"), code);
+    summary["course"] = (plainCode ? code : QStringLiteral("omitted")).toStdString();
     const QByteArray identity = (code + QLatin1Char('|') + platform + QLatin1Char('|') + stringValue(source, "source_id")).toUtf8();
     const QByteArray digest = QMessageAuthenticationCode::hash(identity, salt.toUtf8(), QCryptographicHash::Sha256);
     summary["source_reference"] = QString::fromLatin1(digest.left(12).toHex()).toStdString();

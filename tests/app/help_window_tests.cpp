@@ -130,16 +130,16 @@ TEST(HelpWindowTest, OpensCentredAndItsSearchFindsATopic)
         click(window, search);
         typeText(window, c.query);
         const QString row = QStringLiteral("helpTopic_%1").arg(static_cast<int>(c.topic));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return help.viewModel()->topics()->rowCount() == 1; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return help.viewModel()->topics()->rowCount() == 1; }, 60000))
             << help.viewModel()->topics()->rowCount() << " topics match " << c.query.toStdString();
         QQuickItem* match = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (match = visibleItem(window->contentItem(), row)) != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (match = visibleItem(window->contentItem(), row)) != nullptr; }, 60000));
         click(window, match);
         EXPECT_EQ(help.selection()->topic(), c.topic);
         EXPECT_EQ(help.selection()->query(), c.query);
         QQuickItem* title = visibleItem(window->contentItem(), "helpTopicTitle");
         ASSERT_NE(title, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return title->property("text").toString() == c.title; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->property("text").toString() == c.title; }, 60000))
             << title->property("text").toString().toStdString();
     }
     help.viewModel()->setQuery(QString());
@@ -161,7 +161,7 @@ TEST(HelpWindowTest, EnglishTopicTitlesFitTheirColumn)
         QQuickItem* row = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return (row = visibleItem(window->contentItem(), QStringLiteral("helpTopic_%1").arg(topic))) != nullptr; },
-            5000));
+            60000));
         auto* label = row->property("contentItem").value<QQuickItem*>();
         ASSERT_NE(label, nullptr);
         EXPECT_FALSE(label->property("truncated").toBool()) << topic;

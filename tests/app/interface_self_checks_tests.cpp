@@ -1,11 +1,13 @@
 // The launch flags' self-checks inside the process: which flags apply, and
 // the first-run connection check's poller on the fake clock (its time-out
 // after 91 polls of 0.5 s, against a check server the stand-in cannot reach,
-// and its pass with the background jobs installed and removed again).
+// and its pass with the background jobs installed and removed again). The
+// clock moves only once the stand-in engine, a real process, has answered.
 #include "first_run_fixture.h"
 
 #include "app/shell/interface_self_checks.h"
 #include "support/recording_agent_manager.h"
+#include "support/reload_retry.h"
 
 namespace fw {
 namespace {
@@ -65,7 +67,7 @@ protected:
     }
 
     // Advances the fake clock one poll at a time, letting the store's
-    // main-thread work run in between.
+    // main-thread work run in between. Only once the engine has answered.
     void poll(int times)
     {
         for (int i = 0; i < times; ++i) {
@@ -113,9 +115,19 @@ TEST_F(ConnectionCheckTest, AConnectedProjectWithItsJobsInstalledPassesAndRemove
     auto store = makeStore();
     FirstRunConnectionCheck check(*store, checkEnvironment(), recordingHooks());
     check.start();
+    // The connection runs the stand-in engine and installs the jobs: the
+    // clock stands still until both are done (moving only for a reload the
+    // store has armed), then one poll finds the project set up.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            poll(1);
+            fireArmedReloadRetry(clock);
+            return check.finished() || (!store->connecting() && !store->setupNeeded() && !store->scheduleBusy());
+        },
+        kWaitMs));
+    poll(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            fireArmedReloadRetry(clock);
             return check.finished();
         },
         kWaitMs));

@@ -10,6 +10,7 @@
 #include "core/ui_language_preference.h"
 #include "platform/secure_file.h"
 #include "support/recording_agent_manager.h"
+#include "support/reload_retry.h"
 #include "support/temp_project.h"
 #include "support/test_paths.h"
 
@@ -106,10 +107,11 @@ TEST_F(PrivateFilesTest, EveryFileAndFolderCreatedIsPrivate)
     // A sync from the app.
     std::optional<bool> synced;
     store->startEngineSync(false, false, QStringLiteral("app"), [&](bool ok) { synced = ok; });
-    // The reload after the sync may retry on the store's clock.
+    // The reload after the sync may retry on the store's clock, which moves
+    // for that retry only, never while the engine runs.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            clock.advance(std::chrono::milliseconds(500));
+            fireArmedReloadRetry(clock);
             return synced.has_value();
         },
         kWaitMs));

@@ -4,6 +4,8 @@
 // engine fails, the refusals, and where a reopened task goes back.
 #include "sync_fixture.h"
 
+#include "support/reload_retry.h"
+
 namespace fw::test {
 namespace {
 
@@ -116,15 +118,16 @@ protected:
     }
 
     // For saves that run side by side: a load that met the other save's
-    // write is retried half a second later on the store's clock.
+    // write is retried half a second later on the store's clock, which
+    // moves for that retry only, never while the engine saves.
     bool waitAdvancing(const std::shared_ptr<Outcome>& outcome)
     {
-        for (int round = 0; round < 1200 && !outcome->result; ++round) {
-            QTest::qWait(50);
-            clock.advance(500ms);
-        }
+        const bool answered = waitUntil([&] {
+            fireArmedReloadRetry(clock);
+            return outcome->result.has_value();
+        });
         settle();
-        return outcome->result.has_value();
+        return answered;
     }
 };
 

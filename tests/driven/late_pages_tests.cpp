@@ -6,6 +6,7 @@
 // with every page opened first, once with the pages opened only at the end.
 #include "support/document_damages.h"
 #include "support/driven_window.h"
+#include "support/reload_retry.h"
 
 #include <QDir>
 #include <QMap>
@@ -59,14 +60,15 @@ protected:
     }
 
     // Lets every sync and load the store started, and what follows from
-    // them, end.
+    // them, end; a load that met the sync's writes arms a retry on the
+    // clock, which moves for that retry only.
     void quiet()
     {
         do {
             waitUntil([&] { return !store->hasSyncProcess(); }, QStringLiteral("the store's own sync"));
             waitForIdle(*store);
             settle();
-        } while (store->loading() || store->hasSyncProcess());
+        } while (fireArmedReloadRetry(clock) || store->loading() || store->hasSyncProcess());
     }
 
     // Opens the window on the saved project in the other language,

@@ -5,6 +5,7 @@
 // nothing; the personal grade CSV import goes through the app's file
 // chooser; the check buttons ask the connection controller. Both languages.
 #include "support/driven_window.h"
+#include "support/reload_retry.h"
 
 #include "external/engine_connection_controller.h"
 
@@ -92,18 +93,13 @@ protected:
 
     // The engine's answers reload the documents; a load that saw the
     // registry change under it tries again half a second later on the
-    // store's (fake) clock, which moves on here only while no load runs.
+    // store's (fake) clock, which moves on here only for such a retry, never
+    // while the engine runs.
     void waitForReload(const std::function<bool()>& shown, const QString& what)
     {
-        int advanced = 0;
         waitUntil([&] {
-            if (shown())
-                return true;
-            if (!store->loading() && advanced < 3) {
-                clock.advance(std::chrono::milliseconds(600));
-                ++advanced;
-            }
-            return false;
+            fireArmedReloadRetry(clock);
+            return shown();
         }, what);
     }
 

@@ -3,7 +3,8 @@
 // collection notice is required the switch is disabled and the notice
 // button shows the notice sheet, whose answer turns collection on or off;
 // stop-and-clear empties the queue. Without a configured receiver the
-// section says nothing leaves the computer and offers no control.
+// section says nothing leaves the computer, offers no control and names no
+// retention period.
 #include "support/driven_window.h"
 #include "support/loopback_deployment.h"
 #include "support/loopback_http_server.h"
@@ -132,9 +133,11 @@ TEST_P(UsageStatistics, UnconfiguredReceiverOffersNoControl)
               text("接收服务尚未启用，当前不会外传。首次收集说明和设置开关会在启用后提供。",
                    "The receiving service is not enabled. Nothing is sent. A first collection notice and Settings "
                    "control will be available when enabled."));
+    // No receiver, so no retention period: nothing says "0 days".
     for (const char* control : {"telemetryToggle", "telemetryNoticeButton", "telemetryStopButton", "telemetryReceiver",
-                                "telemetryCounters"})
+                                "telemetryCounters", "telemetryRetention", "telemetryRetentionText"})
         EXPECT_FALSE(isShown(QString::fromLatin1(control))) << control;
+    EXPECT_TRUE(isShown("telemetryCollectionText"));
     ProductPrivacyWindow::shared().showUsageNoticeAlert(client.get(), window, nullptr);
     EXPECT_FALSE(ProductPrivacyWindow::shared().presenting());
 }

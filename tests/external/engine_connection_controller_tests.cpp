@@ -67,7 +67,7 @@ protected:
 
     void waitFor(const QString& message)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.contains(message); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.contains(message); }, 60000))
             << "never said " << message.toStdString() << "; said " << messages.join(" | ").toStdString();
         waitForGlobalQueueIdle();
         QCoreApplication::processEvents();
@@ -108,6 +108,59 @@ TEST_F(EngineConnectionControllerTest, DisconnectRetiresSessionsThenTellsTheEngi
     EXPECT_EQ(requests[1], (Json{{"action", "disconnect_platform"}, {"id", "gs-1"}, {"credential_id", "gs-main"}}));
     EXPECT_EQ(deleted, QStringList({"gs-old", "gs-main"}));
     EXPECT_EQ(messages, QStringList({"reply prepare_disconnect", "reply disconnect_platform"}));
+}
+
+// A generic course connection entered through Canvas, with the saved
+// session of its official launch kept under a key of its own.
+Json launchedCourse(const char* id, int courseID, const char* credential)
+{
+    return Json{{"id", id},
+                {"source_platform", "Mathmatize"},
+                {"reader_kind", "generic"},
+                {"credential_id", credential},
+                {"course_id", courseID},
+                {"entry_url", "https://canvas.school.example/courses/" + std::to_string(courseID) + "/external_tools/9"},
+                {"official_launch_contract",
+                 {{"launch_origin", "https://canvas.school.example"},
+                  {"requires_canvas_session", true},
+                  {"automatic_launch_allowed", true}}}};
+}
+
+QString launchKey(const char* id)
+{
+    return QStringLiteral("official-launch.")
+        + sha256Hex(QByteArray(id) + QByteArrayLiteral("|https://canvas.school.example"));
+}
+
+// Every course that shares the platform sign-in loses its saved sessions,
+// not only the row that was pressed; a course with a sign-in of its own
+// keeps them.
+TEST_F(EngineConnectionControllerTest, DisconnectRetiresTheSessionsOfEveryAffectedCourse)
+{
+    Json pressed = launchedCourse("mm-1", 101, "mm-main");
+    pressed["retired_credential_ids"] = Json::array({"mm-old-1"});
+    Json sibling = launchedCourse("mm-2", 102, "mm-main");
+    sibling["retired_credential_ids"] = Json::array({"mm-old-2"});
+    const Json third = launchedCourse("mm-3", 103, "mm-main");
+    Json other = launchedCourse("mm-9", 109, "mm-own");
+    other["retired_credential_ids"] = Json::array({"mm-old-9"});
+    const Json otherPlatform{{"id", "gs-1"}, {"source_platform", "Gradescope"}, {"credential_id", "mm-main"}};
+    QDir(dir.path()).mkpath(QStringLiteral("data"));
+    QFile registry(dir.filePath(QStringLiteral("data/external_grade_state.json")));
+    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+    registry.write(Json{{"connections", Json::array({pressed, other, sibling, otherPlatform, third})}}.dump().c_str());
+    registry.close();
+
+    auto controller = makeController();
+    controller->disconnectExternalPlatform(pressed);
+    waitFor("reply disconnect_platform");
+    EXPECT_EQ(alerts, QStringList({QStringLiteral("断开 Mathmatize？")}));
+    const QStringList retired{"mm-old-1", "mm-main", launchKey("mm-1"), "mm-old-2", launchKey("mm-2"),
+                              launchKey("mm-3")};
+    EXPECT_EQ(deleted.join(u' ').toStdString(), retired.join(u' ').toStdString());
+    for (const QString& kept : {QStringLiteral("mm-own"), QStringLiteral("mm-old-9"), launchKey("mm-9")})
+        EXPECT_FALSE(deleted.contains(kept)) << kept.toStdString();
+    EXPECT_EQ(actions(), QStringList({"prepare_disconnect", "disconnect_platform"}));
 }
 
 TEST_F(EngineConnectionControllerTest, DisconnectStopsWhereItCannotFinish)

@@ -1,5 +1,6 @@
 #include "requirements/analysis/native_date_rows.h"
 #include "requirements/analysis/requirement_document_basics.h"
+#include "core/store/store_services.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,11 @@ TEST(ReviewInputReadPaths, ReceiptsThenTheIdentitiesFile)
     EXPECT_TRUE(reviewInputReadPaths(Json::object()).isEmpty());
 }
 
+// The store's documents and the requirement library's come from one place:
+// a program that uses both links.
 TEST(IncompleteRequirementDocument, AssertsNothing)
 {
+    EXPECT_EQ(requirementsOffDocument()["status"], "OFF");
     EXPECT_EQ(incompleteRequirementDocument(QStringLiteral("ISOLATED_INPUT_UNAVAILABLE")),
               Json::parse(R"({"status":"INCOMPLETE","items":[],"gaps":[{"state":"ISOLATED_INPUT_UNAVAILABLE"}],
                   "formal_task_permission":false,"cannot_assert_all_clear":true})"));

@@ -62,6 +62,7 @@ TEST(TableRowDates, RefusesSelectionsThatDoNotProveOneRow)
         {shortRow, shortRow, QStringLiteral("3")},
         {noHeader, noHeader, QStringLiteral("3")},
         {labsTable, labsTable, QStringLiteral("3a")},
+        {labsTable, labsTable, QStringLiteral("3\n")},
         {labsTable, labsTable, QString()},
         // The excerpt must hold the row's line, and every date cell of it.
         {labsTable, QStringLiteral("| 5 | Lab 5 | Sep 15 | Sep 22 |"), QStringLiteral("3")},

@@ -1,5 +1,7 @@
 #include "fake_clock.h"
 
+#include <algorithm>
+
 namespace fw::test {
 
 struct FakeClock::Entry {
@@ -123,6 +125,20 @@ int FakeClock::activeTimerCount() const
 {
     const std::lock_guard lock(m_timers->mutex);
     return static_cast<int>(m_timers->entries.size());
+}
+
+std::optional<std::chrono::milliseconds> FakeClock::untilOneShot(std::chrono::milliseconds interval) const
+{
+    const QDateTime current = now();
+    const std::lock_guard lock(m_timers->mutex);
+    std::optional<QDateTime> earliest;
+    for (const auto& [id, entry] : m_timers->entries) {
+        if (!entry->repeating && entry->interval == interval && (!earliest || entry->due < *earliest))
+            earliest = entry->due;
+    }
+    if (!earliest)
+        return std::nullopt;
+    return std::chrono::milliseconds(std::max<qint64>(0, current.msecsTo(*earliest)));
 }
 
 } // namespace fw::test

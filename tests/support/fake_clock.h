@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace fw::test {
 
@@ -27,6 +28,9 @@ public:
     void setTimeZone(const QTimeZone& zone);
     void advance(std::chrono::milliseconds by);
     int activeTimerCount() const;
+    // The time until the earliest armed one-shot timer of this interval is
+    // due (zero when it is due now); nothing when none is armed.
+    std::optional<std::chrono::milliseconds> untilOneShot(std::chrono::milliseconds interval) const;
 
     // Installs itself as Clock::current() for its lifetime.
     void install();

@@ -13,12 +13,4 @@ QStringList reviewInputReadPaths(const Json& profile)
     return paths;
 }
 
-Json incompleteRequirementDocument(const QString& state)
-{
-    Json gaps = Json::array();
-    gaps.push_back(Json{{"state", state.toStdString()}});
-    return Json{{"status", "INCOMPLETE"}, {"items", Json::array()}, {"gaps", gaps},
-                {"formal_task_permission", false}, {"cannot_assert_all_clear", true}};
-}
-
 } // namespace fw

@@ -126,7 +126,7 @@ Json tableColumnDateRecord(const QString& role, const QString& column, const QSt
 
 ReadResult<JsonList> tableRowDateRecords(const QString& savedText, const QString& excerpt, const QString& rowLabel)
 {
-    if (rowLabel.isEmpty() || !matchesPattern(QStringLiteral("^[0-9]+$"), rowLabel))
+    if (rowLabel.isEmpty() || !matchesWholeText(QStringLiteral("[0-9]+"), rowLabel))
         return corruptFileReadError();
     // The selection must really cover the row it names.
     if (!matchesPattern(QStringLiteral("(?m)^\\s*\\|\\s*") + rowLabel + QStringLiteral("\\s*\\|"), excerpt))

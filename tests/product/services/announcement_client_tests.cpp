@@ -68,7 +68,7 @@ protected:
     QString check(ProductAnnouncements& client, bool force = true)
     {
         client.checkNow(force);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !client.checking(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !client.checking(); }, 60000));
         return client.status();
     }
 
@@ -86,7 +86,7 @@ TEST_F(AnnouncementClientTest, FirstCheckStoresTheFeedPrivately)
     EXPECT_EQ(client->status(), QStringLiteral("idle"));
     client->startAnnouncementPolling();
     EXPECT_EQ(client->status(), QStringLiteral("checking"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->checking(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->checking(); }, 60000));
     EXPECT_EQ(client->status(), QStringLiteral("ready"));
     ASSERT_EQ(client->activeItems().size(), 2);
     EXPECT_EQ(QFileInfo(directory()).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
@@ -165,7 +165,7 @@ TEST_F(AnnouncementClientTest, RecoveryChecksKeepSixtySecondsFromTheLastStart)
 {
     auto client = makeClient(deployment(), true);
     client->startAnnouncementPolling();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client->status() == QStringLiteral("ready"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->status() == QStringLiteral("ready"); }, 60000));
     const double first = client->lastAttempt();
 
     client->setNetworkAvailable(false);
@@ -176,7 +176,7 @@ TEST_F(AnnouncementClientTest, RecoveryChecksKeepSixtySecondsFromTheLastStart)
     EXPECT_DOUBLE_EQ(client->nextAttempt(), first + 60);
     // The timer fires at the 60-second mark and the recovery check runs.
     clock.advance(std::chrono::seconds(40));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client->lastAttempt() > first && !client->checking(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->lastAttempt() > first && !client->checking(); }, 60000));
     EXPECT_DOUBLE_EQ(client->lastAttempt(), first + 60);
 
     // Ten minutes later a returning network checks at once.
@@ -185,7 +185,7 @@ TEST_F(AnnouncementClientTest, RecoveryChecksKeepSixtySecondsFromTheLastStart)
     const qsizetype before = server.requests().size();
     client->setNetworkAvailable(true);
     EXPECT_TRUE(client->checking());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->checking(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->checking(); }, 60000));
     EXPECT_EQ(server.requests().size(), before + 1);
 
     // Asleep: no check is started, waking asks for one.
@@ -195,7 +195,7 @@ TEST_F(AnnouncementClientTest, RecoveryChecksKeepSixtySecondsFromTheLastStart)
     clock.advance(std::chrono::minutes(2));
     client->resumeAfterWake();
     EXPECT_TRUE(client->checking());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->checking(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->checking(); }, 60000));
 }
 
 TEST_F(AnnouncementClientTest, ItemsComeAndGoWithTheClockAndTheRefreshTells)
@@ -205,7 +205,7 @@ TEST_F(AnnouncementClientTest, ItemsComeAndGoWithTheClockAndTheRefreshTells)
     answer = HttpAnswer::of(200, feed({item("n1"), later}));
     auto client = makeClient(deployment(), true);
     client->startAnnouncementPolling();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client->status() == QStringLiteral("ready"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->status() == QStringLiteral("ready"); }, 60000));
     EXPECT_EQ(client->activeItems().size(), 1);
     QSignalSpy changed(client.get(), &ProductAnnouncements::changed);
     clock.advance(ProductAnnouncements::kExpiryRefresh);

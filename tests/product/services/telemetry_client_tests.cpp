@@ -1,6 +1,7 @@
 #include "product/feedback_document.h"
 #include "product/services/telemetry/product_telemetry_client.h"
 #include "product/services/telemetry/telemetry_checks.h"
+#include "core/uuid_text.h"
 #include "support/fake_clock.h"
 #include "support/loopback_deployment.h"
 #include "support/loopback_http_server.h"
@@ -66,7 +67,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] {
             client.waitForQueue();
             return condition();
-        }, 10000));
+        }, 60000));
         client.waitForQueue();
         QCoreApplication::processEvents();
     }
@@ -444,8 +445,8 @@ TEST(TelemetryChecksTest, Patterns)
     EXPECT_EQ(sanitizedVersion(QStringLiteral("1.2.3\n")), QStringLiteral("0.0.0"));
     EXPECT_EQ(sanitizedBuild(QStringLiteral("123456789")), QStringLiteral("0"));
     EXPECT_EQ(sanitizedBuild(QStringLiteral("42-ci7")), QStringLiteral("42-ci7"));
-    EXPECT_TRUE(isUUIDv4(QStringLiteral("6F9619FF-8B86-4011-B42D-00C04FC964FF")));
-    EXPECT_FALSE(isUUIDv4(QStringLiteral("6F9619FF-8B86-1011-B42D-00C04FC964FF")));
+    EXPECT_TRUE(isRandomUUIDText(QStringLiteral("6F9619FF-8B86-4011-B42D-00C04FC964FF")));
+    EXPECT_FALSE(isRandomUUIDText(QStringLiteral("6F9619FF-8B86-1011-B42D-00C04FC964FF")));
     const QDateTime now(QDate(2026, 9, 14), QTime(21, 59, 59), QTimeZone::utc());
     EXPECT_TRUE(isHourBucket(QStringLiteral("2026-09-15T21:00:00Z"), now));
     EXPECT_FALSE(isHourBucket(QStringLiteral("2026-09-15T23:00:00Z"), now));

@@ -1,5 +1,6 @@
 #include "product/services/telemetry/product_telemetry_client.h"
 
+#include "core/uuid_text.h"
 #include "platform/bounded_file.h"
 #include "platform/secure_file.h"
 #include "product/feedback_document.h"
@@ -78,7 +79,7 @@ ProductTelemetryClient::ProductTelemetryClient(QString directory, ProductDeploym
     m_state.feedback.removeIf([&](const ReviewedProductFeedback& item) {
         return !isValidFeedback(item, m_redaction(item.message), now);
     });
-    if (m_state.installationID && !isUUIDv4(*m_state.installationID)) {
+    if (m_state.installationID && !isRandomUUIDText(*m_state.installationID)) {
         m_state.installationID.reset();
         m_state.firstLaunchRecorded = false;
     }

@@ -3,6 +3,7 @@
 #include "core/character_count.h"
 #include "core/iso8601.h"
 #include "core/regex_search.h"
+#include "core/uuid_text.h"
 
 #include <QUuid>
 
@@ -18,12 +19,6 @@ QString sanitizedVersion(const QString& text)
 QString sanitizedBuild(const QString& text)
 {
     return matchesWholeText(QStringLiteral("[0-9]{1,8}(?:-[a-z0-9]{1,16})?"), text) ? text : QStringLiteral("0");
-}
-
-bool isUUIDv4(const QString& text)
-{
-    return matchesWholeText(
-        QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-4[0-9a-fA-F]{3}-[89abAB][0-9a-fA-F]{3}-[0-9a-fA-F]{12}"), text);
 }
 
 bool isHourBucket(const QString& text, const QDateTime& now)
@@ -44,7 +39,7 @@ QString newLowercaseUUID()
 
 bool isValidEvent(const ProductEvent& event, const QDateTime& now)
 {
-    if (!isUUIDv4(event.event_id) || !isUUIDv4(event.installation_id))
+    if (!isRandomUUIDText(event.event_id) || !isRandomUUIDText(event.installation_id))
         return false;
     if (sanitizedVersion(event.app_version) != event.app_version || sanitizedBuild(event.app_build) != event.app_build)
         return false;
@@ -66,7 +61,7 @@ bool isValidEvent(const ProductEvent& event, const QDateTime& now)
 
 bool isValidFeedback(const ReviewedProductFeedback& feedback, const QString& redacted, const QDateTime& now)
 {
-    return feedback.schema == 1 && feedback.reviewed && isUUIDv4(feedback.feedback_id)
+    return feedback.schema == 1 && feedback.reviewed && isRandomUUIDText(feedback.feedback_id)
         && isHourBucket(feedback.occurred_at, now) && outgoingFeedbackCategories().contains(feedback.category)
         && !feedback.message.isEmpty() && firstCharacters(feedback.message, 2000) == feedback.message
         && feedback.message == redacted && sanitizedVersion(feedback.app_version) == feedback.app_version

@@ -14,7 +14,6 @@ namespace fw {
 QString sanitizedVersion(const QString& text);
 // "42" or "42-ci7"; anything else becomes "0".
 QString sanitizedBuild(const QString& text);
-bool isUUIDv4(const QString& text);
 // A UTC hour ("2026-09-14T09:00:00Z") at most a day ahead of now and at
 // most 30 days before it.
 bool isHourBucket(const QString& text, const QDateTime& now);

@@ -71,8 +71,10 @@ ColumnLayout {
         text: section.model.collectionText
         font.pixelSize: Theme.smallSize
     }
+    // The retention period is the receiver's: without one there is none.
     NoteLabel {
         objectName: "telemetryRetentionText"
+        visible: section.model.configured
         text: section.model.retentionText
         font.pixelSize: Theme.smallSize
     }
