@@ -29,7 +29,7 @@ constexpr qsizetype kLargestCompletedOperations = 40'000;
 
 ReadError readError(int code, const QString& description)
 {
-    return ReadError{fileReadErrorDomain, code, description};
+    return ReadError{fileReadErrorDomain, code, description, QString()};
 }
 
 QMutex& listenerMutex()

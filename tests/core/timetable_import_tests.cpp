@@ -49,7 +49,7 @@ protected:
         s.readScheduleFile = [this](const QString&, int mode) -> ReadResult<JsonList> {
             modes.append(mode);
             if (readings.isEmpty())
-                return ReadError{QStringLiteral("test"), 1, QStringLiteral("no reading")};
+                return ReadError{QStringLiteral("test"), 1, QStringLiteral("no reading"), QString()};
             return readings.takeFirst();
         };
         s.chooseFile = [this](const FileChooserRequest& request, const FileChooserAnswer& answer) {

@@ -170,7 +170,7 @@ bool followsReportRules(const CoverageDiagnosticDetail& detail)
 
 ReadError CoverageDiagnosticError::unavailable()
 {
-    return ReadError{kErrorDomain, 1, QStringLiteral("unavailable")};
+    return ReadError{kErrorDomain, 1, QStringLiteral("unavailable"), QString()};
 }
 
 bool CoverageDiagnosticError::isUnavailable(const ReadError& error)
