@@ -10,11 +10,14 @@
 # plain build would fail later, elsewhere, or not at all. Slow (several times
 # the plain build's time per test); not part of CI. Set SANITIZE_TARGETS to
 # build only some test binaries (the program and the stand-in are always
-# built, since tests run them).
+# built, since tests run them). On a shared machine, SANITIZE_BUILD_JOBS caps
+# the build's parallel jobs (every core by default) and SANITIZE_JOBS the
+# tests run at once (2 by default).
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${FERNWHISTLE_SANITIZE_DIR:-$ROOT/build-asan}"
 PATTERN="${1:-.}"
+BUILD_JOBS="${SANITIZE_BUILD_JOBS:-$(nproc)}"
 REPEAT="${2:-1}"
 
 if [ ! -f "$BUILD/build.ninja" ]; then
@@ -25,9 +28,9 @@ if [ ! -f "$BUILD/build.ninja" ]; then
 fi
 if [ -n "${SANITIZE_TARGETS:-}" ]; then
   # shellcheck disable=SC2086
-  cmake --build "$BUILD" --parallel "$(nproc)" --target Fernwhistle fernwhistle_engine_standin $SANITIZE_TARGETS
+  cmake --build "$BUILD" --parallel "$BUILD_JOBS" --target Fernwhistle fernwhistle_engine_standin $SANITIZE_TARGETS
 else
-  cmake --build "$BUILD" --parallel "$(nproc)"
+  cmake --build "$BUILD" --parallel "$BUILD_JOBS"
 fi
 
 # Leaks are not what these runs look for, and Qt's, ICU's and fontconfig's
