@@ -99,11 +99,14 @@ TEST_P(SourcesSettings, ExternalPlatformRowsAndTheirViewButton)
     waitUntil([&] { return isShown("externalPlatform-0"); }, "the external platforms");
     EXPECT_TRUE(windowText().contains(text("外部任务与成绩平台", "External task and grade platforms")));
     // The demo's platforms: each row has its state line and read counts.
+    // The list sizes itself to its rows as they are made, which on a busy
+    // machine takes a few frames after the first row shows.
+    waitUntil([&] {
+        const QString all = windowText();
+        return all.contains(text("需要重新登录", "Sign in again")) && all.contains(text("已检测 ", "Detected "));
+    }, "every demo platform's state line and read counts");
     QList<QQuickItem*> rows = findShownWithPrefix(QStringLiteral("externalConnection-"));
     ASSERT_FALSE(rows.isEmpty());
-    const QString all = windowText();
-    EXPECT_TRUE(all.contains(text("需要重新登录", "Sign in again"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(text("已检测 ", "Detected "))) << all.toStdString();
     // "View" opens the platform page in the browser.
     QQuickItem* view = nullptr;
     for (QQuickItem* button : findShownWithPrefix(QStringLiteral("externalButton-"))) {
