@@ -23,23 +23,8 @@
 namespace fw::test {
 namespace {
 
-enum class Way { Mouse, Keyboard, ScreenReaderToggle, ScreenReaderPress };
-constexpr Way kWays[] = {Way::Mouse, Way::Keyboard, Way::ScreenReaderToggle, Way::ScreenReaderPress};
-
-std::string wayName(Way way)
-{
-    switch (way) {
-    case Way::Mouse:
-        return "by the mouse";
-    case Way::Keyboard:
-        return "by Space";
-    case Way::ScreenReaderToggle:
-        return "by a screen reader's toggle";
-    case Way::ScreenReaderPress:
-        return "by a screen reader's press";
-    }
-    return {};
-}
+constexpr ControlInput kInputs[] = {ControlInput::Mouse, ControlInput::Space, ControlInput::ScreenReaderToggle,
+                                     ControlInput::ScreenReaderPress};
 
 class ControlActions : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
 protected:
@@ -49,25 +34,6 @@ protected:
         ProductTelemetryClient::setCurrent(nullptr);
         FeedbackReceiver::setCurrent(nullptr);
         client.reset();
-    }
-
-    void operate(QQuickItem* control, Way way)
-    {
-        switch (way) {
-        case Way::Mouse:
-            click(control);
-            break;
-        case Way::Keyboard:
-            control->forceActiveFocus(Qt::TabFocusReason);
-            pressKey(Qt::Key_Space, Qt::NoModifier, control->window());
-            break;
-        case Way::ScreenReaderToggle:
-            accessibleAction(control, QAccessibleActionInterface::toggleAction());
-            break;
-        case Way::ScreenReaderPress:
-            accessibleAction(control, QAccessibleActionInterface::pressAction());
-            break;
-        }
     }
 
     // Every way at a disabled control: the mouse at its centre, Space with
@@ -93,19 +59,6 @@ protected:
         waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
     }
 
-    QQuickWindow* openFeedback()
-    {
-        click("sidebarRow-settings");
-        click("settingsFeedbackButton");
-        waitUntil([] { return FernwhistleFeedback::shared().window() && FernwhistleFeedback::shared().window()->isVisible(); },
-                  "the feedback window");
-        QQuickWindow* feedback = FernwhistleFeedback::shared().window();
-        feedback->requestActivate();
-        if (!QTest::qWaitForWindowActive(feedback, 60000))
-            throw DrivenFailure("the feedback window never became active");
-        return feedback;
-    }
-
     QVariantMap focusValues() { return parts.mainView->todayPage()->page().value(QStringLiteral("focus")).toMap(); }
 
     LoopbackHttpServer server;
@@ -125,14 +78,14 @@ TEST_P(ControlActions, TheUsageStatisticsSwitchTurnsCollectionOnAndOff)
     QQuickItem* toggle = find("telemetryToggle");
     ASSERT_TRUE(client->status().enabled);
     bool on = true;
-    for (Way way : kWays) {
+    for (ControlInput way : kInputs) {
         operate(toggle, way);
         on = !on;
         waitUntil([&] { return client->status().enabled == on; },
-                  QString::fromStdString("collection switched " + wayName(way)));
+                  QString::fromStdString("collection switched " + inputName(way)));
         settle();
-        EXPECT_EQ(toggle->property("checked").toBool(), on) << wayName(way);
-        EXPECT_EQ(isShown("telemetryStopButton"), on) << wayName(way);
+        EXPECT_EQ(toggle->property("checked").toBool(), on) << inputName(way);
+        EXPECT_EQ(isShown("telemetryStopButton"), on) << inputName(way);
     }
 }
 
@@ -151,19 +104,19 @@ TEST_P(ControlActions, TheBackgroundSyncSwitchInstallsAndRemovesTheAgents)
     openSettings();
     QQuickItem* toggle = find("backgroundSyncToggle");
     std::size_t operated = 0;
-    for (Way way : kWays) {
+    for (ControlInput way : kInputs) {
         waitUntil([&] { return toggle->isEnabled(); }, "the switch enabled");
         // The switch asks for the opposite of what it shows, then shows
         // what the service manager reports (here: no job ever loads).
         const bool shown = toggle->property("checked").toBool();
-        ASSERT_EQ(shown, store->automaticEnabled()) << wayName(way);
+        ASSERT_EQ(shown, store->automaticEnabled()) << inputName(way);
         operate(toggle, way);
         ++operated;
         waitUntil([&] { return installed().size() >= operated && !store->scheduleBusy(); },
-                  QString::fromStdString("the agents switched " + wayName(way)));
+                  QString::fromStdString("the agents switched " + inputName(way)));
         settle();
-        EXPECT_EQ(installed().back(), !shown) << wayName(way);
-        EXPECT_EQ(toggle->property("checked").toBool(), store->automaticEnabled()) << wayName(way);
+        EXPECT_EQ(installed().back(), !shown) << inputName(way);
+        EXPECT_EQ(toggle->property("checked").toBool(), store->automaticEnabled()) << inputName(way);
     }
     // The switch following the store's answer never asked again.
     EXPECT_EQ(installed().size(), operated);
@@ -177,13 +130,13 @@ TEST_P(ControlActions, TheDiagnosticsBoxDecidesWhatTheBundleHolds)
     QQuickWindow* feedback = openFeedback();
     QQuickItem* box = find("feedbackIncludeDiagnostics", feedback);
     bool on = false;
-    for (Way way : kWays) {
+    for (ControlInput way : kInputs) {
         operate(box, way);
         on = !on;
         settle();
-        EXPECT_EQ(model->includeDiagnostics(), on) << wayName(way);
-        EXPECT_EQ(model->feedbackDocument().contains("diagnostics"), on) << wayName(way);
-        EXPECT_EQ(box->property("checked").toBool(), on) << wayName(way);
+        EXPECT_EQ(model->includeDiagnostics(), on) << inputName(way);
+        EXPECT_EQ(model->feedbackDocument().contains("diagnostics"), on) << inputName(way);
+        EXPECT_EQ(box->property("checked").toBool(), on) << inputName(way);
     }
     model->setIncludeDiagnostics(false);
 }
@@ -193,7 +146,7 @@ TEST_P(ControlActions, MarkCompleteMarksTheNextDeadline)
     useStoreScenario();
     openSyncedWindow(GetParam());
     std::size_t operated = 0;
-    for (Way way : kWays) {
+    for (ControlInput way : kInputs) {
         QQuickItem* box = find("fusion-mark-complete");
         waitUntil([&] { return box->isEnabled(); }, "the box enabled");
         ASSERT_FALSE(box->property("checked").toBool());
@@ -205,16 +158,16 @@ TEST_P(ControlActions, MarkCompleteMarksTheNextDeadline)
         operate(box, way);
         ++operated;
         waitUntil([&] { return loggedRequests(QStringLiteral("completion-action")).size() >= operated; },
-                  QString::fromStdString("the mark asked for " + wayName(way)));
+                  QString::fromStdString("the mark asked for " + inputName(way)));
         waitUntil([&] { return !store->completionSaving().contains(identity) && !store->loading(); }, "the mark saved");
         settle();
         const Json request = loggedRequests(QStringLiteral("completion-action")).back();
-        EXPECT_EQ(stringValue(request, "identity"), identity) << wayName(way);
-        EXPECT_EQ(stringValue(request, "action"), "complete") << wayName(way);
+        EXPECT_EQ(stringValue(request, "identity"), identity) << inputName(way);
+        EXPECT_EQ(stringValue(request, "action"), "complete") << inputName(way);
         // The marked task leaves the header for the next deadline.
         waitUntil([&] { return focusValues().value(QStringLiteral("taskId")).toString() != taskId; },
                   "the next deadline in the header");
-        EXPECT_FALSE(isShown("fusion-task-" + taskId)) << wayName(way);
+        EXPECT_FALSE(isShown("fusion-task-" + taskId)) << inputName(way);
     }
     EXPECT_EQ(loggedRequests(QStringLiteral("completion-action")).size(), operated);
 }

@@ -92,19 +92,6 @@ protected:
         return *record;
     }
 
-    QQuickWindow* openFeedback()
-    {
-        click("sidebarRow-settings");
-        click("settingsFeedbackButton");
-        waitUntil([] { return FernwhistleFeedback::shared().window() && FernwhistleFeedback::shared().window()->isVisible(); },
-                  "the feedback window");
-        QQuickWindow* feedback = FernwhistleFeedback::shared().window();
-        feedback->requestActivate();
-        if (!QTest::qWaitForWindowActive(feedback, 60000))
-            throw DrivenFailure("the feedback window never became active");
-        return feedback;
-    }
-
     static void expectNoSecrets(const QString& text, const std::string& where)
     {
         for (const QString& secret : {kToken, kPassword, kEmail, QStringLiteral("hunter2")})

@@ -11,32 +11,16 @@
 namespace fw::test {
 namespace {
 
-enum class Way { Mouse, Keyboard, ScreenReader };
-constexpr Way kWays[] = {Way::Mouse, Way::Keyboard, Way::ScreenReader};
-const char* wayName(Way way)
-{
-    return way == Way::Mouse ? "by the mouse" : way == Way::Keyboard ? "by Space" : "by a screen reader's press";
-}
+constexpr ControlInput kInputs[] = {ControlInput::Mouse, ControlInput::Space, ControlInput::ScreenReaderPress};
 
 class TodayModeControl : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
 protected:
     TodayPageModel& today() { return *parts.mainView->todayPage(); }
     bool detailed() { return today().editor().value(QStringLiteral("isDetailed")).toBool(); }
 
-    void operate(QQuickItem* control, Way way)
+    void operate(QQuickItem* control, ControlInput input)
     {
-        switch (way) {
-        case Way::Mouse:
-            click(control);
-            break;
-        case Way::Keyboard:
-            control->forceActiveFocus(Qt::TabFocusReason);
-            pressKey(Qt::Key_Space);
-            break;
-        case Way::ScreenReader:
-            accessibleAction(control, QAccessibleActionInterface::pressAction());
-            break;
-        }
+        DrivenWindowTest::operate(control, input);
         settle();
     }
 
@@ -50,11 +34,11 @@ protected:
             QQuickItem* chosen = startDetailed ? full : simple;
             QQuickItem* other = startDetailed ? simple : full;
             ASSERT_EQ(detailed(), startDetailed) << where;
-            for (Way way : kWays) {
+            for (ControlInput way : kInputs) {
                 operate(chosen, way);
-                EXPECT_EQ(detailed(), startDetailed) << where << ", the chosen mode " << wayName(way);
-                EXPECT_TRUE(chosen->property("checked").toBool()) << where << ", the chosen mode " << wayName(way);
-                EXPECT_FALSE(other->property("checked").toBool()) << where << ", the chosen mode " << wayName(way);
+                EXPECT_EQ(detailed(), startDetailed) << where << ", the chosen mode " << inputName(way);
+                EXPECT_TRUE(chosen->property("checked").toBool()) << where << ", the chosen mode " << inputName(way);
+                EXPECT_FALSE(other->property("checked").toBool()) << where << ", the chosen mode " << inputName(way);
             }
             click(other);
             waitUntil([&] { return detailed() != startDetailed; }, "the other mode");

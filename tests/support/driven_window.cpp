@@ -10,6 +10,7 @@
 
 #include <QtQuickTest/quicktest.h>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -367,6 +368,53 @@ void DrivenWindowTest::accessibleAction(QQuickItem* item, const QString& action)
         throw DrivenFailure("no accessible actions on " + describe(item).toStdString());
     face->actionInterface()->doAction(action);
     QCoreApplication::processEvents();
+}
+
+void DrivenWindowTest::operate(QQuickItem* control, ControlInput input)
+{
+    switch (input) {
+    case ControlInput::Mouse:
+        click(control);
+        break;
+    case ControlInput::Space:
+        control->forceActiveFocus(Qt::TabFocusReason);
+        pressKey(Qt::Key_Space, Qt::NoModifier, control->window());
+        break;
+    case ControlInput::ScreenReaderToggle:
+        accessibleAction(control, QAccessibleActionInterface::toggleAction());
+        break;
+    case ControlInput::ScreenReaderPress:
+        accessibleAction(control, QAccessibleActionInterface::pressAction());
+        break;
+    }
+}
+
+std::string inputName(ControlInput input)
+{
+    switch (input) {
+    case ControlInput::Mouse:
+        return "by the mouse";
+    case ControlInput::Space:
+        return "by Space";
+    case ControlInput::ScreenReaderToggle:
+        return "by a screen reader's toggle";
+    case ControlInput::ScreenReaderPress:
+        return "by a screen reader's press";
+    }
+    return {};
+}
+
+QQuickWindow* DrivenWindowTest::openFeedback()
+{
+    click("sidebarRow-settings");
+    click("settingsFeedbackButton");
+    waitUntil([] { return FernwhistleFeedback::shared().window() && FernwhistleFeedback::shared().window()->isVisible(); },
+              "the feedback window");
+    QQuickWindow* feedback = FernwhistleFeedback::shared().window();
+    feedback->requestActivate();
+    if (!QTest::qWaitForWindowActive(feedback, 60000))
+        throw DrivenFailure("the feedback window never became active");
+    return feedback;
 }
 
 } // namespace fw::test

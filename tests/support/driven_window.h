@@ -52,6 +52,12 @@ struct DrivenFailure : std::runtime_error {
 // when it was not wholly in view.
 void scrollIntoView(QQuickItem* item);
 
+// The ways a student operates a control: the mouse, Space while it has the
+// focus, or a screen reader's toggle or press.
+enum class ControlInput { Mouse, Space, ScreenReaderToggle, ScreenReaderPress };
+// "by the mouse", "by Space", ... for failure messages.
+std::string inputName(ControlInput input);
+
 class DrivenWindowTest : public StoreTest {
 protected:
     void SetUp() override;
@@ -137,6 +143,11 @@ protected:
     // for it (QAccessibleActionInterface::pressAction(), toggleAction()),
     // whether or not the item is enabled.
     static void accessibleAction(QQuickItem* item, const QString& action);
+    // Operates the control the given way.
+    void operate(QQuickItem* control, ControlInput input);
+
+    // Opens the feedback window from Settings and waits until it is active.
+    QQuickWindow* openFeedback();
 
     UILanguagePreference& languagePreference() { return *m_preference; }
     // Makes the preferences file impossible to write, whoever runs the test
