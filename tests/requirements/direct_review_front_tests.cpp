@@ -280,13 +280,13 @@ const Row kRows[] = {
     {"expanded originals reordered",
      [](GoldenDirectReview& g) {
          withExpanded(g);
-         expanded(g)["original_block_ids"] = {"b2", "b1"};
+         expanded(g)["original_block_ids"] = {"b2", "b1", "b3"};
      },
      nullptr, "expanded source scope coverage"},
     {"added id repeats an original",
      [](GoldenDirectReview& g) {
          withExpanded(g);
-         expanded(g)["added_block_ids"] = {"b3", "b1"};
+         expanded(g)["added_block_ids"] = {"b9", "b1"};
      },
      nullptr, "expanded source scope coverage"},
     {"capture hash in upper case",
@@ -310,7 +310,7 @@ const Row kRows[] = {
     {"candidate field proof in an added block",
      [](GoldenDirectReview& g) {
          withExpanded(g);
-         g.sourceInput["candidates"][0]["field_proof"].push_back({{"field", "date"}, {"block", "b3"}});
+         g.sourceInput["candidates"][0]["field_proof"].push_back({{"field", "date"}, {"block", "b9"}});
      },
      nullptr, "expanded source endpoint inheritance"},
     {"no added ids",
@@ -465,11 +465,11 @@ TEST(DirectSourceReviewFront, HandsOnTheTablesTheLaterChecksRead)
 {
     GoldenDirectReview golden = GoldenDirectReview::load();
     const DirectReviewContext context = checkDirectSourceReviewFront(golden.wrapper, golden.document);
-    EXPECT_EQ(context.blocksById.size(), 2u);
+    EXPECT_EQ(context.blocksById.size(), 3u);
     // The block record is its binding with the row's four members laid over.
     EXPECT_EQ(context.blocksById.at("b2")["source_url"], "https://lms.example.edu/courses/101/assignments/5");
     EXPECT_EQ(context.blocksById.at("b2")["location"], Json({{"heading", "Quiz 1"}}));
-    ASSERT_EQ(context.literalReferences.size(), 4u);
+    ASSERT_EQ(context.literalReferences.size(), 7u);
     EXPECT_EQ(context.literalReferences[3]["original_id"], "m2");
     EXPECT_EQ(context.referencesById.at("r2")["quote"], "due Friday at 5 pm");
     EXPECT_EQ(context.reviewedMemberIds, QSet<QString>({"m1", "m2"}));
@@ -494,10 +494,10 @@ TEST(DirectSourceReviewFront, ExpandedContextAndReviewedAttributeRecords)
     const std::string capture = golden.sourceInput["expanded_source_context"]["added_capture_file_sha256"];
     EXPECT_EQ(expandedRecord, Json({{"contract", "validated-expanded-source-context-1"},
                                     {"version", "expanded-1"},
-                                    {"original_block_ids", {"b1", "b2"}},
-                                    {"added_block_ids", {"b3"}},
+                                    {"original_block_ids", {"b1", "b2", "b3"}},
+                                    {"added_block_ids", {"b9"}},
                                     {"capture_sha256", capture},
-                                    {"added_source_bindings", Json::array({Json{{"block_id", "b3"},
+                                    {"added_source_bindings", Json::array({Json{{"block_id", "b9"},
                                                                                 {"source_id", "src-capture"},
                                                                                 {"source_version", capture},
                                                                                 {"evidence_id", "ev-cap"},

@@ -103,10 +103,10 @@ struct GoldenDirectReview {
             {"raw_capture_sha256", capture},   {"representation", "HTML_TEXT"},
             {"source_body_currentness", "CAPTURED_AFTER_REVIEW_INPUT"},
             {"capture_provenance", {{"new_capture_not_old_version_replacement", true}}}};
-        sourceInput["blocks"].push_back(Json::array({"b3", "cap", "loc-3", {{"paragraph", 2}}, capture, text}));
+        sourceInput["blocks"].push_back(Json::array({"b9", "cap", "loc-3", {{"paragraph", 2}}, capture, text}));
         sourceInput["expanded_source_context"] = Json{
-            {"original_block_ids", {"b1", "b2"}},
-            {"added_block_ids", {"b3"}},
+            {"original_block_ids", {"b1", "b2", "b3"}},
+            {"added_block_ids", {"b9"}},
             {"version", "expanded-1"},
             {"scope", "COURSE_PAGES_AFTER_REVIEW"},
             {"added_context_has_endpoint_owned_refs", false},

@@ -54,6 +54,15 @@ struct DirectReviewContext {
     Json typedReviewCoverage;
     QSet<QString> heldMemberIds;
     QSet<QString> boundedMemberIds;
+
+    // What the guarded units produce.
+    JsonList held;
+    JsonList acceptedPairs;
+    JsonList acceptedContext;
+    JsonList attributes;
+    JsonList ruleExclusions;
+    // The first body context record of each member.
+    std::map<QString, Json> bodyContextByMember;
 };
 
 } // namespace fw
