@@ -305,3 +305,34 @@ TEST(DirectReviewRecords, TypedActionAndSharedRuleSelections)
     const std::map<QString, QSet<QString>> allowed{{"object", {"name"}}};
     EXPECT_EQ(rowsWithListedField(list(R"([{"field":"name"},{"field":"date"}])"), allowed, "object").size(), 1u);
 }
+
+TEST(DirectReviewRecords, SharedRuleAndSavedViewCitations)
+{
+    const Json source = j(R"({"source_id":"s1","version":"v1","evidence_id":"e1","location_id":"l3","excerpt":"Quizzes count 20%"})");
+    const Json savedReview = j(R"({"course_id":"c1","source_id":"s1","source_version":"v1","evidence_id":"e1",
+        "location_id":"l3","excerpt":"Quizzes count 20% of the grade."})");
+    const Json rule = j(R"({"kind":"SEMANTIC_SHARED_RULE","course_id":"c1","quote":"Quizzes count 20% of the grade.",
+        "membership_evidence":{"membership":"SUPPORTED","application":"APPLIES_IN_SOURCE"},
+        "source":{"source_id":"s1","version":"v1","evidence_id":"e1","location_id":"l3"}})");
+    const Json candidate = j(R"({"course_id":"c1"})");
+    EXPECT_TRUE(hasSupportedSharedRule({rule}, candidate, source, savedReview));
+    Json conditional = rule;
+    conditional["membership_evidence"]["application"] = "CONDITIONAL_IN_SOURCE";
+    EXPECT_FALSE(hasSupportedSharedRule({conditional}, candidate, source, savedReview));
+
+    EXPECT_TRUE(hasCollectedReviewForSource({savedReview}, savedReview, source));
+    Json otherCourse = savedReview;
+    otherCourse["course_id"] = "c2";
+    EXPECT_FALSE(hasCollectedReviewForSource({otherCourse}, savedReview, source));
+
+    const Json owned = j(R"({"owner_member_ids":["m1"],"quote":"Quizzes count 20% of the grade.",
+        "source":{"source_id":"s1","version":"v1","evidence_id":"e1","location_id":"l3"}})");
+    EXPECT_TRUE(hasOwnedAttributeForSource({owned}, "m1", source, savedReview));
+    Json shared = owned;
+    shared["owner_member_ids"] = {"m1", "m2"};
+    EXPECT_FALSE(hasOwnedAttributeForSource({shared}, "m1", source, savedReview));
+
+    EXPECT_EQ(reviewsWithListedCitation({savedReview}, {{"s1", "v1", "e1", "l3"}}).size(), 1u);
+    EXPECT_TRUE(reviewsWithListedCitation({savedReview}, {{"s1", "V1", "e1", "l3"}}).empty());
+    EXPECT_TRUE(reviewsWithListedCitation({savedReview}, {}).empty());
+}

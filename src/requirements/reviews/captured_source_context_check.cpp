@@ -1,5 +1,6 @@
 #include "canonical_json.h"
 #include "core/json_document.h"
+#include "core/json_equality.h"
 #include "direct_review_error.h"
 #include "direct_review_front.h"
 #include "source_evidence_policy.h"
@@ -175,9 +176,10 @@ void checkCapturedSourceContext(DirectReviewContext& context)
     const std::optional<JsonList> stated = inventory ? lenientDocumentList(*inventory) : std::nullopt;
     requireReviewInput(stated.has_value());
     const JsonList derived = candidateInventoryRecords(courseItems, blockByIdentity);
-    // nlohmann's equality compares numbers by value (0 equals 0.0) and
-    // objects whatever their member order.
-    directSourceReviewError(*stated == derived, "source scope candidate inventory");
+    bool same = stated->size() == derived.size();
+    for (std::size_t i = 0; same && i < derived.size(); ++i)
+        same = jsonValuesEqual((*stated)[i], derived[i]);
+    directSourceReviewError(same, "source scope candidate inventory");
 }
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "canonical_json.h"
 #include "direct_review_error.h"
+#include "requirements/documents/citation_identity.h"
 
 #include <algorithm>
 
@@ -505,6 +506,52 @@ bool hasFreshSourceHealth(const JsonList& sourceHealth, const Json& source)
         return text(entry, "source_id") == text(source, "source_id")
                && text(entry, "content_version") == text(source, "version") && readsLenientTrue(entry, "fresh")
                && text(entry, "read_status") == kSuccessWithContent;
+    });
+}
+
+QStringList savedReviewCitation(const Json& review)
+{
+    return {text(review, "source_id"), text(review, "source_version"), text(review, "evidence_id"),
+            text(review, "location_id")};
+}
+
+bool hasSupportedSharedRule(const JsonList& reviewAttributes, const Json& candidate, const Json& source,
+                            const Json& savedReview)
+{
+    return std::any_of(reviewAttributes.begin(), reviewAttributes.end(), [&](const Json& attribute) {
+        const Json evidence = objectValue(attribute, "membership_evidence");
+        return text(attribute, "kind") == QLatin1String("SEMANTIC_SHARED_RULE")
+               && text(evidence, "membership") == QLatin1String("SUPPORTED")
+               && text(evidence, "application") == QLatin1String("APPLIES_IN_SOURCE")
+               && text(attribute, "course_id") == text(candidate, "course_id")
+               && citationIdentity(objectValue(attribute, "source")) == citationIdentity(source)
+               && platformTextEqual(text(attribute, "quote"), text(savedReview, "excerpt"));
+    });
+}
+
+bool hasCollectedReviewForSource(const JsonList& collected, const Json& savedReview, const Json& source)
+{
+    return std::any_of(collected.begin(), collected.end(), [&](const Json& review) {
+        return text(review, "course_id") == text(savedReview, "course_id")
+               && savedReviewCitation(review) == citationIdentity(source);
+    });
+}
+
+bool hasOwnedAttributeForSource(const JsonList& attributes, const QString& memberId, const Json& source,
+                                const Json& excerptRecord)
+{
+    return std::any_of(attributes.begin(), attributes.end(), [&](const Json& attribute) {
+        const std::optional<QStringList> owners = stringArrayValue(attribute, "owner_member_ids");
+        return owners && *owners == QStringList{memberId}
+               && citationIdentity(objectValue(attribute, "source")) == citationIdentity(source)
+               && platformTextEqual(text(attribute, "quote"), text(excerptRecord, "excerpt"));
+    });
+}
+
+JsonList reviewsWithListedCitation(const JsonList& savedReviews, const std::vector<QStringList>& citations)
+{
+    return entriesWhere(savedReviews, [&](const Json& review) {
+        return std::find(citations.begin(), citations.end(), savedReviewCitation(review)) != citations.end();
     });
 }
 

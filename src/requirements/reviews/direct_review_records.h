@@ -133,6 +133,21 @@ JsonList periodsNotSupersededByRole(const JsonList& periods, const QSet<QString>
 // --- Shared rules and saved views --------------------------------------------
 
 bool hasFreshSourceHealth(const JsonList& sourceHealth, const Json& source);
+// A saved source review's citation: its source_id, source_version,
+// evidence_id and location_id, in that order.
+QStringList savedReviewCitation(const Json& review);
+// A SEMANTIC_SHARED_RULE attribute, SUPPORTED and APPLIES_IN_SOURCE, of the
+// candidate's course, citing the source and quoting the review's excerpt.
+bool hasSupportedSharedRule(const JsonList& reviewAttributes, const Json& candidate, const Json& source,
+                            const Json& savedReview);
+// A collected review of the same course already cites the source.
+bool hasCollectedReviewForSource(const JsonList& collected, const Json& savedReview, const Json& source);
+// An attribute owned by exactly this member, citing the source and quoting
+// the record's excerpt.
+bool hasOwnedAttributeForSource(const JsonList& attributes, const QString& memberId, const Json& source,
+                                const Json& excerptRecord);
+// The saved source reviews whose citation is one of the tuples.
+JsonList reviewsWithListedCitation(const JsonList& savedReviews, const std::vector<QStringList>& citations);
 JsonList rowsWithListedField(const JsonList& references, const std::map<QString, QSet<QString>>& allowedFields,
                              const QString& dimension);
 std::vector<Json> ownedRefsForCandidate(const std::vector<std::size_t>& rowIndices, const JsonList& rows,

@@ -1,6 +1,7 @@
 #include "member_owned_reference_catalog.h"
 
 #include "canonical_json.h"
+#include "core/json_equality.h"
 #include "requirements/analysis/evidence_primitives.h"
 
 #include <QSet>
@@ -79,7 +80,7 @@ bool addMemberOwnedReference(const Json& candidate, const QString& field, const 
 
     const auto existing = references.find(id);
     if (existing != references.end())
-        return existing->second == reference;
+        return jsonValuesEqual(existing->second, reference);
     references.emplace(id, std::move(reference));
     return true;
 }

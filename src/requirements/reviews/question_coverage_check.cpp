@@ -1,3 +1,4 @@
+#include "core/json_equality.h"
 #include "direct_review_error.h"
 #include "direct_review_front.h"
 #include "requirements/analysis/evidence_primitives.h"
@@ -68,11 +69,14 @@ JsonList reviewedAttributeBindings(const DirectReviewContext& context, const QSt
         requireReviewInput(attribute != attributes.end());
         const Json history = objectValue(attribute->second, "candidate_history");
         const JsonList ownedEvidence = dictionaryArrayValue(entry, "owned_source_evidence");
-        // nlohmann's equality: same order, same members, numbers by value.
+        const JsonList heldEvidence = dictionaryArrayValue(attribute->second, "evidence");
+        bool sameEvidence = ownedEvidence.size() == heldEvidence.size();
+        for (std::size_t i = 0; sameEvidence && i < heldEvidence.size(); ++i)
+            sameEvidence = jsonValuesEqual(ownedEvidence[i], heldEvidence[i]);
         directSourceReviewError(
             platformTextEqual(stringValue(entry, "name"), stringValue(history, "name"))
                 && stringValue(entry, "fact_type") == stringValue(history, "fact_type") && !ownedEvidence.empty()
-                && ownedEvidence == dictionaryArrayValue(attribute->second, "evidence"),
+                && sameEvidence,
             "attribute ownership");
         for (const Json& evidence : ownedEvidence)
             directSourceReviewError(ownsLiteralEvidence(evidence, context.blocksById), "attribute literal ownership");
