@@ -534,3 +534,45 @@ TEST(DirectSourceReviewFront, ReviewErrorsCarryTheirMessageUnderCodeOne)
     EXPECT_TRUE(isStrictTrue(&yes));
     EXPECT_FALSE(isStrictTrue(nullptr));
 }
+
+namespace {
+
+// Puts a prefix before the first block's text and moves that block's
+// references by `shift` positions, keeping every pin and quote current.
+void prefixFirstBlock(GoldenDirectReview& g, const std::string& prefix, int shift)
+{
+    Json& row = g.blockRow("b1");
+    const std::string text = prefix + row[5].get<std::string>();
+    row[5] = text;
+    row[4] = GoldenDirectReview::pin(text).toStdString();
+    g.document["saved_source_reviews"][0]["excerpt"] = text;
+    for (Json& evidence : g.document["items"][0]["evidence"])
+        evidence["excerpt"] = text;
+    for (Json& reference : g.sourceInput["references"]) {
+        if (reference[2] == "b1") {
+            reference[4] = reference[4].get<int>() + shift;
+            reference[5] = reference[5].get<int>() + shift;
+        }
+    }
+}
+
+} // namespace
+
+TEST(DirectSourceReviewFront, ReferenceOffsetsCountUnicodeScalars)
+{
+    // e, a combining acute accent, an emoji and a space: four scalars,
+    // five UTF-16 units, eight UTF-8 bytes.
+    const std::string prefix = "e\xCC\x81\xF0\x9F\x99\x82 ";
+    for (const auto& [shift, expected] : {std::pair{4, ""}, std::pair{5, "literal reference"}, std::pair{8, "literal reference"}}) {
+        SCOPED_TRACE(shift);
+        GoldenDirectReview golden = GoldenDirectReview::load();
+        prefixFirstBlock(golden, prefix, shift);
+        EXPECT_EQ(outcome(golden.build(), golden.document), expected);
+    }
+    // A quote found twice in its block fails even where it points at the first.
+    GoldenDirectReview twice = GoldenDirectReview::load();
+    prefixFirstBlock(twice, "Quiz 1 ", 7);
+    twice.sourceInput["references"][0][4] = 0;
+    twice.sourceInput["references"][0][5] = 6;
+    EXPECT_EQ(outcome(twice.build(), twice.document), "literal reference");
+}

@@ -222,3 +222,51 @@ TEST(DirectSourceReview, ExpandedContextIsTheTwentySecondMemberAndScopesEveryAtt
     for (const Json& attribute : plain["attributes"])
         EXPECT_FALSE(attribute.contains("source_evidence_scope"));
 }
+
+TEST(DirectSourceReview, SideWithoutContextTakesItsMembersBodyReview)
+{
+    GoldenDirectReview golden = GoldenDirectReview::load();
+    decisionP1(golden)["right_owned_reference_ids"]["context"] = Json::array();
+    golden.report["occurrence_context_reviews"].push_back(
+        Json{{"member_id", "m2"},
+             {"context_block_ids", {"b2"}},
+             {"association", "SUPPORTED_LOCATED_OCCURRENCE_CONTEXT"},
+             {"reason", "The assignment page is Quiz 1's own body."},
+             {"member_owned_reference_ids", {"r4"}},
+             {"unknowns", Json::array()}});
+    // The located capture of the assignment page's heading.
+    golden.document["saved_source_reviews"][1]["source_type"] = "page";
+    const Json result = validated(golden);
+
+    ASSERT_EQ(result["accepted_pairs"].size(), 1u);
+    const Json& body = result["accepted_pairs"][0]["owned_body_context"]["right"];
+    EXPECT_EQ(body["member_id"], "m2");
+    EXPECT_EQ(body["source_block_ids"], Json::array({"b2"}));
+    EXPECT_EQ(body["pair_owned_reference_ids"], Json::array({"r3", "r4"}));
+    EXPECT_EQ(body["review_owned_reference_ids"], Json::array({"r4"}));
+    EXPECT_EQ(body["evidence_origin"], "CURRENT_OWNED_CAPTURED_BODY_AND_RETURNED_CONTEXT_REVIEW");
+    EXPECT_EQ(body["action_discrimination_only"], true);
+    EXPECT_EQ(body["source_quotes"][0]["excerpt"], "Quiz 1: submit your answers online in the quiz tool.");
+    EXPECT_FALSE(body.contains("complete_review_other_source_block_ids"));
+
+    // The quoted body becomes the member's requirement evidence.
+    std::vector<Json> proofs;
+    for (const Json& attribute : result["attributes"]) {
+        if (attribute["kind"] == "SOURCE_REQUIREMENT")
+            proofs.push_back(attribute);
+    }
+    ASSERT_EQ(proofs.size(), 1u);
+    EXPECT_EQ(proofs[0]["owner_member_ids"], Json::array({"m2"}));
+    EXPECT_EQ(proofs[0]["source_body_evidence"], true);
+    EXPECT_EQ(proofs[0]["body_context_proof"], body);
+    EXPECT_EQ(proofs[0]["quote"], body["source_quotes"][0]["excerpt"]);
+
+    // The same review locates no session of m2, so as an occurrence
+    // context of its own it is held.
+    EXPECT_EQ(reasonsHeld(result, kContext), std::vector<std::string>{"own located context"});
+
+    // Without a located capture the body is not current owned text.
+    golden.document["saved_source_reviews"][1].erase("source_type");
+    EXPECT_EQ(reasonsHeld(validated(golden), kSeparate),
+              (std::vector<std::string>{"current owned captured body required", "pair endpoints"}));
+}
