@@ -205,10 +205,10 @@ TEST(DirectReviewRecords, TablesAndIdentifiers)
     EXPECT_TRUE(tableRowRecords({}, {"a"}).empty());
     EXPECT_EQ(tableRowRecords({j(R"([1,"x"])")}, {"a", "b"})[0], j(R"({"a":1,"b":"x"})"));
     EXPECT_EQ(reviewMessage([] { tableRowRecords({j(R"([1,"x"])"), j("[1]")}, {"a", "b"}); }), "table shape");
-    EXPECT_EQ(reviewMessage([] { tableRowRecords({j(R"([1,"x"])")}, {"a", "a"}); }), "table shape");
 
     EXPECT_EQ(decodeTupleTable(j(R"({"rows":[],"keys":["a"]})"), "rows", "keys").size(), 0u);
-    for (const char* corrupt : {R"({"keys":["a"]})", R"({"rows":[[1]],"keys":["a",2]})", R"({"rows":[1],"keys":["a"]})"}) {
+    for (const char* corrupt : {R"({"keys":["a"]})", R"({"rows":[[1]],"keys":["a",2]})", R"({"rows":[1],"keys":["a"]})",
+                                R"({"rows":[[1,2]],"keys":["a","a"]})"}) {
         SCOPED_TRACE(corrupt);
         try {
             decodeTupleTable(j(corrupt), "rows", "keys");

@@ -136,3 +136,13 @@ TEST(MemberOwnedReferenceCatalog, UnownedQuotesAreListedAndBrokenInputsRefused)
     unversioned.payload["sources"][0].erase("version");
     EXPECT_TRUE(unversioned.catalog().has_value());
 }
+
+TEST(MemberOwnedReferenceCatalog, RecordsInTheGivenOrderWithRepeats)
+{
+    const std::map<std::string, Json> table{{"r:a", Json{{"id", "r:a"}}}, {"r:b", Json{{"id", "r:b"}}}};
+    const JsonList records = referenceRecordsInOrder({"r:b", "r:a", "r:b", "r:z"}, table);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0]["id"], "r:b");
+    EXPECT_EQ(records[1]["id"], "r:a");
+    EXPECT_EQ(records[2]["id"], "r:b");
+}

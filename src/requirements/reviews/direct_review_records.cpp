@@ -312,8 +312,6 @@ JsonList addedSourceBindingRecords(const QStringList& blockIds, const BlockMap& 
 
 JsonList tableRowRecords(const std::vector<Json>& rows, const QStringList& columns)
 {
-    // Repeated column names would let one value hide another.
-    directSourceReviewError(QSet<QString>(columns.begin(), columns.end()).size() == columns.size(), "table shape");
     JsonList records;
     for (const Json& row : rows) {
         directSourceReviewError(row.is_array() && row.size() == static_cast<std::size_t>(columns.size()),
@@ -336,7 +334,9 @@ JsonList decodeTupleTable(const Json& record, std::string_view rowsKey, std::str
         rowList.push_back(row);
     }
     const std::optional<QStringList> columns = stringArrayValue(record, columnsKey);
-    requireReviewInput(columns.has_value());
+    // Repeated column names would let one value hide another: the table
+    // cannot be read.
+    requireReviewInput(columns.has_value() && QSet<QString>(columns->begin(), columns->end()).size() == columns->size());
     return tableRowRecords(rowList, *columns);
 }
 

@@ -90,11 +90,11 @@ JsonList addedSourceBindingRecords(const QStringList& blockIds, const BlockMap& 
 // --- Tables ------------------------------------------------------------------
 
 // One object per row mapping column i to value i. Throws the review error
-// "table shape" when a row's length differs from the column count or the
-// column names repeat.
+// "table shape" when a row's length differs from the column count.
 JsonList tableRowRecords(const std::vector<Json>& rows, const QStringList& columns);
 // The record's rows member (array of arrays) and its column names member
-// (array of texts), zipped; corrupt input when either has another type.
+// (array of texts), zipped; corrupt input when either has another type or
+// a column name repeats.
 JsonList decodeTupleTable(const Json& record, std::string_view rowsKey, std::string_view columnsKey);
 // The map of records by their identifier; "duplicate identifier" for an
 // empty or repeated one.

@@ -85,6 +85,17 @@ bool addMemberOwnedReference(const Json& candidate, const QString& field, const 
     return true;
 }
 
+JsonList referenceRecordsInOrder(const QStringList& ids, const std::map<std::string, Json>& references)
+{
+    JsonList records;
+    for (const QString& id : ids) {
+        const auto found = references.find(id.toStdString());
+        if (found != references.end())
+            records.push_back(found->second);
+    }
+    return records;
+}
+
 std::optional<Json> memberOwnedReferenceCatalog(const Json& payload, const Json& proof)
 {
     const JsonList blocks = dictionaryArrayValue(payload, "blocks");
@@ -122,12 +133,12 @@ std::optional<Json> memberOwnedReferenceCatalog(const Json& payload, const Json&
         }
     }
 
-    // The map is keyed by identifier, so its values come out ascending.
-    Json ordered = Json::array();
-    for (auto& [id, reference] : references)
-        ordered.push_back(std::move(reference));
+    // The map is keyed by identifier, so its keys come out ascending.
+    QStringList ids;
+    for (const auto& [id, reference] : references)
+        ids.append(QString::fromStdString(id));
     return Json{{"contract", "member-owned-reference-selection-1"},
-                {"references", std::move(ordered)},
+                {"references", Json(referenceRecordsInOrder(ids, references))},
                 {"unavailable", Json(unavailable)}};
 }
 

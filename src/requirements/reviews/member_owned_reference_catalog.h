@@ -8,6 +8,7 @@
 #include "core/json_document.h"
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <optional>
 
@@ -17,6 +18,10 @@ namespace fw {
 // by id, "unavailable" in the order found}; nothing when the payload cannot
 // be rendered into a catalog.
 std::optional<Json> memberOwnedReferenceCatalog(const Json& payload, const Json& proof);
+
+// The reference records of the ids, in the ids' order (repeats kept); an
+// id the table lacks gives nothing. The catalog passes its ids ascending.
+JsonList referenceRecordsInOrder(const QStringList& ids, const std::map<std::string, Json>& references);
 
 // Adds one reference of the candidate (or lists its quote as unavailable
 // when the quote is not owned by exactly one place in the block). False
