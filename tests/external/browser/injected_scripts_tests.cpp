@@ -161,8 +161,11 @@ TEST_F(InjectedScripts, PagesAndArgumentsToAnswers)
                                                                  "'firebase:authUser:KEY2:[DEFAULT]','{}');</script>"),
          QStringLiteral("https://practice.example/c/abc"), ScriptTemplate::SessionCapture, Json::object(), nullptr},
     };
+    // One view for the table: a web process per case would make it slow.
+    // Cases on one origin are ordered so that what one leaves in storage
+    // does not decide the next.
+    WebView view(WebStore::ephemeral(), allowEverything());
     for (const ScriptCase& c : cases) {
-        WebView view(WebStore::ephemeral(), allowEverything());
         ASSERT_TRUE(loadFixture(view, c.page, QUrl(c.address))) << c.what;
         const ScriptResult result = run(view, c);
         EXPECT_TRUE(result.ok) << c.what << ": " << result.error.toStdString();
