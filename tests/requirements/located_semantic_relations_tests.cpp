@@ -1,3 +1,4 @@
+#include "golden_json.h"
 #include "requirements/documents/located_semantic_relations.h"
 
 #include <gtest/gtest.h>
@@ -192,4 +193,16 @@ TEST(LocatedSemanticRelations, RolesFinalityEventsAndSourcePeriodStates)
     canceled["state"] = "CANCELED";
     fullCredit.candidate["semantic_relations"]["periods"] = JsonList{matching, canceled};
     EXPECT_FALSE(fullCredit.run()->contains("qualification"));
+}
+
+TEST(LocatedSemanticRelations, GoldenReadingsOfOneCandidate)
+{
+    const Json input = test::readGoldenJson(QStringLiteral("semantic_relations/periods.json"));
+    const JsonList blocks = dictionaryArrayValue(input, "captured_blocks");
+    Json results = Json::array();
+    for (const Json& period : dictionaryArrayValue(input, "source_periods")) {
+        const auto result = locatedSemanticRelations(period, input["candidate"], blocks);
+        results.push_back(result ? *result : Json(nullptr));
+    }
+    test::expectMatchesGolden(results, QStringLiteral("semantic_relations/readings.json"));
 }
