@@ -97,6 +97,71 @@ public:
         return false;
     }
 
+    // Settled unless the member carries one of the signs of trouble the
+    // tests use.
+    bool isPeriodStateClear(const Json& member) const override
+    {
+        for (const char* flag : {"source_gap", "source_stale", "formal_task_permission"})
+            if (const Json* value = fw::member(member, flag); value && lenientBool(*value) == true)
+                return false;
+        return dictionaryArrayValue(member, "conflicts").empty();
+    }
+
+    // The classified side: nothing unless the decision's relations allow an
+    // occurrence; then the first side whose owned references list no time.
+    std::optional<QString> acceptedPairOccurrenceMember(const Json& acceptedPair, const Json&,
+                                                        const JsonList&) const override
+    {
+        const Json decision = objectValue(acceptedPair, "decision");
+        const QString occurrence = stringValue(decision, "occurrence_relation");
+        const QString dateRole = stringValue(decision, "date_role_relation");
+        if (!QStringList{"UNRESOLVED", "NOT_AN_OCCURRENCE", "SAME_SOURCE_EVENT"}.contains(occurrence)
+            || !QStringList{"NO_OWNED_TIME", "SAME_ROLE_COMPATIBLE", "DIFFERENT_ROLES"}.contains(dateRole))
+            return std::nullopt;
+        const Json owned = objectValue(acceptedPair, "owned_refs");
+        for (const char* side : {"left", "right"})
+            if (dictionaryArrayValue(objectValue(owned, side), "time").empty())
+                return stringValue(decision, std::string(side) + "_member_id");
+        return std::nullopt;
+    }
+
+    bool hasAcceptedObjectOnlyPairing(const Json& member, qsizetype, const std::optional<Json>&, const JsonList&,
+                                      const JsonList&) const override
+    {
+        return objectOnlyMembers.contains(stringValue(member, "id"));
+    }
+
+    bool isMemberSettledByDirectDecisions(const Json& member, const std::optional<Json>&, const JsonList&,
+                                          const JsonList&, qsizetype) const override
+    {
+        return settledMembers.contains(stringValue(member, "id"));
+    }
+
+    // Same course, and no role whose day differs.
+    bool periodsAgree(const Json& first, const Json& second) const override
+    {
+        if (stringValue(first, "course_id").isEmpty() || stringValue(first, "course_id") != stringValue(second, "course_id"))
+            return false;
+        for (const Json& a : dictionaryArrayValue(first, "source_period_candidates"))
+            for (const Json& b : dictionaryArrayValue(second, "source_period_candidates"))
+                if (stringValue(a, "role") == stringValue(b, "role")
+                    && objectValue(a, "normalized").value("day", Json()) != objectValue(b, "normalized").value("day", Json()))
+                    return false;
+        return true;
+    }
+
+    std::optional<Json> primaryStandaloneMember(const Json& group) const override
+    {
+        const JsonList members = dictionaryArrayValue(group, "members");
+        if (stringValue(group, "lane") != QLatin1String("PRIMARY") || members.size() != 1
+            || !dictionaryArrayValue(group, "relations").empty())
+            return std::nullopt;
+        return members.front();
+    }
+
+    QSet<QString> objectOnlyMembers;
+    QSet<QString> settledMembers;
+
 private:
     static std::optional<QString> knownText(const Json& record, const QString& key)
     {

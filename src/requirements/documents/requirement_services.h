@@ -11,6 +11,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <optional>
 
 namespace fw {
 
@@ -48,6 +49,32 @@ public:
     // read with a matching excerpt.
     virtual bool matchesReadEvidenceRow(const Json& row, const QStringList& keys, const JsonList& firstRecords,
                                         const JsonList& secondRecords) const = 0;
+
+    // A member's date evidence is free of every sign of trouble (no gap,
+    // stale source, task permission, conflict, recurrence or canceled,
+    // superseded or conflicted period).
+    virtual bool isPeriodStateClear(const Json& member) const = 0;
+
+    // The member id whose own occurrence the accepted pair's decision
+    // establishes, or nothing.
+    virtual std::optional<QString> acceptedPairOccurrenceMember(const Json& acceptedPair, const Json& review,
+                                                                const JsonList& groups) const = 0;
+
+    // The member is tied to the anchor group by an accepted same-source-object
+    // only pair of a complete, permission-free review.
+    virtual bool hasAcceptedObjectOnlyPairing(const Json& member, qsizetype anchorIndex, const std::optional<Json>& review,
+                                              const JsonList& relations, const JsonList& groups) const = 0;
+
+    // Every claim of the member is settled by the review's direct decisions.
+    virtual bool isMemberSettledByDirectDecisions(const Json& member, const std::optional<Json>& review,
+                                                  const JsonList& relations, const JsonList& groups,
+                                                  qsizetype anchorIndex) const = 0;
+
+    // Two members of one course describe compatible periods.
+    virtual bool periodsAgree(const Json& first, const Json& second) const = 0;
+
+    // The single member of a clean primary single-member group.
+    virtual std::optional<Json> primaryStandaloneMember(const Json& group) const = 0;
 };
 
 } // namespace fw
