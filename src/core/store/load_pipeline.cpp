@@ -136,6 +136,7 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
         std::erase_if(m_retryTimers, [](const std::unique_ptr<ClockTimer>& timer) { return !timer->isActive(); });
         m_retryTimers.push_back(clock().schedule(kInconsistentRetryDelay, false, [this] { startLoad(); }));
         Q_EMIT loadFinished(false);
+        discardSnapshot(std::move(scratch));
         return;
     }
     bool adopted = false;
