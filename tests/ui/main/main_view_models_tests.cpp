@@ -5,6 +5,7 @@
 // https-only opener.
 #include "core/language_fixture.h"
 #include "core/store_fixture.h"
+#include "core/store/week_loading.h"
 #include "support/recording_url_opener.h"
 #include "ui/main/views/main_view.h"
 
@@ -305,7 +306,7 @@ TEST_F(MainViewModels, DateBarStepsWeeksAndTheFieldKeepsTheTimeOfDay)
 {
     DayViewModel day(*store, *language);
     const QTimeZone zone("Asia/Shanghai");
-    store->selectDate(QDateTime(QDate(2026, 9, 16), QTime(13, 30), zone)); // a Wednesday
+    store->weekLoading().selectDate(QDateTime(QDate(2026, 9, 16), QTime(13, 30), zone)); // a Wednesday
     const QVariantList strip = day.weekStrip();
     ASSERT_EQ(strip.size(), 7);
     EXPECT_EQ(strip.at(0).toMap().value("bottom"), "14");
@@ -354,7 +355,7 @@ TEST_F(MainViewModels, DayViewListsTheDaysVisibleTasksAndAssessments)
                                                {"title", "Cancelled"},
                                                {"status", "cancelled"},
                                                {"start_at", "2026-09-15T02:00:00Z"}}}});
-    store->selectDate(QDateTime(QDate(2026, 9, 15), QTime(12, 0), zone));
+    store->weekLoading().selectDate(QDateTime(QDate(2026, 9, 15), QTime(12, 0), zone));
     ASSERT_EQ(day.tasks()->rowCount(), 1);
     EXPECT_EQ(role(*day.tasks(), 0, "title"), "Kept");
     EXPECT_TRUE(role(*day.tasks(), 0, "stateLine").toString().startsWith("Current state: "));
@@ -367,7 +368,7 @@ TEST_F(MainViewModels, DayViewListsTheDaysVisibleTasksAndAssessments)
     ASSERT_TRUE(store->selectedTask().has_value());
 
     // A day without records says the local records hold nothing.
-    store->selectDate(QDateTime(QDate(2026, 9, 17), QTime(12, 0), zone));
+    store->weekLoading().selectDate(QDateTime(QDate(2026, 9, 17), QTime(12, 0), zone));
     EXPECT_EQ(day.tasks()->rowCount(), 0);
     EXPECT_FALSE(day.noTasksNote().isEmpty());
     EXPECT_TRUE(day.assessmentsTitle().isEmpty());

@@ -4,6 +4,7 @@
 
 #include "core/date_texts.h"
 #include "core/store/whistle_store.h"
+#include "core/store/week_loading.h"
 #include "core/ui_language_preference.h"
 #include "platform/url_opener.h"
 #include "ui/main/assessment_wording.h"
@@ -143,7 +144,7 @@ void FirstValueHeaderModel::selectWeekDay(int index)
     // A copy: the selection's change signal rebuilds the snapshot, and the
     // store reads the day again after it.
     const QDateTime day = m_snapshot.week[index].when;
-    m_store.selectDate(day);
+    m_store.weekLoading().selectDate(day);
 }
 
 } // namespace fw

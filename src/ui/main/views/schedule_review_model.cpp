@@ -4,6 +4,7 @@
 
 #include "core/bilingual_text.h"
 #include "core/store/whistle_store.h"
+#include "core/store/timetable_import_flow.h"
 #include "core/ui_language_preference.h"
 #include "ui/main/schedule/schedule_message_text.h"
 
@@ -46,16 +47,17 @@ QVariantMap reviewTexts()
 ScheduleReviewModel::ScheduleReviewModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
     : QObject(parent), m_store(store), m_drafts(store, this), m_texts(reviewTexts())
 {
-    connect(&m_store, &WhistleStore::reviewingScheduleChanged, this, &ScheduleReviewModel::openChanged);
-    for (auto signal : {&WhistleStore::scheduleMessageChanged, &WhistleStore::busyChanged,
-                        &WhistleStore::scheduleRequestRunningChanged})
+    TimetableImport& timetable = m_store.timetableImport();
+    connect(&timetable, &TimetableImport::reviewingScheduleChanged, this, &ScheduleReviewModel::openChanged);
+    connect(&timetable, &TimetableImport::scheduleRequestRunningChanged, this, &ScheduleReviewModel::stateChanged);
+    for (auto signal : {&WhistleStore::scheduleMessageChanged, &WhistleStore::busyChanged})
         connect(&m_store, signal, this, &ScheduleReviewModel::stateChanged);
     connect(&language, &UILanguagePreference::currentChanged, this, &ScheduleReviewModel::languageChanged);
 }
 
 bool ScheduleReviewModel::isOpen() const
 {
-    return m_store.reviewingSchedule();
+    return m_store.timetableImport().reviewingSchedule();
 }
 
 QString ScheduleReviewModel::message() const
@@ -66,34 +68,34 @@ QString ScheduleReviewModel::message() const
 
 bool ScheduleReviewModel::exchangeRunning() const
 {
-    return m_store.scheduleRequestRunning();
+    return m_store.timetableImport().scheduleRequestRunning();
 }
 
 bool ScheduleReviewModel::canConfirm() const
 {
-    return !m_store.busy() && !m_store.scheduleRequestRunning();
+    return !m_store.busy() && !m_store.timetableImport().scheduleRequestRunning();
 }
 
 void ScheduleReviewModel::addEntry()
 {
-    m_store.appendManualDraft();
+    m_store.timetableImport().appendManualDraft();
 }
 
 void ScheduleReviewModel::recheck()
 {
-    m_store.rematchScheduleDraft();
+    m_store.timetableImport().rematchScheduleDraft();
 }
 
 void ScheduleReviewModel::cancel()
 {
-    if (!m_store.scheduleRequestRunning())
-        m_store.cancelScheduleReview();
+    if (!m_store.timetableImport().scheduleRequestRunning())
+        m_store.timetableImport().cancelScheduleReview();
 }
 
 void ScheduleReviewModel::confirm()
 {
     if (canConfirm())
-        m_store.confirmSchedule(true);
+        m_store.timetableImport().confirmSchedule(true);
 }
 
 void ScheduleReviewModel::languageChanged()
