@@ -6,7 +6,9 @@
 #include "core/language_fixture.h"
 #include "core/store_fixture.h"
 #include "support/recording_url_opener.h"
+#include "core/display_text.h"
 #include "ui/main/views/main_view.h"
+#include "ui/main/views/view_values.h"
 
 #include <QAbstractItemModelTester>
 #include <QSettings>
@@ -448,7 +450,40 @@ TEST_F(MainViewModels, TodayPageIsBuiltOnceForEachBurstOfStoreChanges)
 
     TodayPageModel fresh(*store, *language, preferences, true);
     EXPECT_EQ(page.page(), fresh.page());
-    EXPECT_TRUE(page.page() != QVariantMap());
+    EXPECT_TRUE(page.page() != TodayPageValue());
+}
+
+// A hostile coverage document can name thousands of sources with texts of
+// megabytes; the typed page value a view lays out is cut through every
+// nested value and list, as the open maps were.
+TEST(DisplayValues, TypedValuesAreCutThroughNestedValuesAndLists)
+{
+    const QString huge(kDisplayTextLimit * 5, QLatin1Char('x'));
+    TodayCoverageBlock block;
+    block.title = huge;
+    for (int i = 0; i < kDisplayRowLimit + 50; ++i)
+        block.lines << TodayCoverageLine{.text = huge, .fallback = {.url = QString(), .label = huge, .taskState = QString()}};
+    TodayPageValue page;
+    page.datesLabel = huge;
+    page.focus.title = huge;
+    page.focus.hasTask = true;
+    page.focus.courseColor = 3;
+    page.coverage.blocks = QList<TodayCoverageBlock>(kDisplayRowLimit + 1, block);
+
+    const TodayPageValue shown = displayValue(page);
+    EXPECT_EQ(shown.datesLabel, displayText(huge));
+    EXPECT_LT(shown.datesLabel.size(), huge.size());
+    EXPECT_EQ(shown.focus.title, displayText(huge));
+    EXPECT_TRUE(shown.focus.hasTask);
+    EXPECT_EQ(shown.focus.courseColor, 3);
+    ASSERT_EQ(shown.coverage.blocks.size(), kDisplayRowLimit);
+    const TodayCoverageBlock& first = shown.coverage.blocks.first();
+    EXPECT_EQ(first.title, displayText(huge));
+    ASSERT_EQ(first.lines.size(), kDisplayRowLimit);
+    EXPECT_EQ(first.lines.last().text, displayText(huge));
+    EXPECT_EQ(first.lines.last().fallback.label, displayText(huge));
+    // The model keeps the whole value.
+    EXPECT_EQ(page.coverage.blocks.size(), kDisplayRowLimit + 1);
 }
 
 } // namespace
