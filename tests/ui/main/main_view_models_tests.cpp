@@ -308,11 +308,11 @@ TEST_F(MainViewModels, DateBarStepsWeeksAndTheFieldKeepsTheTimeOfDay)
     DayViewModel day(*store, *language);
     const QTimeZone zone("Asia/Shanghai");
     store->selectDate(QDateTime(QDate(2026, 9, 16), QTime(13, 30), zone)); // a Wednesday
-    const QVariantList strip = day.weekStrip();
+    const QList<DayStripCell> strip = day.weekStrip();
     ASSERT_EQ(strip.size(), 7);
-    EXPECT_EQ(strip.at(0).toMap().value("bottom"), "14");
-    EXPECT_EQ(strip.at(0).toMap().value("top"), "Today");
-    EXPECT_TRUE(strip.at(2).toMap().value("selected").toBool());
+    EXPECT_EQ(strip.at(0).bottom, "14");
+    EXPECT_EQ(strip.at(0).top, "Today");
+    EXPECT_TRUE(strip.at(2).selected);
     EXPECT_EQ(day.banner(), "Future day · currently known arrangements may change");
 
     day.stepWeek(-1);
@@ -389,12 +389,12 @@ TEST_F(MainViewModels, DayViewClassesComeFromTheConfirmedTimetable)
                  {"confirmed_by_user", true}};
     store->setPersonalSchedule(Json{{"confirmed_by_user", true}, {"meetings", Json::array({meeting})}});
     store->setSelectedDate(QDateTime(QDate(2026, 9, 16), QTime(0, 0), zone));
-    const QVariantList classes = day.classes();
+    const QList<DayClassValue> classes = day.classes();
     ASSERT_EQ(classes.size(), 1);
-    const QVariantMap row = classes.constFirst().toMap();
-    EXPECT_TRUE(row.value("heading").toString().startsWith("MATH 221 · "));
-    EXPECT_EQ(row.value("timeLine"), "09:00–10:30 · Room 101");
-    EXPECT_EQ(row.value("note"), "Based on the confirmed schedule · not an attendance record");
+    const DayClassValue row = classes.constFirst();
+    EXPECT_TRUE(row.heading.startsWith("MATH 221 · "));
+    EXPECT_EQ(row.timeLine, "09:00–10:30 · Room 101");
+    EXPECT_EQ(row.note, "Based on the confirmed schedule · not an attendance record");
     EXPECT_TRUE(day.noClassesNote().isEmpty());
 
     // A tap opens the class session sheet on the meeting, marked unverified.

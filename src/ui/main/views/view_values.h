@@ -7,6 +7,7 @@
 #include "ui/main/completion_controls_model.h"
 #include "ui/main/task_detail_texts.h"
 #include "ui/main/wording_tone.h"
+#include "core/display_text.h"
 
 #include <QObject>
 #include <QString>
@@ -44,6 +45,15 @@ Gadget displayValue(Gadget value)
 {
     cutGadgetForDisplay(&value, Gadget::staticMetaObject);
     return value;
+}
+template <typename Gadget>
+    requires requires { Gadget::staticMetaObject; } && (!std::is_base_of_v<QObject, Gadget>)
+QList<Gadget> displayValue(const QList<Gadget>& rows)
+{
+    QList<Gadget> shown = displayRows(rows);
+    for (Gadget& row : shown)
+        cutGadgetForDisplay(&row, Gadget::staticMetaObject);
+    return shown;
 }
 
 // One map per block: {title, text, truncatedNote, historicalNote,
