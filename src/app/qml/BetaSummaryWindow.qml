@@ -10,8 +10,7 @@ import Fernwhistle.Main
 Window {
     id: window
     required property BetaUsageModel usage
-    // A map of texts: read through var so lookups of its keys are not typed.
-    readonly property var texts: window.usage.texts
+    readonly property betaUsageTexts texts: window.usage.texts
 
     width: 590
     height: 660
@@ -70,19 +69,19 @@ Window {
                     readOnly: true
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
-                    text: window.texts.participantLine ?? ""
+                    text: window.texts.participantLine
                     font.pixelSize: 11
                     color: palette.placeholderText
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: window.texts.progressLine ?? ""
+                    text: window.texts.progressLine
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: window.texts.datesLine ?? ""
+                    text: window.texts.datesLine
                     font.pixelSize: 11
                     color: palette.placeholderText
                     wrapMode: Text.Wrap
@@ -93,7 +92,7 @@ Window {
                     delegate: RowLayout {
                         id: row
                         required property int index
-                        required property var modelData
+                        required property betaUsageRow modelData
                         objectName: "betaSummaryRow-" + index
                         Layout.fillWidth: true
                         Label {

@@ -12,8 +12,6 @@ Popup {
     id: sheet
     // Null until the first preview; the content exists only while open.
     required property ProductFeedbackReview review
-    // A map of texts: read through var so lookups of its keys are not typed.
-    readonly property var texts: sheet.review ? sheet.review.texts : ({})
     modal: true
     focus: true
     anchors.centerIn: parent
@@ -54,7 +52,7 @@ Popup {
                         Label {
                             objectName: "feedbackReviewTitle"
                             Layout.fillWidth: true
-                            text: sheet.texts.title
+                            text: sheet.review.texts.title
                             font.pixelSize: 17
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
@@ -62,13 +60,13 @@ Popup {
                         }
                         AppButton {
                             objectName: "feedbackReviewClose"
-                            text: sheet.texts.close
+                            text: sheet.review.texts.close
                             onClicked: sheet.close()
                         }
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.texts.onlyThis
+                        text: sheet.review.texts.onlyThis
                         font.pixelSize: 13
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
@@ -76,7 +74,7 @@ Popup {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.texts.retention
+                        text: sheet.review.texts.retention
                         font.pixelSize: 11
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
@@ -94,7 +92,7 @@ Popup {
                         }
                         AppTextArea {
                             objectName: "feedbackReviewText"
-                            Accessible.name: sheet.texts.title
+                            Accessible.name: sheet.review.texts.title
                             readOnly: true
                             selectByMouse: true
                             wrapMode: TextEdit.Wrap
@@ -108,7 +106,7 @@ Popup {
                         id: checkedBox
                         objectName: "feedbackReviewChecked"
                         Layout.fillWidth: true
-                        text: sheet.texts.checkedToggle
+                        text: sheet.review.texts.checkedToggle
                         font.pixelSize: 13
                         checked: sheet.review.checked
                         onToggled: sheet.review.checked = checked
@@ -125,7 +123,7 @@ Popup {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.texts.mustNotInclude
+                        text: sheet.review.texts.mustNotInclude
                         font.pixelSize: 11
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
@@ -133,7 +131,7 @@ Popup {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.texts.filterNote
+                        text: sheet.review.texts.filterNote
                         font.pixelSize: 11
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
@@ -143,7 +141,7 @@ Popup {
                         objectName: "feedbackReviewQueued"
                         Layout.fillWidth: true
                         visible: sheet.review.queued
-                        text: sheet.texts.queuedNote
+                        text: sheet.review.texts.queuedNote
                         font.pixelSize: 11
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -152,7 +150,7 @@ Popup {
                         objectName: "feedbackReviewFailed"
                         Layout.fillWidth: true
                         visible: sheet.review.failed
-                        text: sheet.texts.failedNote
+                        text: sheet.review.texts.failedNote
                         font.pixelSize: 11
                         color: "#d9730d"
                         wrapMode: Text.Wrap
@@ -160,7 +158,7 @@ Popup {
                     }
                     AppButton {
                         objectName: "feedbackReviewConfirm"
-                        text: sheet.texts.confirm
+                        text: sheet.review.texts.confirm
                         highlighted: true
                         enabled: sheet.review.confirmEnabled
                         onClicked: sheet.review.sendReviewedFeedback()

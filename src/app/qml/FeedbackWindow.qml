@@ -10,8 +10,7 @@ import Fernwhistle.Main
 Window {
     id: window
     required property FeedbackModel model
-    // A map of texts: read through var so lookups of its keys are not typed.
-    readonly property var texts: window.model.texts
+    readonly property feedbackTexts texts: window.model.texts
 
     width: 590
     height: 570

@@ -126,20 +126,21 @@ Window {
                 Repeater {
                     model: window.model.sections
                     delegate: ColumnLayout {
-                        required property var modelData
+                        id: section
+                        required property helpSection modelData
                         Layout.fillWidth: true
                         Layout.leftMargin: 28
                         Layout.rightMargin: 28
                         spacing: 7
                         SelectableText {
                             Layout.fillWidth: true
-                            text: parent.modelData.heading
+                            text: section.modelData.heading
                             font.pixelSize: 15
                             font.weight: Font.DemiBold
                         }
                         SelectableText {
                             Layout.fillWidth: true
-                            text: parent.modelData.body
+                            text: section.modelData.body
                             font.pixelSize: 14
                         }
                     }

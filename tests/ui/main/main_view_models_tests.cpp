@@ -7,7 +7,9 @@
 #include "core/store_fixture.h"
 #include "core/store/week_loading.h"
 #include "support/recording_url_opener.h"
+#include "core/display_text.h"
 #include "ui/main/views/main_view.h"
+#include "ui/main/views/view_values.h"
 
 #include <QAbstractItemModelTester>
 #include <QSettings>
@@ -307,11 +309,11 @@ TEST_F(MainViewModels, DateBarStepsWeeksAndTheFieldKeepsTheTimeOfDay)
     DayViewModel day(*store, *language);
     const QTimeZone zone("Asia/Shanghai");
     store->weekLoading().selectDate(QDateTime(QDate(2026, 9, 16), QTime(13, 30), zone)); // a Wednesday
-    const QVariantList strip = day.weekStrip();
+    const QList<DayStripCell> strip = day.weekStrip();
     ASSERT_EQ(strip.size(), 7);
-    EXPECT_EQ(strip.at(0).toMap().value("bottom"), "14");
-    EXPECT_EQ(strip.at(0).toMap().value("top"), "Today");
-    EXPECT_TRUE(strip.at(2).toMap().value("selected").toBool());
+    EXPECT_EQ(strip.at(0).bottom, "14");
+    EXPECT_EQ(strip.at(0).top, "Today");
+    EXPECT_TRUE(strip.at(2).selected);
     EXPECT_EQ(day.banner(), "Future day · currently known arrangements may change");
 
     day.stepWeek(-1);
@@ -388,12 +390,12 @@ TEST_F(MainViewModels, DayViewClassesComeFromTheConfirmedTimetable)
                  {"confirmed_by_user", true}};
     store->setPersonalSchedule(Json{{"confirmed_by_user", true}, {"meetings", Json::array({meeting})}});
     store->setSelectedDate(QDateTime(QDate(2026, 9, 16), QTime(0, 0), zone));
-    const QVariantList classes = day.classes();
+    const QList<DayClassValue> classes = day.classes();
     ASSERT_EQ(classes.size(), 1);
-    const QVariantMap row = classes.constFirst().toMap();
-    EXPECT_TRUE(row.value("heading").toString().startsWith("MATH 221 · "));
-    EXPECT_EQ(row.value("timeLine"), "09:00–10:30 · Room 101");
-    EXPECT_EQ(row.value("note"), "Based on the confirmed schedule · not an attendance record");
+    const DayClassValue row = classes.constFirst();
+    EXPECT_TRUE(row.heading.startsWith("MATH 221 · "));
+    EXPECT_EQ(row.timeLine, "09:00–10:30 · Room 101");
+    EXPECT_EQ(row.note, "Based on the confirmed schedule · not an attendance record");
     EXPECT_TRUE(day.noClassesNote().isEmpty());
 
     // A tap opens the class session sheet on the meeting, marked unverified.
@@ -449,7 +451,40 @@ TEST_F(MainViewModels, TodayPageIsBuiltOnceForEachBurstOfStoreChanges)
 
     TodayPageModel fresh(*store, *language, preferences, true);
     EXPECT_EQ(page.page(), fresh.page());
-    EXPECT_TRUE(page.page() != QVariantMap());
+    EXPECT_TRUE(page.page() != TodayPageValue());
+}
+
+// A hostile coverage document can name thousands of sources with texts of
+// megabytes; the typed page value a view lays out is cut through every
+// nested value and list, as the open maps were.
+TEST(DisplayValues, TypedValuesAreCutThroughNestedValuesAndLists)
+{
+    const QString huge(kDisplayTextLimit * 5, QLatin1Char('x'));
+    TodayCoverageBlock block;
+    block.title = huge;
+    for (int i = 0; i < kDisplayRowLimit + 50; ++i)
+        block.lines << TodayCoverageLine{.text = huge, .fallback = {.url = QString(), .label = huge, .taskState = QString()}};
+    TodayPageValue page;
+    page.datesLabel = huge;
+    page.focus.title = huge;
+    page.focus.hasTask = true;
+    page.focus.courseColor = 3;
+    page.coverage.blocks = QList<TodayCoverageBlock>(kDisplayRowLimit + 1, block);
+
+    const TodayPageValue shown = displayValue(page);
+    EXPECT_EQ(shown.datesLabel, displayText(huge));
+    EXPECT_LT(shown.datesLabel.size(), huge.size());
+    EXPECT_EQ(shown.focus.title, displayText(huge));
+    EXPECT_TRUE(shown.focus.hasTask);
+    EXPECT_EQ(shown.focus.courseColor, 3);
+    ASSERT_EQ(shown.coverage.blocks.size(), kDisplayRowLimit);
+    const TodayCoverageBlock& first = shown.coverage.blocks.first();
+    EXPECT_EQ(first.title, displayText(huge));
+    ASSERT_EQ(first.lines.size(), kDisplayRowLimit);
+    EXPECT_EQ(first.lines.last().text, displayText(huge));
+    EXPECT_EQ(first.lines.last().fallback.label, displayText(huge));
+    // The model keeps the whole value.
+    EXPECT_EQ(page.coverage.blocks.size(), kDisplayRowLimit + 1);
 }
 
 } // namespace

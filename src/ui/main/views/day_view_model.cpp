@@ -63,18 +63,16 @@ QString DayViewModel::dateText() const
     return selected.toTimeZone(m_store.clock().timeZone()).date().toString(Qt::ISODate);
 }
 
-QVariantList DayViewModel::weekStrip() const
+QList<DayStripCell> DayViewModel::weekStrip() const
 {
     // The date bar reads the strip once for its length and once per cell.
     if (m_weekStrip)
         return *m_weekStrip;
-    QVariantList cells;
+    QList<DayStripCell> cells;
     for (const DayCell& cell : fw::weekStrip(m_store.selectedDate(), stringValue(m_store.config(), "language"),
                                              m_store.clock())) {
-        cells.append(QVariantMap{{QStringLiteral("top"), cell.topText},
-                                 {QStringLiteral("bottom"), cell.bottomText},
-                                 {QStringLiteral("selected"), cell.selected},
-                                 {QStringLiteral("accessibility"), cell.accessibilityLabel}});
+        cells.append(DayStripCell{.top = cell.topText, .bottom = cell.bottomText, .selected = cell.selected,
+                                  .accessibility = cell.accessibilityLabel});
     }
     m_weekStrip = cells;
     return cells;
@@ -88,10 +86,10 @@ QString DayViewModel::noClassesNote() const
     return m_classes.isEmpty() ? dayViewTexts(false).noClassesNote : QString();
 }
 
-QVariantList DayViewModel::classes() const
+QList<DayClassValue> DayViewModel::classes() const
 {
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
-    QVariantList rows;
+    QList<DayClassValue> rows;
     for (const ClassOccurrence& occurrence : m_classes) {
         const Json record = classSessionRecord(occurrence);
         ClassRowInput input;
@@ -102,11 +100,8 @@ QVariantList DayViewModel::classes() const
         input.locationText = sessionLocationText(record);
         input.cancelled = stringValue(record, "status") == u"cancelled";
         const ClassRowTexts texts = classRowTexts(input, calendar);
-        rows.append(QVariantMap{{QStringLiteral("heading"), texts.heading},
-                                {QStringLiteral("timeLine"), texts.timeLine},
-                                {QStringLiteral("note"), texts.note},
-                                {QStringLiteral("prepLine"), texts.prepLine.value_or(QString())},
-                                {QStringLiteral("button"), texts.requirementButton}});
+        rows.append(DayClassValue{.heading = texts.heading, .timeLine = texts.timeLine, .note = texts.note,
+                                  .prepLine = texts.prepLine.value_or(QString()), .button = texts.requirementButton});
     }
     return displayValue(rows);
 }

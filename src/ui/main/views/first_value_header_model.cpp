@@ -10,7 +10,7 @@
 #include "ui/main/assessment_wording.h"
 #include "ui/main/store_inputs.h"
 #include "ui/today/header/first_value_header.h"
-#include "ui/today/model/academic_sources.h"
+#include "core/academic_sources.h"
 
 namespace fw {
 namespace {

@@ -8,7 +8,7 @@
 #include "ui/main/store_inputs.h"
 #include "ui/main/task_wording.h"
 #include "ui/main/today_page_host.h"
-#include "ui/today/model/academic_sources.h"
+#include "core/academic_sources.h"
 #include "view_values.h"
 
 #include <QGuiApplication>

@@ -2,9 +2,34 @@
 
 #include "core/display_text.h"
 
+#include <QMetaProperty>
+#include <QSequentialIterable>
 #include <QStringList>
 
 namespace fw {
+
+namespace {
+
+// A list of value types, cut in place through its meta-sequence.
+void cutSequenceForDisplay(QVariant& value)
+{
+    QSequentialIterable rows = value.view<QSequentialIterable>();
+    const QMetaSequence sequence = rows.metaContainer();
+    void* container = rows.mutableIterable();
+    if (!container || !sequence.canSetValueAtIndex())
+        return;
+    while (sequence.canRemoveValue() && sequence.size(container) > kDisplayRowLimit)
+        sequence.removeValueAtEnd(container);
+    const qsizetype count = sequence.size(container);
+    for (qsizetype i = 0; i < count; ++i) {
+        QVariant row(sequence.valueMetaType());
+        sequence.valueAtIndex(container, i, row.data());
+        row = displayValue(row);
+        sequence.setValueAtIndex(container, i, row.constData());
+    }
+}
+
+} // namespace
 
 QVariant displayValue(const QVariant& value)
 {
@@ -13,7 +38,27 @@ QVariant displayValue(const QVariant& value)
     case QMetaType::QStringList: return displayLines(value.toStringList());
     case QMetaType::QVariantList: return displayValue(value.toList());
     case QMetaType::QVariantMap: return displayValue(value.toMap());
-    default: return value;
+    default: break;
+    }
+    const QMetaType type = value.metaType();
+    if (type.flags().testFlag(QMetaType::IsGadget) && type.metaObject()) {
+        QVariant shown = value;
+        cutGadgetForDisplay(shown.data(), *type.metaObject());
+        return shown;
+    }
+    if (QMetaType::canView(type, QMetaType::fromType<QSequentialIterable>())) {
+        QVariant shown = value;
+        cutSequenceForDisplay(shown);
+        return shown;
+    }
+    return value;
+}
+
+void cutGadgetForDisplay(void* gadget, const QMetaObject& meta)
+{
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        property.writeOnGadget(gadget, displayValue(property.readOnGadget(gadget)));
     }
 }
 

@@ -5,7 +5,7 @@
 #include "core/store/store_services.h"
 #include "platform/clock.h"
 #include "platform/url_opener.h"
-#include "ui/today/model/academic_sources.h"
+#include "core/academic_sources.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #include "first_value_snapshot.h"
 
-#include "academic_sources.h"
+#include "core/academic_sources.h"
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/task_item.h"

@@ -1,6 +1,6 @@
 #include "source_risks.h"
 
-#include "academic_sources.h"
+#include "core/academic_sources.h"
 #include "core/bilingual_text.h"
 #include "core/class_occurrences.h"
 #include "today_projection.h"

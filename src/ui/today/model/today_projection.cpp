@@ -1,6 +1,6 @@
 #include "today_projection.h"
 
-#include "academic_sources.h"
+#include "core/academic_sources.h"
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/class_occurrences.h"

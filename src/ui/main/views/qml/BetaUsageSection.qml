@@ -9,8 +9,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: section
     required property BetaUsageModel usage
-    // A map of texts: read through var so lookups of its keys are not typed.
-    readonly property var texts: section.usage.texts
+    readonly property betaUsageTexts texts: section.usage.texts
     spacing: 9
 
     Label {
@@ -22,7 +21,7 @@ ColumnLayout {
     NoteLabel {
         objectName: "betaSectionStatus"
         visible: section.usage.hasSnapshot
-        text: section.texts.sectionStatus ?? ""
+        text: section.texts.sectionStatus
     }
     Label {
         Layout.fillWidth: true

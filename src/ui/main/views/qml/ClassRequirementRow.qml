@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // A class of today with explicit preparation or class requirements; a
 // click opens its class session sheet.
@@ -9,7 +10,7 @@ AbstractButton {
     id: row
     FocusRing { shown: row.visualFocus; controlRadius: 14 }
     Accessible.onPressAction: clicked()
-    required property var modelData
+    required property classRequirement modelData
     required property int index
     signal chosen(int index)
     padding: 0

@@ -65,7 +65,7 @@ ColumnLayout {
                 FocusRing { shown: cell.visualFocus; controlRadius: 9 }
                 Accessible.onPressAction: clicked()
                 required property int index
-                readonly property var modelData: bar.day.weekStrip[index] ?? ({})
+                readonly property dayStripCell modelData: bar.day.weekStrip[index]
                 objectName: "weekStripDay-" + index
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

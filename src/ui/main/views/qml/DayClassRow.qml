@@ -9,7 +9,7 @@ import Fernwhistle.Main
 SurfaceButton {
     id: row
     required property DayViewModel day
-    required property var modelData
+    required property dayClass modelData
     required property int index
     columnSpacing: 8
 

@@ -11,7 +11,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: platforms
     required property ExternalPlatformsModel model
-    readonly property var texts: model.section
+    readonly property externalPlatformsSection texts: model.section
     spacing: 13
 
     Label {

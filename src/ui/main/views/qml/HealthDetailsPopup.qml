@@ -118,7 +118,7 @@ Popup {
 
     component IssueRow: ColumnLayout {
         id: row
-        required property var modelData
+        required property syncIssue modelData
         Tones { id: rowTones }
         Layout.fillWidth: true
         Layout.leftMargin: 22

@@ -10,7 +10,7 @@ Rectangle {
     required property MainViewModel frame
     required property TodayPageModel today
     required property ProductServicesView products
-    readonly property var layoutTexts: today.editor
+    readonly property todayLayoutEditor layoutTexts: today.editor
     color: palette.base
 
     SystemPalette { id: palette }

@@ -8,9 +8,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: card
     required property TodayPageModel model
-    // The page values are an open map; read them through an untyped property.
-    readonly property var pageValues: model.page
-    readonly property var deadlines: pageValues.deadlines
+    readonly property todayDeadlines deadlines: model.page.deadlines
     spacing: 15
 
     FusionText { text: card.deadlines.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
@@ -19,7 +17,7 @@ ColumnLayout {
         model: card.deadlines.rows
         delegate: Rectangle {
             id: row
-            required property var modelData
+            required property todayDeadlineRow modelData
             objectName: "fusion-deadline-row-" + row.modelData.id
             Layout.fillWidth: true
             implicitHeight: rowContent.implicitHeight + 24

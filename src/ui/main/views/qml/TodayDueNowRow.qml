@@ -7,7 +7,7 @@ import Fernwhistle.Main
 Rectangle {
     id: row
     required property TodayPageModel model
-    required property var entry
+    required property todayDueNowRow entry
     objectName: "fusion-due-now-row-" + row.entry.id
     implicitHeight: content.implicitHeight + 28
     radius: 10

@@ -8,9 +8,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: card
     required property TodayPageModel model
-    // The page values are an open map; read them through an untyped property.
-    readonly property var pageValues: model.page
-    readonly property var exams: pageValues.exams
+    readonly property todayExams exams: model.page.exams
     spacing: 16
 
     RowLayout {
@@ -26,7 +24,7 @@ ColumnLayout {
             id: open
             FocusRing { shown: open.visualFocus }
             Accessible.onPressAction: clicked()
-            required property var modelData
+            required property todayExamRow modelData
             objectName: "fusion-exam-" + open.modelData.index
             Layout.fillWidth: true
             padding: 0

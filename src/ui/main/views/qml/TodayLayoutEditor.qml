@@ -8,7 +8,7 @@ import Fernwhistle.Main
 Popup {
     id: sheet
     required property TodayPageModel model
-    readonly property var editor: model.editor
+    readonly property todayLayoutEditor editor: model.editor
     modal: true
     focus: true
     anchors.centerIn: parent

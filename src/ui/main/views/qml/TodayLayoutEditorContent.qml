@@ -10,7 +10,7 @@ ScrollView {
     id: sheet
     objectName: "fusion-layout-editor"
     required property TodayPageModel model
-    readonly property var editor: model.editor
+    readonly property todayLayoutEditor editor: model.editor
     contentWidth: availableWidth
     implicitHeight: contentHeight
     ColumnLayout {
@@ -34,7 +34,7 @@ ScrollView {
             delegate: Rectangle {
                 id: row
                 required property int index
-                readonly property var modelData: sheet.editor.rows[index]
+                readonly property todayLayoutRow modelData: sheet.editor.rows[index]
                 Layout.fillWidth: true
                 implicitHeight: rowContent.implicitHeight + 24
                 radius: 9

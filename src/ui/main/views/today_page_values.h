@@ -6,10 +6,10 @@
 // lists the student opened, the assessment whose sheet is open) is passed
 // in, so the values can be checked without a window.
 
-#include "today_page_lists.h"
+#include "today_page_types.h"
+#include "ui/today/page/today_page_lists.h"
 
 #include <QSet>
-#include <QVariantMap>
 #include <optional>
 
 namespace fw {
@@ -27,11 +27,11 @@ struct TodayStoreFlags {
     std::optional<QString> completionError;
 };
 
-QVariantMap todayPageValues(const FusionTodayProjection& p, const TodayPageState& state,
-                            const TodayPreferences& preferences, const TodayStoreFlags& flags);
+TodayPageValue todayPageValues(const FusionTodayProjection& p, const TodayPageState& state,
+                               const TodayPreferences& preferences, const TodayStoreFlags& flags);
 
 // The layout editor's rows for the current mode.
-QVariantMap todayLayoutEditorValues(const TodayPreferences& preferences);
+TodayLayoutEditorValue todayLayoutEditorValues(const TodayPreferences& preferences);
 
 // The text of the due badge: "Past deadline" once the exact due moment has
 // passed, "Due soon" otherwise.

@@ -1,7 +1,6 @@
 #include "academic_sources.h"
 
 #include "core/academic_dates.h"
-#include "ui/main/selectors.h"
 
 #include <QUrl>
 
@@ -17,7 +16,7 @@ bool isTrue(const Json& document, std::string_view key)
 // An exact integer, or absent for anything else (two absent ids are equal).
 std::optional<std::int64_t> integerOf(const Json& document, std::string_view key)
 {
-    return optionalInteger(document, key);
+    return strictIntValue(member(document, key));
 }
 
 } // namespace
