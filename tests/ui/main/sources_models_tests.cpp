@@ -184,8 +184,8 @@ TEST_F(SourcesModels, SourceMapConnectionButtonsOnlyForUnadaptedExternalSourcesW
                                                                                                  {"entry_url", ""}})})}}})}}}};
     auto titles = [](const SourceMapModel& map) {
         QStringList found;
-        for (const QVariant& source : map.map().value("courses").toList()[0].toMap().value("sources").toList())
-            found.append(source.toMap().value("connectTitle").toString() + "|" + source.toMap().value("freshTitle").toString());
+        for (const SourceMapSourceRow& source : map.map().courses.at(0).sources)
+            found.append(source.connectTitle + "|" + source.freshTitle);
         return found;
     };
     // A controller that cannot open a login window is offered no button.

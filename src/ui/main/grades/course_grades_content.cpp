@@ -55,7 +55,7 @@ QVariantMap sourceBlock(const QString& title, const Json& record)
 
 } // namespace
 
-QVariantMap gradeSourceLink(const Json& document)
+GradeLink gradeLink(const Json& document)
 {
     const auto url = gradeLinkURL(stringValue(document, "source_url"));
     if (!url)
@@ -63,8 +63,15 @@ QVariantMap gradeSourceLink(const Json& document)
     QString title = stringValue(document, "source_title");
     if (title.isEmpty())
         title = QStringLiteral("Canvas");
-    return {{QStringLiteral("title"), tr2(u"查看来源 · ", u"View source · ") + title},
-            {QStringLiteral("url"), url->toString(QUrl::FullyEncoded)}};
+    return GradeLink{.title = tr2(u"查看来源 · ", u"View source · ") + title, .url = url->toString(QUrl::FullyEncoded)};
+}
+
+QVariantMap gradeSourceLink(const Json& document)
+{
+    const GradeLink link = gradeLink(document);
+    if (link.url.isEmpty())
+        return {};
+    return {{QStringLiteral("title"), link.title}, {QStringLiteral("url"), link.url}};
 }
 
 QString gradeCoverageNotice(const Json& syncDetails, std::optional<std::int64_t> courseID)

@@ -1,6 +1,6 @@
 #include "class_session_sheet_model.h"
 
-#include "view_values.h"
+#include "display_gadget.h"
 
 #include "core/academic_calendar.h"
 #include "core/bilingual_text.h"
@@ -41,7 +41,7 @@ QString ClassSessionSheetModel::helpLabel() const
     return bilingualText(QStringLiteral("课堂要求与计分帮助"), QStringLiteral("Class requirements and grading help"));
 }
 
-QVariantList ClassSessionSheetModel::rows() const
+QList<SessionDetailRow> ClassSessionSheetModel::rows() const
 {
     const OptionalSession& selected = m_store.selectedSession();
     if (!selected)
@@ -49,7 +49,7 @@ QVariantList ClassSessionSheetModel::rows() const
     const Json& session = selected->data;
     const JsonList platforms =
         requiredPlatformsForCourse(m_store.courseIntelligence(), strictIntValue(member(session, "course_id")));
-    return displayValue(classSessionDetailRows(session, platforms, AcademicCalendar::forClock(m_store.clock())));
+    return displayGadgets(classSessionDetailRows(session, platforms, AcademicCalendar::forClock(m_store.clock())));
 }
 
 void ClassSessionSheetModel::close()

@@ -1,6 +1,6 @@
 #include "grade_mapping_review_model.h"
 
-#include "view_values.h"
+#include "display_gadget.h"
 
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
@@ -24,8 +24,11 @@ GradeMappingReviewModel::GradeMappingReviewModel(WhistleStore& store, Json cours
 
 void GradeMappingReviewModel::refresh()
 {
-    m_content = displayValue(gradeMappingReviewContent(m_course, m_choices,
-                                          {m_store.savingGradeMapping(), m_store.busy(), m_store.gradeMappingError()}));
+    m_content = displayGadget(gradeMappingReviewContent(
+        m_course, m_choices, {m_store.savingGradeMapping(), m_store.busy(), m_store.gradeMappingError()}));
+    m_content.cards = displayGadgets(m_content.cards);
+    for (GradeMappingCard& card : m_content.cards)
+        card.link = displayGadget(card.link);
     Q_EMIT contentChanged();
 }
 
@@ -43,7 +46,7 @@ void GradeMappingReviewModel::choose(int card, int option)
 
 void GradeMappingReviewModel::confirm()
 {
-    if (!m_content.value(QStringLiteral("confirmEnabled")).toBool())
+    if (!m_content.confirmEnabled)
         return;
     QPointer<GradeMappingReviewModel> self(this);
     m_store.requestGradeMappingSave(m_course, m_choices, true, [self](bool saved) {

@@ -25,21 +25,21 @@ bool lacksKnownTime(const Json& meeting)
         || stringValue(meeting, "end_time").isEmpty();
 }
 
-QVariantMap cardValue(const Json& meeting)
+MeetingCardValue cardValue(const Json& meeting)
 {
     const MeetingCardLines lines = meetingCardLines(meeting, QString());
     const QString id = stringValue(meeting, "id");
-    return {{QStringLiteral("id"), id.isEmpty() ? newMeetingID() : id},
-            {QStringLiteral("header"), lines.header},
-            {QStringLiteral("courseName"), lines.courseName},
-            {QStringLiteral("typeAndSection"), lines.typeAndSection},
-            {QStringLiteral("time"), lines.time},
-            {QStringLiteral("conflictBadge"), lines.conflictBadge},
-            {QStringLiteral("location"), lines.location},
-            {QStringLiteral("locationGlyph"), symbolGlyph(QStringLiteral("mappin.and.ellipse"))},
-            {QStringLiteral("statusBadge"), lines.statusBadge},
-            {QStringLiteral("statusTone"), lines.statusTone},
-            {QStringLiteral("opacity"), lines.opacity}};
+    return MeetingCardValue{.id = id.isEmpty() ? newMeetingID() : id,
+                            .header = displayText(lines.header),
+                            .courseName = displayText(lines.courseName),
+                            .typeAndSection = displayText(lines.typeAndSection),
+                            .time = displayText(lines.time),
+                            .conflictBadge = displayText(lines.conflictBadge),
+                            .location = displayText(lines.location),
+                            .locationGlyph = symbolGlyph(QStringLiteral("mappin.and.ellipse")),
+                            .statusBadge = displayText(lines.statusBadge),
+                            .statusTone = lines.statusTone,
+                            .opacity = lines.opacity};
 }
 
 } // namespace
@@ -59,26 +59,23 @@ SchedulePageModel::SchedulePageModel(WhistleStore& store, UILanguagePreference& 
     connect(&language, &UILanguagePreference::currentChanged, this, &SchedulePageModel::changed);
 }
 
-QVariantMap SchedulePageModel::texts() const
+SchedulePageTexts SchedulePageModel::texts() const
 {
     const bool importing = m_store.timetableImport().importingSchedule();
-    return {
-        {QStringLiteral("importButton"),
-         importing ? bilingualText(QStringLiteral("正在本地解析…"), QStringLiteral("Parsing locally…"))
-                   : bilingualText(QStringLiteral("导入课表"), QStringLiteral("Import schedule"))},
-        {QStringLiteral("addManually"), bilingualText(QStringLiteral("手动添加"), QStringLiteral("Add manually"))},
-        {QStringLiteral("editSchedule"), bilingualText(QStringLiteral("编辑课表"), QStringLiteral("Edit schedule"))},
-        {QStringLiteral("emptyTitle"),
-         bilingualText(QStringLiteral("还没有个人课表"), QStringLiteral("No personal schedule yet"))},
-        {QStringLiteral("emptyDetail"),
-         bilingualText(QStringLiteral("导入 PNG、JPG 或 PDF，识别 Lecture、Tutorial、Lab、Section、时间和地点。全部本机处理，确认后才保存。"),
-                       QStringLiteral("Import a PNG, JPG, or PDF to read classes, sections, times, and locations. "
-                                      "Processing stays on this computer; records are saved only after confirmation."))},
-        {QStringLiteral("untimedTitle"), bilingualText(QStringLiteral("时间待确认"), QStringLiteral("Time unverified"))},
-        {QStringLiteral("previousWeek"), bilingualText(QStringLiteral("上一周"), QStringLiteral("Previous week"))},
-        {QStringLiteral("nextWeek"), bilingualText(QStringLiteral("下一周"), QStringLiteral("Next week"))},
-        {QStringLiteral("thisWeek"), bilingualText(QStringLiteral("本周"), QStringLiteral("This week"))},
-    };
+    SchedulePageTexts texts;
+    texts.importButton = importing ? bilingualText(QStringLiteral("正在本地解析…"), QStringLiteral("Parsing locally…"))
+                                   : bilingualText(QStringLiteral("导入课表"), QStringLiteral("Import schedule"));
+    texts.addManually = bilingualText(QStringLiteral("手动添加"), QStringLiteral("Add manually"));
+    texts.editSchedule = bilingualText(QStringLiteral("编辑课表"), QStringLiteral("Edit schedule"));
+    texts.emptyTitle = bilingualText(QStringLiteral("还没有个人课表"), QStringLiteral("No personal schedule yet"));
+    texts.emptyDetail = bilingualText(QStringLiteral("导入 PNG、JPG 或 PDF，识别 Lecture、Tutorial、Lab、Section、时间和地点。全部本机处理，确认后才保存。"),
+                      QStringLiteral("Import a PNG, JPG, or PDF to read classes, sections, times, and locations. "
+                                     "Processing stays on this computer; records are saved only after confirmation."));
+    texts.untimedTitle = bilingualText(QStringLiteral("时间待确认"), QStringLiteral("Time unverified"));
+    texts.previousWeek = bilingualText(QStringLiteral("上一周"), QStringLiteral("Previous week"));
+    texts.nextWeek = bilingualText(QStringLiteral("下一周"), QStringLiteral("Next week"));
+    texts.thisWeek = bilingualText(QStringLiteral("本周"), QStringLiteral("This week"));
+    return texts;
 }
 
 bool SchedulePageModel::importEnabled() const
@@ -97,16 +94,16 @@ QString SchedulePageModel::message() const
     return message ? displayText(scheduleMessageText(*message)) : QString();
 }
 
-QVariantList SchedulePageModel::untimedMeetings() const
+QList<MeetingCardValue> SchedulePageModel::untimedMeetings() const
 {
-    QVariantList cards;
+    QList<MeetingCardValue> cards;
     if (!hasConfirmedSchedule())
-        return displayValue(cards);
+        return cards;
     for (const Json& meeting : dictionaryArrayValue(m_store.personalSchedule(), "meetings")) {
         if (lacksKnownTime(meeting))
             cards.append(cardValue(meeting));
     }
-    return displayValue(cards);
+    return displayRows(cards);
 }
 
 bool SchedulePageModel::showsWeek() const

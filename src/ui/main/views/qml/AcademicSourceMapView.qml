@@ -9,7 +9,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: map
     required property SourceMapModel model
-    readonly property var texts: model.map
+    readonly property sourceMap texts: model.map
     spacing: 13
 
     Label {
@@ -23,7 +23,7 @@ ColumnLayout {
         model: map.texts.courses
         DisclosureGroup {
             id: course
-            required property var modelData
+            required property sourceMapCourse modelData
             required property int index
             objectName: "sourceMapCourse-" + index
             Layout.fillWidth: true

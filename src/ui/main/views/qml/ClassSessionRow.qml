@@ -8,7 +8,7 @@ import Fernwhistle.Main
 // a divider, a heading, a session item, a graded item, a notice or a link.
 ColumnLayout {
     id: row
-    required property var modelData
+    required property sessionDetailRow modelData
     readonly property string kind: modelData.kind
     signal linkChosen(string url)
     spacing: 8
@@ -24,43 +24,43 @@ ColumnLayout {
         spacing: 8
         Label {
             objectName: "classSessionCourse"
-            text: row.modelData.courseCode ?? ""
+            text: row.modelData.courseCode
             textFormat: Text.PlainText
             font.pixelSize: 24
             font.weight: Font.DemiBold
         }
         Label {
             Layout.fillWidth: true
-            text: row.modelData.typeAndSection ?? ""
+            text: row.modelData.typeAndSection
             textFormat: Text.PlainText
             color: palette.placeholderText
             wrapMode: Text.Wrap
         }
-        NoteLabel { objectName: "classSessionUnverified"; text: row.modelData.unverified ?? ""; font.pixelSize: 11 }
+        NoteLabel { objectName: "classSessionUnverified"; text: row.modelData.unverified; font.pixelSize: 11 }
         Label {
             visible: text !== ""
-            text: row.modelData.date ?? ""
+            text: row.modelData.date
             textFormat: Text.PlainText
             font.pixelSize: 14
         }
         Label {
             Layout.fillWidth: true
             visible: text !== ""
-            text: row.modelData.time ?? ""
+            text: row.modelData.time
             textFormat: Text.PlainText
             font.pixelSize: 20
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
         Repeater {
-            model: row.modelData.allocations ?? []
+            model: row.modelData.allocations
             delegate: NoteLabel {
                 required property string modelData
                 text: modelData
             }
         }
-        SessionPills { labels: row.modelData.pills ?? [] }
-        NoteLabel { text: row.modelData.stale ?? ""; tone: "orange" }
+        SessionPills { labels: row.modelData.pills }
+        NoteLabel { text: row.modelData.stale; tone: "orange" }
     }
 
     Divider { visible: row.kind === "divider"; padding: 0 }
@@ -69,9 +69,9 @@ ColumnLayout {
         objectName: "classSessionHeading"
         Layout.fillWidth: true
         visible: row.kind === "heading"
-        text: row.modelData.text ?? ""
+        text: row.modelData.text
         textFormat: Text.PlainText
-        font.pixelSize: row.modelData.size ?? 15
+        font.pixelSize: row.modelData.size
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
@@ -84,7 +84,7 @@ ColumnLayout {
         spacing: 7
         Label {
             Layout.fillWidth: true
-            text: row.modelData.title ?? ""
+            text: row.modelData.title
             textFormat: Text.PlainText
             font.pixelSize: 16
             font.weight: Font.DemiBold
@@ -93,7 +93,7 @@ ColumnLayout {
         Label {
             Layout.fillWidth: true
             visible: text !== ""
-            text: row.modelData.detail ?? ""
+            text: row.modelData.detail
             textFormat: Text.PlainText
             font.pixelSize: 13
             opacity: 0.8
@@ -103,7 +103,7 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 8
             Repeater {
-                model: row.modelData.badges ?? []
+                model: row.modelData.badges
                 delegate: Label {
                     required property string modelData
                     text: modelData
@@ -114,7 +114,7 @@ ColumnLayout {
             }
             LinkButton {
                 objectName: "classSessionItemSource"
-                text: row.modelData.linkText ?? ""
+                text: row.modelData.linkText
                 pixelSize: 11
                 onClicked: row.linkChosen(row.modelData.linkURL)
             }
@@ -122,11 +122,11 @@ ColumnLayout {
         DisclosureGroup {
             Layout.fillWidth: true
             visible: row.kind === "item"
-            title: row.modelData.evidenceLabel ?? ""
+            title: row.modelData.evidenceLabel
             pixelSize: 11
             SelectableText {
                 Layout.fillWidth: true
-                text: row.modelData.evidence ?? ""
+                text: row.modelData.evidence
                 font.pixelSize: 11
                 tone: "secondary"
             }
@@ -140,14 +140,14 @@ ColumnLayout {
         spacing: 5
         Label {
             Layout.fillWidth: true
-            text: row.modelData.title ?? ""
+            text: row.modelData.title
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
         Repeater {
-            model: row.modelData.lines ?? []
+            model: row.modelData.lines
             delegate: NoteLabel {
                 required property string modelData
                 text: modelData
@@ -159,10 +159,10 @@ ColumnLayout {
         objectName: "classSessionNotice"
         Layout.fillWidth: true
         visible: row.kind === "notice"
-        text: row.modelData.text ?? ""
+        text: row.modelData.text
         textFormat: Text.PlainText
-        font.pixelSize: row.modelData.size ?? 12
-        color: tones.color(row.modelData.tone ?? "secondary")
+        font.pixelSize: row.modelData.size
+        color: tones.color(row.modelData.tone)
         wrapMode: Text.Wrap
     }
 
@@ -170,15 +170,15 @@ ColumnLayout {
     LinkButton {
         objectName: "classSessionLink"
         Layout.fillWidth: true
-        visible: row.kind === "link" && (row.modelData.url ?? "") !== ""
-        text: row.modelData.text ?? ""
+        visible: row.kind === "link" && row.modelData.url !== ""
+        text: row.modelData.text
         pixelSize: 12
         onClicked: row.linkChosen(row.modelData.url)
     }
     Label {
         Layout.fillWidth: true
-        visible: row.kind === "link" && (row.modelData.url ?? "") === ""
-        text: row.modelData.text ?? ""
+        visible: row.kind === "link" && row.modelData.url === ""
+        text: row.modelData.text
         textFormat: Text.PlainText
         font.pixelSize: 12
         color: palette.placeholderText

@@ -11,8 +11,7 @@ ColumnLayout {
     objectName: "courseTaskRow"
     required property ExpandedCourseModel content
     required property int index
-    // {title, viewButton, timeAndSource, detailsButton, controls}
-    required property var modelData
+    required property courseTaskRow modelData
     Layout.fillWidth: true
     Layout.topMargin: 5
     Layout.bottomMargin: 5

@@ -13,7 +13,7 @@ Popup {
     required property CoverageReportModel model
     required property bool showing
     signal closeRequested()
-    readonly property var texts: model.texts
+    readonly property coverageReportTexts texts: model.texts
     modal: true
     focus: true
     anchors.centerIn: parent

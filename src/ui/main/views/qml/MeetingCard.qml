@@ -2,14 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // A compact, read-only card of one timetable meeting; every line is worded
 // by the model, unknown values included.
 Surface {
     id: card
-    // {header, courseName, typeAndSection, time, conflictBadge, location,
-    //  locationGlyph, statusBadge, statusTone, opacity}
-    required property var lines
+    required property meetingCard lines
     spacing: 9
     opacity: lines.opacity
 

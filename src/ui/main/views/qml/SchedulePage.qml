@@ -13,7 +13,7 @@ Item {
     id: page
     required property SchedulePageModel model
     // A map with open keys, read untyped.
-    readonly property var texts: model.texts
+    readonly property schedulePageTexts texts: model.texts
 
     Tones { id: tones }
 
@@ -105,7 +105,7 @@ Item {
                 model: page.model.untimedMeetings
                 delegate: MeetingCard {
                     id: card
-                    required property var modelData
+                    required property meetingCard modelData
                     required property int index
                     objectName: "untimedMeetingCard"
                     Layout.fillWidth: true

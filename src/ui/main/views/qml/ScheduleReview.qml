@@ -10,7 +10,7 @@ Popup {
     id: sheet
     required property ScheduleReviewModel model
     // A map with open keys, read untyped.
-    readonly property var texts: model.texts
+    readonly property scheduleReviewTexts texts: model.texts
     modal: true
     focus: true
     anchors.centerIn: Overlay.overlay

@@ -9,7 +9,7 @@ import Fernwhistle.Main
 RowLayout {
     id: navigation
     required property SchedulePageModel model
-    readonly property var texts: model.texts
+    readonly property schedulePageTexts texts: model.texts
     spacing: 8
 
     AppToolButton {

@@ -41,7 +41,7 @@ ScrollView {
             model: grid.model.headerCells
             delegate: Rectangle {
                 id: cell
-                required property var modelData
+                required property weekDayCell modelData
                 required property int index
                 objectName: "weekDayHeader"
                 x: grid.model.gutter + index * grid.model.columnWidth
@@ -80,7 +80,7 @@ ScrollView {
             Repeater {
                 model: grid.model.hourMarks
                 delegate: Label {
-                    required property var modelData
+                    required property hourMark modelData
                     y: modelData.y
                     width: grid.model.gutter
                     text: modelData.text
@@ -102,7 +102,7 @@ ScrollView {
                     model: grid.model.headerCells
                     delegate: Item {
                         id: column
-                        required property var modelData
+                        required property weekDayCell modelData
                         required property int index
                         x: index * grid.model.columnWidth
                         width: grid.model.columnWidth
@@ -119,7 +119,7 @@ ScrollView {
                         Repeater {
                             model: grid.model.hourMarks
                             delegate: Rectangle {
-                                required property var modelData
+                                required property hourMark modelData
                                 y: modelData.y
                                 width: column.width
                                 height: 1
