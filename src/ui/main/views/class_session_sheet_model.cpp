@@ -1,6 +1,6 @@
 #include "class_session_sheet_model.h"
 
-#include "display_gadget.h"
+#include "view_values.h"
 
 #include "core/academic_calendar.h"
 #include "core/bilingual_text.h"
@@ -49,7 +49,7 @@ QList<SessionDetailRow> ClassSessionSheetModel::rows() const
     const Json& session = selected->data;
     const JsonList platforms =
         requiredPlatformsForCourse(m_store.courseIntelligence(), strictIntValue(member(session, "course_id")));
-    return displayGadgets(classSessionDetailRows(session, platforms, AcademicCalendar::forClock(m_store.clock())));
+    return displayValue(classSessionDetailRows(session, platforms, AcademicCalendar::forClock(m_store.clock())));
 }
 
 void ClassSessionSheetModel::close()

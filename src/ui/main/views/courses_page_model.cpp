@@ -1,6 +1,6 @@
 #include "courses_page_model.h"
 
-#include "display_gadget.h"
+#include "view_values.h"
 
 #include "core/store/requirement_read_refresh.h"
 #include "core/store/whistle_store.h"
@@ -59,7 +59,7 @@ void CoursesPageModel::reloadRefreshControls()
     if (profile) {
         const RequirementRefreshControlsTexts texts
             = requirementRefreshControls(m_store.project(), profile, requirementRefreshState(m_store));
-        m_refreshControls = displayGadget(RefreshControlsValue{.header = texts.header,
+        m_refreshControls = displayValue(RefreshControlsValue{.header = texts.header,
                                                                .toggleLabel = texts.toggleLabel,
                                                                .toggleOn = texts.toggleOn,
                                                                .toggleEnabled = texts.toggleEnabled,

@@ -1,6 +1,6 @@
 #include "coverage_report_model.h"
 
-#include "display_gadget.h"
+#include "view_values.h"
 
 #include "core/ui_language_preference.h"
 #include "platform/url_opener.h"
@@ -33,7 +33,7 @@ CoverageDetailValue detailValue(const CoverageDiagnosticDetail& detail)
                                    .previousEnabled = page.previousEnabled,
                                    .nextEnabled = page.nextEnabled};
         for (const EvidenceLine& item : page.items)
-            shown.items.append(displayGadget(
+            shown.items.append(displayValue(
                 CoverageEvidenceItem{.heading = item.heading, .quote = item.quote, .linked = item.linked}));
         value.pages.append(shown);
     }
@@ -152,9 +152,9 @@ void CoverageReportModel::rebuildCourses()
                                                  .detailLabel = detailDisclosureLabel(source),
                                                  .detailKey = source.detailKey});
             }
-            CoverageCourseRowValue row = displayGadget(CoverageCourseRowValue{
+            CoverageCourseRowValue row = displayValue(CoverageCourseRowValue{
                 .id = course.id, .label = courseLabel(course), .gradeLine = gradeCoverageLine(course), .sources = {}});
-            row.sources = displayGadgets(sources);
+            row.sources = displayValue(sources);
             m_courses.append(row);
         }
     }

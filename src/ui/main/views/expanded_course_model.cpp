@@ -11,7 +11,7 @@
 #include "ui/main/courses/link_actions.h"
 #include "ui/main/courses/session_labels.h"
 #include "ui/main/store_inputs.h"
-#include "display_gadget.h"
+#include "view_values.h"
 #include "view_values.h"
 
 namespace fw {
@@ -19,7 +19,7 @@ namespace {
 
 OfficialEntryRow officialRowValue(const OfficialRequirementRowTexts& row)
 {
-    return displayGadget(OfficialEntryRow{.id = row.id,
+    return displayValue(OfficialEntryRow{.id = row.id,
                                           .title = row.title,
                                           .time = row.time,
                                           .reason = row.reason,
@@ -47,7 +47,7 @@ void ExpandedCourseModel::update(const CourseItem& course)
     m_unmappedSources = unmappedSourcesValue(m_store.classSessions(), strictIntValue(member(course.data, "canvas_course_id")));
     m_unmappedSources.title = displayText(m_unmappedSources.title);
     m_unmappedSources.note = displayText(m_unmappedSources.note);
-    m_unmappedSources.rules = displayGadgets(m_unmappedSources.rules);
+    m_unmappedSources.rules = displayValue(m_unmappedSources.rules);
     m_grades.setCourse(texts.gradeCourse);
     m_upcomingTitle = texts.upcomingTitle.value_or(QString());
     m_upcomingClasses.clear();
@@ -62,7 +62,7 @@ void ExpandedCourseModel::update(const CourseItem& course)
                                                   .startAndLocation = row.startAndLocation.value_or(QString()),
                                                   .indicators = indicators});
     }
-    m_upcomingClasses = displayGadgets(m_upcomingClasses);
+    m_upcomingClasses = displayValue(m_upcomingClasses);
     m_structure = displayValue(texts.courseStructure ? courseStructureValue(courseStructureTexts(*texts.courseStructure))
                                                      : QVariantMap());
 
@@ -82,7 +82,7 @@ void ExpandedCourseModel::update(const CourseItem& course)
                                  .timeAndSource = row.timeAndSource,
                                  .detailsButton = row.detailsButton,
                                  .controls = {}};
-        value = displayGadget(value);
+        value = displayValue(value);
         value.controls = displayValue(completionControlsValue(completionControlsModel(m_ordinary.at(i), m_store)));
         m_taskRows.append(value);
     }
@@ -101,7 +101,7 @@ void ExpandedCourseModel::update(const CourseItem& course)
         historical.append(officialRowValue(row));
         m_historicalURLs.append(row.scheduleURL);
     }
-    m_official = displayGadget(OfficialScheduleValue{.inWindowTitle = official.inWindowTitle.value_or(QString()),
+    m_official = displayValue(OfficialScheduleValue{.inWindowTitle = official.inWindowTitle.value_or(QString()),
                                                      .inWindowRows = displayRows(inWindow),
                                                      .historicalLabel = official.historicalLabel.value_or(QString()),
                                                      .historicalRows = displayRows(historical),
@@ -114,7 +114,7 @@ void ExpandedCourseModel::update(const CourseItem& course)
     m_assessments.setAssessments(texts.assessmentCards);
     m_assessments.refreshTexts();
     m_noAssessmentsNote = texts.noAssessmentsNote.value_or(QString());
-    m_unconfirmed = texts.unconfirmed ? displayGadget(UnconfirmedEntries{.label = texts.unconfirmed->label,
+    m_unconfirmed = texts.unconfirmed ? displayValue(UnconfirmedEntries{.label = texts.unconfirmed->label,
                                                                          .titles = texts.unconfirmed->titles,
                                                                          .note = texts.unconfirmed->note})
                                       : UnconfirmedEntries{};

@@ -1,6 +1,6 @@
 #include "grade_mapping_review_model.h"
 
-#include "display_gadget.h"
+#include "view_values.h"
 
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
@@ -24,11 +24,11 @@ GradeMappingReviewModel::GradeMappingReviewModel(WhistleStore& store, Json cours
 
 void GradeMappingReviewModel::refresh()
 {
-    m_content = displayGadget(gradeMappingReviewContent(
+    m_content = displayValue(gradeMappingReviewContent(
         m_course, m_choices, {m_store.savingGradeMapping(), m_store.busy(), m_store.gradeMappingError()}));
-    m_content.cards = displayGadgets(m_content.cards);
+    m_content.cards = displayValue(m_content.cards);
     for (GradeMappingCard& card : m_content.cards)
-        card.link = displayGadget(card.link);
+        card.link = displayValue(card.link);
     Q_EMIT contentChanged();
 }
 

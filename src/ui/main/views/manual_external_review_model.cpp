@@ -1,6 +1,6 @@
 #include "manual_external_review_model.h"
 
-#include "display_gadget.h"
+#include "view_values.h"
 
 #include "core/engine/engine_source_action.h"
 #include "core/service_message_redaction.h"
@@ -36,8 +36,8 @@ void ManualExternalReviewModel::setSource(const Json& source)
 
 void ManualExternalReviewModel::refresh()
 {
-    m_content = displayGadget(manualReviewContent(m_store.gradeCourses(), m_source, m_choices, m_saving));
-    m_content.pickers = displayGadgets(m_content.pickers);
+    m_content = displayValue(manualReviewContent(m_store.gradeCourses(), m_source, m_choices, m_saving));
+    m_content.pickers = displayValue(m_content.pickers);
     Q_EMIT contentChanged();
 }
 

@@ -1,6 +1,6 @@
 #include "source_map_model.h"
 
-#include "display_gadget.h"
+#include "view_values.h"
 #include "view_values.h"
 
 #include "core/academic_dates.h"
@@ -86,7 +86,7 @@ void SourceMapModel::refresh()
                 const QString linkText = !url ? QString()
                     : !title.isEmpty()       ? title
                                              : bilingualText(QStringLiteral("查看课程依据"), QStringLiteral("View course evidence"));
-                evidence.append(displayGadget(SourceEvidenceRow{.quote = stringValue(records[i], "quote"), .linkText = linkText}));
+                evidence.append(displayValue(SourceEvidenceRow{.quote = stringValue(records[i], "quote"), .linkText = linkText}));
                 links.append(url);
             }
             courseLinks.append(links);
@@ -111,7 +111,7 @@ void SourceMapModel::refresh()
                         + formatAcademicDate(*checked, clock.timeZone(), QStringLiteral("stamp"))
                                         : QString(),
                 .evidence = {}};
-            row = displayGadget(row);
+            row = displayValue(row);
             row.fallback = displayValue(officialSourceFallback(source).values());
             row.evidence = evidence;
             sources.append(row);
@@ -120,7 +120,7 @@ void SourceMapModel::refresh()
         m_connectable.append(courseConnectable);
         const QString coverageText = fresh ? confidenceLabel(stringValue(record, "task_coverage_confidence"))
                                            : bilingualText(QStringLiteral("等待更新"), QStringLiteral("Awaiting an update"));
-        SourceMapCourse course = displayGadget(SourceMapCourse{
+        SourceMapCourse course = displayValue(SourceMapCourse{
             .title = stringValue(record, "course_code")
                 + bilingualText(QStringLiteral(" · 任务覆盖："), QStringLiteral(" · task coverage: ")) + coverageText,
             .gradeLine = bilingualText(QStringLiteral("成绩覆盖："), QStringLiteral("Grade coverage: "))
