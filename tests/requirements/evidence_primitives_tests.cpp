@@ -139,7 +139,8 @@ TEST(TextComparisons, FourKindsDifferWhereTheyShould)
     EXPECT_EQ(literalIndexOf(QStringLiteral("b"), QStringLiteral("abcb"), 2), 3);
     EXPECT_EQ(literalIndexOf(QStringLiteral("b"), QStringLiteral("ab"), 5), -1);
 
-    EXPECT_TRUE(containsText(QStringLiteral("Lab report"), QString()));
+    EXPECT_FALSE(containsText(QStringLiteral("Lab report"), QString()));
+    EXPECT_TRUE(containsText(QStringLiteral("the ") + decomposed + QStringLiteral(" menu"), composed));
     EXPECT_TRUE(containsText(QStringLiteral("Lab report"), QStringLiteral("report")));
     EXPECT_FALSE(containsText(QStringLiteral("Lab report"), QStringLiteral("lab")));
 }

@@ -23,7 +23,12 @@ qsizetype literalIndexOf(const QString& needle, const QString& text, qsizetype f
 
 bool containsText(const QString& text, const QString& needle)
 {
-    return text.contains(needle, Qt::CaseSensitive);
+    if (needle.isEmpty())
+        return false;
+    if (text.contains(needle, Qt::CaseSensitive))
+        return true;
+    return text.normalized(QString::NormalizationForm_D)
+        .contains(needle.normalized(QString::NormalizationForm_D), Qt::CaseSensitive);
 }
 
 } // namespace fw

@@ -23,8 +23,8 @@ bool utf8BytesEqual(const QString& left, const QString& right);
 // it does not stand there or the needle is empty.
 qsizetype literalIndexOf(const QString& needle, const QString& text, qsizetype from = 0);
 
-// Plain containment: case-sensitive, the empty needle is contained in
-// every text.
+// Plain containment: case-sensitive, canonically equivalent spellings
+// match; the empty needle is in no text, so an empty quote proves nothing.
 bool containsText(const QString& text, const QString& needle);
 
 } // namespace fw
