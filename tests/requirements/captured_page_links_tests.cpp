@@ -124,6 +124,10 @@ TEST(AnchorLinkRecord, OnlyExactHttpSchemesAndLastTwoThousandCharacters)
     const JsonList records = links(QStringLiteral("start ") + filler + QStringLiteral("<a href=\"g\">G</a>"));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["prefix_text"], QString(2000, QLatin1Char('w')).toStdString());
+    // A character outside the basic plane at the cut is kept whole.
+    const JsonList emoji = links(QStringLiteral("\U0001F4DD") + QString(1999, QLatin1Char('w')) + QStringLiteral("<a href=\"g\">G</a>"));
+    ASSERT_EQ(emoji.size(), 1u);
+    EXPECT_EQ(emoji[0]["prefix_text"], (QStringLiteral("\U0001F4DD") + QString(1999, QLatin1Char('w'))).toStdString());
 }
 
 TEST(CapturedPageTitles, TitlesInHeadsElseTheReceiptTitle)

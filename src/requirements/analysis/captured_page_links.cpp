@@ -7,6 +7,8 @@
 
 #include "requirements/reviews/canonical_json.h"
 
+#include <algorithm>
+
 namespace fw {
 namespace {
 
@@ -38,10 +40,15 @@ std::optional<Json> anchorLinkRecord(const RegexMatch& match, const QString& htm
         regexReplacingMatches(QStringLiteral("<[^>]+>"), html.left(whole.start), QStringLiteral(" "));
     if (!spacedPrefix)
         failCorruptInput();
+    // The last characters before the anchor, never starting inside a
+    // surrogate pair.
+    qsizetype prefixStart = std::max<qsizetype>(0, spacedPrefix->size() - kPrefixCharacters);
+    if (prefixStart > 0 && spacedPrefix->at(prefixStart).isLowSurrogate())
+        --prefixStart;
     const QString href = composedUri(*resolved);
     return Json{
         {"text", cleanedHTMLText(html.mid(inner.start, inner.length)).toStdString()},
-        {"prefix_text", decodeHTMLEntities(spacedPrefix->right(kPrefixCharacters)).simplified().toStdString()},
+        {"prefix_text", decodeHTMLEntities(spacedPrefix->mid(prefixStart)).simplified().toStdString()},
         {"href", href.toStdString()},
         {"href_target_sha256", dataSHA256Hex(href.toUtf8()).toStdString()},
     };
