@@ -20,11 +20,6 @@
 namespace fw {
 namespace {
 
-bool isTrue(const Json& document, std::string_view key)
-{
-    return strictBoolValue(member(document, key));
-}
-
 QVariantMap row(const char* kind, QVariantMap values = {})
 {
     values.insert(QStringLiteral("kind"), QString::fromLatin1(kind));
@@ -77,7 +72,7 @@ QVariantMap headerRow(const Json& session, const AcademicCalendar& calendar)
         {QStringLiteral("courseCode"), stringValue(session, "course_code")},
         {QStringLiteral("typeAndSection"), sessionTypeLabel(session) + QStringLiteral(" · ") + stringValue(session, "section")},
     };
-    if (isTrue(session, "requirements_unverified"))
+    if (strictBoolValue(session, "requirements_unverified"))
         header.insert(QStringLiteral("unverified"),
                       bilingualText(QStringLiteral("按你确认的课表显示；课堂要求尚未核验，不代表没有准备事项。"),
                                     QStringLiteral("Based on your confirmed schedule. Class requirements are "
@@ -95,7 +90,7 @@ QVariantMap headerRow(const Json& session, const AcademicCalendar& calendar)
         allocations << stringValue(allocation, "allocation_name");
     header.insert(QStringLiteral("allocations"), allocations);
     header.insert(QStringLiteral("pills"), sessionIndicatorPills(session, 2));
-    if (isTrue(session, "stale"))
+    if (strictBoolValue(session, "stale"))
         header.insert(QStringLiteral("stale"),
                       bilingualText(QStringLiteral("本次暂未更新，以下保留上次同步信息，请核验来源。"),
                                     QStringLiteral("Not updated this time. The last synced information is "
@@ -246,7 +241,7 @@ QVariantMap unmappedSourcesValue(const Json& document, std::optional<std::int64_
                                  QStringLiteral("The source date's time zone, submission entry, and personal "
                                                 "completion are unverified."))
                  : QString()},
-            {QStringLiteral("stale"), isTrue(rule, "source_stale")
+            {QStringLiteral("stale"), strictBoolValue(rule, "source_stale")
                                           ? bilingualText(QStringLiteral("保存来源 · 当前有效性待核验"),
                                                           QStringLiteral("Saved source · current validity unverified"))
                                           : QString()},
@@ -270,7 +265,7 @@ QVariantList classSessionDetailRows(const Json& session, const JsonList& platfor
     QVariantList rows{headerRow(session, calendar)};
     if (stringValue(session, "status") != u"cancelled")
         appendItemBlocks(rows, session, platforms);
-    if (isTrue(session, "needs_user_confirmation"))
+    if (strictBoolValue(session, "needs_user_confirmation"))
         rows << notice(bilingualText(QStringLiteral("部分课堂安排需要确认，请查看原始来源。"),
                                      QStringLiteral("Some class arrangements need review. Check the original sources.")),
                        "orange", 12);

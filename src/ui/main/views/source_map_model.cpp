@@ -95,7 +95,7 @@ void SourceMapModel::refresh()
             const std::optional<QDateTime> checked = parseDate(stringValue(source, "last_checked_at"));
             sources.append(QVariantMap{
                 // Only a source on an external platform offers its official page.
-                {QStringLiteral("showsFallback"), boolValue(source, "external")},
+                {QStringLiteral("showsFallback"), lenientBoolValue(source, "external")},
                 {QStringLiteral("fallback"), officialSourceFallback(source).values()},
                 {QStringLiteral("title"),
                  stringValue(source, "source") + QStringLiteral(" · ") + sourceStateLabel(stringValue(source, "state"))},

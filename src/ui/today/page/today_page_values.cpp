@@ -18,17 +18,6 @@
 namespace fw {
 namespace {
 
-QString text(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
-bool isTrue(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
-
 // Longer than any title a course platform gives; a damaged or hostile
 // document's title is cut here so that no row lays out an unbounded text,
 // while the rows grow to show every line of a real one.
@@ -53,15 +42,15 @@ QString dayText(const FusionTodayProjection& p, const TaskItem& task)
 QVariantMap focusValues(const FusionTodayProjection& p, const TodayStoreFlags& flags)
 {
     QVariantMap focus;
-    focus[QStringLiteral("label")] = text(u"最近截止", u"Next deadline");
+    focus[QStringLiteral("label")] = bilingualText(u"最近截止", u"Next deadline");
     const auto task = p.nextDueTask();
     focus[QStringLiteral("hasTask")] = task.has_value();
     if (!task) {
-        focus[QStringLiteral("emptyTitle")] = text(u"暂无已知的未完成截止事项", u"No known unfinished deadline");
+        focus[QStringLiteral("emptyTitle")] = bilingualText(u"暂无已知的未完成截止事项", u"No known unfinished deadline");
         focus[QStringLiteral("emptyNote")] = p.focus().complete
-            ? text(u"限于当前已知且最近核验的来源。", u"Limited to currently known and recently verified sources.")
-            : text(u"来源尚未完整核验，请留意下方风险。", u"Sources are not fully verified. Review the risks below.");
-        focus[QStringLiteral("emptyButton")] = text(u"查看课程与记录", u"View courses and records");
+            ? bilingualText(u"限于当前已知且最近核验的来源。", u"Limited to currently known and recently verified sources.")
+            : bilingualText(u"来源尚未完整核验，请留意下方风险。", u"Sources are not fully verified. Review the risks below.");
+        focus[QStringLiteral("emptyButton")] = bilingualText(u"查看课程与记录", u"View courses and records");
         return focus;
     }
     const Json& data = task->data;
@@ -74,17 +63,17 @@ QVariantMap focusValues(const FusionTodayProjection& p, const TodayStoreFlags& f
     focus[QStringLiteral("time")] = p.dueTimeText(*task);
     focus[QStringLiteral("day")] = dayText(p, *task);
     const auto exact = task->isUnverifiedCalendarEvent() ? std::nullopt : parseDate(stringValue(data, "due_at_utc"));
-    focus[QStringLiteral("countdown")] = exact ? p.countdownText(*exact) : text(u"仅提供日期", u"Date only");
+    focus[QStringLiteral("countdown")] = exact ? p.countdownText(*exact) : bilingualText(u"仅提供日期", u"Date only");
     focus[QStringLiteral("badge")] = p.isDueWithinTwoHours(*task) ? dueBadgeText(*task, p.now()) : QString();
-    focus[QStringLiteral("viewTask")] = text(u"查看任务", u"View task");
+    focus[QStringLiteral("viewTask")] = bilingualText(u"查看任务", u"View task");
     const QString identity = stringValue(data, "completion_identity");
-    const bool offered = boolValue(data, "manual_completion_allowed") && !identity.isEmpty();
+    const bool offered = lenientBoolValue(data, "manual_completion_allowed") && !identity.isEmpty();
     focus[QStringLiteral("canMark")] = offered;
     focus[QStringLiteral("marked")] = task->isResolved();
     focus[QStringLiteral("markEnabled")] = flags.dailyWritesEnabled && !flags.completionSaving.contains(identity)
         && stringValue(data, "completion_state") != QStringLiteral("completion_conflict");
-    focus[QStringLiteral("markLabel")] = text(u"标记完成", u"Mark complete");
-    focus[QStringLiteral("markHelp")] = text(u"本机标记不代表学校已收到提交。", u"A local mark does not confirm school submission.");
+    focus[QStringLiteral("markLabel")] = bilingualText(u"标记完成", u"Mark complete");
+    focus[QStringLiteral("markHelp")] = bilingualText(u"本机标记不代表学校已收到提交。", u"A local mark does not confirm school submission.");
     focus[QStringLiteral("status")] = offered ? QString() : taskStatusText(*task);
     return focus;
 }
@@ -92,21 +81,21 @@ QVariantMap focusValues(const FusionTodayProjection& p, const TodayStoreFlags& f
 QVariantMap nextClassValues(const FusionTodayProjection& p)
 {
     QVariantMap values;
-    values[QStringLiteral("label")] = text(u"下一节课", u"Next class");
+    values[QStringLiteral("label")] = bilingualText(u"下一节课", u"Next class");
     const auto occurrence = nextClassOccurrence(p);
     values[QStringLiteral("has")] = occurrence.has_value();
     if (!occurrence) {
         values[QStringLiteral("emptyTitle")] = p.hasConfirmedSchedule()
-            ? text(u"今天没有下一节已确认的课", u"No next confirmed class today")
-            : text(u"个人课表尚未确认", u"Personal schedule unconfirmed");
+            ? bilingualText(u"今天没有下一节已确认的课", u"No next confirmed class today")
+            : bilingualText(u"个人课表尚未确认", u"Personal schedule unconfirmed");
         values[QStringLiteral("emptyNote")] =
-            text(u"未显示不代表没有课程或课前要求。", u"Missing entries do not mean no classes or preparation requirements.");
-        values[QStringLiteral("emptyButton")] = text(u"查看课表", u"View schedule");
+            bilingualText(u"未显示不代表没有课程或课前要求。", u"Missing entries do not mean no classes or preparation requirements.");
+        values[QStringLiteral("emptyButton")] = bilingualText(u"查看课表", u"View schedule");
         return values;
     }
     const Json session = classSessionRecord(*occurrence);
     if (p.now() >= occurrence->start) {
-        values[QStringLiteral("badge")] = text(u"正在上课", u"In progress");
+        values[QStringLiteral("badge")] = bilingualText(u"正在上课", u"In progress");
     } else {
         const qint64 minutes = std::max<qint64>(0, p.now().msecsTo(occurrence->start) / 60000);
         values[QStringLiteral("badge")] =
@@ -120,13 +109,13 @@ QVariantMap nextClassValues(const FusionTodayProjection& p)
     values[QStringLiteral("courseColor")] = courseTagColorIndex(code);
     values[QStringLiteral("courseTitle")] = p.courseTitleForCode(code);
     values[QStringLiteral("location")] = sessionLocationText(session);
-    if (isTrue(session, "requirements_unverified"))
+    if (strictBoolValue(session, "requirements_unverified"))
         values[QStringLiteral("status")] =
-            text(u"课表已确认 · 课堂要求尚待核验", u"Schedule confirmed · class requirements unverified");
-    else if (isTrue(session, "needs_user_confirmation"))
-        values[QStringLiteral("status")] = text(u"部分课堂安排待确认", u"Some class arrangements need review");
+            bilingualText(u"课表已确认 · 课堂要求尚待核验", u"Schedule confirmed · class requirements unverified");
+    else if (strictBoolValue(session, "needs_user_confirmation"))
+        values[QStringLiteral("status")] = bilingualText(u"部分课堂安排待确认", u"Some class arrangements need review");
     else
-        values[QStringLiteral("status")] = text(u"已保存课堂安排 · 查看来源", u"Saved class arrangement · review sources");
+        values[QStringLiteral("status")] = bilingualText(u"已保存课堂安排 · 查看来源", u"Saved class arrangement · review sources");
     return values;
 }
 
@@ -138,7 +127,7 @@ QVariantList dueNowValues(const FusionTodayProjection& p)
                             {QStringLiteral("title"), shownTitle(task.data)},
                             {QStringLiteral("badge"), dueBadgeText(task, p.now())},
                             {QStringLiteral("when"), dayText(p, task) + QStringLiteral(" · ") + p.dueTimeText(task)},
-                            {QStringLiteral("button"), text(u"查看任务", u"View task")}};
+                            {QStringLiteral("button"), bilingualText(u"查看任务", u"View task")}};
     }
     return rows;
 }
@@ -146,18 +135,18 @@ QVariantList dueNowValues(const FusionTodayProjection& p)
 QVariantMap upcomingValues(const FusionTodayProjection& p, const QList<UpcomingItem>& items, bool showAll)
 {
     QVariantMap values;
-    values[QStringLiteral("title")] = text(u"接下来", u"Up next");
+    values[QStringLiteral("title")] = bilingualText(u"接下来", u"Up next");
     QVariantList rows;
     const qsizetype shown = showAll ? items.size() : std::min<qsizetype>(items.size(), 4);
     for (qsizetype i = 0; i < shown; ++i) {
         const UpcomingItem& item = items[i];
         QString kind;
         if (!item.task)
-            kind = text(u"课表", u"Schedule");
+            kind = bilingualText(u"课表", u"Schedule");
         else if (stringValue(item.task->data, "deadline_type") == QStringLiteral("recommended"))
-            kind = text(u"建议日期", u"Suggested date");
+            kind = bilingualText(u"建议日期", u"Suggested date");
         else
-            kind = text(u"截止", u"Deadline");
+            kind = bilingualText(u"截止", u"Deadline");
         rows << QVariantMap{{QStringLiteral("id"), item.id},
                             {QStringLiteral("index"), int(i)},
                             {QStringLiteral("day"), p.dayLabel(item.date)},
@@ -180,8 +169,8 @@ QVariantMap deadlineValues(const FusionTodayProjection& p, bool showAll)
 {
     const DeadlineLists lists = deadlineLists(p, showAll);
     QVariantMap values;
-    values[QStringLiteral("title")] = text(u"待完成", u"Open tasks");
-    values[QStringLiteral("empty")] = lists.listed.isEmpty() ? text(u"暂无已知的未完成截止事项", u"No known unfinished deadline")
+    values[QStringLiteral("title")] = bilingualText(u"待完成", u"Open tasks");
+    values[QStringLiteral("empty")] = lists.listed.isEmpty() ? bilingualText(u"暂无已知的未完成截止事项", u"No known unfinished deadline")
                                                              : QString();
     QVariantList rows;
     for (const TaskItem& task : lists.listed) {
@@ -199,7 +188,7 @@ QVariantMap deadlineValues(const FusionTodayProjection& p, bool showAll)
     }
     values[QStringLiteral("rows")] = rows;
     values[QStringLiteral("showAll")] = (lists.furtherCount >= 6 && !showAll)
-        ? text(u"查看全部已知截止", u"Show all known deadlines")
+        ? bilingualText(u"查看全部已知截止", u"Show all known deadlines")
         : QString();
     return values;
 }
@@ -209,10 +198,10 @@ QVariantMap timelineValues(const FusionTodayProjection& p)
     const TimelineRange range = timelineRange(p);
     const AcademicCalendar& calendar = p.calendar();
     QVariantMap values;
-    values[QStringLiteral("title")] = text(u"今日时间线", u"Day timeline");
+    values[QStringLiteral("title")] = bilingualText(u"今日时间线", u"Day timeline");
     const QList<TaskItem> due = p.dueTasks();
     values[QStringLiteral("empty")] = (p.classes().isEmpty() && due.isEmpty())
-        ? text(u"暂无已知时间点；未知日期与来源风险仍在下方。", u"No known time points. Unknown dates and source risks remain below.")
+        ? bilingualText(u"暂无已知时间点；未知日期与来源风险仍在下方。", u"No known time points. Unknown dates and source risks remain below.")
         : QString();
     QVariantList marks;
     for (int minute = range.start; minute <= range.end; minute += 120) {
@@ -253,7 +242,7 @@ QVariantMap timelineValues(const FusionTodayProjection& p)
             {QStringLiteral("lower"), deadlines.size() % 2 == 1}};
     }
     values[QStringLiteral("deadlines")] = deadlines;
-    values[QStringLiteral("nowLabel")] = text(u"现在 ", u"Now ") + p.formatDate(p.now(), QStringLiteral("HH:mm"));
+    values[QStringLiteral("nowLabel")] = bilingualText(u"现在 ", u"Now ") + p.formatDate(p.now(), QStringLiteral("HH:mm"));
     values[QStringLiteral("nowFraction")] = timelineFraction(p.now(), range, calendar);
     return values;
 }
@@ -261,9 +250,9 @@ QVariantMap timelineValues(const FusionTodayProjection& p)
 QVariantMap agendaValues(const FusionTodayProjection& p)
 {
     QVariantMap values;
-    values[QStringLiteral("title")] = text(u"今天的课堂", u"Classes today");
+    values[QStringLiteral("title")] = bilingualText(u"今天的课堂", u"Classes today");
     values[QStringLiteral("empty")] = p.classes().isEmpty()
-        ? text(u"未记录今天的已确认课堂安排。", u"No confirmed class arrangements recorded for today.")
+        ? bilingualText(u"未记录今天的已确认课堂安排。", u"No confirmed class arrangements recorded for today.")
         : QString();
     QVariantList rows;
     for (qsizetype i = 0; i < p.classes().size(); ++i) {
@@ -284,19 +273,19 @@ QVariantMap agendaValues(const FusionTodayProjection& p)
 
 QString examDetailText(const Json& assessment)
 {
-    if (!isTrue(assessment, "needs_user_confirmation")
+    if (!strictBoolValue(assessment, "needs_user_confirmation")
         && stringValue(assessment, "applicability") == QStringLiteral("applicable"))
         return assessmentTimeText(assessment);
-    return text(u"日期或个人适用性待确认", u"Date or personal applicability unverified");
+    return bilingualText(u"日期或个人适用性待确认", u"Date or personal applicability unverified");
 }
 
 QVariantMap examValues(const FusionTodayProjection& p)
 {
     QVariantMap values;
-    values[QStringLiteral("title")] = text(u"考试一览", u"Assessment overview");
-    values[QStringLiteral("note")] = text(u"不推算未知日期", u"Unknown dates are not inferred");
+    values[QStringLiteral("title")] = bilingualText(u"考试一览", u"Assessment overview");
+    values[QStringLiteral("note")] = bilingualText(u"不推算未知日期", u"Unknown dates are not inferred");
     values[QStringLiteral("empty")] = p.assessments().isEmpty()
-        ? text(u"暂未记录近期考试；不代表官方尚无安排。", u"No upcoming assessments recorded. Official arrangements may still exist.")
+        ? bilingualText(u"暂未记录近期考试；不代表官方尚无安排。", u"No upcoming assessments recorded. Official arrangements may still exist.")
         : QString();
     QVariantList rows;
     for (qsizetype i = 0; i < p.assessments().size(); ++i) {
@@ -305,7 +294,7 @@ QVariantMap examValues(const FusionTodayProjection& p)
         const QString code = stringValue(data, "course_code");
         rows << QVariantMap{{QStringLiteral("index"), int(i)},
                             {QStringLiteral("day"), start ? p.formatDate(*start, QStringLiteral("M月d日"))
-                                                          : text(u"待定", u"Unconfirmed")},
+                                                          : bilingualText(u"待定", u"Unconfirmed")},
                             {QStringLiteral("title"), shownTitle(data)},
                             {QStringLiteral("course"), code},
                             {QStringLiteral("courseColor"), courseTagColorIndex(code)},
@@ -318,9 +307,9 @@ QVariantMap examValues(const FusionTodayProjection& p)
 QVariantMap coverageValues(const FusionTodayProjection& p)
 {
     QVariantMap values;
-    values[QStringLiteral("title")] = text(u"课程来源", u"Course sources");
-    values[QStringLiteral("note")] = text(u"各课程的已保存记录目前覆盖到什么程度。", u"Coverage of each course's saved records.");
-    values[QStringLiteral("button")] = text(u"查看完整来源与连接", u"View all sources and connections");
+    values[QStringLiteral("title")] = bilingualText(u"课程来源", u"Course sources");
+    values[QStringLiteral("note")] = bilingualText(u"各课程的已保存记录目前覆盖到什么程度。", u"Coverage of each course's saved records.");
+    values[QStringLiteral("button")] = bilingualText(u"查看完整来源与连接", u"View all sources and connections");
     const auto validUntil = parseDate(stringValue(p.coverage(), "valid_until"));
     const bool fresh = validUntil && *validUntil >= p.now();
     const JsonList entries = dictionaryArrayValue(p.coverage(), "courses");
@@ -348,8 +337,8 @@ QVariantMap coverageValues(const FusionTodayProjection& p)
         blocks << QVariantMap{{QStringLiteral("code"), code},
                               {QStringLiteral("courseColor"), courseTagColorIndex(code)},
                               {QStringLiteral("title"), courseTitle(course.data)},
-                              {QStringLiteral("status"), verified ? text(u"近期已核验", u"Recently verified")
-                                                                  : text(u"尚待核验", u"Unverified")},
+                              {QStringLiteral("status"), verified ? bilingualText(u"近期已核验", u"Recently verified")
+                                                                  : bilingualText(u"尚待核验", u"Unverified")},
                               {QStringLiteral("lines"), lines}};
     }
     values[QStringLiteral("blocks")] = blocks;
@@ -362,20 +351,20 @@ QVariantMap riskValues(const FusionTodayProjection& p, bool expanded)
     QVariantMap values;
     values[QStringLiteral("shown")] = !lines.isEmpty();
     values[QStringLiteral("title")] =
-        text(u"需要留意", u"Needs attention") + QStringLiteral("   ") + lines.join(QStringLiteral(" · "));
+        bilingualText(u"需要留意", u"Needs attention") + QStringLiteral("   ") + lines.join(QStringLiteral(" · "));
     values[QStringLiteral("expanded")] = expanded;
-    values[QStringLiteral("stateText")] = expanded ? text(u"已展开", u"Expanded") : text(u"已收起", u"Collapsed");
+    values[QStringLiteral("stateText")] = expanded ? bilingualText(u"已展开", u"Expanded") : bilingualText(u"已收起", u"Collapsed");
     QVariantList tasks;
     for (const TaskItem& task : p.tasks()) {
         if (!p.isUncertainTask(task))
             continue;
-        const QString reason = isTrue(task.data, "due_date_conflict")
-            ? text(u"截止信息冲突 · 原始记录见详情", u"Conflicting deadline · original records in details")
-            : text(u"日期、行动或个人适用性尚待确认", u"Date, action, or personal applicability unverified");
+        const QString reason = strictBoolValue(task.data, "due_date_conflict")
+            ? bilingualText(u"截止信息冲突 · 原始记录见详情", u"Conflicting deadline · original records in details")
+            : bilingualText(u"日期、行动或个人适用性尚待确认", u"Date, action, or personal applicability unverified");
         tasks << QVariantMap{{QStringLiteral("id"), task.id()},
                              {QStringLiteral("title"), shownTitle(task.data)},
                              {QStringLiteral("line"), stringValue(task.data, "course_code") + QStringLiteral(" · ") + reason},
-                             {QStringLiteral("button"), text(u"查看任务", u"View task")}};
+                             {QStringLiteral("button"), bilingualText(u"查看任务", u"View task")}};
     }
     values[QStringLiteral("tasks")] = tasks;
     QVariantList assessments;
@@ -385,7 +374,7 @@ QVariantMap riskValues(const FusionTodayProjection& p, bool expanded)
             {QStringLiteral("index"), int(p.assessments().indexOf(assessment))},
             {QStringLiteral("title"), stringValue(assessment.data, "course_code") + QStringLiteral(" · ")
                                           + shownTitle(assessment.data)},
-            {QStringLiteral("button"), text(u"查看待确认事项", u"View unconfirmed item")}};
+            {QStringLiteral("button"), bilingualText(u"查看待确认事项", u"View unconfirmed item")}};
     }
     values[QStringLiteral("assessments")] = assessments;
     QVariantList sources;
@@ -397,16 +386,16 @@ QVariantMap riskValues(const FusionTodayProjection& p, bool expanded)
             + (name.isEmpty() ? stringValue(source, "source") : name);
         row[QStringLiteral("notice")] = externalLoginNoticeText(source).value_or(sourceRiskMessage(source));
         row[QStringLiteral("lastRecord")] = lastChecked
-            ? text(u"上次记录：", u"Last record: ") + p.formatDate(*lastChecked, QStringLiteral("M月d日 HH:mm"))
+            ? bilingualText(u"上次记录：", u"Last record: ") + p.formatDate(*lastChecked, QStringLiteral("M月d日 HH:mm"))
             : QString();
         sources << row;
     }
     values[QStringLiteral("sources")] = sources;
     values[QStringLiteral("note")] = (!p.focus().complete && p.focus().gaps.empty())
-        ? text(u"最近读取或来源覆盖尚未完整核验。请查看同步详情与官方页面。",
+        ? bilingualText(u"最近读取或来源覆盖尚未完整核验。请查看同步详情与官方页面。",
                u"Recent reads or source coverage are not fully verified. Review sync details and official pages.")
         : QString();
-    values[QStringLiteral("settingsButton")] = text(u"查看来源与连接设置", u"View sources and connection settings");
+    values[QStringLiteral("settingsButton")] = bilingualText(u"查看来源与连接设置", u"View sources and connection settings");
     return values;
 }
 
@@ -414,8 +403,8 @@ QVariantMap assessmentSheetValues(const std::optional<AssessmentItem>& selected)
 {
     QVariantMap values;
     values[QStringLiteral("open")] = selected.has_value();
-    values[QStringLiteral("heading")] = text(u"考试记录", u"Assessment record");
-    values[QStringLiteral("close")] = text(u"关闭", u"Close");
+    values[QStringLiteral("heading")] = bilingualText(u"考试记录", u"Assessment record");
+    values[QStringLiteral("close")] = bilingualText(u"关闭", u"Close");
     if (!selected)
         return values;
     const Json& data = selected->data;
@@ -425,13 +414,13 @@ QVariantMap assessmentSheetValues(const std::optional<AssessmentItem>& selected)
     values[QStringLiteral("courseColor")] = courseTagColorIndex(code);
     values[QStringLiteral("time")] = assessmentTimeText(data);
     values[QStringLiteral("caution")] =
-        (isTrue(data, "needs_user_confirmation") || stringValue(data, "applicability") != QStringLiteral("applicable"))
-        ? text(u"日期或个人适用性尚未确认；未作为已确认提醒。",
+        (strictBoolValue(data, "needs_user_confirmation") || stringValue(data, "applicability") != QStringLiteral("applicable"))
+        ? bilingualText(u"日期或个人适用性尚未确认；未作为已确认提醒。",
                u"Date or personal applicability is unverified; this is not a confirmed reminder.")
         : QString();
     values[QStringLiteral("location")] = examLocationText(data);
     values[QStringLiteral("scope")] = examScopeText(data);
-    values[QStringLiteral("source")] = sourceURL(data) ? text(u"查看官方来源", u"View official source") : QString();
+    values[QStringLiteral("source")] = sourceURL(data) ? bilingualText(u"查看官方来源", u"View official source") : QString();
     return values;
 }
 
@@ -441,8 +430,8 @@ QString dueBadgeText(const TaskItem& task, const QDateTime& now)
 {
     const auto due = task.isUnverifiedCalendarEvent() ? std::nullopt : parseDate(stringValue(task.data, "due_at_utc"));
     if (due && *due < now)
-        return text(u"已过截止", u"Past deadline");
-    return text(u"临近截止", u"Due soon");
+        return bilingualText(u"已过截止", u"Past deadline");
+    return bilingualText(u"临近截止", u"Due soon");
 }
 
 QVariantMap todayPageValues(const FusionTodayProjection& p, const TodayPageState& state,
@@ -451,7 +440,7 @@ QVariantMap todayPageValues(const FusionTodayProjection& p, const TodayPageState
     QVariantMap values;
     values[QStringLiteral("completionError")] = flags.completionError.value_or(QString());
     values[QStringLiteral("saveFailed")] = preferences.saveFailed()
-        ? text(u"界面偏好未保存，请检查本地文件权限。", u"Display preferences were not saved. Check local file permissions.")
+        ? bilingualText(u"界面偏好未保存，请检查本地文件权限。", u"Display preferences were not saved. Check local file permissions.")
         : QString();
     values[QStringLiteral("detailed")] = preferences.isDetailed();
     values[QStringLiteral("focus")] = focusValues(p, flags);
@@ -481,7 +470,7 @@ QVariantMap todayPageValues(const FusionTodayProjection& p, const TodayPageState
     values[QStringLiteral("exams")] = examValues(p);
     values[QStringLiteral("coverage")] = coverageValues(p);
     values[QStringLiteral("risk")] = riskValues(p, state.riskExpanded);
-    values[QStringLiteral("datesLabel")] = text(u"按日期查看与任务历史", u"Dates and task history");
+    values[QStringLiteral("datesLabel")] = bilingualText(u"按日期查看与任务历史", u"Dates and task history");
     values[QStringLiteral("assessment")] = assessmentSheetValues(state.selectedAssessment);
     return values;
 }
@@ -489,17 +478,17 @@ QVariantMap todayPageValues(const FusionTodayProjection& p, const TodayPageState
 QVariantMap todayLayoutEditorValues(const TodayPreferences& preferences)
 {
     QVariantMap values;
-    values[QStringLiteral("title")] = text(u"今天的布局", u"Today layout");
-    values[QStringLiteral("close")] = text(u"关闭", u"Close");
-    values[QStringLiteral("note")] = text(u"分别保存简洁与详细的模块和顺序。最近截止、下一节课和关键风险始终保留。",
+    values[QStringLiteral("title")] = bilingualText(u"今天的布局", u"Today layout");
+    values[QStringLiteral("close")] = bilingualText(u"关闭", u"Close");
+    values[QStringLiteral("note")] = bilingualText(u"分别保存简洁与详细的模块和顺序。最近截止、下一节课和关键风险始终保留。",
                                           u"Simple and Detailed save separate modules and order. The next deadline, "
                                           u"next class, and critical risks always remain visible.");
     values[QStringLiteral("saveFailed")] = preferences.saveFailed()
-        ? text(u"布局未保存，请检查本地文件访问权限。", u"Layout was not saved. Check local file permissions.")
+        ? bilingualText(u"布局未保存，请检查本地文件访问权限。", u"Layout was not saved. Check local file permissions.")
         : QString();
-    values[QStringLiteral("reset")] = text(u"恢复此模式默认", u"Reset this mode");
-    values[QStringLiteral("customize")] = text(u"调整布局", u"Customize layout");
-    values[QStringLiteral("modeLabel")] = text(u"显示模式", u"Display mode");
+    values[QStringLiteral("reset")] = bilingualText(u"恢复此模式默认", u"Reset this mode");
+    values[QStringLiteral("customize")] = bilingualText(u"调整布局", u"Customize layout");
+    values[QStringLiteral("modeLabel")] = bilingualText(u"显示模式", u"Display mode");
     values[QStringLiteral("simple")] = todayModeTitle(TodayMode::Simple);
     values[QStringLiteral("detailed")] = todayModeTitle(TodayMode::Detailed);
     values[QStringLiteral("isDetailed")] = preferences.isDetailed();
@@ -512,8 +501,8 @@ QVariantMap todayLayoutEditorValues(const TodayPreferences& preferences)
                             {QStringLiteral("checked"), preferences.isModuleVisible(modules[i])},
                             {QStringLiteral("upEnabled"), i > 0},
                             {QStringLiteral("downEnabled"), i < modules.size() - 1},
-                            {QStringLiteral("upLabel"), text(u"上移 ", u"Move up ") + title},
-                            {QStringLiteral("downLabel"), text(u"下移 ", u"Move down ") + title}};
+                            {QStringLiteral("upLabel"), bilingualText(u"上移 ", u"Move up ") + title},
+                            {QStringLiteral("downLabel"), bilingualText(u"下移 ", u"Move down ") + title}};
     }
     values[QStringLiteral("rows")] = rows;
     return values;
