@@ -36,7 +36,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.heading
-                font.pixelSize: 20
+                font.pixelSize: Theme.panelTitleSize
                 font.weight: Font.DemiBold
                 textFormat: Text.PlainText
             }
@@ -71,7 +71,7 @@ Window {
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
                     text: window.texts.participantLine ?? ""
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: palette.placeholderText
                 }
                 Label {
@@ -83,7 +83,7 @@ Window {
                 Label {
                     Layout.fillWidth: true
                     text: window.texts.datesLine ?? ""
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: palette.placeholderText
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
@@ -100,13 +100,13 @@ Window {
                             Layout.fillWidth: true
                             text: row.modelData.label
                             color: palette.placeholderText
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.headingSize
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
                         }
                         Label {
                             text: row.modelData.value
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.headingSize
                             textFormat: Text.PlainText
                         }
                     }
@@ -121,7 +121,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.privacyNote
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -143,7 +143,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.noResponse
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText

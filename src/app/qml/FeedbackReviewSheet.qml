@@ -21,7 +21,7 @@ Popup {
     height: Math.min(560, parent ? parent.height - 24 : 560)
     padding: 0
     closePolicy: Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
@@ -55,7 +55,7 @@ Popup {
                             objectName: "feedbackReviewTitle"
                             Layout.fillWidth: true
                             text: sheet.texts.title
-                            font.pixelSize: 17
+                            font.pixelSize: Theme.cardTitleSize
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
@@ -69,7 +69,7 @@ Popup {
                     Label {
                         Layout.fillWidth: true
                         text: sheet.texts.onlyThis
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -77,7 +77,7 @@ Popup {
                     Label {
                         Layout.fillWidth: true
                         text: sheet.texts.retention
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -100,7 +100,7 @@ Popup {
                             wrapMode: TextEdit.Wrap
                             textFormat: TextEdit.PlainText
                             font.family: "monospace"
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.smallSize
                             text: sheet.review.outgoingFeedbackJSON
                         }
                     }
@@ -109,7 +109,7 @@ Popup {
                         objectName: "feedbackReviewChecked"
                         Layout.fillWidth: true
                         text: sheet.texts.checkedToggle
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         checked: sheet.review.checked
                         onToggled: sheet.review.checked = checked
                         // The whole sentence, wrapped, at any width.
@@ -126,7 +126,7 @@ Popup {
                     Label {
                         Layout.fillWidth: true
                         text: sheet.texts.mustNotInclude
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -134,7 +134,7 @@ Popup {
                     Label {
                         Layout.fillWidth: true
                         text: sheet.texts.filterNote
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -144,7 +144,7 @@ Popup {
                         Layout.fillWidth: true
                         visible: sheet.review.queued
                         text: sheet.texts.queuedNote
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                     }
@@ -153,8 +153,8 @@ Popup {
                         Layout.fillWidth: true
                         visible: sheet.review.failed
                         text: sheet.texts.failedNote
-                        font.pixelSize: 11
-                        color: "#d9730d"
+                        font.pixelSize: Theme.captionSize
+                        color: Theme.warningText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                     }

@@ -36,7 +36,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.heading
-                font.pixelSize: 20
+                font.pixelSize: Theme.panelTitleSize
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -92,7 +92,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.secretsWarning
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -106,7 +106,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.diagnosticsNote
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -147,7 +147,7 @@ Window {
                 Layout.fillWidth: true
                 visible: window.model.messageText !== ""
                 text: window.model.messageText
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText

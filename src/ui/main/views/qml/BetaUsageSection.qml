@@ -16,7 +16,7 @@ ColumnLayout {
     Label {
         text: section.texts.sectionTitle
         textFormat: Text.PlainText
-        font.pixelSize: 15
+        font.pixelSize: Theme.emphasisSize
         font.weight: Font.DemiBold
     }
     NoteLabel {
@@ -43,6 +43,6 @@ ColumnLayout {
     }
     NoteLabel {
         text: section.texts.localNote
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
 }

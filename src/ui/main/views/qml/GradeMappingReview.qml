@@ -20,7 +20,7 @@ Popup {
     height: Math.min(560, parent ? parent.height - 24 : 560)
     padding: 24
     closePolicy: sheet.content.notNowEnabled === true ? Popup.CloseOnEscape : Popup.NoAutoClose
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     readonly property bool wanted: review !== null
     onWantedChanged: wanted ? sheet.open() : sheet.close()
@@ -44,7 +44,7 @@ Popup {
             Layout.fillWidth: true
             text: sheet.content.title || ""
             textFormat: Text.PlainText
-            font.pixelSize: 20
+            font.pixelSize: Theme.panelTitleSize
             font.bold: true
             wrapMode: Text.Wrap
         }
