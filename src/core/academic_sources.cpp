@@ -7,12 +7,6 @@
 namespace fw {
 namespace {
 
-bool isTrue(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
-
 // An exact integer, or absent for anything else (two absent ids are equal).
 std::optional<std::int64_t> integerOf(const Json& document, std::string_view key)
 {
@@ -89,18 +83,18 @@ bool isTaskResolved(const Json& document)
 
 bool needsTaskSourceCheck(const Json& row, bool coverageCurrent, const QDateTime& now)
 {
-    if (!isTrue(row, "task_relevant"))
+    if (!strictBoolValue(row, "task_relevant"))
         return false;
     if (!coveredTaskStates().contains(stringValue(row, "task_state")))
         return true;
-    if (isTrue(row, "external"))
+    if (strictBoolValue(row, "external"))
         return !isDateWithin(parseDate(stringValue(row, "last_checked_at")), now, 2700);
     return !coverageCurrent;
 }
 
 bool isFreshCoveredSource(const Json& row, const QDateTime& now)
 {
-    return coveredTaskStates().contains(stringValue(row, "task_state")) && isTrue(row, "task_inventory_complete")
+    return coveredTaskStates().contains(stringValue(row, "task_state")) && strictBoolValue(row, "task_inventory_complete")
         && isDateWithin(parseDate(stringValue(row, "last_checked_at")), now, 2700);
 }
 
@@ -146,7 +140,7 @@ bool agreesWithCanvasDueDate(const Json& entry, const Json& task)
 
 bool isBlockedSourceDueSoon(const Json& row, const QDateTime& day, const AcademicCalendar& calendar)
 {
-    if (!isTrue(row, "task_relevant"))
+    if (!strictBoolValue(row, "task_relevant"))
         return false;
     const QString task = stringValue(row, "task_state");
     const QString connection = stringValue(row, "connection_state");

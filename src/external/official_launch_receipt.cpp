@@ -7,11 +7,6 @@
 namespace fw {
 namespace {
 
-bool isTrue(const Json& contract, std::string_view key)
-{
-    return strictBoolValue(member(contract, key));
-}
-
 constexpr std::size_t kMaxLaunchCookies = 32;
 
 QString trimmedDots(QString domain)
@@ -133,7 +128,7 @@ bool isRestorableCookieRecord(const Json& cookie, const QString& launchHost, con
 bool isCanvasCourseEntry(const std::optional<QString>& address, const Json& connection)
 {
     const Json contract = objectValue(connection, "official_launch_contract");
-    if (!isTrue(contract, "requires_canvas_session") || !address)
+    if (!strictBoolValue(contract, "requires_canvas_session") || !address)
         return false;
     const std::optional<QString> origin = httpsOrigin(address);
     if (!origin || *origin != stringValue(contract, "launch_origin"))
@@ -151,7 +146,7 @@ std::optional<QString> officialLaunchReceiptKey(const Json& connection)
     if (id.isEmpty())
         return std::nullopt;
     const Json contract = objectValue(connection, "official_launch_contract");
-    if (!isTrue(contract, "requires_canvas_session") || !isTrue(contract, "automatic_launch_allowed"))
+    if (!strictBoolValue(contract, "requires_canvas_session") || !strictBoolValue(contract, "automatic_launch_allowed"))
         return std::nullopt;
     const QString entry = stringValue(connection, "entry_url");
     if (!QUrl(entry, QUrl::StrictMode).isValid() || !isCanvasCourseEntry(entry, connection))

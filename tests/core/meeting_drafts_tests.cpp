@@ -115,6 +115,30 @@ TEST(MeetingDraftEdits, PickingACourseCopiesItsCodeAndTitle)
     }
 }
 
+// The drafts keep the title as saved drafts hold it, which differs from the
+// Today page's reading on blanks and on a name ending in its colon.
+TEST(MeetingDraftEdits, CourseTitleReadingsDifferOnlyWhereTheDraftsNeedIt)
+{
+    struct Case {
+        const char* name;
+        const char16_t* today;
+        const char16_t* draft;
+    };
+    const Case cases[] = {
+        {"MAT101: Calculus I", u"Calculus I", u"Calculus I"},
+        {"A: B: C", u"B: C", u"B: C"},
+        {"  Calculus  ", u"Calculus", u"  Calculus  "},
+        {"MAT101:", u"MAT101", u""},
+        {"MAT101:\tCalculus\n", u"Calculus\n", u"Calculus"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Json course = {{"name", row.name}};
+        EXPECT_EQ(courseTitle(course), QString::fromUtf16(row.today));
+        EXPECT_EQ(meetingCourseTitle(course), QString::fromUtf16(row.draft));
+    }
+}
+
 TEST(MeetingDraftEdits, RecordsWithoutATextIdGetAnUpperCaseUuid)
 {
     const QRegularExpression uuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));

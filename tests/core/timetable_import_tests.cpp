@@ -315,7 +315,7 @@ TEST_F(TimetableImportTest, ConfirmationSavesTheEnginesScheduleAndStartsASync)
     waitForRequest(*store);
     EXPECT_FALSE(store->timetableImport().reviewingSchedule());
     EXPECT_FALSE(store->scheduleMessage());
-    EXPECT_TRUE(boolValue(store->personalSchedule(), "confirmed_by_user"));
+    EXPECT_TRUE(lenientBoolValue(store->personalSchedule(), "confirmed_by_user"));
 
     const JsonList requests = loggedRequests(QStringLiteral("personal-context"));
     ASSERT_EQ(requests.size(), 4u);

@@ -35,7 +35,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.heading
-                font.pixelSize: 20
+                font.pixelSize: Theme.panelTitleSize
                 font.weight: Font.DemiBold
                 textFormat: Text.PlainText
             }
@@ -70,7 +70,7 @@ Window {
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
                     text: window.texts.participantLine
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: palette.placeholderText
                 }
                 Label {
@@ -82,7 +82,7 @@ Window {
                 Label {
                     Layout.fillWidth: true
                     text: window.texts.datesLine
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: palette.placeholderText
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
@@ -99,13 +99,13 @@ Window {
                             Layout.fillWidth: true
                             text: row.modelData.label
                             color: palette.placeholderText
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.headingSize
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
                         }
                         Label {
                             text: row.modelData.value
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.headingSize
                             textFormat: Text.PlainText
                         }
                     }
@@ -120,7 +120,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.privacyNote
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -142,7 +142,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.noResponse
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText

@@ -19,7 +19,7 @@ Popup {
     height: Math.min(560, parent ? parent.height - 24 : 560)
     padding: 0
     closePolicy: Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
@@ -53,7 +53,7 @@ Popup {
                             objectName: "feedbackReviewTitle"
                             Layout.fillWidth: true
                             text: sheet.review.texts.title
-                            font.pixelSize: 17
+                            font.pixelSize: Theme.cardTitleSize
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
@@ -67,7 +67,7 @@ Popup {
                     Label {
                         Layout.fillWidth: true
                         text: sheet.review.texts.onlyThis
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -75,7 +75,7 @@ Popup {
                     Label {
                         Layout.fillWidth: true
                         text: sheet.review.texts.retention
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -98,7 +98,7 @@ Popup {
                             wrapMode: TextEdit.Wrap
                             textFormat: TextEdit.PlainText
                             font.family: "monospace"
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.smallSize
                             text: sheet.review.outgoingFeedbackJSON
                         }
                     }
@@ -107,7 +107,7 @@ Popup {
                         objectName: "feedbackReviewChecked"
                         Layout.fillWidth: true
                         text: sheet.review.texts.checkedToggle
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         checked: sheet.review.checked
                         onToggled: sheet.review.checked = checked
                         // The whole sentence, wrapped, at any width.
@@ -124,7 +124,7 @@ Popup {
                     Label {
                         Layout.fillWidth: true
                         text: sheet.review.texts.mustNotInclude
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -132,7 +132,7 @@ Popup {
                     Label {
                         Layout.fillWidth: true
                         text: sheet.review.texts.filterNote
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -142,7 +142,7 @@ Popup {
                         Layout.fillWidth: true
                         visible: sheet.review.queued
                         text: sheet.review.texts.queuedNote
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                     }
@@ -151,8 +151,8 @@ Popup {
                         Layout.fillWidth: true
                         visible: sheet.review.failed
                         text: sheet.review.texts.failedNote
-                        font.pixelSize: 11
-                        color: "#d9730d"
+                        font.pixelSize: Theme.captionSize
+                        color: Theme.warningText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                     }

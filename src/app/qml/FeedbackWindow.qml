@@ -35,7 +35,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.heading
-                font.pixelSize: 20
+                font.pixelSize: Theme.panelTitleSize
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -91,7 +91,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.secretsWarning
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -105,7 +105,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.diagnosticsNote
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -146,7 +146,7 @@ Window {
                 Layout.fillWidth: true
                 visible: window.model.messageText !== ""
                 text: window.model.messageText
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText

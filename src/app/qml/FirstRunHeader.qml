@@ -19,7 +19,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 28
+        font.pixelSize: Theme.welcomeTitleSize
         font.bold: true
     }
     Label {
@@ -28,7 +28,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 14
+        font.pixelSize: Theme.headingSize
         color: header.secondaryColor
     }
     Label {
@@ -38,7 +38,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         color: header.secondaryColor
     }
 }

@@ -105,7 +105,7 @@ ReadResult<JsonList> validateAutomaticSourceReviews(const Json& document, const 
             // Milliseconds, so half a second past the threshold is past it.
             const double ageSeconds = static_cast<double>(observed->msecsTo(now)) / 1000.0;
             // The engine's own word can only lower freshness, never raise it.
-            stamped["fresh"] = boolValue(review, "fresh")
+            stamped["fresh"] = lenientBoolValue(review, "fresh")
                 && stringValue(source, "read_status") == QLatin1String("SUCCESS_WITH_CONTENT") && threshold > 0
                 && threshold <= kLongestFreshnessSeconds && ageSeconds <= threshold;
             admitted.push_back(std::move(stamped));

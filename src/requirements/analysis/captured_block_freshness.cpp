@@ -35,7 +35,7 @@ bool isPublicSourceReadFresh(const QString& blockID, const Json& contextMap, con
     const Json* block = member(capturedBlocks, blockID.toStdString());
     if (!context || !block)
         return false;
-    if (!boolValue(*context, "public_saved_representation") || !boolValue(*context, "source_fresh"))
+    if (!lenientBoolValue(*context, "public_saved_representation") || !lenientBoolValue(*context, "source_fresh"))
         return false;
     if (stringValue(*context, "source_read_status") != QLatin1String("SUCCESS_WITH_CONTENT"))
         return false;

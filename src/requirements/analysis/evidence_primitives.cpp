@@ -153,7 +153,7 @@ bool hasFreshDirectEvidence(const QString& candidateID, const QString& quotedTex
         return false;
     const Json& candidate = found->second;
     // Engine flags read 1 and 0 as true and false, like the engine writes them.
-    if (boolValue(candidate, "source_gap") || boolValue(candidate, "source_stale"))
+    if (lenientBoolValue(candidate, "source_gap") || lenientBoolValue(candidate, "source_stale"))
         return false;
     const QString course = stringValue(candidate, "course_id");
     for (const Json& item : dictionaryArrayValue(candidate, "evidence")) {
@@ -161,7 +161,7 @@ bool hasFreshDirectEvidence(const QString& candidateID, const QString& quotedTex
             || actionLocationIdentity(item) != locationIdentity || !stringValue(item, "excerpt").contains(quotedText))
             continue;
         for (const Json& review : sourceReviews) {
-            if (boolValue(review, "fresh") && stringValue(review, "course_id") == course
+            if (lenientBoolValue(review, "fresh") && stringValue(review, "course_id") == course
                 && stringValue(review, "source_id") == stringValue(item, "source_id")
                 && stringValue(review, "source_version") == stringValue(item, "version")
                 && stringValue(review, "evidence_id") == stringValue(item, "evidence_id")

@@ -54,7 +54,7 @@ bool hasDirectQuote(const Json& candidate, const QString& identity, const QStrin
 
 bool reviewConfirms(const Json& review, const QString& courseID, const Json& nameRef, const QString& quote)
 {
-    return boolValue(review, "fresh") && stringValue(review, "course_id") == courseID
+    return lenientBoolValue(review, "fresh") && stringValue(review, "course_id") == courseID
         && stringValue(review, "source_id") == stringValue(nameRef, "source_id")
         && stringValue(review, "source_version") == stringValue(nameRef, "version")
         && stringValue(review, "evidence_id") == stringValue(nameRef, "evidence_id")
@@ -92,7 +92,7 @@ std::optional<Json> namedDefinitionDateFact(const Json& candidate, const Json& d
     const QString identity = actionLocationIdentity(*nameRef);
     JsonList facts;
     for (const Json& period : documentList(candidate, "source_period_candidates")) {
-        if (!boolValue(period, "fresh") || !kDefinitionDateRoles.contains(stringValue(period, "role"))
+        if (!lenientBoolValue(period, "fresh") || !kDefinitionDateRoles.contains(stringValue(period, "role"))
             || actionLocationIdentity(period) != identity)
             continue;
         const std::optional<DayComponents> day = boundedComponents(period);

@@ -401,7 +401,7 @@ TEST_F(MainViewModels, DayViewClassesComeFromTheConfirmedTimetable)
     // A tap opens the class session sheet on the meeting, marked unverified.
     day.openClass(0);
     ASSERT_TRUE(store->selectedSession().has_value());
-    EXPECT_TRUE(boolValue(store->selectedSession()->data, "requirements_unverified"));
+    EXPECT_TRUE(lenientBoolValue(store->selectedSession()->data, "requirements_unverified"));
 
     // Thursday has no class: the note says the local records hold none.
     store->setSelectedDate(QDateTime(QDate(2026, 9, 17), QTime(0, 0), zone));

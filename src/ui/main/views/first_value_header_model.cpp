@@ -129,7 +129,7 @@ void FirstValueHeaderModel::secondaryAction()
     if (!m_snapshot.primary || m_snapshot.primary->kind != QStringLiteral("task"))
         return;
     const Json item = m_snapshot.primary->item;
-    if (boolValue(item, "manual_completion_allowed")) {
+    if (lenientBoolValue(item, "manual_completion_allowed")) {
         m_store.applyCompletionAction(item, QStringLiteral("complete"));
         return;
     }

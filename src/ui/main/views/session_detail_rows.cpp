@@ -20,7 +20,7 @@
 namespace fw {
 namespace {
 
-bool isTrue(const Json& document, std::string_view key)
+bool strictBoolValue(const Json& document, std::string_view key)
 {
     return strictBoolValue(member(document, key));
 }
@@ -85,7 +85,7 @@ SessionDetailRow headerRow(const Json& session, const AcademicCalendar& calendar
     SessionDetailRow header = row("header");
     header.courseCode = stringValue(session, "course_code");
     header.typeAndSection = sessionTypeLabel(session) + QStringLiteral(" · ") + stringValue(session, "section");
-    if (isTrue(session, "requirements_unverified"))
+    if (strictBoolValue(session, "requirements_unverified"))
         header.unverified = bilingualText(QStringLiteral("按你确认的课表显示；课堂要求尚未核验，不代表没有准备事项。"),
                                     QStringLiteral("Based on your confirmed schedule. Class requirements are "
                                                    "unverified; preparation may still be required."));
@@ -99,7 +99,7 @@ SessionDetailRow headerRow(const Json& session, const AcademicCalendar& calendar
     for (const Json& allocation : dictionaryArrayValue(session, "personal_allocations"))
         header.allocations << stringValue(allocation, "allocation_name");
     header.pills = sessionIndicatorPills(session, 2);
-    if (isTrue(session, "stale"))
+    if (strictBoolValue(session, "stale"))
         header.stale = bilingualText(QStringLiteral("本次暂未更新，以下保留上次同步信息，请核验来源。"),
                                     QStringLiteral("Not updated this time. The last synced information is "
                                                    "retained below; review the sources."));
@@ -255,7 +255,7 @@ UnmappedSources unmappedSourcesValue(const Json& document, std::optional<std::in
             row.sourceOnly = bilingualText(QStringLiteral("原文日期的时区、提交入口和个人完成情况待核验。"),
                                            QStringLiteral("The source date's time zone, submission entry, and personal "
                                                           "completion are unverified."));
-        if (isTrue(rule, "source_stale"))
+        if (strictBoolValue(rule, "source_stale"))
             row.stale = bilingualText(QStringLiteral("保存来源 · 当前有效性待核验"),
                                       QStringLiteral("Saved source · current validity unverified"));
         if (source) {
@@ -273,7 +273,7 @@ QList<SessionDetailRow> classSessionDetailRows(const Json& session, const JsonLi
     QList<SessionDetailRow> rows{headerRow(session, calendar)};
     if (stringValue(session, "status") != u"cancelled")
         appendItemBlocks(rows, session, platforms);
-    if (isTrue(session, "needs_user_confirmation"))
+    if (strictBoolValue(session, "needs_user_confirmation"))
         rows << notice(bilingualText(QStringLiteral("部分课堂安排需要确认，请查看原始来源。"),
                                      QStringLiteral("Some class arrangements need review. Check the original sources.")),
                        "orange", 12);

@@ -98,7 +98,7 @@ void SourceMapModel::refresh()
                 .purpose = sourcePurposeText(source),
                 .reason = stringValue(source, "reason"),
                 // Only a source on an external platform offers its official page.
-                .showsFallback = boolValue(source, "external"),
+                .showsFallback = lenientBoolValue(source, "external"),
                 .fallback = {},
                 .capabilities = capabilities,
                 .connectTitle = connectable

@@ -15,10 +15,10 @@ ColumnLayout {
     Label {
         text: map.texts.title
         textFormat: Text.PlainText
-        font.pixelSize: 16
+        font.pixelSize: Theme.sectionSize
         font.weight: Font.DemiBold
     }
-    NoteLabel { text: map.texts.intro; font.pixelSize: 14 }
+    NoteLabel { text: map.texts.intro; font.pixelSize: Theme.headingSize }
     Repeater {
         model: map.texts.courses
         DisclosureGroup {
@@ -27,7 +27,7 @@ ColumnLayout {
             required property int index
             objectName: "sourceMapCourse-" + index
             Layout.fillWidth: true
-            pixelSize: 14
+            pixelSize: Theme.headingSize
             title: modelData.title
             NoteLabel { Layout.topMargin: 8; text: course.modelData.gradeLine }
             Repeater {

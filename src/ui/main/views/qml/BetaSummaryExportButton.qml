@@ -19,7 +19,7 @@ ColumnLayout {
     NoteLabel {
         objectName: "betaExportMessage"
         text: exporter.texts.exportMessage
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
 
     // Where the desktop has no save dialog of its own.

@@ -15,7 +15,7 @@ ColumnLayout {
     Label {
         text: section.texts.sectionTitle
         textFormat: Text.PlainText
-        font.pixelSize: 15
+        font.pixelSize: Theme.emphasisSize
         font.weight: Font.DemiBold
     }
     NoteLabel {
@@ -42,6 +42,6 @@ ColumnLayout {
     }
     NoteLabel {
         text: section.texts.localNote
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
 }

@@ -25,13 +25,13 @@ AbstractButton {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 6
-                NoteLabel { text: row.modelData.courseCode; tone: "primary"; font.pixelSize: 15; font.weight: Font.DemiBold }
+                NoteLabel { text: row.modelData.courseCode; tone: "primary"; font.pixelSize: Theme.emphasisSize; font.weight: Font.DemiBold }
                 NoteLabel { text: row.modelData.line; tone: "primary" }
             }
             Label {
                 text: row.modelData.button
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 color: tones.color("accent")
             }
         }

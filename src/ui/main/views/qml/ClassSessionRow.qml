@@ -26,7 +26,7 @@ ColumnLayout {
             objectName: "classSessionCourse"
             text: row.modelData.courseCode
             textFormat: Text.PlainText
-            font.pixelSize: 24
+            font.pixelSize: Theme.displaySize
             font.weight: Font.DemiBold
         }
         Label {
@@ -36,19 +36,19 @@ ColumnLayout {
             color: palette.placeholderText
             wrapMode: Text.Wrap
         }
-        NoteLabel { objectName: "classSessionUnverified"; text: row.modelData.unverified; font.pixelSize: 11 }
+        NoteLabel { objectName: "classSessionUnverified"; text: row.modelData.unverified; font.pixelSize: Theme.captionSize }
         Label {
             visible: text !== ""
             text: row.modelData.date
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Theme.headingSize
         }
         Label {
             Layout.fillWidth: true
             visible: text !== ""
             text: row.modelData.time
             textFormat: Text.PlainText
-            font.pixelSize: 20
+            font.pixelSize: Theme.panelTitleSize
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
@@ -86,7 +86,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: row.modelData.title
             textFormat: Text.PlainText
-            font.pixelSize: 16
+            font.pixelSize: Theme.sectionSize
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
@@ -95,7 +95,7 @@ ColumnLayout {
             visible: text !== ""
             text: row.modelData.detail
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             opacity: 0.8
             wrapMode: Text.Wrap
         }
@@ -108,14 +108,14 @@ ColumnLayout {
                     required property string modelData
                     text: modelData
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: palette.placeholderText
                 }
             }
             LinkButton {
                 objectName: "classSessionItemSource"
                 text: row.modelData.linkText
-                pixelSize: 11
+                pixelSize: Theme.captionSize
                 onClicked: row.linkChosen(row.modelData.linkURL)
             }
         }
@@ -123,11 +123,11 @@ ColumnLayout {
             Layout.fillWidth: true
             visible: row.kind === "item"
             title: row.modelData.evidenceLabel
-            pixelSize: 11
+            pixelSize: Theme.captionSize
             SelectableText {
                 Layout.fillWidth: true
                 text: row.modelData.evidence
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 tone: "secondary"
             }
         }
@@ -142,7 +142,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: row.modelData.title
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Theme.emphasisSize
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
@@ -172,7 +172,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: row.kind === "link" && row.modelData.url !== ""
         text: row.modelData.text
-        pixelSize: 12
+        pixelSize: Theme.smallSize
         onClicked: row.linkChosen(row.modelData.url)
     }
     Label {
@@ -180,7 +180,7 @@ ColumnLayout {
         visible: row.kind === "link" && row.modelData.url === ""
         text: row.modelData.text
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.smallSize
         color: palette.placeholderText
         wrapMode: Text.Wrap
     }

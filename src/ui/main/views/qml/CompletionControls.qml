@@ -25,7 +25,7 @@ ColumnLayout {
             visible: (controls.model.stateText ?? "") !== ""
             text: ((controls.model.stateGlyph ?? "") !== "" ? controls.model.stateGlyph + " " : "") + (controls.model.stateText ?? "")
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: Font.Medium
             color: tones.color(controls.model.stateTone ?? "primary")
             wrapMode: Text.Wrap
@@ -39,7 +39,7 @@ ColumnLayout {
                 objectName: "completion-" + modelData.action
                 flat: true
                 text: (modelData.glyph !== "" ? modelData.glyph + " " : "") + modelData.text
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
                 palette.buttonText: tones.color(modelData.tone)
                 ToolTip.visible: hovered && modelData.tooltip !== "" && Window.window !== null

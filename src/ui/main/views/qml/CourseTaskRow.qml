@@ -23,7 +23,7 @@ ColumnLayout {
         NoteLabel {
             text: row.modelData.title
             tone: "primary"
-            font.pixelSize: 14
+            font.pixelSize: Theme.headingSize
             font.weight: Font.Medium
         }
         LinkButton {

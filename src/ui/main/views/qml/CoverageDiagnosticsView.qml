@@ -21,7 +21,7 @@ Popup {
     height: Math.min(620, parent ? parent.height - 24 : 620)
     padding: 24
     closePolicy: Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     onShowingChanged: {
         if (showing)
@@ -52,7 +52,7 @@ Popup {
                 text: sheet.texts.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: Theme.titleSize - 5
+                font.pixelSize: Theme.largeSize
                 font.weight: Font.Bold
             }
             AppButton {

@@ -65,7 +65,7 @@ ColumnLayout {
                 text: item.modelData.quote
                 Layout.maximumHeight: quoteMetrics.lineSpacing * 14
                 clip: true
-                FontMetrics { id: quoteMetrics; font.pixelSize: 13 }
+                FontMetrics { id: quoteMetrics; font.pixelSize: Theme.bodySize }
             }
             LinkButton {
                 objectName: "coverageEvidenceLink-" + item.index

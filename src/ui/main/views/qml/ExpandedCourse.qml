@@ -52,7 +52,7 @@ ColumnLayout {
         visible: text !== ""
         text: expanded.content.upcomingTitle
         textFormat: Text.PlainText
-        font.pixelSize: 15
+        font.pixelSize: Theme.emphasisSize
         font.weight: Font.DemiBold
     }
     Repeater {
@@ -115,7 +115,7 @@ ColumnLayout {
     Label {
         text: expanded.content.assessmentsTitle
         textFormat: Text.PlainText
-        font.pixelSize: 15
+        font.pixelSize: Theme.emphasisSize
         font.weight: Font.DemiBold
     }
     Repeater {

@@ -17,10 +17,10 @@ ColumnLayout {
     Label {
         text: platforms.texts.title
         textFormat: Text.PlainText
-        font.pixelSize: 16
+        font.pixelSize: Theme.sectionSize
         font.weight: Font.DemiBold
     }
-    NoteLabel { text: platforms.texts.intro; font.pixelSize: 14 }
+    NoteLabel { text: platforms.texts.intro; font.pixelSize: Theme.headingSize }
     ListView {
         id: entries
         objectName: "externalPlatformList"
@@ -38,6 +38,6 @@ ColumnLayout {
             platforms: platforms.model
         }
     }
-    NoteLabel { text: platforms.texts.emptyText; font.pixelSize: 14 }
+    NoteLabel { text: platforms.texts.emptyText; font.pixelSize: Theme.headingSize }
     NoteLabel { objectName: "externalMessage"; text: platforms.texts.message; tone: "primary" }
 }

@@ -23,7 +23,7 @@ Popup {
     height: Math.min(560, parent ? parent.height - 24 : 560)
     padding: 24
     closePolicy: sheet.content.notNowEnabled ? Popup.CloseOnEscape : Popup.NoAutoClose
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     readonly property bool wanted: review !== null
     onWantedChanged: wanted ? sheet.open() : sheet.close()
@@ -47,7 +47,7 @@ Popup {
             Layout.fillWidth: true
             text: sheet.content.title
             textFormat: Text.PlainText
-            font.pixelSize: 20
+            font.pixelSize: Theme.panelTitleSize
             font.bold: true
             wrapMode: Text.Wrap
         }

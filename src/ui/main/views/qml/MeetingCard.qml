@@ -20,7 +20,7 @@ Surface {
             objectName: "meetingCardHeader"
             text: card.lines.header
             textFormat: Text.PlainText
-            font.pixelSize: 17
+            font.pixelSize: Theme.cardTitleSize
             font.weight: Font.DemiBold
         }
         Item { Layout.fillWidth: true }
@@ -31,20 +31,20 @@ Surface {
         visible: text !== ""
         text: card.lines.courseName
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.smallSize
         color: palette.placeholderText
         wrapMode: Text.Wrap
     }
     Label {
         text: card.lines.typeAndSection
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         color: palette.placeholderText
     }
     Label {
         text: card.lines.time
         textFormat: Text.PlainText
-        font.pixelSize: 17
+        font.pixelSize: Theme.cardTitleSize
         font.weight: Font.Medium
     }
     Badge { text: card.lines.conflictBadge; tone: "orange" }
@@ -52,7 +52,7 @@ Surface {
         Layout.fillWidth: true
         text: card.lines.locationGlyph + " " + card.lines.location
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         color: palette.placeholderText
         wrapMode: Text.Wrap
     }

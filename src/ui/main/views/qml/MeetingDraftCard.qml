@@ -71,7 +71,7 @@ Surface {
         text: card.originalImageLine
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         color: palette.placeholderText
     }
     Label {
@@ -80,7 +80,7 @@ Surface {
         text: card.canvasMatchLine
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         color: palette.placeholderText
     }
     RowLayout {

@@ -21,7 +21,7 @@ ColumnLayout {
     NoteLabel {
         text: row.modelData.title
         tone: "primary"
-        font.pixelSize: 14
+        font.pixelSize: Theme.headingSize
         font.weight: row.historical ? Font.Normal : Font.Medium
     }
     NoteLabel { text: row.modelData.time; tone: "primary" }

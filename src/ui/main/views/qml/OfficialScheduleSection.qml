@@ -18,7 +18,7 @@ ColumnLayout {
         visible: text !== ""
         text: section.official.inWindowTitle
         textFormat: Text.PlainText
-        font.pixelSize: 14
+        font.pixelSize: Theme.headingSize
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }

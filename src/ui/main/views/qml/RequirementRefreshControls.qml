@@ -17,7 +17,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: controls.texts.header
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.smallSize
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
@@ -29,7 +29,7 @@ ColumnLayout {
         enabled: controls.texts.toggleEnabled
         onToggled: controls.model.setRefreshAllowed(checked)
     }
-    NoteLabel { text: controls.texts.explanation; font.pixelSize: 12 }
+    NoteLabel { text: controls.texts.explanation; font.pixelSize: Theme.smallSize }
     RowLayout {
         spacing: 10
         AppButton {
@@ -45,5 +45,5 @@ ColumnLayout {
             onClicked: controls.model.rollBackDisplay()
         }
     }
-    NoteLabel { text: controls.texts.message; font.pixelSize: 12 }
+    NoteLabel { text: controls.texts.message; font.pixelSize: Theme.smallSize }
 }

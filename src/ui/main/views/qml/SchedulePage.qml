@@ -55,7 +55,7 @@ Item {
                 visible: text !== ""
                 text: page.model.message
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.smallSize
                 color: tones.color("orange")
                 wrapMode: Text.Wrap
             }
@@ -69,7 +69,7 @@ Item {
             NoteLabel {
                 objectName: "weekRangeNote"
                 text: page.model.rangeNote
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
             }
             ColumnLayout {
                 objectName: "scheduleWeek"
@@ -98,7 +98,7 @@ Item {
                 visible: page.model.untimedMeetings.length > 0
                 text: page.texts.untimedTitle
                 textFormat: Text.PlainText
-                font.pixelSize: 17
+                font.pixelSize: Theme.cardTitleSize
                 font.weight: Font.DemiBold
             }
             Repeater {

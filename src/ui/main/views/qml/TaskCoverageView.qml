@@ -55,7 +55,7 @@ ColumnLayout {
                         Layout.bottomMargin: 4
                         spacing: 4
                         NoteLabel { text: source.modelData.name; tone: "primary" }
-                        NoteLabel { text: source.modelData.reason; font.pixelSize: 12 }
+                        NoteLabel { text: source.modelData.reason; font.pixelSize: Theme.smallSize }
                         OfficialSourceFallback {
                             source: source.modelData.fallback
                             pixelSize: Theme.smallSize

@@ -34,7 +34,7 @@ ColumnLayout {
                     FusionText {
                         Layout.alignment: Qt.AlignTop
                         text: entry.modelData.time
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.sectionSize
                         font.weight: Font.DemiBold
                         wrapMode: Text.NoWrap
                     }

@@ -17,7 +17,7 @@ Popup {
     height: Math.min(460, parent ? parent.height - 24 : 460)
     padding: 24
     closePolicy: Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     readonly property bool wanted: values.open
     onWantedChanged: {
@@ -45,7 +45,7 @@ Popup {
             spacing: 18
             RowLayout {
                 Layout.fillWidth: true
-                FusionText { Layout.fillWidth: true; text: sheet.values.heading; font.pixelSize: 15; font.weight: Font.DemiBold }
+                FusionText { Layout.fillWidth: true; text: sheet.values.heading; font.pixelSize: Theme.emphasisSize; font.weight: Font.DemiBold }
                 AppButton {
                     objectName: "fusion-assessment-close"
                     text: sheet.values.close

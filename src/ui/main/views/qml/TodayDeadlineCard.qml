@@ -46,17 +46,17 @@ ColumnLayout {
                         FusionText {
                             Layout.alignment: Qt.AlignRight
                             text: row.modelData.time
-                            font.pixelSize: 17
+                            font.pixelSize: Theme.cardTitleSize
                             font.weight: Font.DemiBold
                             wrapMode: Text.NoWrap
                         }
-                        FusionText { Layout.alignment: Qt.AlignRight; text: row.modelData.day; secondary: true; font.pixelSize: 10 }
+                        FusionText { Layout.alignment: Qt.AlignRight; text: row.modelData.day; secondary: true; font.pixelSize: Theme.tinySize }
                     }
                 }
                 RowLayout {
                     Layout.fillWidth: true
                     FusionCourseTag { code: row.modelData.course; colorIndex: row.modelData.courseColor }
-                    FusionText { Layout.fillWidth: true; text: row.modelData.source; secondary: true; font.pixelSize: 10 }
+                    FusionText { Layout.fillWidth: true; text: row.modelData.source; secondary: true; font.pixelSize: Theme.tinySize }
                     TodayDueBadge { text: row.modelData.badge }
                 }
             }

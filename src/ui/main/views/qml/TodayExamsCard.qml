@@ -15,7 +15,7 @@ ColumnLayout {
         Layout.fillWidth: true
         FusionText { text: card.exams.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
         Item { Layout.fillWidth: true }
-        FusionText { text: card.exams.note; secondary: true; font.pixelSize: 10; wrapMode: Text.NoWrap }
+        FusionText { text: card.exams.note; secondary: true; font.pixelSize: Theme.tinySize; wrapMode: Text.NoWrap }
     }
     FusionText { Layout.fillWidth: true; text: card.exams.empty; secondary: true; font.pixelSize: Theme.smallSize }
     Repeater {
@@ -37,7 +37,7 @@ ColumnLayout {
                     Layout.maximumWidth: 90
                     Layout.alignment: Qt.AlignTop
                     text: open.modelData.day
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.largeSize
                     font.weight: Font.DemiBold
                 }
                 ColumnLayout {

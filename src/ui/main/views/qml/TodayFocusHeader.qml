@@ -23,7 +23,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: !header.values.hasTask
         text: header.values.emptyTitle
-        font.pixelSize: 23
+        font.pixelSize: Theme.titleSize
         font.weight: Font.DemiBold
     }
     FusionText {
@@ -46,7 +46,7 @@ ColumnLayout {
         visible: header.values.hasTask
         objectName: "fusion-task-" + header.values.taskId
         text: header.values.title
-        font.pixelSize: 25
+        font.pixelSize: Theme.pageTitleSize
         font.weight: Font.Bold
         maximumLineCount: 3
         onClicked: header.model.openTask(header.values.taskId, true)
@@ -72,7 +72,7 @@ ColumnLayout {
         FusionText {
             objectName: "fusion-focus-time"
             text: header.values.time
-            font.pixelSize: 39
+            font.pixelSize: Theme.heroSize
             font.weight: Font.DemiBold
             color: Theme.accent
             wrapMode: Text.NoWrap

@@ -18,7 +18,7 @@ ScrollView {
         spacing: 18
         RowLayout {
             Layout.fillWidth: true
-            FusionText { Layout.fillWidth: true; text: sheet.editor.title; font.pixelSize: 22; font.weight: Font.DemiBold }
+            FusionText { Layout.fillWidth: true; text: sheet.editor.title; font.pixelSize: Theme.sheetTitleSize; font.weight: Font.DemiBold }
             AppButton {
                 objectName: "fusion-layout-close"
                 text: sheet.editor.close

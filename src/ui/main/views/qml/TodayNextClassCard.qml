@@ -25,7 +25,7 @@ ColumnLayout {
                 id: badge
                 anchors.centerIn: parent
                 text: card.next.badge
-                font.pixelSize: 10
+                font.pixelSize: Theme.tinySize
                 color: Theme.accent
                 wrapMode: Text.NoWrap
             }
@@ -50,7 +50,7 @@ ColumnLayout {
                 spacing: 5
                 FusionText {
                     text: card.next.start
-                    font.pixelSize: 35
+                    font.pixelSize: Theme.clockSize
                     font.weight: Font.DemiBold
                     wrapMode: Text.NoWrap
                 }
@@ -72,7 +72,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     text: card.next.courseTitle
                     secondary: true
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.tinySize
                     maximumLineCount: 2
                     elide: Text.ElideRight
                 }
@@ -110,7 +110,7 @@ ColumnLayout {
         Layout.bottomMargin: 15
         visible: !card.next.has
         text: card.next.emptyTitle
-        font.pixelSize: 20
+        font.pixelSize: Theme.panelTitleSize
         font.weight: Font.DemiBold
     }
     FusionText {

@@ -27,7 +27,7 @@ ColumnLayout {
                 y: 90 - height / 2
                 spacing: 2
                 Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 1; height: 145; color: Theme.line }
-                FusionText { text: mark.modelData.label; secondary: true; font.pixelSize: 10 }
+                FusionText { text: mark.modelData.label; secondary: true; font.pixelSize: Theme.tinySize }
             }
         }
         Repeater {
@@ -60,7 +60,7 @@ ColumnLayout {
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                     }
-                    FusionText { text: classItem.modelData.course; secondary: true; font.pixelSize: 10 }
+                    FusionText { text: classItem.modelData.course; secondary: true; font.pixelSize: Theme.tinySize }
                 }
             }
         }
@@ -100,8 +100,8 @@ ColumnLayout {
                     id: nowLabel
                     anchors.centerIn: parent
                     text: timeline.values.nowLabel
-                    font.pixelSize: 10
-                    color: "#ffffff"
+                    font.pixelSize: Theme.tinySize
+                    color: Theme.textOnAccent
                     wrapMode: Text.NoWrap
                 }
             }

@@ -28,7 +28,7 @@ ColumnLayout {
                     Layout.maximumWidth: 90
                     spacing: 4
                     FusionText { text: entry.modelData.day; secondary: true; font.pixelSize: Theme.captionSize }
-                    FusionText { text: entry.modelData.time; font.pixelSize: 17; font.weight: Font.DemiBold; wrapMode: Text.NoWrap }
+                    FusionText { text: entry.modelData.time; font.pixelSize: Theme.cardTitleSize; font.weight: Font.DemiBold; wrapMode: Text.NoWrap }
                 }
                 AbstractButton {
                     id: open

@@ -34,7 +34,7 @@ ScrollView {
             verticalAlignment: Text.AlignVCenter
             text: grid.model.cornerLabel
             textFormat: Text.PlainText
-            font.pixelSize: 10
+            font.pixelSize: Theme.tinySize
             color: palette.placeholderText
         }
         Repeater {
@@ -55,7 +55,7 @@ ScrollView {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.modelData.weekday
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.smallSize
                         font.weight: Font.DemiBold
                         color: cell.modelData.today ? grid.accent : palette.placeholderText
                     }
@@ -63,7 +63,7 @@ ScrollView {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.modelData.date
                         textFormat: Text.PlainText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: cell.modelData.today ? grid.accent : palette.placeholderText
                     }
                 }
@@ -86,7 +86,7 @@ ScrollView {
                     text: modelData.text
                     textFormat: Text.PlainText
                     font.family: "monospace"
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.tinySize
                     font.weight: Font.Medium
                     color: palette.placeholderText
                 }

@@ -1,6 +1,6 @@
 #include "label_table.h"
 
-#include "core/bilingual_text.h"
+#include "bilingual_text.h"
 
 namespace fw {
 
@@ -8,7 +8,7 @@ std::optional<QString> labelFor(std::span<const LabelEntry> table, QStringView v
 {
     for (const LabelEntry& entry : table) {
         if (value == QStringView(entry.value))
-            return bilingualText(QString::fromUtf16(entry.chinese), QString::fromUtf16(entry.english));
+            return bilingualText(entry.chinese, entry.english);
     }
     return std::nullopt;
 }
