@@ -20,11 +20,6 @@
 namespace fw {
 namespace {
 
-bool strictBoolValue(const Json& document, std::string_view key)
-{
-    return strictBoolValue(member(document, key));
-}
-
 SessionDetailRow row(const char* kind)
 {
     SessionDetailRow value;
