@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.App
+import Fernwhistle.Main
 
 // Title and subtitle of the first-run screen; the internal test build adds
 // its notice underneath.
