@@ -135,6 +135,12 @@ bool lenientBoolValue(const Json& document, std::string_view key)
     return value ? lenientBool(*value).value_or(false) : false;
 }
 
+bool lenientFalseValue(const Json& document, std::string_view key)
+{
+    const Json* value = member(document, key);
+    return value && lenientBool(*value) == false;
+}
+
 std::optional<std::int64_t> intValue(const Json& document, std::string_view key)
 {
     const Json* value = member(document, key);

@@ -39,6 +39,9 @@ std::string stdStringValue(const Json& document, std::string_view key);
 // Lenient boolean under key: JSON true, or a number equal to 1; false for
 // anything else, a missing key included.
 bool lenientBoolValue(const Json& document, std::string_view key);
+// False only for a present false or 0, read as lenientBool reads it; a
+// missing key is neither true nor false.
+bool lenientFalseValue(const Json& document, std::string_view key);
 // Lenient integer under key, absent when missing or not convertible.
 std::optional<std::int64_t> intValue(const Json& document, std::string_view key);
 JsonList dictionaryArrayValue(const Json& document, std::string_view key);

@@ -16,12 +16,6 @@ namespace {
 
 constexpr qint64 kSevenDaysSeconds = 604800;
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
 Json restrictedToStudentContext(const Json& context)
 {
     Json restricted = Json::object();
@@ -42,7 +36,7 @@ bool semanticGatesPass(const Json& candidate, const Json& requirementsDocument, 
     if (!supportedSemanticContracts().contains(stringValue(*relations, "contract"))
         || stringValue(*relations, "action_key").isEmpty())
         return false;
-    if (readsTrue(candidate, "source_gap"))
+    if (lenientBoolValue(candidate, "source_gap"))
         return false;
     if (!bindEvidenceCitations(dictionaryArrayValue(*relations, "action_evidence"), candidate, blocks))
         return false;

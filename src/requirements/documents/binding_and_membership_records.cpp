@@ -10,12 +10,6 @@ namespace fw {
 
 namespace {
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
 bool sameText(const Json& left, std::string_view leftKey, const Json& right, std::string_view rightKey)
 {
     return textEquals(stringValue(left, leftKey), stringValue(right, rightKey));
@@ -73,7 +67,7 @@ JsonList allRegisteredTeamsScopeCitations(const JsonList& citations, const JsonL
                    && sameText(row, "source_version", citation, "version")
                    && sameText(row, "evidence_id", citation, "evidence_id")
                    && sameText(row, "location_id", citation, "location_id")
-                   && stringValue(row, "excerpt").contains(excerpt) && readsTrue(row, "fresh");
+                   && stringValue(row, "excerpt").contains(excerpt) && lenientBoolValue(row, "fresh");
         });
         if (backed)
             kept.push_back(citation);
@@ -102,7 +96,7 @@ JsonList confirmGroupMembershipApplicability(const JsonList& candidates, const J
             stringValue(applicability, "reason") == QLatin1String("ALL_REGISTERED_TEAMS_AND_CONFIRMED_COURSE_MEMBERSHIP");
         if (member(candidate, "semantic_relations")
             || (stringValue(applicability, "state") != QLatin1String("UNKNOWN") && !claimsAllTeams)
-            || readsTrue(candidate, "source_gap") || !candidate.is_object()) {
+            || lenientBoolValue(candidate, "source_gap") || !candidate.is_object()) {
             result.push_back(candidate);
             continue;
         }
@@ -113,7 +107,7 @@ JsonList confirmGroupMembershipApplicability(const JsonList& candidates, const J
         for (const Json& record : fulfilledObservationRecords(membershipCandidates, candidate)) {
             const Json* disposition = member(record, "personal_disposition");
             const Json* observation = disposition ? member(*disposition, "observation") : nullptr;
-            if (!observation || !observation->is_object() || !readsTrue(*observation, "fresh"))
+            if (!observation || !observation->is_object() || !lenientBoolValue(*observation, "fresh"))
                 continue;
             observations.push_back(*observation);
             const QString excerpt = stringValue(*observation, "excerpt");
@@ -146,7 +140,7 @@ JsonList freshRowsOfSegment(const JsonList& evidenceRows, const Json& candidate,
         bool same = true;
         for (const char* key : {"source_id", "source_version", "evidence_id", "location_id"})
             same = same && sameText(row, key, segment, key);
-        if (same && readsTrue(row, "fresh"))
+        if (same && lenientBoolValue(row, "fresh"))
             kept.push_back(row);
     }
     return kept;

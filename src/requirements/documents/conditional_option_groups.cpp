@@ -10,18 +10,6 @@ namespace fw {
 
 namespace {
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
-bool readsFalse(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == false;
-}
-
 bool noneEmpty(const QStringList& texts)
 {
     return std::none_of(texts.begin(), texts.end(), [](const QString& text) { return text.isEmpty(); });
@@ -94,8 +82,8 @@ JsonList savedRuleMembershipReviews(const JsonList& attributes, const Json& memb
             || stringValue(attribute, "state") != QLatin1String("OWNED_ASSESSMENT_METADATA")
             || stringValue(attribute, "relation_type") != QLatin1String("AI_ADJUDICATED_APPLIES_TO")
             || stringValue(attribute, "personal_scope") != QLatin1String("UNKNOWN")
-            || !readsFalse(attribute, "formal_task_permission") || !readsFalse(attribute, "canonical_permission")
-            || !readsFalse(attribute, "field_recovery_permission"))
+            || !lenientFalseValue(attribute, "formal_task_permission") || !lenientFalseValue(attribute, "canonical_permission")
+            || !lenientFalseValue(attribute, "field_recovery_permission"))
             continue;
         const Json evidence = objectValue(attribute, "membership_evidence");
         const auto nonEmptyList = [&](std::string_view key) {
@@ -134,7 +122,7 @@ bool arePeriodCandidatesCited(const JsonList& candidates, const Json& member)
     return std::all_of(candidates.begin(), candidates.end(), [&](const Json& candidate) {
         const QString role = stringValue(candidate, "role");
         const QString rawQuote = stringValue(candidate, "raw_quote");
-        if (!readsTrue(candidate, "fresh") || !readsFalse(candidate, "formal_task_permission")
+        if (!lenientBoolValue(candidate, "fresh") || !lenientFalseValue(candidate, "formal_task_permission")
             || (role != QLatin1String("SOURCE_EVENT_DATE") && role != QLatin1String("SOURCE_EVENT_INTERVAL"))
             || !noneEmpty(citationIdentity(candidate)) || rawQuote.isEmpty())
             return false;

@@ -10,18 +10,6 @@ namespace fw {
 
 namespace {
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
-bool readsFalse(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == false;
-}
-
 template <typename Test>
 bool every(const JsonList& list, Test test)
 {
@@ -36,7 +24,7 @@ bool some(const JsonList& list, Test test)
 
 bool freshWithoutTaskPermission(const Json& candidate)
 {
-    return readsTrue(candidate, "fresh") && readsFalse(candidate, "formal_task_permission");
+    return lenientBoolValue(candidate, "fresh") && lenientFalseValue(candidate, "formal_task_permission");
 }
 
 // The raw quote when the candidate holds one as text, else its excerpt.

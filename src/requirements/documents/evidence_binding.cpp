@@ -6,16 +6,6 @@
 
 namespace fw {
 
-namespace {
-
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
-} // namespace
-
 JsonList blocksMatchingCitation(const JsonList& blocks, const Json& context, const Json& citation,
                                 bool isTitleCitation)
 {
@@ -34,7 +24,7 @@ JsonList blocksMatchingCitation(const JsonList& blocks, const Json& context, con
             continue;
         if (!textContains(stringValue(block, isTitleCitation ? "name" : "excerpt"), excerpt))
             continue;
-        if (!readsTrue(block, "fresh"))
+        if (!lenientBoolValue(block, "fresh"))
             continue;
         matching.push_back(block);
     }

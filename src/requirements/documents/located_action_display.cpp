@@ -12,12 +12,6 @@ namespace {
 
 const char* const kDisplayContract = "located-action-display-1";
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
 bool someExcerptContains(const JsonList& citations, const QString& label)
 {
     return std::any_of(citations.begin(), citations.end(),
@@ -28,7 +22,7 @@ bool someExcerptContains(const JsonList& citations, const QString& label)
 
 std::optional<Json> locatedActionDisplay(const Json& candidate, const JsonList& blocks)
 {
-    if (readsTrue(candidate, "source_gap") || readsTrue(candidate, "source_stale"))
+    if (lenientBoolValue(candidate, "source_gap") || lenientBoolValue(candidate, "source_stale"))
         return std::nullopt;
     const Json identity = objectValue(candidate, "display_identity");
     const QString objectLabel = stringValue(identity, "object_label");

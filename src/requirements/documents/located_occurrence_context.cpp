@@ -10,12 +10,6 @@ namespace fw {
 
 namespace {
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
 // The platform's textual description of a location value, so the number 3
 // and the text "3" name the same page.
 QString describedValue(const Json* value)
@@ -78,7 +72,7 @@ std::optional<Json> locatedOccurrenceContext(const Json& candidate, const JsonLi
     const QString value = stringValue(session, "value");
     const QString name = stringValue(candidate, "name");
     const JsonList sessionEvidence = dictionaryArrayValue(session, "evidence");
-    if (readsTrue(candidate, "source_gap") || readsTrue(candidate, "source_stale"))
+    if (lenientBoolValue(candidate, "source_gap") || lenientBoolValue(candidate, "source_stale"))
         return std::nullopt;
     if (stringValue(session, "state") != QLatin1String("NEEDS_REVIEW"))
         return std::nullopt;

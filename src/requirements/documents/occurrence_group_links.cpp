@@ -8,12 +8,6 @@ namespace fw {
 
 namespace {
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
 const Json* groupAt(const JsonList& groups, qsizetype index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= groups.size())
@@ -65,7 +59,7 @@ bool isOccurrenceGroup(const Json& group, const JsonList& groups, const std::opt
     }
 
     const Json& only = members.front();
-    if (!relations.empty() || readsTrue(only, "source_change_pending") || readsTrue(only, "interpretation_policy_pending"))
+    if (!relations.empty() || lenientBoolValue(only, "source_change_pending") || lenientBoolValue(only, "interpretation_policy_pending"))
         return false;
     if (!decision)
         return false;

@@ -10,18 +10,6 @@ namespace fw {
 
 namespace {
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
-bool readsFalse(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == false;
-}
-
 template <typename Test>
 bool every(const JsonList& list, Test test)
 {
@@ -44,8 +32,8 @@ bool isUnresolvedDifferentRoles(const Json& decision)
 bool isCompletePermissionFreeReview(const Json& review)
 {
     return stringValue(review, "contract") == QLatin1String("saved-direct-source-review-1")
-           && readsTrue(review, "complete_source_context_rebound") && readsFalse(review, "formal_task_permission")
-           && readsFalse(review, "canonical_permission") && readsFalse(review, "field_recovery_permission");
+           && lenientBoolValue(review, "complete_source_context_rebound") && lenientFalseValue(review, "formal_task_permission")
+           && lenientFalseValue(review, "canonical_permission") && lenientFalseValue(review, "field_recovery_permission");
 }
 
 QSet<QString> relationPair(const Json& relation)
@@ -59,7 +47,7 @@ bool acceptedByReviewedSameObject(const Json& relation, const std::optional<Json
         return false;
     const QString proofType = stringValue(objectValue(relation, "proof"), "type");
     if (stringValue(relation, "relation_type") != QLatin1String("SAME_OBJECT_ASPECTS")
-        || !readsFalse(relation, "formal_task_permission") || !readsFalse(relation, "canonical_permission")
+        || !lenientFalseValue(relation, "formal_task_permission") || !lenientFalseValue(relation, "canonical_permission")
         || (proofType != QLatin1String("BILATERAL_CAPTURED_NAMED_REFERENCE")
             && proofType != QLatin1String("EXACT_LOCATED_NAME_OCCURRENCE")))
         return false;
@@ -68,8 +56,8 @@ bool acceptedByReviewedSameObject(const Json& relation, const std::optional<Json
         const Json pairDecision = objectValue(pair, "decision");
         return pairMemberSet(pairDecision) == relationPair(relation)
                && stringValue(pairDecision, "source_object_relation") == QLatin1String("SAME_SOURCE_OBJECT")
-               && readsTrue(pair, "source_object_only") && readsFalse(pair, "direct_action")
-               && readsFalse(pair, "time_boundary_conflict") && !readsTrue(pair, "source_positions_only")
+               && lenientBoolValue(pair, "source_object_only") && lenientFalseValue(pair, "direct_action")
+               && lenientFalseValue(pair, "time_boundary_conflict") && !lenientBoolValue(pair, "source_positions_only")
                && sideHasNoAction(pair, "left") && sideHasNoAction(pair, "right");
     });
 }
@@ -81,7 +69,7 @@ bool acceptedByUnresolvedNamedReference(const Json& relation, const std::optiona
         return false;
     if (stringValue(relation, "relation_type") != QLatin1String("SAME_OBJECT_ASPECTS")
         || stringValue(objectValue(relation, "proof"), "type") != QLatin1String("BILATERAL_CAPTURED_NAMED_REFERENCE")
-        || !readsFalse(relation, "formal_task_permission") || !readsFalse(relation, "canonical_permission"))
+        || !lenientFalseValue(relation, "formal_task_permission") || !lenientFalseValue(relation, "canonical_permission"))
         return false;
     const auto isRecordID = [&](const QString& id) {
         return std::any_of(records.begin(), records.end(), [&](const Json& record) { return stringValue(record, "id") == id; });
@@ -117,8 +105,8 @@ bool areDatedEventAspects(const JsonList& records, bool sourceObjectOnly, const 
     return every(records, [&](const Json& record) {
         if (!sourceObjectOnly || !services.isPeriodStateClear(record)
             || stringValue(record, "kind_candidate") != QLatin1String("COURSE_EVENT")
-            || !readsFalse(record, "action_supported") || readsTrue(record, "source_change_pending")
-            || readsTrue(record, "interpretation_policy_pending"))
+            || !lenientFalseValue(record, "action_supported") || lenientBoolValue(record, "source_change_pending")
+            || lenientBoolValue(record, "interpretation_policy_pending"))
             return false;
         const bool requirementOnlyContext = every(dictionaryArrayValue(record, "evidence"), [](const Json& entry) {
             if (stringValue(entry, "field") != QLatin1String("requirement"))

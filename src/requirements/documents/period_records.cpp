@@ -11,12 +11,6 @@ namespace fw {
 
 namespace {
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
 bool carries(const Json& record, std::string_view key)
 {
     return member(record, key) != nullptr;
@@ -51,7 +45,7 @@ JsonList creditCutoffPeriods(const JsonList& periods, const char* role, bool req
             return false;
         return !requireCurrentContract
                || (stringValue(period, "qualification") == QLatin1String("UNCONFIRMED_CURRENT")
-                   && stringValue(period, "semantic_state") == QLatin1String("ACTIVE") && readsTrue(period, "fresh"));
+                   && stringValue(period, "semantic_state") == QLatin1String("ACTIVE") && lenientBoolValue(period, "fresh"));
     });
 }
 
@@ -80,7 +74,7 @@ JsonList citationVersionRows(const JsonList& rows, const Json& citation)
 JsonList freshContractRecordsOfCandidate(const JsonList& records, const Json& reference)
 {
     return kept(records, [&](const Json& record) {
-        return sameText(record, "candidate_id", reference, "candidate_id") && readsTrue(record, "fresh")
+        return sameText(record, "candidate_id", reference, "candidate_id") && lenientBoolValue(record, "fresh")
                && carries(record, "semantic_contract");
     });
 }

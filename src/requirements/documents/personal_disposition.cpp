@@ -13,12 +13,6 @@ namespace fw {
 
 namespace {
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
 JsonList concatenated(JsonList first, const JsonList& second)
 {
     first.insert(first.end(), second.begin(), second.end());
@@ -41,7 +35,7 @@ void applyPersonalDisposition(Json& result, const Json& candidate, const Json& r
         notMet ? (validity == QLatin1String("CURRENT_VALID") || validity == QLatin1String("NOT_CURRENT"))
                : (validity == QLatin1String("CURRENT_VALID") && validityWindowState(personal, referenceTime));
 
-    if (!readsTrue(candidate, "interpretation_complete"))
+    if (!lenientBoolValue(candidate, "interpretation_complete"))
         return;
     const bool fulfilled = state == QLatin1String("FULFILLED_AT_OBSERVATION");
     const bool notRequired = state == QLatin1String("NOT_REQUIRED_NOT_COMPLETED");

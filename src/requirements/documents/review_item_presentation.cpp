@@ -11,18 +11,6 @@ namespace {
 
 const QString kPositionContext = QStringLiteral("SEMANTIC_SOURCE_POSITION_CONTEXT");
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
-bool readsFalse(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == false;
-}
-
 bool ownsMember(const Json& attribute, const QString& memberID)
 {
     return stringArrayValue(attribute, "owner_member_ids").value_or(QStringList()).contains(memberID);
@@ -41,7 +29,7 @@ bool hasSourcePositionPair(const JsonList& savedReviews, const QSet<QString>& id
     for (const Json& review : savedReviews)
         for (const Json& pair : dictionaryArrayValue(review, "accepted_pairs")) {
             const Json decision = objectValue(pair, "decision");
-            if (readsTrue(pair, "source_positions_only") && readsFalse(pair, "direct_action")
+            if (lenientBoolValue(pair, "source_positions_only") && lenientFalseValue(pair, "direct_action")
                 && stringValue(decision, "occurrence_relation") == QLatin1String("SAME_SOURCE_EVENT")
                 && pairMemberSet(decision) == ids)
                 return true;
@@ -96,8 +84,8 @@ JsonList presentableMetadataPanels(const JsonList& attributes, const QString& ki
             || !ownsMember(attribute, stringValue(item, "id")))
             continue;
         // Each permission must be stated and refused; an absent one rejects.
-        if (!readsFalse(attribute, "formal_task_permission") || !readsFalse(attribute, "canonical_permission")
-            || !readsFalse(attribute, "field_recovery_permission"))
+        if (!lenientFalseValue(attribute, "formal_task_permission") || !lenientFalseValue(attribute, "canonical_permission")
+            || !lenientFalseValue(attribute, "field_recovery_permission"))
             continue;
         const QStringList source = stringValues(objectValue(attribute, "source"), {"source_id", "version", "evidence_id"});
         if (std::any_of(source.begin(), source.end(), [](const QString& text) { return text.isEmpty(); }))
@@ -163,7 +151,7 @@ JsonList refreshGroupDisplayContext(const JsonList& displayGroups, const JsonLis
 
         if (members.size() == 1) {
             const Json& lone = visible.front();
-            if (stringValue(lone, "kind_candidate") == QLatin1String("COURSE_ACTION") && !readsTrue(lone, "action_supported")
+            if (stringValue(lone, "kind_candidate") == QLatin1String("COURSE_ACTION") && !lenientBoolValue(lone, "action_supported")
                 && dictionaryArrayValue(lone, "source_period_candidates").empty()
                 && services.presentableEvidence(lone, kPositionContext).empty() && services.isCourseRuleSelfContext(lone)) {
                 result["lane"] = "SOURCE_CONTEXT_REVIEW";

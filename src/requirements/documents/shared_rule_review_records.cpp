@@ -10,12 +10,6 @@ namespace fw {
 
 namespace {
 
-bool readsTrue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && lenientBool(*value) == true;
-}
-
 bool sameText(const Json& left, std::string_view leftKey, const Json& right, std::string_view rightKey)
 {
     return textEquals(stringValue(left, leftKey), stringValue(right, rightKey));
@@ -154,7 +148,7 @@ std::optional<Json> candidateForDecisionMember(const JsonList& candidates, const
 bool hasFreshBlockRow(const JsonList& rows, const Json& courseContext, const Json& sourceLocation, const Json& block)
 {
     return std::any_of(rows.begin(), rows.end(), [&](const Json& row) {
-        return readsTrue(row, "fresh") && sameText(row, "course_id", courseContext, "course_id")
+        return lenientBoolValue(row, "fresh") && sameText(row, "course_id", courseContext, "course_id")
                && sameSourceLocation(row, sourceLocation, "source_version") && sameText(row, "excerpt", block, "text");
     });
 }
