@@ -1,4 +1,5 @@
 #include "week_grid_model.h"
+#include "view_values.h"
 
 #include "core/academic_calendar.h"
 #include "core/bilingual_text.h"
@@ -18,29 +19,13 @@ namespace {
 
 GridBlock blockValue(const BlockFrame& frame, double columnX, const TimetableBlockFace& face)
 {
-    return GridBlock{.x = columnX + frame.x,
-                     .y = frame.y,
-                     .width = frame.width,
-                     .height = frame.height,
-                     .title = displayText(face.title),
-                     .titleSize = face.titleSize,
-                     .sidePadding = face.sidePadding,
-                     .time = displayText(face.time),
-                     .location = displayText(face.location),
-                     .locationSize = face.locationSize,
-                     .locationLines = face.locationLines,
-                     .pills = displayLines(face.pills),
-                     .narrowPills = face.narrowPills,
-                     .type = displayText(face.type),
-                     .section = displayText(face.section),
-                     .status = displayText(face.status),
-                     .conflict = displayText(face.conflict),
-                     .accent = face.accent,
-                     .fillOpacity = face.fillOpacity,
-                     .borderOpacity = face.borderOpacity,
-                     .opacity = face.opacity,
-                     .tooltip = displayText(face.tooltip),
-                     .accessibleName = displayText(face.accessibleName)};
+    GridBlock block;
+    static_cast<TimetableBlockFace&>(block) = face;
+    block.x = columnX + frame.x;
+    block.y = frame.y;
+    block.width = frame.width;
+    block.height = frame.height;
+    return displayValue(block);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // The typed values the week grid hands its view: one per header cell, hour
 // mark and class block, each already placed and worded by the grid model.
 
+#include "ui/main/schedule/week_grid_layout.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -38,7 +40,7 @@ public:
 
 // One class block: its frame (x from the grid body's leading edge) and the
 // face its size allows, every text cut for display.
-struct GridBlock {
+struct GridBlock : TimetableBlockFace {
     Q_GADGET
     QML_VALUE_TYPE(gridBlock)
     Q_PROPERTY(double x MEMBER x)
@@ -69,25 +71,6 @@ public:
     double y = 0;
     double width = 0;
     double height = 0;
-    QString title;
-    int titleSize = 18;
-    double sidePadding = 6;
-    QString time;
-    QString location;
-    int locationSize = 14;
-    int locationLines = 1;
-    QStringList pills;
-    bool narrowPills = false;
-    QString type;
-    QString section;
-    QString status;
-    QString conflict;
-    QString accent;
-    double fillOpacity = 0;
-    double borderOpacity = 0;
-    double opacity = 1;
-    QString tooltip;
-    QString accessibleName;
     bool operator==(const GridBlock&) const = default;
 };
 
