@@ -177,7 +177,7 @@ TEST_F(CourseAndSettingsModels, TaskRowsOpenTheirCanvasPageAndDetailsAndSaveComp
     const CourseTaskRowValue row = content->taskRows().constFirst();
     EXPECT_EQ(row.title, "Set 7");
     EXPECT_EQ(row.viewButton, "View");
-    EXPECT_TRUE(row.controls.value("visible").toBool());
+    EXPECT_TRUE(row.controls.visible);
 
     // The Canvas link of a task may be http.
     content->openTask(0);

@@ -71,16 +71,16 @@ TEST_F(MainViewModels, TaskCardsFollowTheStoresCompletionStateAndLanguage)
     cards.setTasks({open, noIdentity});
     ASSERT_EQ(cards.rowCount(), 2);
 
-    QVariantMap controls = role(cards, 0, "controls").toMap();
-    EXPECT_TRUE(controls.value("visible").toBool());
-    EXPECT_TRUE(controls.value("enabled").toBool());
-    const QVariantList buttons = controls.value("buttons").toList();
+    auto controls = role(cards, 0, "controls").value<CompletionControlsValue>();
+    EXPECT_TRUE(controls.visible);
+    EXPECT_TRUE(controls.enabled);
+    const QList<CompletionButtonValue> buttons = controls.buttons;
     ASSERT_EQ(buttons.size(), 2);
-    EXPECT_EQ(buttons.at(0).toMap().value("text"), "Mark complete");
-    EXPECT_EQ(buttons.at(0).toMap().value("action"), "complete");
-    EXPECT_EQ(buttons.at(1).toMap().value("action"), "ignore");
+    EXPECT_EQ(buttons.at(0).text, "Mark complete");
+    EXPECT_EQ(buttons.at(0).action, "complete");
+    EXPECT_EQ(buttons.at(1).action, "ignore");
     // A task without a completion identity offers nothing, not even the error line.
-    EXPECT_FALSE(role(cards, 1, "controls").toMap().value("visible").toBool());
+    EXPECT_FALSE(role(cards, 1, "controls").value<CompletionControlsValue>().visible);
 
     // While the task's action is being saved, its row is disabled and the
     // store's error line shows under the controls of the task acted on.
@@ -89,9 +89,9 @@ TEST_F(MainViewModels, TaskCardsFollowTheStoresCompletionStateAndLanguage)
     store->setCompletionErrorIdentity(open.completionIdentity());
     store->setCompletionError(QStringLiteral("只读浏览不修改完成状态。"));
     EXPECT_GE(changed.count(), 2);
-    controls = role(cards, 0, "controls").toMap();
-    EXPECT_FALSE(controls.value("enabled").toBool());
-    EXPECT_EQ(controls.value("errorLine"), "Service response (original text): 只读浏览不修改完成状态。");
+    controls = role(cards, 0, "controls").value<CompletionControlsValue>();
+    EXPECT_FALSE(controls.enabled);
+    EXPECT_EQ(controls.errorLine, "Service response (original text): 只读浏览不修改完成状态。");
 
     const QString englishBadge = role(cards, 0, "badge").toString();
     language->select(UILanguage::Chinese);
@@ -130,7 +130,7 @@ TEST_F(MainViewModels, TaskCardActionsOpenTheSheetAndOnlyWebLinks)
     EXPECT_TRUE(store->completionSaving().contains(https.completionIdentity()));
     ASSERT_TRUE(store->completionToast().has_value());
     EXPECT_EQ(store->completionToast()->completionIdentity(), https.completionIdentity());
-    EXPECT_FALSE(role(cards, 0, "controls").toMap().value("enabled").toBool());
+    EXPECT_FALSE(role(cards, 0, "controls").value<CompletionControlsValue>().enabled);
 }
 
 TEST_F(MainViewModels, DetailSheetOpensOnTheSelectionAndShowsTheFreshestCopy)

@@ -3,6 +3,7 @@
 // The typed rows of an expanded course card: its upcoming classes, open
 // task rows, official schedule section and unconfirmed entries.
 
+#include "ui/main/views/completion_controls_value.h"
 #include <QObject>
 #include <QList>
 #include <QString>
@@ -68,8 +69,7 @@ public:
     bool operator==(const OfficialScheduleValue&) const = default;
 };
 
-// An open task of the course. The completion controls stay the map that
-// the task cards share until they have a type of their own.
+// An open task of the course.
 struct CourseTaskRowValue {
     Q_GADGET
     QML_VALUE_TYPE(courseTaskRow)
@@ -78,14 +78,14 @@ struct CourseTaskRowValue {
     Q_PROPERTY(QString viewButton MEMBER viewButton)
     Q_PROPERTY(QString timeAndSource MEMBER timeAndSource)
     Q_PROPERTY(QString detailsButton MEMBER detailsButton)
-    Q_PROPERTY(QVariantMap controls MEMBER controls)
+    Q_PROPERTY(fw::CompletionControlsValue controls MEMBER controls)
 public:
     QString id;
     QString title;
     QString viewButton; // "" without a Canvas page
     QString timeAndSource;
     QString detailsButton;
-    QVariantMap controls;
+    CompletionControlsValue controls;
     bool operator==(const CourseTaskRowValue&) const = default;
 };
 

@@ -112,7 +112,7 @@ void SourceMapModel::refresh()
                                         : QString(),
                 .evidence = {}};
             row = displayValue(row);
-            row.fallback = displayValue(officialSourceFallback(source).values());
+            row.fallback = displayValue(officialFallbackValue(officialSourceFallback(source)));
             row.evidence = evidence;
             sources.append(row);
         }

@@ -3,6 +3,7 @@
 // The typed academic source map of Settings: per course, its sources with
 // their purpose, state, capabilities, connection buttons and evidence.
 
+#include "ui/main/views/official_fallback_value.h"
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -34,7 +35,7 @@ struct SourceMapSourceRow {
     Q_PROPERTY(QString purpose MEMBER purpose)
     Q_PROPERTY(QString reason MEMBER reason)
     Q_PROPERTY(bool showsFallback MEMBER showsFallback)
-    Q_PROPERTY(QVariantMap fallback MEMBER fallback)
+    Q_PROPERTY(fw::OfficialFallbackValue fallback MEMBER fallback)
     Q_PROPERTY(QStringList capabilities MEMBER capabilities)
     Q_PROPERTY(QString connectTitle MEMBER connectTitle)
     Q_PROPERTY(QString freshTitle MEMBER freshTitle)
@@ -45,7 +46,7 @@ public:
     QString purpose;
     QString reason;
     bool showsFallback = false; // external sources only
-    QVariantMap fallback;
+    OfficialFallbackValue fallback;
     QStringList capabilities;
     QString connectTitle;
     QString freshTitle;

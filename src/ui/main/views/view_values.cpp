@@ -135,23 +135,23 @@ QString symbolGlyph(const QString& symbol)
     return {};
 }
 
-QVariantMap completionControlsValue(const CompletionControlsModel& model)
+CompletionControlsValue completionControlsValue(const CompletionControlsModel& model)
 {
-    QVariantList buttons;
+    CompletionControlsValue value;
     for (const CompletionButton& button : model.buttons) {
-        buttons.append(QVariantMap{{QStringLiteral("text"), button.text},
-                                   {QStringLiteral("action"), completionActionName(button.action)},
-                                   {QStringLiteral("glyph"), symbolGlyph(button.symbol)},
-                                   {QStringLiteral("tooltip"), button.tooltip},
-                                   {QStringLiteral("tone"), toneName(button.tone)}});
+        value.buttons.append(CompletionButtonValue{.text = button.text,
+                                                   .action = completionActionName(button.action),
+                                                   .glyph = symbolGlyph(button.symbol),
+                                                   .tooltip = button.tooltip,
+                                                   .tone = toneName(button.tone)});
     }
-    return {{QStringLiteral("visible"), model.visible},
-            {QStringLiteral("enabled"), model.enabled},
-            {QStringLiteral("stateText"), model.stateText.value_or(QString())},
-            {QStringLiteral("stateGlyph"), symbolGlyph(model.stateSymbol)},
-            {QStringLiteral("stateTone"), toneName(model.stateTone)},
-            {QStringLiteral("buttons"), buttons},
-            {QStringLiteral("errorLine"), model.errorLine.value_or(QString())}};
+    value.visible = model.visible;
+    value.enabled = model.enabled;
+    value.stateText = model.stateText.value_or(QString());
+    value.stateGlyph = symbolGlyph(model.stateSymbol);
+    value.stateTone = toneName(model.stateTone);
+    value.errorLine = model.errorLine.value_or(QString());
+    return value;
 }
 
 QVariantList instructionBlocksValue(const QList<InstructionBlock>& blocks)

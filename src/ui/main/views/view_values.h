@@ -5,6 +5,7 @@
 // controls and instruction blocks as plain maps the delegates bind to.
 
 #include "ui/main/completion_controls_model.h"
+#include "ui/main/views/completion_controls_value.h"
 #include "ui/main/task_detail_texts.h"
 #include "ui/main/wording_tone.h"
 #include "core/display_text.h"
@@ -23,9 +24,8 @@ QString toneName(Tone tone);
 // ("checkmark.circle.fill", "clock", ...); empty for an unknown name.
 QString symbolGlyph(const QString& symbol);
 
-// {visible, enabled, stateText, stateGlyph, stateTone, buttons: [{text,
-// action, glyph, tooltip, tone}], errorLine}; errorLine is empty when none.
-QVariantMap completionControlsValue(const CompletionControlsModel& model);
+// The controls a view binds for the model's state.
+CompletionControlsValue completionControlsValue(const CompletionControlsModel& model);
 
 // The value as a view may lay it out: every text in it cut for display and
 // every list kept to its first rows (core/display_text.h), through nested

@@ -17,11 +17,6 @@ constexpr int kOfficialFallbackOpen = 3;
 
 } // namespace
 
-QVariantMap OfficialSourceFallback::values() const
-{
-    return {{QStringLiteral("url"), url}, {QStringLiteral("label"), label}, {QStringLiteral("taskState"), taskState}};
-}
-
 OfficialSourceFallback officialSourceFallback(const Json& source)
 {
     const Json fallback = objectValue(source, "safe_fallback");

@@ -27,7 +27,7 @@ Surface {
     required property string requirementChanged
     required property string conflictNote
     required property string externalVerification
-    required property var controls
+    required property completionControls controls
     required property string stateSourcesTitle
     required property var stateSourcesLines
     required property string localOnlyNote

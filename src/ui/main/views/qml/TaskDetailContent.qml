@@ -73,7 +73,7 @@ ColumnLayout {
     NoteLabel { text: detail.c.completionMethod ?? ""; tone: "primary" }
     CompletionControls {
         Layout.fillWidth: true
-        model: detail.c.controls ?? ({})
+        model: detail.model.controls
         onActionChosen: action => detail.model.applyAction(action)
     }
     NoteLabel { text: detail.c.manualMarkNote ?? ""; font.pixelSize: Theme.smallSize }
