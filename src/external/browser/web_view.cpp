@@ -314,6 +314,14 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                      nullptr);
     g_signal_connect(m_view, "authenticate",
                      G_CALLBACK(+[](WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) -> gboolean {
+                         // A sign-in server may ask for an optional client
+                         // certificate; the page goes on without one, where
+                         // leaving the question open would stall the load.
+                         if (webkit_authentication_request_get_scheme(request)
+                             == WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED) {
+                             webkit_authentication_request_authenticate(request, nullptr);
+                             return TRUE;
+                         }
                          webkit_authentication_request_cancel(request);
                          return TRUE;
                      }),

@@ -50,10 +50,6 @@ struct Outcome {
     QString failure;
 };
 
-// The tests marked DISABLED_ need the fixture's TLS through the proxy, which
-// WebKit's network process does not yet complete when the server runs in the
-// test process itself (a separate WebKit client completes it); they are kept
-// to be switched on once that is mended.
 class BrowserFlows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(startBrowsing()); }
@@ -116,7 +112,7 @@ protected:
     Outcome outcome;
 };
 
-TEST_F(BrowserFlows, DISABLED_BackgroundLoadEndsOnceWithATimeOutOnTheClock)
+TEST_F(BrowserFlows, BackgroundLoadEndsOnceWithATimeOutOnTheClock)
 {
     auto made = browser(genericConnection("g-timeout"), false);
     made->start(std::nullopt, std::nullopt);
@@ -141,7 +137,7 @@ TEST_F(BrowserFlows, DISABLED_BackgroundLoadEndsOnceWithATimeOutOnTheClock)
     EXPECT_FALSE(made->completion) << "a background browser lets its completion go";
 }
 
-TEST_F(BrowserFlows, DISABLED_GenericRestoresOnlyItsOwnCookiesOnce)
+TEST_F(BrowserFlows, GenericRestoresOnlyItsOwnCookiesOnce)
 {
     const Json connection = genericConnection("g-cookies");
     // A cookie the store already holds is not set again.
@@ -199,7 +195,7 @@ TEST_F(BrowserFlows, EntriesABackgroundRunMayNotOpenEndBeforeAnyLoad)
     EXPECT_TRUE(server.requests.isEmpty());
 }
 
-TEST_F(BrowserFlows, DISABLED_AStudentPresentArmsNoTimeOutAndAnAssessmentEntryLoadsNothing)
+TEST_F(BrowserFlows, AStudentPresentArmsNoTimeOutAndAnAssessmentEntryLoadsNothing)
 {
     auto interactive = browser(genericConnection("g-present"), true);
     interactive->start(std::nullopt, std::nullopt);
@@ -217,7 +213,15 @@ TEST_F(BrowserFlows, DISABLED_AStudentPresentArmsNoTimeOutAndAnAssessmentEntryLo
     EXPECT_EQ(requestsFor("GET", "/courses/1"), 1);
 }
 
-TEST_F(BrowserFlows, DISABLED_OneOfficialEntryRetry)
+TEST_F(BrowserFlows, AnOptionalClientCertificateRequestIsAnsweredWithoutOne)
+{
+    server.asksForClientCertificate = true;
+    auto interactive = browser(genericConnection("g-client-certificate"), true);
+    interactive->start(std::nullopt, std::nullopt);
+    EXPECT_TRUE(waitForRequests("GET", "/courses/1", 1)) << "the page loads without a certificate";
+}
+
+TEST_F(BrowserFlows, OneOfficialEntryRetry)
 {
     auto made = browser(genericConnection("g-retry"), false);
     made->start(std::nullopt, std::nullopt);
@@ -280,7 +284,7 @@ QByteArrayList filesHolding(const QString& folder, const QByteArrayList& secrets
     return found;
 }
 
-TEST_F(BrowserFlows, DISABLED_SavedLoginIsClaimedStampedAndPostedOnceWithoutLeaking)
+TEST_F(BrowserFlows, SavedLoginIsClaimedStampedAndPostedOnceWithoutLeaking)
 {
     CapturedStreams streams;
     Json connection = genericConnection("g-saved", kPlatform + QStringLiteral("/login"));
@@ -344,7 +348,7 @@ TEST_F(BrowserFlows, DISABLED_SavedLoginIsClaimedStampedAndPostedOnceWithoutLeak
     EXPECT_TRUE(filesHolding(home.path(), {kPassword}).isEmpty()) << filesHolding(home.path(), {kPassword}).join(' ').toStdString();
 }
 
-TEST_F(BrowserFlows, DISABLED_RestoredPracticeTokenStaysOutOfOutputAndFiles)
+TEST_F(BrowserFlows, RestoredPracticeTokenStaysOutOfOutputAndFiles)
 {
     CapturedStreams streams;
     PlatformHosts hosts{{}, {QStringLiteral("platform.test"), QStringLiteral("www.platform.test")}};
@@ -380,7 +384,7 @@ TEST_F(BrowserFlows, DISABLED_RestoredPracticeTokenStaysOutOfOutputAndFiles)
     EXPECT_TRUE(filesHolding(home.path(), {kRefreshToken}).isEmpty());
 }
 
-TEST_F(BrowserFlows, DISABLED_RememberCapturesOnlyAPostedOrdinaryLogin)
+TEST_F(BrowserFlows, RememberCapturesOnlyAPostedOrdinaryLogin)
 {
     auto made = browser(genericConnection("g-remember", kPlatform + QStringLiteral("/login")), true);
     made->start(std::nullopt, std::nullopt);

@@ -66,6 +66,9 @@ void FixtureHttpsProxy::incomingConnection(qintptr descriptor)
     }
     socket->setLocalCertificate(QSslCertificate(m_certificatePem));
     socket->setPrivateKey(QSslKey(m_keyPem, QSsl::Rsa));
+    // A server socket would ask for an optional client certificate unless
+    // told not to; most platforms ask for none.
+    socket->setPeerVerifyMode(asksForClientCertificate ? QSslSocket::QueryPeer : QSslSocket::VerifyNone);
     auto buffer = std::make_shared<QByteArray>();
     auto host = std::make_shared<QString>();
     QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
@@ -80,9 +83,11 @@ void FixtureHttpsProxy::incomingConnection(qintptr descriptor)
         if (!socket->isEncrypted() && first.value(0) == "CONNECT") {
             *host = QString::fromLatin1(first.value(1).split(':').value(0));
             buffer->clear();
+            // The reply is queued on the plain socket ahead of the handshake.
+            // Waiting for it to be written here would run a nested read that
+            // hands the client's first TLS record to this handler as text,
+            // and the handshake would then wait for it for ever.
             socket->write("HTTP/1.1 200 Connection established\r\n\r\n");
-            // The reply must be on the wire before the handshake takes the socket.
-            socket->waitForBytesWritten(5000);
             socket->startServerEncryption();
             return;
         }

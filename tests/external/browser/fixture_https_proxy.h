@@ -44,6 +44,8 @@ public:
     const QByteArray& certificatePem() const { return m_certificatePem; }
     const QStringList& hosts() const { return m_hosts; }
     QList<FixtureRequest> requests;
+    // Some sign-in servers ask for an optional client certificate.
+    bool asksForClientCertificate = false;
 
 protected:
     void incomingConnection(qintptr descriptor) override;
