@@ -65,14 +65,15 @@ bool hasValidMembers(const QStringList& memberIDs, const Json& candidatesByID, c
 
 } // namespace
 
-Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& savedSourceReviews, const Json& payload,
-                                        const Json& projection, const Json& contextMap, const JsonList& capturedPages,
-                                        const QDateTime& now, const GroupMemberLinkTest& linkTest,
-                                        const ReviewItemsOfMember& reviewItems)
+RelationProofContext relationProofContext(const JsonList& items, const JsonList& savedSourceReviews, const Json& payload,
+                                          const Json& projection, const Json& contextMap,
+                                          const JsonList& capturedPages, const QDateTime& now)
 {
     const JsonList payloadCandidates = dictionaryArrayValue(payload, "candidates");
     RelationProofContext context;
     context.candidatesByID = keyedBy(items, "id");
+    for (const auto& entry : context.candidatesByID.items())
+        context.candidateRecords.emplace(QString::fromStdString(entry.key()), entry.value());
     context.capturedCandidates = keyedBy(payloadCandidates, "original_id");
     context.contextMap = contextMap.is_object() ? contextMap : Json::object();
     context.capturedBlocks = keyedBy(dictionaryArrayValue(payload, "blocks"), "b");
@@ -82,10 +83,16 @@ Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& s
     context.payload = payload;
     context.projection = projection;
     context.handleMap = handleMapOf(payloadCandidates);
+    return context;
+}
 
-    std::map<QString, Json> itemsByID;
-    for (const auto& entry : context.candidatesByID.items())
-        itemsByID.emplace(QString::fromStdString(entry.key()), entry.value());
+Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& savedSourceReviews, const Json& payload,
+                                        const Json& projection, const Json& contextMap, const JsonList& capturedPages,
+                                        const QDateTime& now, const GroupMemberLinkTest& linkTest,
+                                        const ReviewItemsOfMember& reviewItems)
+{
+    const RelationProofContext context =
+        relationProofContext(items, savedSourceReviews, payload, projection, contextMap, capturedPages, now);
 
     QSet<QString> claimed;
     JsonList groups;
@@ -115,7 +122,7 @@ Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& s
         }
         groups.push_back(Json{{"member_ids", textList(memberIDs)},
                               {"relations", Json(relations)},
-                              {"members", Json(membersForIdentifiers(memberIDs, itemsByID))},
+                              {"members", Json(membersForIdentifiers(memberIDs, context.candidateRecords))},
                               {"formal_task_permission", false},
                               {"canonical_permission", false}});
         for (const QString& id : memberIDs)

@@ -16,6 +16,12 @@
 
 namespace fw {
 
+// The context every relation proof of one projection consults, built once
+// from the saved display and the requirements document's items.
+RelationProofContext relationProofContext(const JsonList& items, const JsonList& savedSourceReviews, const Json& payload,
+                                          const Json& projection, const Json& contextMap,
+                                          const JsonList& capturedPages, const QDateTime& now);
+
 // The projection record: `groups` (decorated, in saved order, then the
 // unclaimed items in item order), `members`, `rejected_projection_groups`
 // ("INVALID_GROUP_MEMBERS" or "RELATION_EVIDENCE_NOT_REBOUND" per rejected

@@ -13,11 +13,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 
 namespace fw {
 
 struct RelationProofContext {
     Json candidatesByID = Json::object();      // current items by `id`
+    std::map<QString, Json> candidateRecords;  // the same items, for the evidence proofs
     Json capturedCandidates = Json::object();  // payload candidates by `original_id`
     Json contextMap = Json::object();          // block id -> how the block was read
     Json capturedBlocks = Json::object();      // payload blocks by `b`

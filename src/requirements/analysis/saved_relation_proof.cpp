@@ -1,0 +1,105 @@
+#include "saved_relation_proof.h"
+
+#include "captured_relation_predicates.h"
+#include "definition_and_named_reference_proofs.h"
+#include "text_comparisons.h"
+
+#include <functional>
+#include <map>
+
+namespace fw {
+
+namespace {
+
+using ProofFamily = std::function<bool(const Json& relation, const Json& proof, const Json& left, const Json& right,
+                                       const RelationProofContext& context)>;
+
+// The proof families by proof type. A type without a family proves nothing.
+const std::map<QString, ProofFamily>& proofFamilies()
+{
+    static const std::map<QString, ProofFamily> families{
+        {QStringLiteral("CAPTURED_DEFINITION_OBJECT_ASPECT"), isCapturedDefinitionObjectAspect},
+        {QStringLiteral("BILATERAL_CAPTURED_NAMED_REFERENCE"), isBilateralCapturedNamedReference},
+    };
+    return families;
+}
+
+const Json* recordAt(const Json& map, const QString& key)
+{
+    const Json* record = member(map, key.toStdString());
+    return record && record->is_object() ? record : nullptr;
+}
+
+JsonList periodsOf(const Json& capturedCandidates, const QString& id)
+{
+    const Json* captured = recordAt(capturedCandidates, id);
+    return captured ? dictionaryArrayValue(*captured, "periods") : JsonList{};
+}
+
+// A claimed date conflict holds only when both sides still carry active
+// periods of the claimed role whose values differ.
+bool isDateConflictProven(const Json& relation, const QString& leftID, const QString& rightID,
+                          const RelationProofContext& context)
+{
+    const QString role = stringValue(objectValue(relation, "model_proposal"), "date_role");
+    if (role.isEmpty())
+        return false;
+    return hasDifferingValues(activeRecordsWithRole(periodsOf(context.capturedCandidates, leftID), role),
+                              activeRecordsWithRole(periodsOf(context.capturedCandidates, rightID), role));
+}
+
+bool namesPair(const Json& relation, const QString& first, const QString& second)
+{
+    const QString left = stringValue(relation, "left_id");
+    const QString right = stringValue(relation, "right_id");
+    return (textsEqual(left, first) && textsEqual(right, second)) || (textsEqual(left, second) && textsEqual(right, first));
+}
+
+} // namespace
+
+bool analyseCapturedDocumentRelations(const Json& relation, const RelationProofContext& context)
+{
+    const QString leftID = stringValue(relation, "left_id");
+    const QString rightID = stringValue(relation, "right_id");
+    const Json* left = recordAt(context.candidatesByID, leftID);
+    const Json* right = left ? recordAt(context.candidatesByID, rightID) : nullptr;
+    if (!left || !right || textsEqual(leftID, rightID))
+        return false;
+    if (!textsEqual(stringValue(*left, "course_id"), stringValue(*right, "course_id")))
+        return false;
+    if (!lenientFalseValue(relation, "formal_task_permission") || !lenientFalseValue(relation, "canonical_permission"))
+        return false;
+    if (lenientBoolValue(*left, "source_gap") || lenientBoolValue(*right, "source_gap")
+        || lenientBoolValue(*left, "source_stale") || lenientBoolValue(*right, "source_stale"))
+        return false;
+    const Json* proof = recordAt(relation, QStringLiteral("proof"));
+    if (!proof)
+        return false;
+    const auto family = proofFamilies().find(stringValue(*proof, "type"));
+    if (family == proofFamilies().end() || !family->second(relation, *proof, *left, *right, context))
+        return false;
+    if (stringValue(relation, "relation_type") != QLatin1String("SAME_OBJECT_DATE_CONFLICT"))
+        return true;
+    return isDateConflictProven(relation, leftID, rightID, context);
+}
+
+bool isLinkedToEveryGroupMember(const QString& memberID, const QStringList& memberIDs, const JsonList& relations,
+                                const RelationProofContext& context)
+{
+    for (const QString& other : memberIDs) {
+        if (textsEqual(other, memberID))
+            continue;
+        bool linked = false;
+        for (const Json& relation : relations) {
+            if (namesPair(relation, memberID, other) && analyseCapturedDocumentRelations(relation, context)) {
+                linked = true;
+                break;
+            }
+        }
+        if (!linked)
+            return false;
+    }
+    return true;
+}
+
+} // namespace fw
