@@ -221,3 +221,146 @@ TEST(SavedRelationProof, EveryGroupMemberLinked)
     EXPECT_FALSE(isLinkedToEveryGroupMember(date, {date, weight}, {broken}, context));
     EXPECT_FALSE(isLinkedToEveryGroupMember(date, {date, weight, reading}, {relation}, context));
 }
+
+namespace {
+
+const char* const kEssayTarget = "https://canvas.example.edu/courses/1/files/essay";
+
+// Two course pages, each linking "Essay" to the same file; one candidate
+// named by each link.
+struct TwoLinkingPages {
+    Json items = Json::array();
+    Json contexts = Json::object();
+    Json blocks = Json::array();
+    Json capturedCandidates = Json::array();
+    JsonList pages;
+    JsonList reviews;
+    Json relation;
+
+    Json addPage(const std::string& id, const std::string& source, const std::string& url, const std::string& html,
+                 const std::string& blockText, const std::string& name, const std::string& quoted)
+    {
+        const std::string pin = sha256Hex(QByteArray::fromStdString(html)).toStdString();
+        pages.push_back(Json{{"course_id", "221"}, {"source_url", url}, {"raw_capture_sha256", pin}, {"html", html},
+                             {"document_title", ""}});
+        const std::string block = "b-" + id;
+        blocks.push_back(Json{{"b", block}, {"text", blockText}});
+        contexts[block] = Json{{"public_saved_representation", true},
+                               {"source_fresh", true},
+                               {"source_read_status", "SUCCESS_WITH_CONTENT"},
+                               {"text", blockText},
+                               {"text_sha256", sha256Hex(QByteArray::fromStdString(blockText)).toStdString()},
+                               {"raw_capture_sha256", pin},
+                               {"last_successful_at", "2026-03-09T12:00:00Z"},
+                               {"freshness_threshold_seconds", 604800},
+                               {"source_url", url}};
+        const Json nameRef{{"field", "name"}, {"relation_type", "DIRECT"}, {"excerpt", quoted}, {"source_id", source},
+                           {"version", "v1"}, {"evidence_id", "e-" + id}, {"location_id", "l-" + id},
+                           {"source_url", url}};
+        items.push_back(Json{{"id", id}, {"name", name}, {"course_id", "221"}, {"fact_type", "ASSIGNMENT"},
+                             {"kind_candidate", "COURSE_EVENT"}, {"scope", "ALL"}, {"action_supported", false},
+                             {"evidence", {nameRef}}});
+        capturedCandidates.push_back(Json{{"c", "k-" + id}, {"original_id", id}, {"proof", {block}}});
+        reviews.push_back(Json{{"fresh", true}, {"course_id", "221"}, {"source_id", source}, {"source_version", "v1"},
+                               {"evidence_id", "e-" + id}, {"location_id", "l-" + id}, {"excerpt", blockText}});
+        return Json{{"block", block},
+                    {"name_ref", nameRef},
+                    {"link_text", "Essay"},
+                    {"href", kEssayTarget},
+                    {"href_target_sha256", sha256Hex(QByteArray(kEssayTarget)).toStdString()},
+                    {"source_url", url},
+                    {"raw_capture_sha256", pin}};
+    }
+
+    TwoLinkingPages()
+    {
+        const Json left = addPage("essay-a", "s1", "https://canvas.example.edu/courses/1/pages/week-2",
+                                  "<p>Please submit Unit 2: <a href=\"/courses/1/files/essay\">Essay</a> by Friday.</p>",
+                                  "Please submit Unit 2: Essay by Friday.", "Unit 2: Essay", "Unit 2: Essay");
+        const Json right = addPage("essay-b", "s2", "https://canvas.example.edu/courses/1/pages/week-3",
+                                   "<p>Read the <a href=\"/courses/1/files/essay\">Essay</a> brief.</p>",
+                                   "Read the Essay brief.", "Essay", "Essay");
+        relation = Json{{"left_id", "essay-a"},
+                        {"right_id", "essay-b"},
+                        {"relation_type", "SAME_OBJECT_ASPECTS"},
+                        {"formal_task_permission", false},
+                        {"canonical_permission", false},
+                        {"unread_target_body_authority", false},
+                        {"shared_requirement_inheritance", false},
+                        {"proof", {{"type", "BILATERAL_CAPTURED_NAMED_REFERENCE"}, {"left", left}, {"right", right}}}};
+    }
+
+    Json& block(const std::string& id)
+    {
+        for (Json& block : blocks)
+            if (block["b"] == "b-" + id)
+                return block;
+        return blocks[0];
+    }
+
+    bool proven() const
+    {
+        const Json payload{{"candidates", capturedCandidates}, {"blocks", blocks}, {"sources", Json::array()}};
+        return analyseCapturedDocumentRelations(
+            relation, relationProofContext(items.get<JsonList>(), reviews, payload, Json::object(), contexts, pages, kNow));
+    }
+};
+
+} // namespace
+
+TEST(SavedRelationProof, NamedReferenceFamily)
+{
+    ASSERT_TRUE(TwoLinkingPages().proven());
+    const struct {
+        const char* name;
+        std::function<void(TwoLinkingPages&)> change;
+        bool proven;
+    } cases[] = {
+        {"another relation type", [](TwoLinkingPages& t) { t.relation["relation_type"] = "SAME_ACTION_OCCURRENCE"; }, false},
+        {"an action the left supports", [](TwoLinkingPages& t) { t.items[0]["action_supported"] = true; }, false},
+        {"different kinds", [](TwoLinkingPages& t) { t.items[1]["kind_candidate"] = "GRADING_CATEGORY"; }, false},
+        {"both references in one document",
+         [](TwoLinkingPages& t) { t.relation["proof"]["right"]["source_url"] = t.relation["proof"]["left"]["source_url"]; },
+         false},
+        {"different link texts", [](TwoLinkingPages& t) { t.relation["proof"]["right"]["link_text"] = "essay"; }, false},
+        {"different targets",
+         [](TwoLinkingPages& t) { t.relation["proof"]["right"]["href_target_sha256"] = std::string(64, 'c'); }, false},
+        {"target body authority absent", [](TwoLinkingPages& t) { t.relation.erase("unread_target_body_authority"); },
+         false},
+        {"inheritance true", [](TwoLinkingPages& t) { t.relation["shared_requirement_inheritance"] = true; }, false},
+        {"two different qualifiers", [](TwoLinkingPages& t) { t.items[1]["name"] = "Unit 3: Essay"; }, false},
+        {"the same qualifier on both sides", [](TwoLinkingPages& t) { t.items[1]["name"] = "Unit 2: Essay"; }, true},
+        {"a name that is not the link text", [](TwoLinkingPages& t) { t.items[1]["name"] = "Essay brief"; }, false},
+        {"alternatives of one partitioned block",
+         [](TwoLinkingPages& t) {
+             t.block("essay-a")["partition"] = Json{"track", "A"};
+             t.block("essay-b")["partition"] = Json{"track", "B"};
+         },
+         false},
+        {"the same alternative",
+         [](TwoLinkingPages& t) {
+             t.block("essay-a")["partition"] = Json{"track", "A"};
+             t.block("essay-b")["partition"] = Json{"track", "A"};
+         },
+         true},
+        {"different partitions",
+         [](TwoLinkingPages& t) {
+             t.block("essay-a")["partition"] = Json{"track", "A"};
+             t.block("essay-b")["partition"] = Json{"week", "B"};
+         },
+         true},
+        {"a three-part partition",
+         [](TwoLinkingPages& t) {
+             t.block("essay-a")["partition"] = Json{"track", "A", "1"};
+             t.block("essay-b")["partition"] = Json{"track", "B"};
+         },
+         true},
+        {"right page changed since the read", [](TwoLinkingPages& t) { t.pages[1]["html"] = "<p>Read the brief.</p>"; },
+         false},
+    };
+    for (const auto& test : cases) {
+        TwoLinkingPages pages;
+        test.change(pages);
+        EXPECT_EQ(pages.proven(), test.proven) << test.name;
+    }
+}
