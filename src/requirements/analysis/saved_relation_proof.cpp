@@ -2,6 +2,7 @@
 
 #include "captured_relation_predicates.h"
 #include "definition_and_named_reference_proofs.h"
+#include "link_and_loaded_alias_proofs.h"
 #include "text_comparisons.h"
 
 #include <functional>
@@ -20,6 +21,8 @@ const std::map<QString, ProofFamily>& proofFamilies()
     static const std::map<QString, ProofFamily> families{
         {QStringLiteral("CAPTURED_DEFINITION_OBJECT_ASPECT"), isCapturedDefinitionObjectAspect},
         {QStringLiteral("BILATERAL_CAPTURED_NAMED_REFERENCE"), isBilateralCapturedNamedReference},
+        {QStringLiteral("LOADED_DOCUMENT_OBJECT_ALIAS"), isLoadedDocumentObjectAlias},
+        {QStringLiteral("CAPTURED_LINK_TO_REVIEWED_LOADED_OBJECT"), isCapturedLinkToReviewedLoadedObject},
     };
     return families;
 }
@@ -48,14 +51,16 @@ bool isDateConflictProven(const Json& relation, const QString& leftID, const QSt
                               activeRecordsWithRole(periodsOf(context.capturedCandidates, rightID), role));
 }
 
-bool namesPair(const Json& relation, const QString& first, const QString& second)
-{
-    const QString left = stringValue(relation, "left_id");
-    const QString right = stringValue(relation, "right_id");
-    return (textsEqual(left, first) && textsEqual(right, second)) || (textsEqual(left, second) && textsEqual(right, first));
-}
-
 } // namespace
+
+bool sameIDPair(const QString& first, const QString& second, const QString& third, const QString& fourth)
+{
+    const auto holds = [](const QString& id, const QString& one, const QString& other) {
+        return textsEqual(id, one) || textsEqual(id, other);
+    };
+    return holds(first, third, fourth) && holds(second, third, fourth) && holds(third, first, second)
+        && holds(fourth, first, second);
+}
 
 bool analyseCapturedDocumentRelations(const Json& relation, const RelationProofContext& context)
 {
@@ -91,7 +96,8 @@ bool isLinkedToEveryGroupMember(const QString& memberID, const QStringList& memb
             continue;
         bool linked = false;
         for (const Json& relation : relations) {
-            if (namesPair(relation, memberID, other) && analyseCapturedDocumentRelations(relation, context)) {
+            if (sameIDPair(stringValue(relation, "left_id"), stringValue(relation, "right_id"), memberID, other)
+                && analyseCapturedDocumentRelations(relation, context)) {
                 linked = true;
                 break;
             }

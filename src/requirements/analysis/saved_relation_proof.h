@@ -14,6 +14,9 @@
 
 namespace fw {
 
+// {first, second} and {third, fourth} hold the same texts, in any order.
+bool sameIDPair(const QString& first, const QString& second, const QString& third, const QString& fourth);
+
 bool analyseCapturedDocumentRelations(const Json& relation, const RelationProofContext& context);
 
 // Every other member of memberIDs is linked to memberID by the first
