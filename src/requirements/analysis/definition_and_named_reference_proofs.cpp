@@ -9,6 +9,7 @@
 #include "evidence_primitives.h"
 #include "named_definition_date.h"
 #include "same_kind_candidate.h"
+#include "saved_relation_proof.h"
 #include "text_comparisons.h"
 
 #include <QSet>
@@ -60,19 +61,6 @@ bool namedDefinitionsAgree(const Json& left, const Json& right, const Json& left
     if (!rightFact || !jsonValuesEqual(*leftFact, *rightFact))
         return false;
     return sharesActionReference(dictionaryArrayValue(left, "action_refs"), right);
-}
-
-// Two links in different alternatives of one partitioned block.
-bool inDifferentAlternatives(const Json& capturedBlocks, const Json& left, const Json& right)
-{
-    const auto partition = [&](const Json& reference) {
-        const Json* block = recordAt(capturedBlocks, stdStringValue(reference, "block"));
-        return block ? stringArrayValue(*block, "partition").value_or(QStringList()) : QStringList();
-    };
-    const QStringList leftPartition = partition(left);
-    const QStringList rightPartition = partition(right);
-    return leftPartition.size() == 2 && rightPartition.size() == 2 && textsEqual(leftPartition[0], rightPartition[0])
-        && !textsEqual(leftPartition[1], rightPartition[1]);
 }
 
 } // namespace
@@ -134,7 +122,8 @@ bool isBilateralCapturedNamedReference(const Json& relation, const Json& proof, 
         return false;
     if (!leftQualifier->isEmpty() && !rightQualifier->isEmpty() && !textsEqual(*leftQualifier, *rightQualifier))
         return false;
-    if (inDifferentAlternatives(context.capturedBlocks, *left, *right))
+    if (inDifferentAlternatives(recordAt(context.capturedBlocks, stdStringValue(*left, "block")),
+                                recordAt(context.capturedBlocks, stdStringValue(*right, "block"))))
         return false;
     const auto namedByLink = [&](const Json& candidate, const Json& reference) {
         return isCapturedLinkNamingCandidate(candidate, reference, context.capturedCandidates, context.contextMap,

@@ -3,6 +3,8 @@
 #include "captured_relation_predicates.h"
 #include "definition_and_named_reference_proofs.h"
 #include "link_and_loaded_alias_proofs.h"
+#include "located_action_proofs.h"
+#include "located_name_occurrence_proofs.h"
 #include "text_comparisons.h"
 
 #include <functional>
@@ -23,6 +25,11 @@ const std::map<QString, ProofFamily>& proofFamilies()
         {QStringLiteral("BILATERAL_CAPTURED_NAMED_REFERENCE"), isBilateralCapturedNamedReference},
         {QStringLiteral("LOADED_DOCUMENT_OBJECT_ALIAS"), isLoadedDocumentObjectAlias},
         {QStringLiteral("CAPTURED_LINK_TO_REVIEWED_LOADED_OBJECT"), isCapturedLinkToReviewedLoadedObject},
+        {QStringLiteral("EXACT_LOCATED_NAME_OCCURRENCE"), isLocatedNameOccurrence},
+        {QStringLiteral("EXACT_LOCATED_REPEATED_ACTION"), isLocatedNameOccurrence},
+        {QStringLiteral("EXACT_LOCATED_ACTION"), isLocatedAction},
+        {QStringLiteral("IDENTICAL_DOCUMENT_ACTION_CONTEXT"), isLocatedAction},
+        {QStringLiteral("EXACT_LOCATED_NAMED_OBJECT_ACTION"), isLocatedAction},
     };
     return families;
 }
@@ -60,6 +67,16 @@ bool sameIDPair(const QString& first, const QString& second, const QString& thir
     };
     return holds(first, third, fourth) && holds(second, third, fourth) && holds(third, first, second)
         && holds(fourth, first, second);
+}
+
+bool inDifferentAlternatives(const Json* leftBlock, const Json* rightBlock)
+{
+    const auto partition = [](const Json* block) {
+        return block ? stringArrayValue(*block, "partition").value_or(QStringList()) : QStringList();
+    };
+    const QStringList left = partition(leftBlock);
+    const QStringList right = partition(rightBlock);
+    return left.size() == 2 && right.size() == 2 && textsEqual(left[0], right[0]) && !textsEqual(left[1], right[1]);
 }
 
 bool analyseCapturedDocumentRelations(const Json& relation, const RelationProofContext& context)

@@ -17,6 +17,11 @@ namespace fw {
 // {first, second} and {third, fourth} hold the same texts, in any order.
 bool sameIDPair(const QString& first, const QString& second, const QString& third, const QString& fourth);
 
+// Both block records carry a two-part `partition` with the same first part
+// and different second parts: they stand in different alternatives of one
+// partitioned text (a missing record or list counts as no partition).
+bool inDifferentAlternatives(const Json* leftBlock, const Json* rightBlock);
+
 bool analyseCapturedDocumentRelations(const Json& relation, const RelationProofContext& context);
 
 // Every other member of memberIDs is linked to memberID by the first
