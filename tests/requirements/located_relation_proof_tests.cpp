@@ -291,3 +291,139 @@ TEST(LocatedActionProof, ExactIdenticalAndNamed)
         {"name reference elsewhere", [](Captures& c) { c.proof()["left_name_ref"]["location_id"] = "l9"; }},
     });
 }
+
+namespace {
+
+const Json kSessionPlace = place("s3", "e3", "l3");
+
+Json bilateralProof(const char* type, const char* leftField, const char* rightField, const std::string& quote)
+{
+    const std::string binding = actionLocationIdentity(kSessionPlace).toStdString();
+    return Json{{"type", type},          {"left_block", "b1"},       {"right_block", "b1"},
+                {"left_binding", binding}, {"right_binding", binding}, {"support_quote", quote},
+                {"left_field", leftField}, {"right_field", rightField}};
+}
+
+// Two lab sections sharing the session one sentence names.
+Captures sharedSession()
+{
+    Captures c;
+    const std::string text = "Both lab sections meet in Session B on Monday.";
+    c.addBlock("b1", "labs", kSessionPlace, text);
+    c.addCandidate("left", "Lab section 1", {entry(kSessionPlace, "session", text)}, "b1");
+    c.addCandidate("right", "Lab section 2", {entry(kSessionPlace, "session", text)}, "b1");
+    c.relation = relationOf(bilateralProof("BILATERAL_SHARED_EVENT_SESSION", "session", "session", "meet in Session B"));
+    c.relation["relation_type"] = "SAME_ACTION_OCCURRENCE";
+    return c;
+}
+
+// A date and a start time of one named lab in one sentence.
+Captures namedAspect()
+{
+    Captures c;
+    const std::string text = "Lab 3 starts at 2 pm on March 14.";
+    c.addBlock("b1", "labs", kSessionPlace, text);
+    const Json name = entry(kSessionPlace, "name", "Lab 3");
+    c.addCandidate("left", "Lab 3 date", {entry(kSessionPlace, "date", text), name}, "b1");
+    c.addCandidate("right", "Lab 3 start", {entry(kSessionPlace, "start_time", text), name}, "b1");
+    c.relation = relationOf(bilateralProof("BILATERAL_NAMED_OBJECT_ASPECT", "date", "start_time", "starts at 2 pm on March 14"));
+    c.proof()["name_proof"] = Json{{"left_ref", name}, {"right_ref", name}, {"quote", "Lab 3"}};
+    return c;
+}
+
+// A reading that prepares a quiz, both quoted in one context sentence.
+Captures preparation()
+{
+    Captures c;
+    const std::string text = "Read chapter 2 before the Lab 3 quiz.";
+    c.addBlock("b1", "labs", kSessionPlace, text);
+    c.addCandidate("left", "Chapter 2 reading", {entry(kSessionPlace, "requirement", "Read chapter 2")}, "b1")["kind_candidate"] =
+        "PREPARATION";
+    c.addCandidate("right", "Lab 3 quiz", {entry(kSessionPlace, "requirement", "Lab 3 quiz")}, "b1");
+    const std::string binding = actionLocationIdentity(kSessionPlace).toStdString();
+    c.relation = relationOf(Json{{"type", "LOCATED_DEPENDENT_PREPARATION"},
+                                 {"left_block", "b1"},
+                                 {"right_block", "b1"},
+                                 {"left_binding", binding},
+                                 {"right_binding", binding},
+                                 {"context_quote", text},
+                                 {"left_quote", "Read chapter 2"},
+                                 {"right_quote", "Lab 3 quiz"},
+                                 {"dependent_id", "left"},
+                                 {"parent_id", "right"}});
+    c.relation["relation_type"] = "DEPENDENT_PREPARATION";
+    return c;
+}
+
+} // namespace
+
+TEST(BilateralFieldProof, SharedSessionAndNamedAspect)
+{
+    ASSERT_TRUE(sharedSession().proven());
+    ASSERT_TRUE(namedAspect().proven());
+    expectCases(sharedSession, {
+        {"session and date fields",
+         [](Captures& c) {
+             c.proof()["right_field"] = "date";
+             c.item(1)["evidence"][0]["field"] = "date";
+         }},
+        {"claimed as aspects of one object", [](Captures& c) { c.relation["relation_type"] = "SAME_OBJECT_ASPECTS"; }},
+        {"one side not a course event", [](Captures& c) { c.item(1)["kind_candidate"] = "PREPARATION"; }},
+        {"valid but different bindings",
+         [](Captures& c) {
+             const Json other = place("s4", "e4", "l4");
+             c.addBlock("b2", "other", other, "Both lab sections meet in Session B on Monday.");
+             c.proof()["right_block"] = "b2";
+             c.proof()["right_binding"] = actionLocationIdentity(other).toStdString();
+             c.item(1)["evidence"][0].update(other);
+         }},
+        {"support quote twice in the block",
+         [](Captures& c) { c.setBlockText(0, "Both lab sections meet in Session B; meet in Session B on Monday."); }},
+        {"empty support quote", [](Captures& c) { c.proof()["support_quote"] = ""; }},
+    });
+    expectCases(namedAspect, {
+        {"a field outside the six",
+         [](Captures& c) {
+             c.proof()["left_field"] = "grading_category";
+             c.item(0)["evidence"][0]["field"] = "grading_category";
+         }},
+        {"quote only inside a longer word in one excerpt",
+         [](Captures& c) {
+             c.proof()["name_proof"]["quote"] = "Lab";
+             c.proof()["name_proof"]["right_ref"]["excerpt"] = "Labs 3";
+             c.item(1)["evidence"][1]["excerpt"] = "Labs 3";
+         }},
+        {"name references at two places",
+         [](Captures& c) { c.proof()["name_proof"]["right_ref"]["location_id"] = "l9"; }},
+        {"name reference the candidate does not cite",
+         [](Captures& c) { c.proof()["name_proof"]["left_ref"]["excerpt"] = "Lab 3 "; }},
+        {"no name proof", [](Captures& c) { c.proof().erase("name_proof"); }},
+        {"claimed as one occurrence", [](Captures& c) { c.relation["relation_type"] = "SAME_ACTION_OCCURRENCE"; }},
+    });
+}
+
+TEST(DependentPreparationProof, ProvenAndRefused)
+{
+    ASSERT_TRUE(preparation().proven());
+    expectCases(preparation, {
+        {"dependent and parent named the other way round",
+         [](Captures& c) {
+             c.proof()["dependent_id"] = "right";
+             c.proof()["parent_id"] = "left";
+             c.item(1)["kind_candidate"] = "PREPARATION";
+         },
+         true},
+        {"dependent is a course event", [](Captures& c) { c.item(0)["kind_candidate"] = "COURSE_EVENT"; }},
+        {"dependent of another pair", [](Captures& c) { c.proof()["dependent_id"] = "reading"; }},
+        {"equal quotes",
+         [](Captures& c) {
+             c.proof()["right_quote"] = "Read chapter 2";
+             c.item(1)["evidence"][0]["excerpt"] = "Read chapter 2";
+         }},
+        {"context without the right quote", [](Captures& c) { c.proof()["context_quote"] = "Read chapter 2 before the quiz."; }},
+        {"context twice in the block",
+         [](Captures& c) { c.setBlockText(0, "Read chapter 2 before the Lab 3 quiz. Read chapter 2 before the Lab 3 quiz."); }},
+        {"two blocks", [](Captures& c) { c.proof()["right_block"] = "b2"; }},
+        {"another relation type", [](Captures& c) { c.relation["relation_type"] = "SAME_OBJECT_ASPECTS"; }},
+    });
+}

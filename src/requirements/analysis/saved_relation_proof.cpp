@@ -1,5 +1,6 @@
 #include "saved_relation_proof.h"
 
+#include "bilateral_and_preparation_proofs.h"
 #include "captured_relation_predicates.h"
 #include "definition_and_named_reference_proofs.h"
 #include "link_and_loaded_alias_proofs.h"
@@ -30,6 +31,9 @@ const std::map<QString, ProofFamily>& proofFamilies()
         {QStringLiteral("EXACT_LOCATED_ACTION"), isLocatedAction},
         {QStringLiteral("IDENTICAL_DOCUMENT_ACTION_CONTEXT"), isLocatedAction},
         {QStringLiteral("EXACT_LOCATED_NAMED_OBJECT_ACTION"), isLocatedAction},
+        {QStringLiteral("BILATERAL_SHARED_EVENT_SESSION"), isBilateralFieldRelation},
+        {QStringLiteral("BILATERAL_NAMED_OBJECT_ASPECT"), isBilateralFieldRelation},
+        {QStringLiteral("LOCATED_DEPENDENT_PREPARATION"), isLocatedDependentPreparation},
     };
     return families;
 }
