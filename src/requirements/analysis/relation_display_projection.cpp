@@ -1,5 +1,6 @@
 #include "relation_display_projection.h"
 
+#include "saved_relation_proof.h"
 #include "source_context_review_lane.h"
 
 #include <QSet>
@@ -157,6 +158,14 @@ Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& s
                 {"formal_task_permission", false},
                 {"source_coverage", "PARTIAL"},
                 {"personal_applicability", "UNKNOWN"}};
+}
+
+Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& savedSourceReviews, const Json& payload,
+                                        const Json& projection, const Json& contextMap, const JsonList& capturedPages,
+                                        const QDateTime& now, const ReviewItemsOfMember& reviewItems)
+{
+    return projectRelationDisplayFromCaptures(items, savedSourceReviews, payload, projection, contextMap, capturedPages,
+                                              now, isLinkedToEveryGroupMember, reviewItems);
 }
 
 } // namespace fw

@@ -35,4 +35,10 @@ Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& s
                                         const QDateTime& now, const GroupMemberLinkTest& linkTest,
                                         const ReviewItemsOfMember& reviewItems);
 
+// The same, with every group member's links checked by the saved relation
+// proof check.
+Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& savedSourceReviews, const Json& payload,
+                                        const Json& projection, const Json& contextMap, const JsonList& capturedPages,
+                                        const QDateTime& now, const ReviewItemsOfMember& reviewItems);
+
 } // namespace fw
