@@ -136,6 +136,12 @@ bool matchesPattern(const QString& pattern, const QString& text, std::uint32_t f
     return runLimitedMatch(pattern, text, flags, false);
 }
 
+bool mayMatchPattern(const QString& pattern, const QString& text, std::uint32_t flags)
+{
+    const RegexSearch search = regexSearch(pattern, text, flags);
+    return !search.complete() || !search.matches.empty();
+}
+
 bool matchesWholeText(const QString& pattern, const QString& text, std::uint32_t flags)
 {
     return runLimitedMatch(pattern, text, flags, true);

@@ -75,6 +75,12 @@ QString matchGroupText(const QString& text, const RegexMatch& match, int group);
 // compile or a search that runs out of time.
 bool matchesPattern(const QString& pattern, const QString& text, std::uint32_t flags = RegexNoFlags);
 
+// True when the pattern matches, and also when the search could not finish
+// (a time-out or a pattern that does not compile): for a pattern that must
+// not match before a proof may stand, an unsettled search never counts as
+// "no match".
+bool mayMatchPattern(const QString& pattern, const QString& text, std::uint32_t flags = RegexNoFlags);
+
 // True when the pattern matches the whole text from its first to its last
 // character. Unlike "^...$" inside the pattern, a final line feed is not
 // forgiven.

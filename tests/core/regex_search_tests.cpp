@@ -97,6 +97,10 @@ TEST(RegexSearch, CatastrophicBacktrackingStopsAtTheTimeLimit)
     EXPECT_EQ(search.outcome, RegexOutcome::TimedOut);
     EXPECT_TRUE(search.matches.empty());
     EXPECT_FALSE(matchesPattern(QStringLiteral("^(a+)+$"), hostile));
+    // A check whose pattern must not match cannot read a time-out as "no match".
+    EXPECT_TRUE(mayMatchPattern(QStringLiteral("^(a+)+$"), hostile));
+    EXPECT_FALSE(mayMatchPattern(QStringLiteral("^(a+)+$"), QStringLiteral("aab")));
+    EXPECT_TRUE(mayMatchPattern(QStringLiteral("a+"), QStringLiteral("aab")));
     EXPECT_EQ(regexReplacingMatches(QStringLiteral("^(a+)+$"), hostile, QString()), std::nullopt);
     // Generous: the limit is a few seconds at most even on a loaded machine.
     EXPECT_LT(timer.elapsed(), 120000);

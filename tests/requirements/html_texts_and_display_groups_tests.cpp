@@ -113,9 +113,11 @@ TEST(RelationDisplayGroups, LanesAspectsAndWarnings)
 {
     const Json side{{"role", "GRADING_SUMMARY"}, {"category_ref", Json{{"evidence_id", "c"}}}, {"weight_value", "20%"},
                     {"weight_ref", Json{{"evidence_id", "w"}}}};
-    const Json aspectRelation{{"relation_type", "SAME_OBJECT"},
-                              {"proof", Json{{"type", "CAPTURED_DEFINITION_OBJECT_ASPECT"}, {"object_label", "Quizzes"}}},
-                              {"left", side}, {"right", side}};
+    const Json aspectRelation{
+        {"relation_type", "SAME_OBJECT"},
+        {"proof", Json{{"type", "CAPTURED_DEFINITION_OBJECT_ASPECT"}, {"object_label", "Quizzes"}, {"left", side}, {"right", side}}},
+        // Sides beside the proof were never proven and give no aspect.
+        {"left", Json{{"role", "GRADING_SUMMARY"}, {"weight_value", "90%"}}}};
     const Json conflict{{"relation_type", "SAME_OBJECT_DATE_CONFLICT"}};
     const JsonList groups{group({}, {}, {Json{{"relation_type", "DEPENDENT_PREPARATION"}}}),
                           group({"a", "b"}, {member("a", "Submit quiz"), member("b", "UNKNOWN")}, {aspectRelation, conflict})};

@@ -148,8 +148,10 @@ JsonList categoryExceptionBlocks(const JsonList& blocks, const QString& category
 {
     return keeping(blocks, [&](const Json& block) {
         const QString excerpt = stringValue(block, "excerpt");
-        return matchesPattern(gradingExceptionPattern, excerpt)
-            && (foldedEqual(blockHeading(block), categoryName) || matchesPattern(categoryWordPattern, excerpt));
+        // An unfinished search may hide an exception: keep the block, so
+        // that a rule is never taken as unconditional on a time-out.
+        return mayMatchPattern(gradingExceptionPattern, excerpt)
+            && (foldedEqual(blockHeading(block), categoryName) || mayMatchPattern(categoryWordPattern, excerpt));
     });
 }
 
@@ -203,10 +205,10 @@ JsonList memberExceptionBlocks(const JsonList& blocks, const Json& member, const
     const QString name = stringValue(member, "name");
     return keeping(blocks, [&](const Json& block) {
         const QString excerpt = stringValue(block, "excerpt");
-        if (!matchesPattern(gradingExceptionPattern, excerpt))
+        if (!mayMatchPattern(gradingExceptionPattern, excerpt))
             return false;
         return occursOnceAsWord(name, excerpt) || foldedEqual(blockHeading(block), categoryName)
-            || matchesPattern(categoryWordPattern, excerpt);
+            || mayMatchPattern(categoryWordPattern, excerpt);
     });
 }
 

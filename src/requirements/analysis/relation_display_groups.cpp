@@ -32,8 +32,10 @@ JsonList gradingAspects(const Json& group, const Json& memberIDs)
         if (stringValue(proof, "type") != QStringLiteral("CAPTURED_DEFINITION_OBJECT_ASPECT"))
             continue;
         const std::string label = stdStringValue(proof, "object_label");
+        // The sides are those the relation's proof names and the proof
+        // check re-proved; a side written beside the proof proves nothing.
         for (const char* sideKey : {"left", "right"}) {
-            const Json side = documentOrEmpty(relation, sideKey);
+            const Json side = documentOrEmpty(proof, sideKey);
             if (stringValue(side, "role") != QStringLiteral("GRADING_SUMMARY"))
                 continue;
             Json aspect{
