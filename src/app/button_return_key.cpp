@@ -1,4 +1,5 @@
 #include "button_return_key.h"
+#include "application_filter.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -12,7 +13,7 @@ constexpr const char* kFilterName = "fwButtonReturnKey";
 
 class ButtonReturnKey final : public QObject {
 public:
-    explicit ButtonReturnKey(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kFilterName)); }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
@@ -42,10 +43,7 @@ protected:
 
 void installButtonReturnKey()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || app->findChild<QObject*>(QLatin1String(kFilterName), Qt::FindDirectChildrenOnly))
-        return;
-    app->installEventFilter(new ButtonReturnKey(app));
+    installApplicationFilterOnce<ButtonReturnKey>(kFilterName);
 }
 
 } // namespace fw

@@ -1,4 +1,5 @@
 #include "focus_in_view.h"
+#include "application_filter.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -78,7 +79,7 @@ void bringIntoView(QQuickItem* focused)
 
 class FocusInView final : public QObject {
 public:
-    explicit FocusInView(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kFilterName)); }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
@@ -119,10 +120,7 @@ qreal offsetShowing(qreal offset, qreal viewLength, qreal itemStart, qreal itemE
 
 void installFocusInView()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || app->findChild<QObject*>(QLatin1String(kFilterName), Qt::FindDirectChildrenOnly))
-        return;
-    app->installEventFilter(new FocusInView(app));
+    installApplicationFilterOnce<FocusInView>(kFilterName);
 }
 
 } // namespace fw

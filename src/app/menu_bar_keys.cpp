@@ -1,4 +1,5 @@
 #include "menu_bar_keys.h"
+#include "application_filter.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -51,7 +52,7 @@ bool modalPopupOpen(const QQuickWindow* window)
 
 class MenuBarKeys final : public QObject {
 public:
-    explicit MenuBarKeys(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kFilterName)); }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
@@ -134,10 +135,7 @@ private:
 
 void installMenuBarKeys()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || app->findChild<QObject*>(QLatin1String(kFilterName), Qt::FindDirectChildrenOnly))
-        return;
-    app->installEventFilter(new MenuBarKeys(app));
+    installApplicationFilterOnce<MenuBarKeys>(kFilterName);
 }
 
 } // namespace fw

@@ -22,6 +22,18 @@ std::optional<QString> monthDayFromPieces(const QString& text)
     return QString::number(month) + u'月' + QString::number(day) + u'日';
 }
 
+// The language's word for today or tomorrow when the time falls on one of
+// them in the academic calendar; nothing for any other day.
+std::optional<QString> nearDayWord(const AcademicCalendar& calendar, const QDateTime& time, const QDateTime& now,
+                                   const QString& today, const QString& tomorrow)
+{
+    if (calendar.isToday(time, now))
+        return today;
+    if (calendar.isTomorrow(time, now))
+        return tomorrow;
+    return std::nullopt;
+}
+
 QString periodWord(int hour)
 {
     if (hour < 6)
@@ -60,14 +72,8 @@ QString chineseTaskTimeText(const TaskItem& task, const UILanguagePreference& pr
     }
     if (const auto due = parseDate(stringValue(data, "due_at_utc"))) {
         const AcademicCalendar calendar = AcademicCalendar::forClock(clock);
-        const QDateTime now = clock.now();
-        QString day;
-        if (calendar.isToday(*due, now))
-            day = QStringLiteral("今天");
-        else if (calendar.isTomorrow(*due, now))
-            day = QStringLiteral("明天");
-        else
-            day = display(*due, QStringLiteral("M月d日"), preference, clock);
+        const QString day = nearDayWord(calendar, *due, clock.now(), QStringLiteral("今天"), QStringLiteral("明天"))
+                                .value_or(display(*due, QStringLiteral("M月d日"), preference, clock));
         return day + periodWord(calendar.hour(*due)) + display(*due, QStringLiteral("h:mm"), preference, clock)
                + QStringLiteral(" 截止");
     }
@@ -96,14 +102,8 @@ QString englishTaskTimeText(const TaskItem& task, const UILanguagePreference& pr
     }
     const AcademicCalendar calendar = AcademicCalendar::forClock(clock);
     if (const auto due = parseDate(stringValue(data, "due_at_utc"))) {
-        const QDateTime now = clock.now();
-        QString day;
-        if (calendar.isToday(*due, now))
-            day = QStringLiteral("Today");
-        else if (calendar.isTomorrow(*due, now))
-            day = QStringLiteral("Tomorrow");
-        else
-            day = formatAcademicDate(*due, zone, QStringLiteral("date"), preference);
+        const QString day = nearDayWord(calendar, *due, clock.now(), QStringLiteral("Today"), QStringLiteral("Tomorrow"))
+                                .value_or(formatAcademicDate(*due, zone, QStringLiteral("date"), preference));
         return day + QStringLiteral(" · ") + formatAcademicDate(*due, zone, QStringLiteral("time"), preference);
     }
     const auto day = parseDayKey(stringValue(data, "due_date_local"), calendar);

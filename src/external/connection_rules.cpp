@@ -30,6 +30,16 @@ std::optional<QString> httpsOrigin(const std::optional<QString>& address)
     return origin;
 }
 
+std::optional<QString> genericReaderConnectionID(const Json& connection)
+{
+    if (stringValue(connection, "reader_kind") != QLatin1String("generic"))
+        return std::nullopt;
+    const QString id = stringValue(connection, "id");
+    if (id.isEmpty())
+        return std::nullopt;
+    return id;
+}
+
 QSet<QString> allowedAuthenticationOrigins(const Json& connection)
 {
     QSet<QString> origins;

@@ -23,4 +23,8 @@ std::optional<QString> httpsOrigin(const std::optional<QString>& address);
 // module-item launch page.
 QSet<QString> allowedAuthenticationOrigins(const Json& connection);
 
+// The "id" of a connection the generic reader reads, which its receipts are
+// keyed by; nothing for another reader or without an id.
+std::optional<QString> genericReaderConnectionID(const Json& connection);
+
 } // namespace fw

@@ -152,11 +152,10 @@ JsonList rowsMatchingContextReference(const JsonList& rows, const Json& receipt,
 
 std::optional<QString> courseContextReceiptKey(const Json& connection)
 {
-    if (stringValue(connection, "reader_kind") != QLatin1String("generic"))
+    const std::optional<QString> connectionID = genericReaderConnectionID(connection);
+    if (!connectionID)
         return std::nullopt;
-    const QString id = stringValue(connection, "id");
-    if (id.isEmpty())
-        return std::nullopt;
+    const QString& id = *connectionID;
     const Json scope = courseContextScope(connection);
     const QString institution = stringValue(scope, "institution");
     const QString term = stringValue(scope, "academic_term");

@@ -140,11 +140,10 @@ bool isCanvasCourseEntry(const std::optional<QString>& address, const Json& conn
 
 std::optional<QString> officialLaunchReceiptKey(const Json& connection)
 {
-    if (stringValue(connection, "reader_kind") != QLatin1String("generic"))
+    const std::optional<QString> connectionID = genericReaderConnectionID(connection);
+    if (!connectionID)
         return std::nullopt;
-    const QString id = stringValue(connection, "id");
-    if (id.isEmpty())
-        return std::nullopt;
+    const QString& id = *connectionID;
     const Json contract = objectValue(connection, "official_launch_contract");
     if (!strictBoolValue(contract, "requires_canvas_session") || !strictBoolValue(contract, "automatic_launch_allowed"))
         return std::nullopt;

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "pending_answer.h"
 #include "platform/confirmation_alert.h"
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-#include <optional>
 
 namespace fw {
 
@@ -30,7 +29,7 @@ public:
     ConfirmationPresenter presenter();
     void ask(const ConfirmationAlert& alert, ConfirmationAnswer answer);
 
-    bool isOpen() const { return m_answer.has_value(); }
+    bool isOpen() const { return m_answer.waiting(); }
     QString message() const { return m_alert.message; }
     QString informative() const { return m_alert.informative; }
     QString confirmTitle() const { return m_alert.confirm; }
@@ -42,7 +41,7 @@ Q_SIGNALS:
     void alertChanged();
 
 private:
-    std::optional<ConfirmationAnswer> m_answer;
+    PendingAnswer<ConfirmationAnswer, bool> m_answer{false};
     ConfirmationAlert m_alert;
 };
 

@@ -2,8 +2,6 @@
 
 #include "platform/native_path.h"
 
-#include <QPointer>
-
 namespace fw {
 
 QStringList fileDialogNameFilters(const QStringList& suffixes)
@@ -20,32 +18,22 @@ QStringList fileDialogNameFilters(const QStringList& suffixes)
     return {names.join(QLatin1Char(' ')) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')')};
 }
 
-FileChooserDialog::~FileChooserDialog()
-{
-    // Whoever still waits hears that nothing was chosen.
-    if (m_answer)
-        (*m_answer)(std::nullopt);
-}
+FileChooserDialog::~FileChooserDialog() = default;
 
 FileChooser FileChooserDialog::chooser()
 {
-    return [dialog = QPointer<FileChooserDialog>(this)](const FileChooserRequest& request, FileChooserAnswer answer) {
-        if (dialog)
-            dialog->ask(request, std::move(answer));
-        else
-            answer(std::nullopt);
-    };
+    return askingWhileAlive<FileChooserRequest, FileChooserAnswer>(this, std::optional<QString>());
 }
 
 void FileChooserDialog::ask(const FileChooserRequest& request, FileChooserAnswer answer)
 {
     // One panel at a time: an earlier request that was never answered ends
     // as cancelled.
-    if (m_answer)
+    if (m_answer.waiting())
         finish(std::nullopt);
     m_title = request.message;
     m_nameFilters = fileDialogNameFilters(request.allowedSuffixes);
-    m_answer = std::move(answer);
+    m_answer.wait(std::move(answer));
     Q_EMIT requestChanged();
 }
 
@@ -61,12 +49,10 @@ void FileChooserDialog::reject()
 
 void FileChooserDialog::finish(const std::optional<QString>& path)
 {
-    if (!m_answer)
-        return;
-    const FileChooserAnswer answer = std::move(*m_answer);
-    m_answer.reset();
-    Q_EMIT requestChanged();
-    answer(path);
+    if (const auto answer = m_answer.take()) {
+        Q_EMIT requestChanged();
+        (*answer)(path);
+    }
 }
 
 } // namespace fw

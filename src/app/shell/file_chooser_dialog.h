@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pending_answer.h"
 #include "platform/file_chooser.h"
 
 #include <QObject>
@@ -29,7 +30,7 @@ public:
     FileChooser chooser();
     void ask(const FileChooserRequest& request, FileChooserAnswer answer);
 
-    bool isOpen() const { return m_answer.has_value(); }
+    bool isOpen() const { return m_answer.waiting(); }
     QString title() const { return m_title; }
     QStringList nameFilters() const { return m_nameFilters; }
 
@@ -42,7 +43,7 @@ Q_SIGNALS:
 private:
     void finish(const std::optional<QString>& path);
 
-    std::optional<FileChooserAnswer> m_answer;
+    PendingAnswer<FileChooserAnswer, std::optional<QString>> m_answer{std::nullopt};
     QString m_title;
     QStringList m_nameFilters;
 };

@@ -11,6 +11,19 @@ QStringList EngineInvocation::arguments() const
     return QStringList{QStringLiteral("-B"), QStringLiteral("-s"), module} + flags;
 }
 
+EngineInvocation engineCommandInvocation(const QString& interpreter, const QString& project, const QString& resources,
+                                         const QString& flag)
+{
+    EngineInvocation invocation;
+    invocation.interpreter = interpreter;
+    invocation.project = project;
+    // Without the bundle's resources the module stays empty, and nothing runs.
+    invocation.module = resources.isEmpty() ? QString() : resources + QStringLiteral("/engine/engine.pyc");
+    invocation.flags = {flag};
+    invocation.environment = engineEnvironment(project);
+    return invocation;
+}
+
 EngineResult runEngineBlocking(const EngineInvocation& invocation)
 {
     EngineResult result;

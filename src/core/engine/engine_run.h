@@ -30,6 +30,13 @@ struct EngineInvocation {
     QStringList arguments() const;
 };
 
+// One command of the packaged engine (a flag such as "--completion-action"):
+// the interpreter runs the engine module of the bundle's resources in the
+// project, with the engine's environment for that project; no module without
+// resources. Input and output are the caller's to set.
+EngineInvocation engineCommandInvocation(const QString& interpreter, const QString& project, const QString& resources,
+                                         const QString& flag);
+
 struct EngineResult {
     bool launched = false;     // false: the interpreter could not be started
     bool inputFailed = false;  // the request could not be written or closed

@@ -17,12 +17,8 @@ EngineSourceActionOutcome runEngineSourceAction(const ExternalRuntime& runtime, 
         input.clear();
     }
     if (!resources.isEmpty() && !input.isEmpty()) {
-        EngineInvocation invocation;
-        invocation.interpreter = runtime.python;
-        invocation.project = runtime.project;
-        invocation.module = resources + QStringLiteral("/engine/engine.pyc");
-        invocation.flags = {QStringLiteral("--external-source-action")};
-        invocation.environment = engineEnvironment(runtime.project);
+        EngineInvocation invocation =
+            engineCommandInvocation(runtime.python, runtime.project, resources, QStringLiteral("--external-source-action"));
         invocation.standardInput = input;
         invocation.output = EngineInvocation::Output::StdoutOnly;
         const EngineResult result = runEngineBlocking(invocation);

@@ -97,12 +97,8 @@ void WhistleStore::applyCompletionAction(Json task, QString action, std::functio
     }
 
     const QString resources = Bundle::resourcesPath();
-    EngineInvocation invocation;
-    invocation.interpreter = m_python;
-    invocation.project = m_project;
-    invocation.module = resources + QStringLiteral("/engine/engine.pyc");
-    invocation.flags = {QStringLiteral("--completion-action")};
-    invocation.environment = engineEnvironment(m_project);
+    EngineInvocation invocation =
+        engineCommandInvocation(m_python, m_project, resources, QStringLiteral("--completion-action"));
     invocation.output = EngineInvocation::Output::Discard;
     const Json request{{"identity", identity.toStdString()},
                        {"action", action.toStdString()},

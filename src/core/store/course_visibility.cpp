@@ -44,12 +44,8 @@ void WhistleStore::saveCourseVisibility(const Json& course, bool hidden)
         return;
     }
 
-    EngineInvocation invocation;
-    invocation.interpreter = m_python;
-    invocation.project = m_project;
-    invocation.module = resources + QStringLiteral("/engine/engine.pyc");
-    invocation.flags = {QStringLiteral("--course-visibility")};
-    invocation.environment = engineEnvironment(m_project);
+    EngineInvocation invocation =
+        engineCommandInvocation(m_python, m_project, resources, QStringLiteral("--course-visibility"));
     // The id goes through as the engine wrote it (integer or not).
     invocation.standardInput = QByteArray::fromStdString(Json{{"course_id", *courseID}, {"hidden", hidden}}.dump());
     invocation.output = EngineInvocation::Output::Discard;

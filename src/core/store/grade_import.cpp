@@ -55,12 +55,8 @@ QString importGradeCSV(const QString& file, const QString& interpreter, const QS
     if (!content || resources.isEmpty())
         return importFailedMessage();
 
-    EngineInvocation invocation;
-    invocation.interpreter = interpreter;
-    invocation.project = project;
-    invocation.module = resources + QStringLiteral("/engine/engine.pyc");
-    invocation.flags = {QStringLiteral("--external-source-action")};
-    invocation.environment = engineEnvironment(project);
+    EngineInvocation invocation =
+        engineCommandInvocation(interpreter, project, resources, QStringLiteral("--external-source-action"));
     const Json request{{"id", stdStringValue(course, "id")},
                        {"action", "import_csv"},
                        {"content", content->toStdString()}};

@@ -116,13 +116,21 @@ Json courseDocuments(const CourseList& courses)
 
 TimetableImport::TimetableImport(WhistleStore& store, QObject* parent) : QObject(parent), m_store(store) {}
 
+bool TimetableImport::refusedReadOnly()
+{
+    // Read-only browsing never changes the personal timetable; the schedule
+    // page says so instead.
+    if (m_store.dailyWritesEnabled())
+        return false;
+    m_store.setScheduleMessage(ScheduleMessages::readOnly);
+    return true;
+}
+
 void TimetableImport::chooseScheduleFile()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (!m_store.dailyWritesEnabled()) {
-        m_store.setScheduleMessage(ScheduleMessages::readOnly);
+    if (refusedReadOnly())
         return;
-    }
     const FileChooser& choose = m_store.services().chooseFile;
     if (!choose || m_state.importingSchedule)
         return;
@@ -140,10 +148,8 @@ void TimetableImport::chooseScheduleFile()
 void TimetableImport::startScheduleParse(const QString& path)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (!m_store.dailyWritesEnabled()) {
-        m_store.setScheduleMessage(ScheduleMessages::readOnly);
+    if (refusedReadOnly())
         return;
-    }
     if (m_state.importingSchedule)
         return;
     setImportingSchedule(true);
@@ -193,10 +199,8 @@ void TimetableImport::applyScheduleParse(const JsonList& meetings, const QString
 
 void TimetableImport::addManualMeeting(bool startEmpty)
 {
-    if (!m_store.dailyWritesEnabled()) {
-        m_store.setScheduleMessage(ScheduleMessages::readOnly);
+    if (refusedReadOnly())
         return;
-    }
     const Json& personalSchedule = m_store.personalSchedule();
     if (startEmpty)
         setScheduleDraft({MeetingDraft{ensureMeetingID(Json{{"source", "manual"}})}});
@@ -244,10 +248,8 @@ void TimetableImport::rematchScheduleDraft()
 void TimetableImport::confirmSchedule(bool startSync)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (!m_store.dailyWritesEnabled()) {
-        m_store.setScheduleMessage(ScheduleMessages::readOnly);
+    if (refusedReadOnly())
         return;
-    }
     if (m_state.scheduleRequestRunning)
         return;
     setScheduleRequestRunning(true);

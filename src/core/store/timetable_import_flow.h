@@ -68,6 +68,10 @@ public:
     void appendManualDraft();
 
 private:
+    // True, with the read-only message shown, when the project may not be
+    // written.
+    bool refusedReadOnly();
+
     struct State {
         MeetingDraftList scheduleDraft;
         Json scheduleSource = Json::object();

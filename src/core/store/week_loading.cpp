@@ -134,13 +134,8 @@ void WeekLoading::loadWeek(const QDateTime& date, bool rebuildModel)
     setWeekLoading(true);
     const int epoch = m_sessionProjectionEpoch;
 
-    EngineInvocation invocation;
-    invocation.interpreter = m_store.python();
-    invocation.project = m_store.project();
-    const QString resources = Bundle::resourcesPath();
-    invocation.module = resources.isEmpty() ? QString() : resources + QStringLiteral("/engine/engine.pyc");
-    invocation.flags = {QStringLiteral("--session-week")};
-    invocation.environment = engineEnvironment(m_store.project());
+    EngineInvocation invocation = engineCommandInvocation(m_store.python(), m_store.project(), Bundle::resourcesPath(),
+                                                          QStringLiteral("--session-week"));
     invocation.standardInput = QByteArray::fromStdString(Json{{"date", week.toStdString()}}.dump());
     invocation.output = EngineInvocation::Output::StdoutOnly;
 

@@ -1,6 +1,7 @@
 #include "coverage_diagnostic_records.h"
 
 #include "core/character_count.h"
+#include "core/digest_text.h"
 #include "core/json_document.h"
 
 #include <QSet>
@@ -50,6 +51,19 @@ struct Decoding {
         }
         return *value;
     }
+    // Each element of the array under key read by `decode`, up to the first
+    // one refused.
+    template <typename T>
+    QList<T> each(const Json& object, std::string_view key, T (*decode)(Decoding&, const Json&))
+    {
+        QList<T> values;
+        for (const Json& element : array(object, key)) {
+            values.append(decode(*this, element));
+            if (failed)
+                break;
+        }
+        return values;
+    }
     bool isObject(const Json& value)
     {
         if (!value.is_object())
@@ -92,12 +106,24 @@ CoverageDiagnosticCourse decodeCourse(Decoding& d, const Json& object)
     course.name = d.text(object, "name");
     course.taskCoverage = d.text(object, "task_coverage");
     course.gradeCoverage = d.text(object, "grade_coverage");
-    for (const Json& source : d.array(object, "sources")) {
-        course.sources.append(decodeSource(d, source));
-        if (d.failed)
-            break;
-    }
+    course.sources = d.each(object, "sources", decodeSource);
     return course;
+}
+
+// A report file's JSON object read into a T by `fill`; the corrupt-file
+// error when it is not a JSON object or `fill` finds a field it refuses.
+template <typename T, typename Fill>
+ReadResult<T> decodedDocument(const QByteArray& bytes, Fill fill)
+{
+    const std::optional<Json> document = parseJsonObject(bytes);
+    if (!document)
+        return corruptFileReadError();
+    Decoding d;
+    T value;
+    fill(d, *document, value);
+    if (d.failed)
+        return corruptFileReadError();
+    return value;
 }
 
 bool allDifferent(const QStringList& ids)
@@ -180,59 +206,40 @@ bool CoverageDiagnosticError::isUnavailable(const ReadError& error)
 
 bool isValidDetailKey(const QString& key)
 {
-    if (key.size() != 64)
-        return false;
-    for (const QChar c : key) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
-            return false;
-    }
-    return true;
+    // A detail file is named by the digest of its source.
+    return isSHA256HexText(key);
 }
 
 ReadResult<CoverageDiagnosticSnapshot> decodeCoverageSnapshot(const QByteArray& bytes)
 {
-    const std::optional<Json> document = parseJsonObject(bytes);
-    if (!document)
-        return corruptFileReadError();
-    Decoding d;
-    CoverageDiagnosticSnapshot snapshot;
-    snapshot.schemaVersion = d.integer(*document, "schema_version");
-    snapshot.version = d.text(*document, "version");
-    snapshot.checkedAt = d.text(*document, "checked_at");
-    snapshot.validUntil = d.text(*document, "valid_until");
-    for (const Json& course : d.array(*document, "courses")) {
-        snapshot.courses.append(decodeCourse(d, course));
-        if (d.failed)
-            break;
-    }
-    if (d.failed)
-        return corruptFileReadError();
-    return snapshot;
+    return decodedDocument<CoverageDiagnosticSnapshot>(bytes, [](Decoding& d, const Json& document,
+                                                                 CoverageDiagnosticSnapshot& snapshot) {
+        snapshot.schemaVersion = d.integer(document, "schema_version");
+        snapshot.version = d.text(document, "version");
+        snapshot.checkedAt = d.text(document, "checked_at");
+        snapshot.validUntil = d.text(document, "valid_until");
+        snapshot.courses = d.each(document, "courses", decodeCourse);
+    });
 }
 
 ReadResult<CoverageDiagnosticDetail> decodeCoverageDetail(const QByteArray& bytes)
 {
-    const std::optional<Json> document = parseJsonObject(bytes);
-    if (!document)
-        return corruptFileReadError();
-    Decoding d;
-    CoverageDiagnosticDetail detail;
-    for (const Json& item : d.array(*document, "evidence")) {
-        if (!d.isObject(item))
-            break;
-        detail.evidence.append({d.text(item, "kind"), d.text(item, "quote"), d.text(item, "source_title"),
-                                d.text(item, "source_url"), d.text(item, "page")});
-    }
-    detail.evidenceTotal = d.integer(*document, "evidence_total");
-    for (const Json& field : d.array(*document, "fields")) {
-        if (!d.isObject(field))
-            break;
-        detail.fields.append({d.text(field, "name"), d.text(field, "value")});
-    }
-    detail.fallback = d.text(*document, "fallback");
-    if (d.failed)
-        return corruptFileReadError();
-    return detail;
+    return decodedDocument<CoverageDiagnosticDetail>(bytes, [](Decoding& d, const Json& document,
+                                                               CoverageDiagnosticDetail& detail) {
+        for (const Json& item : d.array(document, "evidence")) {
+            if (!d.isObject(item))
+                break;
+            detail.evidence.append({d.text(item, "kind"), d.text(item, "quote"), d.text(item, "source_title"),
+                                    d.text(item, "source_url"), d.text(item, "page")});
+        }
+        detail.evidenceTotal = d.integer(document, "evidence_total");
+        for (const Json& field : d.array(document, "fields")) {
+            if (!d.isObject(field))
+                break;
+            detail.fields.append({d.text(field, "name"), d.text(field, "value")});
+        }
+        detail.fallback = d.text(document, "fallback");
+    });
 }
 
 } // namespace fw

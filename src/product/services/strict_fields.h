@@ -8,6 +8,7 @@
 
 #include "core/json_document.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -43,6 +44,27 @@ public:
     // The member under key when present and not null; marks a missing
     // required one as a failure.
     const Json* requiredMember(std::string_view key);
+    // The array under key, each element decoded by T::decode; an element
+    // that is refused refuses the whole record.
+    template <typename T>
+    QList<T> requiredRecords(std::string_view key)
+    {
+        const Json* array = requiredMember(key);
+        if (!array || !array->is_array()) {
+            m_ok = false;
+            return {};
+        }
+        QList<T> records;
+        for (const Json& element : *array) {
+            const std::optional<T> record = T::decode(element);
+            if (!record) {
+                m_ok = false;
+                return {};
+            }
+            records.append(*record);
+        }
+        return records;
+    }
     void fail() { m_ok = false; }
 
 private:

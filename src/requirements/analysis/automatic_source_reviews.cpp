@@ -1,5 +1,6 @@
 #include "automatic_source_reviews.h"
 
+#include "evidence_primitives.h"
 #include "saved_input_file.h"
 
 #include "core/academic_dates.h"
@@ -55,12 +56,6 @@ bool provesCapturedContext(const Json& review, const std::optional<Json>& contex
     return false;
 }
 
-double thresholdSeconds(const Json& health)
-{
-    const Json* value = member(health, "freshness_threshold_seconds");
-    return value && value->is_number() ? value->get<double>() : 0.0;
-}
-
 } // namespace
 
 ReadResult<JsonList> validateAutomaticSourceReviews(const Json& document, const QSet<QString>& courseIDs,
@@ -101,7 +96,7 @@ ReadResult<JsonList> validateAutomaticSourceReviews(const Json& document, const 
             Json stamped = review;
             stamped["title"] = stdStringValue(review, "name");
             stamped["submission_state"] = "UNKNOWN";
-            const double threshold = thresholdSeconds(source);
+            const double threshold = freshnessThresholdSeconds(source);
             // Milliseconds, so half a second past the threshold is past it.
             const double ageSeconds = static_cast<double>(observed->msecsTo(now)) / 1000.0;
             // The engine's own word can only lower freshness, never raise it.

@@ -181,6 +181,12 @@ bool hasFreshDirectRequirementEvidence(const QString& candidateID, const QString
                                   candidatesByID, sourceReviews);
 }
 
+double freshnessThresholdSeconds(const Json& health)
+{
+    const Json* value = member(health, "freshness_threshold_seconds");
+    return value && value->is_number() ? value->get<double>() : 0.0;
+}
+
 bool jsonValuesDiffer(const Json& left, const Json& right)
 {
     const Json* leftValue = member(left, "value");

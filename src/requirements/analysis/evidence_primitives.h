@@ -70,6 +70,10 @@ bool hasFreshDirectRequirementEvidence(const QString& candidateID, const QString
                                        const QString& locationIdentity, const std::map<QString, Json>& candidatesByID,
                                        const JsonList& sourceReviews);
 
+// The "freshness_threshold_seconds" of a source's health record when it is a
+// number; 0, which nothing is fresh under, otherwise.
+double freshnessThresholdSeconds(const Json& health);
+
 // Both records hold `value` and the sorted-key JSON texts of the two values
 // differ; false when either lacks one or cannot be written.
 bool jsonValuesDiffer(const Json& left, const Json& right);

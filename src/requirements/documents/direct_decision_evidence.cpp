@@ -3,6 +3,7 @@
 #include "citation_identity.h"
 #include "requirements/analysis/evidence_primitives.h"
 #include "text_comparison.h"
+#include "core/list_filter.h"
 
 #include <algorithm>
 
@@ -45,19 +46,17 @@ bool isOneOf(const QString& text, std::initializer_list<const char*> values)
 
 JsonList directEvidenceForCandidate(const JsonList& evidence, const Json& candidate)
 {
-    JsonList kept;
-    for (const Json& entry : evidence)
-        if (stringValue(entry, "relation_type") == QLatin1String("DIRECT") && sharesSourceVersionEvidence(entry, candidate))
-            kept.push_back(entry);
-    return kept;
+    return elementsWhere(evidence, [&](const Json& entry) {
+        return stringValue(entry, "relation_type") == QLatin1String("DIRECT") && sharesSourceVersionEvidence(entry, candidate);
+    });
 }
 
 bool bindingEvidenceQuotes(const JsonList& bindingEvidence, const Json& candidate)
 {
     return some(bindingEvidence, [&](const Json& entry) {
         return sharesSourceVersionEvidence(entry, candidate)
-               && textEquals(stringValue(entry, "location_id"), stringValue(candidate, "location_id"))
-               && textEquals(stringValue(entry, "excerpt"), stringValue(candidate, "raw_quote"));
+               && textsEqual(stringValue(entry, "location_id"), stringValue(candidate, "location_id"))
+               && textsEqual(stringValue(entry, "excerpt"), stringValue(candidate, "raw_quote"));
     });
 }
 
@@ -68,7 +67,7 @@ bool hasBoundNameObjectRef(const JsonList& objectRefs, const QString& memberID, 
         return stringValue(reference, "original_id") == memberID && stringValue(reference, "field") == QLatin1String("name")
                && some(directEvidence, [&](const Json& entry) {
                       return stringValue(entry, "field") == QLatin1String("name")
-                             && textEquals(stringValue(entry, "excerpt"), stringValue(reference, "quote"))
+                             && textsEqual(stringValue(entry, "excerpt"), stringValue(reference, "quote"))
                              && hasReadSourceBacking(entry, provenanceEvidence);
                   });
     });
@@ -143,11 +142,11 @@ bool timeRefsBackedByEvidence(const JsonList& timeRefs, const QString& memberID,
         const QString quote = stringValue(reference, "quote");
         if (stringValue(reference, "field") == QLatin1String("period_action_time"))
             return some(actionTimes, [&](const Json& entry) {
-                return textEquals(stringValue(entry, "excerpt"), quote) && hasReadSourceBacking(entry, provenanceEvidence);
+                return textsEqual(stringValue(entry, "excerpt"), quote) && hasReadSourceBacking(entry, provenanceEvidence);
             });
         return some(directEvidence, [&](const Json& entry) {
             return stringValue(entry, "field") == stringValue(reference, "field")
-                   && textEquals(stringValue(entry, "excerpt"), quote) && hasReadSourceBacking(entry, provenanceEvidence);
+                   && textsEqual(stringValue(entry, "excerpt"), quote) && hasReadSourceBacking(entry, provenanceEvidence);
         });
     });
 }
@@ -166,7 +165,7 @@ bool arePeriodCandidatesActionTimed(const JsonList& candidates, const JsonList& 
         if (rawQuote.isEmpty())
             return false;
         const bool bound = some(dictionaryArrayValue(candidate, "binding_evidence"), [&](const Json& entry) {
-            return textEquals(stringValue(entry, "excerpt"), rawQuote) && citationIdentity(entry) == citationIdentity(candidate);
+            return textsEqual(stringValue(entry, "excerpt"), rawQuote) && citationIdentity(entry) == citationIdentity(candidate);
         });
         const JsonList actionTimes = dictionaryArrayValue(candidate, "action_time_evidence");
         if (!bound || actionTimes.empty())

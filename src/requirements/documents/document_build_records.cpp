@@ -5,6 +5,7 @@
 #include "evidence_row_filters.h"
 #include "period_records.h"
 #include "text_comparison.h"
+#include "core/list_filter.h"
 
 #include <QSet>
 #include <algorithm>
@@ -15,14 +16,14 @@ namespace {
 
 bool sameText(const Json& left, std::string_view leftKey, const Json& right, std::string_view rightKey)
 {
-    return textEquals(stringValue(left, leftKey), stringValue(right, rightKey));
+    return textsEqual(stringValue(left, leftKey), stringValue(right, rightKey));
 }
 
 bool citesSource(const Json& candidate, const QString& sourceID)
 {
     const JsonList citations = dictionaryArrayValue(candidate, "evidence");
     return std::any_of(citations.begin(), citations.end(),
-                       [&](const Json& citation) { return textEquals(stringValue(citation, "source_id"), sourceID); });
+                       [&](const Json& citation) { return textsEqual(stringValue(citation, "source_id"), sourceID); });
 }
 
 } // namespace
@@ -70,11 +71,7 @@ bool lacksAllKeys(const std::vector<std::string>& keys, const Json& record)
 
 JsonList candidatesCitingSource(const JsonList& candidates, const QString& sourceID)
 {
-    JsonList kept;
-    for (const Json& candidate : candidates)
-        if (citesSource(candidate, sourceID))
-            kept.push_back(candidate);
-    return kept;
+    return elementsWhere(candidates, [&](const Json& candidate) { return citesSource(candidate, sourceID); });
 }
 
 JsonList markCandidatesCitingSource(const JsonList& candidates, const QString& sourceID)

@@ -52,7 +52,7 @@ JsonList sameEvidenceCourseBlocks(const JsonList& blocks, const Json& block, con
     const QString courseID = stringValue(candidate, "course_id");
     JsonList matching;
     for (const Json& other : blocks)
-        if (textEquals(stringValue(other, "evidence_id"), evidenceID) && textEquals(stringValue(other, "course_id"), courseID))
+        if (textsEqual(stringValue(other, "evidence_id"), evidenceID) && textsEqual(stringValue(other, "course_id"), courseID))
             matching.push_back(other);
     return matching;
 }
@@ -61,7 +61,7 @@ std::optional<std::size_t> firstIndexOfLocation(const JsonList& blocks, const Js
 {
     const QString locationID = stringValue(block, "location_id");
     for (std::size_t index = 0; index < blocks.size(); ++index)
-        if (textEquals(stringValue(blocks[index], "location_id"), locationID))
+        if (textsEqual(stringValue(blocks[index], "location_id"), locationID))
             return index;
     return std::nullopt;
 }
@@ -94,7 +94,7 @@ std::optional<Json> locatedOccurrenceContext(const Json& candidate, const JsonLi
         const JsonList documentBlocks = sameEvidenceCourseBlocks(blocks, sessionBlock, candidate);
         QSet<QString> nameLocations;
         for (const Json& nameBlock : *nameBlocks)
-            if (textEquals(stringValue(nameBlock, "evidence_id"), stringValue(sessionBlock, "evidence_id")))
+            if (textsEqual(stringValue(nameBlock, "evidence_id"), stringValue(sessionBlock, "evidence_id")))
                 nameLocations.insert(stringValue(nameBlock, "location_id").normalized(QString::NormalizationForm_C));
         if (nameLocations.size() != 1)
             return std::nullopt;

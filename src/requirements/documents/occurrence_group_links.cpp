@@ -1,6 +1,7 @@
 #include "occurrence_group_links.h"
 
 #include "core/json_equality.h"
+#include "core/list_filter.h"
 
 #include <algorithm>
 
@@ -140,20 +141,17 @@ JsonList relationsLinkingMemberToGroup(const JsonList& relations, const QString&
 QStringList membersLinkedToGroup(const QStringList& memberIDs, const JsonList& relations, const JsonList& groups,
                                  qsizetype groupIndex)
 {
-    QStringList linked;
-    for (const QString& id : memberIDs)
-        if (!relationsLinkingMemberToGroup(relations, id, groups, groupIndex).empty())
-            linked.append(id);
-    return linked;
+    return elementsWhere(memberIDs, [&](const QString& id) {
+        return !relationsLinkingMemberToGroup(relations, id, groups, groupIndex).empty();
+    });
 }
 
 QList<qsizetype> multiMemberGroupIndices(const QList<qsizetype>& indices, const JsonList& groups)
 {
-    QList<qsizetype> kept;
-    for (const qsizetype index : indices)
-        if (const Json* group = groupAt(groups, index); group && groupMemberIDs(*group).size() >= 2)
-            kept.append(index);
-    return kept;
+    return elementsWhere(indices, [&](qsizetype index) {
+        const Json* group = groupAt(groups, index);
+        return group && groupMemberIDs(*group).size() >= 2;
+    });
 }
 
 QList<qsizetype> fullyLinkedGroupIndices(const QList<qsizetype>& candidates, const JsonList& groups,
@@ -161,44 +159,29 @@ QList<qsizetype> fullyLinkedGroupIndices(const QList<qsizetype>& candidates, con
 {
     const Json* group = groupAt(groups, groupIndex);
     const QStringList ids = group ? groupMemberIDs(*group) : QStringList();
-    QList<qsizetype> kept;
-    for (const qsizetype candidate : candidates) {
-        const bool fully = std::all_of(ids.begin(), ids.end(), [&](const QString& id) {
-            return !relationsLinkingMemberToGroup(relations, id, groups, candidate).empty();
-        });
-        if (fully)
-            kept.append(candidate);
-    }
-    return kept;
+    return elementsWhere(candidates, [&](qsizetype candidate) {
+        return membersLinkedToGroup(ids, relations, groups, candidate).size() == ids.size();
+    });
 }
 
 QList<qsizetype> standaloneGroupIndices(const QList<qsizetype>& indices, const JsonList& groups,
                                         const QList<qsizetype>& multiMemberIndices, const JsonList& relations)
 {
-    QList<qsizetype> standalone;
-    for (const qsizetype index : indices) {
+    return elementsWhere(indices, [&](qsizetype index) {
         const Json* group = groupAt(groups, index);
         const bool absorbed = group && groupMemberIDs(*group).size() == 1
                               && fullyLinkedGroupIndices(multiMemberIndices, groups, index, relations).size() == 1;
-        if (!absorbed)
-            standalone.append(index);
-    }
-    return standalone;
+        return !absorbed;
+    });
 }
 
 QList<qsizetype> linkedGroupIndices(const QList<qsizetype>& candidates, const Json& group, const JsonList& relations,
                                     const JsonList& groups)
 {
     const QStringList ids = groupMemberIDs(group);
-    QList<qsizetype> kept;
-    for (const qsizetype candidate : candidates) {
-        const bool linked = std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
-            return !relationsLinkingMemberToGroup(relations, id, groups, candidate).empty();
-        });
-        if (linked)
-            kept.append(candidate);
-    }
-    return kept;
+    return elementsWhere(candidates, [&](qsizetype candidate) {
+        return !membersLinkedToGroup(ids, relations, groups, candidate).isEmpty();
+    });
 }
 
 QList<qsizetype> sameActionGroupIndices(const QList<qsizetype>& candidates, const JsonList& groups)

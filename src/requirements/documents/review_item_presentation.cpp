@@ -2,6 +2,7 @@
 
 #include "citation_identity.h"
 #include "text_comparison.h"
+#include "core/list_filter.h"
 
 #include <algorithm>
 
@@ -52,11 +53,9 @@ QString sourcePositionWarning()
 JsonList ownedMetadataRecordsOfMember(const JsonList& attributes, const Json& member)
 {
     const QString memberID = stringValue(member, "id");
-    JsonList owned;
-    for (const Json& attribute : attributes)
-        if (stringValue(attribute, "state") == QLatin1String("OWNED_ASSESSMENT_METADATA") && ownsMember(attribute, memberID))
-            owned.push_back(attribute);
-    return owned;
+    return elementsWhere(attributes, [&](const Json& attribute) {
+        return stringValue(attribute, "state") == QLatin1String("OWNED_ASSESSMENT_METADATA") && ownsMember(attribute, memberID);
+    });
 }
 
 JsonList membersWithMetadataPanels(const JsonList& members, const JsonList& attributes)
@@ -80,7 +79,7 @@ JsonList presentableMetadataPanels(const JsonList& attributes, const QString& ki
         if (stringValue(attribute, "contract") != QLatin1String("saved-direct-source-review-1")
             || stringValue(attribute, "kind") != kind
             || stringValue(attribute, "state") != QLatin1String("OWNED_ASSESSMENT_METADATA")
-            || !textEquals(stringValue(attribute, "course_id"), stringValue(item, "course_id"))
+            || !textsEqual(stringValue(attribute, "course_id"), stringValue(item, "course_id"))
             || !ownsMember(attribute, stringValue(item, "id")))
             continue;
         // Each permission must be stated and refused; an absent one rejects.

@@ -16,15 +16,9 @@ bool identitiesEqual(const QStringList& left, const QStringList& right)
     if (left.size() != right.size())
         return false;
     for (qsizetype index = 0; index < left.size(); ++index)
-        if (!textEquals(left[index], right[index]))
+        if (!textsEqual(left[index], right[index]))
             return false;
     return true;
-}
-
-double thresholdSeconds(const Json& health)
-{
-    const Json* value = member(health, "freshness_threshold_seconds");
-    return value && value->is_number() ? value->get<double>() : 0.0;
 }
 
 } // namespace
@@ -34,7 +28,7 @@ JsonList capturedBlocksForCitation(const JsonList& blocks, const QString& course
     const QStringList wanted = citationIdentity(citation);
     JsonList matching;
     for (const Json& block : blocks) {
-        if (!textEquals(stringValue(block, "course_id"), courseID))
+        if (!textsEqual(stringValue(block, "course_id"), courseID))
             continue;
         const QStringList identity = stringValues(block, {"source_id", "source_version", "evidence_id", "location_id"});
         if (identitiesEqual(identity, wanted))
@@ -50,13 +44,13 @@ std::optional<Json> isSourceContextFresh(const Json& citation, const QString& co
     const QString sourceID = stringValue(citation, "source_id");
     JsonList healthEntries;
     for (const Json& entry : dictionaryArrayValue(sourceDocument, "source_health"))
-        if (textEquals(stringValue(entry, "source_id"), sourceID))
+        if (textsEqual(stringValue(entry, "source_id"), sourceID))
             healthEntries.push_back(entry);
     if (candidates.size() != 1 || healthEntries.size() != 1)
         return std::nullopt;
     const Json& block = candidates.front();
     const Json& health = healthEntries.front();
-    const double threshold = thresholdSeconds(health);
+    const double threshold = freshnessThresholdSeconds(health);
 
     const Json* blockFresh = member(block, "fresh");
     if (!blockFresh || lenientBool(*blockFresh) != true)
@@ -65,7 +59,7 @@ std::optional<Json> isSourceContextFresh(const Json& citation, const QString& co
         return std::nullopt;
     if (stringValue(health, "read_status") != kReadWithContent || stringValue(block, "read_status") != kReadWithContent)
         return std::nullopt;
-    if (!textEquals(stringValue(health, "content_version"), stringValue(citation, "version")))
+    if (!textsEqual(stringValue(health, "content_version"), stringValue(citation, "version")))
         return std::nullopt;
     if (stringValue(block, "projection_origin") != QLatin1String("AUTOMATIC_ALL_LOCATED_BLOCKS"))
         return std::nullopt;

@@ -2,28 +2,11 @@
 
 #include "core/character_count.h"
 #include "gregorian_day.h"
+#include "requirements/analysis/source_vocabularies.h"
 
 #include <QTimeZone>
 
 namespace fw {
-
-namespace {
-
-// A piece of a date or a clock time: ASCII digits only, never a sign.
-std::optional<int> asciiNumber(const QString& piece)
-{
-    if (piece.isEmpty() || piece.size() > 9)
-        return std::nullopt;
-    int number = 0;
-    for (const QChar character : piece) {
-        if (character < QLatin1Char('0') || character > QLatin1Char('9'))
-            return std::nullopt;
-        number = number * 10 + (character.unicode() - u'0');
-    }
-    return number;
-}
-
-} // namespace
 
 QList<qsizetype> characterCounts(const QStringList& texts)
 {
@@ -39,9 +22,9 @@ std::optional<QDateTime> parseLocalDateString(const QString& text)
     const QStringList pieces = text.split(QLatin1Char('-'), Qt::KeepEmptyParts);
     if (pieces.size() != 3 || characterCounts(pieces) != QList<qsizetype>{4, 2, 2})
         return std::nullopt;
-    const auto year = asciiNumber(pieces[0]);
-    const auto month = asciiNumber(pieces[1]);
-    const auto day = asciiNumber(pieces[2]);
+    const auto year = asciiDecimal(pieces[0]);
+    const auto month = asciiDecimal(pieces[1]);
+    const auto day = asciiDecimal(pieces[2]);
     if (!year || !month || !day)
         return std::nullopt;
     const auto start = gregorianDayStart(*year, *month, *day, QTimeZone::utc());
@@ -60,7 +43,7 @@ std::optional<int> clockSecondsOfDay(const QString& text)
     for (qsizetype index = 0; index < pieces.size(); ++index) {
         if (pieces[index].size() != 2)
             return std::nullopt;
-        const auto value = asciiNumber(pieces[index]);
+        const auto value = asciiDecimal(pieces[index]);
         if (!value)
             return std::nullopt;
         values[index] = *value;

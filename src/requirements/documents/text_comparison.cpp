@@ -2,13 +2,6 @@
 
 namespace fw {
 
-bool textEquals(const QString& left, const QString& right)
-{
-    if (left == right)
-        return true;
-    return left.normalized(QString::NormalizationForm_C) == right.normalized(QString::NormalizationForm_C);
-}
-
 bool textContains(const QString& text, const QString& needle)
 {
     if (needle.isEmpty())

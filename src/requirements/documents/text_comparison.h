@@ -4,11 +4,13 @@
 // typed as one character and one written as "e" plus a combining accent are
 // the same text, as the engine that quoted them treats them.
 
+// Equality under canonical equivalence is textsEqual, the requirement
+// logic's one text equality.
+#include "requirements/analysis/text_comparisons.h"
+
 #include <QString>
 
 namespace fw {
-
-bool textEquals(const QString& left, const QString& right);
 
 // Case-sensitive containment; an empty needle is contained in nothing.
 bool textContains(const QString& text, const QString& needle);

@@ -26,6 +26,25 @@ bool offsetWithinLimit(const QString& text)
            && hours * 3600 + minutes * 60 <= kLargestZoneOffsetSeconds;
 }
 
+// The reference lies in [from, until), the window is not empty, and an
+// action, when there is one, starts (at its earliest) no earlier than from
+// and ends (at its latest) before until. A missing bound does not limit.
+bool windowHolds(const std::optional<QDateTime>& from, const std::optional<QDateTime>& until, const QDateTime& reference,
+                 const std::optional<QDateTime>& actionEarliest, const std::optional<QDateTime>& actionLatest)
+{
+    if (from && reference < *from)
+        return false;
+    if (until && !(reference < *until))
+        return false;
+    if (from && until && !(*from < *until))
+        return false;
+    if (!actionEarliest || !actionLatest)
+        return true;
+    if (from && *actionEarliest < *from)
+        return false;
+    return until ? *actionLatest < *until : true;
+}
+
 } // namespace
 
 std::optional<ValidityValue> normalizeISOTimestamp(const QString& text)
@@ -85,19 +104,10 @@ bool validityWindowState(const Json& record, const QDateTime& referenceInstant)
             fromValue ? shifted(fromValue, kLargestZoneOffsetSeconds) : std::nullopt;
         const std::optional<QDateTime> until =
             untilValue ? shifted(untilValue, -kLargestZoneOffsetSeconds) : std::nullopt;
-        if (from && referenceInstant < *from)
-            return false;
-        if (until && !(referenceInstant < *until))
-            return false;
-        if (from && until && !(*from < *until))
-            return false;
         if (!actionValue)
-            return true;
-        const QDateTime actionLow = *shifted(actionValue, -kLargestZoneOffsetSeconds);
-        const QDateTime actionHigh = *shifted(actionValue, 38 * 3600);
-        if (from && actionLow < *from)
-            return false;
-        return until ? actionHigh < *until : true;
+            return windowHolds(from, until, referenceInstant, std::nullopt, std::nullopt);
+        return windowHolds(from, until, referenceInstant, shifted(actionValue, -kLargestZoneOffsetSeconds),
+                           shifted(actionValue, 38 * 3600));
     }
 
     // Day rules: every bound is a day at 00:00 UTC, compared with the UTC day
@@ -109,17 +119,7 @@ bool validityWindowState(const Json& record, const QDateTime& referenceInstant)
     const auto fromDay = day(fromValue);
     const auto untilDay = day(untilValue);
     const auto actionDay = day(actionValue);
-    if (fromDay && referenceDay < *fromDay)
-        return false;
-    if (untilDay && !(referenceDay < *untilDay))
-        return false;
-    if (fromDay && untilDay && !(*fromDay < *untilDay))
-        return false;
-    if (!actionDay)
-        return true;
-    if (fromDay && *actionDay < *fromDay)
-        return false;
-    return untilDay ? *actionDay < *untilDay : true;
+    return windowHolds(fromDay, untilDay, referenceDay, actionDay, actionDay);
 }
 
 } // namespace fw

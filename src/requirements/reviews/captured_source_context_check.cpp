@@ -1,4 +1,5 @@
 #include "canonical_json.h"
+#include "core/digest_text.h"
 #include "core/json_document.h"
 #include "core/json_equality.h"
 #include "direct_review_error.h"
@@ -13,17 +14,6 @@ namespace {
 bool isBlank(const QString& text)
 {
     return text.trimmed().isEmpty();
-}
-
-bool isLowercaseDigest(const QString& text)
-{
-    if (text.size() != 64)
-        return false;
-    for (const QChar c : text) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
-            return false;
-    }
-    return true;
 }
 
 QSet<QString> blockIdSet(const BlockMap& blocks)
@@ -72,7 +62,7 @@ QStringList checkExpandedSourceContext(DirectReviewContext& context, const QStri
                                 && coversBlocksOnce(combined, context.blocksById),
                             "expanded source scope coverage");
     const QString captureDigest = stringValue(*expanded, "added_capture_file_sha256");
-    directSourceReviewError(isLowercaseDigest(captureDigest), "expanded source capture hash");
+    directSourceReviewError(isSHA256HexText(captureDigest), "expanded source capture hash");
 
     const QStringList originalSources = sourceIdsOfBlocks(*original, context.blocksById);
     for (const QString& id : *added) {

@@ -1,6 +1,7 @@
 #include "direct_review_error.h"
 #include "direct_review_front.h"
 #include "requirements/analysis/evidence_primitives.h"
+#include "requirements/analysis/text_comparisons.h"
 
 namespace fw {
 namespace {
@@ -13,7 +14,7 @@ QStringList textsUnder(const Json& record, std::string_view key)
 bool memberUnchanged(const Json& candidate, const Json& item, const QString& course)
 {
     if (stringValue(item, "course_id") != course
-        || !platformTextEqual(stringValue(item, "name"), stringValue(candidate, "name"))
+        || !textsEqual(stringValue(item, "name"), stringValue(candidate, "name"))
         || stringValue(item, "kind_candidate") != stringValue(candidate, "kind")
         || stringValue(item, "scope") != stringValue(candidate, "scope")
         || textsUnder(item, "targets") != textsUnder(candidate, "targets"))
@@ -34,7 +35,7 @@ bool quotesBlockExactly(const QString& blockText, std::int64_t start, std::int64
         return false;
     const QList<uint> slice = scalars.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(end - start));
     const QString quoted = QString::fromUcs4(reinterpret_cast<const char32_t*>(slice.constData()), slice.size());
-    return platformTextEqual(quoted, quote) && occursExactlyOnce(quote, blockText);
+    return textsEqual(quoted, quote) && occursExactlyOnce(quote, blockText);
 }
 
 } // namespace

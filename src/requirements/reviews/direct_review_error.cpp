@@ -63,11 +63,15 @@ bool allFlagsFalse(const std::vector<std::string_view>& keys, const Json& docume
     return true;
 }
 
-bool platformTextEqual(const QString& a, const QString& b)
+void checkOrHold(JsonList& held, const Json& decision, const char* heldState, const std::function<void()>& check)
 {
-    if (a == b)
-        return true;
-    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    try {
+        check();
+    } catch (const PlatformError& error) {
+        held.push_back(Json{{"decision", decision},
+                            {"state", heldState},
+                            {"reason", error.localizedDescription().toStdString()}});
+    }
 }
 
 } // namespace fw

@@ -12,6 +12,7 @@
 #include "core/platform_error.h"
 
 #include <QString>
+#include <functional>
 
 namespace fw {
 
@@ -45,8 +46,9 @@ bool readsLenientTrue(const Json& document, std::string_view key);
 // Every listed key is present and reads (leniently) as the boolean false.
 bool allFlagsFalse(const std::vector<std::string_view>& keys, const Json& document);
 
-// The platform's text equality: canonically equivalent texts are equal.
-// Pins and identifiers are compared exactly instead.
-bool platformTextEqual(const QString& a, const QString& b);
+// Runs the check of one decision of the report. A decision whose check
+// fails is added to `held` with the state and the failure's reason, and the
+// review goes on with the next decision.
+void checkOrHold(JsonList& held, const Json& decision, const char* heldState, const std::function<void()>& check);
 
 } // namespace fw

@@ -1,7 +1,9 @@
 #include "direct_review_records.h"
 
 #include "canonical_json.h"
+#include "core/list_filter.h"
 #include "direct_review_error.h"
+#include "requirements/analysis/text_comparisons.h"
 #include "requirements/documents/citation_identity.h"
 
 #include <algorithm>
@@ -24,16 +26,6 @@ bool blockIn(const Json& entry, const QStringList& blockIds)
     return blockIds.contains(text(entry, "block"));
 }
 
-JsonList entriesWhere(const JsonList& entries, auto&& keep)
-{
-    JsonList kept;
-    for (const Json& entry : entries) {
-        if (keep(entry))
-            kept.push_back(entry);
-    }
-    return kept;
-}
-
 const QString kSuccessWithContent = QStringLiteral("SUCCESS_WITH_CONTENT");
 
 Json copiedOrNull(const Json& record, std::string_view key)
@@ -53,7 +45,7 @@ bool hasCurrentSourceReview(const JsonList& savedSourceReviews, const Json& sour
         bool same = true;
         for (const char* key : {"source_id", "source_version", "evidence_id", "location_id"})
             same = same && text(review, key) == text(block, key);
-        if (same && platformTextEqual(text(review, "excerpt"), text(block, "text")))
+        if (same && textsEqual(text(review, "excerpt"), text(block, "text")))
             return true;
     }
     return false;
@@ -130,32 +122,17 @@ JsonList candidateInventoryRecords(const JsonList& candidates, const std::map<QS
 
 QStringList textsInSet(const QStringList& texts, const QSet<QString>& set)
 {
-    QStringList kept;
-    for (const QString& t : texts) {
-        if (set.contains(t))
-            kept.append(t);
-    }
-    return kept;
+    return elementsWhere(texts, [&](const QString& t) { return set.contains(t); });
 }
 
 QStringList textsNotInSet(const QStringList& texts, const QSet<QString>& set)
 {
-    QStringList kept;
-    for (const QString& t : texts) {
-        if (!set.contains(t))
-            kept.append(t);
-    }
-    return kept;
+    return elementsWhere(texts, [&](const QString& t) { return !set.contains(t); });
 }
 
 QStringList textsNotInList(const QStringList& texts, const QStringList& list)
 {
-    QStringList kept;
-    for (const QString& t : texts) {
-        if (!list.contains(t))
-            kept.append(t);
-    }
-    return kept;
+    return elementsWhere(texts, [&](const QString& t) { return !list.contains(t); });
 }
 
 bool listsShareText(const QStringList& first, const QStringList& second)
@@ -212,22 +189,22 @@ bool hasRequirementEntryForBlocks(const JsonList& entries, const QStringList& bl
 
 JsonList requirementFieldEntries(const JsonList& entries)
 {
-    return entriesWhere(entries, [](const Json& e) { return fieldIs(e, "requirement"); });
+    return elementsWhere(entries, [](const Json& e) { return fieldIs(e, "requirement"); });
 }
 
 JsonList nameFieldEntries(const JsonList& entries)
 {
-    return entriesWhere(entries, [](const Json& e) { return fieldIs(e, "name"); });
+    return elementsWhere(entries, [](const Json& e) { return fieldIs(e, "name"); });
 }
 
 JsonList sessionEntriesForBlocks(const JsonList& entries, const QStringList& blockIds)
 {
-    return entriesWhere(entries, [&](const Json& e) { return fieldIs(e, "session") && blockIn(e, blockIds); });
+    return elementsWhere(entries, [&](const Json& e) { return fieldIs(e, "session") && blockIn(e, blockIds); });
 }
 
 JsonList periodActionTimeEntriesForBlocks(const JsonList& entries, const QStringList& blockIds)
 {
-    return entriesWhere(entries,
+    return elementsWhere(entries,
                         [&](const Json& e) { return fieldIs(e, "period_action_time") && blockIn(e, blockIds); });
 }
 
@@ -399,14 +376,14 @@ JsonList matchingLocatedSourceReviews(const JsonList& savedSourceReviews, const 
                                       const Json& block, const Json& location)
 {
     const QString wanted = canonicalJSONSHA256(Json{{"v", location}});
-    return entriesWhere(savedSourceReviews, [&](const Json& review) {
+    return elementsWhere(savedSourceReviews, [&](const Json& review) {
         if (text(review, "course_id") != text(courseContext, "course_id"))
             return false;
         for (const char* key : {"source_id", "source_version", "evidence_id", "location_id"}) {
             if (text(review, key) != text(block, key))
                 return false;
         }
-        if (!platformTextEqual(text(review, "excerpt"), text(block, "text")))
+        if (!textsEqual(text(review, "excerpt"), text(block, "text")))
             return false;
         return pinMatches(canonicalJSONSHA256(Json{{"v", copiedOrNull(review, "location")}}), wanted);
     });
@@ -424,7 +401,7 @@ bool hasStructuralLocation(const Json& location)
 
 JsonList candidateNameReferences(const JsonList& unavailableReferences, const QString& candidateKey)
 {
-    return entriesWhere(unavailableReferences,
+    return elementsWhere(unavailableReferences,
                         [&](const Json& r) { return text(r, "candidate") == candidateKey && fieldIs(r, "name"); });
 }
 
@@ -458,14 +435,14 @@ JsonList gradingApplicabilityItems(const JsonList& items, const std::map<QString
 JsonList relationshipsWithProposalDigest(const JsonList& relationships, const Json& verdict)
 {
     const QString wanted = text(verdict, "proposal_sha256");
-    return entriesWhere(relationships, [&](const Json& r) { return pinMatches(wanted, sortedJSONSHA256(r)); });
+    return elementsWhere(relationships, [&](const Json& r) { return pinMatches(wanted, sortedJSONSHA256(r)); });
 }
 
 JsonList relationsForPair(const JsonList& relations, const QStringList& pairIds, const Json& relationship)
 {
     if (pairIds.size() < 2)
         return {};
-    return entriesWhere(relations, [&](const Json& r) {
+    return elementsWhere(relations, [&](const Json& r) {
         return text(r, "left_id") == pairIds[0] && text(r, "right_id") == pairIds[1]
                && text(r, "relation") == text(relationship, "relation");
     });
@@ -489,13 +466,13 @@ bool hasCurrentBlockReview(const JsonList& savedSourceReviews, const Json& block
             if (text(review, key) != text(block, key))
                 return false;
         }
-        return platformTextEqual(text(review, "excerpt"), text(block, "text"));
+        return textsEqual(text(review, "excerpt"), text(block, "text"));
     });
 }
 
 JsonList periodsNotSupersededByRole(const JsonList& periods, const QSet<QString>& roles)
 {
-    return entriesWhere(periods, [&](const Json& p) {
+    return elementsWhere(periods, [&](const Json& p) {
         return !(text(p, "semantic_state") == QLatin1String("SUPERSEDED") && roles.contains(text(p, "role")));
     });
 }
@@ -525,7 +502,7 @@ bool hasSupportedSharedRule(const JsonList& reviewAttributes, const Json& candid
                && text(evidence, "application") == QLatin1String("APPLIES_IN_SOURCE")
                && text(attribute, "course_id") == text(candidate, "course_id")
                && citationIdentity(objectValue(attribute, "source")) == citationIdentity(source)
-               && platformTextEqual(text(attribute, "quote"), text(savedReview, "excerpt"));
+               && textsEqual(text(attribute, "quote"), text(savedReview, "excerpt"));
     });
 }
 
@@ -544,13 +521,13 @@ bool hasOwnedAttributeForSource(const JsonList& attributes, const QString& membe
         const std::optional<QStringList> owners = stringArrayValue(attribute, "owner_member_ids");
         return owners && *owners == QStringList{memberId}
                && citationIdentity(objectValue(attribute, "source")) == citationIdentity(source)
-               && platformTextEqual(text(attribute, "quote"), text(excerptRecord, "excerpt"));
+               && textsEqual(text(attribute, "quote"), text(excerptRecord, "excerpt"));
     });
 }
 
 JsonList reviewsWithListedCitation(const JsonList& savedReviews, const std::vector<QStringList>& citations)
 {
-    return entriesWhere(savedReviews, [&](const Json& review) {
+    return elementsWhere(savedReviews, [&](const Json& review) {
         return std::find(citations.begin(), citations.end(), savedReviewCitation(review)) != citations.end();
     });
 }
@@ -561,7 +538,7 @@ JsonList rowsWithListedField(const JsonList& references, const std::map<QString,
     const auto found = allowedFields.find(dimension);
     if (found == allowedFields.end())
         return {};
-    return entriesWhere(references, [&](const Json& r) { return found->second.contains(text(r, "field")); });
+    return elementsWhere(references, [&](const Json& r) { return found->second.contains(text(r, "field")); });
 }
 
 std::vector<Json> ownedRefsForCandidate(const std::vector<std::size_t>& rowIndices, const JsonList& rows,

@@ -99,15 +99,8 @@ void checkOccurrenceContext(const Json& review, DirectReviewContext& context)
 
 void reviewOccurrenceContexts(DirectReviewContext& context)
 {
-    for (const Json& review : dictionaryArrayValue(context.report, "occurrence_context_reviews")) {
-        try {
-            checkOccurrenceContext(review, context);
-        } catch (const PlatformError& error) {
-            context.held.push_back(Json{{"decision", review},
-                                        {"state", "HELD_KEEP_CONTEXT_CANDIDATE"},
-                                        {"reason", error.localizedDescription().toStdString()}});
-        }
-    }
+    for (const Json& review : dictionaryArrayValue(context.report, "occurrence_context_reviews"))
+        checkOrHold(context.held, review, "HELD_KEEP_CONTEXT_CANDIDATE", [&] { checkOccurrenceContext(review, context); });
 }
 
 } // namespace fw

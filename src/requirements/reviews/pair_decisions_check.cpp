@@ -127,19 +127,15 @@ void reviewPairDecisions(DirectReviewContext& context)
 
     std::set<std::set<QString>> seenPairs;
     for (const Json& decision : decisions) {
-        JsonList actionHolds;
-        try {
+        checkOrHold(context.held, decision, "HELD_KEEP_SEPARATE", [&] {
+            JsonList actionHolds;
             AcceptedPair accepted = checkPair(decision, context, seenPairs, actionHolds);
             context.held.insert(context.held.end(), actionHolds.begin(), actionHolds.end());
             context.acceptedPairs.push_back(std::move(accepted.record));
             for (const auto& [side, body] : accepted.bodyContexts)
                 context.bodyContextByMember.try_emplace(stringValue(body, "member_id"), body);
             context.attributes.insert(context.attributes.end(), accepted.attributes.begin(), accepted.attributes.end());
-        } catch (const PlatformError& error) {
-            context.held.push_back(Json{{"decision", decision},
-                                        {"state", "HELD_KEEP_SEPARATE"},
-                                        {"reason", error.localizedDescription().toStdString()}});
-        }
+        });
     }
 }
 

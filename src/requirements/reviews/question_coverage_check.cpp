@@ -2,6 +2,7 @@
 #include "direct_review_error.h"
 #include "direct_review_front.h"
 #include "requirements/analysis/evidence_primitives.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <QSet>
 
@@ -74,7 +75,7 @@ JsonList reviewedAttributeBindings(const DirectReviewContext& context, const QSt
         for (std::size_t i = 0; sameEvidence && i < heldEvidence.size(); ++i)
             sameEvidence = jsonValuesEqual(ownedEvidence[i], heldEvidence[i]);
         directSourceReviewError(
-            platformTextEqual(stringValue(entry, "name"), stringValue(history, "name"))
+            textsEqual(stringValue(entry, "name"), stringValue(history, "name"))
                 && stringValue(entry, "fact_type") == stringValue(history, "fact_type") && !ownedEvidence.empty()
                 && sameEvidence,
             "attribute ownership");

@@ -124,15 +124,8 @@ void checkRuleMembership(const Json& review, DirectReviewContext& context)
 
 void reviewRuleMemberships(DirectReviewContext& context)
 {
-    for (const Json& review : dictionaryArrayValue(context.report, "rule_membership_reviews")) {
-        try {
-            checkRuleMembership(review, context);
-        } catch (const PlatformError& error) {
-            context.held.push_back(Json{{"decision", review},
-                                        {"state", "HELD_KEEP_RULE_UNKNOWN"},
-                                        {"reason", error.localizedDescription().toStdString()}});
-        }
-    }
+    for (const Json& review : dictionaryArrayValue(context.report, "rule_membership_reviews"))
+        checkOrHold(context.held, review, "HELD_KEEP_RULE_UNKNOWN", [&] { checkRuleMembership(review, context); });
 }
 
 } // namespace fw

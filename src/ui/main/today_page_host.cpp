@@ -3,6 +3,7 @@
 #include "core/bilingual_text.h"
 #include "core/store/whistle_store.h"
 #include "selectors.h"
+#include "core/list_filter.h"
 
 namespace fw {
 namespace {
@@ -56,12 +57,7 @@ TasksDueSection tasksDueSection(int dueTaskCount, int openSessionCount)
 
 QList<TaskItem> completedTodayTasks(const QList<TaskItem>& tasks, const QDateTime& now, const AcademicCalendar& calendar)
 {
-    QList<TaskItem> completed;
-    for (const TaskItem& task : tasks) {
-        if (isCompletedToday(task.data, now, calendar))
-            completed.append(task);
-    }
-    return completed;
+    return elementsWhere(tasks, [&](const TaskItem& task) { return isCompletedToday(task.data, now, calendar); });
 }
 
 QString completedTodayLabel(int count)

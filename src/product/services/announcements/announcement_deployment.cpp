@@ -3,8 +3,6 @@
 #include "core/character_count.h"
 #include "core/regex_search.h"
 #include "core/url_components.h"
-#include "platform/bounded_file.h"
-#include "platform/bundle.h"
 #include "product/services/strict_fields.h"
 #include "product/services/telemetry/product_deployment.h"
 
@@ -49,19 +47,9 @@ Json AnnouncementDeployment::encode() const
 
 AnnouncementDeployment AnnouncementDeployment::loadBundled()
 {
-    const QString path = Bundle::resourcePath(QStringLiteral("AnnouncementsDeployment.json"));
-    if (path.isEmpty())
-        return disabled();
-    const BoundedRead read = readBoundedFile(path, FileKind::ProductDeployment);
-    if (!read)
-        return disabled();
-    const auto object = parseJsonObject(read.bytes());
-    const auto deployment = object ? decode(*object) : std::nullopt;
     // A shipped bundle never reads a plain-HTTP fixture feed: only the test
     // harness may ask for one.
-    if (!deployment || (deployment->localFixture && !testingEnvironment()))
-        return disabled();
-    return *deployment;
+    return loadBundledDeployment(QStringLiteral("AnnouncementsDeployment.json"), disabled());
 }
 
 bool AnnouncementDeployment::isValidSourceURL() const

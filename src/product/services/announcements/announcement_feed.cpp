@@ -259,15 +259,9 @@ std::optional<AnnouncementFeed> AnnouncementFeed::decode(const Json& object)
     strict::Reader reader(object);
     AnnouncementFeed feed;
     feed.schema = reader.requiredInt("schema");
-    const Json* items = reader.requiredMember("items");
-    if (!reader.ok() || !items->is_array())
+    feed.items = reader.requiredRecords<ProductAnnouncement>("items");
+    if (!reader.ok())
         return std::nullopt;
-    for (const Json& element : *items) {
-        const auto item = ProductAnnouncement::decode(element);
-        if (!item)
-            return std::nullopt;
-        feed.items.append(*item);
-    }
     return feed;
 }
 

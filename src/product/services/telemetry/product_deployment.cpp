@@ -55,21 +55,22 @@ Json ProductDeployment::encode() const
     return object;
 }
 
-ProductDeployment ProductDeployment::loadBundled()
+std::optional<Json> bundledDeploymentObject(const QString& fileName)
 {
-    const QString path = Bundle::resourcePath(QStringLiteral("ProductTelemetryDeployment.json"));
+    const QString path = Bundle::resourcePath(fileName);
     if (path.isEmpty())
-        return unconfigured();
+        return std::nullopt;
     const BoundedRead read = readBoundedFile(path, FileKind::ProductDeployment);
     if (!read)
-        return unconfigured();
-    const auto object = parseJsonObject(read.bytes());
-    const auto deployment = object ? decode(*object) : std::nullopt;
+        return std::nullopt;
+    return parseJsonObject(read.bytes());
+}
+
+ProductDeployment ProductDeployment::loadBundled()
+{
     // A shipped bundle never talks to a plain-HTTP fixture: only the test
     // harness may ask for one.
-    if (!deployment || (deployment->localFixture && !testingEnvironment()))
-        return unconfigured();
-    return *deployment;
+    return loadBundledDeployment(QStringLiteral("ProductTelemetryDeployment.json"), unconfigured());
 }
 
 bool ProductDeployment::isConfigured() const

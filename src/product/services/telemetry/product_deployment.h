@@ -47,4 +47,21 @@ struct ProductDeployment {
 // deployment may point at a local fixture.
 bool testingEnvironment();
 
+// The JSON object of a deployment file in the bundle's resources; nothing
+// when there is no bundle, or the file is missing, unreadable or not an object.
+std::optional<Json> bundledDeploymentObject(const QString& fileName);
+
+// A service's deployment as the bundle ships it, decoded by T::decode; the
+// fallback when it is missing or refused, and when it points at a local
+// fixture outside the test harness (a shipped bundle never does).
+template <typename T>
+T loadBundledDeployment(const QString& fileName, T fallback)
+{
+    const std::optional<Json> object = bundledDeploymentObject(fileName);
+    const std::optional<T> deployment = object ? T::decode(*object) : std::nullopt;
+    if (!deployment || (deployment->localFixture && !testingEnvironment()))
+        return fallback;
+    return *deployment;
+}
+
 } // namespace fw

@@ -155,22 +155,10 @@ std::optional<ProductQueueState> ProductQueueState::decode(const Json& object)
     state.firstLaunchRecorded = reader.requiredBool("firstLaunchRecorded");
     state.seenOperations = reader.requiredTextList("seenOperations");
     state.dropped = reader.requiredInt("dropped");
-    const Json* events = reader.requiredMember("events");
-    const Json* feedback = reader.requiredMember("feedback");
-    if (!reader.ok() || !events->is_array() || !feedback->is_array())
+    state.events = reader.requiredRecords<ProductEvent>("events");
+    state.feedback = reader.requiredRecords<ReviewedProductFeedback>("feedback");
+    if (!reader.ok())
         return std::nullopt;
-    for (const Json& element : *events) {
-        const auto event = ProductEvent::decode(element);
-        if (!event)
-            return std::nullopt;
-        state.events.append(*event);
-    }
-    for (const Json& element : *feedback) {
-        const auto item = ReviewedProductFeedback::decode(element);
-        if (!item)
-            return std::nullopt;
-        state.feedback.append(*item);
-    }
     return state;
 }
 

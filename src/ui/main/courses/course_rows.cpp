@@ -8,6 +8,7 @@
 #include "course_document_reading.h"
 #include "ui/main/assessment_wording.h"
 #include "ui/main/task_wording.h"
+#include "core/list_filter.h"
 
 #include <QTextBoundaryFinder>
 
@@ -71,12 +72,9 @@ std::optional<Json> gradeCourseFor(const JsonList& gradeCourses, const Json& cou
 
 QList<AssessmentItem> courseAssessments(const QList<AssessmentItem>& assessments, const Json& course, const Clock& clock)
 {
-    QList<AssessmentItem> kept;
-    for (const AssessmentItem& assessment : assessments) {
-        if (isUpcomingApplicableItem(assessment.data, course, clock))
-            kept.append(assessment);
-    }
-    return kept;
+    return elementsWhere(assessments, [&](const AssessmentItem& assessment) {
+        return isUpcomingApplicableItem(assessment.data, course, clock);
+    });
 }
 
 QString courseDisplayTitle(const Json& course)

@@ -1,7 +1,8 @@
 #include "session_labels.h"
 
-#include "core/bilingual_text.h"
+#include "core/label_table.h"
 #include "core/regex_search.h"
+#include "core/translated_label.h"
 #include "core/ui_language_preference.h"
 
 #include <QStringList>
@@ -12,12 +13,7 @@
 namespace fw {
 namespace {
 
-struct LabelPair {
-    const char16_t* chinese;
-    const char16_t* english;
-};
-
-constexpr std::array<LabelPair, 14> sessionLabelTranslations{{
+constexpr std::array<LabelTranslation, 14> sessionLabelTranslations{{
     {u"已结束", u"Ended"},
     {u"正在上课", u"Class in progress"},
     {u"已取消", u"Canceled"},
@@ -34,14 +30,8 @@ constexpr std::array<LabelPair, 14> sessionLabelTranslations{{
     {u"练习评测平台", u"Practice assessment platform"},
 }};
 
-struct MeetingType {
-    const char16_t* key;
-    const char16_t* chinese;
-    const char16_t* english;
-};
-
 // The timetable's known meeting types, in its order.
-constexpr std::array<MeetingType, 8> meetingTypes{{
+constexpr std::array<LabelEntry, 8> meetingTypes{{
     {u"lecture", u"讲课", u"Lecture"},
     {u"tutorial", u"辅导课", u"Tutorial"},
     {u"lab", u"实验课", u"Lab"},
@@ -69,12 +59,11 @@ std::optional<QStringList> countdownNumbers(const QString& label, const char16_t
 
 QString englishSessionLabel(const QString& label)
 {
-    for (const LabelPair& pair : sessionLabelTranslations) {
-        if (label == QStringView(pair.chinese))
-            return bilingualText(pair.chinese, pair.english);
-    }
     if (UILanguagePreference::shared().current() != UILanguage::English)
         return label;
+    const QString translated = translatedLabel(label, sessionLabelTranslations);
+    if (translated != label)
+        return translated;
     if (const auto numbers = countdownNumbers(label, u"^还有 ([0-9]+) 小时 ([0-9]+) 分钟$"))
         return QStringLiteral("In ") + numbers->at(0) + QStringLiteral(" h ") + numbers->at(1) + QStringLiteral(" min");
     if (const auto numbers = countdownNumbers(label, u"^还有 ([0-9]+) 分钟$"))
@@ -84,20 +73,12 @@ QString englishSessionLabel(const QString& label)
 
 QString meetingTypeLabel(const QString& key)
 {
-    for (const MeetingType& type : meetingTypes) {
-        if (key == QStringView(type.key))
-            return bilingualText(type.chinese, type.english);
-    }
-    return key;
+    return labelFor(meetingTypes, key).value_or(key);
 }
 
 bool isKnownMeetingType(const QString& key)
 {
-    for (const MeetingType& type : meetingTypes) {
-        if (key == QStringView(type.key))
-            return true;
-    }
-    return false;
+    return labelFor(meetingTypes, key).has_value();
 }
 
 } // namespace fw

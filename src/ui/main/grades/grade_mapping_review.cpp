@@ -6,15 +6,6 @@
 #include "ui/main/service_response_text.h"
 
 namespace fw {
-namespace {
-
-QString choiceOf(const GradeCategoryChoices& choices, const QString& id)
-{
-    const auto found = choices.find(id);
-    return found == choices.end() ? QString() : found->second;
-}
-
-} // namespace
 
 JsonList gradeCategoryChoices(const Json& course)
 {

@@ -8,13 +8,15 @@
 #include "core/json_document.h"
 #include "grade_view_values.h"
 
+#include "review_choices.h"
+
 #include <QString>
 #include <map>
 #include <optional>
 
 namespace fw {
 
-using GradeCategoryChoices = std::map<QString, QString>;
+using GradeCategoryChoices = ReviewChoices;
 
 // The course's categories without those whose needs_user_confirmation is
 // the JSON true.

@@ -2,6 +2,7 @@
 
 #include "core/bilingual_text.h"
 #include "core/regex_search.h"
+#include "core/translated_label.h"
 #include "core/ui_language_preference.h"
 #include "ui/main/link_rules.h"
 #include "core/number_text.h"
@@ -18,13 +19,8 @@ bool englishInterface()
     return UILanguagePreference::shared().current() == UILanguage::English;
 }
 
-struct LabelPair {
-    const char16_t* chinese;
-    const char16_t* english;
-};
-
 // Looked up by the whole label, exactly.
-constexpr std::array<LabelPair, 27> kGradeLabels{{
+constexpr std::array<LabelTranslation, 27> kGradeLabels{{
     {u"已评分", u"Graded"},
     {u"已评分 · 0 分", u"Graded · zero points"},
     {u"缺交 · 未擅自计 0", u"Missing · not automatically counted as zero"},
@@ -66,7 +62,12 @@ constexpr std::array<LabelPair, 27> kGradeLabels{{
 }};
 
 // Tried in order; the first whose pattern matches rewrites every match.
-constexpr std::array<LabelPair, 14> kRewriteRules{{
+struct RewriteRule {
+    const char16_t* pattern;
+    const char16_t* replacement;
+};
+
+constexpr std::array<RewriteRule, 14> kRewriteRules{{
     {u"^计分 · 占总评 ([0-9.]+)%$", u"Graded · $1% of the course total"},
     {u"^计分 · (.+) 组占总评 ([0-9.]+)%$", u"Graded · $1 category is $2% of the course total"},
     {u"^计分 · 评分结构待确认$", u"Graded · grading structure unverified"},
@@ -121,12 +122,12 @@ QString englishGradeLabel(const QString& label)
 {
     if (!englishInterface())
         return label;
-    for (const LabelPair& pair : kGradeLabels) {
-        if (label == QStringView(pair.chinese))
-            return QString::fromUtf16(pair.english);
+    for (const LabelTranslation& pair : kGradeLabels) {
+        if (label == pair.chinese)
+            return pair.english.toString();
     }
-    for (const LabelPair& rule : kRewriteRules) {
-        const QString pattern = QString::fromUtf16(rule.chinese);
+    for (const RewriteRule& rule : kRewriteRules) {
+        const QString pattern = QString::fromUtf16(rule.pattern);
         const RegexSearch search = regexSearch(pattern, label);
         if (!search.complete() || search.matches.empty())
             continue;
@@ -135,7 +136,7 @@ QString englishGradeLabel(const QString& label)
         for (const RegexMatch& match : search.matches) {
             const RegexRange whole = match.group(0);
             result += label.mid(position, whole.start - position);
-            result += filledTemplate(label, match, QStringView(rule.english));
+            result += filledTemplate(label, match, QStringView(rule.replacement));
             position = whole.end();
         }
         return result + label.mid(position);

@@ -3,15 +3,6 @@
 #include "core/bilingual_text.h"
 
 namespace fw {
-namespace {
-
-QString choiceOf(const ManualReviewChoices& choices, const QString& key)
-{
-    const auto found = choices.find(key);
-    return found == choices.end() ? QString() : found->second;
-}
-
-} // namespace
 
 JsonList manualReviewCategories(const JsonList& gradeCourses, const Json& source)
 {

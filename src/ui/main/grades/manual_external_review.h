@@ -8,6 +8,7 @@
 
 #include "core/json_document.h"
 #include "grade_view_values.h"
+#include "review_choices.h"
 
 #include <QString>
 #include <map>
@@ -15,7 +16,7 @@
 namespace fw {
 
 // Chosen component id per candidate position ("0", "1", ...).
-using ManualReviewChoices = std::map<QString, QString>;
+using ManualReviewChoices = ReviewChoices;
 
 // The grading components offered for the record: those of the first course
 // grade document whose course_identity.course_id equals the record's

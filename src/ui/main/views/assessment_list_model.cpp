@@ -1,5 +1,7 @@
 #include "assessment_list_model.h"
 
+#include "display_rows.h"
+
 #include "core/display_text.h"
 
 #include "platform/clock.h"
@@ -74,7 +76,7 @@ AssessmentListModel::AssessmentListModel(const Clock& clock, QObject* parent) : 
 
 int AssessmentListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(std::min<qsizetype>(m_items.size(), kDisplayRowLimit));
+    return displayRowCount(parent, m_items.size());
 }
 
 QVariantMap AssessmentListModel::rowValues(int row) const
@@ -94,20 +96,7 @@ void AssessmentListModel::buildRows()
 
 QVariant AssessmentListModel::data(const QModelIndex& index, int role) const
 {
-    // The row's texts come from documents: the view gets them cut for display.
-    return displayValue(rowData(index, role));
-}
-
-QVariant AssessmentListModel::rowData(const QModelIndex& index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    if (role == Qt::DisplayRole)
-        role = Qt::UserRole + 3; // the title
-    const int key = role - Qt::UserRole - 1;
-    if (key < 0 || key >= static_cast<int>(roleKeys.size()))
-        return {};
-    return rowValues(index.row()).value(QString::fromLatin1(roleKeys.at(static_cast<std::size_t>(key))));
+    return displayRowValue(*this, m_rows, index, role, Qt::UserRole + 3 /* the title */);
 }
 
 QHash<int, QByteArray> AssessmentListModel::roleNames() const

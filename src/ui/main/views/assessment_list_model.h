@@ -47,7 +47,6 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    QVariant rowData(const QModelIndex& index, int role) const;
     void buildRows();
 
     const Clock& m_clock;

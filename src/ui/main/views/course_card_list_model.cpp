@@ -1,5 +1,7 @@
 #include "course_card_list_model.h"
 
+#include "display_rows.h"
+
 #include "core/display_text.h"
 
 #include "ui/main/grades/grade_texts.h"
@@ -49,29 +51,20 @@ CourseCardListModel::~CourseCardListModel() = default;
 
 int CourseCardListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(std::min<qsizetype>(m_rows.size(), kDisplayRowLimit));
+    return displayRowCount(parent, m_rows.size());
 }
 
 QVariant CourseCardListModel::data(const QModelIndex& index, int role) const
 {
-    // The row's texts come from documents: the view gets them cut for display.
-    return displayValue(rowData(index, role));
-}
-
-QVariant CourseCardListModel::rowData(const QModelIndex& index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    if (role == ContentRole)
-        return QVariant::fromValue<QObject*>(index.row() < m_content.size() ? m_content.at(index.row()) : nullptr);
-    if (role == CoverageRole)
-        return QVariant::fromValue<QObject*>(index.row() < m_coverage.size() ? m_coverage.at(index.row()) : nullptr);
-    if (role == Qt::DisplayRole)
-        role = CourseCodeRole;
-    const QByteArray name = roleNames().value(role);
-    if (name.isEmpty())
-        return {};
-    return m_rows.at(index.row()).value(QString::fromLatin1(name));
+    // The expanded card's models, not display rows.
+    if ((role == ContentRole || role == CoverageRole)
+        && checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        const int row = index.row();
+        if (role == ContentRole)
+            return QVariant::fromValue<QObject*>(row < m_content.size() ? m_content.at(row) : nullptr);
+        return QVariant::fromValue<QObject*>(row < m_coverage.size() ? m_coverage.at(row) : nullptr);
+    }
+    return displayRowValue(*this, m_rows, index, role, CourseCodeRole);
 }
 
 QHash<int, QByteArray> CourseCardListModel::roleNames() const

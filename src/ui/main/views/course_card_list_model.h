@@ -71,7 +71,6 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    QVariant rowData(const QModelIndex& index, int role) const;
     WhistleStore& m_store;
     QList<CourseItem> m_courses;
     QList<QVariantMap> m_rows;

@@ -1,5 +1,7 @@
 #include "day_task_list_model.h"
 
+#include "display_rows.h"
+
 #include "core/display_text.h"
 #include "view_values.h"
 
@@ -14,23 +16,12 @@ DayTaskListModel::DayTaskListModel(WhistleStore& store, QObject* parent) : QAbst
 
 int DayTaskListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(std::min<qsizetype>(m_tasks.size(), kDisplayRowLimit));
+    return displayRowCount(parent, m_tasks.size());
 }
 
 QVariant DayTaskListModel::data(const QModelIndex& index, int role) const
 {
-    // The row's texts come from documents: the view gets them cut for display.
-    return displayValue(rowData(index, role));
-}
-
-QVariant DayTaskListModel::rowData(const QModelIndex& index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    if (role == Qt::DisplayRole)
-        role = TitleRole;
-    const QByteArray name = roleNames().value(role);
-    return name.isEmpty() ? QVariant() : m_rows.at(index.row()).value(QString::fromLatin1(name));
+    return displayRowValue(*this, m_rows, index, role, TitleRole);
 }
 
 QHash<int, QByteArray> DayTaskListModel::roleNames() const

@@ -53,7 +53,6 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    QVariant rowData(const QModelIndex& index, int role) const;
     void buildRows();
 
     WhistleStore& m_store;

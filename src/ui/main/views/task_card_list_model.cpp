@@ -1,5 +1,7 @@
 #include "task_card_list_model.h"
 
+#include "display_rows.h"
+
 #include "core/display_text.h"
 
 #include "core/store/whistle_store.h"
@@ -64,7 +66,7 @@ void TaskCardListModel::reportTodayOpen(const QString& identity)
 
 int TaskCardListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(std::min<qsizetype>(m_tasks.size(), kDisplayRowLimit));
+    return displayRowCount(parent, m_tasks.size());
 }
 
 const TaskItem* TaskCardListModel::taskAt(int row) const
@@ -121,20 +123,7 @@ void TaskCardListModel::buildRows()
 
 QVariant TaskCardListModel::data(const QModelIndex& index, int role) const
 {
-    // The row's texts come from documents: the view gets them cut for display.
-    return displayValue(rowData(index, role));
-}
-
-QVariant TaskCardListModel::rowData(const QModelIndex& index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    if (role == Qt::DisplayRole)
-        role = TitleRole;
-    const QByteArray name = roleNames().value(role);
-    if (name.isEmpty())
-        return {};
-    return m_rows.at(index.row()).value(QString::fromLatin1(name));
+    return displayRowValue(*this, m_rows, index, role, TitleRole);
 }
 
 QHash<int, QByteArray> TaskCardListModel::roleNames() const

@@ -91,7 +91,6 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    QVariant rowData(const QModelIndex& index, int role) const;
     const TaskItem* taskAt(int row) const;
     QVariantMap rowValues(const TaskItem& task) const;
     void buildRows();
