@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QAccessibleActionInterface>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <array>
 
@@ -329,6 +331,119 @@ TEST_P(TimetableImport, TheReviewSheetIsWalkedWithTheKeyboard)
     walkSheetFrom(find(QStringLiteral("scheduleImportButton")), QStringLiteral("draftCard"));
     EXPECT_FALSE(QFile::exists(project.filePath(QStringLiteral("data/personal_schedule.json"))));
 }
+
+// The module may answer with any number of meetings. The sheet builds only
+// the cards in sight, however many there are, and scrolls to the last; each
+// card can still be edited by mouse, keyboard and screen reader, and the
+// confirmation saves every meeting whole, a room of 5,000 characters too.
+class HugeTimetableReview : public TimetableImport {
+protected:
+    static constexpr int kMeetings = 20000;
+    static QString meetingID(int index) { return QStringLiteral("M%1").arg(index, 5, 10, QLatin1Char('0')); }
+
+    // The card of one meeting, when the list has built it.
+    QQuickItem* card(const QString& id) const
+    {
+        for (QQuickItem* candidate : findAll(QStringLiteral("draftCard"))) {
+            if (candidate->property("draftId").toString() == id)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    // Drags the list's scroll bar handle to the bottom, as a student does.
+    void dragToTheEnd(QQuickItem* list)
+    {
+        QQuickItem* bar = nullptr;
+        for (QQuickItem* child : list->childItems()) {
+            if (child->inherits("QQuickScrollBar"))
+                bar = child;
+        }
+        ASSERT_NE(bar, nullptr);
+        auto* handle = bar->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(handle, nullptr);
+        const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        const QPoint to = bar->mapToScene(QPointF(bar->width() / 2, bar->height() + 40)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, from + (to - from) * step / 10);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+        settle();
+    }
+};
+
+TEST_P(HugeTimetableReview, EveryCardOfAHugeDraftStaysEditableAndIsSavedWhole)
+{
+    const QString longRoom = QString(5000, QLatin1Char('R'));
+    Json meetings = Json::array();
+    for (int i = 0; i < kMeetings; ++i) {
+        meetings.push_back({{"id", meetingID(i).toStdString()},
+                            {"source", "image"},
+                            {"course_code", "HIST " + std::to_string(100 + i % 400)},
+                            {"course_name", "History " + std::to_string(i)},
+                            {"meeting_type", "lecture"},
+                            {"day_of_week", 1 + i % 5},
+                            {"start_time", "09:00"},
+                            {"end_time", "10:00"},
+                            {"location", i == 0 ? longRoom.toStdString() : "Room " + std::to_string(i)}});
+    }
+    const QString pdf = timetablePdf();
+    fileChooser = [&](const FileChooserRequest&, const FileChooserAnswer& answer) { answer(pdf); };
+    openSyncedWindow(GetParam());
+    useStoreScenario({{"personal_context", {{"parse", {{"reply", {{"meetings", meetings}}}}}}}});
+    openSchedulePage();
+
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("draftCard")); }, QStringLiteral("the review sheet's cards"));
+    ASSERT_EQ(store->timetableImport().scheduleDraft().size(), kMeetings);
+    EXPECT_LE(findAll(QStringLiteral("draftCard")).size(), 40) << "a card was built for every meeting";
+    // The field being edited holds the whole room, not a cut one.
+    EXPECT_EQ(findIn(card(meetingID(0)), QStringLiteral("draftLocation"))->property("text").toString(), longRoom);
+
+    // The last card, reached with the scroll bar, edited by mouse and keys.
+    QQuickItem* list = find(QStringLiteral("draftList"));
+    const QString lastID = meetingID(kMeetings - 1);
+    dragToTheEnd(list);
+    waitUntil([&] { return card(lastID) != nullptr && card(lastID)->isVisible(); }, QStringLiteral("the last card"));
+    EXPECT_LE(findAll(QStringLiteral("draftCard")).size(), 40);
+    retype(findIn(card(lastID), QStringLiteral("draftLocation")), QStringLiteral("SS 2105"));
+    QQuickItem* weekday = findIn(card(lastID), QStringLiteral("draftWeekdayPickerBox"));
+    weekday->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Down);
+    waitUntil([&] { return intValue(store->timetableImport().draftRecord(lastID), "day_of_week").value_or(0) == 6; },
+              QStringLiteral("the weekday picked with the keyboard"));
+
+    // Tab leaves the end date of one card for the next card's first control.
+    const QString previousID = meetingID(kMeetings - 2);
+    findIn(card(previousID), QStringLiteral("draftEndDate"))->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem* focused = nullptr;
+    for (int press = 0; press < 6; ++press) {
+        pressKey(Qt::Key_Tab);
+        focused = window->activeFocusItem();
+        if (focused && card(lastID) && card(lastID)->isAncestorOf(focused))
+            break;
+    }
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(card(lastID)->isAncestorOf(focused)) << "Tab went to " << focused->objectName().toStdString();
+
+    // A screen reader deletes the card before the last.
+    accessibleAction(findIn(card(previousID), QStringLiteral("draftDeleteButton")), QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return store->timetableImport().scheduleDraft().size() == kMeetings - 1; }, QStringLiteral("the card deleted"));
+    EXPECT_EQ(findIn(card(lastID), QStringLiteral("draftLocation"))->property("text").toString(), QStringLiteral("SS 2105"));
+
+    click("reviewConfirmButton");
+    waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+    settle();
+    const JsonList saved = dictionaryArrayValue(project.readJson("data/personal_schedule.json"), "meetings");
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(kMeetings - 1));
+    EXPECT_EQ(stringValue(saved.front(), "location"), longRoom);
+    EXPECT_EQ(stringValue(saved.back(), "id"), lastID);
+    EXPECT_EQ(stringValue(saved.back(), "location"), QStringLiteral("SS 2105"));
+    EXPECT_EQ(intValue(saved.back(), "day_of_week").value_or(0), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(English, HugeTimetableReview, ::testing::Values(UILanguage::English),
+                         [](const auto&) { return "English"; });
 
 class TimetableImportDialog : public TimetableImport {};
 
