@@ -4,10 +4,14 @@
 // after which the page shows it; a cancelled review saves nothing.
 #include "support/document_fixtures.h"
 #include "support/driven_window.h"
+#include "support/fake_file_chooser_portal.h"
+#include "support/private_session_bus.h"
 
 #include "app/shell/shell_model.h"
 #include "core/store/timetable_import.h"
 #include "core/store/timetable_import_flow.h"
+#include "platform/desktop_file_portal.h"
+#include "platform/native_path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +22,8 @@
 #include <QTest>
 
 #include <array>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -445,53 +451,140 @@ TEST_P(HugeTimetableReview, EveryCardOfAHugeDraftStaysEditableAndIsSavedWhole)
 INSTANTIATE_TEST_SUITE_P(English, HugeTimetableReview, ::testing::Values(UILanguage::English),
                          [](const auto&) { return "English"; });
 
-class TimetableImportDialog : public TimetableImport {};
+// Choosing the timetable with no chooser given to the store: the desktop's
+// own dialog through the portal where there is one, else the window's own
+// sheet. Both keep a file name that is not UTF-8, so that file is read.
+class TimetableImportDialog : public TimetableImport {
+protected:
+    void TearDown() override
+    {
+        setFilePortalBus(std::nullopt);
+        TimetableImport::TearDown();
+    }
 
-// The window's own file dialog offers pictures and PDFs; a recognised
-// picture goes to review, and cancelling the review leaves nothing saved.
-TEST_P(TimetableImportDialog, RecognisedPictureCancelledSavesNothing)
+    // The timetable PDF under a name that is the bytes FF FE and ".pdf".
+    QByteArray oddlyNamedPdf()
+    {
+        const QByteArray odd = nativePath(project.path()) + "/\xff\xfe.pdf";
+        EXPECT_EQ(std::rename(nativePath(timetablePdf()).constData(), odd.constData()), 0);
+        return odd;
+    }
+
+    void expectTheTimetableUnderReview()
+    {
+        waitUntil([&] { return isShown(QStringLiteral("draftCard")); }, QStringLiteral("the file read and under review"));
+        EXPECT_EQ(field(QStringLiteral("draftCourseCode"))->property("text").toString(), QStringLiteral("MATH 221"));
+        click("reviewCancelButton");
+        waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+    }
+};
+
+// The portal is asked for one picture or PDF with an "Open" button; the file
+// it answers with is read even though its name is not UTF-8, and a cancel
+// starts nothing.
+TEST_P(TimetableImportDialog, TheDesktopsOwnDialogChoosesThroughThePortal)
+{
+    const PrivateSessionBus bus;
+    ASSERT_TRUE(bus.failure().isEmpty()) << bus.failure().toStdString();
+    FakeFileChooserPortal portal;
+    ASSERT_TRUE(portal.publish(bus.connect(QStringLiteral("fake-portal"))));
+    setFilePortalBus(bus.connect(QStringLiteral("program")));
+    const QByteArray odd = oddlyNamedPdf();
+    openSyncedWindow(GetParam());
+    openSchedulePage();
+
+    click("scheduleImportButton");
+    waitUntil([&] { return portal.calls().size() == 1; }, QStringLiteral("the portal's OpenFile call"));
+    const PortalCallSeen call = portal.calls().first();
+    EXPECT_EQ(call.method, QStringLiteral("OpenFile"));
+    EXPECT_EQ(call.title, scheduleChooserMessage());
+    EXPECT_EQ(call.acceptLabel, QStringLiteral("Open"));
+    EXPECT_FALSE(call.multiple);
+    EXPECT_FALSE(call.directory);
+    EXPECT_FALSE(call.modal);
+    EXPECT_EQ(call.filterPatterns.size(), 8);
+    EXPECT_TRUE(call.filterPatterns.contains(QStringLiteral("PNG JPG JPEG PDF 0 *.pdf")));
+    EXPECT_FALSE(isShown(QStringLiteral("openFileSheet")));
+
+    portal.answerChosenBytes(odd);
+    expectTheTimetableUnderReview();
+
+    click("scheduleImportButton");
+    waitUntil([&] { return portal.calls().size() == 2; }, QStringLiteral("the second OpenFile call"));
+    portal.answerCancelled();
+    waitUntil([&] { return find(QStringLiteral("scheduleImportButton"))->isEnabled(); }, QStringLiteral("the cancel"));
+    settle();
+    EXPECT_FALSE(store->timetableImport().importingSchedule());
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleReviewContent")));
+}
+
+// Without the portal the window's own sheet lists the folder's pictures and
+// PDFs (a name that is not UTF-8 among them) and opens what the student
+// picks by mouse, types with the keyboard or presses with a screen reader;
+// Escape and Cancel start nothing.
+TEST_P(TimetableImportDialog, TheWindowsOwnSheetListsAndOpensEveryFile)
 {
     const QString png = project.filePath(QStringLiteral("timetable.png"));
     ASSERT_TRUE(timetablePicture(QSize(1500, 1000),
                                  {{"Monday", {60, 80}, 30}, {"Tuesday", {340, 80}, 30}, {"Wednesday", {620, 80}, 30}},
                                  {{QRect(60, 200, 300, 220), QColor(250, 170, 170), {"MATH 221", "LEC0101", "10:00-11:00"}}})
                     .save(png));
+    oddlyNamedPdf();
+    project.writeFile(QStringLiteral("notes.txt"), "not a timetable");
     openSyncedWindow(GetParam());
     openSchedulePage();
-    click("scheduleImportButton");
-    QObject* dialog = window->findChild<QObject*>(QStringLiteral("fileDialog"));
-    ASSERT_NE(dialog, nullptr);
-    waitUntil([&] { return dialog->property("visible").toBool(); }, QStringLiteral("the file dialog"));
-    EXPECT_EQ(dialog->property("title").toString(), scheduleChooserMessage());
-    EXPECT_EQ(dialog->property("nameFilters").toStringList(),
-              QStringList{QStringLiteral("PNG JPG JPEG PDF (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG *.pdf *.PDF)")});
 
-    // Cancelling the dialog starts nothing.
-    QMetaObject::invokeMethod(dialog, "reject");
+    // The keyboard walks every control of the sheet; Escape starts nothing.
+    walkSheetFrom(find(QStringLiteral("scheduleImportButton")), QStringLiteral("openFileSheet"));
     settle();
     EXPECT_FALSE(store->timetableImport().importingSchedule());
     EXPECT_TRUE(find(QStringLiteral("scheduleImportButton"))->isEnabled());
 
+    // The keyboard: the folder typed into the name field and Return.
     click("scheduleImportButton");
-    waitUntil([&] { return dialog->property("visible").toBool(); }, QStringLiteral("the file dialog again"));
-    // Offscreen the dialog is Qt's own QML one, whose file list a test
-    // cannot pick from reliably: the chosen file is given as the dialog's
-    // selection and the dialog reports it accepted, as picking does.
-    dialog->setProperty("selectedFile", QUrl::fromLocalFile(png));
-    QMetaObject::invokeMethod(dialog, "accepted");
-    QMetaObject::invokeMethod(dialog, "close");
-    EXPECT_EQ(visibleText(QStringLiteral("scheduleImportButton")), QStringLiteral("Parsing locally…"));
-    EXPECT_FALSE(find(QStringLiteral("scheduleImportButton"))->isEnabled());
-    waitUntil([&] { return !store->timetableImport().importingSchedule(); }, QStringLiteral("the picture to be read"));
-    waitUntil([&] { return isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the review sheet"));
-    EXPECT_FALSE(findAll(QStringLiteral("draftCard")).isEmpty());
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet again"));
+    EXPECT_EQ(visibleText(QStringLiteral("openFileTitle")), scheduleChooserMessage());
+    typeText(project.path());
+    pressKey(Qt::Key_Return);
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); }, QStringLiteral("the folder entered"));
+    const QString oddShown = QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd.pdf");
+    EXPECT_TRUE(isShown(QStringLiteral("openFileEntry-") + oddShown));
+    EXPECT_TRUE(isShown(QStringLiteral("openFileEntry-timetable.png")));
+    EXPECT_TRUE(isShown(QStringLiteral("openFileEntry-data")));
+    EXPECT_FALSE(isShown(QStringLiteral("openFileEntry-notes.txt")));
 
+    // The mouse: the oddly named file, then Open.
+    click(QStringLiteral("openFileEntry-") + oddShown);
+    EXPECT_EQ(find(QStringLiteral("openFileName"))->property("text").toString(), oddShown);
+    click("openFileOpen");
+    expectTheTimetableUnderReview();
+
+    // A screen reader: into a folder, up again, and Cancel.
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet a third time"));
+    EXPECT_EQ(visibleText(QStringLiteral("openFileFolder")), project.path());
+    accessibleAction(find(QStringLiteral("openFileEntry-data")), QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.filePath(QStringLiteral("data")); },
+              QStringLiteral("the folder entered by a screen reader"));
+    accessibleAction(find(QStringLiteral("openFileUp")), QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); }, QStringLiteral("back up"));
+    accessibleAction(find(QStringLiteral("openFileCancel")), QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet cancelled"));
+    settle();
+    EXPECT_FALSE(store->timetableImport().importingSchedule());
+
+    // A path typed whole opens the picture.
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet a fourth time"));
+    typeText(png);
+    pressKey(Qt::Key_Return);
+    waitUntil([&] { return !store->timetableImport().importingSchedule() && isShown(QStringLiteral("scheduleReviewContent")); },
+              QStringLiteral("the picture to be read"));
+    EXPECT_FALSE(findAll(QStringLiteral("draftCard")).isEmpty());
     click("reviewCancelButton");
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
     settle();
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));
-    EXPECT_TRUE(isShown(QStringLiteral("scheduleEmptyState")));
-    EXPECT_FALSE(isShown(QStringLiteral("scheduleMessage")));
 }
 
 INSTANTIATE_TEST_SUITE_P(English, TimetableImportDialog, ::testing::Values(UILanguage::English),
