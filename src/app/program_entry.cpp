@@ -7,7 +7,7 @@
 #include "shell/app_delegate.h"
 
 #include "core/project_home.h"
-#include "platform/desktop_save_portal.h"
+#include "platform/desktop_file_portal.h"
 #include "platform/secure_file.h"
 
 #include <QDBusConnection>
@@ -40,8 +40,9 @@ int runProgram(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("local.fernwhistle.beta"));
     guardSettingsFile();
     makeSettingsFilePrivate();
-    // The exports' save panels ask the desktop's own dialog first.
-    setSavePortalBus(QDBusConnection::sessionBus());
+    // The file choosers and the exports' save panels ask the desktop's own
+    // dialog first.
+    setFilePortalBus(QDBusConnection::sessionBus());
 
     AppDelegate delegate(arguments);
     if (!delegate.finishLaunching())

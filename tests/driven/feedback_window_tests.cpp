@@ -18,7 +18,7 @@
 #include "product/feedback_document.h"
 #include "product/feedback_receiver.h"
 #include "product/feedback_redaction.h"
-#include "platform/desktop_save_portal.h"
+#include "platform/desktop_file_portal.h"
 #include "product/services/telemetry/product_telemetry_client.h"
 
 #include <QAccessibleActionInterface>
@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         FernwhistleFeedback::shared().model()->chooseSaveFile = {};
-        setSavePortalBus(std::nullopt);
+        setFilePortalBus(std::nullopt);
         FeedbackReceiver::setCurrent(nullptr);
         DrivenWindowTest::TearDown();
         client.reset();
@@ -344,13 +344,14 @@ TEST_P(FeedbackSaveSheet, TheDesktopsOwnDialogIsAskedThroughThePortal)
     FakeFileChooserPortal portal;
     QDBusConnection portalSide = bus.connect(QStringLiteral("fake-portal"));
     ASSERT_TRUE(portal.publish(portalSide));
-    setSavePortalBus(bus.connect(QStringLiteral("program")));
+    setFilePortalBus(bus.connect(QStringLiteral("program")));
 
     openSyncedWindow(GetParam());
     QQuickWindow* feedback = openFeedback();
     click(find("feedbackExportButton", feedback));
     waitUntil([&] { return portal.calls().size() == 1; }, "the portal's SaveFile call");
-    const PortalSaveCallSeen call = portal.calls().first();
+    const PortalCallSeen call = portal.calls().first();
+    EXPECT_EQ(call.method, QStringLiteral("SaveFile"));
     EXPECT_EQ(call.title, text("导出反馈包", "Export feedback bundle"));
     EXPECT_EQ(call.acceptLabel, text("保存", "Save"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Fernwhistle-Feedback-\\d+\\.zip$")).match(call.currentName).hasMatch())

@@ -64,6 +64,36 @@ protected:
             pressKey(Qt::Key_Up);
         waitUntil([&] { return find(name)->property("currentIndex").toInt() == option; }, "the picked option");
     }
+
+    // Imports the CSV through the "Import personal grades CSV" button of the
+    // MATH 221 connection in Settings.
+    void importScores(const QString& csv)
+    {
+        fileChooser = [csv](const FileChooserRequest&, FileChooserAnswer answer) { answer(csv); };
+        useStoreScenario();
+        openSyncedWindow(GetParam());
+        useSmallestWindow();
+        click("sidebarRow-settings");
+        waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
+        click(findIn(find("sourcesGroup"), "disclosureToggle"));
+        QQuickItem* row = nullptr;
+        waitUntil([&] {
+            for (QQuickItem* candidate : findShownWithPrefix("externalConnection-")) {
+                if (visibleText(candidate).contains(kCourse))
+                    row = candidate;
+            }
+            return row != nullptr;
+        }, "the MATH 221 connection");
+        QQuickItem* import = nullptr;
+        for (QQuickItem* button : findShownWithPrefix("externalButton-")) {
+            if (row->isAncestorOf(button) && visibleText(button) == text("导入个人成绩 CSV", "Import personal grades CSV"))
+                import = button;
+        }
+        if (!import)
+            throw DrivenFailure("no import button on the MATH 221 connection");
+        click(import);
+        waitUntil([&] { return isShown("manualExternalReview"); }, "the imported candidates' review");
+    }
 };
 
 TEST_P(GradeViews, CourseGradesOpenFromTheCardAndExplainThemselves)
@@ -193,32 +223,7 @@ TEST_P(GradeViews, ScoreCsvImportedReviewedAndConfirmed)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("title,score,points_possible\nQuiz A 测验,8,10\nQuiz B,9.5,10\n");
     }
-    fileChooser = [csv](const FileChooserRequest&, FileChooserAnswer answer) { answer(csv); };
-    useStoreScenario();
-    openSyncedWindow(GetParam());
-    useSmallestWindow();
-    click("sidebarRow-settings");
-    waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
-    click(findIn(find("sourcesGroup"), "disclosureToggle"));
-
-    // The WeBWorK connection of MATH 221.
-    QQuickItem* row = nullptr;
-    waitUntil([&] {
-        for (QQuickItem* candidate : findShownWithPrefix("externalConnection-")) {
-            if (visibleText(candidate).contains(kCourse))
-                row = candidate;
-        }
-        return row != nullptr;
-    }, "the MATH 221 connection");
-    QQuickItem* import = nullptr;
-    for (QQuickItem* button : findShownWithPrefix("externalButton-")) {
-        if (row->isAncestorOf(button) && visibleText(button) == text("导入个人成绩 CSV", "Import personal grades CSV"))
-            import = button;
-    }
-    ASSERT_NE(import, nullptr);
-    click(import);
-
-    waitUntil([&] { return isShown("manualExternalReview"); }, "the imported candidates' review");
+    importScores(csv);
     EXPECT_TRUE(visibleText("externalMessage").contains(QStringLiteral("已保存 2 条导入候选"))) << visibleText("externalMessage").toStdString();
     EXPECT_FALSE(find("manualReviewSave")->isEnabled());
     pick("manualReviewPicker-0", 1);
@@ -245,6 +250,57 @@ TEST_P(GradeViews, ScoreCsvImportedReviewedAndConfirmed)
     waitUntil([&] { return visibleText("externalGradeGroup").contains(QStringLiteral("Quiz A 测验")); }, "the imported score");
     EXPECT_TRUE(visibleText("externalGradeGroup")
                     .contains(text("来源：本人手动导入 · 非平台自动核验", "Source: your manual import · not automatically verified by the platform")));
+}
+
+// An export of 250 scores: each has its picker, reached in turn with Tab
+// while the list builds only the pickers in sight; the 250th is picked and
+// the import saves every choice.
+TEST_P(GradeViews, EveryScoreOfALongExportIsPickedAndSaved)
+{
+    constexpr int kScores = 250;
+    const QString csv = project.filePath(QStringLiteral("my-scores.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("title,score,points_possible\n");
+        for (int i = 1; i <= kScores; ++i)
+            file.write(QStringLiteral("Quiz %1,8,10\n").arg(i).toUtf8());
+    }
+    importScores(csv);
+    EXPECT_TRUE(visibleText("externalMessage").contains(QStringLiteral("已保存 250 条导入候选"))) << visibleText("externalMessage").toStdString();
+    const auto built = [&] {
+        int pickers = 0;
+        for (int i = 0; i < kScores; ++i)
+            pickers += findAll(QStringLiteral("manualReviewPicker-%1").arg(i)).size();
+        return pickers;
+    };
+    EXPECT_LE(built(), 60) << "a picker was built for every score";
+
+    // Each picker by the keyboard: Down picks the first category, Tab goes on.
+    find("manualReviewPicker-0Box")->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < kScores; ++i) {
+        const QString name = QStringLiteral("manualReviewPicker-%1Box").arg(i);
+        ASSERT_EQ((window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString()).toStdString(),
+                  name.toStdString());
+        pressKey(Qt::Key_Down);
+        if (i == kScores - 1)
+            pressKey(Qt::Key_Down); // the 250th takes the second category
+        if (i < kScores - 1)
+            pressKey(Qt::Key_Tab);
+    }
+    EXPECT_LE(built(), 60);
+    EXPECT_TRUE(find("manualReviewPicker-249")->isVisible());
+    EXPECT_EQ(visibleText("manualReviewPicker-249").contains(QStringLiteral("Quiz 250")), true) << visibleText("manualReviewPicker-249").toStdString();
+    waitUntil([&] { return find("manualReviewSave")->isEnabled(); }, "the save button to enable");
+
+    click("manualReviewSave");
+    waitUntil([&] { return !isShown("manualExternalReview"); }, "the review to leave once confirmed");
+    const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
+    ASSERT_EQ(requests.size(), 2u);
+    const Json categories = objectValue(requests[1], "categories");
+    EXPECT_EQ(categories.size(), static_cast<std::size_t>(kScores));
+    EXPECT_NE(stringValue(categories, "249"), stringValue(categories, "0"));
+    EXPECT_FALSE(stringValue(categories, "249").isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, GradeViews, ::testing::Values(UILanguage::Chinese, UILanguage::English),

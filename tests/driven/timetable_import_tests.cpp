@@ -4,18 +4,26 @@
 // after which the page shows it; a cancelled review saves nothing.
 #include "support/document_fixtures.h"
 #include "support/driven_window.h"
+#include "support/fake_file_chooser_portal.h"
+#include "support/private_session_bus.h"
 
 #include "app/shell/shell_model.h"
 #include "core/store/timetable_import.h"
 #include "core/store/timetable_import_flow.h"
+#include "platform/desktop_file_portal.h"
+#include "platform/native_path.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QAccessibleActionInterface>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <array>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -330,53 +338,253 @@ TEST_P(TimetableImport, TheReviewSheetIsWalkedWithTheKeyboard)
     EXPECT_FALSE(QFile::exists(project.filePath(QStringLiteral("data/personal_schedule.json"))));
 }
 
-class TimetableImportDialog : public TimetableImport {};
+// The module may answer with any number of meetings. The sheet builds only
+// the cards in sight, however many there are, and scrolls to the last; each
+// card can still be edited by mouse, keyboard and screen reader, and the
+// confirmation saves every meeting whole, a room of 5,000 characters too.
+class HugeTimetableReview : public TimetableImport {
+protected:
+    static constexpr int kMeetings = 20000;
+    static QString meetingID(int index) { return QStringLiteral("M%1").arg(index, 5, 10, QLatin1Char('0')); }
 
-// The window's own file dialog offers pictures and PDFs; a recognised
-// picture goes to review, and cancelling the review leaves nothing saved.
-TEST_P(TimetableImportDialog, RecognisedPictureCancelledSavesNothing)
+    // The card of one meeting, when the list has built it.
+    QQuickItem* card(const QString& id) const
+    {
+        for (QQuickItem* candidate : findAll(QStringLiteral("draftCard"))) {
+            if (candidate->property("draftId").toString() == id)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    // Drags the list's scroll bar handle to the bottom, as a student does.
+    void dragToTheEnd(QQuickItem* list)
+    {
+        QQuickItem* bar = nullptr;
+        for (QQuickItem* child : list->childItems()) {
+            if (child->inherits("QQuickScrollBar"))
+                bar = child;
+        }
+        ASSERT_NE(bar, nullptr);
+        auto* handle = bar->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(handle, nullptr);
+        const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        const QPoint to = bar->mapToScene(QPointF(bar->width() / 2, bar->height() + 40)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, from + (to - from) * step / 10);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+        settle();
+    }
+};
+
+TEST_P(HugeTimetableReview, EveryCardOfAHugeDraftStaysEditableAndIsSavedWhole)
+{
+    const QString longRoom = QString(5000, QLatin1Char('R'));
+    Json meetings = Json::array();
+    for (int i = 0; i < kMeetings; ++i) {
+        meetings.push_back({{"id", meetingID(i).toStdString()},
+                            {"source", "image"},
+                            {"course_code", "HIST " + std::to_string(100 + i % 400)},
+                            {"course_name", "History " + std::to_string(i)},
+                            {"meeting_type", "lecture"},
+                            {"day_of_week", 1 + i % 5},
+                            {"start_time", "09:00"},
+                            {"end_time", "10:00"},
+                            {"location", i == 0 ? longRoom.toStdString() : "Room " + std::to_string(i)}});
+    }
+    const QString pdf = timetablePdf();
+    fileChooser = [&](const FileChooserRequest&, const FileChooserAnswer& answer) { answer(pdf); };
+    openSyncedWindow(GetParam());
+    useStoreScenario({{"personal_context", {{"parse", {{"reply", {{"meetings", meetings}}}}}}}});
+    openSchedulePage();
+
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("draftCard")); }, QStringLiteral("the review sheet's cards"));
+    ASSERT_EQ(store->timetableImport().scheduleDraft().size(), kMeetings);
+    EXPECT_LE(findAll(QStringLiteral("draftCard")).size(), 40) << "a card was built for every meeting";
+    // The field being edited holds the whole room, not a cut one.
+    EXPECT_EQ(findIn(card(meetingID(0)), QStringLiteral("draftLocation"))->property("text").toString(), longRoom);
+
+    // The last card, reached with the scroll bar, edited by mouse and keys.
+    QQuickItem* list = find(QStringLiteral("draftList"));
+    const QString lastID = meetingID(kMeetings - 1);
+    dragToTheEnd(list);
+    waitUntil([&] { return card(lastID) != nullptr && card(lastID)->isVisible(); }, QStringLiteral("the last card"));
+    EXPECT_LE(findAll(QStringLiteral("draftCard")).size(), 40);
+    retype(findIn(card(lastID), QStringLiteral("draftLocation")), QStringLiteral("SS 2105"));
+    QQuickItem* weekday = findIn(card(lastID), QStringLiteral("draftWeekdayPickerBox"));
+    weekday->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Down);
+    waitUntil([&] { return intValue(store->timetableImport().draftRecord(lastID), "day_of_week").value_or(0) == 6; },
+              QStringLiteral("the weekday picked with the keyboard"));
+
+    // Tab leaves the end date of one card for the next card's first control.
+    const QString previousID = meetingID(kMeetings - 2);
+    findIn(card(previousID), QStringLiteral("draftEndDate"))->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem* focused = nullptr;
+    for (int press = 0; press < 6; ++press) {
+        pressKey(Qt::Key_Tab);
+        focused = window->activeFocusItem();
+        if (focused && card(lastID) && card(lastID)->isAncestorOf(focused))
+            break;
+    }
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(card(lastID)->isAncestorOf(focused)) << "Tab went to " << focused->objectName().toStdString();
+
+    // A screen reader deletes the card before the last.
+    accessibleAction(findIn(card(previousID), QStringLiteral("draftDeleteButton")), QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return store->timetableImport().scheduleDraft().size() == kMeetings - 1; }, QStringLiteral("the card deleted"));
+    EXPECT_EQ(findIn(card(lastID), QStringLiteral("draftLocation"))->property("text").toString(), QStringLiteral("SS 2105"));
+
+    click("reviewConfirmButton");
+    waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+    settle();
+    const JsonList saved = dictionaryArrayValue(project.readJson("data/personal_schedule.json"), "meetings");
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(kMeetings - 1));
+    EXPECT_EQ(stringValue(saved.front(), "location"), longRoom);
+    EXPECT_EQ(stringValue(saved.back(), "id"), lastID);
+    EXPECT_EQ(stringValue(saved.back(), "location"), QStringLiteral("SS 2105"));
+    EXPECT_EQ(intValue(saved.back(), "day_of_week").value_or(0), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(English, HugeTimetableReview, ::testing::Values(UILanguage::English),
+                         [](const auto&) { return "English"; });
+
+// Choosing the timetable with no chooser given to the store: the desktop's
+// own dialog through the portal where there is one, else the window's own
+// sheet. Both keep a file name that is not UTF-8, so that file is read.
+class TimetableImportDialog : public TimetableImport {
+protected:
+    void TearDown() override
+    {
+        setFilePortalBus(std::nullopt);
+        TimetableImport::TearDown();
+    }
+
+    // The timetable PDF under a name that is the bytes FF FE and ".pdf".
+    QByteArray oddlyNamedPdf()
+    {
+        const QByteArray odd = nativePath(project.path()) + "/\xff\xfe.pdf";
+        EXPECT_EQ(std::rename(nativePath(timetablePdf()).constData(), odd.constData()), 0);
+        return odd;
+    }
+
+    void expectTheTimetableUnderReview()
+    {
+        waitUntil([&] { return isShown(QStringLiteral("draftCard")); }, QStringLiteral("the file read and under review"));
+        EXPECT_EQ(field(QStringLiteral("draftCourseCode"))->property("text").toString(), QStringLiteral("MATH 221"));
+        click("reviewCancelButton");
+        waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+    }
+};
+
+// The portal is asked for one picture or PDF with an "Open" button; the file
+// it answers with is read even though its name is not UTF-8, and a cancel
+// starts nothing.
+TEST_P(TimetableImportDialog, TheDesktopsOwnDialogChoosesThroughThePortal)
+{
+    const PrivateSessionBus bus;
+    ASSERT_TRUE(bus.failure().isEmpty()) << bus.failure().toStdString();
+    FakeFileChooserPortal portal;
+    ASSERT_TRUE(portal.publish(bus.connect(QStringLiteral("fake-portal"))));
+    setFilePortalBus(bus.connect(QStringLiteral("program")));
+    const QByteArray odd = oddlyNamedPdf();
+    openSyncedWindow(GetParam());
+    openSchedulePage();
+
+    click("scheduleImportButton");
+    waitUntil([&] { return portal.calls().size() == 1; }, QStringLiteral("the portal's OpenFile call"));
+    const PortalCallSeen call = portal.calls().first();
+    EXPECT_EQ(call.method, QStringLiteral("OpenFile"));
+    EXPECT_EQ(call.title, scheduleChooserMessage());
+    EXPECT_EQ(call.acceptLabel, QStringLiteral("Open"));
+    EXPECT_FALSE(call.multiple);
+    EXPECT_FALSE(call.directory);
+    EXPECT_FALSE(call.modal);
+    EXPECT_EQ(call.filterPatterns.size(), 8);
+    EXPECT_TRUE(call.filterPatterns.contains(QStringLiteral("PNG JPG JPEG PDF 0 *.pdf")));
+    EXPECT_FALSE(isShown(QStringLiteral("openFileSheet")));
+
+    portal.answerChosenBytes(odd);
+    expectTheTimetableUnderReview();
+
+    click("scheduleImportButton");
+    waitUntil([&] { return portal.calls().size() == 2; }, QStringLiteral("the second OpenFile call"));
+    portal.answerCancelled();
+    waitUntil([&] { return find(QStringLiteral("scheduleImportButton"))->isEnabled(); }, QStringLiteral("the cancel"));
+    settle();
+    EXPECT_FALSE(store->timetableImport().importingSchedule());
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleReviewContent")));
+}
+
+// Without the portal the window's own sheet lists the folder's pictures and
+// PDFs (a name that is not UTF-8 among them) and opens what the student
+// picks by mouse, types with the keyboard or presses with a screen reader;
+// Escape and Cancel start nothing.
+TEST_P(TimetableImportDialog, TheWindowsOwnSheetListsAndOpensEveryFile)
 {
     const QString png = project.filePath(QStringLiteral("timetable.png"));
     ASSERT_TRUE(timetablePicture(QSize(1500, 1000),
                                  {{"Monday", {60, 80}, 30}, {"Tuesday", {340, 80}, 30}, {"Wednesday", {620, 80}, 30}},
                                  {{QRect(60, 200, 300, 220), QColor(250, 170, 170), {"MATH 221", "LEC0101", "10:00-11:00"}}})
                     .save(png));
+    oddlyNamedPdf();
+    project.writeFile(QStringLiteral("notes.txt"), "not a timetable");
     openSyncedWindow(GetParam());
     openSchedulePage();
-    click("scheduleImportButton");
-    QObject* dialog = window->findChild<QObject*>(QStringLiteral("fileDialog"));
-    ASSERT_NE(dialog, nullptr);
-    waitUntil([&] { return dialog->property("visible").toBool(); }, QStringLiteral("the file dialog"));
-    EXPECT_EQ(dialog->property("title").toString(), scheduleChooserMessage());
-    EXPECT_EQ(dialog->property("nameFilters").toStringList(),
-              QStringList{QStringLiteral("PNG JPG JPEG PDF (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG *.pdf *.PDF)")});
 
-    // Cancelling the dialog starts nothing.
-    QMetaObject::invokeMethod(dialog, "reject");
+    // The keyboard walks every control of the sheet; Escape starts nothing.
+    walkSheetFrom(find(QStringLiteral("scheduleImportButton")), QStringLiteral("openFileSheet"));
     settle();
     EXPECT_FALSE(store->timetableImport().importingSchedule());
     EXPECT_TRUE(find(QStringLiteral("scheduleImportButton"))->isEnabled());
 
+    // The keyboard: the folder typed into the name field and Return.
     click("scheduleImportButton");
-    waitUntil([&] { return dialog->property("visible").toBool(); }, QStringLiteral("the file dialog again"));
-    // Offscreen the dialog is Qt's own QML one, whose file list a test
-    // cannot pick from reliably: the chosen file is given as the dialog's
-    // selection and the dialog reports it accepted, as picking does.
-    dialog->setProperty("selectedFile", QUrl::fromLocalFile(png));
-    QMetaObject::invokeMethod(dialog, "accepted");
-    QMetaObject::invokeMethod(dialog, "close");
-    EXPECT_EQ(visibleText(QStringLiteral("scheduleImportButton")), QStringLiteral("Parsing locally…"));
-    EXPECT_FALSE(find(QStringLiteral("scheduleImportButton"))->isEnabled());
-    waitUntil([&] { return !store->timetableImport().importingSchedule(); }, QStringLiteral("the picture to be read"));
-    waitUntil([&] { return isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the review sheet"));
-    EXPECT_FALSE(findAll(QStringLiteral("draftCard")).isEmpty());
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet again"));
+    EXPECT_EQ(visibleText(QStringLiteral("openFileTitle")), scheduleChooserMessage());
+    typeText(project.path());
+    pressKey(Qt::Key_Return);
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); }, QStringLiteral("the folder entered"));
+    const QString oddShown = QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd.pdf");
+    EXPECT_TRUE(isShown(QStringLiteral("openFileEntry-") + oddShown));
+    EXPECT_TRUE(isShown(QStringLiteral("openFileEntry-timetable.png")));
+    EXPECT_TRUE(isShown(QStringLiteral("openFileEntry-data")));
+    EXPECT_FALSE(isShown(QStringLiteral("openFileEntry-notes.txt")));
 
+    // The mouse: the oddly named file, then Open.
+    click(QStringLiteral("openFileEntry-") + oddShown);
+    EXPECT_EQ(find(QStringLiteral("openFileName"))->property("text").toString(), oddShown);
+    click("openFileOpen");
+    expectTheTimetableUnderReview();
+
+    // A screen reader: into a folder, up again, and Cancel.
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet a third time"));
+    EXPECT_EQ(visibleText(QStringLiteral("openFileFolder")), project.path());
+    accessibleAction(find(QStringLiteral("openFileEntry-data")), QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.filePath(QStringLiteral("data")); },
+              QStringLiteral("the folder entered by a screen reader"));
+    accessibleAction(find(QStringLiteral("openFileUp")), QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); }, QStringLiteral("back up"));
+    accessibleAction(find(QStringLiteral("openFileCancel")), QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet cancelled"));
+    settle();
+    EXPECT_FALSE(store->timetableImport().importingSchedule());
+
+    // A path typed whole opens the picture.
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet a fourth time"));
+    typeText(png);
+    pressKey(Qt::Key_Return);
+    waitUntil([&] { return !store->timetableImport().importingSchedule() && isShown(QStringLiteral("scheduleReviewContent")); },
+              QStringLiteral("the picture to be read"));
+    EXPECT_FALSE(findAll(QStringLiteral("draftCard")).isEmpty());
     click("reviewCancelButton");
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
     settle();
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));
-    EXPECT_TRUE(isShown(QStringLiteral("scheduleEmptyState")));
-    EXPECT_FALSE(isShown(QStringLiteral("scheduleMessage")));
 }
 
 INSTANTIATE_TEST_SUITE_P(English, TimetableImportDialog, ::testing::Values(UILanguage::English),

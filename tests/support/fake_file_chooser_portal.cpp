@@ -51,7 +51,19 @@ bool FakeFileChooserPortal::publish(QDBusConnection bus)
 
 QDBusObjectPath FakeFileChooserPortal::SaveFile(const QString& parentWindow, const QString& title, const QVariantMap& options)
 {
-    PortalSaveCallSeen call;
+    return record(QStringLiteral("SaveFile"), parentWindow, title, options);
+}
+
+QDBusObjectPath FakeFileChooserPortal::OpenFile(const QString& parentWindow, const QString& title, const QVariantMap& options)
+{
+    return record(QStringLiteral("OpenFile"), parentWindow, title, options);
+}
+
+QDBusObjectPath FakeFileChooserPortal::record(const QString& method, const QString& parentWindow, const QString& title,
+                                              const QVariantMap& options)
+{
+    PortalCallSeen call;
+    call.method = method;
     call.parentWindow = parentWindow;
     call.title = title;
     call.acceptLabel = options.value(QStringLiteral("accept_label")).toString();
@@ -64,6 +76,8 @@ QDBusObjectPath FakeFileChooserPortal::SaveFile(const QString& parentWindow, con
     call.currentFolder = QString::fromLocal8Bit(folder);
     call.filterPatterns = filterPatterns(options.value(QStringLiteral("filters")));
     call.modal = options.value(QStringLiteral("modal"), true).toBool();
+    call.multiple = options.value(QStringLiteral("multiple"), false).toBool();
+    call.directory = options.value(QStringLiteral("directory"), false).toBool();
     // The request's path, as the portal makes it from the caller and token.
     QString sender = message().service();
     sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
@@ -76,6 +90,11 @@ QDBusObjectPath FakeFileChooserPortal::SaveFile(const QString& parentWindow, con
 void FakeFileChooserPortal::answerChosen(const QString& path)
 {
     respond(0, {{QStringLiteral("uris"), QStringList{QUrl::fromLocalFile(path).toString()}}});
+}
+
+void FakeFileChooserPortal::answerChosenBytes(const QByteArray& path)
+{
+    respond(0, {{QStringLiteral("uris"), QStringList{QStringLiteral("file://") + QString::fromLatin1(path.toPercentEncoding("/"))}}});
 }
 
 void FakeFileChooserPortal::answerCancelled()

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Fernwhistle.App
 import Fernwhistle.Main
 
@@ -32,23 +31,9 @@ ApplicationWindow {
                        : mainPlaceholder
     }
 
-    // The file chooser the store asks for a timetable or a grade export.
-    FileDialog {
-        id: fileDialog
-        objectName: "fileDialog"
-        title: window.shell.fileChooser.title
-        nameFilters: window.shell.fileChooser.nameFilters
-        fileMode: FileDialog.OpenFile
-        onAccepted: window.shell.fileChooser.accept(fileDialog.selectedFile)
-        onRejected: window.shell.fileChooser.reject()
-    }
-    Connections {
-        target: window.shell.fileChooser
-        function onRequestChanged() {
-            if (window.shell.fileChooser.open)
-                fileDialog.open()
-        }
-    }
+    // Where the desktop has no file dialog of its own: the sheet that
+    // chooses a timetable or a grade export.
+    OpenFileSheet { panel: window.shell.fileChooser }
 
     // An important update, offered once as a sheet over the window.
     AnnouncementAlert { presenter: window.mainView.products.announcementWindow }

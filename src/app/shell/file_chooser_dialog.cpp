@@ -1,58 +1,221 @@
 #include "file_chooser_dialog.h"
 
+#include "core/bilingual_text.h"
+#include "platform/desktop_file_portal.h"
 #include "platform/native_path.h"
+#include "ui/main/views/save_file_panel.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace fw {
+namespace {
 
-QStringList fileDialogNameFilters(const QStringList& suffixes)
+// Entries one folder lists: far more than a student scrolls through, few
+// enough that a folder of millions still opens at once; a file beyond them
+// is opened by typing its name.
+constexpr int kListedEntries = 20000;
+
+// The documents folder where there is one, else the home folder.
+QString startFolder()
 {
-    if (suffixes.isEmpty())
-        return {};
-    QStringList names;
-    QStringList patterns;
-    for (const QString& suffix : suffixes) {
-        names.append(suffix.toUpper());
-        patterns.append(QStringLiteral("*.") + suffix.toLower());
-        patterns.append(QStringLiteral("*.") + suffix.toUpper());
-    }
-    return {names.join(QLatin1Char(' ')) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')')};
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
-FileChooserDialog::~FileChooserDialog() = default;
+// Whether the path names a folder, or a regular file (following a link).
+enum class PathKind { Missing, Folder, File };
+PathKind kindOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(nativePath(path).constData(), &status) != 0)
+        return PathKind::Missing;
+    return S_ISDIR(status.st_mode) ? PathKind::Folder : S_ISREG(status.st_mode) ? PathKind::File : PathKind::Missing;
+}
+
+} // namespace
+
+int FolderEntryListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+}
+
+QVariant FolderEntryListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const FolderEntry& entry = m_entries.at(index.row());
+    switch (role) {
+    case NameRole: return displayedFileName(entry.name);
+    case FolderRole: return entry.folder;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> FolderEntryListModel::roleNames() const
+{
+    return {{NameRole, "name"}, {FolderRole, "folder"}};
+}
+
+void FolderEntryListModel::setEntries(const QList<FolderEntry>& entries)
+{
+    beginResetModel();
+    m_entries = entries;
+    endResetModel();
+}
+
+FileChooserDialog::~FileChooserDialog()
+{
+    // Whoever still waits hears that nothing was chosen.
+    if (m_answer)
+        (*m_answer)(std::nullopt);
+}
 
 FileChooser FileChooserDialog::chooser()
 {
-    return askingWhileAlive<FileChooserRequest, FileChooserAnswer>(this, std::optional<QString>());
+    return [dialog = QPointer<FileChooserDialog>(this)](const FileChooserRequest& request, FileChooserAnswer answer) {
+        if (dialog)
+            dialog->ask(request, std::move(answer));
+        else
+            answer(std::nullopt);
+    };
 }
 
 void FileChooserDialog::ask(const FileChooserRequest& request, FileChooserAnswer answer)
 {
-    // One panel at a time: an earlier request that was never answered ends
-    // as cancelled.
-    if (m_answer.waiting())
-        finish(std::nullopt);
-    m_title = request.message;
-    m_nameFilters = fileDialogNameFilters(request.allowedSuffixes);
-    m_answer.wait(std::move(answer));
+    finish(std::nullopt);
+    const quint64 generation = ++m_generation;
+    m_request = request;
+    m_answer = std::move(answer);
+    const PortalOpenRequest portal{
+        m_window ? portalParentWindow(QGuiApplication::platformName(), m_window->winId()) : QString(), request.message,
+        openLabel(), request.allowedSuffixes};
+    askOpenPortal(portal, this, [this, generation](const PortalFileAnswer& reply) {
+        if (generation != m_generation || !m_answer)
+            return;
+        switch (reply.outcome) {
+        case PortalFileAnswer::Outcome::Unavailable:
+            showSheet();
+            break;
+        case PortalFileAnswer::Outcome::Chosen:
+            finish(reply.path);
+            break;
+        case PortalFileAnswer::Outcome::Cancelled:
+            finish(std::nullopt);
+            break;
+        }
+    });
+}
+
+void FileChooserDialog::showSheet()
+{
+    setFileName(QString());
+    enterFolder(m_folder.isEmpty() ? startFolder() : m_folder);
+    m_open = true;
     Q_EMIT requestChanged();
 }
 
-void FileChooserDialog::accept(const QUrl& file)
+void FileChooserDialog::setFileName(const QString& name)
 {
-    finish(file.isLocalFile() ? std::optional<QString>(localPathFromUrl(file)) : std::nullopt);
+    if (m_selected && displayedFileName(m_selected->name) != name)
+        m_selected.reset();
+    if (name == m_fileName)
+        return;
+    m_fileName = name;
+    Q_EMIT fileNameChanged();
 }
 
-void FileChooserDialog::reject()
+bool FileChooserDialog::canGoUp() const
+{
+    return m_folder != QLatin1String("/");
+}
+
+QString FileChooserDialog::fileNameLabel() const { return bilingualText(u"文件名：", u"File name:"); }
+QString FileChooserDialog::folderLabel() const { return bilingualText(u"位置：", u"Folder:"); }
+QString FileChooserDialog::folderContentsLabel() const { return bilingualText(u"文件夹内容", u"Folder contents"); }
+QString FileChooserDialog::upLabel() const { return bilingualText(u"上一级", u"Up"); }
+QString FileChooserDialog::openLabel() const { return bilingualText(u"打开", u"Open"); }
+QString FileChooserDialog::cancelLabel() const { return bilingualText(u"取消", u"Cancel"); }
+
+void FileChooserDialog::openTyped()
+{
+    if (!m_open)
+        return;
+    // A name taken from the list opens that very file, bytes and all.
+    if (m_selected) {
+        openPath(m_selected->path);
+        return;
+    }
+    const QString path = resolveSavePath(m_folder, m_fileName);
+    if (!path.isEmpty())
+        openPath(path);
+}
+
+void FileChooserDialog::selectEntry(int row)
+{
+    if (!m_open || row < 0 || row >= m_entries.entries().size())
+        return;
+    const FolderEntry entry = m_entries.entries().at(row);
+    if (entry.folder)
+        return;
+    setFileName(displayedFileName(entry.name));
+    m_selected = entry;
+}
+
+void FileChooserDialog::activateEntry(int row)
+{
+    if (!m_open || row < 0 || row >= m_entries.entries().size())
+        return;
+    openPath(m_entries.entries().at(row).path);
+}
+
+void FileChooserDialog::goUp()
+{
+    // By the text alone: Qt's own path handling would lose a name's bytes.
+    if (!m_open || !canGoUp())
+        return;
+    const qsizetype slash = m_folder.lastIndexOf(QLatin1Char('/'));
+    enterFolder(slash <= 0 ? QStringLiteral("/") : m_folder.left(slash));
+}
+
+void FileChooserDialog::cancel()
 {
     finish(std::nullopt);
 }
 
+void FileChooserDialog::enterFolder(const QString& folder)
+{
+    m_folder = QDir::cleanPath(folder);
+    setFileName(QString());
+    m_entries.setEntries(listFolder(m_folder, m_request.allowedSuffixes, kListedEntries));
+    Q_EMIT folderChanged();
+}
+
+void FileChooserDialog::openPath(const QString& path)
+{
+    switch (kindOf(path)) {
+    case PathKind::Folder: enterFolder(path); break;
+    case PathKind::File: finish(path); break;
+    // Nothing there: the sheet stays, as any open dialog does.
+    case PathKind::Missing: break;
+    }
+}
+
 void FileChooserDialog::finish(const std::optional<QString>& path)
 {
-    if (const auto answer = m_answer.take()) {
+    if (!m_answer)
+        return;
+    const FileChooserAnswer answer = std::move(*m_answer);
+    m_answer.reset();
+    m_selected.reset();
+    if (m_open) {
+        m_open = false;
         Q_EMIT requestChanged();
-        (*answer)(path);
     }
+    answer(path);
 }
 
 } // namespace fw

@@ -1,55 +1,123 @@
 #pragma once
 
-#include "pending_answer.h"
 #include "platform/file_chooser.h"
+#include "platform/folder_listing.h"
 
+#include <QAbstractListModel>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
-#include <QUrl>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 namespace fw {
 
-// The application's file chooser: a request from the store opens the main
-// window's Qt Quick file dialog with the request's text and file filters;
-// the dialog's answer goes back to whoever asked, once. Main thread.
+// The files and folders of the open sheet's current folder, by row; the
+// sheet's list view builds only the rows in sight.
+class FolderEntryListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(FolderEntryListModel)
+    QML_UNCREATABLE("Created by the file chooser")
+public:
+    enum Role { NameRole = Qt::UserRole + 1, FolderRole };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setEntries(const QList<FolderEntry>& entries);
+    const QList<FolderEntry>& entries() const { return m_entries; }
+
+private:
+    QList<FolderEntry> m_entries;
+};
+
+// The application's file chooser: a request from the store asks the
+// desktop's own dialog through the XDG desktop portal; where there is none,
+// the main window shows our open sheet (OpenFileSheet.qml), which this
+// object backs: the folder and what is in it, the file name (a plain name,
+// or a path of its own), Open and Cancel. Both keep a file name's bytes
+// that are not UTF-8. The answer goes back to whoever asked, once. Main
+// thread.
 class FileChooserDialog : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(FileChooserDialog)
     QML_UNCREATABLE("Created by the shell")
+    // Whether our own sheet shows (no portal answered).
     Q_PROPERTY(bool open READ isOpen NOTIFY requestChanged)
     Q_PROPERTY(QString title READ title NOTIFY requestChanged)
-    Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY requestChanged)
+    Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
+    Q_PROPERTY(bool canOpen READ canOpen NOTIFY fileNameChanged)
+    Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
+    Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
+    Q_PROPERTY(fw::FolderEntryListModel* entries READ entries CONSTANT)
+    Q_PROPERTY(QString fileNameLabel READ fileNameLabel NOTIFY requestChanged)
+    Q_PROPERTY(QString folderLabel READ folderLabel NOTIFY requestChanged)
+    Q_PROPERTY(QString folderContentsLabel READ folderContentsLabel NOTIFY requestChanged)
+    Q_PROPERTY(QString upLabel READ upLabel NOTIFY requestChanged)
+    Q_PROPERTY(QString openLabel READ openLabel NOTIFY requestChanged)
+    Q_PROPERTY(QString cancelLabel READ cancelLabel NOTIFY requestChanged)
 public:
     using QObject::QObject;
     ~FileChooserDialog() override;
 
     // The chooser to hand to the store; it stops asking once this is gone.
     FileChooser chooser();
+    // An earlier request that was never answered ends as cancelled.
     void ask(const FileChooserRequest& request, FileChooserAnswer answer);
+    // The window the desktop's dialog belongs to.
+    void setWindow(QWindow* window) { m_window = window; }
 
-    bool isOpen() const { return m_answer.waiting(); }
-    QString title() const { return m_title; }
-    QStringList nameFilters() const { return m_nameFilters; }
+    bool isOpen() const { return m_open; }
+    const QString& title() const { return m_request.message; }
+    const QString& fileName() const { return m_fileName; }
+    void setFileName(const QString& name);
+    bool canOpen() const { return !m_fileName.trimmed().isEmpty(); }
+    QString folder() const { return displayedFileName(m_folder); }
+    bool canGoUp() const;
+    FolderEntryListModel* entries() { return &m_entries; }
+    QString fileNameLabel() const;
+    QString folderLabel() const;
+    QString folderContentsLabel() const;
+    QString upLabel() const;
+    QString openLabel() const;
+    QString cancelLabel() const;
 
-    Q_INVOKABLE void accept(const QUrl& file);
-    Q_INVOKABLE void reject();
+    // Open: the typed name in the folder, or the path typed; a folder is
+    // entered instead.
+    Q_INVOKABLE void openTyped();
+    // A row of the folder: a click lends a file's name to the name field,
+    // activating (a double click, Return) opens the file or enters the folder.
+    Q_INVOKABLE void selectEntry(int row);
+    Q_INVOKABLE void activateEntry(int row);
+    Q_INVOKABLE void goUp();
+    Q_INVOKABLE void cancel();
 
 Q_SIGNALS:
     void requestChanged();
+    void fileNameChanged();
+    void folderChanged();
 
 private:
+    void showSheet();
+    void enterFolder(const QString& folder);
+    void openPath(const QString& path);
     void finish(const std::optional<QString>& path);
 
-    PendingAnswer<FileChooserAnswer, std::optional<QString>> m_answer{std::nullopt};
-    QString m_title;
-    QStringList m_nameFilters;
+    std::optional<FileChooserAnswer> m_answer;
+    // Tells a late portal answer from the request it belonged to.
+    quint64 m_generation = 0;
+    bool m_open = false;
+    QPointer<QWindow> m_window;
+    FileChooserRequest m_request;
+    QString m_fileName;
+    QString m_folder;
+    // The row whose name the field holds, until the student types.
+    std::optional<FolderEntry> m_selected;
+    FolderEntryListModel m_entries;
 };
-
-// "PNG JPG PDF (*.png *.PNG *.jpg *.JPG *.pdf *.PDF)": one filter of the
-// allowed suffixes in either case; nothing when any file is allowed.
-QStringList fileDialogNameFilters(const QStringList& suffixes);
 
 } // namespace fw

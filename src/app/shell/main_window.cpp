@@ -81,6 +81,8 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));
     if (!engine.rootObjects().isEmpty())
         parts.window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    // The desktop's file dialog belongs to the main window.
+    parts.shell->fileChooser()->setWindow(parts.window);
     return parts;
 }
 

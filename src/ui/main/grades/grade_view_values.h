@@ -91,11 +91,12 @@ struct ManualReviewContent {
     Q_GADGET
     QML_VALUE_TYPE(manualReviewContent)
     Q_PROPERTY(QString explanation MEMBER explanation)
-    Q_PROPERTY(QList<fw::ManualReviewPicker> pickers MEMBER pickers)
     Q_PROPERTY(QString save MEMBER save)
     Q_PROPERTY(bool saveEnabled MEMBER saveEnabled)
 public:
     QString explanation;
+    // One per candidate, however many: views reach them through a list
+    // model, never as one property.
     QList<ManualReviewPicker> pickers;
     QString save;
     bool saveEnabled = false;

@@ -36,8 +36,10 @@ void ManualExternalReviewModel::setSource(const Json& source)
 
 void ManualExternalReviewModel::refresh()
 {
-    m_content = displayValue(manualReviewContent(m_store.gradeCourses(), m_source, m_choices, m_saving));
-    m_content.pickers = displayValue(m_content.pickers);
+    ManualReviewContent content = manualReviewContent(m_store.gradeCourses(), m_source, m_choices, m_saving);
+    m_pickers.setPickers(content.pickers);
+    content.pickers.clear();
+    m_content = displayValue(content);
     Q_EMIT contentChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_document.h"
+#include "manual_review_picker_list_model.h"
 #include "ui/main/grades/manual_external_review.h"
 
 #include <QObject>
@@ -20,10 +21,13 @@ class ManualExternalReviewModel : public QObject {
     QML_UNCREATABLE("Created by the external platforms")
     // See manualReviewContent.
     Q_PROPERTY(fw::ManualReviewContent content READ content NOTIFY contentChanged)
+    // A picker per candidate, every candidate.
+    Q_PROPERTY(fw::ManualReviewPickerListModel* pickers READ pickers CONSTANT)
 public:
     ManualExternalReviewModel(WhistleStore& store, Json source, QObject* parent = nullptr);
 
     ManualReviewContent content() const { return m_content; }
+    ManualReviewPickerListModel* pickers() { return &m_pickers; }
     // A newer record of the same connection; the choices stay while its
     // candidates are the same ones.
     void setSource(const Json& source);
@@ -42,6 +46,7 @@ private:
     ManualReviewChoices m_choices;
     bool m_saving = false;
     ManualReviewContent m_content;
+    ManualReviewPickerListModel m_pickers;
 };
 
 } // namespace fw

@@ -1,5 +1,7 @@
 #include "meeting_draft_list_model.h"
 
+#include "view_values.h"
+
 #include "core/store/whistle_store.h"
 #include "core/store/timetable_import_flow.h"
 #include "platform/url_opener.h"
@@ -10,6 +12,7 @@
 namespace fw {
 namespace {
 
+// Cut for display: a line quotes what the record holds, of any length.
 QVariantList linesValue(const QList<ReviewLine>& lines)
 {
     QVariantList list;
@@ -21,7 +24,7 @@ QVariantList linesValue(const QList<ReviewLine>& lines)
                                 {QStringLiteral("size"), line.pixelSize},
                                 {QStringLiteral("url"), line.url}});
     }
-    return list;
+    return displayValue(list);
 }
 
 QString dateRangeText(const Json& draft, std::string_view key)
@@ -73,8 +76,8 @@ QVariant MeetingDraftListModel::data(const QModelIndex& index, int role) const
     case CourseIndexRole: return courseOptionIndex(draft, m_options);
     case CourseCodeRole: return stringValue(draft, "course_code");
     case CourseNameRole: return stringValue(draft, "course_name");
-    case OriginalImageLineRole: return originalImageLine(draft);
-    case CanvasMatchLineRole: return canvasMatchLine(draft);
+    case OriginalImageLineRole: return displayText(originalImageLine(draft));
+    case CanvasMatchLineRole: return displayText(canvasMatchLine(draft));
     case TypeIndexRole: return typeOptionIndex(draft, m_options);
     case SectionRole: return stringValue(draft, "section");
     case WeekdayIndexRole: return weekdayOptionIndex(draft);
@@ -88,7 +91,7 @@ QVariant MeetingDraftListModel::data(const QModelIndex& index, int role) const
     case SectionLinesRole: return linesValue(sectionMatchLines(draft).lines);
     case ShowSectionConfirmationRole: return sectionMatchLines(draft).showConfirmation;
     case SectionConfirmedRole: return sectionMatchLines(draft).confirmed;
-    case SectionConfirmationLabelRole: return sectionMatchLines(draft).confirmationLabel;
+    case SectionConfirmationLabelRole: return displayText(sectionMatchLines(draft).confirmationLabel);
     default: return {};
     }
 }

@@ -16,7 +16,9 @@ class WhistleStore;
 // order. Rows follow the drafts by id: an edit refreshes its row in place
 // (so the field being typed in keeps its focus), adding and removing
 // insert and remove rows. Every edit goes straight to the store, addressed
-// by the draft's id, never by position.
+// by the draft's id, never by position. The fields a student edits carry
+// the whole value (a cut one would be saved cut once edited); the lines
+// that only say where a value came from are cut for display.
 class MeetingDraftListModel : public QAbstractListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(MeetingDraftListModel)

@@ -1,7 +1,7 @@
 #include "save_file_panel.h"
 
 #include "core/bilingual_text.h"
-#include "platform/desktop_save_portal.h"
+#include "platform/desktop_file_portal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,17 +65,17 @@ void SaveFilePanel::ask(const SaveFileRequest& request, FileChooserAnswer answer
     const PortalSaveRequest portal{
         window ? portalParentWindow(QGuiApplication::platformName(), window->winId()) : QString(),
         request.title, saveLabel(), request.proposedName, m_folder, request.allowedSuffixes};
-    askSavePortal(portal, this, [this, generation](const PortalSaveAnswer& reply) {
+    askSavePortal(portal, this, [this, generation](const PortalFileAnswer& reply) {
         if (generation != m_generation || !m_answer)
             return;
         switch (reply.outcome) {
-        case PortalSaveAnswer::Outcome::Unavailable:
+        case PortalFileAnswer::Outcome::Unavailable:
             showSheet();
             break;
-        case PortalSaveAnswer::Outcome::Chosen:
+        case PortalFileAnswer::Outcome::Chosen:
             finish(reply.path);
             break;
-        case PortalSaveAnswer::Outcome::Cancelled:
+        case PortalFileAnswer::Outcome::Cancelled:
             finish(std::nullopt);
             break;
         }

@@ -1,38 +1,44 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
 
 // The review of a connection's imported score candidates: a category for
-// each, then the save of the confirmed manual import.
+// each, then the save of the confirmed manual import. An export may hold
+// any number of scores: the pickers are a list view that builds only those
+// in sight and scrolls within a bounded height.
 ColumnLayout {
     id: manual
     // Null for a connection without imported candidates.
     property ManualExternalReviewModel review: null
-    // A map with open keys, read untyped.
     readonly property manualReviewContent content: review ? review.content : closed
     // What a closed review shows: nothing.
     property manualReviewContent closed
-    property manualReviewPicker noPicker
     objectName: "manualExternalReview"
     Layout.fillWidth: true
     visible: review !== null
     spacing: 8
 
     NoteLabel { text: manual.content.explanation }
-    // A count, not the list: the pickers stay in place while a pick
-    // changes the content, so a picker keeps the focus.
-    Repeater {
-        model: manual.content.pickers.length
+    ListView {
+        id: pickers
+        objectName: "manualReviewPickers"
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(contentHeight, Theme.boundedListHeight / 2)
+        visible: count > 0
+        clip: true
+        spacing: 8
+        boundsBehavior: Flickable.StopAtBounds
+        // The picker after the one in use exists already, so Tab reaches it.
+        cacheBuffer: Theme.boundedListHeight / 2
+        model: manual.review ? manual.review.pickers : null
+        ScrollBar.vertical: ScrollBar { policy: pickers.contentHeight > pickers.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        // Rows change in place on a pick, so the picker keeps the focus.
         delegate: DraftPicker {
             required property int index
-            readonly property manualReviewPicker modelData: index < manual.content.pickers.length
-                ? manual.content.pickers[index] : manual.noPicker
             objectName: "manualReviewPicker-" + index
-            Layout.fillWidth: true
-            label: modelData.label
-            options: modelData.options
-            selected: modelData.selected
+            width: ListView.view.width - 14
             onPicked: option => manual.review.choose(index, option)
         }
     }

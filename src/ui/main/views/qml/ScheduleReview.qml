@@ -73,26 +73,27 @@ Popup {
             color: tones.color("orange")
             wrapMode: Text.Wrap
         }
-        ScrollView {
-            id: scroll
+        // An engine may answer with thousands of meetings: one list view
+        // that builds only the cards in sight, within the sheet's height.
+        ListView {
+            id: draftList
+            objectName: "draftList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: availableWidth
-            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+            clip: true
+            spacing: 14
+            boundsBehavior: Flickable.StopAtBounds
+            // Cards below the one being edited exist already, so Tab moves
+            // on to the next card.
+            cacheBuffer: Theme.boundedListHeight
             enabled: !sheet.model.exchangeRunning
-
-            ColumnLayout {
-                width: scroll.availableWidth - 14
-                spacing: 14
-                Repeater {
-                    model: sheet.model.drafts
-                    delegate: MeetingDraftCard {
-                        objectName: "draftCard"
-                        Layout.fillWidth: true
-                        drafts: sheet.model.drafts
-                        texts: sheet.texts
-                    }
-                }
+            model: sheet.model.drafts
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            delegate: MeetingDraftCard {
+                objectName: "draftCard"
+                width: ListView.view.width - 14
+                drafts: sheet.model.drafts
+                texts: sheet.texts
             }
         }
         RowLayout {

@@ -1,4 +1,4 @@
-#include "desktop_save_portal.h"
+#include "desktop_file_portal.h"
 
 #include "native_path.h"
 
@@ -116,45 +116,30 @@ QString requestPath(const QDBusConnection& bus, const QString& token)
 
 } // namespace
 
-// One SaveFile call: listens for the request's Response and answers once.
-class PortalSaveCall : public QObject {
+// One FileChooser call: listens for the request's Response and answers once.
+class PortalFileCall : public QObject {
     Q_OBJECT
 public:
-    PortalSaveCall(const QDBusConnection& bus, QObject* context, PortalSaveReply reply)
+    PortalFileCall(const QDBusConnection& bus, QObject* context, PortalFileReply reply)
         : QObject(context), m_bus(bus), m_reply(std::move(reply))
     {
     }
 
-    void start(const PortalSaveRequest& request)
+    // `method` is "SaveFile" or "OpenFile"; `options` gets the token.
+    void start(const QString& method, const QString& parentWindow, const QString& title, QVariantMap options)
     {
         const QString token = QStringLiteral("fernwhistle_") + QUuid::createUuid().toString(QUuid::Id128);
         listen(requestPath(m_bus, token));
+        options.insert(QStringLiteral("handle_token"), token);
 
-        registerFilterTypes();
-        const Filter filter = filterOf(request.allowedSuffixes);
-        QVariantMap options{
-            {QStringLiteral("handle_token"), token},
-            {QStringLiteral("modal"), false},
-            {QStringLiteral("current_name"), request.proposedName},
-        };
-        if (!request.acceptLabel.isEmpty())
-            options.insert(QStringLiteral("accept_label"), request.acceptLabel);
-        if (!request.folder.isEmpty())
-            // A byte string ending in a NUL, as the portal wants paths.
-            options.insert(QStringLiteral("current_folder"), QVariant(request.folder.toLocal8Bit().append('\0')));
-        if (!filter.rules.isEmpty()) {
-            options.insert(QStringLiteral("filters"), QVariant::fromValue(QList<Filter>{filter}));
-            options.insert(QStringLiteral("current_filter"), QVariant::fromValue(filter));
-        }
-
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kFileChooser, QStringLiteral("SaveFile"));
-        call << request.parentWindow << request.title << options;
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kFileChooser, method);
+        call << parentWindow << title << options;
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
             finished->deleteLater();
             const QDBusPendingReply<QDBusObjectPath> handle = *finished;
             if (handle.isError()) {
-                finish({PortalSaveAnswer::Outcome::Unavailable, {}});
+                finish({PortalFileAnswer::Outcome::Unavailable, {}});
                 return;
             }
             // A portal older than handle tokens names its own path.
@@ -171,9 +156,9 @@ public:
         // The portal's address keeps a file name's bytes that are not UTF-8.
         const QString path = localPathFromUrl(chosen);
         if (code == 0 && !path.isEmpty())
-            finish({PortalSaveAnswer::Outcome::Chosen, path});
+            finish({PortalFileAnswer::Outcome::Chosen, path});
         else
-            finish({PortalSaveAnswer::Outcome::Cancelled, {}});
+            finish({PortalFileAnswer::Outcome::Cancelled, {}});
     }
 
 private:
@@ -186,11 +171,11 @@ private:
         m_bus.connect(kService, m_path, kRequest, QStringLiteral("Response"), this, SLOT(response(uint, QVariantMap)));
     }
 
-    void finish(const PortalSaveAnswer& answer)
+    void finish(const PortalFileAnswer& answer)
     {
         if (!m_reply)
             return;
-        const PortalSaveReply reply = std::move(m_reply);
+        const PortalFileReply reply = std::move(m_reply);
         m_reply = nullptr;
         m_bus.disconnect(kService, m_path, kRequest, QStringLiteral("Response"), this, SLOT(response(uint, QVariantMap)));
         deleteLater();
@@ -198,24 +183,64 @@ private:
     }
 
     QDBusConnection m_bus;
-    PortalSaveReply m_reply;
+    PortalFileReply m_reply;
     QString m_path;
 };
 
-void setSavePortalBus(const std::optional<QDBusConnection>& bus)
+namespace {
+
+// The options both dialogs share: not modal (the window stays usable for
+// a screen reader meanwhile), the button's label and the file filter.
+QVariantMap commonOptions(const QString& acceptLabel, const QStringList& suffixes)
+{
+    registerFilterTypes();
+    QVariantMap options{{QStringLiteral("modal"), false}};
+    if (!acceptLabel.isEmpty())
+        options.insert(QStringLiteral("accept_label"), acceptLabel);
+    const Filter filter = filterOf(suffixes);
+    if (!filter.rules.isEmpty()) {
+        options.insert(QStringLiteral("filters"), QVariant::fromValue(QList<Filter>{filter}));
+        options.insert(QStringLiteral("current_filter"), QVariant::fromValue(filter));
+    }
+    return options;
+}
+
+// Starts the call on the bus, or answers Unavailable from the event loop
+// (as every other answer comes) when there is none.
+void askPortal(const QString& method, const QString& parentWindow, const QString& title, const QVariantMap& options,
+               QObject* context, PortalFileReply reply)
+{
+    const std::optional<QDBusConnection>& bus = portalBus();
+    if (!bus || !bus->isConnected()) {
+        QTimer::singleShot(0, context, [reply = std::move(reply)] { reply({PortalFileAnswer::Outcome::Unavailable, {}}); });
+        return;
+    }
+    (new PortalFileCall(*bus, context, std::move(reply)))->start(method, parentWindow, title, options);
+}
+
+} // namespace
+
+void setFilePortalBus(const std::optional<QDBusConnection>& bus)
 {
     portalBus() = bus;
 }
 
-void askSavePortal(const PortalSaveRequest& request, QObject* context, PortalSaveReply reply)
+void askSavePortal(const PortalSaveRequest& request, QObject* context, PortalFileReply reply)
 {
-    const std::optional<QDBusConnection>& bus = portalBus();
-    if (!bus || !bus->isConnected()) {
-        // Answered from the event loop, as every other answer is.
-        QTimer::singleShot(0, context, [reply = std::move(reply)] { reply({PortalSaveAnswer::Outcome::Unavailable, {}}); });
-        return;
-    }
-    (new PortalSaveCall(*bus, context, std::move(reply)))->start(request);
+    QVariantMap options = commonOptions(request.acceptLabel, request.allowedSuffixes);
+    options.insert(QStringLiteral("current_name"), request.proposedName);
+    if (!request.folder.isEmpty())
+        // A byte string ending in a NUL, as the portal wants paths.
+        options.insert(QStringLiteral("current_folder"), QVariant(nativePath(request.folder).append('\0')));
+    askPortal(QStringLiteral("SaveFile"), request.parentWindow, request.title, options, context, std::move(reply));
+}
+
+void askOpenPortal(const PortalOpenRequest& request, QObject* context, PortalFileReply reply)
+{
+    QVariantMap options = commonOptions(request.acceptLabel, request.allowedSuffixes);
+    options.insert(QStringLiteral("multiple"), false);
+    options.insert(QStringLiteral("directory"), false);
+    askPortal(QStringLiteral("OpenFile"), request.parentWindow, request.title, options, context, std::move(reply));
 }
 
 QString portalParentWindow(const QString& platformName, quintptr windowId)
@@ -227,4 +252,4 @@ QString portalParentWindow(const QString& platformName, quintptr windowId)
 
 } // namespace fw
 
-#include "desktop_save_portal.moc"
+#include "desktop_file_portal.moc"
