@@ -5,6 +5,7 @@
 #include "captured_page_links.h"
 #include "definition_scope_agreement.h"
 #include "evidence_primitives.h"
+#include "evidence_selection.h"
 
 #include "requirements/reviews/canonical_json.h"
 
@@ -12,12 +13,6 @@
 
 namespace fw {
 namespace {
-
-bool evidenceHolds(const Json& candidate, const Json& record)
-{
-    const Json* evidence = member(candidate, "evidence");
-    return evidence && evidence->is_array() && std::find(evidence->begin(), evidence->end(), record) != evidence->end();
-}
 
 // The page's HTML exactly as saved: a text conversion would drop a leading
 // byte order mark and change the pin.
@@ -50,7 +45,7 @@ bool isCapturedLinkNamingCandidate(const Json& candidate, const Json& linkOccurr
         return false;
     if (stringValue(nameRef, "field") != QLatin1String("name")
         || stringValue(nameRef, "relation_type") != QLatin1String("DIRECT") || nameExcerpt.isEmpty() || linkText.isEmpty()
-        || !evidenceHolds(candidate, nameRef))
+        || !citesEvidence(candidate, nameRef))
         return false;
     const QString pageURL = stringValue(*context, "source_url");
     if (stringValue(nameRef, "source_url") != pageURL || stringValue(linkOccurrence, "source_url") != pageURL
