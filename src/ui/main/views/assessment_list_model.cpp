@@ -56,7 +56,7 @@ QVariantMap cardValues(const Json& data, const Clock& clock)
         {QStringLiteral("confirmationReasons"), orEmpty(texts.confirmationReasons)},
         {QStringLiteral("conflictWarning"), warn(texts.conflictWarning)},
         {QStringLiteral("syllabusLink"), texts.syllabusLink ? texts.syllabusLink->label : QString()},
-        {QStringLiteral("instructions"), instructionBlocksValue(officialInstructionBlocks(data, clock))},
+        {QStringLiteral("instructions"), QVariant::fromValue(instructionBlocksValue(officialInstructionBlocks(data, clock)))},
         {QStringLiteral("scopeTitle"), texts.scopeTitle},
         {QStringLiteral("scopeConflict"), warn(texts.scopeConflict)},
         {QStringLiteral("scope"), texts.scope},

@@ -131,9 +131,8 @@ void appendItemBlocks(QList<SessionDetailRow>& rows, const Json& session, const 
         rows << divider << heading(bilingualText(QStringLiteral("计分信息"), QStringLiteral("Grading information")), 16);
         for (const Json& item : graded) {
             // The short form of the grading significance view, in the interface language.
-            const QVariantMap significance = gradingSignificanceValue(item, false);
-            const QStringList lines = QStringList{significance.value(QStringLiteral("summary")).toString()}
-                + significance.value(QStringLiteral("supportingLines")).toStringList();
+            const GradingSignificanceValue significance = gradingSignificanceValue(item, false);
+            const QStringList lines = QStringList{significance.summary} + significance.supportingLines;
             SessionDetailRow grading = row("grading");
             grading.title = gradingItemTitle(item);
             grading.lines = lines;

@@ -103,7 +103,7 @@ QVariantMap firstValueHeaderValues(const FirstValueHeaderInputs& inputs)
         values[QStringLiteral("status")] = QString();
     }
     values[QStringLiteral("why")] = bilingualText(u"为什么现在：", u"Why now: ") + primary->reason;
-    values[QStringLiteral("grading")] = gradingSignificanceValue(item, false).value(QStringLiteral("summary")).toString();
+    values[QStringLiteral("grading")] = gradingSignificanceValue(item, false).summary;
     values[QStringLiteral("source")] = bilingualText(u"来源：", u"Source: ") + primary->source
         + verificationAgeText(primary->verifiedAt, inputs.now, inputs.format);
     values[QStringLiteral("primaryButton")] = isTask ? bilingualText(u"打开任务", u"Open task") : bilingualText(u"查看要求", u"View requirements");
