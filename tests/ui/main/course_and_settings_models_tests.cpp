@@ -108,9 +108,9 @@ TEST_F(CourseAndSettingsModels, ExpandedCourseShowsItsStructureAndOpensHttpsSour
     cards.toggleExpansion(row);
     auto* content = qobject_cast<ExpandedCourseModel*>(role(cards, row, "expandedContent").value<QObject*>());
     ASSERT_NE(content, nullptr);
-    const QVariantMap structure = content->structure();
-    EXPECT_EQ(structure.value("title").toString(), "Course structure");
-    EXPECT_FALSE(structure.value("footer").toString().isEmpty());
+    const CourseStructureValue structure = content->structure();
+    EXPECT_EQ(structure.title, "Course structure");
+    EXPECT_FALSE(structure.footer.isEmpty());
 
     content->openSourceLink("http://school.example/syllabus");
     content->openSourceLink("file:///etc/passwd");
