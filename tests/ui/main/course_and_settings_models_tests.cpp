@@ -108,9 +108,9 @@ TEST_F(CourseAndSettingsModels, ExpandedCourseShowsItsStructureAndOpensHttpsSour
     cards.toggleExpansion(row);
     auto* content = qobject_cast<ExpandedCourseModel*>(role(cards, row, "expandedContent").value<QObject*>());
     ASSERT_NE(content, nullptr);
-    const QVariantMap structure = content->structure();
-    EXPECT_EQ(structure.value("title").toString(), "Course structure");
-    EXPECT_FALSE(structure.value("footer").toString().isEmpty());
+    const CourseStructureValue structure = content->structure();
+    EXPECT_EQ(structure.title, "Course structure");
+    EXPECT_FALSE(structure.footer.isEmpty());
 
     content->openSourceLink("http://school.example/syllabus");
     content->openSourceLink("file:///etc/passwd");
@@ -219,14 +219,18 @@ TEST_F(CourseAndSettingsModels, ReadOnlyProjectRefusesHidingAndDisablesEveryEdit
     EXPECT_EQ(page.cards()->rowCount(), before);
 
     SettingsPageModel settings(*store, *language, true);
-    const QVariantMap student = settings.student();
-    for (const char* key : {"reconnectEnabled", "fullSyncEnabled", "backgroundSyncEnabled", "sourcesEnabled",
-                            "hiddenItemsEnabled"})
-        EXPECT_FALSE(student.value(key).toBool()) << key;
-    const QVariantMap internal = settings.internal();
-    for (const char* key : {"fullSyncEnabled", "scheduleEnabled", "backgroundScanEnabled", "reconnectEnabled"})
-        EXPECT_FALSE(internal.value(key).toBool()) << key;
-    EXPECT_FALSE(internal.value("readOnlyNotice").toString().isEmpty());
+    const StudentSettingsValue student = settings.student();
+    EXPECT_FALSE(student.reconnectEnabled);
+    EXPECT_FALSE(student.fullSyncEnabled);
+    EXPECT_FALSE(student.backgroundSyncEnabled);
+    EXPECT_FALSE(student.sourcesEnabled);
+    EXPECT_FALSE(student.hiddenItemsEnabled);
+    const InternalSettingsValue internal = settings.internal();
+    EXPECT_FALSE(internal.fullSyncEnabled);
+    EXPECT_FALSE(internal.scheduleEnabled);
+    EXPECT_FALSE(internal.backgroundScanEnabled);
+    EXPECT_FALSE(internal.reconnectEnabled);
+    EXPECT_FALSE(internal.readOnlyNotice.isEmpty());
 
     // Calls that still arrive change nothing.
     store->setSetupNeeded(false);
@@ -242,11 +246,11 @@ TEST_F(CourseAndSettingsModels, WritableProjectEnablesTheControlsAndReconnectKee
     ASSERT_TRUE(store->dailyWritesEnabled());
     SettingsPageModel settings(*store, *language, true);
     EXPECT_TRUE(settings.studentLayout());
-    const QVariantMap student = settings.student();
-    EXPECT_TRUE(student.value("reconnectEnabled").toBool());
-    EXPECT_TRUE(student.value("hiddenItemsEnabled").toBool());
-    EXPECT_EQ(student.value("accountText").toString(), "https://canvas.demo.edu");
-    EXPECT_EQ(student.value("timeZoneRow").toMap().value("value").toString(), "Asia/Shanghai");
+    const StudentSettingsValue student = settings.student();
+    EXPECT_TRUE(student.reconnectEnabled);
+    EXPECT_TRUE(student.hiddenItemsEnabled);
+    EXPECT_EQ(student.accountText, "https://canvas.demo.edu");
+    EXPECT_EQ(student.timeZoneRow.value, "Asia/Shanghai");
 
     const auto courses = store->courses();
     store->setSetupToken(QStringLiteral("typed"));

@@ -130,8 +130,8 @@ TEST_F(GradeTexts, LinksOnlyForHttpsAsWrittenWithAHostAndNoUser)
         EXPECT_FALSE(gradeLinkURL(QString::fromUtf8(refused)).has_value()) << refused;
 
     LanguageScope english(UILanguage::English);
-    EXPECT_EQ(gradeSourceLink(Json{{"source_url", https.toStdString()}}).value("title").toString(), "View source · Canvas");
-    EXPECT_TRUE(gradeSourceLink(Json{{"source_url", "https://canvas.school.edu@evil.example/"}, {"source_title", "Canvas"}}).isEmpty());
+    EXPECT_EQ(gradeLink(Json{{"source_url", https.toStdString()}}).title, "View source · Canvas");
+    EXPECT_EQ(gradeLink(Json{{"source_url", "https://canvas.school.edu@evil.example/"}, {"source_title", "Canvas"}}), GradeLink{});
 }
 
 TEST_F(GradeTexts, CoverageNoticeUnlessTheCourseIsProvenComplete)
@@ -161,35 +161,34 @@ TEST_F(GradeTexts, CategoryAndItemRowsNeverShowAMissingNumberAsZero)
                    "effective_score": 9, "status_label": "已评分"},
                   {"id": "b", "title": "HW2", "status": "score_unavailable", "status_label": "已评分",
                    "effective_score": 8.5, "mapping_evidence": {"label": "not a list"}}]})");
-    const QVariantMap value = gradeCategoryValue(category, true);
-    EXPECT_EQ(value.value("weight").toString(), "Course total 20.0%");
-    EXPECT_EQ(value.value("caption").toString(), " · data coverage");
-    EXPECT_TRUE(value.value("startsExpanded").toBool());
-    EXPECT_EQ(value.value("performance").toString(), "Currently known: 34 / 40 · 85.0%");
-    EXPECT_EQ(value.value("rule").toString(), "Final rule: Drop the lowest 1 items");
-    EXPECT_EQ(value.value("afterRule").toString(), "After full-set selection: 90.0%");
+    const GradeCategoryContent value = gradeCategoryValue(category, true);
+    EXPECT_EQ(value.weight, "Course total 20.0%");
+    EXPECT_EQ(value.caption, " · data coverage");
+    EXPECT_TRUE(value.startsExpanded);
+    EXPECT_EQ(value.performance, "Currently known: 34 / 40 · 85.0%");
+    EXPECT_EQ(value.rule, "Final rule: Drop the lowest 1 items");
+    EXPECT_EQ(value.afterRule, "After full-set selection: 90.0%");
     // "provisional" as a text does not hide the contribution.
-    EXPECT_EQ(value.value("contribution").toString(), "Currently included in the course total: 18.0%");
-    EXPECT_FALSE(value.contains("external"));
-    const QVariantList items = value.value("items").toList();
+    EXPECT_EQ(value.contribution, "Currently included in the course total: 18.0%");
+    EXPECT_TRUE(value.external.isEmpty());
+    EXPECT_TRUE(value.externalLinks.isEmpty());
+    const QList<GradeItemValue> items = value.items;
     ASSERT_EQ(items.size(), 2);
-    const QVariantMap first = items[0].toMap();
-    EXPECT_EQ(first.value("status").toString(), "Graded · late (no duplicate penalty) · dropped by rule");
-    EXPECT_EQ(first.value("adjusted").toString(), "");
-    const QVariantMap second = items[1].toMap();
-    EXPECT_EQ(second.value("status").toString(), "Canvas has no score yet");
-    EXPECT_EQ(second.value("score").toString(), "—");
-    EXPECT_EQ(second.value("adjusted").toString(), "After rule adjustment: 8.5 points (original Canvas score retained)");
-    EXPECT_EQ(second.value("evidenceTitle").toString(), "");
+    EXPECT_EQ(items[0].status, "Graded · late (no duplicate penalty) · dropped by rule");
+    EXPECT_EQ(items[0].adjusted, "");
+    EXPECT_EQ(items[1].status, "Canvas has no score yet");
+    EXPECT_EQ(items[1].score, "—");
+    EXPECT_EQ(items[1].adjusted, "After rule adjustment: 8.5 points (original Canvas score retained)");
+    EXPECT_EQ(items[1].evidenceTitle, "");
 
     // Totals not allowed, a bonus category without items.
-    const QVariantMap bonus = gradeCategoryValue(parsed(R"({"name": "Bonus", "category_weight": 5, "bonus": true,
+    const GradeCategoryContent bonus = gradeCategoryValue(parsed(R"({"name": "Bonus", "category_weight": 5, "bonus": true,
         "weighted_contribution": 2, "visibility": {"graded_item_count": "3", "status_label": "尚未评分"}})"), false);
-    EXPECT_EQ(bonus.value("weight").toString(), "Bonus 5.0%");
-    EXPECT_EQ(bonus.value("caption").toString(), "Not graded yet");
-    EXPECT_FALSE(bonus.value("startsExpanded").toBool());
-    EXPECT_FALSE(bonus.contains("contribution"));
-    EXPECT_TRUE(bonus.value("noItems").toString().startsWith("No corresponding published Canvas score."));
+    EXPECT_EQ(bonus.weight, "Bonus 5.0%");
+    EXPECT_EQ(bonus.caption, "Not graded yet");
+    EXPECT_FALSE(bonus.startsExpanded);
+    EXPECT_TRUE(bonus.contribution.isEmpty());
+    EXPECT_TRUE(bonus.noItems.startsWith("No corresponding published Canvas score."));
 }
 
 TEST_F(GradeTexts, OverviewCardLines)
@@ -197,36 +196,36 @@ TEST_F(GradeTexts, OverviewCardLines)
     LanguageScope english(UILanguage::English);
     struct Case {
         const char* json;
-        const char* key;
+        QString GradeOverview::*line;
         QString expected;
     };
     const Case cases[] = {
-        {R"({"grades_access": "unavailable"})", "gradedItems", "Grades unavailable in this read"},
-        {R"({"items": [{"status": "graded"}]})", "gradedItems", "1 graded item"},
-        {R"({})", "gradedItems", "0 graded items"},
-        {R"({})", "panelValue", "Cannot calculate reliably yet"},
-        {R"({"current_performance": 0})", "panelValue", "0.0%"},
-        {R"({"current_performance": 87.44, "official_canvas": {"current_score": 87.5}})", "canvasDiffers",
+        {R"({"grades_access": "unavailable"})", &GradeOverview::gradedItems, "Grades unavailable in this read"},
+        {R"({"items": [{"status": "graded"}]})", &GradeOverview::gradedItems, "1 graded item"},
+        {R"({})", &GradeOverview::gradedItems, "0 graded items"},
+        {R"({})", &GradeOverview::panelValue, "Cannot calculate reliably yet"},
+        {R"({"current_performance": 0})", &GradeOverview::panelValue, "0.0%"},
+        {R"({"current_performance": 87.44, "official_canvas": {"current_score": 87.5}})", &GradeOverview::canvasDiffers,
          "Canvas and syllabus calculations may differ. Review the calculation evidence."},
-        {R"({"current_performance": 87.46, "official_canvas": {"current_score": 87.5}})", "canvasDiffers", ""},
-        {R"({"official_canvas": {"status": "available", "values": [{"current_grade": "A-"}]}})", "canvasLine",
+        {R"({"current_performance": 87.46, "official_canvas": {"current_score": 87.5}})", &GradeOverview::canvasDiffers, ""},
+        {R"({"official_canvas": {"status": "available", "values": [{"current_grade": "A-"}]}})", &GradeOverview::canvasLine,
          "Canvas displayed grade: A-"},
-        {R"({"official_canvas": {"status": "available", "values": []}})", "canvasLine",
+        {R"({"official_canvas": {"status": "available", "values": []}})", &GradeOverview::canvasLine,
          "Canvas provides no usable course summary score; this does not mean zero."},
-        {R"({"official_canvas": {"status": "unavailable"}})", "canvasLine",
+        {R"({"official_canvas": {"status": "unavailable"}})", &GradeOverview::canvasLine,
          "Canvas summary grades are unavailable; they are not treated as zero."},
-        {R"({"bonus_weight": 5, "bonus_allocation_unknown": true, "bonus_earned": 1})", "bonusNote",
+        {R"({"bonus_weight": 5, "bonus_allocation_unknown": true, "bonus_earned": 1})", &GradeOverview::bonusNote,
          "Bonus allocation is unclear. Total weight including bonus is not normalized."},
-        {R"({"bonus_weight": 5})", "bonusLine", "Base course weight Needs review · bonus cap 5.0%"},
-        {R"({"bonus_weight": 0, "bonus_earned": 1})", "bonusLine", ""},
-        {R"({"provisional": "true", "current_performance": 80})", "provisionalNote", ""},
+        {R"({"bonus_weight": 5})", &GradeOverview::bonusLine, "Base course weight Needs review · bonus cap 5.0%"},
+        {R"({"bonus_weight": 0, "bonus_earned": 1})", &GradeOverview::bonusLine, ""},
+        {R"({"provisional": "true", "current_performance": 80})", &GradeOverview::provisionalNote, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(gradeOverviewValue(parsed(c.json)).value(QString::fromLatin1(c.key)).toString(), c.expected) << c.json;
-    const QVariantList figures =
-        gradeOverviewValue(parsed(R"({"current_performance": 80, "remaining_weight": 60})")).value("figures").toList();
+        EXPECT_EQ(gradeOverviewValue(parsed(c.json)).*c.line, c.expected) << c.json;
+    const QList<GradeFigure> figures =
+        gradeOverviewValue(parsed(R"({"current_performance": 80, "remaining_weight": 60})")).figures;
     ASSERT_EQ(figures.size(), 1);
-    EXPECT_EQ(figures[0].toMap().value("label").toString(), "Remaining ungraded weight");
+    EXPECT_EQ(figures[0].label, "Remaining ungraded weight");
 }
 
 TEST_F(GradeTexts, SectionEntryToTheConfirmationAndUncategorizedItems)
@@ -235,24 +234,24 @@ TEST_F(GradeTexts, SectionEntryToTheConfirmationAndUncategorizedItems)
     const auto content = [&](const char* json, CourseGradeFlags flags = {}) {
         return courseGradesContent(parsed(json), Json::object(), flags, clock);
     };
-    EXPECT_EQ(content("{}").value("classification").toString(), "Automatically classified: 0 · needs review: 0");
-    EXPECT_FALSE(content("{}").contains("confirmButton"));
-    EXPECT_EQ(content(R"({"mapping_review": [{}, {}]})").value("noReliableCategories").toString(),
+    EXPECT_EQ(content("{}").classification, "Automatically classified: 0 · needs review: 0");
+    EXPECT_TRUE(content("{}").confirmButton.isEmpty());
+    EXPECT_EQ(content(R"({"mapping_review": [{}, {}]})").noReliableCategories,
               "No reliable grading categories identified. Review the syllabus first.");
-    EXPECT_TRUE(content(R"({"mapping_review": [{}], "categories": [{"needs_user_confirmation": true}]})").contains("noReliableCategories"));
-    const QVariantMap offered = content(R"({"mapping_review": [{}], "counts": {"automatically_classified_graded": "4"},
+    EXPECT_FALSE(content(R"({"mapping_review": [{}], "categories": [{"needs_user_confirmation": true}]})").noReliableCategories.isEmpty());
+    const CourseGradesContent offered = content(R"({"mapping_review": [{}], "counts": {"automatically_classified_graded": "4"},
         "categories": [{"needs_user_confirmation": true}, {"needs_user_confirmation": "true"}]})");
-    EXPECT_EQ(offered.value("confirmButton").toString(), "Confirm grade categories · 1 item");
-    EXPECT_TRUE(offered.value("confirmEnabled").toBool());
-    EXPECT_TRUE(offered.value("classification").toString().startsWith("Automatically classified: 0"));
-    EXPECT_FALSE(content(R"({"mapping_review": [{}], "categories": [{}]})", {true, false}).value("confirmEnabled").toBool());
+    EXPECT_EQ(offered.confirmButton, "Confirm grade categories · 1 item");
+    EXPECT_TRUE(offered.confirmEnabled);
+    EXPECT_TRUE(offered.classification.startsWith("Automatically classified: 0"));
+    EXPECT_FALSE(content(R"({"mapping_review": [{}], "categories": [{}]})", {true, false}).confirmEnabled);
 
-    const QVariantMap items = content(R"({"items": [{"category_id": "", "status": "excluded"}, {"title": "a"},
+    const CourseGradesContent items = content(R"({"items": [{"category_id": "", "status": "excluded"}, {"title": "a"},
         {"category_id": "x", "title": "b"}, {"category_id": 3, "title": "c"}]})");
-    EXPECT_EQ(items.value("uncategorizedTitle").toString(), "Uncategorized / ungraded items · 2");
+    EXPECT_EQ(items.uncategorizedTitle, "Uncategorized / ungraded items · 2");
     // The formula only with a current performance.
-    EXPECT_EQ(content(R"({"formula": "x"})").value("explanation").toStringList().size(), 3);
-    EXPECT_EQ(content(R"({"formula": "x", "current_performance": 1})").value("explanation").toStringList().size(), 5);
+    EXPECT_EQ(content(R"({"formula": "x"})").explanation.size(), 3);
+    EXPECT_EQ(content(R"({"formula": "x", "current_performance": 1})").explanation.size(), 5);
 }
 
 TEST_F(GradeTexts, ConfirmationSheetChoicesAndButtons)

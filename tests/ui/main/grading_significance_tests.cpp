@@ -43,11 +43,11 @@ TEST_F(GradingSignificance, ShortAndDetailedForms)
 {
     LanguageScope english(UILanguage::English);
     const Json unconfirmed = parsed(R"({"graded": true, "confidence": "high", "needs_user_confirmation": true})");
-    const QVariantMap brief = gradingSignificanceValue(unconfirmed, false);
-    EXPECT_EQ(brief.value("summary").toString(), "Grading unverified");
-    EXPECT_TRUE(brief.value("supportingLines").toStringList().isEmpty());
-    EXPECT_FALSE(brief.contains("evidenceTitle"));
-    EXPECT_FALSE(brief.contains("helpButton"));
+    const GradingSignificanceValue brief = gradingSignificanceValue(unconfirmed, false);
+    EXPECT_EQ(brief.summary, "Grading unverified");
+    EXPECT_TRUE(brief.supportingLines.isEmpty());
+    EXPECT_TRUE(brief.evidenceTitle.isEmpty());
+    EXPECT_TRUE(brief.helpButton.isEmpty());
 
     const Json item = parsed(R"({"grading_significance": {
         "summary": "计分 · Quizzes 组占总评 8%", "supporting_lines": ["本项实际贡献取决于课程评分规则"],
@@ -56,26 +56,27 @@ TEST_F(GradingSignificance, ShortAndDetailedForms)
                        "a": {"evidence": "A", "source_url": "https://s.example/a", "source_title": ""}},
         "mapping_evidence": [{"label": "Group: Quizzes", "source_url": "https://user@s.example/"}],
         "mapping_state": "GRADING_MAPPING_UNRESOLVED"}})");
-    const QVariantMap detail = gradingSignificanceValue(item, true);
-    EXPECT_EQ(detail.value("summary").toString(), "Graded · Quizzes category is 8% of the course total");
-    EXPECT_EQ(detail.value("supportingLines").toStringList(), QStringList{"This item's contribution depends on course grading rules"});
-    EXPECT_EQ(detail.value("points").toString(), "Possible points for this item: 10");
+    const GradingSignificanceValue detail = gradingSignificanceValue(item, true);
+    EXPECT_EQ(detail.summary, "Graded · Quizzes category is 8% of the course total");
+    EXPECT_EQ(detail.supportingLines, QStringList{"This item's contribution depends on course grading rules"});
+    EXPECT_EQ(detail.points, "Possible points for this item: 10");
     // The detail equal to a supporting line is shown once, among the supporting lines.
-    EXPECT_EQ(detail.value("details").toStringList(), QStringList{"Quizzes are averaged."});
-    const QVariantList provenance = detail.value("provenance").toList();
+    EXPECT_EQ(detail.details, QStringList{"Quizzes are averaged."});
+    const QList<GradingEvidenceValue> provenance = detail.provenance;
     ASSERT_EQ(provenance.size(), 2);
-    EXPECT_EQ(provenance[0].toMap().value("evidence").toString(), "A");
-    EXPECT_EQ(provenance[0].toMap().value("link").toMap().value("title").toString(), "View grading evidence");
-    EXPECT_TRUE(provenance[1].toMap().value("link").toMap().isEmpty()) << "plain http shows no link";
-    EXPECT_TRUE(detail.value("matching").toList()[0].toMap().value("link").toMap().isEmpty()) << "a user part shows no link";
-    EXPECT_EQ(detail.value("unresolvedNote").toString(),
+    EXPECT_EQ(provenance[0].evidence, "A");
+    EXPECT_EQ(provenance[0].link.title, "View grading evidence");
+    EXPECT_TRUE(provenance[1].link.url.isEmpty() && provenance[1].link.title.isEmpty()) << "plain http shows no link";
+    ASSERT_EQ(detail.matching.size(), 1);
+    EXPECT_TRUE(detail.matching[0].link.url.isEmpty()) << "a user part shows no link";
+    EXPECT_EQ(detail.unresolvedNote,
               "The grading structure was read, but evidence is insufficient to classify this item reliably.");
-    EXPECT_EQ(detail.value("helpButton").toString(), "How do I read grading information?");
+    EXPECT_EQ(detail.helpButton, "How do I read grading information?");
 
-    EXPECT_EQ(taskGradingValue(parsed(R"({"grade_status": "graded", "score": 17, "points_possible": 20})"), false)
-                  .value("score").toString(), "17 / 20");
-    EXPECT_EQ(taskGradingValue(parsed(R"({"grade_status": "submitted", "score": 17, "points_possible": 20})"), false)
-                  .value("score").toString(), "");
+    EXPECT_EQ(taskGradingValue(parsed(R"({"grade_status": "graded", "score": 17, "points_possible": 20})"), false).score,
+              "17 / 20");
+    EXPECT_EQ(taskGradingValue(parsed(R"({"grade_status": "submitted", "score": 17, "points_possible": 20})"), false).score,
+              "");
 }
 
 } // namespace

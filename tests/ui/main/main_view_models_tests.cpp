@@ -139,7 +139,7 @@ TEST_F(MainViewModels, DetailSheetOpensOnTheSelectionAndShowsTheFreshestCopy)
     TaskDetailModel sheet(*store, *language);
     QSignalSpy opened(&sheet, &TaskDetailModel::openChanged);
     EXPECT_FALSE(sheet.isOpen());
-    EXPECT_TRUE(sheet.content().isEmpty());
+    EXPECT_EQ(sheet.content(), TaskDetailContent{});
 
     const TaskItem selected = task("Essay", {{"academic_evidence",
                                               Json::array({Json{{"text", "Listed in the syllabus"},
@@ -150,31 +150,31 @@ TEST_F(MainViewModels, DetailSheetOpensOnTheSelectionAndShowsTheFreshestCopy)
     store->setSelectedTask(selected);
     EXPECT_TRUE(sheet.isOpen());
     EXPECT_GE(opened.count(), 1);
-    EXPECT_EQ(sheet.content().value("title"), "Essay");
-    EXPECT_EQ(sheet.content().value("heading"), "Task details");
+    EXPECT_EQ(sheet.content().title, "Essay");
+    EXPECT_EQ(sheet.content().heading, "Task details");
 
     // A load that replaces the task redraws the open sheet in place.
     TaskItem reloaded = selected;
     reloaded.data["title"] = "Essay (revised)";
     store->setTasks({reloaded});
-    EXPECT_EQ(sheet.content().value("title"), "Essay (revised)");
+    EXPECT_EQ(sheet.content().title, "Essay (revised)");
 
     // Evidence links open over https only; the http one is not even offered.
-    const QVariantList evidence = sheet.content().value("evidence").toList();
+    const QList<TaskEvidenceRow> evidence = sheet.content().evidence;
     ASSERT_EQ(evidence.size(), 2);
-    EXPECT_TRUE(evidence.at(0).toMap().value("linkLabel").toString().isEmpty());
+    EXPECT_TRUE(evidence.at(0).linkLabel.isEmpty());
     sheet.openEvidence(0);
     sheet.openEvidence(1);
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened.constFirst(), QUrl("https://school.edu/a"));
 
     language->select(UILanguage::Chinese);
-    EXPECT_EQ(sheet.content().value("heading"), "任务详情");
+    EXPECT_EQ(sheet.content().heading, "任务详情");
 
     sheet.close();
     EXPECT_FALSE(store->selectedTask().has_value());
     EXPECT_FALSE(sheet.isOpen());
-    EXPECT_TRUE(sheet.content().isEmpty());
+    EXPECT_EQ(sheet.content(), TaskDetailContent{});
 }
 
 TEST_F(MainViewModels, DetailSheetOpensOnlyTheGradingLinksItShows)
@@ -189,9 +189,9 @@ TEST_F(MainViewModels, DetailSheetOpensOnlyTheGradingLinksItShows)
                                                                   {"syllabus", Json{{"source_url", "https://school.edu/s"}}}}}}}});
     store->setTasks({quiz});
     store->setSelectedTask(quiz);
-    const QVariantMap grading = sheet.content().value("grading").toMap();
-    EXPECT_EQ(grading.value("score"), "4 / 5");
-    EXPECT_EQ(grading.value("significance").toMap().value("summary"), "Graded · grading structure unverified");
+    const TaskGradingValue grading = sheet.content().grading;
+    EXPECT_EQ(grading.score, "4 / 5");
+    EXPECT_EQ(grading.significance.summary, "Graded · grading structure unverified");
 
     // Only the https link the view shows opens; any other address is ignored.
     for (const char* url : {"http://school.edu/s", "https://elsewhere.example/s", "https://school.edu/s"})

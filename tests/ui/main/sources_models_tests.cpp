@@ -49,9 +49,9 @@ protected:
             const QModelIndex entry = entries.index(i);
             const int block = entries.data(entry, ExternalPlatformEntries::BlockRole).toInt();
             const int row = entries.data(entry, ExternalPlatformEntries::RowRole).toInt();
-            for (const QVariant& button : entries.data(entry, ExternalPlatformEntries::ButtonsRole).toList())
-                found.append(QStringLiteral("%1/%2/%3 %4").arg(block).arg(row).arg(button.toMap().value("index").toInt())
-                                 .arg(button.toMap().value("title").toString()));
+            const auto shown = entries.data(entry, ExternalPlatformEntries::ButtonsRole).value<QList<ExternalButtonValue>>();
+            for (const ExternalButtonValue& button : shown)
+                found.append(QStringLiteral("%1/%2/%3 %4").arg(block).arg(row).arg(button.index).arg(button.title));
         }
         return found;
     }

@@ -399,13 +399,12 @@ TEST(SessionHighlights, AtMostThreePreparationRowsQuizzesFirst)
                         {highItem({{"id", "1"}, {"type", "reading"}}), highItem({{"id", "2"}, {"type", "software"}}),
                          highItem({{"id", "3"}, {"type", "quiz"}}), highItem({{"id", "4"}, {"type", "video"}})}},
                        {"equipment", {highItem({{"id", "5"}, {"type", "equipment"}}), highItem({{"id", "6"}, {"type", "materials"}})}}};
-    const QVariantList sections = sessionHighlights(session, {}).value("sections").toList();
+    const QList<SessionHighlightSection> sections = sessionHighlights(session, {}).sections;
     ASSERT_EQ(sections.size(), 2);
-    EXPECT_EQ(sections[0].toMap().value("rows").toStringList(),
-              (QStringList{"• Take part in the class quiz", "• Prepare the required software",
-                           "• Complete the assigned reading"}));
-    EXPECT_EQ(sections[1].toMap().value("heading").toString(), QStringLiteral("Materials / software to bring"));
-    EXPECT_EQ(sections[1].toMap().value("rows").toStringList().size(), 1);
+    EXPECT_EQ(sections[0].rows, (QStringList{"• Take part in the class quiz", "• Prepare the required software",
+                                             "• Complete the assigned reading"}));
+    EXPECT_EQ(sections[1].heading, QStringLiteral("Materials / software to bring"));
+    EXPECT_EQ(sections[1].rows.size(), 1);
     EXPECT_TRUE(sessionHighlights(Json{{"status", "cancelled"}}, {}).isEmpty());
 }
 

@@ -65,15 +65,15 @@ TEST_F(FirstValueHeaderTest, VerdictWithoutAPrimaryActionLimitsItsClaim)
     inputs.now = now;
     inputs.format = format;
     inputs.snapshot.complete = true;
-    QVariantMap values = firstValueHeaderValues(inputs);
-    EXPECT_EQ(values.value("verdict").toString(), QStringLiteral("No currently required tasks today"));
-    EXPECT_EQ(values.value("verdictNote").toString(),
+    FirstValueHeaderValues values = firstValueHeaderValues(inputs);
+    EXPECT_EQ(values.verdict, QStringLiteral("No currently required tasks today"));
+    EXPECT_EQ(values.verdictNote,
               QStringLiteral("This only covers currently known and recently verified sources."));
     inputs.snapshot.complete = false;
     inputs.hasOpenMainTask = true;
     values = firstValueHeaderValues(inputs);
-    EXPECT_EQ(values.value("verdict").toString(), QStringLiteral("Tasks are recorded; source verification is pending"));
-    EXPECT_EQ(values.value("week").toMap().value("label").toString(),
+    EXPECT_EQ(values.verdict, QStringLiteral("Tasks are recorded; source verification is pending"));
+    EXPECT_EQ(values.week.label,
               QStringLiteral("This week · 0 known deadlines · 0 assessments"));
 
     FocusAction action;
@@ -86,10 +86,10 @@ TEST_F(FirstValueHeaderTest, VerdictWithoutAPrimaryActionLimitsItsClaim)
     inputs.snapshot.primary = action;
     inputs.completionSaving = {QStringLiteral("lab")};
     values = firstValueHeaderValues(inputs);
-    EXPECT_EQ(values.value("source").toString(), QStringLiteral("Source: Canvas · verified 5 min ago"));
-    EXPECT_EQ(values.value("status").toString(), QStringLiteral("Completion unverified · can be marked locally"));
-    EXPECT_EQ(values.value("secondaryButton").toString(), QStringLiteral("Mark complete"));
-    EXPECT_FALSE(values.value("secondaryEnabled").toBool());
+    EXPECT_EQ(values.source, QStringLiteral("Source: Canvas · verified 5 min ago"));
+    EXPECT_EQ(values.status, QStringLiteral("Completion unverified · can be marked locally"));
+    EXPECT_EQ(values.secondaryButton, QStringLiteral("Mark complete"));
+    EXPECT_FALSE(values.secondaryEnabled);
 }
 
 } // namespace

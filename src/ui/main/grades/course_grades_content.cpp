@@ -36,11 +36,9 @@ qint64 classifiedCount(const Json& course)
     return strictIntValue(member(objectMember(course, "counts"), "automatically_classified_graded")).value_or(0);
 }
 
-QVariantMap sourceBlock(const QString& title, const Json& record)
+GradeSourceBlock sourceBlock(const QString& title, const Json& record)
 {
-    return {{QStringLiteral("title"), title},
-            {QStringLiteral("sourceText"), stringValue(record, "source_text")},
-            {QStringLiteral("link"), gradeSourceLink(record)}};
+    return {.title = title, .sourceText = stringValue(record, "source_text"), .link = gradeLink(record), .note = {}};
 }
 
 } // namespace
@@ -54,14 +52,6 @@ GradeLink gradeLink(const Json& document)
     if (title.isEmpty())
         title = QStringLiteral("Canvas");
     return GradeLink{.title = bilingualText(u"查看来源 · ", u"View source · ") + title, .url = url->toString(QUrl::FullyEncoded)};
-}
-
-QVariantMap gradeSourceLink(const Json& document)
-{
-    const GradeLink link = gradeLink(document);
-    if (link.url.isEmpty())
-        return {};
-    return {{QStringLiteral("title"), link.title}, {QStringLiteral("url"), link.url}};
 }
 
 QString gradeCoverageNotice(const Json& syncDetails, std::optional<std::int64_t> courseID)
@@ -107,7 +97,7 @@ QString externalStateLabel(const QString& status)
     return bilingualText(u"状态需核验", u"State unverified");
 }
 
-QVariantMap gradeItemRow(const Json& item, bool dropped)
+GradeItemValue gradeItemRow(const Json& item, bool dropped)
 {
     QString status = stringValue(item, "status") == u"score_unavailable"
         ? bilingualText(u"Canvas 尚未提供分数", u"Canvas has no score yet")
@@ -126,28 +116,24 @@ QVariantMap gradeItemRow(const Json& item, bool dropped)
         adjusted = bilingualText(u"规则调整后：%1 分（Canvas 原分保留）", u"After rule adjustment: %1 points (original Canvas score retained)")
                        .arg(gradeNumberText(*effective));
 
-    QVariantList evidence;
+    GradeItemValue row{.title = stringValue(item, "title"),
+                       .score = itemScoreText(item),
+                       .percent = itemPercentText(item).value_or(QString()),
+                       .status = status,
+                       .adjusted = adjusted,
+                       .evidenceTitle = {},
+                       .evidence = {}};
     for (const Json& entry : dictionaryArrayValue(item, "mapping_evidence"))
-        evidence.append(QVariantMap{{QStringLiteral("label"), stringValue(entry, "label")},
-                                    {QStringLiteral("link"), stringValue(entry, "source_url").isEmpty()
-                                                                 ? QVariantMap()
-                                                                 : gradeSourceLink(entry)}});
-    QString evidenceTitle;
-    if (!evidence.isEmpty()) {
-        evidenceTitle = bilingualText(u"分类依据", u"Category evidence");
+        row.evidence.append(GradingMatchValue{stringValue(entry, "label"), gradeLink(entry)});
+    if (!row.evidence.isEmpty()) {
+        row.evidenceTitle = bilingualText(u"分类依据", u"Category evidence");
         if (const QString category = stringValue(item, "assessment_category"); !category.isEmpty())
-            evidenceTitle += kDot + category;
+            row.evidenceTitle += kDot + category;
     }
-    return {{QStringLiteral("title"), stringValue(item, "title")},
-            {QStringLiteral("score"), itemScoreText(item)},
-            {QStringLiteral("percent"), itemPercentText(item).value_or(QString())},
-            {QStringLiteral("status"), status},
-            {QStringLiteral("adjusted"), adjusted},
-            {QStringLiteral("evidenceTitle"), evidenceTitle},
-            {QStringLiteral("evidence"), evidence}};
+    return row;
 }
 
-QVariantMap gradeCategoryValue(const Json& category, bool allowTotals)
+GradeCategoryContent gradeCategoryValue(const Json& category, bool allowTotals)
 {
     const Json visibility = objectMember(category, "visibility");
     const std::optional<std::int64_t> graded = strictIntValue(member(visibility, "graded_item_count"));
@@ -160,81 +146,75 @@ QVariantMap gradeCategoryValue(const Json& category, bool allowTotals)
         ? englishGradeLabel(stringValue(visibility, "coverage_label")) + bilingualText(u" · 数据覆盖", u" · data coverage")
         : englishGradeLabel(stringValue(visibility, "status_label"));
 
-    QVariantMap value{{QStringLiteral("name"), stringValue(category, "name")},
-                      {QStringLiteral("weight"), weight},
-                      {QStringLiteral("caption"), caption},
-                      {QStringLiteral("startsExpanded"), graded && *graded > 0}};
+    GradeCategoryContent value;
+    value.name = stringValue(category, "name");
+    value.weight = weight;
+    value.caption = caption;
+    value.startsExpanded = graded && *graded > 0;
     if (doubleValue(visibility, "raw_average")) {
-        value[QStringLiteral("performance")] = bilingualText(u"当前已知：", u"Currently known: ") + categoryPointsText(visibility)
+        value.performance = bilingualText(u"当前已知：", u"Currently known: ") + categoryPointsText(visibility)
             + kDot + percentText(visibility, "raw_average");
-        value[QStringLiteral("performanceNote")] = bilingualText(u"这是已公布项目的表现，不是该类别最终成绩。",
+        value.performanceNote = bilingualText(u"这是已公布项目的表现，不是该类别最终成绩。",
                                                        u"This reflects published items, not the final category grade.");
     }
     if (const QString rule = englishGradeLabel(stringValue(visibility, "rule_label")); !rule.isEmpty()) {
-        value[QStringLiteral("rule")] = bilingualText(u"最终规则：", u"Final rule: ") + rule;
-        value[QStringLiteral("ruleNote")] = englishGradeLabel(stringValue(visibility, "rule_note"));
+        value.rule = bilingualText(u"最终规则：", u"Final rule: ") + rule;
+        value.ruleNote = englishGradeLabel(stringValue(visibility, "rule_note"));
     }
     if (strictBoolValue(visibility, "rule_applied") && doubleValue(category, "effective_average"))
-        value[QStringLiteral("afterRule")] = bilingualText(u"完整集合筛选后：", u"After full-set selection: ")
+        value.afterRule = bilingualText(u"完整集合筛选后：", u"After full-set selection: ")
             + percentText(category, "effective_average");
     if (allowTotals && !strictBoolValue(category, "provisional") && doubleValue(category, "weighted_contribution"))
-        value[QStringLiteral("contribution")] = bilingualText(u"当前计入总评：", u"Currently included in the course total: ")
+        value.contribution = bilingualText(u"当前计入总评：", u"Currently included in the course total: ")
             + percentText(category, "weighted_contribution");
     const QStringList platforms = stringsOf(visibility, "external_platforms");
     if (!platforms.isEmpty()) {
-        value[QStringLiteral("external")] = bilingualText(u"需要外部平台核验：", u"External verification required: ")
+        value.external = bilingualText(u"需要外部平台核验：", u"External verification required: ")
             + platforms.join(kDot);
-        QVariantList links;
         for (const Json& reference : dictionaryArrayValue(visibility, "external_source_references"))
-            links.append(gradeSourceLink(reference));
-        value[QStringLiteral("externalLinks")] = links;
+            value.externalLinks.append(gradeLink(reference));
     }
     QStringList excluded = stringsOf(category, "excluded_item_ids");
-    QVariantList items;
     for (const Json& item : dictionaryArrayValue(category, "items"))
-        items.append(gradeItemRow(item, excluded.contains(stringValue(item, "id"))));
-    value[QStringLiteral("items")] = items;
-    if (items.isEmpty())
-        value[QStringLiteral("noItems")] =
+        value.items.append(gradeItemRow(item, excluded.contains(stringValue(item, "id"))));
+    if (value.items.isEmpty())
+        value.noItems =
             bilingualText(u"Canvas 暂无对应的已公布分数；不表示 0 分，也不推断该项目是否已发生。",
                 u"No corresponding published Canvas score. This does not mean zero or establish whether the item has "
                 u"occurred.");
     return value;
 }
 
-QVariantMap gradeOverviewValue(const Json& course)
+GradeOverview gradeOverviewValue(const Json& course)
 {
     const bool unavailable = stringValue(course, "grades_access") == u"unavailable";
     const Json partial = partialVisibility(course);
     const std::optional<double> performance = doubleValue(course, "current_performance");
-    QVariantMap value;
-    value[QStringLiteral("readState")] = unavailable ? bilingualText(u"Canvas 成绩", u"Canvas grades") : bilingualText(u"目前已同步", u"Currently synced");
+    GradeOverview value;
+    value.readState = unavailable ? bilingualText(u"Canvas 成绩", u"Canvas grades") : bilingualText(u"目前已同步", u"Currently synced");
     const qint64 published = publishedItemCount(course);
-    value[QStringLiteral("gradedItems")] = unavailable
+    value.gradedItems = unavailable
         ? bilingualText(u"本次成绩暂不可访问", u"Grades unavailable in this read")
         : bilingualText(QString::number(published) + QStringLiteral(" 项"),
                         countPhrase(published, QStringLiteral("graded item"), QStringLiteral("graded items")));
 
-    QVariantList known;
     for (const Json& record : dictionaryArrayValue(partial, "known_categories"))
-        known.append(QVariantMap{{QStringLiteral("name"), stringValue(record, "name")},
-                                 {QStringLiteral("value"), categoryPointsText(record) + kDot + percentText(record, "raw_average")}});
-    value[QStringLiteral("known")] = known;
-    if (!known.isEmpty()) {
-        value[QStringLiteral("knownTitle")] = bilingualText(u"当前已知表现", u"Currently known performance");
-        value[QStringLiteral("knownFootnote")] = bilingualText(u"仅代表已公布项目，不是该类别最终成绩，也不是课程总评。",
+        value.known.append(
+            GradeFigure{stringValue(record, "name"), categoryPointsText(record) + kDot + percentText(record, "raw_average")});
+    if (!value.known.isEmpty()) {
+        value.knownTitle = bilingualText(u"当前已知表现", u"Currently known performance");
+        value.knownFootnote = bilingualText(u"仅代表已公布项目，不是该类别最终成绩，也不是课程总评。",
                                                      u"Only published items are represented. This is neither the final "
                                                      u"category grade nor the course total.");
     }
 
-    value[QStringLiteral("panelTitle")] = performance
+    value.panelTitle = performance
         ? bilingualText(u"Fernwhistle · 当前课程表现", u"Fernwhistle · current course performance")
         : bilingualText(u"课程总评", u"Course total");
-    value[QStringLiteral("panelValue")] = performance ? percentText(course, "current_performance")
+    value.panelValue = performance ? percentText(course, "current_performance")
                                                       : bilingualText(u"暂无法可靠计算", u"Cannot calculate reliably yet");
-    value[QStringLiteral("panelLarge")] = performance.has_value();
+    value.panelLarge = performance.has_value();
 
-    QVariantList figures;
     if (performance) {
         const std::pair<std::string_view, QString> keys[] = {
             {"currently_graded_weight", bilingualText(u"已评分权重", u"Graded weight")},
@@ -243,30 +223,29 @@ QVariantMap gradeOverviewValue(const Json& course)
         };
         for (const auto& [key, label] : keys) {
             if (doubleValue(course, key))
-                figures.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), percentText(course, key)}});
+                value.figures.append(GradeFigure{label, percentText(course, key)});
         }
     } else {
-        value[QStringLiteral("overviewReason")] = englishGradeLabel(stringValue(partial, "overview_reason"));
+        value.overviewReason = englishGradeLabel(stringValue(partial, "overview_reason"));
     }
-    value[QStringLiteral("figures")] = figures;
 
     if (const QStringList names = stringsOf(partial, "external_platform_names"); !names.isEmpty())
-        value[QStringLiteral("sourcesToComplete")] = bilingualText(u"成绩来源待补全：", u"Grade sources to complete: ") + names.join(kDot)
+        value.sourcesToComplete = bilingualText(u"成绩来源待补全：", u"Grade sources to complete: ") + names.join(kDot)
             + bilingualText(u"（需外部平台核验）", u" (external verification required)");
     if (strictBoolValue(course, "provisional") && performance)
-        value[QStringLiteral("provisionalNote")] =
+        value.provisionalNote =
             bilingualText(u"当前表现为暂计；最终 Drop / 替代规则尚未全部确定，不代表已锁定的最终成绩。",
                 u"Current performance is provisional. Final drop and replacement rules are not fully resolved; the final "
                 u"grade is not fixed.");
 
     if (const auto bonus = doubleValue(course, "bonus_weight"); bonus && *bonus > 0) {
-        value[QStringLiteral("bonusLine")] = bilingualText(u"基础总评 ", u"Base course weight ") + percentText(course, "base_weight")
+        value.bonusLine = bilingualText(u"基础总评 ", u"Base course weight ") + percentText(course, "base_weight")
             + bilingualText(u" · 额外 Bonus 上限 ", u" · bonus cap ") + percentText(course, "bonus_weight");
         if (strictBoolValue(course, "bonus_allocation_unknown"))
-            value[QStringLiteral("bonusNote")] = bilingualText(u"额外分归属尚未明确，未把含 Bonus 的总权重归一化。",
+            value.bonusNote = bilingualText(u"额外分归属尚未明确，未把含 Bonus 的总权重归一化。",
                                                      u"Bonus allocation is unclear. Total weight including bonus is not normalized.");
         else if (doubleValue(course, "bonus_earned"))
-            value[QStringLiteral("bonusNote")] = bilingualText(u"已获得 Bonus：", u"Bonus earned: ") + percentText(course, "bonus_earned")
+            value.bonusNote = bilingualText(u"已获得 Bonus：", u"Bonus earned: ") + percentText(course, "bonus_earned")
                 + bilingualText(u"（单列，不减少基础剩余权重）", u" (listed separately; does not reduce remaining base weight)");
     }
 
@@ -278,7 +257,7 @@ QVariantMap gradeOverviewValue(const Json& course)
     if (const auto score = doubleValue(canvas, "current_score")) {
         canvasLine = bilingualText(u"Canvas 显示成绩：", u"Canvas displayed score: ") + oneDecimalPercentText(*score);
         if (performance && std::fabs(*performance - *score) > 0.05)
-            value[QStringLiteral("canvasDiffers")] = bilingualText(u"Canvas 与课程大纲计算方式可能不同，请查看计算依据。",
+            value.canvasDiffers = bilingualText(u"Canvas 与课程大纲计算方式可能不同，请查看计算依据。",
                                                          u"Canvas and syllabus calculations may differ. Review the calculation evidence.");
     } else if (status == u"available" && !values.empty() && !stringValue(values.front(), "current_grade").isEmpty()) {
         canvasLine = bilingualText(u"Canvas 显示等级：", u"Canvas displayed grade: ") + stringValue(values.front(), "current_grade");
@@ -291,67 +270,67 @@ QVariantMap gradeOverviewValue(const Json& course)
         canvasLine = bilingualText(u"Canvas 未提供可用的课程汇总分；这不表示 0 分。",
                          u"Canvas provides no usable course summary score; this does not mean zero.");
     }
-    value[QStringLiteral("canvasLine")] = canvasLine;
-    value[QStringLiteral("canvasPrimary")] = primary;
+    value.canvasLine = canvasLine;
+    value.canvasPrimary = primary;
     return value;
 }
 
-QVariantList externalGradeGroups(const Json& course, const Clock& clock)
+QList<ExternalGradeGroup> externalGradeGroups(const Json& course, const Clock& clock)
 {
-    QVariantList groups;
+    QList<ExternalGradeGroup> groups;
     for (const Json& source : dictionaryArrayValue(course, "external_grade_sources")) {
         const QString platform = stringValue(source, "source_platform");
         const JsonList items = dictionaryArrayValue(source, "items");
         qint64 published = 0;
-        QVariantList rows;
+        QList<ExternalGradeItem> rows;
         for (const Json& item : items) {
             published += stringValue(item, "status") == u"graded";
             const Json* mapping = member(item, "mapping");
             const bool highMapping = mapping && mapping->is_object() && stringValue(*mapping, "confidence") == u"HIGH";
-            rows.append(QVariantMap{
-                {QStringLiteral("title"), stringValue(item, "title")},
-                {QStringLiteral("scoreAndState"), platformScoreText(item) + kDot + externalStateLabel(stringValue(item, "status"))},
-                {QStringLiteral("importLine"), stringValue(item, "verification") == u"manual_import"
-                                                   ? bilingualText(u"来源：本人手动导入 · 非平台自动核验",
-                                                         u"Source: your manual import · not automatically verified by the platform")
-                                                   : QString()},
-                {QStringLiteral("categoryLine"),
-                 highMapping ? bilingualText(u"分类：", u"Category: ") + stringValue(*mapping, "category_name") : QString()}});
+            rows.append(ExternalGradeItem{
+                .title = stringValue(item, "title"),
+                .scoreAndState = platformScoreText(item) + kDot + externalStateLabel(stringValue(item, "status")),
+                .importLine = stringValue(item, "verification") == u"manual_import"
+                    ? bilingualText(u"来源：本人手动导入 · 非平台自动核验",
+                                    u"Source: your manual import · not automatically verified by the platform")
+                    : QString(),
+                .categoryLine =
+                    highMapping ? bilingualText(u"分类：", u"Category: ") + stringValue(*mapping, "category_name") : QString()});
         }
         const std::optional<QDateTime> observed = parseDate(stringValue(source, "observed_at"));
         const QString n = QString::number(items.size());
         const QString m = QString::number(published);
-        QVariantMap group{
-            {QStringLiteral("title"), platform + kDot + englishGradeLabel(stringValue(source, "status_label"))},
-            {QStringLiteral("note"), englishGradeLabel(stringValue(source, "note"))},
-            {QStringLiteral("lastVerified"),
-             observed ? bilingualText(u"最近核验：", u"Last verified: ") + formatAcademicDate(*observed, clock.timeZone(), QStringLiteral("date"))
-                     + u' ' + formatAcademicDate(*observed, clock.timeZone(), QStringLiteral("time"))
-                      : QString()},
-            {QStringLiteral("countLine"), bilingualText(QStringLiteral("读取 ") + n + QStringLiteral(" 项 · 已发布 ") + m + QStringLiteral(" 项"),
-                                                        QStringLiteral("Read ") + n + QStringLiteral(" items · ") + m + QStringLiteral(" published"))},
-            {QStringLiteral("items"), rows}};
+        ExternalGradeGroup group;
+        group.title = platform + kDot + englishGradeLabel(stringValue(source, "status_label"));
+        group.note = englishGradeLabel(stringValue(source, "note"));
+        if (observed)
+            group.lastVerified = bilingualText(u"最近核验：", u"Last verified: ")
+                + formatAcademicDate(*observed, clock.timeZone(), QStringLiteral("date")) + u' '
+                + formatAcademicDate(*observed, clock.timeZone(), QStringLiteral("time"));
+        group.countLine = bilingualText(QStringLiteral("读取 ") + n + QStringLiteral(" 项 · 已发布 ") + m + QStringLiteral(" 项"),
+                                        QStringLiteral("Read ") + n + QStringLiteral(" items · ") + m + QStringLiteral(" published"));
+        group.items = rows;
         if (const auto url = gradeLinkURL(stringValue(source, "entry_url")))
-            group[QStringLiteral("visit")] = QVariantMap{
-                {QStringLiteral("title"), bilingualText(u"到 ", u"Visit ") + platform + bilingualText(u" 核对最新成绩", u" to check the latest grades")},
-                {QStringLiteral("url"), url->toString(QUrl::FullyEncoded)}};
+            group.visit = GradeLink{
+                .title = bilingualText(u"到 ", u"Visit ") + platform + bilingualText(u" 核对最新成绩", u" to check the latest grades"),
+                .url = url->toString(QUrl::FullyEncoded)};
         groups.append(group);
     }
     return groups;
 }
 
-QVariantMap courseGradesContent(const Json& course, const Json& syncDetails, const CourseGradeFlags& flags,
-                                const Clock& clock)
+CourseGradesContent courseGradesContent(const Json& course, const Json& syncDetails, const CourseGradeFlags& flags,
+                                        const Clock& clock)
 {
-    QVariantMap content;
-    content[QStringLiteral("heading")] = bilingualText(u"成绩", u"Grades");
-    content[QStringLiteral("coverageNotice")] = gradeCoverageNotice(syncDetails, strictIntValue(member(course, "course_id")));
-    content[QStringLiteral("overview")] = gradeOverviewValue(course);
-    content[QStringLiteral("external")] = externalGradeGroups(course, clock);
+    CourseGradesContent content;
+    content.heading = bilingualText(u"成绩", u"Grades");
+    content.coverageNotice = gradeCoverageNotice(syncDetails, strictIntValue(member(course, "course_id")));
+    content.overview = gradeOverviewValue(course);
+    content.external = externalGradeGroups(course, clock);
 
     const qint64 n = classifiedCount(course);
     const qint64 m = reviewCount(course);
-    content[QStringLiteral("classification")] =
+    content.classification =
         bilingualText(QStringLiteral("已自动分类：%1 项 · 需要确认：%2 项").arg(n).arg(m),
                       QStringLiteral("Automatically classified: %1 · needs review: %2").arg(n).arg(m));
     if (m > 0) {
@@ -360,35 +339,32 @@ QVariantMap courseGradesContent(const Json& course, const Json& syncDetails, con
             return !strictBoolValue(category, "needs_user_confirmation");
         });
         if (offered) {
-            content[QStringLiteral("confirmButton")] =
+            content.confirmButton =
                 bilingualText(QStringLiteral("确认成绩分类 · %1 项").arg(m),
                               QStringLiteral("Confirm grade categories · ") + countPhrase(m, QStringLiteral("item"), QStringLiteral("items")));
-            content[QStringLiteral("confirmEnabled")] = !flags.busy && !flags.savingGradeMapping;
+            content.confirmEnabled = !flags.busy && !flags.savingGradeMapping;
         } else {
-            content[QStringLiteral("noReliableCategories")] =
+            content.noReliableCategories =
                 bilingualText(u"未识别可靠评分类别，请先核验课程大纲。", u"No reliable grading categories identified. Review the syllabus first.");
         }
     }
 
     const Json partial = partialVisibility(course);
-    QVariantList missing;
     for (const Json& entry : dictionaryArrayValue(partial, "missing_information")) {
-        QVariantList links{gradeSourceLink(entry)};
+        GradeMissingEntry missing{QStringLiteral("• ") + englishGradeLabel(stringValue(entry, "text")), {gradeLink(entry)}};
         for (const Json& reference : dictionaryArrayValue(entry, "source_references"))
-            links.append(gradeSourceLink(reference));
-        missing.append(QVariantMap{{QStringLiteral("text"), QStringLiteral("• ") + englishGradeLabel(stringValue(entry, "text"))},
-                                   {QStringLiteral("links"), links}});
+            missing.links.append(gradeLink(reference));
+        content.missing.append(missing);
     }
-    content[QStringLiteral("missing")] = missing;
-    if (!missing.isEmpty()) {
-        content[QStringLiteral("missingTitle")] = bilingualText(u"课程总评还缺哪些信息？", u"What is missing from the course total?");
-        content[QStringLiteral("missingFooter")] =
+    if (!content.missing.isEmpty()) {
+        content.missingTitle = bilingualText(u"课程总评还缺哪些信息？", u"What is missing from the course total?");
+        content.missingFooter =
             bilingualText(u"尚未到期、尚未评分的未来项目会单独列在成绩构成中，不当作数据错误。",
                 u"Future items that are not due or graded are listed separately, not treated as data errors.");
     }
 
     const bool hasPerformance = doubleValue(course, "current_performance").has_value();
-    content[QStringLiteral("explanationTitle")] = bilingualText(u"怎么算出来的？", u"How is this calculated?");
+    content.explanationTitle = bilingualText(u"怎么算出来的？", u"How is this calculated?");
     QStringList sentences{
         bilingualText(u"成绩来源：Canvas 已公布分数，以及注明来源的已核验外部已发布分数。评分结构：Course Syllabus。",
             u"Scores come from published Canvas grades and verified, published external grades with source attribution. "
@@ -404,46 +380,40 @@ QVariantMap courseGradesContent(const Json& course, const Json& syncDetails, con
         sentences.append(englishGradeLabel(stringValue(course, "formula")));
         sentences.append(englishGradeLabel(stringValue(course, "contribution_note")));
     }
-    content[QStringLiteral("explanation")] = sentences;
-    QVariantList explanationBlocks;
+    content.explanation = sentences;
     const JsonList categories = dictionaryArrayValue(course, "categories");
     for (const Json& category : categories)
-        explanationBlocks.append(sourceBlock(stringValue(category, "name") + kDot + percentText(category, "category_weight"), category));
+        content.explanationBlocks.append(sourceBlock(stringValue(category, "name") + kDot + percentText(category, "category_weight"), category));
     for (const Json& rule : dictionaryArrayValue(course, "conditional_rules"))
-        explanationBlocks.append(sourceBlock(englishGradeLabel(stringValue(rule, "note")), rule));
+        content.explanationBlocks.append(sourceBlock(englishGradeLabel(stringValue(rule, "note")), rule));
     for (const Json& platform : dictionaryArrayValue(course, "external_platforms"))
-        explanationBlocks.append(QVariantMap{
-            {QStringLiteral("title"), stringValue(platform, "platform_name")
-                 + bilingualText(u"：需核验未同步的外部成绩。", u": unsynced external grades need verification.")},
-            {QStringLiteral("sourceText"), QString()},
-            {QStringLiteral("link"), gradeSourceLink(platform)}});
-    content[QStringLiteral("explanationBlocks")] = explanationBlocks;
+        content.explanationBlocks.append(GradeSourceBlock{
+            .title = stringValue(platform, "platform_name")
+                + bilingualText(u"：需核验未同步的外部成绩。", u": unsynced external grades need verification."),
+            .sourceText = {},
+            .link = gradeLink(platform),
+            .note = {}});
 
     const JsonList schemes = dictionaryArrayValue(course, "schemes");
-    QVariantList schemeValues;
     for (const Json& scheme : schemes) {
-        QVariantMap block = sourceBlock(stringValue(scheme, "name") + kDot + percentText(objectMember(scheme, "result"), "current_performance"), scheme);
-        block[QStringLiteral("note")] = englishGradeLabel(stringValue(scheme, "note"));
-        schemeValues.append(block);
+        GradeSourceBlock block = sourceBlock(stringValue(scheme, "name") + kDot + percentText(objectMember(scheme, "result"), "current_performance"), scheme);
+        block.note = englishGradeLabel(stringValue(scheme, "note"));
+        content.schemes.append(block);
     }
-    content[QStringLiteral("schemes")] = schemeValues;
-    content[QStringLiteral("schemeNote")] = schemes.empty() ? QString() : englishGradeLabel(stringValue(course, "scheme_note"));
+    content.schemeNote = schemes.empty() ? QString() : englishGradeLabel(stringValue(course, "scheme_note"));
 
-    QVariantList categoryValues;
     for (const Json& category : categories)
-        categoryValues.append(gradeCategoryValue(category, hasPerformance));
-    content[QStringLiteral("categories")] = categoryValues;
-    content[QStringLiteral("breakdownTitle")] = categories.empty() ? QString() : bilingualText(u"成绩构成", u"Grade breakdown");
+        content.categories.append(gradeCategoryValue(category, hasPerformance));
+    content.breakdownTitle = categories.empty() ? QString() : bilingualText(u"成绩构成", u"Grade breakdown");
 
-    QVariantList uncategorized;
     for (const Json& item : dictionaryArrayValue(course, "items")) {
         if (stringValue(item, "category_id").isEmpty() && stringValue(item, "status") != u"excluded")
-            uncategorized.append(gradeItemRow(item, false));
+            content.uncategorized.append(gradeItemRow(item, false));
     }
-    content[QStringLiteral("uncategorized")] = uncategorized;
-    content[QStringLiteral("uncategorizedTitle")] = uncategorized.isEmpty()
+    content.uncategorizedTitle = content.uncategorized.isEmpty()
         ? QString()
-        : bilingualText(u"未分类 / 待评分项目 · ", u"Uncategorized / ungraded items · ") + QString::number(uncategorized.size());
+        : bilingualText(u"未分类 / 待评分项目 · ", u"Uncategorized / ungraded items · ")
+            + QString::number(content.uncategorized.size());
     return content;
 }
 

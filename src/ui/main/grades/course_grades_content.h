@@ -8,15 +8,14 @@
 // schemes, the categories with their items and the uncategorized items.
 // Every value is display-ready; nothing here computes a grade.
 //
-// A link is a map {title, url}; its url is set only when the address
-// passes the grade link guard, and a link without one is not shown.
+// A link is set only when the address passes the grade link guard; a link
+// without one is empty and not shown.
 
 #include "core/json_document.h"
+#include "course_grades_values.h"
 #include "grade_view_values.h"
 #include "platform/clock.h"
 
-#include <QVariantList>
-#include <QVariantMap>
 #include <optional>
 
 namespace fw {
@@ -24,8 +23,6 @@ namespace fw {
 // "查看来源 · " + source_title (or "Canvas") for a document whose
 // source_url passes the guard; an empty link otherwise.
 GradeLink gradeLink(const Json& document);
-// The same link as a map, an empty map without one.
-QVariantMap gradeSourceLink(const Json& document);
 
 // The coverage notice for the course, or the empty text when the last sync
 // proved its grade sources completely covered.
@@ -35,13 +32,13 @@ QString gradeCoverageNotice(const Json& syncDetails, std::optional<std::int64_t>
 QString externalStateLabel(const QString& status);
 
 // One grade item row; `dropped` when the category's rule drops it.
-QVariantMap gradeItemRow(const Json& item, bool dropped);
+GradeItemValue gradeItemRow(const Json& item, bool dropped);
 // One grading category: header, content blocks and its item rows.
-QVariantMap gradeCategoryValue(const Json& category, bool allowTotals);
+GradeCategoryContent gradeCategoryValue(const Json& category, bool allowTotals);
 // The overview card.
-QVariantMap gradeOverviewValue(const Json& course);
+GradeOverview gradeOverviewValue(const Json& course);
 // One group per external platform.
-QVariantList externalGradeGroups(const Json& course, const Clock& clock);
+QList<ExternalGradeGroup> externalGradeGroups(const Json& course, const Clock& clock);
 
 struct CourseGradeFlags {
     bool busy = false;
@@ -49,7 +46,7 @@ struct CourseGradeFlags {
 };
 
 // The whole section.
-QVariantMap courseGradesContent(const Json& course, const Json& syncDetails, const CourseGradeFlags& flags,
-                                const Clock& clock);
+CourseGradesContent courseGradesContent(const Json& course, const Json& syncDetails, const CourseGradeFlags& flags,
+                                        const Clock& clock);
 
 } // namespace fw

@@ -9,12 +9,12 @@
 namespace fw {
 namespace {
 
-QVariantMap linkTo(const Json& document, const QString& title)
+GradeLink linkTo(const Json& document, const QString& title)
 {
     const auto url = gradeLinkURL(stringValue(document, "source_url"));
     if (!url)
         return {};
-    return {{QStringLiteral("title"), title}, {QStringLiteral("url"), url->toString(QUrl::FullyEncoded)}};
+    return {title, url->toString(QUrl::FullyEncoded)};
 }
 
 } // namespace
@@ -57,48 +57,43 @@ QStringList excludingSupportingLines(const QStringList& texts, const Json& recor
     return kept;
 }
 
-QVariantMap gradingSignificanceValue(const Json& item, bool detail)
+GradingSignificanceValue gradingSignificanceValue(const Json& item, bool detail)
 {
     const Json record = gradingSignificanceText(item);
     const QString summary = stringValue(record, "summary");
-    QVariantMap value{{QStringLiteral("summary"),
-                       summary.isEmpty() ? bilingualText(u"计分情况待确认", u"Grading unverified") : englishGradeLabel(summary)},
-                      {QStringLiteral("supportingLines"), gradingSupportingLines(record)}};
+    GradingSignificanceValue value;
+    value.summary = summary.isEmpty() ? bilingualText(u"计分情况待确认", u"Grading unverified") : englishGradeLabel(summary);
+    value.supportingLines = gradingSupportingLines(record);
     if (!detail)
         return value;
     if (const auto points = doubleValue(record, "points_possible"))
-        value[QStringLiteral("points")] = bilingualText(u"本项满分：%1 分", u"Possible points for this item: %1").arg(gradeNumberText(*points));
-    value[QStringLiteral("evidenceTitle")] = bilingualText(u"查看评分依据", u"View grading evidence");
-    value[QStringLiteral("details")] =
-        excludingSupportingLines(stringArrayValue(record, "details").value_or(QStringList()), record);
+        value.points = bilingualText(u"本项满分：%1 分", u"Possible points for this item: %1").arg(gradeNumberText(*points));
+    value.evidenceTitle = bilingualText(u"查看评分依据", u"View grading evidence");
+    value.details = excludingSupportingLines(stringArrayValue(record, "details").value_or(QStringList()), record);
 
     // Sorted by key (std::map orders the UTF-8 bytes, which is code point order).
-    QVariantList provenance;
     const Json* entries = member(record, "provenance");
     if (entries && entries->is_object()
         && std::all_of(entries->begin(), entries->end(), [](const Json& entry) { return entry.is_object(); })) {
         for (auto entry = entries->begin(); entry != entries->end(); ++entry) {
             const QString title = stringValue(entry.value(), "source_title");
-            provenance.append(QVariantMap{
-                {QStringLiteral("evidence"), stringValue(entry.value(), "evidence")},
-                {QStringLiteral("link"), linkTo(entry.value(), title.isEmpty() ? bilingualText(u"查看评分依据", u"View grading evidence") : title)}});
+            value.provenance.append(GradingEvidenceValue{
+                stringValue(entry.value(), "evidence"),
+                linkTo(entry.value(), title.isEmpty() ? bilingualText(u"查看评分依据", u"View grading evidence") : title)});
         }
     }
-    value[QStringLiteral("provenance")] = provenance;
-    QVariantList matching;
     for (const Json& entry : dictionaryArrayValue(record, "mapping_evidence"))
-        matching.append(QVariantMap{{QStringLiteral("label"), stringValue(entry, "label")},
-                                    {QStringLiteral("link"), linkTo(entry, bilingualText(u"查看匹配依据", u"View matching evidence"))}});
-    value[QStringLiteral("matching")] = matching;
+        value.matching.append(GradingMatchValue{stringValue(entry, "label"),
+                                                linkTo(entry, bilingualText(u"查看匹配依据", u"View matching evidence"))});
     if (stringValue(record, "mapping_state") == u"GRADING_MAPPING_UNRESOLVED")
-        value[QStringLiteral("unresolvedNote")] =
+        value.unresolvedNote =
             bilingualText(u"已读取课程评分结构，目前缺少足够证据将本项可靠归类。",
                 u"The grading structure was read, but evidence is insufficient to classify this item reliably.");
-    value[QStringLiteral("helpButton")] = bilingualText(u"计分信息怎么看？", u"How do I read grading information?");
+    value.helpButton = bilingualText(u"计分信息怎么看？", u"How do I read grading information?");
     return value;
 }
 
-QVariantMap taskGradingValue(const Json& task, bool detail)
+TaskGradingValue taskGradingValue(const Json& task, bool detail)
 {
     QString score;
     const QString status = stringValue(task, "grade_status");
@@ -106,7 +101,7 @@ QVariantMap taskGradingValue(const Json& task, bool detail)
     const auto possible = doubleValue(task, "points_possible");
     if ((status == u"graded" || status == u"graded_zero") && earned && possible)
         score = gradeNumberText(*earned) + QStringLiteral(" / ") + gradeNumberText(*possible);
-    return {{QStringLiteral("score"), score}, {QStringLiteral("significance"), gradingSignificanceValue(task, detail)}};
+    return {score, gradingSignificanceValue(task, detail)};
 }
 
 } // namespace fw

@@ -8,9 +8,9 @@
 // them in the English interface.
 
 #include "core/json_document.h"
+#include "grading_significance_value.h"
 
 #include <QStringList>
-#include <QVariantMap>
 
 namespace fw {
 
@@ -23,14 +23,12 @@ QStringList gradingSupportingLines(const Json& record);
 // The texts without those equal to one of the record's supporting lines.
 QStringList excludingSupportingLines(const QStringList& texts, const Json& record);
 
-// What the grading significance view shows of an item: {summary,
-// supportingLines}, and with `detail` also {points, evidenceTitle, details,
-// provenance: [{evidence, link}], matching: [{label, link}], unresolvedNote,
-// helpButton}. A link is {title, url}, present only over https.
-QVariantMap gradingSignificanceValue(const Json& item, bool detail);
+// What the grading significance view shows of an item: the summary and
+// supporting lines, and with `detail` the rest of the value too. A link is
+// filled only over https.
+GradingSignificanceValue gradingSignificanceValue(const Json& item, bool detail);
 
-// A task's published score ("17 / 20", empty when there is none) above its
-// grading significance: {score, significance}.
-QVariantMap taskGradingValue(const Json& task, bool detail);
+// A task's published score above its grading significance.
+TaskGradingValue taskGradingValue(const Json& task, bool detail);
 
 } // namespace fw

@@ -30,9 +30,9 @@ QString orEmpty(const std::optional<QString>& text) { return text.value_or(QStri
 QVariantMap cardValues(const Json& data, const Clock& clock)
 {
     const AssessmentCardTexts texts = assessmentCardTexts(data, clock);
-    QVariantList evidence;
+    QList<AssessmentEvidenceLink> evidence;
     for (const AssessmentLink& link : texts.scopeEvidence)
-        evidence.append(QVariantMap{{QStringLiteral("label"), link.label}, {QStringLiteral("linked"), link.url.has_value()}});
+        evidence.append(AssessmentEvidenceLink{link.label, link.url.has_value()});
     const auto warn = [](const std::optional<QString>& text) {
         return text ? symbolGlyph(QStringLiteral("exclamationmark.triangle")) + u' ' + *text : QString();
     };
@@ -58,11 +58,11 @@ QVariantMap cardValues(const Json& data, const Clock& clock)
         {QStringLiteral("confirmationReasons"), orEmpty(texts.confirmationReasons)},
         {QStringLiteral("conflictWarning"), warn(texts.conflictWarning)},
         {QStringLiteral("syllabusLink"), texts.syllabusLink ? texts.syllabusLink->label : QString()},
-        {QStringLiteral("instructions"), instructionBlocksValue(officialInstructionBlocks(data, clock))},
+        {QStringLiteral("instructions"), QVariant::fromValue(instructionBlocksValue(officialInstructionBlocks(data, clock)))},
         {QStringLiteral("scopeTitle"), texts.scopeTitle},
         {QStringLiteral("scopeConflict"), warn(texts.scopeConflict)},
         {QStringLiteral("scope"), texts.scope},
-        {QStringLiteral("scopeEvidence"), evidence},
+        {QStringLiteral("scopeEvidence"), QVariant::fromValue(evidence)},
         {QStringLiteral("source"), texts.source},
         {QStringLiteral("sourceLink"), texts.sourceLink ? texts.sourceLink->label : QString()},
         // The day view's shorter row: "CODE · Title" over the same time and place.

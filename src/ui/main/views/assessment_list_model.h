@@ -3,12 +3,26 @@
 #include "core/assessment_item.h"
 
 #include <QAbstractListModel>
+#include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
 
 class Clock;
+
+// A piece of evidence for an assessment's scope; unlinked ones are shown
+// but cannot be opened.
+struct AssessmentEvidenceLink {
+    Q_GADGET
+    QML_VALUE_TYPE(assessmentEvidenceLink)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(bool linked MEMBER linked)
+public:
+    QString label;
+    bool linked = false;
+    bool operator==(const AssessmentEvidenceLink&) const = default;
+};
 
 // Assessment cards (the Today page's next assessments) or the day view's
 // assessment rows, display-ready in the interface language. Each role is

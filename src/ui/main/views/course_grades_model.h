@@ -2,10 +2,10 @@
 
 #include "core/json_document.h"
 #include "grade_mapping_review_model.h"
+#include "ui/main/grades/course_grades_values.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -24,7 +24,7 @@ class CourseGradesModel : public QObject {
     QML_UNCREATABLE("Created by the expanded course")
     Q_PROPERTY(bool available READ available NOTIFY contentChanged)
     // See courseGradesContent.
-    Q_PROPERTY(QVariantMap content READ content NOTIFY contentChanged)
+    Q_PROPERTY(fw::CourseGradesContent content READ content NOTIFY contentChanged)
     Q_PROPERTY(bool explanation READ explanation NOTIFY explanationChanged)
     // The open confirmation sheet, or null.
     Q_PROPERTY(fw::GradeMappingReviewModel* review READ review NOTIFY reviewChanged)
@@ -37,7 +37,7 @@ public:
     void setCourse(const std::optional<Json>& course);
 
     bool available() const { return m_course.has_value(); }
-    QVariantMap content() const { return m_content; }
+    CourseGradesContent content() const { return m_content; }
     bool explanation() const { return m_explanation; }
     GradeMappingReviewModel* review() const { return m_review; }
 
@@ -59,7 +59,7 @@ private:
 
     WhistleStore& m_store;
     std::optional<Json> m_course;
-    QVariantMap m_content;
+    CourseGradesContent m_content;
     bool m_explanation = false;
     QPointer<GradeMappingReviewModel> m_review;
 };

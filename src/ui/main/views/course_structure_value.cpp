@@ -2,8 +2,6 @@
 
 #include "view_values.h"
 
-#include <QVariantList>
-
 namespace fw {
 namespace {
 
@@ -12,133 +10,105 @@ QString text(const std::optional<QString>& value)
     return value.value_or(QString());
 }
 
-QVariantMap requirementRowValue(const RequirementRowTexts& row)
+QList<CourseRequirementRow> requirementRowsValue(const QList<RequirementRowTexts>& rows)
 {
-    return {{QStringLiteral("label"), text(row.meetingLabel)},
-            {QStringLiteral("text"), row.text},
-            {QStringLiteral("reviewNote"), text(row.reviewNote)},
-            {QStringLiteral("source"), sourceLinkValue(row.source)}};
-}
-
-QVariantList requirementRowsValue(const QList<RequirementRowTexts>& rows)
-{
-    QVariantList list;
+    QList<CourseRequirementRow> list;
     for (const RequirementRowTexts& row : rows)
-        list.append(requirementRowValue(row));
+        list.append(CourseRequirementRow{text(row.meetingLabel), row.text, text(row.reviewNote), sourceLinkValue(row.source)});
     return list;
 }
 
-QVariantMap rulesValue(const CourseRuleSections& rules)
+CourseRules rulesValue(const CourseRuleSections& rules)
 {
-    QVariantMap value;
+    CourseRules value;
     if (rules.requirements) {
-        value[QStringLiteral("requirements")] =
-            QVariantMap{{QStringLiteral("title"), rules.requirements->title},
-                        {QStringLiteral("rows"), requirementRowsValue(rules.requirements->rows)},
-                        {QStringLiteral("remainingLabel"), text(rules.requirements->remainingLabel)},
-                        {QStringLiteral("remainingRows"), requirementRowsValue(rules.requirements->remainingRows)}};
+        value.requirements = CourseRequirements{.shown = true,
+                                                .title = rules.requirements->title,
+                                                .rows = requirementRowsValue(rules.requirements->rows),
+                                                .remainingLabel = text(rules.requirements->remainingLabel),
+                                                .remainingRows = requirementRowsValue(rules.requirements->remainingRows)};
     }
-    value[QStringLiteral("specialRules")] =
-        QVariantMap{{QStringLiteral("label"), rules.specialRules.label},
-                    {QStringLiteral("rows"), requirementRowsValue(rules.specialRules.rows)}};
+    value.specialRules = CourseRuleGroup{rules.specialRules.label, requirementRowsValue(rules.specialRules.rows)};
     if (rules.assessmentRules) {
-        QVariantList rows;
+        value.assessmentRules.label = rules.assessmentRules->label;
+        value.assessmentRules.note = rules.assessmentRules->note;
         for (const ExamDefinitionRow& exam : rules.assessmentRules->rows) {
-            rows.append(QVariantMap{{QStringLiteral("name"), exam.name},
-                                    {QStringLiteral("categoryWeight"), text(exam.categoryWeight)},
-                                    {QStringLiteral("individualWeight"), text(exam.individualWeight)},
-                                    {QStringLiteral("scope"), exam.scope},
-                                    {QStringLiteral("scopeTone"), toneName(exam.scopeTone)},
-                                    {QStringLiteral("scopeSelectable"), exam.scopeSelectable},
-                                    {QStringLiteral("source"), sourceLinkValue(exam.source)}});
+            value.assessmentRules.rows.append(CourseExamRule{.name = exam.name,
+                                                             .categoryWeight = text(exam.categoryWeight),
+                                                             .individualWeight = text(exam.individualWeight),
+                                                             .scope = exam.scope,
+                                                             .scopeTone = toneName(exam.scopeTone),
+                                                             .scopeSelectable = exam.scopeSelectable,
+                                                             .source = sourceLinkValue(exam.source)});
         }
-        value[QStringLiteral("assessmentRules")] =
-            QVariantMap{{QStringLiteral("label"), rules.assessmentRules->label},
-                        {QStringLiteral("rows"), rows},
-                        {QStringLiteral("note"), rules.assessmentRules->note}};
     }
     if (rules.platforms) {
-        QVariantList rows;
+        value.platforms.shown = true;
+        value.platforms.title = rules.platforms->title;
         for (const ExternalPlatformRow& platform : rules.platforms->rows) {
-            rows.append(QVariantMap{{QStringLiteral("title"), platform.title},
-                                    {QStringLiteral("requirement"), platform.requirement},
-                                    {QStringLiteral("purposeLabel"), platform.purposeLabel},
-                                    {QStringLiteral("purpose"), platform.purpose},
-                                    {QStringLiteral("source"), sourceLinkValue(platform.source)}});
+            value.platforms.rows.append(CoursePlatformRow{platform.title, platform.requirement, platform.purposeLabel,
+                                                          platform.purpose, sourceLinkValue(platform.source)});
         }
-        value[QStringLiteral("platforms")] =
-            QVariantMap{{QStringLiteral("title"), rules.platforms->title}, {QStringLiteral("rows"), rows}};
     }
     if (rules.canvasGroups) {
-        QVariantList rows;
-        for (const CanvasGroupRow& group : rules.canvasGroups->rows) {
-            rows.append(
-                QVariantMap{{QStringLiteral("name"), group.name}, {QStringLiteral("weight"), text(group.weight)}});
-        }
-        value[QStringLiteral("canvasGroups")] = QVariantMap{{QStringLiteral("label"), rules.canvasGroups->label},
-                                                            {QStringLiteral("note"), rules.canvasGroups->note},
-                                                            {QStringLiteral("rows"), rows}};
+        value.canvasGroups.label = rules.canvasGroups->label;
+        value.canvasGroups.note = rules.canvasGroups->note;
+        for (const CanvasGroupRow& group : rules.canvasGroups->rows)
+            value.canvasGroups.rows.append(CourseCanvasGroup{group.name, text(group.weight)});
     }
     return value;
 }
 
-QVariantMap syllabusValue(const SyllabusBlock& block)
+CourseSyllabus syllabusValue(const SyllabusBlock& block)
 {
-    QVariantList links;
+    CourseSyllabus value;
     for (const SourceLinkText& link : block.sourceLinks)
-        links.append(sourceLinkValue(link));
-    QVariantList components;
+        value.sourceLinks.append(sourceLinkValue(link));
     for (const GradingComponentRow& row : block.components) {
-        components.append(QVariantMap{{QStringLiteral("name"), row.name},
-                                      {QStringLiteral("weight"), text(row.weight)},
-                                      {QStringLiteral("reviewBadge"), text(row.reviewBadge)},
-                                      {QStringLiteral("evidenceLabel"), row.evidenceLabel},
-                                      {QStringLiteral("sourceText"), row.sourceText},
-                                      {QStringLiteral("source"), sourceLinkValue(row.source)}});
+        value.components.append(CourseGradingComponent{.name = row.name,
+                                                       .weight = text(row.weight),
+                                                       .reviewBadge = text(row.reviewBadge),
+                                                       .evidenceLabel = row.evidenceLabel,
+                                                       .sourceText = row.sourceText,
+                                                       .source = sourceLinkValue(row.source)});
     }
-    return {{QStringLiteral("sourceLinks"), links},
-            {QStringLiteral("staleNote"), text(block.staleNote)},
-            {QStringLiteral("gradingTitle"), block.gradingTitle},
-            {QStringLiteral("components"), components},
-            {QStringLiteral("noComponentNote"), text(block.noComponentNote)},
-            {QStringLiteral("bonusNote"), text(block.bonusNote)},
-            {QStringLiteral("rules"), rulesValue(block.rules)}};
+    value.staleNote = text(block.staleNote);
+    value.gradingTitle = block.gradingTitle;
+    value.noComponentNote = text(block.noComponentNote);
+    value.bonusNote = text(block.bonusNote);
+    value.rules = rulesValue(block.rules);
+    return value;
 }
 
 } // namespace
 
-QVariantMap sourceLinkValue(const std::optional<SourceLinkText>& link)
+CourseSourceLink sourceLinkValue(const std::optional<SourceLinkText>& link)
 {
     if (!link)
         return {};
-    return {{QStringLiteral("label"), link->label}, {QStringLiteral("url"), link->url.toString()}};
+    return {link->label, link->url.toString()};
 }
 
-QVariantMap courseStructureValue(const CourseStructureTexts& texts)
+CourseStructureValue courseStructureValue(const CourseStructureTexts& texts)
 {
-    QVariantMap value{{QStringLiteral("title"), texts.title},
-                      {QStringLiteral("badge"), texts.badge.text},
-                      {QStringLiteral("badgeTone"), toneName(texts.badge.tone)},
-                      {QStringLiteral("noSyllabusNote"), text(texts.noSyllabusNote)},
-                      {QStringLiteral("hasSyllabus"), texts.syllabus.has_value()},
-                      {QStringLiteral("syllabus"), texts.syllabus ? syllabusValue(*texts.syllabus) : QVariantMap()},
-                      {QStringLiteral("discoveryNote"), text(texts.discoveryNote)},
-                      {QStringLiteral("footer"), texts.footer}};
+    CourseStructureValue value;
+    value.title = texts.title;
+    value.badge = texts.badge.text;
+    value.badgeTone = toneName(texts.badge.tone);
+    value.noSyllabusNote = text(texts.noSyllabusNote);
+    value.hasSyllabus = texts.syllabus.has_value();
+    if (texts.syllabus)
+        value.syllabus = syllabusValue(*texts.syllabus);
+    value.discoveryNote = text(texts.discoveryNote);
+    value.footer = texts.footer;
     if (texts.needsReview) {
-        QVariantList rows;
-        for (const UnresolvedItemRow& row : texts.needsReview->rows) {
-            rows.append(QVariantMap{{QStringLiteral("message"), row.message},
-                                    {QStringLiteral("sourceText"), text(row.sourceText)},
-                                    {QStringLiteral("source"), sourceLinkValue(row.source)}});
-        }
-        value[QStringLiteral("needsReview")] =
-            QVariantMap{{QStringLiteral("label"), texts.needsReview->label}, {QStringLiteral("rows"), rows}};
+        value.needsReview.label = texts.needsReview->label;
+        for (const UnresolvedItemRow& row : texts.needsReview->rows)
+            value.needsReview.rows.append(CourseUnresolvedRow{row.message, text(row.sourceText), sourceLinkValue(row.source)});
     }
     if (texts.associations) {
-        value[QStringLiteral("associations")] =
-            QVariantMap{{QStringLiteral("label"), texts.associations->label},
-                        {QStringLiteral("explanation"), texts.associations->explanation},
-                        {QStringLiteral("titles"), texts.associations->titles}};
+        value.associations = CourseAssociations{texts.associations->label, texts.associations->explanation,
+                                                texts.associations->titles};
     }
     return value;
 }

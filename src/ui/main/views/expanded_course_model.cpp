@@ -63,8 +63,9 @@ void ExpandedCourseModel::update(const CourseItem& course)
                                                   .indicators = indicators});
     }
     m_upcomingClasses = displayValue(m_upcomingClasses);
-    m_structure = displayValue(texts.courseStructure ? courseStructureValue(courseStructureTexts(*texts.courseStructure))
-                                                     : QVariantMap());
+    m_hasStructure = texts.courseStructure.has_value();
+    m_structure = m_hasStructure ? displayValue(courseStructureValue(courseStructureTexts(*texts.courseStructure)))
+                                 : CourseStructureValue{};
 
     // The rows are worded from the same split the texts were built from, so
     // a row's index names its task.

@@ -4,12 +4,12 @@
 #include "course_grades_model.h"
 #include "core/course_item.h"
 #include "core/task_item.h"
+#include "course_structure_value.h"
 #include "expanded_course_values.h"
 #include "session_detail_values.h"
 #include "task_card_list_model.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
@@ -33,8 +33,8 @@ class ExpandedCourseModel : public QObject {
     Q_PROPERTY(QString upcomingTitle READ upcomingTitle NOTIFY textsChanged)
     Q_PROPERTY(QList<fw::UpcomingClassRow> upcomingClasses READ upcomingClasses NOTIFY textsChanged)
     Q_PROPERTY(bool hasStructure READ hasStructure NOTIFY textsChanged)
-    // The course structure panel; see courseStructureValue.
-    Q_PROPERTY(QVariantMap structure READ structure NOTIFY textsChanged)
+    // The course structure panel; all empty without a structure document.
+    Q_PROPERTY(fw::CourseStructureValue structure READ structure NOTIFY textsChanged)
     Q_PROPERTY(QList<fw::CourseTaskRowValue> taskRows READ taskRows NOTIFY textsChanged)
     Q_PROPERTY(fw::OfficialScheduleValue official READ official NOTIFY textsChanged)
     Q_PROPERTY(fw::TaskCardListModel* completed READ completed CONSTANT)
@@ -54,8 +54,8 @@ public:
     CourseGradesModel* grades() { return &m_grades; }
     QString upcomingTitle() const { return m_upcomingTitle; }
     QList<UpcomingClassRow> upcomingClasses() const { return m_upcomingClasses; }
-    bool hasStructure() const { return !m_structure.isEmpty(); }
-    QVariantMap structure() const { return m_structure; }
+    bool hasStructure() const { return m_hasStructure; }
+    CourseStructureValue structure() const { return m_structure; }
     QList<CourseTaskRowValue> taskRows() const { return m_taskRows; }
     OfficialScheduleValue official() const { return m_official; }
     TaskCardListModel* completed() { return &m_completed; }
@@ -89,7 +89,8 @@ private:
     QString m_upcomingTitle;
     QList<UpcomingClassRow> m_upcomingClasses;
     QList<Json> m_sessions;
-    QVariantMap m_structure;
+    bool m_hasStructure = false;
+    CourseStructureValue m_structure;
     QList<CourseTaskRowValue> m_taskRows;
     QList<TaskItem> m_ordinary;
     QList<std::optional<QUrl>> m_taskURLs;

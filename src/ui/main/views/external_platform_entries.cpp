@@ -3,22 +3,18 @@
 #include "core/display_text.h"
 #include "view_values.h"
 
-#include <QVariantMap>
-
 namespace fw {
 namespace {
 
-QVariantList buttonValues(const QList<ExternalButton>& buttons, bool opensLoginWindows)
+QVariant buttonValues(const QList<ExternalButton>& buttons, bool opensLoginWindows)
 {
-    QVariantList list;
+    QList<ExternalButtonValue> list;
     for (int i = 0; i < buttons.size(); ++i) {
         if (!externalActionOffered(buttons[i].action, opensLoginWindows))
             continue;
-        list.append(QVariantMap{{QStringLiteral("title"), buttons[i].title},
-                                {QStringLiteral("enabled"), buttons[i].enabled},
-                                {QStringLiteral("index"), i}});
+        list.append(ExternalButtonValue{buttons[i].title, buttons[i].enabled, i});
     }
-    return list;
+    return QVariant::fromValue(list);
 }
 
 QVariant headerValue(const ExternalPlatformBlock& block, int role, bool opensLoginWindows)

@@ -4,9 +4,25 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
+
+// A borderless button of a platform header or a connection row; `index`
+// names it among all the buttons there, offered or not.
+struct ExternalButtonValue {
+    Q_GADGET
+    QML_VALUE_TYPE(externalButton)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(bool enabled MEMBER enabled)
+    Q_PROPERTY(int index MEMBER index)
+public:
+    QString title;
+    bool enabled = false;
+    int index = 0;
+    bool operator==(const ExternalButtonValue&) const = default;
+};
 
 // The platforms and their connection rows as one list, in the order the
 // section shows them: each platform's header, then its rows. The engine may
@@ -31,7 +47,7 @@ public:
         LinesRole,                     // row: the lines below its state, in order
         CandidatesTitleRole,
         CandidatesRole,
-        ButtonsRole,                   // [{title, enabled, index}]: the header's or the row's
+        ButtonsRole,                   // the header's or the row's offered buttons
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/today/header/first_value_header_values.h"
 #include "ui/today/model/first_value_snapshot.h"
 
 #include "page_sleep.h"
@@ -7,7 +8,6 @@
 #include "today_open_recording.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -25,7 +25,7 @@ class FirstValueHeaderModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(FirstValueHeaderModel)
     QML_UNCREATABLE("Created by the main view")
-    Q_PROPERTY(QVariantMap values READ values NOTIFY valuesChanged)
+    Q_PROPERTY(fw::FirstValueHeaderValues values READ values NOTIFY valuesChanged)
     // Under the card: how far the task sources behind it are verified, so a
     // card with nothing to do never reads as a promise that nothing is due.
     Q_PROPERTY(fw::TaskCoverageModel* coverage READ coverage CONSTANT)
@@ -38,7 +38,7 @@ public:
     // Its page is about to be built: brings a sleeping model up to date.
     void wake();
 
-    const QVariantMap& values() const { return m_values; }
+    const FirstValueHeaderValues& values() const { return m_values; }
     const FirstValueSnapshot& snapshot() const { return m_snapshot; }
     TaskCoverageModel* coverage() { return &m_coverage; }
     // Whether this header is the Today page's first-value view, which reports
@@ -64,7 +64,7 @@ private:
     PageSleep m_sleep;
     TaskCoverageModel m_coverage;
     FirstValueSnapshot m_snapshot;
-    QVariantMap m_values;
+    FirstValueHeaderValues m_values;
     std::unique_ptr<ClockTimer> m_minuteTimer;
     bool m_reportsTodayOpens = false;
     TodayOpenRecording m_openRecording;

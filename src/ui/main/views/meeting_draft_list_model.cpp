@@ -13,18 +13,14 @@ namespace fw {
 namespace {
 
 // Cut for display: a line quotes what the record holds, of any length.
-QVariantList linesValue(const QList<ReviewLine>& lines)
+QVariant linesValue(const QList<ReviewLine>& lines)
 {
-    QVariantList list;
+    QList<ReviewLineValue> list;
     for (const ReviewLine& line : lines) {
         const char* kind = line.kind == ReviewLine::Kind::Badge ? "badge" : line.kind == ReviewLine::Kind::Link ? "link" : "text";
-        list.append(QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kind)},
-                                {QStringLiteral("text"), line.text},
-                                {QStringLiteral("tone"), line.tone},
-                                {QStringLiteral("size"), line.pixelSize},
-                                {QStringLiteral("url"), line.url}});
+        list.append(ReviewLineValue{QString::fromLatin1(kind), line.text, line.tone, line.pixelSize, line.url});
     }
-    return displayValue(list);
+    return QVariant::fromValue(displayValue(list));
 }
 
 QString dateRangeText(const Json& draft, std::string_view key)

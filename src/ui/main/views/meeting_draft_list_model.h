@@ -4,13 +4,32 @@
 #include "ui/main/schedule/draft_editor_values.h"
 
 #include <QAbstractListModel>
+#include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
 
 class WhistleStore;
+
+// A provenance line of the review: a text, a badge or a link ("text",
+// "badge" or "link"), already worded and coloured.
+struct ReviewLineValue {
+    Q_GADGET
+    QML_VALUE_TYPE(reviewLine)
+    Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString tone MEMBER tone)
+    Q_PROPERTY(int size MEMBER size)
+    Q_PROPERTY(QString url MEMBER url)
+public:
+    QString kind;
+    QString text;
+    QString tone;
+    int size = 0;
+    QString url;
+    bool operator==(const ReviewLineValue&) const = default;
+};
 
 // The editor cards of the timetable review, one per draft in the store's
 // order. Rows follow the drafts by id: an edit refreshes its row in place

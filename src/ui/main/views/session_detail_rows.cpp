@@ -131,9 +131,8 @@ void appendItemBlocks(QList<SessionDetailRow>& rows, const Json& session, const 
         rows << divider << heading(bilingualText(QStringLiteral("计分信息"), QStringLiteral("Grading information")), 16);
         for (const Json& item : graded) {
             // The short form of the grading significance view, in the interface language.
-            const QVariantMap significance = gradingSignificanceValue(item, false);
-            const QStringList lines = QStringList{significance.value(QStringLiteral("summary")).toString()}
-                + significance.value(QStringLiteral("supportingLines")).toStringList();
+            const GradingSignificanceValue significance = gradingSignificanceValue(item, false);
+            const QStringList lines = QStringList{significance.summary} + significance.supportingLines;
             SessionDetailRow grading = row("grading");
             grading.title = gradingItemTitle(item);
             grading.lines = lines;
@@ -199,7 +198,7 @@ SessionDetailRow sessionItemRow(const Json& item, const JsonList& platforms)
     return value;
 }
 
-QVariantMap sessionHighlights(const Json& session, const JsonList& platforms)
+SessionHighlights sessionHighlights(const Json& session, const JsonList& platforms)
 {
     JsonList prep = sessionSectionItems(session, QStringLiteral("prep"));
     const JsonList classroom = sessionSectionItems(session, QStringLiteral("classroom"));
@@ -212,22 +211,22 @@ QVariantMap sessionHighlights(const Json& session, const JsonList& platforms)
         return type == u"quiz" ? 0 : type == u"software" ? 1 : 2;
     };
     std::stable_sort(prep.begin(), prep.end(), [&](const Json& a, const Json& b) { return rank(a) < rank(b); });
-    QVariantList sections;
+    SessionHighlights value;
     const auto addSection = [&](const QString& title, const JsonList& items, std::size_t limit) {
         if (items.empty())
             return;
         QStringList rows;
         for (std::size_t i = 0; i < items.size() && i < limit; ++i)
             rows << QStringLiteral("• ") + sessionItemText(items[i], platforms);
-        sections.append(QVariantMap{{QStringLiteral("heading"), title}, {QStringLiteral("rows"), rows}});
+        value.sections.append(SessionHighlightSection{.heading = title, .rows = rows});
     };
     addSection(bilingualText(QStringLiteral("课前"), QStringLiteral("Before class")), prep, 3);
     addSection(bilingualText(QStringLiteral("课堂"), QStringLiteral("In class")), classroom, 2);
     addSection(bilingualText(QStringLiteral("需要携带 / 软件"), QStringLiteral("Materials / software to bring")), needs, 1);
-    QString note;
     if (!notes.empty())
-        note = stringValue(notes.front(), "action_title") + QLatin1Char('\n') + stringValue(notes.front(), "action_detail");
-    return {{QStringLiteral("sections"), sections}, {QStringLiteral("note"), note}};
+        value.note =
+            stringValue(notes.front(), "action_title") + QLatin1Char('\n') + stringValue(notes.front(), "action_detail");
+    return value;
 }
 
 UnmappedSources unmappedSourcesValue(const Json& document, std::optional<std::int64_t> courseID)

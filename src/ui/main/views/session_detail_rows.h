@@ -11,9 +11,9 @@
 #include "core/academic_calendar.h"
 #include "core/json_document.h"
 #include "session_detail_values.h"
+#include "today_classes_values.h"
 
 #include <QStringList>
-#include <QVariantMap>
 #include <optional>
 
 namespace fw {
@@ -24,12 +24,11 @@ QStringList sessionIndicatorPills(const Json& session, int limit);
 // One item of a session, an "item" row.
 SessionDetailRow sessionItemRow(const Json& item, const JsonList& platforms);
 
-// The compact card of today's focus class: {sections: [{heading, rows}],
-// note}: up to three preparation rows (quizzes, then software, then the
+// The compact card of today's focus class: up to three preparation rows (quizzes, then software, then the
 // rest), two classroom rows, one thing to bring and the first
 // course-pattern note's title and detail; empty sections are left out, and
-// with nothing at all the map is empty.
-QVariantMap sessionHighlights(const Json& session, const JsonList& platforms);
+// with nothing at all the value is empty.
+SessionHighlights sessionHighlights(const Json& session, const JsonList& platforms);
 
 // The course's source rules tied to no class; empty when there are none.
 UnmappedSources unmappedSourcesValue(const Json& document, std::optional<std::int64_t> courseID);

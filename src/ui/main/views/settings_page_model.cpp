@@ -28,107 +28,94 @@ QString valueRowGlyph(const QString& symbol)
     return symbolGlyph(symbol);
 }
 
-QVariantMap valueRow(const SettingsValueRow& row)
+SettingsValueRowValue valueRow(const SettingsValueRow& row)
 {
-    return {{QStringLiteral("glyph"), valueRowGlyph(row.symbol)},
-            {QStringLiteral("label"), row.label},
-            {QStringLiteral("value"), row.value},
-            {QStringLiteral("valueTone"), toneName(row.valueTone)}};
+    return {valueRowGlyph(row.symbol), row.label, row.value, toneName(row.valueTone)};
 }
 
-QVariantMap hiddenItemsValue(const HiddenItemsList& list, const WhistleStore& store)
+HiddenItemsValue hiddenItemsValue(const HiddenItemsList& list, const WhistleStore& store)
 {
-    QVariantList courses;
-    for (const HiddenCourseRow& row : list.courses) {
-        courses.append(
-            QVariantMap{{QStringLiteral("title"), row.title},
-                        {QStringLiteral("restoreButton"), row.restoreButton},
-                        {QStringLiteral("courseCode"), row.course.id()}});
-    }
-    QVariantList tasks;
+    HiddenItemsValue value;
+    for (const HiddenCourseRow& row : list.courses)
+        value.courses.append(HiddenCourseValue{row.title, row.restoreButton, row.course.id()});
     for (const IgnoredTaskRow& row : list.tasks) {
-        tasks.append(QVariantMap{{QStringLiteral("text"), row.text},
-                                 {QStringLiteral("identity"), row.task.completionIdentity()},
-                                 {QStringLiteral("controls"),
-                                  QVariant::fromValue(completionControlsValue(completionControlsModel(row.task, store)))}});
+        value.tasks.append(IgnoredTaskValue{row.text, row.task.completionIdentity(),
+                                            completionControlsValue(completionControlsModel(row.task, store))});
     }
-    return {{QStringLiteral("courses"), courses},
-            {QStringLiteral("tasks"), tasks},
-            {QStringLiteral("notice"), list.notice}};
+    value.notice = list.notice;
+    return value;
 }
 
-QVariantMap studentValue(const StudentSettingsTexts& t, const WhistleStore& store)
+StudentSettingsValue studentValue(const StudentSettingsTexts& t, const WhistleStore& store)
 {
-    return {{QStringLiteral("accountTitle"), t.accountTitle},
-            {QStringLiteral("accountGlyph"), QStringLiteral("◉")},
-            {QStringLiteral("accountText"), t.accountText},
-            {QStringLiteral("tokenNotice"), t.tokenNotice},
-            {QStringLiteral("reconnectButton"), t.reconnectButton},
-            {QStringLiteral("reconnectEnabled"), t.reconnectEnabled},
-            {QStringLiteral("syncTitle"), t.syncTitle},
-            {QStringLiteral("syncGlyph"), symbolGlyph(t.syncSymbol)},
-            {QStringLiteral("fullSyncButton"), t.fullSyncButton},
-            {QStringLiteral("fullSyncEnabled"), t.fullSyncEnabled},
-            {QStringLiteral("syncNote"), t.syncNote},
-            {QStringLiteral("backgroundSyncToggle"), t.backgroundSyncToggle},
-            {QStringLiteral("backgroundSyncOn"), t.backgroundSyncOn},
-            {QStringLiteral("backgroundSyncEnabled"), t.backgroundSyncEnabled},
-            {QStringLiteral("scheduleTitle"), t.scheduleTitle},
-            {QStringLiteral("scheduleGlyph"), symbolGlyph(t.scheduleSymbol)},
-            {QStringLiteral("viewScheduleButton"), t.viewScheduleButton},
-            {QStringLiteral("sourcesTitle"), t.sourcesTitle},
-            {QStringLiteral("sourcesGlyph"), QStringLiteral("⌕")},
-            {QStringLiteral("sourcesNote"), t.sourcesNote},
-            {QStringLiteral("sourcesDisclosure"), t.sourcesDisclosure},
-            {QStringLiteral("sourcesEnabled"), t.sourcesEnabled},
-            {QStringLiteral("hiddenItemsTitle"), t.hiddenItemsTitle},
-            {QStringLiteral("hiddenItemsEnabled"), t.hiddenItemsEnabled},
-            {QStringLiteral("hiddenItems"), hiddenItemsValue(t.hiddenItems, store)},
-            {QStringLiteral("customizeLayoutButton"), t.customizeLayoutButton},
-            {QStringLiteral("timeZoneRow"), valueRow(t.timeZoneRow)},
-            {QStringLiteral("disclaimer"), t.disclaimer},
-            {QStringLiteral("versionLabel"), t.versionLabel},
-            {QStringLiteral("feedbackButton"), t.feedbackButton}};
+    StudentSettingsValue value;
+    value.accountTitle = t.accountTitle;
+    value.accountGlyph = QStringLiteral("◉");
+    value.accountText = t.accountText;
+    value.tokenNotice = t.tokenNotice;
+    value.reconnectButton = t.reconnectButton;
+    value.reconnectEnabled = t.reconnectEnabled;
+    value.syncTitle = t.syncTitle;
+    value.syncGlyph = symbolGlyph(t.syncSymbol);
+    value.fullSyncButton = t.fullSyncButton;
+    value.fullSyncEnabled = t.fullSyncEnabled;
+    value.syncNote = t.syncNote;
+    value.backgroundSyncToggle = t.backgroundSyncToggle;
+    value.backgroundSyncOn = t.backgroundSyncOn;
+    value.backgroundSyncEnabled = t.backgroundSyncEnabled;
+    value.scheduleTitle = t.scheduleTitle;
+    value.scheduleGlyph = symbolGlyph(t.scheduleSymbol);
+    value.viewScheduleButton = t.viewScheduleButton;
+    value.sourcesTitle = t.sourcesTitle;
+    value.sourcesGlyph = QStringLiteral("⌕");
+    value.sourcesNote = t.sourcesNote;
+    value.sourcesDisclosure = t.sourcesDisclosure;
+    value.sourcesEnabled = t.sourcesEnabled;
+    value.hiddenItemsTitle = t.hiddenItemsTitle;
+    value.hiddenItemsEnabled = t.hiddenItemsEnabled;
+    value.hiddenItems = hiddenItemsValue(t.hiddenItems, store);
+    value.customizeLayoutButton = t.customizeLayoutButton;
+    value.timeZoneRow = valueRow(t.timeZoneRow);
+    value.disclaimer = t.disclaimer;
+    value.versionLabel = t.versionLabel;
+    value.feedbackButton = t.feedbackButton;
+    return value;
 }
 
-QVariantMap internalValue(const InternalSettingsTexts& t, const WhistleStore& store)
+InternalSettingsValue internalValue(const InternalSettingsTexts& t, const WhistleStore& store)
 {
-    QVariantList groups;
+    InternalSettingsValue value;
     for (const GradingMappingCourseGroup& group : t.gradingDiagnostics) {
-        QVariantList items;
-        for (const GradingMappingItemRow& item : group.items) {
-            items.append(QVariantMap{{QStringLiteral("title"), item.title},
-                                     {QStringLiteral("state"), item.state},
-                                     {QStringLiteral("reason"), item.reason},
-                                     {QStringLiteral("link"), item.link.value_or(QString())}});
-        }
-        groups.append(QVariantMap{{QStringLiteral("title"), group.title}, {QStringLiteral("items"), items}});
+        GradingDiagnosticGroup shown{group.title, {}};
+        for (const GradingMappingItemRow& item : group.items)
+            shown.items.append(GradingDiagnosticItem{item.title, item.state, item.reason, item.link.value_or(QString())});
+        value.gradingDiagnostics.append(shown);
     }
-    return {{QStringLiteral("readOnlyNotice"), t.readOnlyNotice.value_or(QString())},
-            {QStringLiteral("syncTitle"), t.syncTitle},
-            {QStringLiteral("syncNote"), t.syncNote},
-            {QStringLiteral("fullSyncButton"), t.fullSyncButton},
-            {QStringLiteral("fullSyncEnabled"), t.fullSyncEnabled},
-            {QStringLiteral("scheduleTitle"), t.scheduleTitle},
-            {QStringLiteral("scheduleGlyph"), symbolGlyph(QStringLiteral("calendar"))},
-            {QStringLiteral("scheduleButton"), t.scheduleButton},
-            {QStringLiteral("scheduleEnabled"), t.scheduleEnabled},
-            {QStringLiteral("gradingDiagnosticsTitle"), t.gradingDiagnosticsTitle},
-            {QStringLiteral("gradingDiagnostics"), groups},
-            {QStringLiteral("hiddenItemsTitle"), t.hiddenItemsTitle},
-            {QStringLiteral("hiddenItems"), hiddenItemsValue(t.hiddenItems, store)},
-            {QStringLiteral("automaticRow"), valueRow(t.automaticRow)},
-            {QStringLiteral("backgroundScanToggle"), t.backgroundScanToggle},
-            {QStringLiteral("backgroundScanOn"), t.backgroundScanOn},
-            {QStringLiteral("backgroundScanEnabled"), t.backgroundScanEnabled},
-            {QStringLiteral("tokenRow"), valueRow(t.tokenRow)},
-            {QStringLiteral("languageRow"), valueRow(t.languageRow)},
-            {QStringLiteral("timeZoneRow"), valueRow(t.timeZoneRow)},
-            {QStringLiteral("backgroundScanText"), t.backgroundScanText},
-            {QStringLiteral("coverageNote"), t.coverageNote.value_or(QString())},
-            {QStringLiteral("reconnectButton"), t.reconnectButton},
-            {QStringLiteral("reconnectEnabled"), t.reconnectEnabled},
-            {QStringLiteral("versionLine"), t.versionLine}};
+    value.readOnlyNotice = t.readOnlyNotice.value_or(QString());
+    value.syncTitle = t.syncTitle;
+    value.syncNote = t.syncNote;
+    value.fullSyncButton = t.fullSyncButton;
+    value.fullSyncEnabled = t.fullSyncEnabled;
+    value.scheduleTitle = t.scheduleTitle;
+    value.scheduleGlyph = symbolGlyph(QStringLiteral("calendar"));
+    value.scheduleButton = t.scheduleButton;
+    value.scheduleEnabled = t.scheduleEnabled;
+    value.gradingDiagnosticsTitle = t.gradingDiagnosticsTitle;
+    value.hiddenItemsTitle = t.hiddenItemsTitle;
+    value.hiddenItems = hiddenItemsValue(t.hiddenItems, store);
+    value.automaticRow = valueRow(t.automaticRow);
+    value.backgroundScanToggle = t.backgroundScanToggle;
+    value.backgroundScanOn = t.backgroundScanOn;
+    value.backgroundScanEnabled = t.backgroundScanEnabled;
+    value.tokenRow = valueRow(t.tokenRow);
+    value.languageRow = valueRow(t.languageRow);
+    value.timeZoneRow = valueRow(t.timeZoneRow);
+    value.backgroundScanText = t.backgroundScanText;
+    value.coverageNote = t.coverageNote.value_or(QString());
+    value.reconnectButton = t.reconnectButton;
+    value.reconnectEnabled = t.reconnectEnabled;
+    value.versionLine = t.versionLine;
+    return value;
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "external_platforms_model.h"
 #include "source_map_model.h"
 #include "page_sleep.h"
+#include "settings_page_values.h"
 #include "platform/clock.h"
 #include "sync_status_label_model.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
@@ -26,10 +26,10 @@ class SettingsPageModel : public QObject {
     QML_NAMED_ELEMENT(SettingsPageModel)
     QML_UNCREATABLE("Created by the main view")
     Q_PROPERTY(bool studentLayout READ studentLayout CONSTANT)
-    // The student layout's texts and flags (see StudentSettingsTexts).
-    Q_PROPERTY(QVariantMap student READ student NOTIFY textsChanged)
-    // The internal layout's texts and flags (see InternalSettingsTexts).
-    Q_PROPERTY(QVariantMap internal READ internal NOTIFY textsChanged)
+    // The student layout's texts and flags.
+    Q_PROPERTY(fw::StudentSettingsValue student READ student NOTIFY textsChanged)
+    // The internal layout's texts and flags.
+    Q_PROPERTY(fw::InternalSettingsValue internal READ internal NOTIFY textsChanged)
     // The sync status label and its health details, as the header shows them.
     Q_PROPERTY(fw::SyncStatusLabelModel* syncLabel READ syncLabel CONSTANT)
     // The sync block's summary: Canvas, core data, last quick and full sync.
@@ -47,8 +47,8 @@ public:
     void wake();
 
     bool studentLayout() const { return m_studentLayout; }
-    QVariantMap student() const { return m_student; }
-    QVariantMap internal() const { return m_internal; }
+    StudentSettingsValue student() const { return m_student; }
+    InternalSettingsValue internal() const { return m_internal; }
     SyncStatusLabelModel* syncLabel() { return &m_syncLabel; }
     QStringList syncLines() const { return m_syncLines; }
     SourceMapModel* sourceMap() { return &m_sourceMap; }
@@ -86,8 +86,8 @@ private:
     // "Last quick sync" and the other times read relative to now.
     std::unique_ptr<ClockTimer> m_minuteTimer;
     LanguageSettingsRowModel m_languageRow;
-    QVariantMap m_student;
-    QVariantMap m_internal;
+    StudentSettingsValue m_student;
+    InternalSettingsValue m_internal;
     SyncStatusLabelModel m_syncLabel;
     SourceMapModel m_sourceMap;
     ExternalPlatformsModel m_externalPlatforms;

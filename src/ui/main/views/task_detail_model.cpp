@@ -11,6 +11,8 @@
 #include "ui/main/task_detail_texts.h"
 #include "view_values.h"
 
+#include <algorithm>
+
 namespace fw {
 
 TaskDetailModel::TaskDetailModel(WhistleStore& store, UILanguagePreference& language, QObject* parent)
@@ -50,8 +52,8 @@ void TaskDetailModel::rebuild()
 {
     const auto task = currentTask();
     if (!task) {
-        if (!m_content.isEmpty()) {
-            m_content.clear();
+        if (m_content != TaskDetailContent{} || m_controls != CompletionControlsValue{}) {
+            m_content = {};
             m_controls = {};
             Q_EMIT contentChanged();
         }
@@ -59,37 +61,33 @@ void TaskDetailModel::rebuild()
     }
     const Clock& clock = m_store.clock();
     const TaskDetailTexts texts = taskDetailTexts(*task, clock);
-    QVariantList evidence;
-    for (const EvidenceRow& row : texts.evidence) {
-        evidence.append(QVariantMap{{QStringLiteral("text"), row.text},
-                                    {QStringLiteral("linkLabel"), row.linkURL ? row.linkLabel.value_or(QString()) : QString()}});
-    }
-    QVariantMap content{
-        {QStringLiteral("heading"), texts.heading},
-        {QStringLiteral("closeButton"), texts.closeButton},
-        {QStringLiteral("courseCode"), texts.courseCode},
-        {QStringLiteral("title"), texts.title},
-        {QStringLiteral("time"), texts.time},
-        {QStringLiteral("facts"), externalTaskFactLines(*task, clock)},
-        {QStringLiteral("instructions"), instructionBlocksValue(officialInstructionBlocks(task->data, clock))},
-        {QStringLiteral("stateLine"), texts.stateLine},
-        {QStringLiteral("submitted"), texts.submitted.value_or(QString())},
-        {QStringLiteral("lastRecorded"), texts.lastRecorded.value_or(QString())},
-        {QStringLiteral("deadlineHistoryTitle"), texts.deadlineHistoryTitle.value_or(QString())},
-        {QStringLiteral("deadlineChanges"), texts.deadlineChanges},
-        {QStringLiteral("completionMethod"), texts.completionMethod.value_or(QString())},
-        {QStringLiteral("manualMarkNote"), texts.manualMarkNote.value_or(QString())},
-        {QStringLiteral("trustedStateNote"), texts.trustedStateNote.value_or(QString())},
-        {QStringLiteral("source"), texts.source},
-        {QStringLiteral("sourceLinkLabel"), texts.sourceLinkURL ? texts.sourceLinkLabel.value_or(QString()) : QString()},
-        {QStringLiteral("evidenceTitle"), texts.evidenceTitle.value_or(QString())},
-        {QStringLiteral("evidence"), evidence},
-        {QStringLiteral("grading"), taskGradingValue(task->data, true)},
-    };
+    TaskDetailContent content;
+    content.heading = texts.heading;
+    content.closeButton = texts.closeButton;
+    content.courseCode = texts.courseCode;
+    content.title = texts.title;
+    content.time = texts.time;
+    content.facts = externalTaskFactLines(*task, clock);
+    content.instructions = instructionBlocksValue(officialInstructionBlocks(task->data, clock));
+    content.stateLine = texts.stateLine;
+    content.submitted = texts.submitted.value_or(QString());
+    content.lastRecorded = texts.lastRecorded.value_or(QString());
+    content.deadlineHistoryTitle = texts.deadlineHistoryTitle.value_or(QString());
+    content.deadlineChanges = texts.deadlineChanges;
+    content.completionMethod = texts.completionMethod.value_or(QString());
+    content.manualMarkNote = texts.manualMarkNote.value_or(QString());
+    content.trustedStateNote = texts.trustedStateNote.value_or(QString());
+    content.source = texts.source;
+    content.sourceLinkLabel = texts.sourceLinkURL ? texts.sourceLinkLabel.value_or(QString()) : QString();
+    content.evidenceTitle = texts.evidenceTitle.value_or(QString());
+    for (const EvidenceRow& row : texts.evidence)
+        content.evidence.append(TaskEvidenceRow{row.text, row.linkURL ? row.linkLabel.value_or(QString()) : QString()});
+    content.grading = taskGradingValue(task->data, true);
+    content = displayValue(content);
     const CompletionControlsValue controls = displayValue(completionControlsValue(completionControlsModel(*task, m_store)));
     if (content == m_content && controls == m_controls)
         return;
-    m_content = displayValue(content);
+    m_content = content;
     m_controls = controls;
     Q_EMIT contentChanged();
 }
@@ -128,12 +126,13 @@ void TaskDetailModel::openEvidence(int index)
 
 void TaskDetailModel::openGradingLink(const QString& url)
 {
-    const QVariantMap significance = m_content.value(QStringLiteral("grading")).toMap().value(QStringLiteral("significance")).toMap();
-    bool shown = false;
-    for (const char* list : {"provenance", "matching"}) {
-        for (const QVariant& row : significance.value(QLatin1String(list)).toList())
-            shown = shown || row.toMap().value(QStringLiteral("link")).toMap().value(QStringLiteral("url")).toString() == url;
-    }
+    // Only a link the grading view shows now.
+    const GradingSignificanceValue& significance = m_content.grading.significance;
+    const bool shown =
+        std::any_of(significance.provenance.cbegin(), significance.provenance.cend(),
+                    [&](const GradingEvidenceValue& row) { return row.link.url == url; })
+        || std::any_of(significance.matching.cbegin(), significance.matching.cend(),
+                       [&](const GradingMatchValue& row) { return row.link.url == url; });
     if (!shown)
         return;
     if (const auto link = gradeLinkURL(url))

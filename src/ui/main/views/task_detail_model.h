@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ui/main/views/completion_controls_value.h"
+#include "ui/main/views/task_detail_values.h"
 #include "core/task_item.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -24,14 +24,8 @@ class TaskDetailModel : public QObject {
     QML_NAMED_ELEMENT(TaskDetailModel)
     QML_UNCREATABLE("Created by the main view")
     Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
-    // {heading, closeButton, courseCode, title, time, facts: [..],
-    //  instructions: [block..], stateLine, submitted, lastRecorded,
-    //  deadlineHistoryTitle, deadlineChanges: [..], completionMethod,
-    //  manualMarkNote, trustedStateNote, source,
-    //  sourceLinkLabel, evidenceTitle, evidence: [{text, linkLabel}],
-    //  grading: taskGradingValue with the detailed significance};
-    // a line that does not apply is the empty string.
-    Q_PROPERTY(QVariantMap content READ content NOTIFY contentChanged)
+    // Every text empty while no task is shown.
+    Q_PROPERTY(fw::TaskDetailContent content READ content NOTIFY contentChanged)
     // The shown task's completion choices; hidden while no task is shown.
     Q_PROPERTY(fw::CompletionControlsValue controls READ controls NOTIFY contentChanged)
 public:
@@ -39,7 +33,7 @@ public:
     ~TaskDetailModel() override;
 
     bool isOpen() const;
-    QVariantMap content() const { return m_content; }
+    TaskDetailContent content() const { return m_content; }
     CompletionControlsValue controls() const { return m_controls; }
     // The task the sheet shows now.
     std::optional<TaskItem> currentTask() const;
@@ -68,7 +62,7 @@ private:
     WhistleStore& m_store;
     // The task as it was when the sheet opened.
     std::optional<TaskItem> m_fallback;
-    QVariantMap m_content;
+    TaskDetailContent m_content;
     CompletionControlsValue m_controls;
     // Relative times and the instructions' age are judged against the
     // present minute while the sheet is open.

@@ -67,7 +67,7 @@ QString TodayClassesModel::countText() const
         + bilingualText(QStringLiteral(" 节待上 / 进行中"), QStringLiteral(" upcoming / ongoing classes"));
 }
 
-QVariantMap TodayClassesModel::focus() const
+TodayClassFocus TodayClassesModel::focus() const
 {
     if (m_remaining.isEmpty())
         return {};
@@ -79,46 +79,41 @@ QVariantMap TodayClassesModel::focus() const
     const JsonList platforms =
         requiredPlatformsForCourse(m_store.courseIntelligence(), strictIntValue(member(session, "course_id")));
     const QString courseName = stringValue(record, "course_name");
-    return displayValue(QVariantMap{
-        {QStringLiteral("status"), upcoming ? bilingualText(QStringLiteral("下一节课"), QStringLiteral("Next class"))
-                                            : bilingualText(QStringLiteral("正在上课"), QStringLiteral("Class in progress"))},
-        {QStringLiteral("badge"), englishSessionLabel(occurrenceStatusLabel(focus, m_now))},
-        {QStringLiteral("badgeTone"), upcoming ? QStringLiteral("accent") : QStringLiteral("green")},
-        {QStringLiteral("courseCode"), stringValue(record, "course_code")},
-        {QStringLiteral("courseName"), courseName.isEmpty() ? QString() : courseNameAfterColon(courseName)},
-        {QStringLiteral("typeAndSection"), sessionTypeLabel(record) + QStringLiteral(" · ") + stringValue(record, "section")},
-        {QStringLiteral("time"), clockTimeText(focus.start, calendar) + QStringLiteral("–") + clockTimeText(focus.end, calendar)},
-        {QStringLiteral("location"), sessionLocationText(record)},
-        {QStringLiteral("locationGlyph"), symbolGlyph(QStringLiteral("mappin.and.ellipse"))},
-        {QStringLiteral("conflict"),
-         lenientBoolValue(record, "time_conflict")
-             ? bilingualText(QStringLiteral("与其他课程时间冲突 · 请查看课表"),
-                             QStringLiteral("Overlaps with another class · review the timetable"))
-             : QString()},
-        {QStringLiteral("highlights"), sessionHighlights(session, platforms)},
-        {QStringLiteral("detailsLabel"), bilingualText(QStringLiteral("课堂详情 ↗"), QStringLiteral("Class details ↗"))},
-    });
+    TodayClassFocus value;
+    value.status = upcoming ? bilingualText(QStringLiteral("下一节课"), QStringLiteral("Next class"))
+                            : bilingualText(QStringLiteral("正在上课"), QStringLiteral("Class in progress"));
+    value.badge = englishSessionLabel(occurrenceStatusLabel(focus, m_now));
+    value.badgeTone = upcoming ? QStringLiteral("accent") : QStringLiteral("green");
+    value.courseCode = stringValue(record, "course_code");
+    value.courseName = courseName.isEmpty() ? QString() : courseNameAfterColon(courseName);
+    value.typeAndSection = sessionTypeLabel(record) + QStringLiteral(" · ") + stringValue(record, "section");
+    value.time = clockTimeText(focus.start, calendar) + QStringLiteral("–") + clockTimeText(focus.end, calendar);
+    value.location = sessionLocationText(record);
+    value.locationGlyph = symbolGlyph(QStringLiteral("mappin.and.ellipse"));
+    if (lenientBoolValue(record, "time_conflict"))
+        value.conflict = bilingualText(QStringLiteral("与其他课程时间冲突 · 请查看课表"),
+                                       QStringLiteral("Overlaps with another class · review the timetable"));
+    value.highlights = sessionHighlights(session, platforms);
+    value.detailsLabel = bilingualText(QStringLiteral("课堂详情 ↗"), QStringLiteral("Class details ↗"));
+    return displayValue(value);
 }
 
-QVariantList TodayClassesModel::timeline() const
+QList<TodayLaterClass> TodayClassesModel::timeline() const
 {
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
-    QVariantList rows;
-    if (m_remaining.size() < 2)
-        return displayValue(rows);
+    QList<TodayLaterClass> rows;
     for (qsizetype i = 1; i < m_remaining.size(); ++i) {
         const ClassOccurrence& occurrence = m_remaining.at(i);
         const Json& record = occurrence.record;
-        rows.append(QVariantMap{
-            {QStringLiteral("start"), clockTimeText(occurrence.start, calendar)},
-            {QStringLiteral("end"), clockTimeText(occurrence.end, calendar)},
-            {QStringLiteral("heading"),
-             stringValue(record, "course_code") + QStringLiteral(" · ") + sessionTypeLabel(record)},
-            {QStringLiteral("subline"), stringValue(record, "section") + QStringLiteral(" · ") + sessionLocationText(record)},
-            {QStringLiteral("running"), occurrence.start <= m_now
-                                            ? bilingualText(QStringLiteral("正在上课"), QStringLiteral("Class in progress"))
-                                            : QString()},
-            {QStringLiteral("pills"), sessionIndicatorPills(objectValue(record, "class_session"), 2)},
+        rows.append(TodayLaterClass{
+            .start = clockTimeText(occurrence.start, calendar),
+            .end = clockTimeText(occurrence.end, calendar),
+            .heading = stringValue(record, "course_code") + QStringLiteral(" · ") + sessionTypeLabel(record),
+            .subline = stringValue(record, "section") + QStringLiteral(" · ") + sessionLocationText(record),
+            .running = occurrence.start <= m_now
+                ? bilingualText(QStringLiteral("正在上课"), QStringLiteral("Class in progress"))
+                : QString(),
+            .pills = sessionIndicatorPills(objectValue(record, "class_session"), 2),
         });
     }
     return displayValue(rows);

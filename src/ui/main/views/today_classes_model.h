@@ -2,11 +2,10 @@
 
 #include "core/store/schedule_values.h"
 #include "page_sleep.h"
+#include "today_classes_values.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -28,12 +27,9 @@ class TodayClassesModel : public QObject {
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
-    // {} without a focus class; else {status, badge, badgeTone, courseCode,
-    //  courseName, typeAndSection, time, location, locationGlyph, conflict,
-    //  highlights, detailsLabel}.
-    Q_PROPERTY(QVariantMap focus READ focus NOTIFY changed)
-    // [{start, end, heading, subline, running, pills}]
-    Q_PROPERTY(QVariantList timeline READ timeline NOTIFY changed)
+    // Every text empty without a focus class.
+    Q_PROPERTY(fw::TodayClassFocus focus READ focus NOTIFY changed)
+    Q_PROPERTY(QList<fw::TodayLaterClass> timeline READ timeline NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptyDetail READ emptyDetail NOTIFY changed)
     Q_PROPERTY(QStringList cancelled READ cancelled NOTIFY changed)
@@ -50,8 +46,8 @@ public:
     bool shown() const;
     QString title() const;
     QString countText() const;
-    QVariantMap focus() const;
-    QVariantList timeline() const;
+    TodayClassFocus focus() const;
+    QList<TodayLaterClass> timeline() const;
     QString emptyTitle() const;
     QString emptyDetail() const;
     QStringList cancelled() const;

@@ -154,18 +154,18 @@ CompletionControlsValue completionControlsValue(const CompletionControlsModel& m
     return value;
 }
 
-QVariantList instructionBlocksValue(const QList<InstructionBlock>& blocks)
+QList<InstructionBlockValue> instructionBlocksValue(const QList<InstructionBlock>& blocks)
 {
-    QVariantList list;
+    QList<InstructionBlockValue> list;
     for (const InstructionBlock& block : blocks) {
-        list.append(QVariantMap{{QStringLiteral("title"), block.title},
-                                {QStringLiteral("text"), block.text},
-                                {QStringLiteral("truncatedNote"), block.truncatedNote.value_or(QString())},
-                                {QStringLiteral("historicalNote"), block.historicalNote.value_or(QString())},
-                                {QStringLiteral("observation"), block.observation},
-                                {QStringLiteral("updated"), block.updated.value_or(QString())},
-                                {QStringLiteral("linkLabel"), block.linkURL ? block.linkLabel.value_or(QString()) : QString()},
-                                {QStringLiteral("closingNote"), block.closingNote}});
+        list.append(InstructionBlockValue{.title = block.title,
+                                          .text = block.text,
+                                          .truncatedNote = block.truncatedNote.value_or(QString()),
+                                          .historicalNote = block.historicalNote.value_or(QString()),
+                                          .observation = block.observation,
+                                          .updated = block.updated.value_or(QString()),
+                                          .linkLabel = block.linkURL ? block.linkLabel.value_or(QString()) : QString(),
+                                          .closingNote = block.closingNote});
     }
     return list;
 }

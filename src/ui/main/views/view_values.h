@@ -6,6 +6,7 @@
 
 #include "ui/main/completion_controls_model.h"
 #include "ui/main/views/completion_controls_value.h"
+#include "ui/main/views/instruction_block_value.h"
 #include "ui/main/task_detail_texts.h"
 #include "ui/main/wording_tone.h"
 #include "core/display_text.h"
@@ -56,8 +57,7 @@ QList<Gadget> displayValue(const QList<Gadget>& rows)
     return shown;
 }
 
-// One map per block: {title, text, truncatedNote, historicalNote,
-// observation, updated, linkLabel, closingNote}; absent lines are empty.
-QVariantList instructionBlocksValue(const QList<InstructionBlock>& blocks);
+// The blocks as the InstructionBlocks component lays them out.
+QList<InstructionBlockValue> instructionBlocksValue(const QList<InstructionBlock>& blocks);
 
 } // namespace fw

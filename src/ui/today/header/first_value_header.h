@@ -6,13 +6,13 @@
 // verdict of how far "nothing to do" reaches; then the week's glance.
 
 #include "core/task_item.h"
+#include "first_value_header_values.h"
 #include "ui/today/model/first_value_snapshot.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QUrl>
-#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -42,6 +42,6 @@ struct FirstValueHeaderInputs {
     DateFormatter format;
 };
 
-QVariantMap firstValueHeaderValues(const FirstValueHeaderInputs& inputs);
+FirstValueHeaderValues firstValueHeaderValues(const FirstValueHeaderInputs& inputs);
 
 } // namespace fw

@@ -104,7 +104,7 @@ Surface {
     Repeater {
         model: card.scopeEvidence
         delegate: LinkButton {
-            required property var modelData
+            required property assessmentEvidenceLink modelData
             required property int index
             text: modelData.label
             tone: modelData.linked ? "accent" : "secondary"

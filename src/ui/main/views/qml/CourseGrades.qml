@@ -11,58 +11,57 @@ import Fernwhistle.Main
 ColumnLayout {
     id: grades
     required property CourseGradesModel model
-    // A map with open keys, read untyped.
-    readonly property var content: model.content
+    readonly property courseGradesContent content: model.content
     objectName: "courseGrades"
     spacing: 10
 
     Label {
-        text: grades.content.heading || ""
+        text: grades.content.heading
         textFormat: Text.PlainText
         font.pixelSize: Theme.cardTitleSize
         font.weight: Font.DemiBold
     }
-    NoteLabel { objectName: "gradeCoverageNotice"; text: grades.content.coverageNotice || "" }
+    NoteLabel { objectName: "gradeCoverageNotice"; text: grades.content.coverageNotice }
     GradeOverviewCard {
-        value: grades.content.overview || ({})
+        value: grades.content.overview
         onTogglePanel: grades.model.toggleExplanation()
     }
     ExternalGrades {
-        groups: grades.content.external || []
+        groups: grades.content.external
         onOpenLink: url => grades.model.openLink(url)
     }
-    NoteLabel { objectName: "gradeClassificationLine"; text: grades.content.classification || "" }
+    NoteLabel { objectName: "gradeClassificationLine"; text: grades.content.classification }
     FusionButton {
         objectName: "confirmGradeCategories"
-        visible: !!grades.content.confirmButton
-        text: grades.content.confirmButton || ""
-        enabled: grades.content.confirmEnabled === true
+        visible: grades.content.confirmButton !== ""
+        text: grades.content.confirmButton
+        enabled: grades.content.confirmEnabled
         onClicked: grades.model.openReview()
     }
-    NoteLabel { text: grades.content.noReliableCategories || "" }
+    NoteLabel { text: grades.content.noReliableCategories }
     DisclosureGroup {
         objectName: "gradeMissingInformation"
         Layout.fillWidth: true
-        title: grades.content.missingTitle || ""
+        title: grades.content.missingTitle
         Repeater {
-            model: grades.content.missing || []
+            model: grades.content.missing
             delegate: ColumnLayout {
                 id: missing
-                required property var modelData
+                required property gradeMissingEntry modelData
                 Layout.fillWidth: true
                 spacing: 3
                 NoteLabel { text: missing.modelData.text }
                 Repeater {
                     model: missing.modelData.links
                     delegate: GradeSourceLink {
-                        required property var modelData
+                        required property gradeLink modelData
                         link: modelData
                         onOpenLink: url => grades.model.openLink(url)
                     }
                 }
             }
         }
-        NoteLabel { text: grades.content.missingFooter || "" }
+        NoteLabel { text: grades.content.missingFooter }
     }
 
     AbstractButton {
@@ -71,10 +70,10 @@ ColumnLayout {
         objectName: "gradeExplanationToggle"
         Layout.fillWidth: true
         padding: 0
-        Accessible.name: grades.content.explanationTitle || ""
+        Accessible.name: grades.content.explanationTitle
         onClicked: grades.model.toggleExplanation()
         contentItem: Label {
-            text: (grades.model.explanation ? "▾ " : "▸ ") + (grades.content.explanationTitle || "")
+            text: (grades.model.explanation ? "▾ " : "▸ ") + grades.content.explanationTitle
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: Theme.bodySize
@@ -87,17 +86,17 @@ ColumnLayout {
         visible: grades.model.explanation
         spacing: 5
         Repeater {
-            model: grades.content.explanation || []
+            model: grades.content.explanation
             delegate: NoteLabel {
                 required property string modelData
                 text: modelData
             }
         }
         Repeater {
-            model: grades.content.explanationBlocks || []
+            model: grades.content.explanationBlocks
             delegate: ColumnLayout {
                 id: block
-                required property var modelData
+                required property gradeSourceBlock modelData
                 Layout.fillWidth: true
                 spacing: 3
                 NoteLabel { text: block.modelData.title }
@@ -110,12 +109,12 @@ ColumnLayout {
         }
     }
 
-    NoteLabel { text: grades.content.schemeNote || "" }
+    NoteLabel { text: grades.content.schemeNote }
     Repeater {
-        model: grades.content.schemes || []
+        model: grades.content.schemes
         delegate: DisclosureGroup {
             id: scheme
-            required property var modelData
+            required property gradeSourceBlock modelData
             Layout.fillWidth: true
             title: modelData.title
             NoteLabel { text: scheme.modelData.note; tone: "primary" }
@@ -128,15 +127,15 @@ ColumnLayout {
     }
     Label {
         visible: text !== ""
-        text: grades.content.breakdownTitle || ""
+        text: grades.content.breakdownTitle
         textFormat: Text.PlainText
         font.pixelSize: Theme.headingSize
         font.weight: Font.DemiBold
     }
     Repeater {
-        model: grades.content.categories || []
+        model: grades.content.categories
         delegate: GradeCategory {
-            required property var modelData
+            required property gradeCategory modelData
             value: modelData
             onOpenLink: url => grades.model.openLink(url)
         }
@@ -144,11 +143,11 @@ ColumnLayout {
     DisclosureGroup {
         objectName: "gradeUncategorized"
         Layout.fillWidth: true
-        title: grades.content.uncategorizedTitle || ""
+        title: grades.content.uncategorizedTitle
         Repeater {
-            model: grades.content.uncategorized || []
+            model: grades.content.uncategorized
             delegate: GradeItemRow {
-                required property var modelData
+                required property gradeItem modelData
                 item: modelData
                 onOpenLink: url => grades.model.openLink(url)
             }

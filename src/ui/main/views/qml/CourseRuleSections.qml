@@ -2,51 +2,51 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // The lower half of the course structure panel: requirements, special
 // rules, assessment rules, external platforms and Canvas grading groups.
 ColumnLayout {
     id: sections
-    // {requirements, specialRules, assessmentRules, platforms, canvasGroups}
-    required property var rules
+    required property courseRules rules
     signal linkActivated(string url)
     spacing: 13
 
     Label {
-        visible: sections.rules.requirements !== undefined
-        text: sections.rules.requirements?.title ?? ""
+        visible: sections.rules.requirements.shown
+        text: sections.rules.requirements.title
         textFormat: Text.PlainText
         font.pixelSize: Theme.bodySize
         font.weight: Font.DemiBold
     }
     Repeater {
-        model: sections.rules.requirements?.rows ?? []
+        model: sections.rules.requirements.rows
         delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
     }
     DisclosureGroup {
         Layout.fillWidth: true
-        title: sections.rules.requirements?.remainingLabel ?? ""
+        title: sections.rules.requirements.remainingLabel
         Repeater {
-            model: sections.rules.requirements?.remainingRows ?? []
+            model: sections.rules.requirements.remainingRows
             delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
         }
     }
     DisclosureGroup {
         Layout.fillWidth: true
-        title: sections.rules.specialRules?.label ?? ""
+        title: sections.rules.specialRules.label
         Repeater {
-            model: sections.rules.specialRules?.rows ?? []
+            model: sections.rules.specialRules.rows
             delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
         }
     }
     DisclosureGroup {
         Layout.fillWidth: true
-        title: sections.rules.assessmentRules?.label ?? ""
+        title: sections.rules.assessmentRules.label
         Repeater {
-            model: sections.rules.assessmentRules?.rows ?? []
+            model: sections.rules.assessmentRules.rows
             delegate: ColumnLayout {
                 id: exam
-                required property var modelData
+                required property courseExamRule modelData
                 Layout.fillWidth: true
                 Layout.topMargin: 6
                 Layout.bottomMargin: 6
@@ -59,20 +59,20 @@ ColumnLayout {
                 SourceLink { link: exam.modelData.source; onLinkActivated: (url) => sections.linkActivated(url) }
             }
         }
-        NoteLabel { text: sections.rules.assessmentRules?.note ?? "" }
+        NoteLabel { text: sections.rules.assessmentRules.note }
     }
     Label {
-        visible: sections.rules.platforms !== undefined
-        text: sections.rules.platforms?.title ?? ""
+        visible: sections.rules.platforms.shown
+        text: sections.rules.platforms.title
         textFormat: Text.PlainText
         font.pixelSize: Theme.bodySize
         font.weight: Font.DemiBold
     }
     Repeater {
-        model: sections.rules.platforms?.rows ?? []
+        model: sections.rules.platforms.rows
         delegate: ColumnLayout {
             id: platform
-            required property var modelData
+            required property coursePlatformRow modelData
             Layout.fillWidth: true
             spacing: 4
             NoteLabel { text: platform.modelData.title; tone: "primary"; font.weight: Font.Medium }
@@ -87,13 +87,13 @@ ColumnLayout {
     }
     DisclosureGroup {
         Layout.fillWidth: true
-        title: sections.rules.canvasGroups?.label ?? ""
-        NoteLabel { text: sections.rules.canvasGroups?.note ?? "" }
+        title: sections.rules.canvasGroups.label
+        NoteLabel { text: sections.rules.canvasGroups.note }
         Repeater {
-            model: sections.rules.canvasGroups?.rows ?? []
+            model: sections.rules.canvasGroups.rows
             delegate: RowLayout {
                 id: group
-                required property var modelData
+                required property courseCanvasGroup modelData
                 Layout.fillWidth: true
                 Layout.topMargin: 3
                 Layout.bottomMargin: 3

@@ -2,57 +2,57 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // The read-only course structure panel of an expanded course: selected
 // syllabus sources, grading structure, rule sections, review items and
 // category associations, each with its source.
 ColumnLayout {
     id: panel
-    // See courseStructureValue.
-    required property var structure
+    required property courseStructure structure
     signal linkActivated(string url)
     spacing: 13
 
     RowLayout {
         Layout.fillWidth: true
         Label {
-            text: panel.structure.title ?? ""
+            text: panel.structure.title
             textFormat: Text.PlainText
             font.pixelSize: Theme.sectionSize
             font.weight: Font.DemiBold
         }
         Item { Layout.fillWidth: true }
-        Badge { text: panel.structure.badge ?? ""; tone: panel.structure.badgeTone ?? "secondary" }
+        Badge { text: panel.structure.badge; tone: panel.structure.badgeTone }
     }
-    NoteLabel { text: panel.structure.noSyllabusNote ?? "" }
+    NoteLabel { text: panel.structure.noSyllabusNote }
 
     ColumnLayout {
         id: syllabus
-        readonly property var block: panel.structure.syllabus ?? ({})
+        readonly property courseSyllabus block: panel.structure.syllabus
         Layout.fillWidth: true
-        visible: panel.structure.hasSyllabus === true
+        visible: panel.structure.hasSyllabus
         spacing: 13
 
         Repeater {
-            model: syllabus.block.sourceLinks ?? []
+            model: syllabus.block.sourceLinks
             delegate: SourceLink {
-                required property var modelData
+                required property courseSourceLink modelData
                 link: modelData
                 onLinkActivated: (url) => panel.linkActivated(url)
             }
         }
-        NoteLabel { text: syllabus.block.staleNote ?? ""; tone: "orange" }
+        NoteLabel { text: syllabus.block.staleNote; tone: "orange" }
         Label {
-            text: syllabus.block.gradingTitle ?? ""
+            text: syllabus.block.gradingTitle
             textFormat: Text.PlainText
             font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
         }
         Repeater {
-            model: syllabus.block.components ?? []
+            model: syllabus.block.components
             delegate: ColumnLayout {
                 id: component
-                required property var modelData
+                required property courseGradingComponent modelData
                 Layout.fillWidth: true
                 Layout.topMargin: 3
                 Layout.bottomMargin: 3
@@ -77,23 +77,23 @@ ColumnLayout {
                 }
             }
         }
-        NoteLabel { text: syllabus.block.noComponentNote ?? "" }
-        NoteLabel { text: syllabus.block.bonusNote ?? "" }
+        NoteLabel { text: syllabus.block.noComponentNote }
+        NoteLabel { text: syllabus.block.bonusNote }
         CourseRuleSections {
             Layout.fillWidth: true
-            rules: syllabus.block.rules ?? ({})
+            rules: syllabus.block.rules
             onLinkActivated: (url) => panel.linkActivated(url)
         }
     }
 
     DisclosureGroup {
         Layout.fillWidth: true
-        title: panel.structure.needsReview?.label ?? ""
+        title: panel.structure.needsReview.label
         Repeater {
-            model: panel.structure.needsReview?.rows ?? []
+            model: panel.structure.needsReview.rows
             delegate: ColumnLayout {
                 id: unresolved
-                required property var modelData
+                required property courseUnresolvedRow modelData
                 Layout.fillWidth: true
                 Layout.topMargin: 5
                 Layout.bottomMargin: 5
@@ -106,10 +106,10 @@ ColumnLayout {
     }
     DisclosureGroup {
         Layout.fillWidth: true
-        title: panel.structure.associations?.label ?? ""
-        NoteLabel { text: panel.structure.associations?.explanation ?? "" }
+        title: panel.structure.associations.label
+        NoteLabel { text: panel.structure.associations.explanation }
         Repeater {
-            model: panel.structure.associations?.titles ?? []
+            model: panel.structure.associations.titles
             delegate: NoteLabel {
                 required property string modelData
                 Layout.topMargin: 3
@@ -119,6 +119,6 @@ ColumnLayout {
             }
         }
     }
-    NoteLabel { text: panel.structure.discoveryNote ?? "" }
-    NoteLabel { text: panel.structure.footer ?? "" }
+    NoteLabel { text: panel.structure.discoveryNote }
+    NoteLabel { text: panel.structure.footer }
 }

@@ -1,11 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // The borderless buttons of a platform header or a connection row.
 RowLayout {
     id: buttonRow
-    // [{title, enabled, index}]
+    // The externalButton values.
     required property var buttons
     signal pressed(int button)
     visible: buttons.length > 0
@@ -13,7 +14,7 @@ RowLayout {
     Repeater {
         model: buttonRow.buttons
         LinkButton {
-            required property var modelData
+            required property externalButton modelData
             objectName: "externalButton-" + modelData.index
             text: modelData.title
             enabled: modelData.enabled

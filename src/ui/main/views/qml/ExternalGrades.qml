@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // What each connected external platform shows for the course: one
 // collapsed group per platform with its note, last verification, counts,
@@ -17,7 +18,7 @@ ColumnLayout {
         model: external.groups
         delegate: DisclosureGroup {
             id: group
-            required property var modelData
+            required property externalGradeGroup modelData
             objectName: "externalGradeGroup"
             Layout.fillWidth: true
             title: modelData.title
@@ -28,7 +29,7 @@ ColumnLayout {
                 model: group.modelData.items
                 delegate: ColumnLayout {
                     id: externalItem
-                    required property var modelData
+                    required property externalGradeItem modelData
                     Layout.fillWidth: true
                     spacing: 3
                     NoteLabel { text: externalItem.modelData.title; tone: "primary"; font.weight: Font.Medium }
@@ -39,7 +40,7 @@ ColumnLayout {
             }
             GradeSourceLink {
                 objectName: "externalGradeVisit"
-                link: group.modelData.visit || {}
+                link: group.modelData.visit
                 onOpenLink: url => external.openLink(url)
             }
         }

@@ -11,30 +11,29 @@ import Fernwhistle.Main
 ColumnLayout {
     id: header
     required property FirstValueHeaderModel model
-    // An open map of display values, read through an untyped property.
-    readonly property var values: model.values
-    readonly property var week: values.week
+    readonly property firstValueHeader values: model.values
+    readonly property firstValueWeek week: values.week
     spacing: 16
 
     Surface {
         objectName: "firstValueCard"
         Layout.fillWidth: true
         FusionText { Layout.fillWidth: true; text: header.values.heading; secondary: true; font.pixelSize: Theme.headingSize; font.weight: Font.Medium }
-        FusionText { Layout.fillWidth: true; text: header.values.courseCode ?? ""; secondary: true; font.weight: Font.DemiBold }
+        FusionText { Layout.fillWidth: true; text: header.values.courseCode; secondary: true; font.weight: Font.DemiBold }
         FusionText {
             objectName: "firstValueTitle"
             Layout.fillWidth: true
-            text: header.values.title ?? ""
+            text: header.values.title
             font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
         }
-        FusionText { Layout.fillWidth: true; text: header.values.time ?? ""; font.pixelSize: Theme.headingSize }
-        FusionText { Layout.fillWidth: true; text: header.values.status ?? ""; secondary: true }
-        FusionText { Layout.fillWidth: true; text: header.values.why ?? ""; font.pixelSize: Theme.headingSize }
-        FusionText { Layout.fillWidth: true; text: header.values.grading ?? ""; secondary: true; font.pixelSize: Theme.smallSize }
-        FusionText { Layout.fillWidth: true; text: header.values.source ?? ""; secondary: true; font.pixelSize: Theme.smallSize }
-        FusionText { Layout.fillWidth: true; text: header.values.verdict ?? ""; font.pixelSize: Theme.panelTitleSize; font.weight: Font.DemiBold }
-        FusionText { Layout.fillWidth: true; text: header.values.verdictNote ?? ""; secondary: true }
+        FusionText { Layout.fillWidth: true; text: header.values.time; font.pixelSize: Theme.headingSize }
+        FusionText { Layout.fillWidth: true; text: header.values.status; secondary: true }
+        FusionText { Layout.fillWidth: true; text: header.values.why; font.pixelSize: Theme.headingSize }
+        FusionText { Layout.fillWidth: true; text: header.values.grading; secondary: true; font.pixelSize: Theme.smallSize }
+        FusionText { Layout.fillWidth: true; text: header.values.source; secondary: true; font.pixelSize: Theme.smallSize }
+        FusionText { Layout.fillWidth: true; text: header.values.verdict; font.pixelSize: Theme.panelTitleSize; font.weight: Font.DemiBold }
+        FusionText { Layout.fillWidth: true; text: header.values.verdictNote; secondary: true }
         RowLayout {
             visible: header.values.hasPrimary
             Layout.topMargin: 3
@@ -42,13 +41,13 @@ ColumnLayout {
             FusionButton {
                 objectName: "firstValuePrimary"
                 primary: true
-                text: header.values.primaryButton ?? ""
+                text: header.values.primaryButton
                 onClicked: header.model.openPrimary()
             }
             LinkButton {
                 objectName: "firstValueSecondary"
-                text: header.values.secondaryButton ?? ""
-                enabled: header.values.secondaryEnabled ?? true
+                text: header.values.secondaryButton
+                enabled: header.values.secondaryEnabled
                 onClicked: header.model.secondaryAction()
             }
         }

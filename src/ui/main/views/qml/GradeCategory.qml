@@ -2,14 +2,15 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // One grading category as a disclosure group: the header names it with its
 // weight and coverage; the content says what is known so far and lists its
 // items.
 ColumnLayout {
     id: category
-    required property var value
-    property bool expanded: value.startsExpanded === true
+    required property gradeCategory value
+    property bool expanded: value.startsExpanded
     signal openLink(string url)
     objectName: "gradeCategory"
     Layout.fillWidth: true
@@ -56,17 +57,17 @@ ColumnLayout {
         Layout.leftMargin: 14
         visible: category.expanded
         spacing: 7
-        NoteLabel { text: category.value.performance || ""; tone: "primary"; font.pixelSize: Theme.emphasisSize; font.weight: Font.DemiBold }
-        NoteLabel { text: category.value.performanceNote || "" }
-        NoteLabel { text: category.value.rule || ""; tone: "primary"; font.weight: Font.Medium }
-        NoteLabel { text: category.value.ruleNote || "" }
-        NoteLabel { text: category.value.afterRule || ""; tone: "primary" }
-        NoteLabel { text: category.value.contribution || ""; tone: "primary" }
-        NoteLabel { text: category.value.external || "" }
+        NoteLabel { text: category.value.performance; tone: "primary"; font.pixelSize: Theme.emphasisSize; font.weight: Font.DemiBold }
+        NoteLabel { text: category.value.performanceNote }
+        NoteLabel { text: category.value.rule; tone: "primary"; font.weight: Font.Medium }
+        NoteLabel { text: category.value.ruleNote }
+        NoteLabel { text: category.value.afterRule; tone: "primary" }
+        NoteLabel { text: category.value.contribution; tone: "primary" }
+        NoteLabel { text: category.value.external }
         Repeater {
-            model: category.value.externalLinks || []
+            model: category.value.externalLinks
             delegate: GradeSourceLink {
-                required property var modelData
+                required property gradeLink modelData
                 link: modelData
                 onOpenLink: url => category.openLink(url)
             }
@@ -74,12 +75,12 @@ ColumnLayout {
         Repeater {
             model: category.value.items
             delegate: GradeItemRow {
-                required property var modelData
+                required property gradeItem modelData
                 item: modelData
                 onOpenLink: url => category.openLink(url)
             }
         }
-        NoteLabel { text: category.value.noItems || "" }
+        NoteLabel { text: category.value.noItems }
     }
 
     Tones { id: tones }

@@ -2,12 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // One grade item: title with score and percentage, the status line, the
 // score after rule adjustment and the evidence for its category.
 ColumnLayout {
     id: itemRow
-    required property var item
+    required property gradeItem item
     signal openLink(string url)
     objectName: "gradeItemRow"
     Layout.fillWidth: true
@@ -49,7 +50,7 @@ ColumnLayout {
             model: itemRow.item.evidence
             delegate: ColumnLayout {
                 id: entry
-                required property var modelData
+                required property gradingMatch modelData
                 Layout.fillWidth: true
                 Layout.topMargin: 3
                 Layout.bottomMargin: 3

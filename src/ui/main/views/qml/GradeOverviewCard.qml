@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // The card at the top of a course's grades: what was read, what is known
 // per category, the course performance (its panel opens the explanation),
@@ -9,7 +10,7 @@ import QtQuick.Layouts
 // bonus credit and what Canvas itself shows.
 Rectangle {
     id: card
-    required property var value
+    required property gradeOverview value
     signal togglePanel()
     objectName: "gradeOverviewCard"
     Layout.fillWidth: true
@@ -33,15 +34,15 @@ Rectangle {
             font.pixelSize: Theme.displaySize
             font.weight: Font.DemiBold
         }
-        NoteLabel { text: card.value.knownTitle || ""; tone: "primary"; font.weight: Font.Medium }
+        NoteLabel { text: card.value.knownTitle; tone: "primary"; font.weight: Font.Medium }
         Repeater {
             model: card.value.known
             delegate: ColumnLayout {
                 id: known
-                required property var modelData
+                required property gradeFigure modelData
                 Layout.fillWidth: true
                 spacing: 2
-                NoteLabel { text: known.modelData.name; tone: "primary" }
+                NoteLabel { text: known.modelData.label; tone: "primary" }
                 NoteLabel {
                     text: known.modelData.value
                     tone: "primary"
@@ -50,7 +51,7 @@ Rectangle {
                 }
             }
         }
-        NoteLabel { text: card.value.knownFootnote || "" }
+        NoteLabel { text: card.value.knownFootnote }
         Divider {}
         AbstractButton {
             id: performancePanel
@@ -79,7 +80,7 @@ Rectangle {
                 model: card.value.figures
                 delegate: Column {
                     id: figure
-                    required property var modelData
+                    required property gradeFigure modelData
                     spacing: 2
                     Label {
                         text: figure.modelData.label
@@ -96,17 +97,17 @@ Rectangle {
                 }
             }
         }
-        NoteLabel { text: card.value.overviewReason || "" }
-        NoteLabel { text: card.value.sourcesToComplete || "" }
-        NoteLabel { text: card.value.provisionalNote || "" }
-        NoteLabel { text: card.value.bonusLine || ""; tone: "primary" }
-        NoteLabel { text: card.value.bonusNote || "" }
+        NoteLabel { text: card.value.overviewReason }
+        NoteLabel { text: card.value.sourcesToComplete }
+        NoteLabel { text: card.value.provisionalNote }
+        NoteLabel { text: card.value.bonusLine; tone: "primary" }
+        NoteLabel { text: card.value.bonusNote }
         NoteLabel {
             objectName: "gradeCanvasLine"
             text: card.value.canvasLine
             tone: card.value.canvasPrimary ? "primary" : "secondary"
         }
-        NoteLabel { text: card.value.canvasDiffers || "" }
+        NoteLabel { text: card.value.canvasDiffers }
     }
 
     Tones { id: tones }

@@ -1,13 +1,14 @@
 import QtQuick
+import Fernwhistle.Main
 
 // "View source · …" for a grade fact's source page; shown only for a link
-// that passed the https guard ({title, url}).
+// that passed the https guard.
 LinkButton {
     id: sourceLink
-    required property var link
+    required property gradeLink link
     signal openLink(string url)
     objectName: "gradeSourceLink"
-    visible: !!link && !!link.url
+    visible: link.url !== ""
     text: visible ? link.title : ""
     onClicked: sourceLink.openLink(sourceLink.link.url)
 }

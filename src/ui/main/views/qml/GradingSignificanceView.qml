@@ -2,39 +2,40 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // How an item counts toward the course grade: the summary and supporting
 // lines, and in the detailed form the possible points, the evidence behind
-// the classification and the guide's help button. `value` is
-// gradingSignificanceValue; links and help go back through the signals.
+// the classification and the guide's help button; links and help go back
+// through the signals.
 ColumnLayout {
     id: view
-    required property var value
+    required property gradingSignificance value
     signal linkChosen(string url)
     signal helpChosen()
     spacing: 5
 
     SystemPalette { id: palette }
 
-    NoteLabel { objectName: "gradingSummary"; text: view.value.summary ?? "" }
+    NoteLabel { objectName: "gradingSummary"; text: view.value.summary }
     Repeater {
-        model: view.value.supportingLines ?? []
+        model: view.value.supportingLines
         delegate: NoteLabel { required property string modelData; text: modelData; font.pixelSize: Theme.smallSize }
     }
-    NoteLabel { text: view.value.points ?? ""; tone: "primary" }
+    NoteLabel { text: view.value.points; tone: "primary" }
     DisclosureGroup {
         objectName: "gradingEvidence"
         Layout.fillWidth: true
-        title: view.value.evidenceTitle ?? ""
+        title: view.value.evidenceTitle
         Repeater {
-            model: view.value.details ?? []
+            model: view.value.details
             delegate: NoteLabel { required property string modelData; text: modelData }
         }
         Repeater {
-            model: view.value.provenance ?? []
+            model: view.value.provenance
             delegate: ColumnLayout {
                 id: entry
-                required property var modelData
+                required property gradingEvidence modelData
                 Layout.fillWidth: true
                 spacing: 4
                 TextEdit {
@@ -51,33 +52,33 @@ ColumnLayout {
                 LinkButton {
                     objectName: "gradingEvidenceLink"
                     pixelSize: Theme.smallSize
-                    text: entry.modelData.link.title ?? ""
+                    text: entry.modelData.link.title
                     onClicked: view.linkChosen(entry.modelData.link.url)
                 }
             }
         }
         Repeater {
-            model: view.value.matching ?? []
+            model: view.value.matching
             delegate: ColumnLayout {
                 id: match
-                required property var modelData
+                required property gradingMatch modelData
                 Layout.fillWidth: true
                 spacing: 4
                 NoteLabel { text: match.modelData.label; font.pixelSize: Theme.smallSize }
                 LinkButton {
                     objectName: "gradingMatchingLink"
                     pixelSize: Theme.smallSize
-                    text: match.modelData.link.title ?? ""
+                    text: match.modelData.link.title
                     onClicked: view.linkChosen(match.modelData.link.url)
                 }
             }
         }
-        NoteLabel { text: view.value.unresolvedNote ?? ""; font.pixelSize: Theme.smallSize }
+        NoteLabel { text: view.value.unresolvedNote; font.pixelSize: Theme.smallSize }
     }
     LinkButton {
         objectName: "gradingHelpButton"
         pixelSize: Theme.smallSize
-        text: view.value.helpButton ?? ""
+        text: view.value.helpButton
         onClicked: view.helpChosen()
     }
 }

@@ -9,16 +9,15 @@ import Fernwhistle.Main
 ColumnLayout {
     id: list
     required property SettingsPageModel model
-    // {courses: [{title, restoreButton, courseCode}], tasks: [{text, identity, controls}], notice}
-    required property var items
+    required property hiddenItems items
     spacing: 4
 
     Repeater {
-        model: list.items.courses ?? []
+        model: list.items.courses
         delegate: RowLayout {
             id: course
             required property int index
-            required property var modelData
+            required property hiddenCourse modelData
             objectName: "hiddenCourse-" + modelData.courseCode
             Layout.fillWidth: true
             Layout.topMargin: 6
@@ -32,11 +31,11 @@ ColumnLayout {
         }
     }
     Repeater {
-        model: list.items.tasks ?? []
+        model: list.items.tasks
         delegate: ColumnLayout {
             id: task
             required property int index
-            required property var modelData
+            required property ignoredTask modelData
             objectName: "ignoredTask-" + modelData.identity
             Layout.fillWidth: true
             Layout.topMargin: 6
@@ -50,5 +49,5 @@ ColumnLayout {
             }
         }
     }
-    NoteLabel { text: list.items.notice ?? "" }
+    NoteLabel { text: list.items.notice }
 }

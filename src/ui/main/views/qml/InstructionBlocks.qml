@@ -2,12 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // The captured official instructions of a task or assessment, one collapsed
 // block per record; nothing when there are none.
 ColumnLayout {
     id: blocks
-    // [{title, text, truncatedNote, historicalNote, observation, updated, linkLabel, closingNote}]
+    // The instructionBlock values, in order.
     required property var model
     signal linkChosen(int index)
     spacing: 8
@@ -17,7 +18,7 @@ ColumnLayout {
         model: blocks.model
         delegate: DisclosureGroup {
             id: block
-            required property var modelData
+            required property instructionBlock modelData
             required property int index
             Layout.fillWidth: true
             title: modelData.title

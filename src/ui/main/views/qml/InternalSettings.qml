@@ -11,7 +11,7 @@ ColumnLayout {
     id: settings
     required property SettingsPageModel model
     required property BetaUsageModel betaUsage
-    readonly property var texts: model.internal
+    readonly property internalSettings texts: model.internal
     spacing: 18
 
     NoteLabel { text: settings.texts.readOnlyNotice; tone: "orange" }
@@ -63,7 +63,7 @@ ColumnLayout {
             delegate: DisclosureGroup {
                 id: group
                 required property int index
-                required property var modelData
+                required property gradingDiagnosticGroup modelData
                 Layout.fillWidth: true
                 title: modelData.title
                 Repeater {
@@ -71,7 +71,7 @@ ColumnLayout {
                     delegate: ColumnLayout {
                         id: item
                         required property int index
-                        required property var modelData
+                        required property gradingDiagnosticItem modelData
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         Layout.bottomMargin: 4

@@ -2,13 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // One requirement or rule of a course: its meeting type, its text, the
 // review note and its source.
 ColumnLayout {
     id: row
-    // {label, text, reviewNote, source}
-    required property var modelData
+    required property courseRequirementRow modelData
     signal linkActivated(string url)
     Layout.fillWidth: true
     Layout.topMargin: 6

@@ -2,12 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // A group of provenance lines of the timetable review: texts, badges and
 // links, each already worded and coloured by the model.
 ColumnLayout {
     id: group
-    // [{kind: "text" | "badge" | "link", text, tone, size, url}]
+    // The reviewLine values.
     required property var lines
     signal linkActivated(string url)
     spacing: 4
@@ -19,7 +20,7 @@ ColumnLayout {
         model: group.lines
         delegate: ColumnLayout {
             id: line
-            required property var modelData
+            required property reviewLine modelData
             Layout.fillWidth: true
             spacing: 0
 

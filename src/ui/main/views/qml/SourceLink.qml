@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // A link to a record's source ("Source: Syllabus · page 3 ↗"), at most two
 // lines; nothing when the record has no https source.
@@ -8,17 +9,17 @@ AbstractButton {
     id: source
     FocusRing { shown: source.visualFocus }
     Accessible.onPressAction: clicked()
-    // {label, url}, or an empty map
-    required property var link
+    // Empty when the record has no https source.
+    required property courseSourceLink link
     signal linkActivated(string url)
     Layout.fillWidth: true
-    visible: (link.label ?? "") !== ""
+    visible: link.label !== ""
     padding: 0
     hoverEnabled: true
-    Accessible.name: link.label ?? ""
+    Accessible.name: link.label
     onClicked: source.linkActivated(source.link.url)
     contentItem: Label {
-        text: source.link.label ?? ""
+        text: source.link.label
         textFormat: Text.PlainText
         font.pixelSize: Theme.bodySize
         font.underline: source.hovered

@@ -10,7 +10,7 @@ ColumnLayout {
     id: settings
     required property SettingsPageModel model
     required property ProductServicesView products
-    readonly property var texts: model.student
+    readonly property studentSettings texts: model.student
     spacing: 18
 
     Tones { id: tones }

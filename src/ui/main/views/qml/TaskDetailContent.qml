@@ -8,7 +8,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: detail
     required property TaskDetailModel model
-    readonly property var c: model.content
+    readonly property taskDetailContent c: model.content
     spacing: 18
 
     SystemPalette { id: palette }
@@ -16,79 +16,79 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         Label {
-            text: detail.c.heading ?? ""
+            text: detail.c.heading
             textFormat: Text.PlainText
             font.pixelSize: Theme.sheetTitleSize
             font.weight: Font.Bold
         }
         Item { Layout.fillWidth: true }
         AppButton {
-            text: detail.c.closeButton ?? ""
+            text: detail.c.closeButton
             onClicked: detail.model.close()
         }
     }
-    NoteLabel { text: detail.c.courseCode ?? "" }
+    NoteLabel { text: detail.c.courseCode }
     Label {
         Layout.fillWidth: true
-        text: detail.c.title ?? ""
+        text: detail.c.title
         textFormat: Text.PlainText
         font.pixelSize: Theme.itemTitleSize
         font.weight: Font.Bold
         wrapMode: Text.Wrap
     }
-    NoteLabel { text: detail.c.time ?? "" }
+    NoteLabel { text: detail.c.time }
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 5
-        visible: (detail.c.facts ?? []).length > 0
+        visible: detail.c.facts.length > 0
         Repeater {
-            model: detail.c.facts ?? []
+            model: detail.c.facts
             delegate: NoteLabel { required property string modelData; text: modelData }
         }
     }
     InstructionBlocks {
         Layout.fillWidth: true
-        model: detail.c.instructions ?? []
+        model: detail.c.instructions
         onLinkChosen: index => detail.model.openInstruction(index)
     }
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: palette.mid; opacity: 0.5 }
-    NoteLabel { text: detail.c.stateLine ?? ""; tone: "primary" }
+    NoteLabel { text: detail.c.stateLine; tone: "primary" }
     TaskGradingView {
         objectName: "taskGrading"
         Layout.fillWidth: true
-        value: detail.c.grading ?? ({})
+        value: detail.c.grading
         onLinkChosen: url => detail.model.openGradingLink(url)
         onHelpChosen: detail.model.showGradingHelp()
     }
-    NoteLabel { text: detail.c.submitted ?? ""; tone: "primary" }
-    NoteLabel { text: detail.c.lastRecorded ?? ""; font.pixelSize: Theme.smallSize }
+    NoteLabel { text: detail.c.submitted; tone: "primary" }
+    NoteLabel { text: detail.c.lastRecorded; font.pixelSize: Theme.smallSize }
     DisclosureGroup {
         Layout.fillWidth: true
-        title: detail.c.deadlineHistoryTitle ?? ""
+        title: detail.c.deadlineHistoryTitle
         Repeater {
-            model: detail.c.deadlineChanges ?? []
+            model: detail.c.deadlineChanges
             delegate: NoteLabel { required property string modelData; text: modelData; font.pixelSize: Theme.smallSize }
         }
     }
-    NoteLabel { text: detail.c.completionMethod ?? ""; tone: "primary" }
+    NoteLabel { text: detail.c.completionMethod; tone: "primary" }
     CompletionControls {
         Layout.fillWidth: true
         model: detail.model.controls
         onActionChosen: action => detail.model.applyAction(action)
     }
-    NoteLabel { text: detail.c.manualMarkNote ?? ""; font.pixelSize: Theme.smallSize }
-    NoteLabel { text: detail.c.trustedStateNote ?? ""; font.pixelSize: Theme.smallSize }
+    NoteLabel { text: detail.c.manualMarkNote; font.pixelSize: Theme.smallSize }
+    NoteLabel { text: detail.c.trustedStateNote; font.pixelSize: Theme.smallSize }
     RowLayout {
         Layout.fillWidth: true
-        NoteLabel { text: detail.c.source ?? ""; tone: "primary" }
+        NoteLabel { text: detail.c.source; tone: "primary" }
         LinkButton {
-            text: detail.c.sourceLinkLabel ?? ""
+            text: detail.c.sourceLinkLabel
             onClicked: detail.model.openSource()
         }
     }
     DisclosureGroup {
         Layout.fillWidth: true
-        title: detail.c.evidenceTitle ?? ""
+        title: detail.c.evidenceTitle
         ScrollView {
             Layout.fillWidth: true
             Layout.maximumHeight: 130
@@ -99,10 +99,10 @@ ColumnLayout {
                 width: parent.width
                 spacing: 8
                 Repeater {
-                    model: detail.c.evidence ?? []
+                    model: detail.c.evidence
                     delegate: ColumnLayout {
                         id: row
-                        required property var modelData
+                        required property taskEvidenceRow modelData
                         required property int index
                         Layout.fillWidth: true
                         NoteLabel { text: row.modelData.text; tone: "primary"; font.pixelSize: Theme.headingSize }

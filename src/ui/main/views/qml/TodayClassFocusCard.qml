@@ -11,7 +11,7 @@ import Fernwhistle.Main
 Surface {
     id: card
     // See TodayClassesModel.focus.
-    required property var focusClass
+    required property todayClassFocus focusClass
     signal chosen()
     spacing: 14
     border.color: Qt.rgba(accent.r, accent.g, accent.b, 0.22)
@@ -25,7 +25,7 @@ Surface {
     RowLayout {
         Layout.fillWidth: true
         Label {
-            text: card.focusClass.status ?? ""
+            text: card.focusClass.status
             textFormat: Text.PlainText
             font.pixelSize: Theme.smallSize
             font.weight: Font.DemiBold
@@ -34,40 +34,40 @@ Surface {
         Item { Layout.fillWidth: true }
         Badge {
             objectName: "todayClassBadge"
-            text: card.focusClass.badge ?? ""
-            tone: card.focusClass.badgeTone ?? "accent"
+            text: card.focusClass.badge
+            tone: card.focusClass.badgeTone
         }
     }
     Label {
         objectName: "todayClassCourse"
-        text: card.focusClass.courseCode ?? ""
+        text: card.focusClass.courseCode
         textFormat: Text.PlainText
         font.pixelSize: Theme.largeDisplaySize
         font.weight: Font.DemiBold
     }
-    NoteLabel { text: card.focusClass.courseName ?? "" }
-    NoteLabel { text: card.focusClass.typeAndSection ?? "" }
+    NoteLabel { text: card.focusClass.courseName }
+    NoteLabel { text: card.focusClass.typeAndSection }
     Flow {
         Layout.fillWidth: true
         spacing: 20
         Label {
-            text: card.focusClass.time ?? ""
+            text: card.focusClass.time
             textFormat: Text.PlainText
             font.pixelSize: Theme.displaySize
             font.weight: Font.Medium
         }
         Label {
-            text: (card.focusClass.locationGlyph ?? "") + " " + (card.focusClass.location ?? "")
+            text: card.focusClass.locationGlyph + " " + card.focusClass.location
             textFormat: Text.PlainText
             font.pixelSize: Theme.cardTitleSize
             font.weight: Font.Medium
         }
     }
-    NoteLabel { text: card.focusClass.conflict ?? ""; font.pixelSize: Theme.captionSize }
+    NoteLabel { text: card.focusClass.conflict; font.pixelSize: Theme.captionSize }
     // The session's highlights: preparation, class items, what to bring.
     Rectangle {
         Layout.fillWidth: true
-        visible: (card.focusClass.highlights?.sections ?? []).length > 0 || (card.focusClass.highlights?.note ?? "") !== ""
+        visible: card.focusClass.highlights.sections.length > 0 || card.focusClass.highlights.note !== ""
         implicitHeight: highlights.implicitHeight + 28
         radius: 10
         color: Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.045)
@@ -77,10 +77,10 @@ Surface {
             anchors.margins: 14
             spacing: 10
             Repeater {
-                model: card.focusClass.highlights?.sections ?? []
+                model: card.focusClass.highlights.sections
                 delegate: ColumnLayout {
                     id: section
-                    required property var modelData
+                    required property sessionHighlightSection modelData
                     Layout.fillWidth: true
                     spacing: 10
                     Label {
@@ -103,12 +103,12 @@ Surface {
                     }
                 }
             }
-            NoteLabel { text: card.focusClass.highlights?.note ?? ""; font.pixelSize: Theme.smallSize }
+            NoteLabel { text: card.focusClass.highlights.note; font.pixelSize: Theme.smallSize }
         }
     }
     LinkButton {
         objectName: "todayClassDetails"
-        text: card.focusClass.detailsLabel ?? ""
+        text: card.focusClass.detailsLabel
         pixelSize: Theme.smallSize
         onClicked: card.chosen()
     }

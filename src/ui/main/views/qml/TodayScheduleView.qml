@@ -50,7 +50,7 @@ ColumnLayout {
             delegate: AbstractButton {
                 id: timelineRow
                 FocusRing { shown: timelineRow.visualFocus }
-                required property var modelData
+                required property todayLaterClass modelData
                 required property int index
                 objectName: "todayTimelineClass"
                 Layout.fillWidth: true
