@@ -95,6 +95,11 @@ bool MainViewModel::studentTodayHeader() const
     return usesStudentTodayHeader(m_store.page(), m_store.selectedDate(), m_studentBuild, m_store.clock());
 }
 
+bool MainViewModel::studentTodayPage() const
+{
+    return m_studentBuild && m_store.page() == Page::Today;
+}
+
 QString MainViewModel::headerTitle() const
 {
     if (studentTodayHeader())

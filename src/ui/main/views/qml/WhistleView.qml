@@ -98,10 +98,11 @@ Rectangle {
                 currentIndex: root.view.frame.currentPage
 
                 // The student build's Today page for the current day; the
-                // internal focus list and the day view otherwise.
+                // internal focus list and the day view otherwise. Another
+                // day of the student build keeps Today's canvas.
                 Rectangle {
                     objectName: "todayPage"
-                    color: root.view.todayPage.shown ? Theme.background : "transparent"
+                    color: root.view.frame.studentTodayPage ? Theme.background : "transparent"
                     PageLoader {
                         anchors.fill: parent
                         visible: root.view.todayPage.shown
