@@ -13,7 +13,7 @@ and again by the import actions over the documents already written.
 """
 
 import demo_school
-from demo_school import PLATFORM_NAMES, fingerprint
+from demo_school import PLATFORM_IDS, PLATFORM_NAMES, fingerprint
 
 SYLLABUS_TITLE = "Course Syllabus"
 REVIEW_GROUP = "Readings 阅读"
@@ -227,10 +227,11 @@ def apply_connections(project, connections, grade_courses):
             if connection.get("course_id") != course.get("course_id"):
                 continue
             expired = connection.get("state") == "expired"
+            name = PLATFORM_NAMES.get(PLATFORM_IDS.get(connection.get("source_platform")), connection.get("source_platform"))
             sources.append({
-                "source_platform": PLATFORM_NAMES.get(connection.get("source_platform"), connection.get("source_platform")),
+                "source_platform": name,
                 "status_label": "需要外部平台核验" if expired else "已评分",
-                "note": "%s：需核验是否有未同步成绩。" % PLATFORM_NAMES.get(connection.get("source_platform"), ""),
+                "note": "%s：需核验是否有未同步成绩。" % name,
                 "observed_at": connection.get("observed_at", ""),
                 "entry_url": connection.get("entry_url", ""),
                 "items": [dict(item, mapping=item.get("mapping") or {"confidence": "LOW"}) for item in connection["items"]]
@@ -240,7 +241,8 @@ def apply_connections(project, connections, grade_courses):
 
 def apply(project, grade_courses, connections, observed_at):
     """The richer grade documents for a sync's plain ones, in place."""
-    platforms = {connection.get("course_id"): connection.get("source_platform") for connection in connections}
+    platforms = {connection.get("course_id"): PLATFORM_IDS.get(connection.get("source_platform"))
+                 for connection in connections}
     overrides = mapping_overrides(project)
     for course in grade_courses:
         enrich_course(course, platforms.get(course["course_id"]), overrides, observed_at)

@@ -6,6 +6,7 @@
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
 #include "ui/main/header_wording.h"
+#include "ui/main/known_messages.h"
 #include "ui/main/main_pages.h"
 
 #include <QGuiApplication>
@@ -133,7 +134,7 @@ QString MainViewModel::readOnlyNotice() const
 
 QString MainViewModel::errorText() const
 {
-    return errorLabelText(m_store.error(), m_store.dataError()).value_or(QString());
+    return knownMessageText(errorLabelText(m_store.error(), m_store.dataError()).value_or(QString()));
 }
 
 void MainViewModel::quickCheck()
