@@ -68,9 +68,8 @@ QVariantMap gradingSignificanceValue(const Json& item, bool detail)
         return value;
     if (const auto points = doubleValue(record, "points_possible"))
         value[QStringLiteral("points")] = bilingualText(u"本项满分：%1 分", u"Possible points for this item: %1").arg(gradeNumberText(*points));
-    value[QStringLiteral("evidenceTitle")] = bilingualText(u"查看评分依据", u"View grading evidence");
-    value[QStringLiteral("details")] =
-        excludingSupportingLines(stringArrayValue(record, "details").value_or(QStringList()), record);
+    const QStringList details = excludingSupportingLines(stringArrayValue(record, "details").value_or(QStringList()), record);
+    value[QStringLiteral("details")] = details;
 
     // Sorted by key (std::map orders the UTF-8 bytes, which is code point order).
     QVariantList provenance;
@@ -90,10 +89,15 @@ QVariantMap gradingSignificanceValue(const Json& item, bool detail)
         matching.append(QVariantMap{{QStringLiteral("label"), stringValue(entry, "label")},
                                     {QStringLiteral("link"), linkTo(entry, bilingualText(u"查看匹配依据", u"View matching evidence"))}});
     value[QStringLiteral("matching")] = matching;
-    if (stringValue(record, "mapping_state") == u"GRADING_MAPPING_UNRESOLVED")
+    const bool unresolved = stringValue(record, "mapping_state") == u"GRADING_MAPPING_UNRESOLVED";
+    if (unresolved)
         value[QStringLiteral("unresolvedNote")] =
             bilingualText(u"已读取课程评分结构，目前缺少足够证据将本项可靠归类。",
                 u"The grading structure was read, but evidence is insufficient to classify this item reliably.");
+    // The disclosure is offered only over something to show: a title that
+    // opens onto nothing tells the student evidence exists when none does.
+    if (!details.isEmpty() || !provenance.isEmpty() || !matching.isEmpty() || unresolved)
+        value[QStringLiteral("evidenceTitle")] = bilingualText(u"查看评分依据", u"View grading evidence");
     value[QStringLiteral("helpButton")] = bilingualText(u"计分信息怎么看？", u"How do I read grading information?");
     return value;
 }
