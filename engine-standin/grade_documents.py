@@ -38,15 +38,37 @@ def review_items(course_id):
     ]
 
 
+def is_graded(item):
+    return item["status"] in ("graded", "graded_zero")
+
+
+def measure_category(category):
+    """What a category's published items add up to: its coverage count, its
+    points and its average, all from the items it holds now (confirmed
+    items included), so points and percent never come from two moments."""
+    items = category["items"]
+    graded = [item for item in items if is_graded(item)]
+    visibility = category.setdefault("visibility", {})
+    visibility["coverage_label"] = "%d / %d 已出分" % (len(graded), len(items)) if items else ""
+    visibility["graded_item_count"] = len(graded)
+    for key in ("earned_points", "possible_points", "raw_average"):
+        visibility.pop(key, None)
+    category.pop("weighted_contribution", None)
+    if not graded:
+        return
+    visibility["earned_points"] = sum(item["score"] for item in graded)
+    visibility["possible_points"] = sum(item["points_possible"] for item in graded)
+    if visibility["possible_points"]:
+        visibility["raw_average"] = round(100.0 * visibility["earned_points"] / visibility["possible_points"], 1)
+        if category.get("category_weight"):
+            category["weighted_contribution"] = round(category["category_weight"] * visibility["raw_average"] / 100.0, 2)
+
+
 def enrich_category(course_id, category, platform):
     items = category["items"]
-    graded = [item for item in items if item["status"] in ("graded", "graded_zero")]
+    graded = [item for item in items if is_graded(item)]
     visibility = category.setdefault("visibility", {})
-    count = len(graded)
-    visibility["coverage_label"] = "%d / %d 已出分" % (count, len(items)) if items else ""
     visibility["status_label"] = "尚未评分"
-    if visibility.get("possible_points"):
-        visibility["raw_average"] = round(100.0 * visibility["earned_points"] / visibility["possible_points"], 1)
     category["source_url"] = syllabus_url(course_id)
     category["source_title"] = SYLLABUS_TITLE
     category["source_text"] = "%s: %s%%" % (category["name"], category["category_weight"])
@@ -67,8 +89,6 @@ def enrich_category(course_id, category, platform):
         if possible:
             category["effective_average"] = round(100.0 * sum(item["score"] for item in kept) / possible, 1)
         graded[0]["late"] = True
-    if graded and category.get("category_weight") and visibility.get("raw_average") is not None:
-        category["weighted_contribution"] = round(category["category_weight"] * visibility["raw_average"] / 100.0, 2)
     if category["id"].endswith("-quiz") and graded:
         graded[-1]["effective_score"] = graded[-1]["score"] + 0.5
     if category["id"].endswith("-project") and items:
@@ -139,12 +159,7 @@ def enrich_course(course, platform, overrides, observed_at):
     course["mapping_review"] = pending
     course["counts"] = {"automatically_classified_graded": len(graded) - placed}
     for category in course["categories"]:
-        visibility = category.setdefault("visibility", {})
-        done = [item for item in category["items"] if item["status"] in ("graded", "graded_zero")]
-        visibility["graded_item_count"] = len(done)
-        if done:
-            visibility["earned_points"] = sum(item["score"] for item in done)
-            visibility["possible_points"] = sum(item["points_possible"] for item in done)
+        measure_category(category)
 
     partial = course.setdefault("partial_visibility", {})
     partial["graded_item_count"] = len([item for item in course["items"] if item["status"] in ("graded", "graded_zero")])
