@@ -26,6 +26,19 @@ Popup {
     Component.onCompleted: if (wanted) sheet.open()
     onClosed: if (sheet.model.open) sheet.model.cancel()
 
+    // The row of the entry just added by hand: its card takes the keyboard
+    // once the sheet is open, and is kept in view while its place settles.
+    property int newEntry: -1
+    Connections {
+        target: sheet.model
+        function onEntryAdded(row) { sheet.newEntry = row }
+    }
+    onAboutToHide: sheet.newEntry = -1
+    function reveal(card: Item) {
+        const bottom = Math.max(cards.implicitHeight, card.y + card.height)
+        scroll.contentItem.contentY = Math.max(0, Math.min(card.y, bottom - scroll.availableHeight))
+    }
+
     SystemPalette { id: palette }
     Tones { id: tones }
 
@@ -82,12 +95,16 @@ Popup {
             enabled: !sheet.model.exchangeRunning
 
             ColumnLayout {
+                id: cards
                 width: scroll.availableWidth - 14
                 spacing: 14
                 Repeater {
                     model: sheet.model.drafts
                     delegate: MeetingDraftCard {
+                        id: draft
                         objectName: "draftCard"
+                        isNew: sheet.opened && draft.index === sheet.newEntry
+                        onPlaced: sheet.reveal(draft)
                         Layout.fillWidth: true
                         drafts: sheet.model.drafts
                         texts: sheet.texts
