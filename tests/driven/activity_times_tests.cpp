@@ -45,6 +45,26 @@ TEST_P(ActivityTimes, AnUntimedChangeKeepsTheTimeItWasFirstSeen)
     EXPECT_EQ(syllabusChangeTime(), first);
 }
 
+// A row opens its task only when the store still lists one; a row without
+// a task is no stop on the keyboard's way through the page.
+TEST_P(ActivityTimes, RowsWithoutATaskAreNotButtons)
+{
+    openSyncedWindow(GetParam());
+    window->resize(1000, 800);
+    click("sidebarRow-activity");
+    waitUntil([&] { return isShown("activityPage"); }, "the Activity page");
+    int withTask = 0;
+    int without = 0;
+    for (QQuickItem* row : findShownWithPrefix(QStringLiteral("activityRow-"))) {
+        const bool opens = visibleText(row).contains(GetParam() == UILanguage::Chinese ? QStringLiteral("查看任务详情")
+                                                                                      : QStringLiteral("View task details"));
+        (opens ? withTask : without) += 1;
+        EXPECT_EQ(row->activeFocusOnTab(), opens) << visibleText(row).toStdString();
+    }
+    EXPECT_GT(withTask, 0);
+    EXPECT_GT(without, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ActivityTimes, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 
