@@ -113,7 +113,7 @@ def source_record(course_id, course_code, source, checked_at):
         types = [item[:40] for item in recorded_types[:8]]
     else:
         types = ["TASK_CRITICAL"] if source.get("task_relevant") else []
-        if platform in ("canvas", "gradescope", "webwork", "mathmatize"):
+        if platform in ("canvas", "Gradescope", "WeBWorK", "Mathmatize"):
             types.append("GRADE_SOURCE")
     title = text(source.get("display_name"), 300)
     dates = [day for day in source.get("mentioned_due_dates", []) if isinstance(day, str)]

@@ -21,6 +21,11 @@ OWNER = "standin-demo-student"
 OVERLAY_VERSION = "standin-overlay-1"
 
 PLATFORM_NAMES = {"gradescope": "Gradescope", "webwork": "WeBWorK", "mathmatize": "MathMatize"}
+# The platform as the engine's documents name it ("source_platform" of tasks
+# and connections, "source" of coverage rows): the names the program's
+# platform rules select by, never a lower-case key of our own.
+PLATFORM_KEYS = {"gradescope": "Gradescope", "webwork": "WeBWorK", "mathmatize": "Mathmatize"}
+PLATFORM_IDS = {name: key for key, name in PLATFORM_KEYS.items()}
 PLATFORM_HOSTS = {
     "gradescope": "www.gradescope.com",
     "webwork": "webwork.demo-university.example",
@@ -379,8 +384,8 @@ class Semester:
             })
             if platform:
                 task.update({
-                    "source_platform": platform,
-                    "source": platform,
+                    "source_platform": PLATFORM_KEYS[platform],
+                    "source": PLATFORM_KEYS[platform],
                     "external_task_id": "%s-%d" % (platform, item_id),
                     "external_verification_required": True,
                     "source_url": "https://%s/courses/%d/tasks/%d" % (PLATFORM_HOSTS[platform], course.canvas_id, item_id),
@@ -411,10 +416,10 @@ class Semester:
             return
         submitted = due - datetime.timedelta(hours=rng.randint(2, 40))
         task["canvas_submission"] = {"canvas_status": "submitted", "submitted_at": iso_utc(submitted)}
-        if task.get("source_platform") in PLATFORM_NAMES:
+        if task.get("source_platform") in PLATFORM_IDS:
             task["completion_state"] = "verified_submitted"
             task["completion_verification"] = {
-                "source": PLATFORM_NAMES[task["source_platform"]],
+                "source": PLATFORM_NAMES[PLATFORM_IDS[task["source_platform"]]],
                 "observed_at": iso_utc(submitted + datetime.timedelta(minutes=5)),
                 "submitted_at": iso_utc(submitted),
                 "source_url": task.get("source_url", ""),
@@ -801,7 +806,7 @@ class Semester:
                 if expired:
                     fallback["label"] = "%s 课程页面" % PLATFORM_NAMES[course.platform]
                 sources.append({
-                    "source_id": "%s-%d" % (course.platform, course.canvas_id), "source": course.platform,
+                    "source_id": "%s-%d" % (course.platform, course.canvas_id), "source": PLATFORM_KEYS[course.platform],
                     "display_name": PLATFORM_NAMES[course.platform], "course_id": course.canvas_id,
                     "task_relevant": True,
                     "task_state": "session_expired" if expired else "covered",
@@ -846,13 +851,14 @@ class Semester:
                  "score_published": task.get("grade_status") == "graded",
                  "external_score": task.get("score"), "points_possible": task.get("points_possible")}
                 for task in self.tasks
-                if task["canvas_course_id"] == course.canvas_id and task.get("source_platform") == course.platform
+                if task["canvas_course_id"] == course.canvas_id
+                and task.get("source_platform") == PLATFORM_KEYS[course.platform]
                 and task.get("canvas_submission", {}).get("canvas_status") == "submitted"
             ]
             connections.append({
                 "id": "%s-%d" % (course.platform, course.canvas_id),
                 "course_id": course.canvas_id,
-                "source_platform": course.platform,
+                "source_platform": PLATFORM_KEYS[course.platform],
                 "course_code": course.code,
                 "credential_id": "%s-main" % course.platform,
                 "state": "expired" if expired else "connected",
@@ -910,7 +916,7 @@ class Semester:
         if submitted:
             add("submission_changed", "submission_changed:%s" % submitted["completion_identity"],
                 self.at(-2, 23, 10), submitted, "unsubmitted → submitted")
-        external = self.find_task(1, lambda t: t.get("source_platform") == "gradescope" and t.get("grade_status") == "graded")
+        external = self.find_task(1, lambda t: t.get("source_platform") == "Gradescope" and t.get("grade_status") == "graded")
         if external:
             add("external_grade_published", "external_grade:%s" % external["completion_identity"],
                 self.at(-1, 9, 45), external, "Gradescope 已发布成绩")

@@ -13,7 +13,7 @@ and again by the import actions over the documents already written.
 """
 
 import demo_school
-from demo_school import PLATFORM_NAMES, fingerprint
+from demo_school import PLATFORM_IDS, PLATFORM_NAMES, fingerprint
 
 SYLLABUS_TITLE = "Course Syllabus"
 REVIEW_GROUP = "Readings 阅读"
@@ -38,15 +38,37 @@ def review_items(course_id):
     ]
 
 
+def is_graded(item):
+    return item["status"] in ("graded", "graded_zero")
+
+
+def measure_category(category):
+    """What a category's published items add up to: its coverage count, its
+    points and its average, all from the items it holds now (confirmed
+    items included), so points and percent never come from two moments."""
+    items = category["items"]
+    graded = [item for item in items if is_graded(item)]
+    visibility = category.setdefault("visibility", {})
+    visibility["coverage_label"] = "%d / %d 已出分" % (len(graded), len(items)) if items else ""
+    visibility["graded_item_count"] = len(graded)
+    for key in ("earned_points", "possible_points", "raw_average"):
+        visibility.pop(key, None)
+    category.pop("weighted_contribution", None)
+    if not graded:
+        return
+    visibility["earned_points"] = sum(item["score"] for item in graded)
+    visibility["possible_points"] = sum(item["points_possible"] for item in graded)
+    if visibility["possible_points"]:
+        visibility["raw_average"] = round(100.0 * visibility["earned_points"] / visibility["possible_points"], 1)
+        if category.get("category_weight"):
+            category["weighted_contribution"] = round(category["category_weight"] * visibility["raw_average"] / 100.0, 2)
+
+
 def enrich_category(course_id, category, platform):
     items = category["items"]
-    graded = [item for item in items if item["status"] in ("graded", "graded_zero")]
+    graded = [item for item in items if is_graded(item)]
     visibility = category.setdefault("visibility", {})
-    count = len(graded)
-    visibility["coverage_label"] = "%d / %d 已出分" % (count, len(items)) if items else ""
     visibility["status_label"] = "尚未评分"
-    if visibility.get("possible_points"):
-        visibility["raw_average"] = round(100.0 * visibility["earned_points"] / visibility["possible_points"], 1)
     category["source_url"] = syllabus_url(course_id)
     category["source_title"] = SYLLABUS_TITLE
     category["source_text"] = "%s: %s%%" % (category["name"], category["category_weight"])
@@ -67,8 +89,6 @@ def enrich_category(course_id, category, platform):
         if possible:
             category["effective_average"] = round(100.0 * sum(item["score"] for item in kept) / possible, 1)
         graded[0]["late"] = True
-    if graded and category.get("category_weight") and visibility.get("raw_average") is not None:
-        category["weighted_contribution"] = round(category["category_weight"] * visibility["raw_average"] / 100.0, 2)
     if category["id"].endswith("-quiz") and graded:
         graded[-1]["effective_score"] = graded[-1]["score"] + 0.5
     if category["id"].endswith("-project") and items:
@@ -139,12 +159,7 @@ def enrich_course(course, platform, overrides, observed_at):
     course["mapping_review"] = pending
     course["counts"] = {"automatically_classified_graded": len(graded) - placed}
     for category in course["categories"]:
-        visibility = category.setdefault("visibility", {})
-        done = [item for item in category["items"] if item["status"] in ("graded", "graded_zero")]
-        visibility["graded_item_count"] = len(done)
-        if done:
-            visibility["earned_points"] = sum(item["score"] for item in done)
-            visibility["possible_points"] = sum(item["points_possible"] for item in done)
+        measure_category(category)
 
     partial = course.setdefault("partial_visibility", {})
     partial["graded_item_count"] = len([item for item in course["items"] if item["status"] in ("graded", "graded_zero")])
@@ -227,10 +242,11 @@ def apply_connections(project, connections, grade_courses):
             if connection.get("course_id") != course.get("course_id"):
                 continue
             expired = connection.get("state") == "expired"
+            name = PLATFORM_NAMES.get(PLATFORM_IDS.get(connection.get("source_platform")), connection.get("source_platform"))
             sources.append({
-                "source_platform": PLATFORM_NAMES.get(connection.get("source_platform"), connection.get("source_platform")),
+                "source_platform": name,
                 "status_label": "需要外部平台核验" if expired else "已评分",
-                "note": "%s：需核验是否有未同步成绩。" % PLATFORM_NAMES.get(connection.get("source_platform"), ""),
+                "note": "%s：需核验是否有未同步成绩。" % name,
                 "observed_at": connection.get("observed_at", ""),
                 "entry_url": connection.get("entry_url", ""),
                 "items": [dict(item, mapping=item.get("mapping") or {"confidence": "LOW"}) for item in connection["items"]]
@@ -240,7 +256,8 @@ def apply_connections(project, connections, grade_courses):
 
 def apply(project, grade_courses, connections, observed_at):
     """The richer grade documents for a sync's plain ones, in place."""
-    platforms = {connection.get("course_id"): connection.get("source_platform") for connection in connections}
+    platforms = {connection.get("course_id"): PLATFORM_IDS.get(connection.get("source_platform"))
+                 for connection in connections}
     overrides = mapping_overrides(project)
     for course in grade_courses:
         enrich_course(course, platforms.get(course["course_id"]), overrides, observed_at)

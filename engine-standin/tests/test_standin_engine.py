@@ -178,7 +178,7 @@ class StandinEngineTest(unittest.TestCase):
         self.assertEqual(len(courses), 6)
         self.assertTrue(any(any("\u4e00" <= ch <= "\u9fff" for ch in course["name"]) for course in courses))
         platforms = {task.get("source_platform") for task in tasks}
-        self.assertTrue({"gradescope", "webwork", "mathmatize"} <= platforms)
+        self.assertTrue({"Gradescope", "WeBWorK", "Mathmatize"} <= platforms)
 
         events = project.log("notification_log.jsonl")
         self.assertTrue(events)

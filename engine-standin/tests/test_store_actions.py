@@ -71,7 +71,7 @@ class StoreActionsTest(unittest.TestCase):
     def test_connection_actions_edit_only_the_named_connections(self):
         project = self.synced_project()
         registry = project.data("external_grade_state.json")
-        gradescope = [c for c in registry["connections"] if c["source_platform"] == "gradescope"]
+        gradescope = [c for c in registry["connections"] if c["source_platform"] == "Gradescope"]
         self.assertTrue(gradescope)
         generic = {"id": "generic-1", "source_platform": "Piazza", "reader_kind": "generic", "credential_id": "g-main",
                    "password_credential_id": "password.0E8D2A9C-1111-4222-8333-944455556666",

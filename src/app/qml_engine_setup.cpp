@@ -3,6 +3,7 @@
 #include "button_return_key.h"
 #include "focus_in_view.h"
 #include "menu_bar_keys.h"
+#include "qt_texts_translator.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -23,6 +24,8 @@ void configureQmlEngine(QQmlEngine& engine)
     installMenuBarKeys();
     // Tab scrolls the control it reaches into view.
     installFocusInView();
+    // Qt's own dialog texts in the interface language.
+    installQtTexts(engine);
 }
 
 } // namespace fw

@@ -119,7 +119,12 @@ std::optional<QString> endTimeSuffix(const std::optional<QDateTime>& end, const 
 {
     if (!end)
         return std::nullopt;
-    return QStringLiteral(" – ") + formatDate(*end, QStringLiteral("HH:mm"), QString(), preference, clock);
+    return QStringLiteral(" – ") + rangeEndClockText(*end, preference, clock);
+}
+
+QString rangeEndClockText(const QDateTime& end, const UILanguagePreference& preference, const Clock& clock)
+{
+    return formatAcademicDate(end, clock.timeZone(), QStringLiteral("time"), preference);
 }
 
 int formatterCacheCountForTesting()

@@ -51,8 +51,14 @@ QString relativeDayTimeText(const QDateTime& date,
                             const UILanguagePreference& preference = UILanguagePreference::shared(),
                             const Clock& clock = Clock::current());
 
-// " – 15:30" (space, en dash, space, then the end's HH:mm); absent without an
-// end date.
+// The clock time that ends a range on its start's day, on the clock the
+// start is written in: "15:30" in Chinese, "3:30 PM" in English. A range
+// never mixes a 12-hour start with a 24-hour end.
+QString rangeEndClockText(const QDateTime& end, const UILanguagePreference& preference = UILanguagePreference::shared(),
+                          const Clock& clock = Clock::current());
+
+// " – 15:30" / " – 3:30 PM" (space, en dash, space, then the end's clock
+// time); absent without an end date.
 std::optional<QString> endTimeSuffix(const std::optional<QDateTime>& end,
                                      const UILanguagePreference& preference = UILanguagePreference::shared(),
                                      const Clock& clock = Clock::current());

@@ -128,8 +128,8 @@ QString assessmentTimeText(const Json& assessment, const UILanguagePreference& p
         QString text = display(*start, QStringLiteral("M月d日 EEE · HH:mm"), preference, clock);
         if (const auto end = parseDate(stringValue(assessment, "end_at"))) {
             const bool sameDay = AcademicCalendar::forClock(clock).isSameDay(*start, *end);
-            text += u'–' + display(*end, sameDay ? QStringLiteral("HH:mm") : QStringLiteral("M月d日 HH:mm"), preference,
-                                   clock);
+            text += u'–' + (sameDay ? rangeEndClockText(*end, preference, clock)
+                                    : display(*end, QStringLiteral("M月d日 HH:mm"), preference, clock));
         }
         return text;
     }

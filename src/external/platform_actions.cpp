@@ -1,6 +1,7 @@
 #include "platform_actions.h"
 
 #include "platform/native_path.h"
+#include "core/bilingual_text.h"
 #include "core/external_connection_followup.h"
 #include "platform/exclusive_file_lock.h"
 
@@ -188,10 +189,15 @@ void PlatformActions::disconnectExternalPlatform(const Json& record)
     const Json registry = m_host.loadExternalGradeState ? m_host.loadExternalGradeState() : Json::object();
     const JsonList affected = rowsMatchingOnKeys(dictionaryArrayValue(registry, "connections"), record,
                                                  {"source_platform", "credential_id"});
-    ConfirmationAlert alert{QStringLiteral("断开 ") + stringValue(record, "source_platform") + QStringLiteral("？"),
-                            QStringLiteral("将影响 ") + QString::number(affected.size())
-                                + QStringLiteral(" 门课程。已同步的历史成绩会保留，但标记为需要重新核验。"),
-                            QStringLiteral("断开连接"), QStringLiteral("取消")};
+    const QString platform = stringValue(record, "source_platform");
+    const QString count = QString::number(affected.size());
+    ConfirmationAlert alert{
+        bilingualText(QStringLiteral("断开 ") + platform + QStringLiteral("？"), QStringLiteral("Disconnect ") + platform + u'?'),
+        bilingualText(QStringLiteral("将影响 ") + count + QStringLiteral(" 门课程。已同步的历史成绩会保留，但标记为需要重新核验。"),
+                      QStringLiteral("This affects ") + count
+                          + (affected.size() == 1 ? QStringLiteral(" course") : QStringLiteral(" courses"))
+                          + QStringLiteral(". Synced grade history is kept but marked for re-verification.")),
+        bilingualText(QStringLiteral("断开连接"), QStringLiteral("Disconnect")), bilingualText(QStringLiteral("取消"), QStringLiteral("Cancel"))};
     ask(std::move(alert), [this, record, affected] {
         const Json request{{"id", stdStringValue(record, "id")},
                            {"credential_id", stdStringValue(record, "credential_id")},

@@ -176,14 +176,15 @@ TEST(RelativeDayTimeTextTest, AcrossNewYorkClockChanges)
               "昨天 23:59");
 }
 
-TEST(EndTimeSuffixTest, DashAndTwentyFourHourEndInBothLanguages)
+TEST(EndTimeSuffixTest, DashAndTheEndOnTheLanguagesClock)
 {
     fw::test::FakeClock clock(zoned("Asia/Shanghai", 2026, 3, 5), kShanghai);
     const QDateTime end = zoned("Asia/Shanghai", 2026, 3, 5, 15, 30);
     for (UILanguage language : fw::allUILanguages) {
         const auto preference = pinnedLanguage(language);
         EXPECT_FALSE(fw::endTimeSuffix(std::nullopt, *preference, clock));
-        EXPECT_EQ(fw::endTimeSuffix(end, *preference, clock), QString::fromUtf8(" – 15:30"));
+        EXPECT_EQ(fw::endTimeSuffix(end, *preference, clock),
+                  QString::fromUtf8(language == UILanguage::Chinese ? " – 15:30" : " – 3:30 PM"));
     }
 }
 

@@ -146,7 +146,7 @@ TEST(AssessmentTimeTextTest, OnePathWithChineseFixedWords)
     fw::test::FakeClock clock(at(3, 1, 10), QTimeZone(kZone));
     const TextCase cases[] = {
         {"same-day exam", {{"start_at", isoUtc(at(3, 5, 14))}, {"end_at", isoUtc(at(3, 5, 16))}},
-         "3月5日 周四 · 14:00–16:00", "Thu, Mar 5 · 2:00 PM–16:00"},
+         "3月5日 周四 · 14:00–16:00", "Thu, Mar 5 · 2:00 PM–4:00 PM"},
         {"exam over midnight", {{"start_at", isoUtc(at(3, 5, 22))}, {"end_at", isoUtc(at(3, 6, 1))}},
          "3月5日 周四 · 22:00–3月6日 01:00", "Thu, Mar 5 · 10:00 PM–Mar 6, 1:00 AM"},
         {"start only", {{"start_at", isoUtc(at(3, 5, 14))}, {"end_at", "tbd"}}, "3月5日 周四 · 14:00",
@@ -168,10 +168,10 @@ TEST(AssessmentTimeTextTest, OnePathWithChineseFixedWords)
     clock.setTimeZone(QTimeZone("America/New_York"));
     const TextCase newYork[] = {
         {"same New York day", {{"start_at", isoUtc(at(3, 5, 23))}, {"end_at", isoUtc(at(3, 6, 1))}},
-         "3月5日 周四 · 10:00–12:00", "Thu, Mar 5 · 10:00 AM–12:00"},
+         "3月5日 周四 · 10:00–12:00", "Thu, Mar 5 · 10:00 AM–12:00 PM"},
         // Over the spring change the exam ends on its own day, 04:00 daylight time.
         {"over the jump", {{"start_at", "2026-03-08T06:00:00Z"}, {"end_at", "2026-03-08T08:00:00Z"}},
-         "3月8日 周日 · 01:00–04:00", "Sun, Mar 8 · 1:00 AM–04:00"},
+         "3月8日 周日 · 01:00–04:00", "Sun, Mar 8 · 1:00 AM–4:00 AM"},
     };
     expectTexts(std::begin(newYork), std::end(newYork), clock, &fw::assessmentTimeText);
 }

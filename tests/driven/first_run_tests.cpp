@@ -71,6 +71,19 @@ TEST_P(FirstRun, ChooserThenFormChecksThenConnection)
     EXPECT_EQ(project.readFile("secrets/canvas_token"), token.toUtf8());
 }
 
+// Return in either field connects, as the connect button does.
+TEST_P(FirstRun, ReturnInTheTokenFieldConnects)
+{
+    project.writeConfig({{"product_name", "Fernwhistle"}});
+    openWindow(GetParam());
+    waitUntil([&] { return isShown("firstRunScreen"); }, "the first-run form");
+    typeInto("setupAddressField", "canvas.school.example");
+    typeInto("setupTokenField", QStringLiteral("7~StandInToken0123456789abcdefABCDEF"));
+    pressKey(Qt::Key_Return);
+    waitUntil([&] { return !isShown("firstRunScreen") && isShown("sidebar"); }, "the main view after connecting");
+    EXPECT_EQ(stringValue(project.readJson("config.json"), "canvas_base_url"), "https://canvas.school.example");
+}
+
 // A failure the engine reports in its own words is not shown as it came:
 // a general sentence, and behind the disclosure the service's text with
 // its secrets removed, selectable.

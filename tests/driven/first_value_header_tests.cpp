@@ -141,12 +141,13 @@ TEST_P(FirstValueHeader, WithoutACoverageDocumentTheSourcesAwaitVerification)
     checkPlacementAndSave(QStringLiteral("first-value-no-coverage"));
 }
 
-// The student looks at another day with the date bar, opens the week's
-// glance and chooses an action of a third day: the date bar and the day
-// view then show that action's day. A choice answered by the week's glance
-// itself rebuilding (the selection changes what it shows) must still land
-// on the day that was chosen, by mouse, keyboard and screen reader alike.
-TEST_P(FirstValueHeader, AWeekRowChosenWhileAnotherDayIsShownShowsItsOwnDay)
+// The student opens the week's glance on today and chooses an action of
+// another day: the date bar and the day view then show that action's day,
+// and the header about today gives way to it. A choice answered by the
+// header itself going away (the selection changes what the page shows)
+// must still land on the day that was chosen, by mouse, keyboard and
+// screen reader alike.
+TEST_P(FirstValueHeader, AWeekRowChosenShowsItsOwnDayInPlaceOfToday)
 {
     openWithCanvas("https://canvas.demo-university.example");
     window->resize(1000, 800);
@@ -162,11 +163,11 @@ TEST_P(FirstValueHeader, AWeekRowChosenWhileAnotherDayIsShownShowsItsOwnDay)
         SCOPED_TRACE(static_cast<int>(way));
         const int row = static_cast<int>(way) % static_cast<int>(week.size());
         const QDate target = dayOf(week[row].when);
-        // A day of the same week other than the action's.
-        const int other = (monday.daysTo(target) + 3) % 7;
-        click(QStringLiteral("weekStripDay-%1").arg(other));
-        waitUntil([&] { return visibleText(QStringLiteral("dateField")) == monday.addDays(other).toString(Qt::ISODate); },
-                  QStringLiteral("the other day in the date field"));
+        // Back to today, where the header stands.
+        const int today = static_cast<int>(monday.daysTo(dayOf(clock.now())));
+        click(QStringLiteral("weekStripDay-%1").arg(today));
+        waitUntil([&] { return isShown(QStringLiteral("firstValueWeek")); }, QStringLiteral("today's header"));
+        weekGlance = find(QStringLiteral("firstValueWeek"));
 
         const QString rowName = QStringLiteral("firstValueWeekRow-%1").arg(row);
         if (!isShown(rowName))
@@ -195,6 +196,9 @@ TEST_P(FirstValueHeader, AWeekRowChosenWhileAnotherDayIsShownShowsItsOwnDay)
         waitUntil([&] { return visibleText(QStringLiteral("dateField")) == shown; }, QStringLiteral("the chosen day ") + shown);
         settle();
         EXPECT_TRUE(calendar.isSameDay(store->selectedDate(), week[row].when));
+        if (!calendar.isToday(week[row].when, clock.now())) {
+            EXPECT_FALSE(isShown(QStringLiteral("firstValueCard"))) << "today's header over another day";
+        }
         const QString selectedCell = accessible(find(QStringLiteral("weekStripDay-%1").arg(monday.daysTo(target))))
                                          ->text(QAccessible::Name);
         EXPECT_TRUE(selectedCell.endsWith(text(" 已选中", " selected"))) << selectedCell.toStdString();

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace fw::test {
 namespace {
@@ -178,6 +179,49 @@ TEST_P(GradeViews, CategoryConfirmationSavedThenRecalculated)
     EXPECT_FALSE(isShown("confirmGradeCategories"));
 }
 
+// After the confirmation the categories that took the confirmed items
+// read their points and percent from one computation, and their coverage
+// counts the items they now hold.
+TEST_P(GradeViews, ConfirmedCategoriesAgreeOnPointsPercentAndCoverage)
+{
+    openCourseGrades();
+    click("confirmGradeCategories");
+    waitUntil([&] { return isShown("gradeMappingReview"); }, "the confirmation sheet");
+    pick("gradeMappingPicker-1", 2);
+    waitUntil([&] { return find("gradeMappingConfirm")->isEnabled(); }, "the confirm button to enable");
+    click("gradeMappingConfirm");
+    waitUntil([&] { return isShown("courseGrades") && visibleText("gradeClassificationLine").endsWith(text("需要确认：0 项", "needs review: 0")); },
+              "the recalculated grades");
+    settle();
+
+    const QRegularExpression known(QStringLiteral("(\\d+(?:\\.\\d+)?) / (\\d+(?:\\.\\d+)?) · (\\d+\\.\\d)%"));
+    const QString grades = visibleText("courseGrades");
+    int lines = 0;
+    for (auto match = known.globalMatch(grades); match.hasNext();) {
+        const QRegularExpressionMatch line = match.next();
+        const double percent = 100.0 * line.captured(1).toDouble() / line.captured(2).toDouble();
+        EXPECT_EQ(line.captured(3), QString::number(percent, 'f', 1)) << line.captured(0).toStdString();
+        ++lines;
+    }
+    EXPECT_GT(lines, 0) << grades.toStdString();
+
+    // The document behind the card: each category's coverage counts its
+    // graded items, the confirmed ones included.
+    const QRegularExpression coverage(QStringLiteral("^(\\d+) / (\\d+) "));
+    for (const Json& category : dictionaryArrayValue(courseGradeDocument(), "categories")) {
+        const JsonList items = dictionaryArrayValue(category, "items");
+        if (items.empty())
+            continue;
+        const auto graded = std::count_if(items.begin(), items.end(), [](const Json& item) {
+            return stringValue(item, "status") == u"graded" || stringValue(item, "status") == u"graded_zero";
+        });
+        const QRegularExpressionMatch label = coverage.match(stringValue(objectValue(category, "visibility"), "coverage_label"));
+        ASSERT_TRUE(label.hasMatch()) << stringValue(category, "name").toStdString();
+        EXPECT_EQ(label.captured(1).toLongLong(), graded) << stringValue(category, "name").toStdString();
+        EXPECT_EQ(label.captured(2).toLongLong(), static_cast<qint64>(items.size())) << stringValue(category, "name").toStdString();
+    }
+}
+
 // The category sheet as a keyboard reaches it: opened from its button,
 // every picker and button on the walk, Escape back to the button.
 TEST_P(GradeViews, TheCategorySheetIsWalkedWithTheKeyboard)
@@ -224,7 +268,8 @@ TEST_P(GradeViews, ScoreCsvImportedReviewedAndConfirmed)
         file.write("title,score,points_possible\nQuiz A 测验,8,10\nQuiz B,9.5,10\n");
     }
     importScores(csv);
-    EXPECT_TRUE(visibleText("externalMessage").contains(QStringLiteral("已保存 2 条导入候选"))) << visibleText("externalMessage").toStdString();
+    EXPECT_TRUE(visibleText("externalMessage").contains(text("已保存 2 条导入候选", "Saved 2 import candidates.")))
+        << visibleText("externalMessage").toStdString();
     EXPECT_FALSE(find("manualReviewSave")->isEnabled());
     pick("manualReviewPicker-0", 1);
     EXPECT_FALSE(find("manualReviewSave")->isEnabled()) << "one candidate still has no category";

@@ -4,6 +4,8 @@
 
 #include "app/help/fernwhistle_help.h"
 
+#include <QTest>
+
 namespace fw::test {
 namespace {
 
@@ -37,6 +39,43 @@ TEST_P(HelpSearch, SearchFindsTheTopicThatHoldsTheWords)
     typeText("zzqx", guide);
     waitUntil([&] { return isShown("helpNoMatches", guide); }, "the no-match note");
     EXPECT_TRUE(findShownWithPrefix("helpTopic_", guide).isEmpty());
+}
+
+// Return in the search field opens the one topic the words find.
+TEST_P(HelpSearch, ReturnOpensTheSingleMatch)
+{
+    openSyncedWindow(GetParam());
+    click("sidebarHelpButton");
+    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
+              "the guide");
+    QQuickWindow* guide = FernwhistleHelp::shared().window();
+    guide->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(guide, 60000));
+    click(find("helpSearchField", guide));
+    typeText("Approved Integrations", guide);
+    waitUntil([&] { return findShownWithPrefix("helpTopic_", guide).size() == 1; }, "one matching topic");
+    const QString title = visibleText(findShownWithPrefix("helpTopic_", guide).front());
+    ASSERT_NE(visibleText(find("helpTopicTitle", guide)), title);
+    pressKey(Qt::Key_Return, Qt::NoModifier, guide);
+    waitUntil([&] { return visibleText(find("helpTopicTitle", guide)) == title; }, "the matching topic opened");
+}
+
+// F1 opens the guide from the main window; Escape and Ctrl+W close it.
+TEST_P(HelpSearch, F1OpensTheGuideAndEscapeOrCtrlWClosesIt)
+{
+    openSyncedWindow(GetParam());
+    for (const QKeyCombination close : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 60000));
+        pressKey(Qt::Key_F1);
+        waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
+                  "the guide");
+        QQuickWindow* guide = FernwhistleHelp::shared().window();
+        guide->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(guide, 60000));
+        pressKey(close.key(), close.keyboardModifiers(), guide);
+        waitUntil([&] { return !guide->isVisible(); }, "the guide to close");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, HelpSearch, ::testing::Values(UILanguage::Chinese, UILanguage::English),

@@ -120,15 +120,16 @@ TEST_P(PlatformButtons, DisconnectAsksThenRetiresTheSessionAndTheEngineDropsTheC
     click(disconnect);
     waitUntil([&] { return isShown("confirmationAlertConfirm"); }, "the disconnect question");
     const QString question = visibleText("confirmationAlertMessage");
-    EXPECT_TRUE(question.startsWith(QStringLiteral("断开 ")) && question.endsWith(QStringLiteral("？")))
+    EXPECT_TRUE(question.startsWith(text("断开 ", "Disconnect ")) && question.endsWith(text("？", "?")))
         << question.toStdString();
     // The courses that share the platform and its credential.
     const QString informative = visibleText("confirmationAlertText");
-    EXPECT_TRUE(informative.startsWith(QStringLiteral("将影响 "))
-                && informative.endsWith(QStringLiteral(" 门课程。已同步的历史成绩会保留，但标记为需要重新核验。"))
-                && !informative.startsWith(QStringLiteral("将影响 0 ")))
+    EXPECT_TRUE(informative.startsWith(text("将影响 ", "This affects "))
+                && informative.endsWith(text(" 门课程。已同步的历史成绩会保留，但标记为需要重新核验。",
+                                             ". Synced grade history is kept but marked for re-verification."))
+                && !informative.startsWith(text("将影响 0 ", "This affects 0 ")))
         << informative.toStdString();
-    EXPECT_EQ(visibleText("confirmationAlertConfirm"), QStringLiteral("断开连接"));
+    EXPECT_EQ(visibleText("confirmationAlertConfirm"), text("断开连接", "Disconnect"));
     click("confirmationAlertCancel");
     waitUntil([&] { return !isShown("confirmationAlertConfirm"); }, "the question to close");
     settle();
@@ -221,11 +222,11 @@ TEST_P(PlatformButtons, GradeCsvImportGoesThroughTheFileChooser)
     };
     openPlatforms();
     click(rowButton(text("导入个人成绩 CSV", "Import personal grades CSV")).second);
-    waitUntil([&] { return message().contains(QStringLiteral("已保存 1 条导入候选")); }, "the import's answer");
+    // The engine's answer is one the program knows: in the interface language.
+    waitUntil([&] { return message().contains(text("已保存 1 条导入候选", "Saved 1 import candidate.")); },
+              "the import's answer");
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked.front().startsWith(QStringLiteral("仅导入本人该课程的成绩。")));
-    if (!chinese())
-        EXPECT_TRUE(message().startsWith(QStringLiteral("Service response (original text): "))) << message().toStdString();
+    EXPECT_TRUE(asked.front().startsWith(text("仅导入本人该课程的成绩。", "Import only your own grades for this course.")));
     const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(stringValue(requests[0], "action"), "import_csv");
@@ -233,14 +234,25 @@ TEST_P(PlatformButtons, GradeCsvImportGoesThroughTheFileChooser)
 
 TEST_P(PlatformButtons, CheckButtonsAskTheControllerForThatConnection)
 {
-    openPlatforms([](Json& registry) {
-        registry["connections"].push_back(Json{{"id", "gs-auto"}, {"source_platform", "Gradescope"},
+    // An automatic connection on a platform without a header of its own
+    // has its check on its row; Gradescope's automatic connection (the
+    // demo's first) is checked from the platform's header.
+    QString gradescope;
+    openPlatforms([&](Json& registry) {
+        for (const Json& record : dictionaryArrayValue(registry, "connections")) {
+            if (gradescope.isEmpty() && stringValue(record, "source_platform") == u"Gradescope"
+                && lenientBoolValue(record, "automatic_connection"))
+                gradescope = stringValue(record, "id");
+        }
+        registry["connections"].push_back(Json{{"id", "ww-auto"}, {"source_platform", "WeBWorK"},
                                                {"automatic_connection", true}, {"state", "connected"},
-                                               {"credential_id", "gs-main"}});
+                                               {"credential_id", "ww-main"}});
     });
+    ASSERT_FALSE(gradescope.isEmpty()) << "the demo school connects Gradescope automatically";
     const int before = controllerLog->backgroundChecks;
     click(rowButton(text("检查任务与成绩", "Check tasks and grades")).second);
     waitUntil([&] { return controllerLog->backgroundChecks == before + 1; }, "the row's check");
+    EXPECT_EQ(controllerLog->checkedIds.last(), "ww-auto");
     QQuickItem* header = nullptr;
     for (QQuickItem* button : findShownWithPrefix(QStringLiteral("externalButton-"))) {
         if (visibleText(button) == text("检查成绩与课程匹配", "Check grades and course matches"))
@@ -249,7 +261,7 @@ TEST_P(PlatformButtons, CheckButtonsAskTheControllerForThatConnection)
     ASSERT_NE(header, nullptr);
     click(header);
     waitUntil([&] { return controllerLog->backgroundChecks == before + 2; }, "the platform's check");
-    EXPECT_EQ(controllerLog->checkedIds.last(), "gs-auto");
+    EXPECT_EQ(controllerLog->checkedIds.last(), gradescope);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, PlatformButtons, ::testing::Values(UILanguage::Chinese, UILanguage::English),

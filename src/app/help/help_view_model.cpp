@@ -96,6 +96,13 @@ QList<HelpSectionValue> HelpViewModel::sections() const
     return list;
 }
 
+void HelpViewModel::openSingleMatch()
+{
+    const QList<HelpTopic> matches = filteredHelpTopics(m_selection->query(), m_chinese);
+    if (matches.size() == 1)
+        m_selection->setTopic(matches.constFirst());
+}
+
 void HelpViewModel::selectTopic(int topicIndex)
 {
     if (topicIndex < 0 || topicIndex >= allHelpTopics().size())

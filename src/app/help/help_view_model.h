@@ -85,6 +85,9 @@ public:
     QList<HelpSectionValue> sections() const;
 
     Q_INVOKABLE void selectTopic(int topicIndex);
+    // Return in the search field: the one topic the query finds opens;
+    // with none or several, nothing changes.
+    Q_INVOKABLE void openSingleMatch();
     Q_INVOKABLE void requestFeedback() { Q_EMIT feedbackRequested(); }
     Q_INVOKABLE void requestBetaSummary() { Q_EMIT betaSummaryRequested(); }
 

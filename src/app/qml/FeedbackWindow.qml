@@ -21,6 +21,13 @@ Window {
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
+    // The desktop's Close (Ctrl+W) closes the window; Escape stays with
+    // the sheets it opens.
+    Shortcut {
+        sequence: "Ctrl+W"
+        onActivated: window.close()
+    }
+
     ScrollView {
         id: scroller
         anchors.fill: parent

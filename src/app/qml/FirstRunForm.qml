@@ -33,6 +33,8 @@ ColumnLayout {
         placeholderText: form.model.addressPlaceholder
         inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
         onTextEdited: form.model.setupURL = text
+        // Return connects, as the connect button does.
+        onAccepted: form.model.connectToCanvas()
         Accessible.name: form.model.addressLabel
     }
     Label {
@@ -51,6 +53,7 @@ ColumnLayout {
         echoMode: TextInput.Password
         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhHiddenText | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
         onTextEdited: form.model.setupToken = text
+        onAccepted: form.model.connectToCanvas()
         Accessible.name: form.model.tokenLabel
     }
     FirstRunLink {

@@ -20,6 +20,12 @@ Window {
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
+    // A secondary window closes on Escape and on the desktop's Close (Ctrl+W).
+    Shortcut {
+        sequences: ["Ctrl+W", "Escape"]
+        onActivated: window.close()
+    }
+
     RowLayout {
         anchors.fill: parent
         spacing: 0
@@ -46,6 +52,7 @@ Window {
                     placeholderText: window.model.searchPlaceholder
                     text: window.model.query
                     onTextEdited: window.model.query = text
+                    onAccepted: window.model.openSingleMatch()
                 }
                 ListView {
                     objectName: "helpTopicList"

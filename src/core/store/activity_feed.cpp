@@ -1,5 +1,7 @@
 #include "activity_feed.h"
 
+#include "change_event_times.h"
+
 #include "core/academic_dates.h"
 #include "core/space_trim.h"
 #include "core/time_texts.h"
@@ -122,15 +124,26 @@ QString submissionChangeText(const QString& reason)
     return QStringLiteral("Canvas 提交状态发生变化");
 }
 
-JsonList activityEventRows(const JsonList& notificationLog, const Json& completionDocument, const Json& schoolState)
+JsonList activityEventRows(const JsonList& notificationLog, const Json& completionDocument, const Json& schoolState,
+                           ChangeEventTimes* firstSeen)
 {
     JsonList rows = notificationLog;
     for (const Json& event : dictionaryArrayValue(completionDocument, "events"))
         rows.push_back(event);
     const std::string generatedAt = stdStringValue(schoolState, "generated_at_local");
-    for (const Json& event : dictionaryArrayValue(objectValue(schoolState, "change_detection"), "events")) {
+    const JsonList events = dictionaryArrayValue(objectValue(schoolState, "change_detection"), "events");
+    // A document without a stamp dates nothing, and records no sighting.
+    std::vector<std::string> stamps(events.size(), generatedAt);
+    if (firstSeen && !generatedAt.empty()) {
+        QStringList keys;
+        for (const Json& event : events)
+            keys.append(stringValue(event, "event_key"));
+        stamps = firstSeen->firstSeen(keys, generatedAt);
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const Json& event = events[i];
         Json row = event;
-        row["time"] = generatedAt;
+        row["time"] = stamps[i];
         row["type"] = stdStringValue(event, "kind");
         row["course"] = stdStringValue(event, "course_code");
         row["task"] = stdStringValue(event, "title");
@@ -221,7 +234,7 @@ ActivityList buildActivityList(const JsonList& rows, const QList<TaskItem>& task
 void WhistleStore::buildActivityItems(const Json& schoolState)
 {
     m_activityRows = activityEventRows(readLogLines(QStringLiteral("notification_log.jsonl")), m_completionDocument,
-                                       schoolState);
+                                       schoolState, m_services.changeEventTimes.get());
     rewordActivityItems();
 }
 

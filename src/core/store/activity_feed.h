@@ -36,10 +36,16 @@ std::optional<ActivityKind> activityKind(const QString& type, const QString& eve
 // reason, trimmed, mapped to its Chinese wording.
 QString submissionChangeText(const QString& reason);
 
+class ChangeEventTimes;
+
 // The raw event rows in source order: the notification log lines, the
 // completion document's "events", then the school state's change-detection
-// events (stamped with the school state's "generated_at_local").
-JsonList activityEventRows(const JsonList& notificationLog, const Json& completionDocument, const Json& schoolState);
+// events, stamped with the school state's "generated_at_local" or, given a
+// record of first sightings, with the stamp under which each event key
+// first appeared (a later sync renews the document's stamp, not the
+// event's).
+JsonList activityEventRows(const JsonList& notificationLog, const Json& completionDocument, const Json& schoolState,
+                           ChangeEventTimes* firstSeen = nullptr);
 
 // The feed built from the rows, matched against the store's tasks and
 // assessments. The clock and the preference word the "当前：" deadline line.

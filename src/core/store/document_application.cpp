@@ -4,7 +4,9 @@
 #include "whistle_store.h"
 
 #include "completion_verification.h"
+#include "core/academic_calendar.h"
 #include "core/academic_dates.h"
+#include "core/assessment_order.h"
 #include "core/existing_canvas_connection.h"
 #include "core/project_location.h"
 #include "plan_lists.h"
@@ -264,9 +266,10 @@ void WhistleStore::applyDocuments()
         setClassSessions(sessions);
     }
 
-    // Assessments of visible courses.
+    // Assessments of visible courses, in the order of their dates.
     AssessmentList assessments;
-    for (const Json& row : visibleCourseIDRows(classifiedAssessments, *this))
+    for (const Json& row : assessmentsInDateOrder(visibleCourseIDRows(classifiedAssessments, *this),
+                                                  AcademicCalendar::forClock(clock())))
         assessments.append(AssessmentItem{row});
     setAssessments(assessments);
     setAssessmentWarning(QString());

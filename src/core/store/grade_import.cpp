@@ -2,6 +2,7 @@
 
 #include "core/engine/engine_environment.h"
 #include "core/engine/engine_run.h"
+#include "core/bilingual_text.h"
 #include "core/service_message_redaction.h"
 #include "platform/bounded_file.h"
 #include "platform/bundle.h"
@@ -44,7 +45,10 @@ std::optional<QByteArray> readGradeCSV(const QString& path)
 
 QString gradeCSVChooserMessage()
 {
-    return QStringLiteral("仅导入本人该课程的成绩。CSV 列：title、score、points_possible。候选未经来源核验不会计入总评。");
+    return bilingualText(QStringLiteral("仅导入本人该课程的成绩。CSV 列：title、score、points_possible。候选未经来源核验不会计入总评。"),
+                         QStringLiteral("Import only your own grades for this course. CSV columns: title, score, "
+                                        "points_possible. Candidates not verified against a source do not count toward "
+                                        "the overall grade."));
 }
 
 QString importGradeCSV(const QString& file, const QString& interpreter, const QString& project, const Json& course)

@@ -1,5 +1,7 @@
 #include "store_services.h"
 
+#include "change_event_times.h"
+
 #include "core/academic_calendar.h"
 #include "platform/clock.h"
 #include "platform/wake_observer.h"
@@ -169,6 +171,8 @@ StoreServices StoreServices::withDefaults() const
         services.requirements = makeMinimalRequirementBuilder();
     if (!services.taskCoverageSources)
         services.taskCoverageSources = defaultTaskCoverageSources;
+    if (!services.changeEventTimes)
+        services.changeEventTimes = std::make_shared<ChangeEventTimes>();
     if (!services.observeWake)
         services.observeWake = [](std::function<void()> handler) { return WakeObserver::observeSystemWake(std::move(handler)); };
     return services;

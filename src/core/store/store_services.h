@@ -22,6 +22,7 @@
 namespace fw {
 
 class AcademicCalendar;
+class ChangeEventTimes;
 class Clock;
 class WakeObserver;
 
@@ -159,6 +160,9 @@ struct StoreServices {
     // nothing means the exchange failed. Left empty, the module is run.
     // Called on the load queue.
     std::function<std::optional<Json>(const Json& request)> personalContext;
+    // When each detected change was first seen, kept across the loads of
+    // one running store (its scratch stores share it).
+    std::shared_ptr<ChangeEventTimes> changeEventTimes;
 
     // Fills every empty member with its default.
     StoreServices withDefaults() const;

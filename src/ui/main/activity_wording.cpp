@@ -68,9 +68,12 @@ ActivityRowTexts activityRowTexts(const ActivityItem& item, bool hasTask, const 
     if (!item.detail.isEmpty())
         texts.detail = bilingualText(QStringLiteral("记录详情（原文）："), QStringLiteral("Recorded detail (original text): "))
             + item.detail;
-    if (hasTask)
+    // Only a row that leads somewhere acts as a button.
+    texts.opensTask = hasTask;
+    if (hasTask) {
         texts.taskLink = bilingualText(QStringLiteral("查看任务详情 →"), QStringLiteral("View task details →"));
-    texts.accessibilityAction = bilingualText(QStringLiteral("查看任务详情"), QStringLiteral("View task details"));
+        texts.accessibilityAction = bilingualText(QStringLiteral("查看任务详情"), QStringLiteral("View task details"));
+    }
     return texts;
 }
 

@@ -24,7 +24,8 @@ struct ActivityRowTexts {
     QString title;
     QString detail;    // empty when the item records no detail
     QString taskLink;  // empty when the row leads to no task
-    QString accessibilityAction;
+    QString accessibilityAction;  // empty when the row leads to no task
+    bool opensTask = false;
 
     bool operator==(const ActivityRowTexts&) const = default;
 };

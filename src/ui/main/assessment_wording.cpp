@@ -25,9 +25,9 @@ HistoricalArrangementTexts historicalArrangement(const Json& logistics, const Cl
                                   QStringLiteral("Last verified arrangement · not reverified this time"));
     if (const auto start = parseDate(stringValue(logistics, "start_at"))) {
         QString line = storeDate(*start, QStringLiteral("M月d日 HH:mm"), clock);
-        // "HH:mm" has no English form, so the end stays in 24-hour time.
+        // The end on the start's clock: 12-hour in English, like the start.
         if (const auto end = parseDate(stringValue(logistics, "end_at")))
-            line += QStringLiteral("–") + storeDate(*end, QStringLiteral("HH:mm"), clock);
+            line += QStringLiteral("–") + rangeEndClockText(*end, UILanguagePreference::shared(), clock);
         texts.time = line;
     }
     const QString location = stringValue(logistics, "location_name");

@@ -129,9 +129,9 @@ QString taskSourceLabel(const TaskItem& task)
     if (type == u"announcement_hidden_task")
         return bilingualText(u"课程公告", u"Course announcement");
     if (type == u"quiz")
-        return QStringLiteral("Canvas · Quiz");
+        return bilingualText(u"Canvas · 测验", u"Canvas · Quiz");
     if (intValue(data, "canvas_assignment_id") || type == u"assignment")
-        return QStringLiteral("Canvas · Assignment");
+        return bilingualText(u"Canvas · 作业", u"Canvas · Assignment");
     if (stringArrayValue(data, "sources").value_or(QStringList()).contains(QStringLiteral("syllabus")))
         return bilingualText(u"课程大纲", u"Course syllabus");
     if (type == u"planner_note")

@@ -173,7 +173,7 @@ TEST_F(AssessmentWording, LastVerifiedArrangementKeepsItsHeadingWithoutATime)
     const auto english = assessmentCardTexts(withTime).historical;
     ASSERT_TRUE(english.has_value());
     // The end keeps its 24-hour form: "HH:mm" has no English pattern.
-    EXPECT_EQ(english->time, QStringLiteral("Sep 20, 2:00 PM–16:00"));
+    EXPECT_EQ(english->time, QStringLiteral("Sep 20, 2:00 PM–4:00 PM"));
     const auto bare = assessmentCardTexts(withoutTime).historical;
     ASSERT_TRUE(bare.has_value());
     EXPECT_EQ(bare->time, std::nullopt);

@@ -148,7 +148,7 @@ TEST_F(DayView, ClassRowNotesAndPrepLine)
         Json{{"course_code", "M1"}, {"title", "Final"}, {"start_at", isoText(shanghai(2026, 9, 17, 14))},
              {"end_at", isoText(shanghai(2026, 9, 17, 16))}});
     EXPECT_EQ(assessment.heading, QStringLiteral("M1 · Final"));
-    EXPECT_EQ(assessment.time, QStringLiteral("Thu, Sep 17 · 2:00 PM–16:00"));
+    EXPECT_EQ(assessment.time, QStringLiteral("Thu, Sep 17 · 2:00 PM–4:00 PM"));
     EXPECT_EQ(assessment.location, QStringLiteral("Location to be announced"));
 }
 

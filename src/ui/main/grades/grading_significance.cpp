@@ -68,7 +68,6 @@ GradingSignificanceValue gradingSignificanceValue(const Json& item, bool detail)
         return value;
     if (const auto points = doubleValue(record, "points_possible"))
         value.points = bilingualText(u"本项满分：%1 分", u"Possible points for this item: %1").arg(gradeNumberText(*points));
-    value.evidenceTitle = bilingualText(u"查看评分依据", u"View grading evidence");
     value.details = excludingSupportingLines(stringArrayValue(record, "details").value_or(QStringList()), record);
 
     // Sorted by key (std::map orders the UTF-8 bytes, which is code point order).
@@ -85,10 +84,15 @@ GradingSignificanceValue gradingSignificanceValue(const Json& item, bool detail)
     for (const Json& entry : dictionaryArrayValue(record, "mapping_evidence"))
         value.matching.append(GradingMatchValue{stringValue(entry, "label"),
                                                 linkTo(entry, bilingualText(u"查看匹配依据", u"View matching evidence"))});
-    if (stringValue(record, "mapping_state") == u"GRADING_MAPPING_UNRESOLVED")
+    const bool unresolved = stringValue(record, "mapping_state") == u"GRADING_MAPPING_UNRESOLVED";
+    if (unresolved)
         value.unresolvedNote =
             bilingualText(u"已读取课程评分结构，目前缺少足够证据将本项可靠归类。",
                 u"The grading structure was read, but evidence is insufficient to classify this item reliably.");
+    // The disclosure is offered only over something to show: a title that
+    // opens onto nothing tells the student evidence exists when none does.
+    if (!value.details.isEmpty() || !value.provenance.isEmpty() || !value.matching.isEmpty() || unresolved)
+        value.evidenceTitle = bilingualText(u"查看评分依据", u"View grading evidence");
     value.helpButton = bilingualText(u"计分信息怎么看？", u"How do I read grading information?");
     return value;
 }

@@ -58,6 +58,7 @@ QVariant ActivityListModel::rowData(const QModelIndex& index, int role) const
     case DetailRole: return texts.detail;
     case TaskLinkRole: return texts.taskLink;
     case AccessibilityActionRole: return texts.accessibilityAction;
+    case OpensTaskRole: return texts.opensTask;
     default: return {};
     }
 }
@@ -67,7 +68,8 @@ QHash<int, QByteArray> ActivityListModel::roleNames() const
     return {{MetaRole, "meta"},         {TimeRole, "time"},
             {TitleRole, "title"},       {DetailRole, "detail"},
             {TaskLinkRole, "taskLink"}, {AccessibilityActionRole, "accessibilityAction"},
-            {GlyphRole, "glyph"},       {ToneRole, "tone"}};
+            {GlyphRole, "glyph"},       {ToneRole, "tone"},
+            {OpensTaskRole, "opensTask"}};
 }
 
 QString ActivityListModel::emptyTitle() const { return activityEmptyState().title; }

@@ -33,6 +33,7 @@ public:
         AccessibilityActionRole,
         GlyphRole,
         ToneRole,
+        OpensTaskRole,
     };
 
     ActivityListModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
 #include "ui/main/header_wording.h"
+#include "ui/main/known_messages.h"
 #include "ui/main/main_pages.h"
 
 #include <QGuiApplication>
@@ -95,6 +96,11 @@ bool MainViewModel::studentTodayHeader() const
     return usesStudentTodayHeader(m_store.page(), m_store.selectedDate(), m_studentBuild, m_store.clock());
 }
 
+bool MainViewModel::studentTodayPage() const
+{
+    return m_studentBuild && m_store.page() == Page::Today;
+}
+
 QString MainViewModel::headerTitle() const
 {
     if (studentTodayHeader())
@@ -128,7 +134,7 @@ QString MainViewModel::readOnlyNotice() const
 
 QString MainViewModel::errorText() const
 {
-    return errorLabelText(m_store.error(), m_store.dataError()).value_or(QString());
+    return knownMessageText(errorLabelText(m_store.error(), m_store.dataError()).value_or(QString()));
 }
 
 void MainViewModel::quickCheck()

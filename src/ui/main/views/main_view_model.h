@@ -28,6 +28,9 @@ class MainViewModel : public QObject {
     // The student build's Today header (title, date and the Simple / Detailed
     // switch) in place of the standard one.
     Q_PROPERTY(bool studentTodayHeader READ studentTodayHeader NOTIFY textsChanged)
+    // The student build's Today page, whichever day it shows: drawn on
+    // Today's canvas.
+    Q_PROPERTY(bool studentTodayPage READ studentTodayPage NOTIFY textsChanged)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY textsChanged)
     Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY textsChanged)
     Q_PROPERTY(bool quickCheckEnabled READ quickCheckEnabled NOTIFY textsChanged)
@@ -52,6 +55,7 @@ public:
     Q_INVOKABLE void selectPage(int index);
     int settingsPage() const { return 4; }
     bool studentTodayHeader() const;
+    bool studentTodayPage() const;
     QString headerTitle() const;
     QString headerSubtitle() const;
     bool quickCheckEnabled() const;

@@ -50,6 +50,14 @@ ScheduleReviewModel::ScheduleReviewModel(WhistleStore& store, UILanguagePreferen
     for (auto signal : {&WhistleStore::scheduleMessageChanged, &WhistleStore::busyChanged})
         connect(&m_store, signal, this, &ScheduleReviewModel::stateChanged);
     connect(&language, &UILanguagePreference::currentChanged, this, &ScheduleReviewModel::languageChanged);
+    // One new manual meeting at the end is the student's new entry; the
+    // rows an import, a recheck or the confirmed timetable bring are not.
+    connect(&m_drafts, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        const MeetingDraftList& drafts = m_store.timetableImport().scheduleDraft();
+        if (first == last && last == drafts.size() - 1
+            && stringValue(drafts.at(last).data, "source") == QStringLiteral("manual"))
+            Q_EMIT entryAdded(last);
+    });
 }
 
 bool ScheduleReviewModel::isOpen() const

@@ -44,6 +44,10 @@ public:
 
 Q_SIGNALS:
     void openChanged();
+    // A meeting added by hand (the Schedule page's "Add manually", the
+    // sheet's "Add an entry") now stands at this row: the sheet shows it
+    // with the keyboard in its first field.
+    void entryAdded(int row);
     void textsChanged();
     void stateChanged();
 

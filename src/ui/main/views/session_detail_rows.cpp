@@ -193,8 +193,11 @@ SessionDetailRow sessionItemRow(const Json& item, const JsonList& platforms)
         value.linkText = bilingualText(QStringLiteral("查看来源 ↗"), QStringLiteral("View source ↗"));
         value.linkURL = source->toString();
     }
-    value.evidenceLabel = bilingualText(QStringLiteral("原文依据"), QStringLiteral("Original evidence"));
     value.evidence = stringValue(item, "description");
+    // Offered only over a quotation: an empty disclosure suggests evidence
+    // that the records do not hold.
+    if (!value.evidence.isEmpty())
+        value.evidenceLabel = bilingualText(QStringLiteral("原文依据"), QStringLiteral("Original evidence"));
     return value;
 }
 

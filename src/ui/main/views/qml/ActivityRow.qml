@@ -18,9 +18,14 @@ SurfaceButton {
     required property string accessibilityAction
     required property string glyph
     required property string tone
+    required property bool opensTask
 
     objectName: "activityRow-" + row.index
     text: row.title
+    // A row that leads to no task is no stop for Tab and does not light up
+    // under the pointer: it opens nothing.
+    hoverEnabled: row.opensTask
+    focusPolicy: row.opensTask ? Qt.StrongFocus : Qt.NoFocus
     // What pressing the row does, for screen readers ("View task details").
     Accessible.description: row.accessibilityAction
     onClicked: row.feed.open(row.index)

@@ -15,6 +15,12 @@ ApplicationWindow {
     title: model.title
 
     SystemPalette { id: palette }
+
+    // A secondary window closes on Escape and on the desktop's Close (Ctrl+W).
+    Shortcut {
+        sequences: ["Ctrl+W", "Escape"]
+        onActivated: window.close()
+    }
     Tones { id: tones }
 
     ScrollView {

@@ -120,8 +120,9 @@ ColumnLayout {
             }
         }
         DisclosureGroup {
+            objectName: "sessionItemEvidence"
             Layout.fillWidth: true
-            visible: row.kind === "item"
+            visible: row.kind === "item" && row.modelData.evidenceLabel !== ""
             title: row.modelData.evidenceLabel
             pixelSize: Theme.captionSize
             SelectableText {

@@ -26,6 +26,8 @@ ColumnLayout {
     DisclosureGroup {
         objectName: "gradingEvidence"
         Layout.fillWidth: true
+        // Offered only when there is evidence to show.
+        visible: title !== ""
         title: view.value.evidenceTitle
         Repeater {
             model: view.value.details

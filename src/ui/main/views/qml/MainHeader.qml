@@ -19,7 +19,9 @@ Rectangle {
     readonly property int titleWidthKept: 320
     readonly property real titleKept: Math.min(Math.max(title.implicitWidth, subtitle.implicitWidth), titleWidthKept)
     implicitHeight: row.implicitHeight + row.anchors.topMargin + row.anchors.bottomMargin
-    color: studentToday ? Theme.background : palette.window
+    // Another day of the student build keeps Today's canvas and ink.
+    readonly property bool todayCanvas: frame.studentTodayPage
+    color: todayCanvas ? Theme.background : palette.window
 
     SystemPalette { id: palette }
 
@@ -44,7 +46,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: header.studentToday ? Theme.todayTitleSize : Theme.largeDisplaySize
                 font.weight: Font.Bold
-                color: header.studentToday ? Theme.ink : palette.windowText
+                color: header.todayCanvas ? Theme.ink : palette.windowText
                 elide: Text.ElideRight
             }
             Label {
@@ -54,7 +56,7 @@ Rectangle {
                 text: header.frame.headerSubtitle
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.bodySize
-                color: header.studentToday ? Theme.secondary : palette.placeholderText
+                color: header.todayCanvas ? Theme.secondary : palette.placeholderText
                 elide: Text.ElideRight
             }
         }

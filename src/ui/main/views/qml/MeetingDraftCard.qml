@@ -36,9 +36,23 @@ Surface {
     SystemPalette { id: palette }
     Tones { id: tones }
 
+    // The entry the student just added: the keyboard goes to its first
+    // field, as Tab brings it there, and the sheet keeps it in view (placed)
+    // while the cards above it settle.
+    required property int index
+    property bool isNew: false
+    signal placed()
+    onIsNewChanged: if (isNew) card.takeFocus()
+    function takeFocus() {
+        coursePicker.combo.forceActiveFocus(Qt.TabFocusReason)
+        card.placed()
+    }
+    onYChanged: if (isNew) card.placed()
+
     RowLayout {
         Layout.fillWidth: true
         DraftPicker {
+            id: coursePicker
             objectName: "draftCoursePicker"
             Layout.fillWidth: true
             label: card.texts.courseLabel

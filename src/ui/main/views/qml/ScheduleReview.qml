@@ -26,6 +26,22 @@ Popup {
     Component.onCompleted: if (wanted) sheet.open()
     onClosed: if (sheet.model.open) sheet.model.cancel()
 
+    // The row of the entry just added by hand: its card takes the keyboard
+    // once the sheet is open, and is kept in view while its place settles.
+    property int newEntry: -1
+    Connections {
+        target: sheet.model
+        function onEntryAdded(row) {
+            sheet.newEntry = row
+            // The list builds only the cards in sight: bring the new one in.
+            draftList.positionViewAtIndex(row, ListView.Contain)
+        }
+    }
+    onAboutToHide: sheet.newEntry = -1
+    function reveal(card: MeetingDraftCard) {
+        draftList.positionViewAtIndex(card.index, ListView.Contain)
+    }
+
     SystemPalette { id: palette }
     Tones { id: tones }
 
@@ -90,7 +106,10 @@ Popup {
             model: sheet.model.drafts
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
             delegate: MeetingDraftCard {
+                id: draft
                 objectName: "draftCard"
+                isNew: sheet.opened && draft.index === sheet.newEntry
+                onPlaced: sheet.reveal(draft)
                 width: ListView.view.width - 14
                 drafts: sheet.model.drafts
                 texts: sheet.texts

@@ -4,8 +4,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
 
-// The Today page: the date bar and history notice, then today's focus list
-// or, for another selected day, the academic day view.
+// The Today page: the date bar and history notice, then today's first-value
+// header and focus list or, for another selected day, the academic day view
+// alone: nothing about today stands above another day.
 PageColumn {
     id: page
     required property TodayFocusModel model
@@ -13,15 +14,16 @@ PageColumn {
     required property FirstValueHeaderModel header
     required property TodayClassesModel classes
 
-    FirstValueHeader {
-        Layout.fillWidth: true
-        model: page.header
-    }
     DateBar {
         Layout.fillWidth: true
         day: page.day
     }
     NoteLabel { text: page.model.historyNotice; font.pixelSize: Theme.smallSize }
+    FirstValueHeader {
+        Layout.fillWidth: true
+        visible: !page.model.showsDayView
+        model: page.header
+    }
     TodayFocusList {
         Layout.fillWidth: true
         visible: !page.model.showsDayView

@@ -17,6 +17,11 @@ Rectangle {
     // Ctrl+R runs the quick Canvas check on every page, also where the
     // header shows no button for it (the student Today page); like the
     // button it rests while a sync runs.
+    // F1, the desktop's key for help, opens the guide.
+    Shortcut {
+        sequence: "F1"
+        onActivated: root.view.frame.showHelp()
+    }
     Shortcut {
         sequence: "Ctrl+R"
         enabled: root.view.frame.quickCheckEnabled
@@ -98,10 +103,11 @@ Rectangle {
                 currentIndex: root.view.frame.currentPage
 
                 // The student build's Today page for the current day; the
-                // internal focus list and the day view otherwise.
+                // internal focus list and the day view otherwise. Another
+                // day of the student build keeps Today's canvas.
                 Rectangle {
                     objectName: "todayPage"
-                    color: root.view.todayPage.shown ? Theme.background : "transparent"
+                    color: root.view.frame.studentTodayPage ? Theme.background : "transparent"
                     PageLoader {
                         anchors.fill: parent
                         visible: root.view.todayPage.shown
