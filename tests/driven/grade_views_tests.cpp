@@ -312,7 +312,8 @@ TEST_P(GradeViews, EveryScoreOfALongExportIsPickedAndSaved)
             file.write(QStringLiteral("Quiz %1,8,10\n").arg(i).toUtf8());
     }
     importScores(csv);
-    EXPECT_TRUE(visibleText("externalMessage").contains(QStringLiteral("已保存 250 条导入候选"))) << visibleText("externalMessage").toStdString();
+    EXPECT_TRUE(visibleText("externalMessage").contains(text("已保存 250 条导入候选", "Saved 250 import candidates.")))
+        << visibleText("externalMessage").toStdString();
     const auto built = [&] {
         int pickers = 0;
         for (int i = 0; i < kScores; ++i)
