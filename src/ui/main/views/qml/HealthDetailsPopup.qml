@@ -7,7 +7,7 @@ import Fernwhistle.Main
 // The sync health details: whether core data is usable, what is available,
 // what still needs verifying, which extra sources are limited, and the raw
 // source health. Escape or a click outside closes it.
-Popup {
+AppSheet {
     id: popup
     required property SyncStatusLabelModel model
 
@@ -16,6 +16,7 @@ Popup {
     height: Math.min(520, column.implicitHeight + 2 * padding)
     padding: 0
     focus: true
+    modal: false
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Tones { id: tones }
@@ -58,7 +59,7 @@ Popup {
                 text: popup.model.stateSentence
                 color: tones.color(popup.model.tone)
             }
-            DetailsText { text: popup.model.localError; color: tones.color("orange") }
+            DetailsText { text: popup.model.localError; color: tones.color("red") }
             DetailsText { text: popup.model.availabilityHeading; font.weight: Font.DemiBold }
             Repeater {
                 model: popup.model.availableLines

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
+import Fernwhistle.Main
 
-// A borderless text button in the accent colour (links, "Task details").
+// A borderless text button in the accent colour (links, "Task details"),
+// with a symbolic icon before the text when `icon.name` names one.
 AbstractButton {
     id: link
     FocusRing { shown: link.visualFocus; controlRadius: 4 }
@@ -14,16 +17,25 @@ AbstractButton {
     Accessible.name: text
     // Qt runs this handler whether or not the button is enabled.
     Accessible.onPressAction: if (link.enabled) link.clicked()
-    contentItem: Label {
-        text: link.text
-        textFormat: Text.PlainText
-        // A link given less room than its text (a sidebar row in English)
-        // ends in "…" instead of drawing over its neighbours.
-        elide: Text.ElideRight
-        font.pixelSize: link.font.pixelSize
-        font.weight: link.font.weight
-        font.underline: link.hovered
-        color: tones.color(link.enabled ? link.tone : "secondary")
+    readonly property color textColour: tones.color(link.enabled ? link.tone : "secondary")
+    contentItem: RowLayout {
+        spacing: 10
+        AppIcon {
+            name: link.icon.name
+            color: link.textColour
+        }
+        Label {
+            Layout.fillWidth: true
+            text: link.text
+            textFormat: Text.PlainText
+            // A link given less room than its text (a sidebar row in English)
+            // ends in "…" instead of drawing over its neighbours.
+            elide: Text.ElideRight
+            font.pixelSize: link.font.pixelSize
+            font.weight: link.font.weight
+            font.underline: link.hovered
+            color: link.textColour
+        }
     }
 
     Tones { id: tones }
