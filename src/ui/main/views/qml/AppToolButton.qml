@@ -3,9 +3,10 @@ import QtQuick.Controls
 import Fernwhistle.Main
 
 // A small header or toolbar button (arrows, "?", the quick check): its
-// label alone in the accent colour, on a faint wash while hovered; named by
-// its text unless the caller names it, pressed by screen readers, and
-// ringed while it has the keyboard focus.
+// label, or the symbolic icon `icon.name` names, alone in the accent
+// colour, on a faint wash while hovered; named by its text unless the
+// caller names it, pressed by screen readers, and ringed while it has the
+// keyboard focus.
 ToolButton {
     id: button
     leftPadding: Theme.buttonVerticalPadding
@@ -18,14 +19,22 @@ ToolButton {
     // Qt runs this handler whether or not the button is enabled.
     Accessible.onPressAction: if (button.enabled) button.clicked()
     opacity: !enabled ? 0.42 : (down ? 0.72 : 1)
+    readonly property bool showsIcon: icon.name !== ""
     contentItem: Label {
-        text: button.text
+        // A symbolic icon when the caller names one, else the label.
+        text: button.showsIcon ? "" : button.text
+        leftPadding: button.showsIcon ? Theme.iconSize : 0
         textFormat: Text.PlainText
         font: button.font
         color: Theme.accent
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        AppIcon {
+            anchors.centerIn: parent
+            name: button.icon.name
+            color: Theme.accent
+        }
     }
     background: Rectangle {
         implicitWidth: Theme.iconSize + Theme.buttonVerticalPadding * 2

@@ -7,7 +7,7 @@ import Fernwhistle.Main
 // The sync health details: whether core data is usable, what is available,
 // what still needs verifying, which extra sources are limited, and the raw
 // source health. Escape or a click outside closes it.
-AppSheet {
+Popup {
     id: popup
     required property SyncStatusLabelModel model
 
@@ -16,8 +16,13 @@ AppSheet {
     height: Math.min(520, column.implicitHeight + 2 * padding)
     padding: 0
     focus: true
-    modal: false
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // A drop-down under the status, on the sheets' surface.
+    background: Rectangle {
+        radius: Theme.cardRadius
+        color: Theme.card
+        border.color: Theme.line
+    }
 
     Tones { id: tones }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Fernwhistle.Main
 
 // A borderless text button in the accent colour (links, "Task details"),
@@ -18,22 +17,22 @@ AbstractButton {
     // Qt runs this handler whether or not the button is enabled.
     Accessible.onPressAction: if (link.enabled) link.clicked()
     readonly property color textColour: tones.color(link.enabled ? link.tone : "secondary")
-    contentItem: RowLayout {
-        spacing: 10
+    contentItem: Label {
+        // The icon stands in the label's left padding.
+        leftPadding: link.icon.name === "" ? 0 : Theme.iconSize + 10
+        text: link.text
+        textFormat: Text.PlainText
+        // A link given less room than its text (a sidebar row in English)
+        // ends in "…" instead of drawing over its neighbours.
+        elide: Text.ElideRight
+        font.pixelSize: link.font.pixelSize
+        font.weight: link.font.weight
+        font.underline: link.hovered
+        color: link.textColour
+        verticalAlignment: Text.AlignVCenter
         AppIcon {
+            anchors.verticalCenter: parent.verticalCenter
             name: link.icon.name
-            color: link.textColour
-        }
-        Label {
-            Layout.fillWidth: true
-            text: link.text
-            textFormat: Text.PlainText
-            // A link given less room than its text (a sidebar row in English)
-            // ends in "…" instead of drawing over its neighbours.
-            elide: Text.ElideRight
-            font.pixelSize: link.font.pixelSize
-            font.weight: link.font.weight
-            font.underline: link.hovered
             color: link.textColour
         }
     }
