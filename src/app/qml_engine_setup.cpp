@@ -4,6 +4,8 @@
 #include "focus_in_view.h"
 #include "menu_bar_keys.h"
 #include "qt_texts_translator.h"
+#include "ui/main/views/symbol_icons.h"
+#include "ui/main/views/theme_colours.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -18,6 +20,12 @@ void configureQmlEngine(QQmlEngine& engine)
     // through QT_QUICK_CONTROLS_STYLE. Takes effect for the first engine.
     if (QQuickStyle::name().isEmpty())
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    // Stock controls and SystemPalette draw in the theme's colours, in
+    // every window.
+    applyThemePalette();
+    // Symbolic icons of the desktop's icon theme, or the bundled ones.
+    if (!engine.imageProvider(QStringLiteral("symbol")))
+        engine.addImageProvider(QStringLiteral("symbol"), new SymbolIconProvider);
     // Every window made from the engine presses a focused button on Return.
     installButtonReturnKey();
     // F10 and the arrow keys reach the menu bar.

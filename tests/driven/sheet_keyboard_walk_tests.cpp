@@ -112,6 +112,66 @@ TEST_P(SheetWalk, FirstLanguageChooserThenFirstRunForm)
     checkKeyboardWalk(window);
 }
 
+// The screenshot walk: every page and every sheet above, at the smallest
+// window and a large one, each shot checked for text cut without an
+// ellipsis and texts drawn over each other.
+TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
+{
+    clock.setNow(QDateTime(QDate(2026, 9, 14), QTime(1, 30), QTimeZone::utc()));
+    openSyncedWindow(GetParam(), Json{{"timetable", true}});
+    for (const char* page : {"today", "courses", "schedule", "activity", "settings"}) {
+        click(QStringLiteral("sidebarRow-") + QLatin1String(page));
+        settle();
+        checkLayoutAndShoot(QStringLiteral("page-") + QLatin1String(page));
+    }
+    const auto shootSheet = [&](QQuickItem* opener, const QString& inside, const QString& name) {
+        click(opener);
+        waitUntil([&] { return isShown(inside); }, name);
+        settle();
+        checkLayoutAndShoot(QStringLiteral("sheet-") + name);
+        pressKey(Qt::Key_Escape);
+        waitUntil([&] { return !isShown(inside); }, name + QStringLiteral(" closed"));
+    };
+
+    click(QStringLiteral("sidebarRow-activity"));
+    QQuickItem* row = nullptr;
+    for (QQuickItem* candidate : findShownWithPrefix(QStringLiteral("activityRow-"))) {
+        if (!row && visibleText(candidate).contains(text("查看任务详情", "View task details")))
+            row = candidate;
+    }
+    ASSERT_NE(row, nullptr) << "no feed row links to a task";
+    shootSheet(row, QStringLiteral("taskDetailSheet"), QStringLiteral("task-detail"));
+
+    click(QStringLiteral("sidebarRow-today"));
+    waitUntil([&] { return isShown(QStringLiteral("fusion-next-class")); }, QStringLiteral("the next class"));
+    shootSheet(find(QStringLiteral("fusion-next-class")), QStringLiteral("classSessionSheet"),
+               QStringLiteral("class-session"));
+    shootSheet(find(QStringLiteral("fusion-customize-layout")), QStringLiteral("fusion-layout-editor"),
+               QStringLiteral("today-layout"));
+    parts.mainView->todayPage()->setDetailed(true);
+    waitUntil([&] { return isShown(QStringLiteral("fusion-exam-0")); }, QStringLiteral("the first assessment row"));
+    shootSheet(find(QStringLiteral("fusion-exam-0")), QStringLiteral("fusion-assessment-sheet"),
+               QStringLiteral("assessment"));
+
+    click(QStringLiteral("sidebarRow-settings"));
+    shootSheet(find(QStringLiteral("headerSyncStatusLabel")), QStringLiteral("syncDetailsTitle"),
+               QStringLiteral("sync-details"));
+    click(findIn(find(QStringLiteral("sourcesGroup")), QStringLiteral("disclosureToggle")));
+    waitUntil([&] { return isShown(QStringLiteral("coverageReportLauncher")); }, QStringLiteral("the report launcher"));
+    click(QStringLiteral("coverageReportLauncher"));
+    waitUntil([&] { return isShown(QStringLiteral("coverageReportSummary")); }, QStringLiteral("the coverage report"));
+    checkLayoutAndShoot(QStringLiteral("sheet-coverage-report"));
+    pressKey(Qt::Key_Escape);
+
+    click(QStringLiteral("sidebarHelpButton"));
+    QQuickWindow* guide = waitForWindow([] { return FernwhistleHelp::shared().window(); }, QStringLiteral("the guide"));
+    checkLayoutAndShoot(QStringLiteral("window-guide"), guide);
+    click(find(QStringLiteral("helpBetaSummaryButton"), guide));
+    QQuickWindow* summary =
+        waitForWindow([] { return FernwhistleBetaSummary::shared().window(); }, QStringLiteral("the usage summary"));
+    checkLayoutAndShoot(QStringLiteral("window-usage-summary"), summary);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SheetWalk, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 

@@ -1,4 +1,5 @@
 #include "driven_window.h"
+#include "layout_check.h"
 
 #include "app/product/fernwhistle_beta_summary.h"
 #include "app/product/fernwhistle_feedback.h"
@@ -264,6 +265,30 @@ void DrivenWindowTest::saveScreenshot(const QString& name, QQuickWindow* in) con
     const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, name, language);
     if (!(in ? in : window)->grabWindow().save(path))
         throw DrivenFailure("could not save the screenshot " + path.toStdString());
+}
+
+void DrivenWindowTest::checkLayoutAndShoot(const QString& name, QQuickWindow* in)
+{
+    QQuickWindow* target = in ? in : window;
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots/walk");
+    QDir().mkpath(dir);
+    const QString language = m_preference->current() == UILanguage::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
+    const QSize original = target->size();
+    for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
+        target->resize(size);
+        // The resize reaches the layouts only through the event loop.
+        QTest::qWaitFor([&] { return target->size() == size; }, 5000);
+        QCoreApplication::processEvents();
+        QQuickTest::qWaitForPolish(target);
+        QCoreApplication::processEvents();
+        const QString shot = QStringLiteral("%1-%2-%3x%4").arg(name, language).arg(size.width()).arg(size.height());
+        const QStringList problems = layoutProblems(target);
+        EXPECT_TRUE(problems.isEmpty()) << shot.toStdString() << ":\n" << problems.join(u'\n').toStdString();
+        if (!target->grabWindow().save(QStringLiteral("%1/%2.png").arg(dir, shot)))
+            throw DrivenFailure("could not save the screenshot " + shot.toStdString());
+    }
+    target->resize(original);
+    QCoreApplication::processEvents();
 }
 
 QString DrivenWindowTest::windowText(QQuickWindow* in) const

@@ -103,6 +103,12 @@ protected:
     // for a reviewer, in the language the interface is in (the main window
     // unless another is given).
     void saveScreenshot(const QString& name, QQuickWindow* in = nullptr) const;
+    // The screenshot walk's step: at the smallest window (700 by 500) and a
+    // large one (1400 by 1000), checks that no text is cut without an
+    // ellipsis and no two texts overlap (layout_check.h), failing the test
+    // for each problem, and saves what the window shows as
+    // <build>/screenshots/walk/<name>-<zh|en>-<width>x<height>.png.
+    void checkLayoutAndShoot(const QString& name, QQuickWindow* in = nullptr);
 
     // --- Input -------------------------------------------------------------
     // A left click at the item's centre, after scrolling it into view;

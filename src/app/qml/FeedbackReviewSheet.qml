@@ -8,7 +8,7 @@ import Fernwhistle.Main
 // The exact message the developer would receive, for the student to check
 // word by word before it is queued. The content is built afresh at every
 // opening, over the preview's own review, so it opens with nothing checked.
-Popup {
+AppSheet {
     id: sheet
     // Null until the first preview; the content exists only while open.
     required property ProductFeedbackReview review
@@ -22,12 +22,6 @@ Popup {
     Overlay.modal: Rectangle { color: Theme.modalDim }
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
-
-    background: Rectangle {
-        radius: 12
-        color: palette.window
-        border.color: palette.mid
-    }
 
     Item {
         id: holder
@@ -152,7 +146,7 @@ Popup {
                         visible: sheet.review.failed
                         text: sheet.review.texts.failedNote
                         font.pixelSize: Theme.captionSize
-                        color: Theme.warningText
+                        color: Theme.red
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                     }

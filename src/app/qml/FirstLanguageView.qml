@@ -61,7 +61,7 @@ Rectangle {
             visible: view.shell.languageSaveFailed
             text: view.shell.chooserSaveFailedText
             textFormat: Text.PlainText
-            color: "orange"
+            color: Theme.red
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "ui/main/header_wording.h"
 #include "ui/main/known_messages.h"
 #include "ui/main/main_pages.h"
+#include "symbol_icons.h"
 
 #include <QGuiApplication>
 
@@ -49,6 +50,29 @@ QStringList MainViewModel::pageKeys() const
     for (const Page page : allPages)
         keys.append(pageUsageKey(page));
     return keys;
+}
+
+QStringList MainViewModel::pageIcons() const
+{
+    QStringList icons;
+    for (const Page page : allPages)
+        icons.append(symbolIconName(sidebarRowSymbol(page, m_studentBuild)));
+    return icons;
+}
+
+QString MainViewModel::helpIcon() const
+{
+    return symbolIconName(QStringLiteral("questionmark.circle"));
+}
+
+QString MainViewModel::layoutIcon() const
+{
+    return symbolIconName(QStringLiteral("square.grid.2x2"));
+}
+
+QString MainViewModel::announcementsIcon() const
+{
+    return symbolIconName(QStringLiteral("megaphone"));
 }
 
 int MainViewModel::currentPage() const

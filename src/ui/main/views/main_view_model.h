@@ -23,6 +23,13 @@ class MainViewModel : public QObject {
     Q_PROPERTY(QStringList pageTitles READ pageTitles NOTIFY textsChanged)
     // Stable names of the pages ("today", "courses", ...), for the rows' object names.
     Q_PROPERTY(QStringList pageKeys READ pageKeys CONSTANT)
+    // The pages' symbolic icons (freedesktop names), for the sidebar rows.
+    Q_PROPERTY(QStringList pageIcons READ pageIcons CONSTANT)
+    // The icons beside the sidebar's other rows: the guide, the Today
+    // layout editor and the announcements.
+    Q_PROPERTY(QString helpIcon READ helpIcon CONSTANT)
+    Q_PROPERTY(QString layoutIcon READ layoutIcon CONSTANT)
+    Q_PROPERTY(QString announcementsIcon READ announcementsIcon CONSTANT)
     Q_PROPERTY(int currentPage READ currentPage WRITE selectPage NOTIFY currentPageChanged)
     Q_PROPERTY(int settingsPage READ settingsPage CONSTANT)
     // The student build's Today header (title, date and the Simple / Detailed
@@ -50,6 +57,10 @@ public:
 
     QStringList pageTitles() const;
     QStringList pageKeys() const;
+    QStringList pageIcons() const;
+    QString helpIcon() const;
+    QString layoutIcon() const;
+    QString announcementsIcon() const;
     int currentPage() const;
     // The action of a sidebar page row.
     Q_INVOKABLE void selectPage(int index);

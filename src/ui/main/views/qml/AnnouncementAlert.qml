@@ -5,7 +5,7 @@ import Fernwhistle.Main
 
 // The sheet that offers an important update once: its title and body, the
 // download button when the update offers a link, and "later".
-Popup {
+AppSheet {
     id: alert
     required property ProductAnnouncementWindow presenter
     objectName: "announcementAlert"
@@ -19,12 +19,6 @@ Popup {
 
     readonly property bool wanted: presenter.presenting
     onWantedChanged: wanted ? open() : close()
-
-    background: Rectangle {
-        radius: 12
-        color: Theme.card
-        border.color: Theme.line
-    }
 
     contentItem: ColumnLayout {
         spacing: 12

@@ -12,7 +12,7 @@ RowLayout {
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 6
-        SettingsTitle { glyph: "◈"; text: row.model.title }
+        SettingsTitle { icon: "dialog-information-symbolic"; text: row.model.title }
         NoteLabel {
             objectName: "announcementsSettingsSummary"
             text: row.model.settingsSummary

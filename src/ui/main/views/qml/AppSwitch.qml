@@ -1,13 +1,19 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Fernwhistle.Main
 
-// An on/off setting: named by its text, switched by screen readers, and
-// ringed while it has the keyboard focus. Callers act on `toggled`, which
-// only the student's own switching emits, never a change of the bound
-// `checked`.
+// An on/off setting as a settings row: its text on the left, wrapping when
+// the row is narrow, and the switch at the row's end, accent when on.
+// Named by its text, switched by screen readers, and ringed while it has
+// the keyboard focus. Callers act on `toggled`, which only the student's
+// own switching emits, never a change of the bound `checked`.
 Switch {
     id: control
+    Layout.fillWidth: true
+    spacing: Theme.buttonHorizontalPadding
+    padding: Theme.buttonVerticalPadding / 2
+    font.pixelSize: Theme.bodySize
     Accessible.name: text
     // Left to itself, Qt answers a screen reader's toggle or press by
     // flipping `checked` without `toggled` (and even while disabled): the
@@ -22,5 +28,33 @@ Switch {
         control.toggled()
         control.clicked()
     }
-    FocusRing { shown: control.visualFocus; controlRadius: 4 }
+    opacity: enabled ? 1 : 0.42
+
+    indicator: Rectangle {
+        implicitWidth: Theme.iconSize * 2 + 4
+        implicitHeight: Theme.iconSize + 4
+        x: control.mirrored ? control.leftPadding : control.width - width - control.rightPadding
+        y: control.topPadding + (control.availableHeight - height) / 2
+        radius: height / 2
+        color: control.checked ? Theme.accent : Theme.control
+        Rectangle {
+            width: Theme.iconSize
+            height: Theme.iconSize
+            radius: width / 2
+            y: 2
+            x: control.checked ? parent.width - width - 2 : 2
+            color: Theme.card
+        }
+    }
+    contentItem: Label {
+        leftPadding: control.mirrored ? control.indicator.width + control.spacing : 0
+        rightPadding: control.mirrored ? 0 : control.indicator.width + control.spacing
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        color: Theme.ink
+        wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
+    }
+    FocusRing { shown: control.visualFocus; controlRadius: Theme.buttonRadius }
 }

@@ -6,7 +6,7 @@ import Fernwhistle.Main
 
 // The class session detail sheet over the main view: open while the store
 // has a selected session, dismissed (Done or Escape) by clearing it.
-Popup {
+AppSheet {
     id: sheet
     required property ClassSessionSheetModel model
     modal: true
@@ -28,14 +28,6 @@ Popup {
     onClosed: {
         if (sheet.model.open)
             sheet.model.close()
-    }
-
-    SystemPalette { id: palette }
-
-    background: Rectangle {
-        radius: 12
-        color: palette.window
-        border.color: palette.mid
     }
 
     ColumnLayout {

@@ -8,7 +8,7 @@ import Fernwhistle.Main
 // only saved files, the progress line, the failure sentence with its
 // regenerate button, and the summary line over the scrolling course list.
 // Each opening closes every course and detail and asks for a load.
-Popup {
+AppSheet {
     id: sheet
     required property CoverageReportModel model
     required property bool showing
@@ -31,14 +31,6 @@ Popup {
     }
     onAboutToShow: sheet.model.open()
     onClosed: sheet.closeRequested()
-
-    SystemPalette { id: palette }
-
-    background: Rectangle {
-        radius: 12
-        color: palette.window
-        border.color: palette.mid
-    }
 
     ColumnLayout {
         objectName: "coverageReportSheet"

@@ -15,7 +15,7 @@ PageColumn {
     columnSpacing: Theme.sectionSpacing
 
     FusionText { Layout.fillWidth: true; text: page.values.completionError; color: Theme.red; font.pixelSize: Theme.captionSize }
-    FusionText { Layout.fillWidth: true; text: page.values.saveFailed; color: Theme.orange; font.pixelSize: Theme.captionSize }
+    FusionText { Layout.fillWidth: true; text: page.values.saveFailed; color: Theme.red; font.pixelSize: Theme.captionSize }
 
     // A timeline the student placed first sits above the Detailed first row.
     FusionCard {

@@ -7,7 +7,7 @@ import Fernwhistle.Main
 // The sheet in which the student confirms a grading category for each item
 // the engine could not classify. Open while the course grades hold a
 // review; nothing is saved until "Confirm and recalculate" succeeds.
-Popup {
+AppSheet {
     id: sheet
     property GradeMappingReviewModel review: null
     // A map with open keys, read untyped.
@@ -29,14 +29,6 @@ Popup {
     onWantedChanged: wanted ? sheet.open() : sheet.close()
     Component.onCompleted: if (wanted) sheet.open()
     onClosed: if (sheet.review) sheet.review.dismiss()
-
-    SystemPalette { id: palette }
-
-    background: Rectangle {
-        radius: 12
-        color: palette.window
-        border.color: palette.mid
-    }
 
     ColumnLayout {
         objectName: "gradeMappingReview"

@@ -17,6 +17,12 @@ Popup {
     padding: 0
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // A drop-down under the status, on the sheets' surface.
+    background: Rectangle {
+        radius: Theme.cardRadius
+        color: Theme.card
+        border.color: Theme.line
+    }
 
     Tones { id: tones }
 
@@ -58,7 +64,7 @@ Popup {
                 text: popup.model.stateSentence
                 color: tones.color(popup.model.tone)
             }
-            DetailsText { text: popup.model.localError; color: tones.color("orange") }
+            DetailsText { text: popup.model.localError; color: tones.color("red") }
             DetailsText { text: popup.model.availabilityHeading; font.weight: Font.DemiBold }
             Repeater {
                 model: popup.model.availableLines

@@ -38,7 +38,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        SettingsTitle { glyph: settings.texts.scheduleGlyph; text: settings.texts.scheduleTitle }
+        SettingsTitle { icon: "x-office-calendar-symbolic"; text: settings.texts.scheduleTitle }
         Item { Layout.fillWidth: true }
         AppButton {
             text: settings.texts.scheduleButton

@@ -13,16 +13,12 @@ ColumnLayout {
     Layout.bottomMargin: 10
     spacing: 10
 
-    Tones { id: tones }
-
     RowLayout {
         Layout.fillWidth: true
         spacing: 12
-        Label {
+        AppIcon {
             Layout.preferredWidth: 20
-            horizontalAlignment: Text.AlignHCenter
-            text: "◍"
-            color: tones.color("secondary")
+            name: "preferences-desktop-locale-symbolic"
         }
         Label {
             Layout.fillWidth: true
@@ -32,20 +28,16 @@ ColumnLayout {
         }
         // A segmented picker of toggle buttons, one per language: tab
         // buttons would give screen readers page tabs they cannot press.
-        RowLayout {
+        AppSegmentedControl {
             objectName: row.model.accessibilityIdentifier
             Layout.preferredWidth: 205
-            spacing: 0
             Repeater {
                 model: row.model.segments
-                delegate: AppButton {
+                delegate: AppSegmentButton {
                     required property int index
                     required property string modelData
                     objectName: "languageOption-" + index
-                    Layout.fillWidth: true
                     text: modelData
-                    checkable: true
-                    autoExclusive: true
                     checked: index === row.model.currentIndex
                     onClicked: row.model.select(index)
                 }
@@ -53,5 +45,5 @@ ColumnLayout {
         }
     }
     NoteLabel { text: row.model.note; font.pixelSize: Theme.smallSize }
-    NoteLabel { text: row.model.saveFailedNote; tone: "orange"; font.pixelSize: Theme.smallSize }
+    NoteLabel { text: row.model.saveFailedNote; tone: "red"; font.pixelSize: Theme.smallSize }
 }

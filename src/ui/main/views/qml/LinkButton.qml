@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import Fernwhistle.Main
 
-// A borderless text button in the accent colour (links, "Task details").
+// A borderless text button in the accent colour (links, "Task details"),
+// with a symbolic icon before the text when `icon.name` names one.
 AbstractButton {
     id: link
     FocusRing { shown: link.visualFocus; controlRadius: 4 }
@@ -14,7 +16,10 @@ AbstractButton {
     Accessible.name: text
     // Qt runs this handler whether or not the button is enabled.
     Accessible.onPressAction: if (link.enabled) link.clicked()
+    readonly property color textColour: tones.color(link.enabled ? link.tone : "secondary")
     contentItem: Label {
+        // The icon stands in the label's left padding.
+        leftPadding: link.icon.name === "" ? 0 : Theme.iconSize + 10
         text: link.text
         textFormat: Text.PlainText
         // A link given less room than its text (a sidebar row in English)
@@ -23,7 +28,13 @@ AbstractButton {
         font.pixelSize: link.font.pixelSize
         font.weight: link.font.weight
         font.underline: link.hovered
-        color: tones.color(link.enabled ? link.tone : "secondary")
+        color: link.textColour
+        verticalAlignment: Text.AlignVCenter
+        AppIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: link.icon.name
+            color: link.textColour
+        }
     }
 
     Tones { id: tones }

@@ -77,8 +77,7 @@ Rectangle {
             objectName: "quickCheckButton"
             visible: !header.studentToday
             implicitWidth: 36
-            text: "↻"
-            font.pixelSize: Theme.sectionSize
+            icon.name: "view-refresh-symbolic"
             enabled: header.frame.quickCheckEnabled
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button

@@ -11,9 +11,7 @@ Rectangle {
     required property TodayPageModel today
     required property ProductServicesView products
     readonly property todayLayoutEditor layoutTexts: today.editor
-    color: palette.base
-
-    SystemPalette { id: palette }
+    color: Theme.card
 
     // A page row is a button to screen readers and the keyboard: Tab
     // reaches it, Space, Enter or Return (as for every button) picks its
@@ -34,15 +32,23 @@ Rectangle {
         Accessible.name: text
         Accessible.onPressAction: sidebar.frame.selectPage(pageIndex)
         background: Rectangle {
-            radius: 8
-            color: Qt.rgba(palette.highlight.r, palette.highlight.g, palette.highlight.b,
-                           row.selected ? 0.16 : (row.hovered ? 0.07 : 0))
+            radius: Theme.buttonRadius
+            color: row.selected ? Theme.selection : (row.hovered ? Theme.background : "transparent")
         }
-        contentItem: Label {
-            text: row.text
-            font: row.font
-            color: palette.text
-            textFormat: Text.PlainText
+        contentItem: RowLayout {
+            spacing: 10
+            AppIcon {
+                name: sidebar.frame.pageIcons[row.pageIndex]
+                color: row.selected ? Theme.accent : Theme.secondary
+            }
+            Label {
+                Layout.fillWidth: true
+                text: row.text
+                font: row.font
+                color: row.selected ? Theme.accent : Theme.ink
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+            }
         }
         onClicked: sidebar.frame.selectPage(pageIndex)
     }
@@ -74,7 +80,8 @@ Rectangle {
             padding: 12
             pixelSize: Theme.smallSize
             tone: "secondary"
-            text: "☰  " + sidebar.layoutTexts.customize
+            icon.name: sidebar.frame.layoutIcon
+            text: sidebar.layoutTexts.customize
             Accessible.name: sidebar.layoutTexts.customize
             onClicked: sidebar.today.openEditor()
         }
@@ -86,7 +93,8 @@ Rectangle {
             padding: 12
             pixelSize: Theme.smallSize
             tone: "secondary"
-            text: "◈  " + sidebar.products.announcements.title
+            icon.name: sidebar.frame.announcementsIcon
+            text: sidebar.products.announcements.title
             Accessible.name: sidebar.products.announcements.title
             onClicked: sidebar.products.announcements.showWindow()
         }
@@ -107,32 +115,19 @@ Rectangle {
             Accessible.name: sidebar.frame.helpAccessibleName
             Accessible.onPressAction: sidebar.frame.showHelp()
             background: Rectangle {
-                radius: 8
-                color: Qt.rgba(palette.highlight.r, palette.highlight.g, palette.highlight.b, help.hovered ? 0.07 : 0)
+                radius: Theme.buttonRadius
+                color: help.hovered ? Theme.background : "transparent"
             }
             contentItem: RowLayout {
                 spacing: 10
-                Rectangle {
-                    implicitWidth: 16
-                    implicitHeight: 16
-                    radius: 8
-                    color: "transparent"
-                    border.width: 1.5
-                    border.color: Theme.secondary
-                    Label {
-                        anchors.centerIn: parent
-                        text: "?"
-                        font.pixelSize: Theme.captionSize
-                        font.weight: Font.DemiBold
-                        color: Theme.secondary
-                    }
-                }
+                AppIcon { name: sidebar.frame.helpIcon }
                 Label {
                     Layout.fillWidth: true
                     text: help.text
                     font: help.font
                     color: Theme.secondary
                     textFormat: Text.PlainText
+                    elide: Text.ElideRight
                 }
             }
             onClicked: sidebar.frame.showHelp()

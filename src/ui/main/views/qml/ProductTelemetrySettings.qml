@@ -11,7 +11,7 @@ ColumnLayout {
     required property TelemetrySettingsModel model
     spacing: 10
 
-    SettingsTitle { glyph: "▤"; text: section.model.title }
+    SettingsTitle { icon: "x-office-document-symbolic"; text: section.model.title }
     Label {
         objectName: "telemetryReceiver"
         Layout.fillWidth: true

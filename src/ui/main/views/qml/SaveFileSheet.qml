@@ -9,7 +9,7 @@ import Fernwhistle.Main
 // folder and what is in it, the file name (a path typed there is honoured),
 // Save and Cancel, and the question before an existing file is replaced.
 // It shows in the window that asked; the panel holds the logic.
-Popup {
+AppSheet {
     id: sheet
     required property SaveFilePanel panel
     modal: true
@@ -41,14 +41,6 @@ Popup {
         if (sheet.opener)
             sheet.opener.forceActiveFocus(Qt.PopupFocusReason)
         sheet.opener = null
-    }
-
-    SystemPalette { id: palette }
-
-    background: Rectangle {
-        radius: 12
-        color: palette.window
-        border.color: palette.mid
     }
 
     ColumnLayout {

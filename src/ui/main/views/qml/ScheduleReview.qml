@@ -6,7 +6,7 @@ import Fernwhistle.Main
 
 // The timetable review sheet over the Schedule page: open while the store
 // reviews a timetable; nothing is saved until "Confirm schedule" succeeds.
-Popup {
+AppSheet {
     id: sheet
     required property ScheduleReviewModel model
     // A map with open keys, read untyped.
@@ -44,12 +44,6 @@ Popup {
 
     SystemPalette { id: palette }
     Tones { id: tones }
-
-    background: Rectangle {
-        radius: 12
-        color: palette.window
-        border.color: palette.mid
-    }
 
     // The sheet's default action.
     Shortcut {

@@ -28,7 +28,10 @@ GridLayout {
             objectName: "sessionPill"
             readonly property color tint: tones.color("accent")
             readonly property int side: pills.compact ? (pills.narrow ? 2 : 4) : 7
-            Layout.maximumWidth: pills.width > 0 ? pills.width : implicitWidth
+            // Its own width at most, and less when the pills have less room,
+            // so a long label ends in "…" instead of running out of its class.
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             implicitWidth: label.implicitWidth + 2 * side
             implicitHeight: label.implicitHeight + 6
             radius: 5

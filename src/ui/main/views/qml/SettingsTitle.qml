@@ -1,26 +1,26 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
-// A settings section's label with its symbol.
+// A settings section's label with its symbolic icon (a freedesktop name).
 RowLayout {
     id: title
-    required property string glyph
+    required property string icon
     required property string text
     spacing: 8
 
-    Tones { id: tones }
-
-    Label {
-        visible: title.glyph !== ""
-        text: title.glyph
-        color: tones.color("accent")
-        font.pixelSize: Theme.emphasisSize
+    AppIcon {
+        name: title.icon
+        color: Theme.accent
     }
     Label {
+        Layout.fillWidth: true
         text: title.text
         textFormat: Text.PlainText
         font.pixelSize: Theme.emphasisSize
         font.weight: Font.DemiBold
+        color: Theme.ink
+        wrapMode: Text.Wrap
     }
 }

@@ -18,7 +18,7 @@ ColumnLayout {
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
-        SettingsTitle { glyph: settings.texts.accountGlyph; text: settings.texts.accountTitle }
+        SettingsTitle { icon: "avatar-default-symbolic"; text: settings.texts.accountTitle }
         NoteLabel { text: settings.texts.accountText }
         NoteLabel { text: settings.texts.tokenNotice }
         LinkButton {
@@ -33,7 +33,7 @@ ColumnLayout {
         spacing: 10
         RowLayout {
             Layout.fillWidth: true
-            SettingsTitle { glyph: settings.texts.syncGlyph; text: settings.texts.syncTitle }
+            SettingsTitle { icon: "view-refresh-symbolic"; text: settings.texts.syncTitle }
             Item { Layout.fillWidth: true }
             AppButton {
                 text: settings.texts.fullSyncButton
@@ -69,7 +69,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        SettingsTitle { glyph: settings.texts.scheduleGlyph; text: settings.texts.scheduleTitle }
+        SettingsTitle { icon: "x-office-calendar-symbolic"; text: settings.texts.scheduleTitle }
         Item { Layout.fillWidth: true }
         LinkButton {
             text: settings.texts.viewScheduleButton
@@ -80,7 +80,7 @@ ColumnLayout {
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
-        SettingsTitle { glyph: settings.texts.sourcesGlyph; text: settings.texts.sourcesTitle }
+        SettingsTitle { icon: "system-search-symbolic"; text: settings.texts.sourcesTitle }
         NoteLabel { text: settings.texts.sourcesNote }
         DisclosureGroup {
             objectName: "sourcesGroup"

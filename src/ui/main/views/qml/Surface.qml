@@ -1,20 +1,19 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Fernwhistle.Main
 
-// The card container of the main window: content padded 20 points on a
-// rounded rectangle in the control background, with a faint outline.
+// The card container of the main window, drawn as the Today page's card:
+// content padded 20 on white, rounded like a card, with the hairline.
 Rectangle {
     id: surface
     default property alias content: inner.data
     property alias spacing: inner.spacing
     implicitHeight: inner.implicitHeight + 40
-    radius: 14
-    color: palette.base
-    border.color: Qt.rgba(palette.text.r, palette.text.g, palette.text.b, 0.08)
+    radius: Theme.cardRadius
+    color: Theme.card
+    border.color: Theme.line
     border.width: 1
-
-    SystemPalette { id: palette }
 
     ColumnLayout {
         id: inner

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // A whole card that acts as one button (a feed row, a class of the day):
 // the card look of Surface, a ring while it has the keyboard focus, and the
@@ -10,7 +11,7 @@ import QtQuick.Layouts
 // drawn; the content is laid out in a column like Surface's.
 AbstractButton {
     id: card
-    FocusRing { shown: card.visualFocus; controlRadius: 14 }
+    FocusRing { shown: card.visualFocus; controlRadius: Theme.cardRadius }
     default property alias content: inner.data
     property alias columnSpacing: inner.spacing
     padding: 20
@@ -20,8 +21,6 @@ AbstractButton {
     Accessible.name: text
     // Qt runs this handler whether or not the button is enabled.
     Accessible.onPressAction: if (card.enabled) card.clicked()
-
-    SystemPalette { id: palette }
 
     implicitWidth: inner.implicitWidth + leftPadding + rightPadding
     implicitHeight: inner.implicitHeight + topPadding + bottomPadding
@@ -37,8 +36,8 @@ AbstractButton {
         spacing: 12
     }
     background: Rectangle {
-        radius: 14
-        color: card.hovered ? Qt.lighter(palette.base, 0.985) : palette.base
-        border.color: Qt.rgba(palette.text.r, palette.text.g, palette.text.b, 0.08)
+        radius: Theme.cardRadius
+        color: card.hovered ? Theme.background : Theme.card
+        border.color: card.hovered ? Theme.strongLine : Theme.line
     }
 }

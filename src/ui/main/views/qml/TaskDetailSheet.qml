@@ -6,7 +6,7 @@ import Fernwhistle.Main
 // The task detail sheet over the main view: open while the store has a
 // selected task, dismissed by clearing it. Its content is built afresh at
 // each opening, so every group starts collapsed.
-Popup {
+AppSheet {
     id: sheet
     required property TaskDetailModel model
     required property CompletionSnackbarModel snackbar
@@ -32,14 +32,6 @@ Popup {
     onClosed: {
         if (sheet.model.open)
             sheet.model.close()
-    }
-
-    SystemPalette { id: palette }
-
-    background: Rectangle {
-        radius: 12
-        color: palette.window
-        border.color: palette.mid
     }
 
     ScrollView {

@@ -1,38 +1,45 @@
 pragma Singleton
 import QtQuick
+import Fernwhistle.Main
 
 // The one theme of the main window: the palette, type sizes, spacing and
 // radii every view draws with. Tones maps the wording tones onto it.
 QtObject {
-    // The palette of the student design.
-    readonly property color background: Qt.rgba(0.969, 0.976, 0.992, 1)
-    readonly property color ink: Qt.rgba(0.078, 0.137, 0.239, 1)
-    readonly property color secondary: Qt.rgba(0.459, 0.51, 0.596, 1)
-    readonly property color line: Qt.rgba(0.882, 0.906, 0.949, 1)
-    readonly property color accent: Qt.rgba(0.161, 0.298, 0.682, 1)
-    readonly property color teal: Qt.rgba(0.067, 0.443, 0.494, 1)
-    readonly property color amber: Qt.rgba(0.5, 0.37, 0.2, 1)
-    readonly property color cream: Qt.rgba(1.0, 0.988, 0.969, 1)
-    readonly property color purple: Qt.rgba(0.47, 0.3, 0.66, 1)
-    readonly property color riskBorder: Qt.rgba(0.914, 0.875, 0.788, 1)
-    readonly property color card: "#ffffff"
+    // The palette of the student design, bound to the one colour table the
+    // application palette and the contrast test read too.
+    readonly property color background: ThemeColours.colour("background")
+    readonly property color ink: ThemeColours.colour("ink")
+    readonly property color secondary: ThemeColours.colour("secondary")
+    readonly property color line: ThemeColours.colour("line")
+    readonly property color strongLine: ThemeColours.colour("strongLine")
+    readonly property color accent: ThemeColours.colour("accent")
+    readonly property color teal: ThemeColours.colour("teal")
+    readonly property color amber: ThemeColours.colour("amber")
+    readonly property color cream: ThemeColours.colour("cream")
+    readonly property color purple: ThemeColours.colour("purple")
+    readonly property color riskBorder: ThemeColours.colour("riskBorder")
+    readonly property color card: ThemeColours.colour("card")
+    readonly property color selection: ThemeColours.colour("selection")
+    // A control's own shape: a switch's track, a check box's border.
+    readonly property color control: ThemeColours.colour("control")
 
-    // The wording tones.
-    readonly property color green: "#2e8b47"
-    readonly property color orange: "#d9822b"
-    readonly property color red: "#d23c3c"
-    readonly property color link: "#2f6fdf"
+    // The wording tones: accent for action, orange only for what needs the
+    // student, red only for a failure.
+    readonly property color green: ThemeColours.colour("green")
+    readonly property color orange: ThemeColours.colour("orange")
+    readonly property color red: ThemeColours.colour("red")
+    readonly property color link: ThemeColours.colour("link")
 
     // Colours of overlays and alerts.
-    readonly property color modalDim: "#40000000"
-    readonly property color snackbarShadow: Qt.rgba(0, 0, 0, 0.10)
-    readonly property color textOnAccent: "#ffffff"
-    readonly property color neutralBorder: Qt.rgba(0.5, 0.5, 0.5, 0.2)
-    readonly property color dueNowFill: Qt.rgba(0.82, 0.24, 0.24, 0.025)
-    readonly property color dueNowBorder: Qt.rgba(0.82, 0.24, 0.24, 0.18)
-    readonly property color dueBadgeFill: Qt.rgba(0.82, 0.24, 0.24, 0.07)
-    readonly property color errorText: "#d70015"
-    readonly property color warningText: "#d9730d"
+    readonly property color modalDim: ThemeColours.colour("modalDim")
+    readonly property color snackbarShadow: ThemeColours.colour("snackbarShadow")
+    readonly property color textOnAccent: ThemeColours.colour("textOnAccent")
+    readonly property color neutralBorder: ThemeColours.colour("neutralBorder")
+    readonly property color dueNowFill: ThemeColours.colour("dueNowFill")
+    readonly property color dueNowBorder: ThemeColours.colour("dueNowBorder")
+    readonly property color dueBadgeFill: ThemeColours.colour("dueBadgeFill")
+    readonly property color errorText: red
+    readonly property color warningText: orange
 
     // The type scale, in pixels: every font size a view uses. Views name a
     // step here instead of writing a number, so the scale changes in one place.
@@ -64,6 +71,10 @@ QtObject {
     readonly property int cardPadding: 24
     readonly property int cardRadius: 16
     readonly property int buttonRadius: 8
+    // Symbolic icons beside text, and the controls' own shapes.
+    readonly property int iconSize: 16
+    readonly property int buttonHorizontalPadding: 15
+    readonly property int buttonVerticalPadding: 8
 
     // The most a list inside a page takes before it scrolls on its own: a
     // list of document rows is a list view of this height at most, which

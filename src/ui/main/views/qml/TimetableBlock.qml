@@ -76,6 +76,8 @@ AbstractButton {
             }
         }
         SessionPills {
+            // The block's width bounds the pills, so a long one ends in "…".
+            Layout.fillWidth: true
             Layout.leftMargin: block.face.sidePadding
             Layout.rightMargin: block.face.sidePadding
             labels: block.face.pills

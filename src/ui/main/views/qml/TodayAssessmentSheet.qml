@@ -6,7 +6,7 @@ import Fernwhistle.Main
 
 // One assessment's record: time, caution, location, scope and its official
 // source. Open while the Today page has an assessment selected.
-Popup {
+AppSheet {
     id: sheet
     required property TodayPageModel model
     readonly property todayAssessmentSheet values: model.page.assessment
@@ -29,12 +29,6 @@ Popup {
     onClosed: {
         if (sheet.values.open)
             sheet.model.closeAssessment()
-    }
-
-    background: Rectangle {
-        radius: 12
-        color: Theme.card
-        border.color: Theme.line
     }
 
     contentItem: ScrollView {

@@ -15,7 +15,7 @@ ColumnLayout {
 
     SystemPalette { id: palette }
 
-    NoteLabel { objectName: "todayCompletionError"; text: list.model.completionError; tone: "orange" }
+    NoteLabel { objectName: "todayCompletionError"; text: list.model.completionError; tone: "red" }
     TodayScheduleView {
         objectName: "todayClasses"
         Layout.fillWidth: true

@@ -5,7 +5,7 @@ import Fernwhistle.Main
 
 // The Today layout sheet: the mode, and per mode which optional modules
 // show and in which order. Every change is saved at once.
-Popup {
+AppSheet {
     id: sheet
     required property TodayPageModel model
     readonly property todayLayoutEditor editor: model.editor
@@ -26,8 +26,6 @@ Popup {
             sheet.close()
     }
     onClosed: sheet.model.closeEditor()
-
-    background: Rectangle { radius: 12; color: Theme.card; border.color: Theme.line }
 
     contentItem: TodayLayoutEditorContent { model: sheet.model }
 }

@@ -81,7 +81,7 @@ ScrollView {
                 }
             }
         }
-        FusionText { Layout.fillWidth: true; text: sheet.editor.saveFailed; color: Theme.orange; font.pixelSize: Theme.captionSize }
+        FusionText { Layout.fillWidth: true; text: sheet.editor.saveFailed; color: Theme.red; font.pixelSize: Theme.captionSize }
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }

@@ -19,20 +19,15 @@ Item {
     Accessible.role: Accessible.PageTabList
     Accessible.name: editor.modeLabel
 
-    Row {
+    AppSegmentedControl {
         id: segments
-        spacing: 0
+        width: control.fixedWidth
         Repeater {
             model: [false, true]
-            delegate: AppButton {
+            delegate: AppSegmentButton {
                 id: segment
                 required property bool modelData
                 objectName: "fusion-today-mode-" + (segment.modelData ? "detailed" : "simple")
-                width: control.fixedWidth / 2
-                checkable: true
-                // One segment is always chosen: a click or Space on the
-                // chosen one leaves it chosen instead of unchecking it.
-                autoExclusive: true
                 checked: control.editor.isDetailed === segment.modelData
                 text: segment.modelData ? control.editor.detailed : control.editor.simple
                 font.pixelSize: Theme.smallSize

@@ -5,7 +5,7 @@ import Fernwhistle.Main
 
 // The usage-statistics notice as a sheet: nothing is collected before it is
 // answered. Escape closes it without an answer, which leaves it required.
-Popup {
+AppSheet {
     id: notice
     required property ProductPrivacyWindow presenter
     objectName: "usageNotice"
@@ -21,12 +21,6 @@ Popup {
     readonly property bool wanted: presenter.presenting
     onWantedChanged: wanted ? open() : close()
     onClosed: presenter.respond(0)
-
-    background: Rectangle {
-        radius: 12
-        color: Theme.card
-        border.color: Theme.line
-    }
 
     contentItem: ColumnLayout {
         spacing: 12

@@ -1,0 +1,140 @@
+#include "layout_check.h"
+
+#include <QQuickItem>
+
+namespace fw::test {
+namespace {
+
+// Less than this much of a text over another is antialiasing, not overlap.
+constexpr qreal kOverlapTolerance = 2.0;
+constexpr qreal kWidthTolerance = 1.0;
+
+struct ShownText {
+    QQuickItem* item = nullptr;
+    QQuickItem* layer = nullptr;
+    QRectF painted; // in scene coordinates, cut to the views that clip it
+};
+
+bool shown(const QQuickItem* item)
+{
+    for (const QQuickItem* at = item; at; at = at->parentItem()) {
+        if (!at->isVisible() || at->opacity() <= 0.0)
+            return false;
+    }
+    return true;
+}
+
+// The pop-up (sheet, menu, tool tip) an item lies in, or the window's content.
+QQuickItem* layerOf(QQuickItem* item, QQuickItem* root)
+{
+    for (QQuickItem* at = item; at; at = at->parentItem()) {
+        if (at->inherits("QQuickPopupItem"))
+            return at;
+    }
+    return root;
+}
+
+// Where the glyphs are drawn: the text's content box placed by its
+// alignment inside the padding.
+QRectF paintedRect(QQuickItem* text)
+{
+    const qreal left = text->property("leftPadding").toReal();
+    const qreal right = text->property("rightPadding").toReal();
+    const qreal top = text->property("topPadding").toReal();
+    const qreal bottom = text->property("bottomPadding").toReal();
+    const qreal contentWidth = std::min(text->property("contentWidth").toReal(), text->width() - left - right);
+    const qreal contentHeight = text->property("contentHeight").toReal();
+    const int horizontal = text->property("effectiveHorizontalAlignment").toInt();
+    const int vertical = text->property("verticalAlignment").toInt();
+    const qreal spareWidth = text->width() - left - right - contentWidth;
+    const qreal spareHeight = text->height() - top - bottom - contentHeight;
+    qreal x = left;
+    if (horizontal & Qt::AlignRight)
+        x += spareWidth;
+    else if (horizontal & Qt::AlignHCenter)
+        x += spareWidth / 2;
+    qreal y = top;
+    if (vertical & Qt::AlignBottom)
+        y += spareHeight;
+    else if (vertical & Qt::AlignVCenter)
+        y += spareHeight / 2;
+    return text->mapRectToScene(QRectF(x, y, std::max<qreal>(contentWidth, 0), contentHeight));
+}
+
+QString describe(QQuickItem* text)
+{
+    QString name = text->objectName();
+    for (QQuickItem* at = text->parentItem(); name.isEmpty() && at; at = at->parentItem())
+        name = at->objectName().isEmpty() ? QString() : QStringLiteral("in ") + at->objectName();
+    QString words = text->property("text").toString().simplified();
+    if (words.size() > 40)
+        words = words.left(39) + u'…';
+    return QStringLiteral("\"%1\" (%2)").arg(words, name.isEmpty() ? QStringLiteral("unnamed") : name);
+}
+
+bool isAncestor(const QQuickItem* ancestor, const QQuickItem* item)
+{
+    for (const QQuickItem* at = item ? item->parentItem() : nullptr; at; at = at->parentItem()) {
+        if (at == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList layoutProblems(QQuickWindow* window)
+{
+    QStringList problems;
+    QList<ShownText> texts;
+    QQuickItem* root = window->contentItem();
+    QList<QQuickItem*> items{root};
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items.append(items.at(i)->childItems());
+
+    for (QQuickItem* item : items) {
+        if (!item->inherits("QQuickText") || !shown(item) || item->property("text").toString().trimmed().isEmpty())
+            continue;
+        QRectF painted = paintedRect(item);
+        // What the views around it clip away is scrolled out of sight, not
+        // cut: only the part in view counts.
+        QRectF view = QRectF(QPointF(0, 0), window->size());
+        for (QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
+            if (at->clip())
+                view &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+        }
+        const QRectF inView = painted & view;
+        if (inView.isEmpty())
+            continue;
+
+        const bool elides = item->property("elide").toInt() != Qt::ElideNone;
+        const bool wraps = item->property("wrapMode").toInt() != 0;
+        const qreal room = item->width() - item->property("leftPadding").toReal()
+                           - item->property("rightPadding").toReal();
+        if (item->property("truncated").toBool() && !elides)
+            problems.append(QStringLiteral("cut without an ellipsis: ") + describe(item));
+        else if (!elides && item->property("contentWidth").toReal() > room + kWidthTolerance)
+            problems.append(QStringLiteral("%1 than its room: %2").arg(wraps ? QStringLiteral("a word wider") : QStringLiteral("wider"), describe(item)));
+        // An ellipsis of its own does not help a text whose view cuts it.
+        else if (inView.width() + kWidthTolerance < painted.width() && inView.top() <= painted.top()
+                 && inView.bottom() >= painted.bottom())
+            problems.append(QStringLiteral("cut at the side of the view that holds it: ") + describe(item));
+        texts.append({item, layerOf(item, root), inView});
+    }
+
+    for (qsizetype a = 0; a < texts.size(); ++a) {
+        for (qsizetype b = a + 1; b < texts.size(); ++b) {
+            const ShownText& first = texts.at(a);
+            const ShownText& second = texts.at(b);
+            if (first.layer != second.layer || isAncestor(first.item, second.item)
+                || isAncestor(second.item, first.item))
+                continue;
+            const QRectF common = first.painted & second.painted;
+            if (common.width() > kOverlapTolerance && common.height() > kOverlapTolerance)
+                problems.append(QStringLiteral("drawn over each other: ") + describe(first.item) + QStringLiteral(" and ") + describe(second.item));
+        }
+    }
+    return problems;
+}
+
+} // namespace fw::test

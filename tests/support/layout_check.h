@@ -1,0 +1,16 @@
+#pragma once
+
+// What a student would see as a broken layout: a text cut off without an
+// ellipsis, or two texts drawn over each other. Checked over everything a
+// window shows at once, layer by layer (the page, each open sheet or
+// pop-up), counting only what lies inside the views that clip it.
+
+#include <QQuickWindow>
+#include <QStringList>
+
+namespace fw::test {
+
+// One line per problem, naming the texts; empty when the layout is sound.
+QStringList layoutProblems(QQuickWindow* window);
+
+} // namespace fw::test
