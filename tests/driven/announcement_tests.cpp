@@ -178,6 +178,40 @@ TEST_P(Announcements, NoAlertOverAnotherSheet)
     EXPECT_FALSE(client->memory().seen.contains(QStringLiteral("update1")));
 }
 
+// The Help menu's "Announcements and updates" opens the same window as the
+// sidebar's button: from the keyboard (F10, the arrows, Return) and by a
+// screen reader's press on the item.
+TEST_P(Announcements, TheHelpMenuItemOpensTheWindow)
+{
+    openSyncedWindow(GetParam());
+    checkFeed();
+    auto shownNow = [&] { return announcementsWindow() && announcementsWindow()->isVisible(); };
+    ASSERT_FALSE(shownNow());
+
+    pressKey(Qt::Key_F10);
+    pressKey(Qt::Key_Left);
+    pressKey(Qt::Key_Down);
+    QQuickItem* focus = window->activeFocusItem();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_EQ(focus->property("text").toString(), text("公告与更新", "Announcements and updates"));
+    pressKey(Qt::Key_Return);
+    waitUntil(shownNow, "the announcements window from the Help menu");
+    EXPECT_EQ(announcementsWindow()->title(), text("公告与更新", "Announcements and updates"));
+    waitUntil([&] { return isShown("announcementCard-update1", announcementsWindow()); }, "the update's card");
+    announcementsWindow()->close();
+    window->requestActivate();
+    waitUntil([&] { return !shownNow() && window->isActive(); }, "the main window active again");
+
+    // A screen reader presses the item in the open menu.
+    pressKey(Qt::Key_F10);
+    pressKey(Qt::Key_Left);
+    pressKey(Qt::Key_Down);
+    QQuickItem* item = window->activeFocusItem();
+    ASSERT_NE(item, nullptr);
+    accessibleAction(item, QAccessibleActionInterface::pressAction());
+    waitUntil(shownNow, "the announcements window from a screen reader's press");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, Announcements, ::testing::Values(UILanguage::Chinese, UILanguage::English));
 
 class AnnouncementsOff : public DrivenWindowTest {};

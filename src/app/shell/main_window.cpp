@@ -11,6 +11,7 @@
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/bundle.h"
+#include "product/services/announcements/product_announcements.h"
 #include "ui/main/views/main_view.h"
 #include "ui/main/views/product/product_announcement_window.h"
 
@@ -71,6 +72,12 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
     };
     QObject::connect(betaUsage, &BetaUsageModel::summaryRequested, owner,
                      [betaUsage] { FernwhistleBetaSummary::shared().showBetaUsageSummary(*betaUsage); });
+    // The Help menu's "Announcements and updates" opens the same window as
+    // the sidebar's button, while an announcement service runs.
+    QObject::connect(parts.shell, &ShellModel::announcementsRequested, owner, [] {
+        if (ProductAnnouncements* client = ProductAnnouncements::current())
+            ProductAnnouncementWindow::shared().showAnnouncementsWindow(*client);
+    });
     QObject::connect(parts.mainView->settings(), &SettingsPageModel::feedbackRequested, owner,
                      [store = &store] { FernwhistleFeedback::shared().showFeedbackWindow(*store); });
     parts.firstRun = new FirstRunViewModel(store, preference, owner);
