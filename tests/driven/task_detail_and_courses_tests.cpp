@@ -98,6 +98,40 @@ TEST_P(DetailAndCourses, ACourseExpandsHidesAndComesBackFromSettings)
     waitUntil([&] { return isShown(cardName); }, QStringLiteral("the course back in the list"));
 }
 
+// A course code names one course only whole: "MATH 2" is another course.
+// The course cards and the task cards show it whole, at the smallest window
+// and a roomy one, cut with an ellipsis only where it has no room.
+TEST_P(DetailAndCourses, CourseCodesShowWhole)
+{
+    openSyncedWindow(GetParam());
+    QSet<QString> codes;
+    for (const CourseItem& course : store->courses())
+        codes.insert(stringValue(course.data, "course_code"));
+    ASSERT_FALSE(codes.isEmpty());
+    for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        click(QStringLiteral("sidebarRow-today"));
+        const QList<QQuickItem*> taskCards = findShownWithPrefix(QStringLiteral("taskCard-"));
+        ASSERT_FALSE(taskCards.isEmpty());
+        for (QQuickItem* card : taskCards) {
+            QQuickItem* label = findIn(card, QStringLiteral("taskCourseCode"));
+            const QString shown = label->property("text").toString();
+            EXPECT_TRUE(codes.contains(shown)) << shown.toStdString() << " names no course";
+            EXPECT_FALSE(label->property("truncated").toBool()) << shown.toStdString();
+        }
+        click(QStringLiteral("sidebarRow-courses"));
+        const QList<QQuickItem*> courseCards = findShownWithPrefix(QStringLiteral("courseCard-"));
+        ASSERT_EQ(courseCards.size(), codes.size());
+        for (QQuickItem* card : courseCards) {
+            const QString code = card->objectName().mid(QStringLiteral("courseCard-").size());
+            QQuickItem* label = findIn(card, QStringLiteral("courseCodeHeading"));
+            EXPECT_EQ(label->property("text").toString(), code);
+            EXPECT_FALSE(label->property("truncated").toBool()) << code.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, DetailAndCourses, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 

@@ -1,6 +1,5 @@
 #include "task_wording.h"
 
-#include "core/character_count.h"
 
 #include "calendar_days.h"
 #include "core/academic_calendar.h"
@@ -10,7 +9,6 @@
 #include "core/label_table.h"
 #include "link_rules.h"
 
-#include <QTextBoundaryFinder>
 
 namespace fw {
 namespace {
@@ -158,7 +156,8 @@ TaskCardTexts taskCardTexts(const TaskItem& task, const QString& context, bool f
     const ToneText badge = taskStatusBadge(task, clock);
 
     TaskCardTexts texts;
-    texts.courseCode = firstCharacters(stringValue(data, "course_code"), 6);
+    // The code whole: a cut code names another course.
+    texts.courseCode = stringValue(data, "course_code");
     texts.badge = {(!resolved && suggested) ? suggestedTaskNote(task, clock) : badge.text, badge.tone};
     if (focused)
         texts.focusNote = bilingualText(u"当前重点 · 与上方为同一事项", u"Current focus · same item as above");

@@ -72,7 +72,7 @@ TEST_F(CourseAndSettingsModels, CourseCardsExpandAndCollapseThroughTheStore)
     EXPECT_TRUE(page.emptyTitle().isEmpty());
     const QString code = role(cards, 0, "courseCode").toString();
     ASSERT_FALSE(code.isEmpty());
-    EXPECT_EQ(role(cards, 0, "shortCode").toString(), code.left(6));
+    EXPECT_EQ(role(cards, 0, "shortCode").toString(), code);
     EXPECT_EQ(role(cards, 0, "accessibilityLabel").toString(), "Expand course " + code);
     EXPECT_TRUE(role(cards, 0, "badges").toStringList().value(0).startsWith("Next 7 days · "));
     EXPECT_FALSE(role(cards, 0, "expanded").toBool());

@@ -110,7 +110,7 @@ TEST_F(CoursePage, HeaderGradeAndNextAssessment)
                             {"course_weight", 20}, {"start_at", "2026-09-23T10:00:00Z"}}},
     };
     const CourseCardTexts card = courseCardTexts(CourseItem{course}, given, clock);
-    EXPECT_EQ(card.shortCode, QStringLiteral("MATH 2"));
+    EXPECT_EQ(card.shortCode, QStringLiteral("MATH 221 LEC0101")) << "a cut code names another course";
     EXPECT_EQ(card.accessibilityLabel, QStringLiteral("Expand course MATH 221 LEC0101"));
     EXPECT_EQ(card.title, QStringLiteral("多变量微积分 Multivariable Calculus"));
     EXPECT_TRUE(card.expanded);

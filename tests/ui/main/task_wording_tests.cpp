@@ -160,7 +160,7 @@ TEST_F(TaskWording, CardHeaderSuggestionAndCompletionLines)
                          {"applicability", "unknown"},
                          {"canvas_url", "http://canvas.example.edu/a"}};
     const TaskCardTexts card = taskCardTexts(task(suggested), QString(), true);
-    EXPECT_EQ(card.courseCode, QStringLiteral("COMP30"));
+    EXPECT_EQ(card.courseCode, QStringLiteral("COMP301-02")) << "a cut code names another course";
     // A suggested, open card shows the note in the colour of its due time.
     EXPECT_EQ(card.badge, (ToneText{QStringLiteral("1 days until the deadline"), Tone::Orange}));
     EXPECT_EQ(card.deadline, QStringLiteral("Tomorrow · 12:00 PM"));

@@ -10,7 +10,6 @@
 #include "ui/main/task_wording.h"
 #include "core/list_filter.h"
 
-#include <QTextBoundaryFinder>
 
 namespace fw {
 namespace {
@@ -82,26 +81,14 @@ QString courseDisplayTitle(const Json& course)
     return meetingCourseTitle(course);
 }
 
-QString shortCourseCode(const QString& code)
-{
-    // Cut at a character boundary, never inside a combined character.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, code);
-    qsizetype end = 0;
-    for (int taken = 0; taken < 6; ++taken) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return code;
-        end = next;
-    }
-    return code.left(end);
-}
-
 CourseCardTexts courseCardTexts(const CourseItem& item, const CourseCardInputs& inputs, const Clock& clock)
 {
     const Json& course = item.data;
     CourseCardTexts card;
     card.id = item.id();
-    card.shortCode = shortCourseCode(card.id);
+    // The code whole: its first six characters name another course
+    // ("MATH 2"); the header cuts it with an ellipsis only when it lacks room.
+    card.shortCode = card.id;
     card.title = courseDisplayTitle(course);
     card.accessibilityLabel = bilingualText(QStringLiteral("展开课程 "), QStringLiteral("Expand course ")) + card.id;
     card.expanded = inputs.expanded.contains(card.id);

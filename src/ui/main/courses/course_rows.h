@@ -52,9 +52,6 @@ QList<AssessmentItem> courseAssessments(const QList<AssessmentItem>& assessments
 // The part of the course name after its first colon, trimmed.
 QString courseDisplayTitle(const Json& course);
 
-// "course_code" cut to its first six user-perceived characters.
-QString shortCourseCode(const QString& code);
-
 struct NextAssessmentTexts {
     QString title;
     QString timeAndPlace;
@@ -65,7 +62,7 @@ struct NextAssessmentTexts {
 
 struct CourseCardTexts {
     QString id; // the "course_code"; cards with one code share their expansion
-    QString shortCode;
+    QString shortCode; // the header's code line: the whole code
     QString title;
     QString accessibilityLabel;
     bool expanded = false;

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 
-// The label of a course card's header: the short code above the course
+// The label of a course card's header: the course code (cut only where it has no room) above the course
 // title (wrapped, never cut) on the leading side, the chevron at the top of
 // the trailing side. Anchors and a column, not nested layouts, so that the
 // title's wrapped lines are placed again whenever the width changes.
@@ -20,9 +20,11 @@ Item {
         anchors.rightMargin: 12
         spacing: 4
         Label {
+            objectName: "courseCodeHeading"
             width: names.width
             text: heading.shortCode
             textFormat: Text.PlainText
+            elide: Text.ElideRight
             font.pixelSize: Theme.largeSize
             font.weight: Font.DemiBold
         }

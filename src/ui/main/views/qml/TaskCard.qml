@@ -48,13 +48,17 @@ Surface {
     RowLayout {
         Layout.fillWidth: true
         Label {
+            objectName: "taskCourseCode"
+            // Whole, cut with an ellipsis only where the badge leaves no room.
+            Layout.fillWidth: true
             text: card.courseCode
+            Accessible.name: card.courseCode
+            elide: Text.ElideRight
             textFormat: Text.PlainText
             font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
             color: palette.placeholderText
         }
-        Item { Layout.fillWidth: true }
         Badge { text: card.badge; tone: card.badgeTone }
     }
     NoteLabel { text: card.focusNote; font.pixelSize: Theme.smallSize }
