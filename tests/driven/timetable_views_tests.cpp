@@ -13,6 +13,10 @@
 #include "ui/main/views/main_view.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
 
 namespace fw::test {
 namespace {
@@ -130,6 +134,84 @@ TEST_P(TimetableViews, WeekGridStepsThroughWeeksAndABlockOpensItsClass)
     expectMath221Sheet();
     saveScreenshot(QStringLiteral("class-session-sheet"));
     closeSheetWithEscape();
+}
+
+// The nearest flickable above the item that scrolls up and down: the page.
+QQuickItem* pageScrollerAbove(QQuickItem* item)
+{
+    for (QQuickItem* up = item; up; up = up->parentItem()) {
+        if (up->inherits("QQuickFlickable") && up->property("contentHeight").toReal() > up->height() + 1)
+            return up;
+    }
+    return nullptr;
+}
+
+// One notch of a mouse wheel at a point of the window.
+void turnWheel(QQuickWindow* window, QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    // Real wheel events carry the time they happened; a flickable reads
+    // turns that come at one and the same moment as one.
+    static QElapsedTimer since;
+    if (!since.isValid())
+        since.start();
+    event.setTimestamp(static_cast<ulong>(since.elapsed()) + 1);
+    QCoreApplication::sendEvent(window, &event);
+    QCoreApplication::processEvents();
+}
+
+// The wheel scrolls the Schedule page wherever the pointer rests over the
+// week grid (the hour column, a day column, a class), and
+// with Shift it moves the grid sideways where its columns are wider than
+// the window.
+TEST_P(TimetableViews, TheWheelScrollsThePageOverTheWholeGrid)
+{
+    openAtMinimumSize();
+    openSchedulePage();
+    expectWeek("2026-09-14");
+    QQuickItem* grid = find(QStringLiteral("weekGrid"));
+    QQuickItem* page = pageScrollerAbove(grid->parentItem());
+    ASSERT_NE(page, nullptr) << "the Schedule page does not scroll at this size";
+    QQuickItem* block = blocksOf(QStringLiteral("MATH 221")).value(0);
+    ASSERT_NE(block, nullptr);
+
+    const auto pointOver = [&](QQuickItem* item, qreal x, qreal y) { return item->mapToScene(QPointF(x, y)); };
+    const struct {
+        const char* where;
+        std::function<QPointF()> point;
+    } places[] = {
+        {"the hour column", [&] { return QPointF(pointOver(grid, 20, 0).x(), pointOver(block, 0, block->height() / 2).y()); }},
+        {"a day column", [&] {
+             return QPointF(pointOver(grid, grid->width() / 2, 0).x(), pointOver(block, 0, block->height() + 4).y());
+         }},
+        {"a class", [&] { return pointOver(block, block->width() / 2, block->height() / 2); }},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        // Bring the spot into the window with the page's top above it.
+        QMetaObject::invokeMethod(page, "cancelFlick");
+        page->setProperty("contentY", 0.0);
+        scrollIntoView(block);
+        // The page takes a new turn of the wheel once the last has settled.
+        waitUntil([&] { return !page->property("moving").toBool(); }, QStringLiteral("the page to settle"));
+        QTest::qWait(300);
+        const qreal before = page->property("contentY").toReal();
+        const QPointF at = place.point();
+        ASSERT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(at));
+        turnWheel(window, at);
+        waitUntil([&] { return page->property("contentY").toReal() > before + 1; },
+                  QStringLiteral("the page to scroll over ") + QLatin1String(place.where));
+    }
+
+    // Shift and the wheel move the grid sideways: the class moves left.
+    QMetaObject::invokeMethod(page, "cancelFlick");
+    scrollIntoView(block);
+    const qreal left = block->mapToScene(QPointF(0, 0)).x();
+    const qreal top = page->property("contentY").toReal();
+    turnWheel(window, pointOver(block, block->width() / 2, block->height() / 2), Qt::ShiftModifier);
+    waitUntil([&] { return block->mapToScene(QPointF(0, 0)).x() < left - 1; }, QStringLiteral("the grid to move sideways"));
+    EXPECT_EQ(page->property("contentY").toReal(), top) << "Shift and the wheel moved the page up or down";
 }
 
 TEST_P(TimetableViews, TodaysClassCardOpensTheClassOnTheTodayPage)

@@ -1,4 +1,6 @@
 #include "week_grid_model.h"
+
+#include <algorithm>
 #include "view_values.h"
 
 #include "core/academic_calendar.h"
@@ -163,6 +165,13 @@ void WeekGridModel::select(int index)
     if (index < 0 || index >= m_placements.size())
         return;
     m_store.setSelectedSession(SessionSelection{classSessionRecord(m_placements.at(index).occurrence)});
+}
+
+double WeekGridModel::sidewaysPosition(double position, double size, double angle)
+{
+    // One notch (120) moves a tenth of the grid, as a scroll bar's step does.
+    const double moved = position - angle / 120.0 * 0.1;
+    return std::clamp(moved, 0.0, std::max(0.0, 1.0 - size));
 }
 
 } // namespace fw

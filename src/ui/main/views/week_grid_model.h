@@ -64,6 +64,10 @@ public:
 
     // Selects the class session of a block, opening its detail sheet.
     Q_INVOKABLE void select(int index);
+    // Where the grid's sideways scroll bar goes after a turn of the wheel
+    // (angle in eighths of a degree, as the wheel reports it) from
+    // `position`, kept within the bar's range for its `size`.
+    Q_INVOKABLE static double sidewaysPosition(double position, double size, double angle);
 
 Q_SIGNALS:
     void changed();

@@ -6,16 +6,33 @@ import Fernwhistle.Main
 // The weekly timetable grid: the day header, the hour labels and lines, the
 // day columns with today tinted, the class blocks and the current-time
 // line, all placed where the grid model computed. Scrolls sideways when the
-// columns keep their minimum width.
-ScrollView {
+// columns keep their minimum width, by its scroll bar and by Shift and the
+// wheel. No flickable of its own: a turn of the wheel over the grid
+// scrolls the page, wherever the pointer rests.
+Item {
     id: grid
     required property WeekGridModel model
     readonly property real headerHeight: 52
     implicitHeight: model.gridHeight + 84
-    contentWidth: model.contentWidth
-    contentHeight: model.gridHeight + 84
-    ScrollBar.horizontal.policy: ScrollBar.AsNeeded
     clip: true
+
+    ScrollBar {
+        id: sideways
+        objectName: "weekGridScrollBar"
+        orientation: Qt.Horizontal
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        z: 1
+        size: Math.min(1, grid.width / Math.max(1, grid.model.contentWidth))
+        policy: size < 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    }
+    WheelHandler {
+        acceptedModifiers: Qt.ShiftModifier
+        enabled: sideways.size < 1
+        onWheel: event => sideways.position = grid.model.sidewaysPosition(sideways.position, sideways.size,
+                                                                       event.angleDelta.y + event.angleDelta.x)
+    }
 
     SystemPalette { id: palette }
     Tones { id: tones }
@@ -23,8 +40,10 @@ ScrollView {
     readonly property color line: palette.text
 
     Item {
-        implicitWidth: grid.model.contentWidth
-        implicitHeight: grid.model.gridHeight + 84
+        objectName: "weekGridContent"
+        x: -sideways.position * grid.model.contentWidth
+        width: grid.model.contentWidth
+        height: grid.model.gridHeight + 84
 
         // Header row: the corner, then one cell per day.
         Label {
