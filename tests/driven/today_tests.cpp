@@ -5,6 +5,7 @@
 #include "support/driven_window.h"
 
 #include "ui/main/views/main_view.h"
+#include <algorithm>
 
 namespace fw::test {
 namespace {
@@ -202,6 +203,83 @@ TEST_P(TodayScreen, AnEmptyDaySaysWhatIsNotKnownInsteadOfClaimingAFreeDay)
 
     clickOnPage(QStringLiteral("fusion-view-courses"));
     waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
+}
+
+// The day timeline's deadline markers stand at their times (23:59 at the
+// rail's end, not where a label would still fit), and no two labels on the
+// rail are drawn over each other; a label cut for room carries its whole
+// text as its tooltip and accessible name. At the smallest window and a
+// roomy one.
+TEST_P(TodayScreen, TimelineMarkersStandAtTheirTimesAndLabelsKeepApart)
+{
+    openAtMinimumSize(Json{{"timetable", true}});
+    click(QStringLiteral("fusion-today-mode-detailed"));
+    for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        waitUntil([&] { return !findShownWithPrefix(QStringLiteral("fusion-timeline-task-")).isEmpty(); },
+                  QStringLiteral("the timeline's deadlines"));
+        settle();
+        const QList<QQuickItem*> markers = findShownWithPrefix(QStringLiteral("fusion-timeline-task-"));
+        ASSERT_GE(markers.size(), 2) << "the demo day has several timed deadlines";
+        QQuickItem* rail = markers.front()->parentItem();
+        // The hour marks give the rail's scale: their centres stand at
+        // their minutes.
+        QList<QPair<int, qreal>> scale;
+        for (QQuickItem* mark : rail->childItems()) {
+            if (mark->objectName() != QLatin1String("timelineHourMark") || !mark->isVisible())
+                continue;
+            const QString label = visibleText(mark);
+            scale.append({label.left(2).toInt() * 60 + label.mid(3, 2).toInt(), mark->x() + mark->width() / 2});
+        }
+        ASSERT_GE(scale.size(), 2);
+        std::sort(scale.begin(), scale.end());
+        const auto xOfMinute = [&](int minute) {
+            const auto [first, left] = scale.front();
+            const auto [last, right] = scale.back();
+            return left + (minute - first) * (right - left) / double(last - first);
+        };
+        bool sawLate = false;
+        for (QQuickItem* marker : markers) {
+            const QString name = accessible(marker)->text(QAccessible::Name);
+            const int minute = name.left(2).toInt() * 60 + name.mid(3, 2).toInt();
+            sawLate = sawLate || minute >= 21 * 60;
+            QQuickItem* diamond = findIn(marker, QStringLiteral("timelineDiamond"));
+            const qreal centre = diamond->mapToItem(rail, QPointF(diamond->width() / 2, 0)).x();
+            EXPECT_NEAR(centre, xOfMinute(minute), 3.0) << name.toStdString() << " stands at the wrong time";
+            QQuickItem* label = findIn(marker, QStringLiteral("timelineLabel"));
+            if (label->property("truncated").toBool()) {
+                EXPECT_EQ(marker->property("toolTipText").toString(), name);
+                EXPECT_TRUE(name.startsWith(label->property("text").toString().left(5)));
+            } else {
+                EXPECT_EQ(label->property("text").toString(), name);
+            }
+        }
+        EXPECT_TRUE(sawLate) << "the demo day has deadlines at 21:00 and 23:59";
+
+        // Every text drawn on the rail keeps its own place.
+        QList<QPair<QString, QRectF>> texts;
+        QList<QQuickItem*> items{rail};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QQuickItem* item = items.at(i);
+            if (!item->isVisible())
+                continue;
+            items.append(item->childItems());
+            if (!item->inherits("QQuickText") || item->property("text").toString().isEmpty())
+                continue;
+            const qreal width = std::min(item->width(), item->property("contentWidth").toReal());
+            texts.append({item->property("text").toString(),
+                          item->mapRectToItem(rail, QRectF(0, 0, width, item->property("contentHeight").toReal()))});
+        }
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            for (qsizetype j = i + 1; j < texts.size(); ++j) {
+                const QRectF shared = texts[i].second.intersected(texts[j].second);
+                EXPECT_FALSE(shared.width() > 0.5 && shared.height() > 0.5)
+                    << texts[i].first.toStdString() << " overlaps " << texts[j].first.toStdString();
+            }
+        }
+        saveScreenshot(QStringLiteral("today-timeline-%1").arg(size.width()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TodayScreen, ::testing::Values(UILanguage::Chinese, UILanguage::English),

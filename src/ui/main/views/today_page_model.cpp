@@ -1,4 +1,8 @@
 #include "today_page_model.h"
+#include "today_timeline_spots.h"
+
+#include <QFont>
+#include <QGuiApplication>
 
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
@@ -269,6 +273,18 @@ void TodayPageModel::moveModule(const QString& module, int offset)
 void TodayPageModel::resetLayout()
 {
     m_preferences.resetCurrentMode();
+}
+
+TodayTimelineLayout TodayPageModel::timelineLayout(const TodayTimelineValue& values, double railWidth,
+                                                   int labelPixelSize, int coursePixelSize) const
+{
+    QFont label = QGuiApplication::font();
+    label.setPixelSize(std::max(1, labelPixelSize));
+    QFont classLabel = label;
+    classLabel.setWeight(QFont::DemiBold);
+    QFont course = QGuiApplication::font();
+    course.setPixelSize(std::max(1, coursePixelSize));
+    return todayTimelineLayout(values, railWidth, label, classLabel, course);
 }
 
 } // namespace fw

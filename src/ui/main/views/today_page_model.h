@@ -66,6 +66,11 @@ public:
     // "courses", "schedule" or "settings".
     Q_INVOKABLE void showPage(const QString& page);
 
+    // The day rail's items placed at its width, labels measured in the
+    // rail's text sizes.
+    Q_INVOKABLE fw::TodayTimelineLayout timelineLayout(const fw::TodayTimelineValue& values, double railWidth,
+                                                       int labelPixelSize, int coursePixelSize) const;
+
     Q_INVOKABLE void setDetailed(bool detailed);
     Q_INVOKABLE void openEditor();
     Q_INVOKABLE void closeEditor();

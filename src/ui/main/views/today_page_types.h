@@ -245,6 +245,54 @@ public:
     bool operator==(const TodayTimelineDeadline&) const = default;
 };
 
+// One class or deadline of the day rail placed at the rail's width: its
+// box, and inside it (points from the box's leading edge) the marker (the
+// class's bar, the deadline's diamond) at its time and the label beside or
+// under it. toolTip holds the whole label when the label is cut.
+struct TodayTimelineSpot {
+    Q_GADGET
+    QML_VALUE_TYPE(todayTimelineSpot)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(int index MEMBER index)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString course MEMBER course)
+    Q_PROPERTY(int courseColor MEMBER courseColor)
+    Q_PROPERTY(double x MEMBER x)
+    Q_PROPERTY(double y MEMBER y)
+    Q_PROPERTY(double width MEMBER width)
+    Q_PROPERTY(double markerX MEMBER markerX)
+    Q_PROPERTY(double markerWidth MEMBER markerWidth)
+    Q_PROPERTY(double labelX MEMBER labelX)
+    Q_PROPERTY(double labelWidth MEMBER labelWidth)
+    Q_PROPERTY(QString toolTip MEMBER toolTip)
+public:
+    QString id;
+    int index = 0;
+    QString label;
+    QString course;
+    int courseColor = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double markerX = 0.0;
+    double markerWidth = 0.0;
+    double labelX = 0.0;
+    double labelWidth = 0.0;
+    QString toolTip;
+    bool operator==(const TodayTimelineSpot&) const = default;
+};
+
+struct TodayTimelineLayout {
+    Q_GADGET
+    QML_VALUE_TYPE(todayTimelineLayout)
+    Q_PROPERTY(QList<fw::TodayTimelineSpot> classes MEMBER classes)
+    Q_PROPERTY(QList<fw::TodayTimelineSpot> deadlines MEMBER deadlines)
+public:
+    QList<TodayTimelineSpot> classes;
+    QList<TodayTimelineSpot> deadlines;
+    bool operator==(const TodayTimelineLayout&) const = default;
+};
+
 // The day rail; empty says why nothing is on it.
 struct TodayTimelineValue {
     Q_GADGET

@@ -5,11 +5,15 @@ import QtQuick.Layouts
 import Fernwhistle.Main
 
 // The day as a rail: two-hour marks, today's classes as bars, timed
-// deadlines as diamonds and a marker for now.
+// deadlines as diamonds and a marker for now. Every marker stands at its
+// time; labels that would meet go to the other row or are cut, whole in
+// their tooltip and accessible name.
 ColumnLayout {
     id: timeline
     required property TodayPageModel model
     readonly property todayTimeline values: model.page.timeline
+    // Markers at their times, labels kept apart, for the rail's width.
+    readonly property todayTimelineLayout spots: model.timelineLayout(values, rail.width, Theme.captionSize, Theme.tinySize)
     spacing: 22
 
     FusionText { text: timeline.values.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
@@ -23,6 +27,7 @@ ColumnLayout {
             delegate: Column {
                 id: mark
                 required property todayTimelineMark modelData
+                objectName: "timelineHourMark"
                 x: mark.modelData.fraction * rail.width - width / 2
                 y: 90 - height / 2
                 spacing: 2
@@ -31,60 +36,100 @@ ColumnLayout {
             }
         }
         Repeater {
-            model: timeline.values.classes
+            model: timeline.spots.classes
             delegate: AbstractButton {
                 id: classItem
                 FocusRing { shown: classItem.visualFocus; controlRadius: 4 }
                 Accessible.onPressAction: clicked()
-                required property todayTimelineClass modelData
+                required property todayTimelineSpot modelData
+                readonly property string toolTipText: modelData.toolTip
                 objectName: "fusion-timeline-class-" + classItem.modelData.index
-                x: Math.min(classItem.modelData.start * rail.width, Math.max(rail.width - 140, 0))
-                y: classItem.modelData.lower ? 70 : 20
-                width: 140
+                x: classItem.modelData.x
+                y: classItem.modelData.y
+                width: classItem.modelData.width
                 padding: 0
                 Accessible.name: classItem.modelData.label
+                ToolTip.visible: hovered && toolTipText !== "" && Window.window !== null
+                ToolTip.text: toolTipText
+                ToolTip.delay: 400
                 onClicked: timeline.model.openClass(classItem.modelData.index)
-                contentItem: Column {
-                    spacing: 6
+                contentItem: Item {
+                    implicitHeight: classLabels.y + classLabels.implicitHeight
                     Rectangle {
-                        width: Math.max(12, (classItem.modelData.end - classItem.modelData.start) * rail.width)
+                        x: classItem.modelData.markerX
+                        width: classItem.modelData.markerWidth
                         height: 8
                         radius: 4
                         color: Theme.courseTagColor(classItem.modelData.courseColor)
                     }
-                    FusionText {
-                        width: 140
-                        text: classItem.modelData.label
-                        font.pixelSize: Theme.captionSize
-                        font.weight: Font.DemiBold
-                        wrapMode: Text.NoWrap
-                        elide: Text.ElideRight
+                    Column {
+                        id: classLabels
+                        x: classItem.modelData.labelX
+                        y: 14
+                        width: classItem.modelData.labelWidth
+                        visible: width > 0
+                        spacing: 0
+                        FusionText {
+                            width: parent.width
+                            text: classItem.modelData.label
+                            font.pixelSize: Theme.captionSize
+                            font.weight: Font.DemiBold
+                            wrapMode: Text.NoWrap
+                            elide: Text.ElideRight
+                        }
+                        FusionText {
+                            width: parent.width
+                            text: classItem.modelData.course
+                            secondary: true
+                            font.pixelSize: Theme.tinySize
+                            wrapMode: Text.NoWrap
+                            elide: Text.ElideRight
+                        }
                     }
-                    FusionText { text: classItem.modelData.course; secondary: true; font.pixelSize: Theme.tinySize }
                 }
             }
         }
         Repeater {
-            model: timeline.values.deadlines
+            model: timeline.spots.deadlines
             delegate: AbstractButton {
                 id: deadline
                 FocusRing { shown: deadline.visualFocus; controlRadius: 4 }
                 Accessible.onPressAction: clicked()
-                required property todayTimelineDeadline modelData
+                required property todayTimelineSpot modelData
+                // The whole label when the rail had no room for it.
+                readonly property string toolTipText: modelData.toolTip
                 objectName: "fusion-timeline-task-" + deadline.modelData.id
-                x: Math.min(deadline.modelData.fraction * rail.width, Math.max(rail.width - 220, 0))
-                y: deadline.modelData.lower ? 139 : 120
-                width: 220
+                x: deadline.modelData.x
+                y: deadline.modelData.y
+                width: deadline.modelData.width
                 padding: 0
                 Accessible.name: deadline.modelData.label
+                ToolTip.visible: hovered && toolTipText !== "" && Window.window !== null
+                ToolTip.text: toolTipText
+                ToolTip.delay: 400
                 onClicked: timeline.model.openTask(deadline.modelData.id, false)
-                // Later markers cover earlier ones where the labels meet.
-                background: Rectangle { color: Theme.card }
-                contentItem: FusionText {
-                    text: "◆ " + deadline.modelData.label
-                    font.pixelSize: Theme.captionSize
-                    wrapMode: Text.NoWrap
-                    elide: Text.ElideRight
+                contentItem: Item {
+                    implicitHeight: deadlineLabel.implicitHeight
+                    FusionText {
+                        objectName: "timelineDiamond"
+                        x: deadline.modelData.markerX
+                        width: deadline.modelData.markerWidth
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "◆"
+                        font.pixelSize: Theme.captionSize
+                        wrapMode: Text.NoWrap
+                    }
+                    FusionText {
+                        id: deadlineLabel
+                        objectName: "timelineLabel"
+                        x: deadline.modelData.labelX
+                        width: deadline.modelData.labelWidth
+                        visible: width > 0
+                        text: deadline.modelData.label
+                        font.pixelSize: Theme.captionSize
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                    }
                 }
             }
         }
