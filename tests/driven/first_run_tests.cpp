@@ -116,6 +116,48 @@ TEST_P(FirstRun, ServiceFailureShownRedactedBehindTheDisclosure)
     EXPECT_FALSE(windowText().contains(QStringLiteral("access_token")));
 }
 
+// "Connect Canvas with a new Token (keep history)" opens the connection
+// screen over a connected app; Cancel (clicked or pressed by a screen
+// reader) and Escape bring the app back as it was, on Settings.
+TEST_P(FirstRun, ReconnectingCanBeCancelled)
+{
+    openSyncedWindow(GetParam());
+    const Json config = project.readJson(QStringLiteral("config.json"));
+    for (const char* way : {"click", "Escape", "screen reader"}) {
+        SCOPED_TRACE(way);
+        click("sidebarRow-settings");
+        waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
+        click("reconnectCanvasButton");
+        waitUntil([&] { return isShown("firstRunScreen"); }, "the connection screen");
+        QQuickItem* cancel = find("firstRunCancel");
+        EXPECT_EQ(visibleText(cancel), chinese() ? QStringLiteral("取消") : QStringLiteral("Cancel"));
+        if (QLatin1String(way) == "click")
+            click(cancel);
+        else if (QLatin1String(way) == "Escape")
+            pressKey(Qt::Key_Escape);
+        else
+            accessibleAction(cancel, QAccessibleActionInterface::pressAction());
+        waitUntil([&] { return !isShown("firstRunScreen"); }, "the connection screen to close");
+        EXPECT_TRUE(isShown("settingsPage"));
+        EXPECT_FALSE(store->setupNeeded());
+        EXPECT_EQ(project.readJson(QStringLiteral("config.json")), config);
+    }
+}
+
+// A first connection has no app to go back to: no Cancel, and Escape
+// leaves the screen in place.
+TEST_P(FirstRun, AFirstConnectionOffersNoWayBack)
+{
+    project.writeConfig({{"product_name", "Fernwhistle"}});
+    openWindow(GetParam());
+    waitUntil([&] { return isShown("firstRunScreen"); }, "the connection screen");
+    EXPECT_FALSE(isShown("firstRunCancel"));
+    pressKey(Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(isShown("firstRunScreen"));
+    EXPECT_TRUE(store->setupNeeded());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, FirstRun, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 

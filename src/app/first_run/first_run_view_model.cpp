@@ -40,6 +40,12 @@ FirstRunViewModel::FirstRunViewModel(WhistleStore& store, UILanguagePreference& 
     connect(&store, &WhistleStore::connectingChanged, this, &FirstRunViewModel::progressChanged);
     connect(&store, &WhistleStore::setupStageChanged, this, &FirstRunViewModel::progressChanged);
     connect(&store, &WhistleStore::setupMessageChanged, this, &FirstRunViewModel::progressChanged);
+    connect(&store, &WhistleStore::setupCancellableChanged, this, &FirstRunViewModel::progressChanged);
+    // Once connected the screen has nothing to go back to.
+    connect(&store, &WhistleStore::setupNeededChanged, this, [this] {
+        if (!m_store.setupNeeded())
+            m_store.setSetupCancellable(false);
+    });
     connect(&preference, &UILanguagePreference::currentChanged, this, [this] {
         Q_EMIT textsChanged();
         Q_EMIT progressChanged();
@@ -192,6 +198,25 @@ void FirstRunViewModel::screenShown()
 {
     if (BetaUsageStore* usage = m_store.usage())
         usage->markFirstValueStart(false, true, m_store.clock().now());
+}
+
+bool FirstRunViewModel::canCancel() const
+{
+    return m_store.setupCancellable() && m_store.setupNeeded() && !m_store.connecting();
+}
+
+QString FirstRunViewModel::cancelLabel() const
+{
+    return m_preference.isChinese() ? QStringLiteral("取消") : QStringLiteral("Cancel");
+}
+
+void FirstRunViewModel::cancel()
+{
+    if (!canCancel())
+        return;
+    m_store.setSetupCancellable(false);
+    m_store.setSetupMessage(std::nullopt);
+    m_store.setSetupNeeded(false);
 }
 
 } // namespace fw

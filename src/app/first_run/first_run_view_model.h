@@ -38,6 +38,10 @@ class FirstRunViewModel : public QObject {
     Q_PROPERTY(QString setupURL READ setupURL WRITE setSetupURL NOTIFY setupURLChanged)
     Q_PROPERTY(QString setupToken READ setupToken WRITE setSetupToken NOTIFY setupTokenChanged)
     Q_PROPERTY(bool connecting READ connecting NOTIFY progressChanged)
+    // Offered only over a connected app (a new token asked for from
+    // Settings), and not while a connection runs.
+    Q_PROPERTY(bool canCancel READ canCancel NOTIFY progressChanged)
+    Q_PROPERTY(QString cancelLabel READ cancelLabel NOTIFY textsChanged)
     Q_PROPERTY(QString connectLabel READ connectLabel NOTIFY progressChanged)
     Q_PROPERTY(bool hasMessage READ hasMessage NOTIFY progressChanged)
     Q_PROPERTY(QString messageText READ messageText NOTIFY progressChanged)
@@ -81,6 +85,10 @@ public:
 
     // The connect button.
     Q_INVOKABLE void connectToCanvas();
+    // Back to the app as it was, without a new connection.
+    Q_INVOKABLE void cancel();
+    bool canCancel() const;
+    QString cancelLabel() const;
     // The help link of either variant: the guide at the Canvas token topic.
     Q_INVOKABLE void openHelp();
     // The feedback button.

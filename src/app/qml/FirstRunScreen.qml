@@ -18,6 +18,13 @@ Rectangle {
 
     SystemPalette { id: colors; colorGroup: SystemPalette.Active }
 
+    // Escape goes back to the app when there is one to go back to.
+    Shortcut {
+        sequence: "Escape"
+        enabled: screen.model.canCancel
+        onActivated: screen.model.cancel()
+    }
+
     // A flickable with an overlaid scroll bar rather than a ScrollView: the
     // bar then takes no width from the column, so the column's height never
     // feeds back into its own width.
@@ -68,6 +75,13 @@ Rectangle {
                     accentColor: colors.highlight
                     accentTextColor: colors.highlightedText
                     textColor: colors.windowText
+                }
+                AppButton {
+                    objectName: "firstRunCancel"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: screen.model.canCancel
+                    text: screen.model.cancelLabel
+                    onClicked: screen.model.cancel()
                 }
                 Label {
                     Layout.fillWidth: true

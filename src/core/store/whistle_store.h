@@ -107,6 +107,9 @@ struct PublishedState {
     OptionalScheduleModel scheduleViewModel;
 
     bool setupNeeded = true;
+    // The connection screen was opened over a connected app (a new token),
+    // so the student may go back to it unchanged.
+    bool setupCancellable = false;
     QString setupURL;
     QString setupToken;
     OptionalText setupMessage;
@@ -181,6 +184,7 @@ class WhistleStore : public QObject {
     FW_PUBLISHED(fw::OptionalScheduleModel, scheduleViewModel, setScheduleViewModel)
 
     FW_PUBLISHED(bool, setupNeeded, setSetupNeeded)
+    FW_PUBLISHED(bool, setupCancellable, setSetupCancellable)
     FW_PUBLISHED(QString, setupURL, setSetupURL)
     FW_PUBLISHED(QString, setupToken, setSetupToken)
     FW_PUBLISHED(fw::OptionalText, setupMessage, setSetupMessage)

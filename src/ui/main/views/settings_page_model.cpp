@@ -187,6 +187,9 @@ void SettingsPageModel::reconnectCanvas()
     // (keyboard, stale binding) is refused the same way.
     if (!m_store.dailyWritesEnabled())
         return;
+    // The app stays connected behind the screen until a new token is in:
+    // the student may cancel back to it.
+    m_store.setSetupCancellable(true);
     fw::reconnectCanvas(m_store);
 }
 

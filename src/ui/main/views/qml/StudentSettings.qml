@@ -22,6 +22,7 @@ ColumnLayout {
         NoteLabel { text: settings.texts.accountText }
         NoteLabel { text: settings.texts.tokenNotice }
         LinkButton {
+            objectName: "reconnectCanvasButton"
             text: settings.texts.reconnectButton
             enabled: settings.texts.reconnectEnabled
             onClicked: settings.model.reconnectCanvas()
