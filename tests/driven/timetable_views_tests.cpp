@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
+#include "core/store/week_loading.h"
 
 namespace fw::test {
 namespace {
@@ -212,6 +213,34 @@ TEST_P(TimetableViews, TheWheelScrollsThePageOverTheWholeGrid)
     turnWheel(window, pointOver(block, block->width() / 2, block->height() / 2), Qt::ShiftModifier);
     waitUntil([&] { return block->mapToScene(QPointF(0, 0)).x() < left - 1; }, QStringLiteral("the grid to move sideways"));
     EXPECT_EQ(page->property("contentY").toReal(), top) << "Shift and the wheel moved the page up or down";
+}
+
+// A hidden course stays hidden in every week of the grid, the weeks the
+// engine sends later included.
+TEST_P(TimetableViews, AHiddenCourseStaysHiddenInEveryWeek)
+{
+    useStoreScenario();
+    openAtMinimumSize();
+    const QString code = QStringLiteral("CHM 135");
+    click("sidebarRow-courses");
+    click(findIn(find(QStringLiteral("courseCard-") + code), QStringLiteral("hideCourse")));
+    waitUntil([&] { return !isShown(QStringLiteral("courseCard-") + code); }, QStringLiteral("the course to leave"));
+    settle();
+    waitUntil([&] { return !store->loading(); }, QStringLiteral("the reload after hiding"));
+
+    openSchedulePage();
+    expectWeek("2026-09-14");
+    ASSERT_FALSE(blocksOf(QStringLiteral("MATH 221")).isEmpty());
+    EXPECT_TRUE(blocksOf(code).isEmpty()) << "this week";
+    for (const char* monday : {"2026-09-21", "2026-09-28", "2026-10-05"}) {
+        SCOPED_TRACE(monday);
+        click("nextWeekButton");
+        expectWeek(monday);
+        waitUntil([&] { return !store->weekLoading().weekLoading(); }, QStringLiteral("the week's sessions"));
+        settle();
+        EXPECT_FALSE(blocksOf(QStringLiteral("MATH 221")).isEmpty()) << "the week shows no classes at all";
+        EXPECT_TRUE(blocksOf(code).isEmpty()) << "the hidden course is back";
+    }
 }
 
 TEST_P(TimetableViews, TodaysClassCardOpensTheClassOnTheTodayPage)

@@ -37,6 +37,23 @@ Json requestSessionWeek(const EngineInvocation& invocation)
     return parseJsonObject(result.output).value_or(Json::object());
 }
 
+// The week's sessions without those of hidden courses: the engine answers
+// for the whole timetable, and a hidden course stays hidden in every week.
+Json withoutHiddenCourses(Json document, const QSet<std::int64_t>& hidden)
+{
+    Json* sessions = document.is_object() && document.contains("sessions") ? &document["sessions"] : nullptr;
+    if (hidden.isEmpty() || !sessions || !sessions->is_array())
+        return document;
+    Json kept = Json::array();
+    for (const Json& session : *sessions) {
+        const std::optional<std::int64_t> course = intValue(session, "course_id");
+        if (!course || !hidden.contains(*course))
+            kept.push_back(session);
+    }
+    *sessions = std::move(kept);
+    return document;
+}
+
 } // namespace
 
 WeekLoading::WeekLoading(WhistleStore& store, QObject* parent) : QObject(parent), m_store(store)
@@ -104,7 +121,8 @@ void WeekLoading::loadWeek(const QDateTime& date, bool rebuildModel)
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
     const QString week = weekStartKey(date, calendar);
     const bool cached = m_state.weekDocuments.contains(week);
-    const Json weekDocument = cached ? m_state.weekDocuments.at(week) : sessionDocument(date);
+    const Json weekDocument = withoutHiddenCourses(cached ? m_state.weekDocuments.at(week) : sessionDocument(date),
+                                                   m_store.hiddenCourseIDs());
     const JsonList meetings = m_store.visibleMeetings();
     const Json confirmed = m_store.confirmedClassSessions();
 
@@ -139,10 +157,12 @@ void WeekLoading::loadWeek(const QDateTime& date, bool rebuildModel)
     invocation.standardInput = QByteArray::fromStdString(Json{{"date", week.toStdString()}}.dump());
     invocation.output = EngineInvocation::Output::StdoutOnly;
 
-    runOnGlobalQueue([self, invocation, meetings, date, calendar, week, epoch, rebuildModel] {
+    runOnGlobalQueue([self, invocation, meetings, date, calendar, week, epoch, rebuildModel,
+                      hidden = m_store.hiddenCourseIDs()] {
         // Without the bundle's engine nothing can answer: the week counts as
         // not loadable, like any other failed request.
-        const Json reply = invocation.module.isEmpty() ? Json::object() : requestSessionWeek(invocation);
+        const Json reply = invocation.module.isEmpty() ? Json::object()
+                                                       : withoutHiddenCourses(requestSessionWeek(invocation), hidden);
         ScheduleViewModel model = buildScheduleModels(meetings, reply, date, calendar);
         runOnMainThread([self, week, epoch, reply, rebuildModel, model = std::move(model)] {
             if (self)

@@ -1,5 +1,7 @@
 #include "whistle_store.h"
 
+#include <charconv>
+
 #include "core/ui_language_preference.h"
 
 #include "core/academic_calendar.h"
@@ -276,6 +278,20 @@ bool WhistleStore::isCourseHidden(std::optional<std::int64_t> courseID) const
         return false;
     const Json* hidden = member(m_completionDocument, "hidden_courses");
     return hidden && hidden->is_object() && hidden->contains(std::to_string(*courseID));
+}
+
+QSet<std::int64_t> WhistleStore::hiddenCourseIDs() const
+{
+    QSet<std::int64_t> ids;
+    if (const Json* hidden = member(m_completionDocument, "hidden_courses"); hidden && hidden->is_object()) {
+        for (const auto& [key, value] : hidden->items()) {
+            std::int64_t id = 0;
+            const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
+            if (error == std::errc() && end == key.data() + key.size() && isCourseHidden(id))
+                ids.insert(id);
+        }
+    }
+    return ids;
 }
 
 JsonList WhistleStore::visibleMeetings() const

@@ -273,6 +273,8 @@ public:
 
     // Whether the course is hidden by the user's course visibility choices.
     bool isCourseHidden(std::optional<std::int64_t> courseID) const;
+    // The ids of every hidden course, for work done off the main thread.
+    QSet<std::int64_t> hiddenCourseIDs() const;
 
     // The timetable's documents as the views and the week loading read them.
     // Timetable meetings of courses that are not hidden.
