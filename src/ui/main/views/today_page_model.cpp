@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/url_opener.h"

@@ -1,0 +1,58 @@
+// The day rail's labels: each goes beside (a deadline) or under (a class)
+// its marker in the first row where it fits whole, else where most of it
+// fits, and never over another label or marker of its row.
+#include "ui/today/page/timeline_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+bool apart(const TimelineLabelSpot& a, const TimelineLabelSpot& b)
+{
+    return a.row != b.row || a.width == 0 || b.width == 0 || a.x + a.width <= b.x || b.x + b.width <= a.x;
+}
+
+TEST(TimelineLayout, DeadlinesKeepTheirLabelsApart)
+{
+    const struct {
+        const char* name;
+        QList<TimelineMark> marks;
+        double rail;
+        QList<TimelineLabelSpot> expected;
+    } cases[] = {
+        {"room to the right", {{100, 110, 80}}, 400, {{0, 115, 80, false}}},
+        {"at the rail's end the label goes left", {{395, 405, 80}}, 400, {{0, 310, 80, false}}},
+        {"a neighbour takes the other row", {{100, 110, 80}, {150, 160, 80}}, 400,
+         {{0, 115, 80, false}, {1, 165, 80, false}}},
+        {"no room anywhere: cut where most fits", {{100, 110, 300}, {150, 160, 300}, {200, 210, 300}}, 400,
+         {{0, 115, 285, true}, {1, 165, 235, true}, {0, 200, 0, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<TimelineLabelSpot> spots = placeTimelineLabels(c.marks, c.rail, 2, TimelineLabelSide::Beside, 5);
+        ASSERT_EQ(spots.size(), c.expected.size());
+        for (qsizetype i = 0; i < spots.size(); ++i) {
+            EXPECT_EQ(spots[i].row, c.expected[i].row) << i;
+            EXPECT_DOUBLE_EQ(spots[i].x, c.expected[i].x) << i;
+            EXPECT_DOUBLE_EQ(spots[i].width, c.expected[i].width) << i;
+            EXPECT_EQ(spots[i].cut, c.expected[i].cut) << i;
+            for (qsizetype j = 0; j < i; ++j)
+                EXPECT_TRUE(apart(spots[i], spots[j])) << i << " meets " << j;
+        }
+    }
+}
+
+TEST(TimelineLayout, AClassLabelMovesLeftToStayOnTheRail)
+{
+    const QList<TimelineLabelSpot> spots
+        = placeTimelineLabels({{350, 380, 140}}, 400, 2, TimelineLabelSide::Under, 5);
+    ASSERT_EQ(spots.size(), 1);
+    EXPECT_EQ(spots[0].row, 0);
+    EXPECT_DOUBLE_EQ(spots[0].x, 260);
+    EXPECT_DOUBLE_EQ(spots[0].width, 140);
+    EXPECT_FALSE(spots[0].cut);
+}
+
+} // namespace
+} // namespace fw
