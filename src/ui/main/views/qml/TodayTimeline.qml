@@ -42,7 +42,8 @@ ColumnLayout {
                 FocusRing { shown: classItem.visualFocus; controlRadius: 4 }
                 Accessible.onPressAction: clicked()
                 required property todayTimelineSpot modelData
-                readonly property string toolTipText: modelData.toolTip
+                readonly property string toolTipText: classTitle.truncated || classCourse.truncated
+                                                      ? modelData.label + "\n" + modelData.course : modelData.toolTip
                 objectName: "fusion-timeline-class-" + classItem.modelData.index
                 x: classItem.modelData.x
                 y: classItem.modelData.y
@@ -70,6 +71,7 @@ ColumnLayout {
                         visible: width > 0
                         spacing: 0
                         FusionText {
+                            id: classTitle
                             width: parent.width
                             text: classItem.modelData.label
                             font.pixelSize: Theme.captionSize
@@ -78,6 +80,7 @@ ColumnLayout {
                             elide: Text.ElideRight
                         }
                         FusionText {
+                            id: classCourse
                             width: parent.width
                             text: classItem.modelData.course
                             secondary: true
@@ -96,8 +99,9 @@ ColumnLayout {
                 FocusRing { shown: deadline.visualFocus; controlRadius: 4 }
                 Accessible.onPressAction: clicked()
                 required property todayTimelineSpot modelData
-                // The whole label when the rail had no room for it.
-                readonly property string toolTipText: modelData.toolTip
+                // The whole label when the rail had no room for it, or the
+                // text drawn came out wider than measured and was cut.
+                readonly property string toolTipText: deadlineLabel.truncated ? modelData.label : modelData.toolTip
                 objectName: "fusion-timeline-task-" + deadline.modelData.id
                 x: deadline.modelData.x
                 y: deadline.modelData.y
