@@ -25,6 +25,10 @@ const char* resourceName(ScriptTemplate which)
     case ScriptTemplate::DomSettle: return ":/external/scripts/dom_settle.js";
     case ScriptTemplate::CourseListProbe: return ":/external/scripts/course_list_probe.js";
     case ScriptTemplate::NavigationDiscovery: return ":/external/scripts/navigation_discovery.js";
+    case ScriptTemplate::TextInventory: return ":/external/scripts/text_inventory.js";
+    case ScriptTemplate::PageShapeProbe: return ":/external/scripts/page_shape_probe.js";
+    case ScriptTemplate::GenericPageShape: return ":/external/scripts/generic_page_shape.js";
+    case ScriptTemplate::WebworkOverviewRows: return ":/external/scripts/webwork_overview_rows.js";
     }
     return "";
 }
@@ -48,6 +52,7 @@ bool beginsWithPageControlPrelude(ScriptTemplate which)
     case ScriptTemplate::LtiPostCheck:
     case ScriptTemplate::DialogDismissal:
     case ScriptTemplate::CourseListProbe:
+    case ScriptTemplate::TextInventory:
         return true;
     default:
         return false;

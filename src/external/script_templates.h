@@ -28,6 +28,11 @@ enum class ScriptTemplate {
     DomSettle,             // function body that awaits
     CourseListProbe,       // function body
     NavigationDiscovery,   // function body; expected, visited, remainingLinks
+    // Page readers: they only read.
+    TextInventory,         // function body; offset, taskTitles
+    PageShapeProbe,        // expression
+    GenericPageShape,      // expression
+    WebworkOverviewRows,   // expression; also run on a fetched copy of the overview
 };
 
 QString scriptTemplate(ScriptTemplate which);
