@@ -27,8 +27,7 @@ const links = Array.from(root.querySelectorAll("a[href]")).filter((a) => visible
       && (!a.hasAttribute("role") || a.getAttribute("role") === "link");
     return {label: clean(l), course_codes: courseCodes(l), reference: reference || "", safe_link: safe};
   });
-const more = Array.from(document.querySelectorAll("button, a, [role=button], [role=tab], input[type=submit]"))
-  .some((c) => !c.disabled && c.getAttribute("aria-disabled") !== "true"
+const more = controls().some((c) => !c.disabled && c.getAttribute("aria-disabled") !== "true"
     && /^(next(?: page)?|load more|show more|older|previous|past courses)$/i.test(label(c) || (c.value || "")));
 const filters = Array.from(root.querySelectorAll("select, input[type=search], [aria-expanded=false]")).some(visible);
 const cleanLabels = labels.map(clean);
