@@ -17,20 +17,62 @@ const char* resourceName(ScriptTemplate which)
     case ScriptTemplate::AccessCode: return ":/external/scripts/access_code.js";
     case ScriptTemplate::IdentityMarkerWrite: return ":/external/scripts/identity_marker_write.js";
     case ScriptTemplate::IdentityMarkerRead: return ":/external/scripts/identity_marker_read.js";
+    case ScriptTemplate::AuthContextClassifier: return ":/external/scripts/auth_context_classifier.js";
+    case ScriptTemplate::OfficialLaunch: return ":/external/scripts/official_launch.js";
+    case ScriptTemplate::LtiPostCheck: return ":/external/scripts/lti_post_check.js";
+    case ScriptTemplate::LmsOnlyTest: return ":/external/scripts/lms_only_test.js";
+    case ScriptTemplate::DialogDismissal: return ":/external/scripts/dialog_dismissal.js";
+    case ScriptTemplate::DomSettle: return ":/external/scripts/dom_settle.js";
+    case ScriptTemplate::CourseListProbe: return ":/external/scripts/course_list_probe.js";
+    case ScriptTemplate::NavigationDiscovery: return ":/external/scripts/navigation_discovery.js";
+    case ScriptTemplate::TextInventory: return ":/external/scripts/text_inventory.js";
+    case ScriptTemplate::PageShapeProbe: return ":/external/scripts/page_shape_probe.js";
+    case ScriptTemplate::GenericPageShape: return ":/external/scripts/generic_page_shape.js";
+    case ScriptTemplate::WebworkOverviewRows: return ":/external/scripts/webwork_overview_rows.js";
     }
     return "";
+}
+
+QString resourceText(const char* name)
+{
+    // Resources compiled into the program: a missing one is a build fault,
+    // and the empty text then runs as a script that does nothing.
+    QFile file(QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// The page control scripts share one set of definitions, kept once.
+bool beginsWithPageControlPrelude(ScriptTemplate which)
+{
+    switch (which) {
+    case ScriptTemplate::AuthContextClassifier:
+    case ScriptTemplate::OfficialLaunch:
+    case ScriptTemplate::LtiPostCheck:
+    case ScriptTemplate::DialogDismissal:
+    case ScriptTemplate::CourseListProbe:
+    case ScriptTemplate::TextInventory:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
 QString scriptTemplate(ScriptTemplate which)
 {
-    // Resources compiled into the program: a missing one is a build fault,
-    // and the empty text then runs as a script that does nothing.
-    QFile file(QString::fromLatin1(resourceName(which)));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    QString text = resourceText(resourceName(which));
+    // The course list keeps the classifier's sign-in verdict, so both hold
+    // the one classifier definition.
+    if (which == ScriptTemplate::AuthContextClassifier)
+        text += QStringLiteral("return classify(courseCode);\n");
+    if (which == ScriptTemplate::CourseListProbe)
+        text.prepend(resourceText(":/external/scripts/auth_context_classifier.js"));
+    if (beginsWithPageControlPrelude(which))
+        text.prepend(resourceText(":/external/scripts/page_control_prelude.js"));
+    return text;
 }
 
 } // namespace fw

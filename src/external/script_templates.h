@@ -18,6 +18,21 @@ enum class ScriptTemplate {
     AccessCode,          // function body
     IdentityMarkerWrite, // expression
     IdentityMarkerRead,  // expression
+    // Page classification and the one safe step: these read the page and
+    // at most click one control or hide one dialog, as each states.
+    AuthContextClassifier, // function body; courseCode
+    OfficialLaunch,        // function body; canvasOrigin, courseID, launchAllowed, platformOrigin, mode, approvedTarget
+    LtiPostCheck,          // function body; canvasOrigin, launchAllowed, courseID, verifiedRelay, target
+    LmsOnlyTest,           // expression
+    DialogDismissal,       // function body
+    DomSettle,             // function body that awaits
+    CourseListProbe,       // function body
+    NavigationDiscovery,   // function body; expected, visited, remainingLinks
+    // Page readers: they only read.
+    TextInventory,         // function body; offset, taskTitles
+    PageShapeProbe,        // expression
+    GenericPageShape,      // expression
+    WebworkOverviewRows,   // expression; also run on a fetched copy of the overview
 };
 
 QString scriptTemplate(ScriptTemplate which);

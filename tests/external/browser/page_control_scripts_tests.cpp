@@ -1,0 +1,449 @@
+// The page classification and navigation scripts in real views on small
+// HTML fixtures: per script, a table of page, address and arguments to the
+// expected answer; the scripts that act are checked in the page afterwards.
+#include "browser_test_support.h"
+
+#include "external/browser/web_store.h"
+#include "external/script_templates.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace fw;
+using namespace fw::test;
+
+namespace {
+
+struct PageCase {
+    const char* what;
+    QString page;
+    QString address;
+    Json arguments;
+    Json expected;
+};
+
+class PageControlScripts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(startBrowsing()); }
+
+    // One view per table: a web process per case would make it slow.
+    void runTable(ScriptTemplate script, const std::vector<PageCase>& cases, const char* only = nullptr)
+    {
+        WebView view(WebStore::ephemeral(), allowEverything());
+        for (const PageCase& c : cases) {
+            ASSERT_TRUE(loadFixture(view, c.page, QUrl(c.address))) << c.what;
+            const ScriptResult result = callAndWait(view, scriptTemplate(script), c.arguments, true);
+            ASSERT_TRUE(result.ok) << c.what << ": " << result.error.toStdString();
+            if (only)
+                EXPECT_EQ(result.value[only], c.expected) << c.what << ": " << result.value.dump();
+            else
+                EXPECT_EQ(result.value, c.expected) << c.what << ": " << result.value.dump();
+        }
+    }
+};
+
+const QString kCanvasCourse = QStringLiteral("https://canvas.example/courses/42/modules");
+
+Json codes(std::initializer_list<const char*> list)
+{
+    Json out = Json::array();
+    for (const char* c : list)
+        out.push_back(c);
+    return out;
+}
+
+TEST_F(PageControlScripts, ClassifierVerdictsAndCourseProof)
+{
+    const Json mat{{"courseCode", "MAT244"}};
+    const QString password = QStringLiteral("<form><input type=password></form>");
+    const auto auth = [&](const char* what, const QString& page, const char* verdict) {
+        return PageCase{what, page, QStringLiteral("https://platform.example/home"), mat, verdict};
+    };
+    runTable(ScriptTemplate::AuthContextClassifier,
+             {
+                 auth("nothing said", QStringLiteral("<p>Hello</p>"), "UNKNOWN"),
+                 auth("rules in order: expired before logged out",
+                      QStringLiteral("<p>Your session has expired.</p><a href=/out>Log out</a>"), "LAUNCH_EXPIRED"),
+                 auth("invalid nonce", QStringLiteral("<p>Invalid nonce</p>"), "LAUNCH_EXPIRED"),
+                 auth("relaunch from Canvas", QStringLiteral("<p>Please relaunch this tool from Canvas.</p>"),
+                      "LAUNCH_EXPIRED"),
+                 auth("consent", QStringLiteral("<p>This app wants permission</p><button>Authorize</button>"),
+                      "CONSENT_REQUIRED"),
+                 auth("accept without consent words", QStringLiteral("<p>Hi</p><button>Accept</button>"), "UNKNOWN"),
+                 auth("hidden one-time code field",
+                      QStringLiteral("<input autocomplete=one-time-code hidden><p>Welcome</p>"), "MFA_REQUIRED"),
+                 auth("Duo", QStringLiteral("<p>Sent a Duo Push</p>"), "MFA_REQUIRED"),
+                 auth("captcha frame", QStringLiteral("<iframe src=\"about:blank#captcha\"></iframe>"),
+                      "CAPTCHA_REQUIRED"),
+                 auth("password", password, "AUTH_REQUIRED"),
+                 auth("hidden password", QStringLiteral("<div hidden>") + password + "</div>", "UNKNOWN"),
+                 auth("password with access code required", password + "<p>Access code required</p>", "UNKNOWN"),
+                 auth("sign in with your school", QStringLiteral("<p>Sign in with your school</p>"), "AUTH_REQUIRED"),
+                 auth("signed in", QStringLiteral("<p>Logged in as Ada</p>"), "VALID"),
+             },
+             "auth");
+
+    const QString directory = QStringLiteral("<title>Dashboard</title><h1>Courses</h1><h2>MAT 244 Differential "
+                                             "equations</h2><h2>csc108 Intro</h2><h3>Assignments</h3><iframe></iframe>");
+    runTable(ScriptTemplate::AuthContextClassifier,
+             {
+                 {"two codes under Courses", directory, QStringLiteral("https://platform.example/"), mat,
+                  Json{{"auth", "UNKNOWN"},
+                       {"page_kind", "COURSE_DIRECTORY"},
+                       {"course_codes", codes({"MAT244", "CSC108"})},
+                       {"course_match", true},
+                       {"course_mismatch", false},
+                       {"ready", "complete"},
+                       {"body_size", 63},
+                       {"heading_count", 4},
+                       {"frame_count", 1},
+                       {"has_task_heading", true}}},
+             });
+    runTable(ScriptTemplate::AuthContextClassifier,
+             {
+                 {"one code under Courses", QStringLiteral("<h1>Courses</h1><h2>MAT244</h2>"),
+                  QStringLiteral("https://platform.example/"), mat, "COURSE_OR_OTHER"},
+                 {"course code only in the address", QStringLiteral("<h1>Course home</h1>"),
+                  QStringLiteral("https://platform.example/mat244/"), mat, "COURSE_OR_OTHER"},
+             },
+             "page_kind");
+    runTable(ScriptTemplate::AuthContextClassifier,
+             {
+                 {"course code only in the address", QStringLiteral("<h1>Course home</h1>"),
+                  QStringLiteral("https://platform.example/mat244/"), mat, Json::array()},
+                 {"another course", QStringLiteral("<title>CSC108</title>"),
+                  QStringLiteral("https://platform.example/"), mat, codes({"CSC108"})},
+             },
+             "course_codes");
+    runTable(ScriptTemplate::AuthContextClassifier,
+             {
+                 {"no code: no mismatch", QStringLiteral("<h1>Course home</h1>"),
+                  QStringLiteral("https://platform.example/mat244/"), mat, false},
+                 {"another course: mismatch", QStringLiteral("<title>CSC108</title>"),
+                  QStringLiteral("https://platform.example/"), mat, true},
+             },
+             "course_mismatch");
+}
+
+Json launchArguments(const char* mode, const char* approved = "")
+{
+    return Json{{"canvasOrigin", "https://canvas.example"}, {"courseID", "42"}, {"launchAllowed", true},
+                {"platformOrigin", "https://platform.example"}, {"mode", mode}, {"approvedTarget", approved}};
+}
+
+TEST_F(PageControlScripts, OfficialLaunchFindsTheOneControl)
+{
+    const QString link = QStringLiteral("<h1>Module</h1><a href=\"https://platform.example/lti/course\">Go to tool</a>");
+    const QString form = QStringLiteral("<h1>Module</h1><form method=post action=\"/courses/42/external_tools/7\">"
+                                        "<input type=hidden name=x value=1><button>Load Homework in a new window</button>"
+                                        "</form>");
+    QString formWithField = form;
+    formWithField.replace(QLatin1String("<button"), QLatin1String("<input type=text name=t><button"));
+    Json notAllowed = launchArguments("probe");
+    notAllowed["launchAllowed"] = false;
+    runTable(ScriptTemplate::OfficialLaunch,
+             {
+                 {"a tool link", link, kCanvasCourse, launchArguments("probe"),
+                  Json{{"target", "https://platform.example/lti/course"}, {"method", "GET"}, {"label", "Go to tool"}}},
+                 {"a launch form", form, kCanvasCourse, launchArguments("probe"),
+                  Json{{"target", "https://canvas.example/courses/42/external_tools/7"},
+                       {"method", "POST"},
+                       {"label", "Load Homework in a new window"}}},
+                 {"launch not allowed", link, kCanvasCourse, notAllowed, nullptr},
+                 {"another course", link, QStringLiteral("https://canvas.example/courses/420/modules"),
+                  launchArguments("probe"), nullptr},
+                 {"two launch buttons", link + link, kCanvasCourse, launchArguments("probe"), nullptr},
+                 {"a quiz heading", QString(link).replace("Module", "Quiz 3"), kCanvasCourse,
+                  launchArguments("probe"), nullptr},
+                 {"a visible field in the launch form", formWithField, kCanvasCourse, launchArguments("probe"),
+                  nullptr},
+                 {"submit in the target path", QString(link).replace("/lti/course", "/lti/submit_work"),
+                  kCanvasCourse, launchArguments("probe"), nullptr},
+                 {"start, percent-encoded", QString(link).replace("/lti/course", "/lti/%73tart"), kCanvasCourse,
+                  launchArguments("probe"), nullptr},
+                 {"a foreign target", QString(link).replace("platform.example", "elsewhere.example"), kCanvasCourse,
+                  launchArguments("probe"), nullptr},
+                 {"launch of another target", link, kCanvasCourse,
+                  launchArguments("launch", "https://platform.example/lti/other"), nullptr},
+             });
+}
+
+TEST_F(PageControlScripts, OfficialLaunchClicksOnlyTheApprovedTarget)
+{
+    WebView view(WebStore::ephemeral(), allowEverything());
+    ASSERT_TRUE(loadFixture(view, QStringLiteral(R"(<h1>Module</h1>
+        <a id=go href="https://platform.example/lti/course">Go to tool</a>
+        <script>go.addEventListener("click", (e) => { e.preventDefault(); document.body.dataset.clicks = (+(document.body.dataset.clicks || 0)) + 1; });</script>)"),
+                            QUrl(kCanvasCourse)));
+    const ScriptResult result = callAndWait(view, scriptTemplate(ScriptTemplate::OfficialLaunch),
+                                            launchArguments("launch", "https://platform.example/lti/course"), true);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.value, (Json{{"state", "OFFICIAL_LAUNCH_REQUESTED"}}));
+    EXPECT_EQ(evaluateAndWait(view, QStringLiteral("document.body.dataset.clicks")).value, "1");
+}
+
+TEST_F(PageControlScripts, LtiPostCheckAcceptsOnlyTheApprovedLaunch)
+{
+    const auto args = [](const char* target, bool relay = false) {
+        return Json{{"canvasOrigin", "https://canvas.example"}, {"launchAllowed", true}, {"courseID", "42"},
+                    {"verifiedRelay", relay}, {"target", target}};
+    };
+    const char* tool = "https://platform.example/lti/launch";
+    const QString lti11 = QStringLiteral("<form method=post action=\"https://platform.example/lti/launch\">"
+                                         "<input type=hidden name=lti_message_type value=basic></form>");
+    const QString lti13 = QStringLiteral("<form method=post action=\"https://platform.example/lti/launch\">"
+                                         "<input type=hidden name=id_token value=t><input type=hidden name=state "
+                                         "value=s></form>");
+    QString tokenOnly = lti13;
+    tokenOnly.replace(QLatin1String("name=state"), QLatin1String("name=other"));
+    const QString relay = QStringLiteral("https://canvas.example/api/lti/authorize_redirect");
+    runTable(ScriptTemplate::LtiPostCheck,
+             {
+                 {"LTI 1.1 launch", lti11, kCanvasCourse, args(tool), true},
+                 {"LTI 1.3 launch", lti13, kCanvasCourse, args(tool), true},
+                 {"id_token without state", tokenOnly, kCanvasCourse, args(tool), false},
+                 {"another action", lti11, kCanvasCourse, args("https://platform.example/lti/other"), false},
+                 {"two matching forms", lti11 + lti11, kCanvasCourse, args(tool), false},
+                 {"a GET form", QString(lti11).replace("method=post", "method=get"), kCanvasCourse, args(tool), false},
+                 {"a visible field", QString(lti11).replace("</form>", "<input name=q></form>"), kCanvasCourse,
+                  args(tool), false},
+                 {"an authorize button", lti11 + QStringLiteral("<button>Authorize</button>"), kCanvasCourse,
+                  args(tool), false},
+                 {"an exam heading", QStringLiteral("<h2>Final exam</h2>") + lti11, kCanvasCourse, args(tool), false},
+                 {"relay page without proof", lti13, relay, args(tool), false},
+                 {"relay page proved", lti13, relay, args(tool, true), true},
+                 {"outside Canvas even with proof", lti13, QStringLiteral("https://platform.example/courses/42/x"),
+                  args(tool, true), false},
+             });
+}
+
+TEST_F(PageControlScripts, LmsOnlyNoticeIsRecognised)
+{
+    WebView view(WebStore::ephemeral(), allowEverything());
+    const QUrl address(QStringLiteral("https://platform.example/courses/1"));
+    ASSERT_TRUE(loadFixture(view, QStringLiteral("<p>This page can only be accessed by logging in through your "
+                                                 "LMS or Single Sign-On.</p>"), address));
+    EXPECT_EQ(evaluateAndWait(view, scriptTemplate(ScriptTemplate::LmsOnlyTest), true).value, true);
+    ASSERT_TRUE(loadFixture(view, QStringLiteral("<p>Log in</p>"), address));
+    EXPECT_EQ(evaluateAndWait(view, scriptTemplate(ScriptTemplate::LmsOnlyTest), true).value, false);
+}
+
+TEST_F(PageControlScripts, DialogStates)
+{
+    const QString welcome = QStringLiteral("<div role=dialog><p>Welcome to the course tools</p>"
+                                           "<button>Close</button></div>");
+    const QString terms = QStringLiteral("<div role=dialog><p>We updated our terms of service.</p>"
+                                         "<button>Close</button></div>");
+    const QString address = QStringLiteral("https://platform.example/c/1");
+    const Json none = Json::object();
+    Json unsafeShape{{"characters", 33}, {"has_inputs", true}, {"has_form", false},
+                     {"assessment", false}, {"mutation", false}, {"access_code", false}};
+    runTable(ScriptTemplate::DialogDismissal,
+             {
+                 {"no dialog, a bare OK button", QStringLiteral("<p>Welcome</p><button>OK</button>"), address, none,
+                  Json{{"state", "NONE"}}},
+                 {"two dialogs", welcome + welcome, address, none, Json{{"state", "UNKNOWN"}}},
+                 {"updated terms with a Close button", terms, address, none,
+                  Json{{"state", "CONSENT_REQUIRED"},
+                       {"shape",
+                        {{"characters", 38}, {"has_inputs", false}, {"has_form", false}, {"assessment", true},
+                         {"mutation", false}, {"access_code", false}}}}},
+                 {"welcome with a text field", QString(welcome).replace("<button", "<input type=text><button"),
+                  address, none, Json{{"state", "UNSAFE"}, {"shape", unsafeShape}}},
+                 {"a quiz starting", QStringLiteral("<dialog open>Help: your quiz timer will begin. <button>OK</button>"
+                                                    "</dialog>"),
+                  address, none, Json{{"state", "UNSAFE"},
+                                      {"shape",
+                                       {{"characters", 36}, {"has_inputs", false}, {"has_form", false},
+                                        {"assessment", true}, {"mutation", true}, {"access_code", false}}}}},
+                 {"not informational", QStringLiteral("<div role=alertdialog><p>Heads up</p><button>Close</button>"
+                                                      "</div>"),
+                  address, none, Json{{"state", "UNKNOWN"}}},
+                 {"two close choices", QString(welcome).replace("</div>", "<a href=#x>Dismiss</a></div>"), address,
+                  none, Json{{"state", "UNKNOWN"}}},
+                 {"a close link that leaves", QString(welcome).replace("<button>Close</button>",
+                                                                       "<a href=/away>Close</a>"),
+                  address, none, Json{{"state", "UNKNOWN"}}},
+             });
+}
+
+TEST_F(PageControlScripts, WelcomeDialogIsHiddenAndItsButtonNotClicked)
+{
+    WebView view(WebStore::ephemeral(), allowEverything());
+    ASSERT_TRUE(loadFixture(view, QStringLiteral(R"(<div id=d role=dialog><p>Welcome! A quick tutorial.</p>
+        <button id=b>Got it</button></div>
+        <script>b.addEventListener("click", () => { document.body.dataset.clicked = "yes"; });</script>)"),
+                            QUrl(QStringLiteral("https://platform.example/c/1"))));
+    const ScriptResult result = callAndWait(view, scriptTemplate(ScriptTemplate::DialogDismissal), Json::object(), true);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.value,
+              (Json{{"state", "SAFE_DISMISS"},
+                    {"label", "Got it"},
+                    {"proof",
+                     {"dialog", "informational", "no_inputs", "no_assessment_or_mutation", "local_presentation_only",
+                      "no_site_action_invoked"}}}));
+    EXPECT_EQ(evaluateAndWait(view, QStringLiteral("[d.hidden, d.getAttribute('aria-hidden'), "
+                                                   "document.body.dataset.clicked || null]")).value,
+              (Json{true, "true", nullptr}));
+}
+
+TEST_F(PageControlScripts, SettleWaitsForQuietButNotForever)
+{
+    WebView view(WebStore::ephemeral(), allowEverything());
+    const QUrl address(QStringLiteral("https://platform.example/c/1"));
+    const auto settle = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        const ScriptResult result = callAndWait(view, scriptTemplate(ScriptTemplate::DomSettle), Json::object(), true);
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.value, (Json{{"ready", "complete"}}));
+        return clock.elapsed();
+    };
+    ASSERT_TRUE(loadFixture(view, QStringLiteral("<p>Still</p>"), address));
+    const qint64 quiet = settle();
+    EXPECT_GE(quiet, 340);
+    EXPECT_LT(quiet, 1500);
+    ASSERT_TRUE(loadFixture(view, QStringLiteral("<p id=t>0</p><script>setInterval(() => { t.textContent = "
+                                                 "Date.now(); }, 100);</script>"), address));
+    const qint64 busy = settle();
+    EXPECT_GE(busy, 1590);
+    EXPECT_LT(busy, 5000) << "a page that never settles still ends the wait";
+}
+
+TEST_F(PageControlScripts, CourseListProbe)
+{
+    const QString list = QStringLiteral(R"(<title>Platform</title><main><h1>My courses</h1>
+        <h3>MAT244 Winter</h3>
+        <a href="/courses/1">MAT244 Differential equations (ada@school.example)</a>
+        <a href="/courses/2?tab=1">CSC108 Programming</a>
+        <a href="/courses/3">PHY131 Start quiz</a>
+        <a href="/courses/4">STA247 12 assessments</a>
+        <a href="/about">About</a>
+        <nav><h2>CHM135 menu</h2></nav></main><p>Log out</p>)");
+    const QString address = QStringLiteral("https://platform.example/courses");
+    runTable(ScriptTemplate::CourseListProbe,
+             {
+                 {"a directory", list, address, Json::object(),
+                  Json{{"page_kind", "COURSE_DIRECTORY"},
+                       {"reference", "https://platform.example/courses"},
+                       {"reference_has_transient", false},
+                       {"course_labels", {"MAT244 Winter"}},
+                       {"visible_course_codes", codes({"MAT244"})},
+                       {"course_links",
+                        {{{"label", "MAT244 Differential equations ([email])"},
+                          {"course_codes", codes({"MAT244"})},
+                          {"reference", "https://platform.example/courses/1"},
+                          {"safe_link", true}},
+                         {{"label", "CSC108 Programming"},
+                          {"course_codes", codes({"CSC108"})},
+                          {"reference", ""},
+                          {"safe_link", false}},
+                         {{"label", "PHY131 Start quiz"},
+                          {"course_codes", codes({"PHY131"})},
+                          {"reference", "https://platform.example/courses/3"},
+                          {"safe_link", false}},
+                         {{"label", "STA247 12 assessments"},
+                          {"course_codes", codes({"STA247"})},
+                          {"reference", "https://platform.example/courses/4"},
+                          {"safe_link", true}}}},
+                       {"list_complete", true},
+                       {"unsafe_context", false},
+                       {"auth", "VALID"},
+                       {"ready", "complete"},
+                       {"body_size", 160}}},
+             });
+    runTable(ScriptTemplate::CourseListProbe,
+             {
+                 {"a Load more button", list + QStringLiteral("<button>Load more</button>"), address, Json::object(),
+                  false},
+                 {"a disabled Next button", list + QStringLiteral("<button disabled>Next</button>"), address,
+                  Json::object(), true},
+                 {"a search box", QString(list).replace("</main>", "<input type=search></main>"), address,
+                  Json::object(), false},
+                 {"not a directory", QString(list).replace("My courses", "Welcome"), address, Json::object(), false},
+             },
+             "list_complete");
+    runTable(ScriptTemplate::CourseListProbe,
+             {
+                 {"an address with a query", list, address + QStringLiteral("?page=2"), Json::object(), true},
+             },
+             "reference_has_transient");
+    runTable(ScriptTemplate::CourseListProbe,
+             {
+                 {"an attempt to start", QStringLiteral("<h1>Start attempt: MAT244 quiz</h1>"), address,
+                  Json::object(), true},
+             },
+             "unsafe_context");
+}
+
+Json target(const char* kind, const char* label, const char* role, const char* url = nullptr)
+{
+    Json t{{"kind", kind}, {"label", label}, {"role", role}};
+    if (url)
+        t["url"] = url;
+    return t;
+}
+
+Json discovery(Json expected = Json::object(), Json visited = Json::array())
+{
+    return Json{{"expected", std::move(expected)}, {"visited", std::move(visited)}};
+}
+
+TEST_F(PageControlScripts, NavigationTargetsAreRankedAndNeverGuessed)
+{
+    const QString address = QStringLiteral("https://platform.example/c/1");
+    const QString tabs = QStringLiteral("<div role=tablist><button role=tab>Lessons</button>"
+                                        "<button role=tab>Assignments</button></div>");
+    runTable(ScriptTemplate::NavigationDiscovery,
+             {
+                 {"the work tab ranks first", tabs, address, discovery(),
+                  target("SELECT_TAB", "Assignments", "tab")},
+                 {"a visited label is skipped", tabs, address, discovery(Json::object(), Json{"assignments"}),
+                  target("SELECT_TAB", "Lessons", "tab")},
+                 {"an already selected tab is skipped",
+                  QString(tabs).replace("role=tab>Assignments", "role=tab aria-selected=true>Assignments"), address,
+                  discovery(), target("SELECT_TAB", "Lessons", "tab")},
+                 {"a link is followed, not clicked", QStringLiteral("<a href=/c/1/tasks>Upcoming work</a>"),
+                  address, discovery(), target("FOLLOW_LINK", "Upcoming work", "link", "https://platform.example/c/1/tasks")},
+                 {"a link with a query is no target", QStringLiteral("<a href=/c/1/tasks?x=1>Homework</a>"),
+                  address, discovery(), nullptr},
+                 {"a link toward an attempt is no target",
+                  QStringLiteral("<a href=/c/1/attempt>Homework</a>"), address, discovery(), nullptr},
+                 {"no links left",
+                  QStringLiteral("<a href=/c/1/tasks>Homework</a>"), address,
+                  Json{{"expected", Json::object()}, {"visited", Json::array()}, {"remainingLinks", 0}}, nullptr},
+                 {"a label with a digit or an unsafe word",
+                  QStringLiteral("<button>Assignments 3</button><button>Submit assignments</button>"), address,
+                  discovery(), nullptr},
+                 {"a plain div without a pointer is no control", QStringLiteral("<div>Assignments</div>"), address,
+                  discovery(), nullptr},
+                 {"a disclosure", QStringLiteral("<div aria-expanded=false>Problem sets</div>"), address, discovery(),
+                  target("EXPAND_LIST", "Problem sets", "disclosure")},
+                 {"replay: two sibling tabs with the label", tabs + tabs, address,
+                  discovery(target("SELECT_TAB", "assignments", "tab")), nullptr},
+                 {"replay: a wrapper and its button are one control",
+                  QStringLiteral("<div style=cursor:pointer aria-label=Assignments><button>Assignments</button>"
+                                 "</div>"),
+                  address, discovery(target("SELECT_TAB", "Assignments", "navigation")),
+                  target("SELECT_TAB", "Assignments", "navigation")},
+             });
+}
+
+TEST_F(PageControlScripts, NavigationClicksTheChosenTab)
+{
+    WebView view(WebStore::ephemeral(), allowEverything());
+    ASSERT_TRUE(loadFixture(view, QStringLiteral(R"(<div role=tablist><button role=tab id=l>Lessons</button>
+        <button role=tab id=a>Assignments</button></div>
+        <script>for (const t of [l, a]) for (const type of ["mousedown", "mouseup", "click"])
+          t.addEventListener(type, () => { document.body.dataset.events = (document.body.dataset.events || "") + t.id + ":" + type + " "; });</script>)"),
+                            QUrl(QStringLiteral("https://platform.example/c/1"))));
+    const ScriptResult result =
+        callAndWait(view, scriptTemplate(ScriptTemplate::NavigationDiscovery), discovery(), true);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.value, target("SELECT_TAB", "Assignments", "tab"));
+    // mousedown, mouseup and click on the Assignments tab only, in that order.
+    EXPECT_EQ(evaluateAndWait(view, QStringLiteral("document.body.dataset.events")).value, "a:mousedown a:mouseup a:click ");
+}
+
+} // namespace
