@@ -1,5 +1,7 @@
 #include "task_wording.h"
 
+#include "core/assign_if_changed.h"
+
 #include "core/character_count.h"
 
 #include "calendar_days.h"
@@ -219,9 +221,8 @@ bool TodayOpenReporter::lastSuccessChanged(const std::optional<QDateTime>& lastS
 {
     // Duplicates are suppressed whether or not the card is visible, so a
     // value seen while off screen does not report on its repeat either.
-    if (lastSuccess == m_lastSuccess)
+    if (!assignIfChanged(m_lastSuccess, lastSuccess))
         return false;
-    m_lastSuccess = lastSuccess;
     return m_visible;
 }
 

@@ -1,5 +1,6 @@
 #include "today_page_model.h"
 
+#include "core/assign_if_changed.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/url_opener.h"
@@ -114,11 +115,8 @@ void TodayPageModel::rebuild()
 
 void TodayPageModel::announceShown()
 {
-    const bool isShown = shown();
-    if (isShown != m_wasShown) {
-        m_wasShown = isShown;
+    if (assignIfChanged(m_wasShown, shown()))
         Q_EMIT shownChanged();
-    }
 }
 
 std::optional<TaskItem> TodayPageModel::taskById(const QString& id) const
