@@ -1,19 +1,30 @@
 #include "ui_language_preference.h"
 
+#include "core/assign_if_changed.h"
+
 #include "checked_setting.h"
 #include "json_document.h"
 #include "platform/bounded_file.h"
+#include "platform/overridable_instance.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QSettings>
-#include <atomic>
 
 namespace fw {
 namespace {
 
-std::atomic<UILanguagePreference*> sharedOverride{nullptr};
+OverridableInstance<UILanguagePreference> sharedPreference{[] {
+    // Both live for the whole run; the settings follow the application's
+    // organisation and name, set at launch.
+    auto* settings = new QSettings();
+    auto* preference = new UILanguagePreference(settings);
+    // A first use on a worker thread must not tie the object to it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        preference->moveToThread(app->thread());
+    return preference;
+}};
 
 } // namespace
 
@@ -32,24 +43,12 @@ UILanguagePreference::UILanguagePreference(QSettings* defaults, QObject* parent)
 
 UILanguagePreference& UILanguagePreference::shared()
 {
-    if (UILanguagePreference* preference = sharedOverride.load())
-        return *preference;
-    static UILanguagePreference* instance = [] {
-        // Both live for the whole run; the settings follow the application's
-        // organisation and name, set at launch.
-        auto* settings = new QSettings();
-        auto* preference = new UILanguagePreference(settings);
-        // A first use on a worker thread must not tie the object to it.
-        if (QCoreApplication* app = QCoreApplication::instance())
-            preference->moveToThread(app->thread());
-        return preference;
-    }();
-    return *instance;
+    return sharedPreference.get();
 }
 
 void UILanguagePreference::setSharedForTesting(UILanguagePreference* preference)
 {
-    sharedOverride.store(preference);
+    sharedPreference.setStandIn(preference);
 }
 
 void UILanguagePreference::readSavedChoice()
@@ -115,9 +114,8 @@ QString UILanguagePreference::englishDatePattern(const QString& pattern) const
 
 void UILanguagePreference::setSaveFailed(bool failed)
 {
-    if (m_saveFailed == failed)
+    if (!assignIfChanged(m_saveFailed, failed))
         return;
-    m_saveFailed = failed;
     Q_EMIT saveFailedChanged();
 }
 
@@ -131,9 +129,8 @@ void UILanguagePreference::setCurrent(UILanguage language)
 
 void UILanguagePreference::setHasSavedChoice(bool saved)
 {
-    if (m_hasSavedChoice == saved)
+    if (!assignIfChanged(m_hasSavedChoice, saved))
         return;
-    m_hasSavedChoice = saved;
     Q_EMIT hasSavedChoiceChanged();
 }
 

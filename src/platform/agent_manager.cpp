@@ -1,17 +1,15 @@
 #include "agent_manager.h"
 
 #include "background_agent.h"
+#include "overridable_instance.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <atomic>
 
 namespace fw {
 namespace {
-
-std::atomic<AgentManager*> overrideManager{nullptr};
 
 std::optional<int> systemctl(const QStringList& arguments)
 {
@@ -30,6 +28,11 @@ std::optional<int> systemctl(const QStringList& arguments)
     return process.exitCode();
 }
 
+OverridableInstance<AgentManager> currentManager{[]() -> AgentManager* {
+    static SystemdAgentManager systemd;
+    return &systemd;
+}};
+
 } // namespace
 
 QString userAgentFolder()
@@ -39,15 +42,12 @@ QString userAgentFolder()
 
 AgentManager& AgentManager::current()
 {
-    if (AgentManager* manager = overrideManager.load())
-        return *manager;
-    static SystemdAgentManager systemd;
-    return systemd;
+    return currentManager.get();
 }
 
 void AgentManager::setCurrentForTesting(AgentManager* manager)
 {
-    overrideManager.store(manager);
+    currentManager.setStandIn(manager);
 }
 
 QString SystemdAgentManager::labelOfTarget(const QString& target)

@@ -1,12 +1,11 @@
 #include "clock.h"
 
+#include "overridable_instance.h"
+
 #include <QTimer>
-#include <atomic>
 
 namespace fw {
 namespace {
-
-std::atomic<Clock*> overrideClock{nullptr};
 
 class QtClockTimer final : public ClockTimer {
 public:
@@ -24,19 +23,21 @@ private:
     QTimer m_timer;
 };
 
+OverridableInstance<Clock> currentClock{[]() -> Clock* {
+    static SystemClock system;
+    return &system;
+}};
+
 } // namespace
 
 Clock& Clock::current()
 {
-    if (Clock* clock = overrideClock.load())
-        return *clock;
-    static SystemClock system;
-    return system;
+    return currentClock.get();
 }
 
 void Clock::setCurrentForTesting(Clock* clock)
 {
-    overrideClock.store(clock);
+    currentClock.setStandIn(clock);
 }
 
 QDateTime SystemClock::now() const

@@ -1,5 +1,6 @@
 #include "beta_usage_state.h"
 
+#include "core/json_optional_member.h"
 #include "core/academic_calendar.h"
 #include "core/regex_search.h"
 #include "core/uuid_text.h"
@@ -143,18 +144,13 @@ QByteArray BetaUsageState::encoded() const
     // nlohmann objects keep their members in sorted key order.
     Json object = Json::object();
     object["schema"] = schema;
-    if (participantID)
-        object["participantID"] = participantID->toStdString();
+    putIfPresent(object, "participantID", participantID);
     object["existingProfile"] = existingProfile;
     object["localSalt"] = localSalt.toStdString();
-    if (startedAt)
-        object["startedAt"] = *startedAt;
-    if (windowEnd)
-        object["windowEnd"] = *windowEnd;
-    if (startDay)
-        object["startDay"] = startDay->toStdString();
-    if (startTimezone)
-        object["startTimezone"] = startTimezone->toStdString();
+    putIfPresent(object, "startedAt", startedAt);
+    putIfPresent(object, "windowEnd", windowEnd);
+    putIfPresent(object, "startDay", startDay);
+    putIfPresent(object, "startTimezone", startTimezone);
     object["activeDates"] = texts(activeDates);
     object["todayOpenCount"] = todayOpenCount;
     object["primaryOpenCount"] = primaryOpenCount;
@@ -162,10 +158,8 @@ QByteArray BetaUsageState::encoded() const
     object["syncSuccessCount"] = syncSuccessCount;
     object["syncFailureCount"] = syncFailureCount;
     object["coverageIncidentCount"] = coverageIncidentCount;
-    if (firstValueStartAt)
-        object["firstValueStartAt"] = *firstValueStartAt;
-    if (firstValueReachedAt)
-        object["firstValueReachedAt"] = *firstValueReachedAt;
+    putIfPresent(object, "firstValueStartAt", firstValueStartAt);
+    putIfPresent(object, "firstValueReachedAt", firstValueReachedAt);
     object["initialSyncSucceeded"] = initialSyncSucceeded;
     object["syncOffset"] = syncOffset;
     object["completedOperations"] = texts(completedOperations);

@@ -1,5 +1,7 @@
 #include "help_view_model.h"
 
+#include "core/assign_if_changed.h"
+
 #include "help_selection.h"
 
 namespace fw {
@@ -63,9 +65,8 @@ HelpViewModel::HelpViewModel(HelpSelection* selection, QObject* parent)
 
 void HelpViewModel::setChinese(bool chinese)
 {
-    if (m_chinese == chinese)
+    if (!assignIfChanged(m_chinese, chinese))
         return;
-    m_chinese = chinese;
     Q_EMIT textsChanged();
     refresh();
 }

@@ -1,5 +1,7 @@
 #include "feedback_model.h"
 
+#include "core/assign_if_changed.h"
+
 #include "core/bilingual_text.h"
 #include "core/character_count.h"
 #include "core/ui_language_preference.h"
@@ -71,9 +73,8 @@ void FeedbackModel::followLanguage(UILanguagePreference& preference)
 
 void FeedbackModel::setCategory(const QString& category)
 {
-    if (m_category == category)
+    if (!assignIfChanged(m_category, category))
         return;
-    m_category = category;
     Q_EMIT categoryChanged();
 }
 
@@ -105,25 +106,22 @@ void FeedbackModel::setDescription(const QString& description)
 
 void FeedbackModel::setIncludeDiagnostics(bool include)
 {
-    if (m_includeDiagnostics == include)
+    if (!assignIfChanged(m_includeDiagnostics, include))
         return;
-    m_includeDiagnostics = include;
     Q_EMIT includeDiagnosticsChanged();
 }
 
 void FeedbackModel::setMessage(const QString& message)
 {
-    if (m_message == message)
+    if (!assignIfChanged(m_message, message))
         return;
-    m_message = message;
     Q_EMIT messageChanged();
 }
 
 void FeedbackModel::setExporting(bool exporting)
 {
-    if (m_exporting == exporting)
+    if (!assignIfChanged(m_exporting, exporting))
         return;
-    m_exporting = exporting;
     Q_EMIT exportingChanged();
     Q_EMIT textsChanged();
 }

@@ -1,5 +1,7 @@
 #include "product_feedback_review.h"
 
+#include "core/assign_if_changed.h"
+
 #include "core/bilingual_text.h"
 #include "core/ui_language_preference.h"
 #include "product/feedback_receiver.h"
@@ -50,9 +52,8 @@ FeedbackReviewTexts ProductFeedbackReview::texts() const
 
 void ProductFeedbackReview::setChecked(bool checked)
 {
-    if (m_checked == checked)
+    if (!assignIfChanged(m_checked, checked))
         return;
-    m_checked = checked;
     Q_EMIT changed();
 }
 

@@ -1,5 +1,7 @@
 #include "app_delegate.h"
 
+#include "core/assign_if_changed.h"
+
 #include "gated_url_opener.h"
 #include "launch_decisions.h"
 #include "main_window.h"
@@ -250,9 +252,8 @@ void AppDelegate::handleMonitoredEvent(QEvent* event)
         return;
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store->clock());
     const QString day = calendarDayKey(now, calendar);
-    if (day == m_lastActiveDay)
+    if (!assignIfChanged(m_lastActiveDay, day))
         return;
-    m_lastActiveDay = day;
     usage->recordUsageEvent(0, now, calendar);
 }
 

@@ -1,5 +1,7 @@
 #include "sync_presentation.h"
 
+#include "core/assign_if_changed.h"
+
 #include "platform/clock.h"
 #include "core/bilingual_text.h"
 
@@ -29,18 +31,16 @@ Clock& SyncPresentation::clock() const
 
 void SyncPresentation::setLastSuccess(const std::optional<QDateTime>& value)
 {
-    if (m_lastSuccess == value)
+    if (!assignIfChanged(m_lastSuccess, value))
         return;
-    m_lastSuccess = value;
     Q_EMIT lastSuccessChanged();
     Q_EMIT stateChanged();
 }
 
 void SyncPresentation::setHealth(const QString& value)
 {
-    if (m_health == value)
+    if (!assignIfChanged(m_health, value))
         return;
-    m_health = value;
     Q_EMIT healthChanged();
     Q_EMIT stateChanged();
 }
@@ -53,27 +53,24 @@ void SyncPresentation::setDetails(const Json& value)
     // rebuilt for nothing (about a second of the main thread for a heavy
     // semester's Today page, and its freed memory kept by the program);
     // texts that age with the clock have their own minute timers.
-    if (m_details == value)
+    if (!assignIfChanged(m_details, value))
         return;
-    m_details = value;
     Q_EMIT detailsChanged();
     Q_EMIT stateChanged();
 }
 
 void SyncPresentation::setActive(bool value)
 {
-    if (m_active == value)
+    if (!assignIfChanged(m_active, value))
         return;
-    m_active = value;
     Q_EMIT activeChanged();
     Q_EMIT stateChanged();
 }
 
 void SyncPresentation::setLocalError(const std::optional<QString>& value)
 {
-    if (m_localError == value)
+    if (!assignIfChanged(m_localError, value))
         return;
-    m_localError = value;
     Q_EMIT localErrorChanged();
     Q_EMIT stateChanged();
 }

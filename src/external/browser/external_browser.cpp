@@ -1,5 +1,7 @@
 #include "external_browser.h"
 
+#include "core/assign_if_changed.h"
+
 #include "persistent_data_store.h"
 #include "web_store.h"
 
@@ -153,25 +155,22 @@ void ExternalBrowser::onMainThread(std::function<void(ExternalBrowser&)> step)
 
 void ExternalBrowser::setCanRememberLogin(bool value)
 {
-    if (m_canRememberLogin == value)
+    if (!assignIfChanged(m_canRememberLogin, value))
         return;
-    m_canRememberLogin = value;
     Q_EMIT canRememberLoginChanged();
 }
 
 void ExternalBrowser::setMessage(const QString& value)
 {
-    if (m_message == value)
+    if (!assignIfChanged(m_message, value))
         return;
-    m_message = value;
     Q_EMIT messageChanged();
 }
 
 void ExternalBrowser::setChecking(bool value)
 {
-    if (m_checking == value)
+    if (!assignIfChanged(m_checking, value))
         return;
-    m_checking = value;
     Q_EMIT checkingChanged();
 }
 

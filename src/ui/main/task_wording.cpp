@@ -218,9 +218,8 @@ bool TodayOpenReporter::lastSuccessChanged(const std::optional<QDateTime>& lastS
 {
     // Duplicates are suppressed whether or not the card is visible, so a
     // value seen while off screen does not report on its repeat either.
-    if (lastSuccess == m_lastSuccess)
+    if (!assignIfChanged(m_lastSuccess, lastSuccess))
         return false;
-    m_lastSuccess = lastSuccess;
     return m_visible;
 }
 

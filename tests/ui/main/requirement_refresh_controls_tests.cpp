@@ -65,7 +65,7 @@ TEST_F(RefreshControls, PublicSourceTitle)
     withNull["public_source"] = nullptr;
     EXPECT_EQ(boundSourceTitle(project.path(), withNull), QStringLiteral("Week 3 announcement"));
     // ...while the explanation still speaks of a public source.
-    const RequirementRefreshControlsTexts texts = requirementRefreshControls(project.path(), withNull, {false, {}, true});
+    const RefreshControlsValue texts = requirementRefreshControls(project.path(), withNull, {false, {}, true});
     EXPECT_EQ(texts.header, QStringLiteral("仅核对来源：Week 3 announcement"));
     EXPECT_TRUE(texts.explanation.startsWith(QStringLiteral("只读取绑定的一个公开来源")));
 }
@@ -73,7 +73,7 @@ TEST_F(RefreshControls, PublicSourceTitle)
 TEST_F(RefreshControls, StatesOfTheControls)
 {
     const Json bound = profile(QStringLiteral("cache/receipts/baseline.json"), receipt);
-    RequirementRefreshControlsTexts texts = requirementRefreshControls(project.path(), bound, {false, {}, false});
+    RefreshControlsValue texts = requirementRefreshControls(project.path(), bound, {false, {}, false});
     EXPECT_EQ(texts.explanation, QStringLiteral("刷新关闭 · 当前显示保存的数据。"));
     EXPECT_FALSE(texts.refreshEnabled);
     EXPECT_TRUE(texts.rollbackEnabled);

@@ -1,5 +1,6 @@
 #include "product/services/announcements/announcement_deployment.h"
 
+#include "core/json_optional_member.h"
 #include "core/character_count.h"
 #include "core/regex_search.h"
 #include "core/url_components.h"
@@ -34,8 +35,7 @@ std::optional<AnnouncementDeployment> AnnouncementDeployment::decode(const Json&
 Json AnnouncementDeployment::encode() const
 {
     Json object = Json::object();
-    if (source_url)
-        object["source_url"] = source_url->toStdString();
+    putIfPresent(object, "source_url", source_url);
     Json hosts = Json::array();
     for (const QString& host : download_hosts)
         hosts.push_back(host.toStdString());

@@ -1,5 +1,6 @@
 #include "product/services/announcements/announcement_feed.h"
 
+#include "core/json_optional_member.h"
 #include "core/character_count.h"
 #include "core/iso8601.h"
 #include "core/regex_search.h"
@@ -175,18 +176,12 @@ Json ProductAnnouncement::encode() const
         {"expires_at", expires_at.toStdString()},
         {"min_version", min_version.toStdString()},
     };
-    if (max_version)
-        object["max_version"] = max_version->toStdString();
-    if (min_build)
-        object["min_build"] = *min_build;
-    if (max_build)
-        object["max_build"] = *max_build;
-    if (update_version)
-        object["update_version"] = update_version->toStdString();
-    if (download_url)
-        object["download_url"] = download_url->toStdString();
-    if (sha256)
-        object["sha256"] = sha256->toStdString();
+    putIfPresent(object, "max_version", max_version);
+    putIfPresent(object, "min_build", min_build);
+    putIfPresent(object, "max_build", max_build);
+    putIfPresent(object, "update_version", update_version);
+    putIfPresent(object, "download_url", download_url);
+    putIfPresent(object, "sha256", sha256);
     return object;
 }
 

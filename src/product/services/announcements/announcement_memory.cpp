@@ -1,5 +1,6 @@
 #include "product/services/announcements/announcement_memory.h"
 
+#include "core/json_optional_member.h"
 #include "product/services/strict_fields.h"
 
 #include <QTimeZone>
@@ -52,8 +53,7 @@ Json AnnouncementMemory::encode() const
     };
     if (feed)
         object["feed"] = feed->encode();
-    if (lastSuccess)
-        object["lastSuccess"] = *lastSuccess;
+    putIfPresent(object, "lastSuccess", lastSuccess);
     return object;
 }
 

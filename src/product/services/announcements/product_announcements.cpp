@@ -1,5 +1,7 @@
 #include "product/services/announcements/product_announcements.h"
 
+#include "core/assign_if_changed.h"
+
 #include "platform/bounded_file.h"
 #include "platform/secure_file.h"
 #include "platform/serial_queue.h"
@@ -285,9 +287,8 @@ void ProductAnnouncements::scheduleRecoveryCheck()
 
 void ProductAnnouncements::setNetworkAvailable(bool available)
 {
-    if (available == m_networkAvailable)
+    if (!assignIfChanged(m_networkAvailable, available))
         return;
-    m_networkAvailable = available;
     if (available) {
         scheduleRecoveryCheck();
         return;

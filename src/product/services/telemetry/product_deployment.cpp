@@ -1,5 +1,6 @@
 #include "product/services/telemetry/product_deployment.h"
 
+#include "core/json_optional_member.h"
 #include "core/url_components.h"
 #include "platform/bounded_file.h"
 #include "platform/bundle.h"
@@ -40,17 +41,13 @@ std::optional<ProductDeployment> ProductDeployment::decode(const Json& object)
 Json ProductDeployment::encode() const
 {
     Json object = Json::object();
-    if (endpoint)
-        object["endpoint"] = endpoint->toStdString();
+    putIfPresent(object, "endpoint", endpoint);
     object["receiverName"] = receiverName.toStdString();
-    if (retentionDays)
-        object["retentionDays"] = *retentionDays;
+    putIfPresent(object, "retentionDays", retentionDays);
     object["policyConfirmed"] = policyConfirmed;
     object["initialCollectionEnabled"] = initialCollectionEnabled;
-    if (feedbackPolicyConfirmed)
-        object["feedbackPolicyConfirmed"] = *feedbackPolicyConfirmed;
-    if (feedbackRetentionDays)
-        object["feedbackRetentionDays"] = *feedbackRetentionDays;
+    putIfPresent(object, "feedbackPolicyConfirmed", feedbackPolicyConfirmed);
+    putIfPresent(object, "feedbackRetentionDays", feedbackRetentionDays);
     object["localFixture"] = localFixture;
     return object;
 }

@@ -1,5 +1,6 @@
 #include "product/services/telemetry/product_records.h"
 
+#include "core/json_optional_member.h"
 #include "product/services/strict_fields.h"
 
 #include <array>
@@ -171,14 +172,10 @@ Json ProductQueueState::encode() const
         {"seenOperations", textArray(seenOperations)},
         {"dropped", dropped},
     };
-    if (optedOut)
-        object["optedOut"] = *optedOut;
-    if (noticePolicyKey)
-        object["noticePolicyKey"] = noticePolicyKey->toStdString();
-    if (feedbackPolicyKey)
-        object["feedbackPolicyKey"] = feedbackPolicyKey->toStdString();
-    if (installationID)
-        object["installationID"] = installationID->toStdString();
+    putIfPresent(object, "optedOut", optedOut);
+    putIfPresent(object, "noticePolicyKey", noticePolicyKey);
+    putIfPresent(object, "feedbackPolicyKey", feedbackPolicyKey);
+    putIfPresent(object, "installationID", installationID);
     Json eventArray = Json::array();
     for (const ProductEvent& event : events)
         eventArray.push_back(event.encode());

@@ -41,10 +41,10 @@ QString boundSourceTitle(const QString& project, const std::optional<Json>& prof
     return receiptTitle(project, *profile);
 }
 
-RequirementRefreshControlsTexts requirementRefreshControls(const QString& project, const std::optional<Json>& profile,
-                                                           const RequirementRefreshState& state)
+RefreshControlsValue requirementRefreshControls(const QString& project, const std::optional<Json>& profile,
+                                                const RequirementRefreshState& state)
 {
-    RequirementRefreshControlsTexts texts;
+    RefreshControlsValue texts;
     texts.header = QStringLiteral("仅核对来源：") + boundSourceTitle(project, profile);
     texts.toggleLabel = QStringLiteral("允许绑定来源隔离刷新");
     texts.toggleOn = state.connectionReadAllowed;
@@ -61,7 +61,7 @@ RequirementRefreshControlsTexts requirementRefreshControls(const QString& projec
     texts.refreshEnabled = state.connectionReadAllowed && !state.refreshRunning;
     texts.rollbackButton = QStringLiteral("恢复上次显示");
     texts.rollbackEnabled = !state.refreshRunning;
-    texts.message = state.message;
+    texts.message = state.message.value_or(QString());
     return texts;
 }
 

@@ -8,6 +8,7 @@
 // literals, as the refresh self-check looks them up.
 
 #include "core/json_document.h"
+#include "refresh_controls_value.h"
 
 #include <QString>
 #include <optional>
@@ -30,22 +31,7 @@ struct RequirementRefreshState {
     bool connectionReadAllowed = false;
 };
 
-struct RequirementRefreshControlsTexts {
-    QString header;
-    QString toggleLabel;
-    bool toggleOn = false;
-    bool toggleEnabled = false;
-    QString explanation;
-    QString refreshButton;
-    bool refreshEnabled = false;
-    QString rollbackButton;
-    bool rollbackEnabled = false;
-    std::optional<QString> message;
-
-    bool operator==(const RequirementRefreshControlsTexts&) const = default;
-};
-
-RequirementRefreshControlsTexts requirementRefreshControls(const QString& project, const std::optional<Json>& profile,
-                                                           const RequirementRefreshState& state);
+RefreshControlsValue requirementRefreshControls(const QString& project, const std::optional<Json>& profile,
+                                                const RequirementRefreshState& state);
 
 } // namespace fw

@@ -72,7 +72,7 @@ QVariantMap cardValues(const Json& data, const Clock& clock)
 
 } // namespace
 
-AssessmentListModel::AssessmentListModel(const Clock& clock, QObject* parent) : QAbstractListModel(parent), m_clock(clock) {}
+AssessmentListModel::AssessmentListModel(const Clock& clock, QObject* parent) : CardListModel(parent), m_clock(clock) {}
 
 int AssessmentListModel::rowCount(const QModelIndex& parent) const
 {
@@ -86,12 +86,12 @@ QVariantMap AssessmentListModel::rowValues(int row) const
     return m_rows.at(row);
 }
 
-void AssessmentListModel::buildRows()
+QList<QVariantMap> AssessmentListModel::wordedRows() const
 {
-    // Worded once per change, not once per role a delegate reads.
-    m_rows.clear();
+    QList<QVariantMap> rows;
     for (const AssessmentItem& item : m_items)
-        m_rows.append(cardValues(item.data, m_clock));
+        rows.append(cardValues(item.data, m_clock));
+    return rows;
 }
 
 QVariant AssessmentListModel::data(const QModelIndex& index, int role) const
@@ -109,22 +109,7 @@ QHash<int, QByteArray> AssessmentListModel::roleNames() const
 
 void AssessmentListModel::setAssessments(const QList<AssessmentItem>& assessments)
 {
-    if (assessments == m_items)
-        return;
-    const bool countChanges = assessments.size() != m_items.size();
-    beginResetModel();
-    m_items = assessments;
-    buildRows();
-    endResetModel();
-    if (countChanges)
-        Q_EMIT countChanged();
-}
-
-void AssessmentListModel::refreshTexts()
-{
-    buildRows();
-    if (!m_items.isEmpty())
-        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+    replaceItems(m_items, assessments);
 }
 
 void AssessmentListModel::openSource(int row)

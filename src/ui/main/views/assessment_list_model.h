@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/assessment_item.h"
+#include "card_list_model.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -28,12 +29,10 @@ public:
 // assessment rows, display-ready in the interface language. Each role is
 // one line of the card; a line that does not apply is the empty string.
 // Links open only through the https-only opener.
-class AssessmentListModel : public QAbstractListModel {
+class AssessmentListModel : public CardListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(AssessmentListModel)
     QML_UNCREATABLE("Created by the main view")
-    // Every row, also those past the ones the view builds.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     explicit AssessmentListModel(const Clock& clock, QObject* parent = nullptr);
 
@@ -43,12 +42,10 @@ public:
 
     // (core/display_text.h); count() still tells how many there are.
 
-    int count() const { return static_cast<int>(m_items.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     void setAssessments(const QList<AssessmentItem>& assessments);
-    void refreshTexts();
     // Every role of a row by its name, as QML sees it.
     QVariantMap rowValues(int row) const;
 
@@ -57,15 +54,11 @@ public:
     Q_INVOKABLE void openScopeEvidence(int row, int index);
     Q_INVOKABLE void openInstruction(int row, int index);
 
-Q_SIGNALS:
-    void countChanged();
-
 private:
-    void buildRows();
+    QList<QVariantMap> wordedRows() const override;
 
     const Clock& m_clock;
     QList<AssessmentItem> m_items;
-    QList<QVariantMap> m_rows;
 };
 
 } // namespace fw

@@ -57,18 +57,8 @@ void CoursesPageModel::reloadRefreshControls()
     // Only internal builds offer the refresh, and only with a profile.
     const auto profile = m_studentBuild ? std::nullopt : readIsolatedRefreshProfile(m_store.project());
     if (profile) {
-        const RequirementRefreshControlsTexts texts
-            = requirementRefreshControls(m_store.project(), profile, requirementRefreshState(m_store));
-        m_refreshControls = displayValue(RefreshControlsValue{.header = texts.header,
-                                                               .toggleLabel = texts.toggleLabel,
-                                                               .toggleOn = texts.toggleOn,
-                                                               .toggleEnabled = texts.toggleEnabled,
-                                                               .explanation = texts.explanation,
-                                                               .refreshButton = texts.refreshButton,
-                                                               .refreshEnabled = texts.refreshEnabled,
-                                                               .rollbackButton = texts.rollbackButton,
-                                                               .rollbackEnabled = texts.rollbackEnabled,
-                                                               .message = texts.message.value_or(QString())});
+        m_refreshControls = displayValue(
+            requirementRefreshControls(m_store.project(), profile, requirementRefreshState(m_store)));
         m_showsRefreshControls = true;
     }
     Q_EMIT textsChanged();

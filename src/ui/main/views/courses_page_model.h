@@ -2,7 +2,7 @@
 
 #include "course_card_list_model.h"
 #include "page_sleep.h"
-#include "refresh_controls_value.h"
+#include "ui/main/settings/refresh_controls_value.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

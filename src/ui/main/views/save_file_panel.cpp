@@ -1,5 +1,7 @@
 #include "save_file_panel.h"
 
+#include "core/assign_if_changed.h"
+
 #include "core/bilingual_text.h"
 #include "platform/desktop_file_portal.h"
 
@@ -100,9 +102,8 @@ QStringList SaveFilePanel::nameFilters() const
 
 void SaveFilePanel::setFileName(const QString& name)
 {
-    if (name == m_fileName)
+    if (!assignIfChanged(m_fileName, name))
         return;
-    m_fileName = name;
     Q_EMIT fileNameChanged();
 }
 
@@ -181,17 +182,15 @@ void SaveFilePanel::goUp()
 void SaveFilePanel::setFolder(const QString& folder)
 {
     const QString cleaned = QDir::cleanPath(folder);
-    if (cleaned == m_folder)
+    if (!assignIfChanged(m_folder, cleaned))
         return;
-    m_folder = cleaned;
     Q_EMIT folderChanged();
 }
 
 void SaveFilePanel::setReplaceQuestion(const QString& question)
 {
-    if (question == m_replaceQuestion)
+    if (!assignIfChanged(m_replaceQuestion, question))
         return;
-    m_replaceQuestion = question;
     Q_EMIT replaceQuestionChanged();
 }
 

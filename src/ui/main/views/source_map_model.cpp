@@ -1,5 +1,7 @@
 #include "source_map_model.h"
 
+#include "core/assign_if_changed.h"
+
 #include "view_values.h"
 #include "view_values.h"
 
@@ -137,9 +139,8 @@ void SourceMapModel::refresh()
         .courses = displayRows(courses)};
     // The sync details are re-published on every status read; rebuilding the
     // view for an unchanged map would fold every group the student opened.
-    if (map == m_map)
+    if (!assignIfChanged(m_map, map))
         return;
-    m_map = map;
     Q_EMIT changed();
 }
 

@@ -1,5 +1,7 @@
 #include "task_card_list_model.h"
 
+#include "core/assign_if_changed.h"
+
 #include "display_rows.h"
 
 #include "core/display_text.h"
@@ -19,7 +21,7 @@
 namespace fw {
 
 TaskCardListModel::TaskCardListModel(QString context, bool compact, WhistleStore& store, QObject* parent)
-    : QAbstractListModel(parent), m_context(std::move(context)), m_compact(compact), m_store(store)
+    : CardListModel(parent), m_context(std::move(context)), m_compact(compact), m_store(store)
 {
     // The completion controls of every card follow the store's saving set,
     // its last completion error and its task list.
@@ -113,12 +115,12 @@ QVariantMap TaskCardListModel::rowValues(const TaskItem& task) const
     };
 }
 
-void TaskCardListModel::buildRows()
+QList<QVariantMap> TaskCardListModel::wordedRows() const
 {
-    // Worded once per change, not once per role a delegate reads.
-    m_rows.clear();
+    QList<QVariantMap> rows;
     for (const TaskItem& task : m_tasks)
-        m_rows.append(rowValues(task));
+        rows.append(rowValues(task));
+    return rows;
 }
 
 QVariant TaskCardListModel::data(const QModelIndex& index, int role) const
@@ -157,30 +159,14 @@ QHash<int, QByteArray> TaskCardListModel::roleNames() const
 
 void TaskCardListModel::setTasks(const QList<TaskItem>& tasks)
 {
-    if (tasks == m_tasks)
-        return;
-    const bool countChanges = tasks.size() != m_tasks.size();
-    beginResetModel();
-    m_tasks = tasks;
-    buildRows();
-    endResetModel();
-    if (countChanges)
-        Q_EMIT countChanged();
+    replaceItems(m_tasks, tasks);
 }
 
 void TaskCardListModel::setCompact(bool compact)
 {
-    if (compact == m_compact)
+    if (!assignIfChanged(m_compact, compact))
         return;
-    m_compact = compact;
     refreshTexts();
-}
-
-void TaskCardListModel::refreshTexts()
-{
-    buildRows();
-    if (!m_tasks.isEmpty())
-        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
 }
 
 void TaskCardListModel::openDetails(int row)

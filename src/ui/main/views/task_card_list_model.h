@@ -3,9 +3,8 @@
 #include "core/task_item.h"
 
 #include "ui/main/task_wording.h"
+#include "card_list_model.h"
 
-#include <QAbstractListModel>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
@@ -18,12 +17,10 @@ class WhistleStore;
 // comes next, what was completed today), each row display-ready in the
 // interface language, with the completion controls of its task. The rows'
 // actions (details, the Canvas link, completion choices) go to the store.
-class TaskCardListModel : public QAbstractListModel {
+class TaskCardListModel : public CardListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(TaskCardListModel)
     QML_UNCREATABLE("Created by the main view")
-    // Every row, also those past the ones the view builds.
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         TitleRole = Qt::UserRole + 1,
@@ -63,16 +60,12 @@ public:
 
     // (core/display_text.h); count() still tells how many there are.
 
-    int count() const { return static_cast<int>(m_tasks.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     void setTasks(const QList<TaskItem>& tasks);
     const QList<TaskItem>& tasks() const { return m_tasks; }
     void setCompact(bool compact);
-    // Re-reads every row's wording (language change, a new minute, the
-    // store's completion state).
-    void refreshTexts();
 
     // Opens the task detail sheet on the row's task.
     Q_INVOKABLE void openDetails(int row);
@@ -87,19 +80,15 @@ public:
     Q_INVOKABLE void cardAppeared(const QString& identity);
     Q_INVOKABLE void cardDisappeared(const QString& identity);
 
-Q_SIGNALS:
-    void countChanged();
-
 private:
     const TaskItem* taskAt(int row) const;
     QVariantMap rowValues(const TaskItem& task) const;
-    void buildRows();
+    QList<QVariantMap> wordedRows() const override;
 
     QString m_context;
     bool m_compact;
     WhistleStore& m_store;
     QList<TaskItem> m_tasks;
-    QList<QVariantMap> m_rows;
     std::map<QString, TodayOpenReporter> m_openReporters;
     void reportTodayOpen(const QString& identity);
 };

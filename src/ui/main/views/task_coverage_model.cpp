@@ -1,5 +1,7 @@
 #include "task_coverage_model.h"
 
+#include "core/assign_if_changed.h"
+
 #include "core/store/sync_presentation.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
@@ -30,9 +32,8 @@ TaskCoverageModel::~TaskCoverageModel() = default;
 
 void TaskCoverageModel::setEmpty(bool empty)
 {
-    if (empty == m_empty)
+    if (!assignIfChanged(m_empty, empty))
         return;
-    m_empty = empty;
     refresh();
 }
 
@@ -72,9 +73,8 @@ void TaskCoverageModel::refresh()
     // A view rebuilt for an unchanged notice would fold the disclosure the
     // student opened.
     const TaskCoverageValue shown = displayValue(coverage);
-    if (shown == m_coverage)
+    if (!assignIfChanged(m_coverage, shown))
         return;
-    m_coverage = shown;
     Q_EMIT changed();
 }
 

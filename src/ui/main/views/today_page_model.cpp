@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/assign_if_changed.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/url_opener.h"
@@ -120,11 +121,8 @@ void TodayPageModel::rebuild()
 
 void TodayPageModel::announceShown()
 {
-    const bool isShown = shown();
-    if (isShown != m_wasShown) {
-        m_wasShown = isShown;
+    if (assignIfChanged(m_wasShown, shown()))
         Q_EMIT shownChanged();
-    }
 }
 
 std::optional<TaskItem> TodayPageModel::taskById(const QString& id) const

@@ -1,19 +1,19 @@
 #include "today_preferences.h"
 
+#include "core/assign_if_changed.h"
+
 #include "core/bilingual_text.h"
 #include "core/checked_setting.h"
 #include "platform/bounded_file.h"
+#include "platform/overridable_instance.h"
 #include "platform/secure_file.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 #include <QSet>
-#include <atomic>
 
 namespace fw {
 namespace {
-
-std::atomic<TodayPreferences*> sharedOverride{nullptr};
 
 std::optional<TodayModuleLayout> decodeLayout(const Json& document)
 {
@@ -186,23 +186,26 @@ TodayPreferences::TodayPreferences(std::optional<QString> file, QSettings* defau
     m_state = state;
 }
 
+namespace {
+
+OverridableInstance<TodayPreferences> sharedPreferences{[] {
+    auto* settings = new QSettings();
+    auto* preferences = new TodayPreferences(std::nullopt, settings);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        preferences->moveToThread(app->thread());
+    return preferences;
+}};
+
+} // namespace
+
 TodayPreferences& TodayPreferences::shared()
 {
-    if (TodayPreferences* preferences = sharedOverride.load())
-        return *preferences;
-    static TodayPreferences* instance = [] {
-        auto* settings = new QSettings();
-        auto* preferences = new TodayPreferences(std::nullopt, settings);
-        if (QCoreApplication* app = QCoreApplication::instance())
-            preferences->moveToThread(app->thread());
-        return preferences;
-    }();
-    return *instance;
+    return sharedPreferences.get();
 }
 
 void TodayPreferences::setSharedForTesting(TodayPreferences* preferences)
 {
-    sharedOverride.store(preferences);
+    sharedPreferences.setStandIn(preferences);
 }
 
 QList<TodayModule> TodayPreferences::orderedModules() const
@@ -291,9 +294,8 @@ void TodayPreferences::resetCurrentMode()
 
 void TodayPreferences::setSaveFailed(bool failed)
 {
-    if (m_saveFailed == failed)
+    if (!assignIfChanged(m_saveFailed, failed))
         return;
-    m_saveFailed = failed;
     Q_EMIT saveFailedChanged();
 }
 

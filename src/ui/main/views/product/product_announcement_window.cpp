@@ -1,5 +1,7 @@
 #include "product_announcement_window.h"
 
+#include "core/assign_if_changed.h"
+
 #include "ui/main/views/separate_window.h"
 
 #include "announcement_texts.h"
@@ -22,9 +24,8 @@ ProductAnnouncementWindow& ProductAnnouncementWindow::shared()
 
 void ProductAnnouncementWindow::setEngine(QQmlEngine* engine)
 {
-    if (engine == m_engine)
+    if (!assignIfChanged(m_engine, engine))
         return;
-    m_engine = engine;
     if (m_window)
         m_window->deleteLater();
     m_window = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The typed controls of the isolated read refresh of the bound requirement
-// source on the Courses page.
+// source on the Courses page. Built here, registered with QML by the views.
 
 #include <QObject>
 #include <QString>
