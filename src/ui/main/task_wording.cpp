@@ -1,5 +1,7 @@
 #include "task_wording.h"
 
+#include "core/assign_if_changed.h"
+
 
 #include "calendar_days.h"
 #include "core/academic_calendar.h"
