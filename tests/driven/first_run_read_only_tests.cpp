@@ -31,7 +31,8 @@ TEST_F(FirstRunReadOnly, ConnectingInstallsNoAgentsAndSaysSo)
     waitUntil([&] { return !isShown(QStringLiteral("firstRunScreen")) && !store->scheduleBusy(); },
               QStringLiteral("the main window after the connection"));
     waitUntil([&] { return isShown(QStringLiteral("mainErrorText")); }, QStringLiteral("the installer's message"));
-    EXPECT_EQ(visibleText(QStringLiteral("mainErrorText")), QStringLiteral("只读浏览不更改后台同步。"));
+    // The English window words the installer's refusal in English.
+    EXPECT_EQ(visibleText(QStringLiteral("mainErrorText")), QStringLiteral("Read-only browsing does not change background sync."));
 
     EXPECT_TRUE(agents.commands.isEmpty());
     for (const char* place : {".local/lib", ".config/systemd", ".qttest/config/systemd"})

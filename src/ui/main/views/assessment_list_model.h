@@ -29,7 +29,7 @@ public:
 // assessment rows, display-ready in the interface language. Each role is
 // one line of the card; a line that does not apply is the empty string.
 // Links open only through the https-only opener.
-class AssessmentListModel : public CardListModel {
+class AssessmentListModel : public fw::CardListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(AssessmentListModel)
     QML_UNCREATABLE("Created by the main view")

@@ -17,7 +17,7 @@ class WhistleStore;
 // comes next, what was completed today), each row display-ready in the
 // interface language, with the completion controls of its task. The rows'
 // actions (details, the Canvas link, completion choices) go to the store.
-class TaskCardListModel : public CardListModel {
+class TaskCardListModel : public fw::CardListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(TaskCardListModel)
     QML_UNCREATABLE("Created by the main view")

@@ -54,8 +54,11 @@ ColumnLayout {
                 ToolTip.text: toolTipText
                 ToolTip.delay: 400
                 onClicked: timeline.model.openClass(classItem.modelData.index)
-                contentItem: Item {
-                    implicitHeight: classLabels.y + classLabels.implicitHeight
+                // A plain child rather than the deferred content item: the
+                // tool tip reads its labels by id.
+                implicitHeight: classLabels.y + classLabels.implicitHeight
+                Item {
+                    anchors.fill: parent
                     Rectangle {
                         x: classItem.modelData.markerX
                         width: classItem.modelData.markerWidth
@@ -112,8 +115,9 @@ ColumnLayout {
                 ToolTip.text: toolTipText
                 ToolTip.delay: 400
                 onClicked: timeline.model.openTask(deadline.modelData.id, false)
-                contentItem: Item {
-                    implicitHeight: deadlineLabel.implicitHeight
+                implicitHeight: deadlineLabel.implicitHeight
+                Item {
+                    anchors.fill: parent
                     FusionText {
                         objectName: "timelineDiamond"
                         x: deadline.modelData.markerX
