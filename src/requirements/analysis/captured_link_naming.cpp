@@ -60,11 +60,11 @@ bool isCapturedLinkNamingCandidate(const Json& candidate, const Json& linkOccurr
                                 candidatesByID, sourceReviews))
         return false;
     const QString hrefPin = stringValue(linkOccurrence, "href_target_sha256");
-    if (dataSHA256Hex(href.toUtf8()) != hrefPin)
+    if (sha256Hex(href.toUtf8()) != hrefPin)
         return false;
     const std::vector<std::size_t> pages = capturedPages.pagesOfBlock(candidate, *context);
     if (pages.size() != 1
-        || dataSHA256Hex(savedHTMLBytes(capturedPages.pages()[pages.front()])) != stringValue(*context, "raw_capture_sha256"))
+        || sha256Hex(savedHTMLBytes(capturedPages.pages()[pages.front()])) != stringValue(*context, "raw_capture_sha256"))
         return false;
     const std::optional<JsonList>& links = capturedPages.linkRecords(pages.front());
     if (!links)
