@@ -49,6 +49,10 @@ TEST(AssessmentAttributePredicates, EmptyInputs)
     EXPECT_TRUE(allSourceVersionsFresh({}, Json::object()));
     EXPECT_TRUE(blocksInSourceVersions({block("a", "Quizzes", 1, "x")}, course, {}).empty());
     EXPECT_FALSE(containsEqualDocument({}, Json::object()));
+    // Compared as the platform compares dictionaries: numbers by value, and
+    // a boolean as the number it reads as.
+    EXPECT_TRUE(containsEqualDocument({Json{{"page", 2}, {"fresh", true}}}, Json{{"page", 2.0}, {"fresh", 1}}));
+    EXPECT_FALSE(containsEqualDocument({Json{{"page", 2}}}, Json{{"page", "2"}}));
     EXPECT_TRUE(verifiedLinkedSourceCoverage({}, course, {}, locate).empty());
 }
 

@@ -1,5 +1,6 @@
 #include "assessment_attribute_predicates.h"
 
+#include "core/json_equality.h"
 #include "core/regex_search.h"
 #include "evidence_primitives.h"
 
@@ -215,7 +216,7 @@ JsonList memberExceptionBlocks(const JsonList& blocks, const Json& member, const
 bool containsEqualDocument(const JsonList& documents, const Json& document)
 {
     for (const Json& listed : documents) {
-        if (listed == document)
+        if (jsonValuesEqual(listed, document))
             return true;
     }
     return false;

@@ -3,27 +3,13 @@
 #include "captured_block_freshness.h"
 #include "core/json_equality.h"
 #include "evidence_primitives.h"
+#include "evidence_selection.h"
 #include "saved_relation_proof.h"
 #include "text_comparisons.h"
 
 namespace fw {
 
 namespace {
-
-const Json* recordAt(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && value->is_object() ? value : nullptr;
-}
-
-bool evidenceHolds(const Json& candidate, const Json& record)
-{
-    for (const Json& entry : dictionaryArrayValue(candidate, "evidence")) {
-        if (jsonValuesEqual(entry, record))
-            return true;
-    }
-    return false;
-}
 
 bool bindingsCurrent(const Json& proof, const RelationProofContext& context)
 {
@@ -35,15 +21,15 @@ bool bindingsCurrent(const Json& proof, const RelationProofContext& context)
 
 bool occursOnceInBlock(const QString& quote, const QString& blockID, const RelationProofContext& context)
 {
-    const Json* block = recordAt(context.capturedBlocks, blockID.toStdString());
+    const Json* block = objectAt(context.capturedBlocks, blockID.toStdString());
     return block && occursExactlyOnce(quote, stringValue(*block, "text"));
 }
 
 bool namedObjectTies(const Json& proof, const Json& leftCandidate, const Json& rightCandidate)
 {
-    const Json* names = recordAt(proof, "name_proof");
-    const Json* left = names ? recordAt(*names, "left_ref") : nullptr;
-    const Json* right = left ? recordAt(*names, "right_ref") : nullptr;
+    const Json* names = objectAt(proof, "name_proof");
+    const Json* left = names ? objectAt(*names, "left_ref") : nullptr;
+    const Json* right = left ? objectAt(*names, "right_ref") : nullptr;
     if (!left || !right)
         return false;
     const QString quote = stringValue(*names, "quote");
@@ -56,7 +42,7 @@ bool namedObjectTies(const Json& proof, const Json& leftCandidate, const Json& r
     }
     return actionLocationIdentity(*left) == actionLocationIdentity(*right)
         && containsWholeWord(quote, stringValue(*left, "excerpt")) && containsWholeWord(quote, stringValue(*right, "excerpt"))
-        && evidenceHolds(leftCandidate, *left) && evidenceHolds(rightCandidate, *right);
+        && citesEvidence(leftCandidate, *left) && citesEvidence(rightCandidate, *right);
 }
 
 } // namespace
@@ -104,7 +90,7 @@ bool isLocatedDependentPreparation(const Json& relation, const Json& proof, cons
     if (stringValue(relation, "relation_type") != QLatin1String("DEPENDENT_PREPARATION")
         || !sameIDPair(dependentID, stringValue(proof, "parent_id"), leftID, rightID))
         return false;
-    const Json* dependent = recordAt(context.candidatesByID, dependentID.toStdString());
+    const Json* dependent = objectAt(context.candidatesByID, dependentID.toStdString());
     if (!dependent || stringValue(*dependent, "kind_candidate") != QLatin1String("PREPARATION"))
         return false;
     if (!bindingsCurrent(proof, context) || !textsEqual(leftBlock, stringValue(proof, "right_block")))

@@ -2,9 +2,9 @@
 
 #include "captured_block_freshness.h"
 #include "captured_fact_primitives.h"
-#include "captured_page_links.h"
 #include "definition_scope_agreement.h"
 #include "evidence_primitives.h"
+#include "evidence_selection.h"
 
 #include "requirements/reviews/canonical_json.h"
 
@@ -12,12 +12,6 @@
 
 namespace fw {
 namespace {
-
-bool evidenceHolds(const Json& candidate, const Json& record)
-{
-    const Json* evidence = member(candidate, "evidence");
-    return evidence && evidence->is_array() && std::find(evidence->begin(), evidence->end(), record) != evidence->end();
-}
 
 // The page's HTML exactly as saved: a text conversion would drop a leading
 // byte order mark and change the pin.
@@ -31,7 +25,7 @@ QByteArray savedHTMLBytes(const Json& page)
 bool isCapturedLinkNamingCandidate(const Json& candidate, const Json& linkOccurrence, const Json& capturedCandidates,
                                    const Json& contextMap, const Json& capturedBlocks, const QDateTime& now,
                                    const std::map<QString, Json>& candidatesByID, const JsonList& sourceReviews,
-                                   const JsonList& capturedPages)
+                                   const CapturedPageReadings& capturedPages)
 {
     const QString blockID = stringValue(linkOccurrence, "block");
     const Json nameRef = objectValue(linkOccurrence, "name_ref");
@@ -50,7 +44,7 @@ bool isCapturedLinkNamingCandidate(const Json& candidate, const Json& linkOccurr
         return false;
     if (stringValue(nameRef, "field") != QLatin1String("name")
         || stringValue(nameRef, "relation_type") != QLatin1String("DIRECT") || nameExcerpt.isEmpty() || linkText.isEmpty()
-        || !evidenceHolds(candidate, nameRef))
+        || !citesEvidence(candidate, nameRef))
         return false;
     const QString pageURL = stringValue(*context, "source_url");
     if (stringValue(nameRef, "source_url") != pageURL || stringValue(linkOccurrence, "source_url") != pageURL
@@ -66,12 +60,13 @@ bool isCapturedLinkNamingCandidate(const Json& candidate, const Json& linkOccurr
                                 candidatesByID, sourceReviews))
         return false;
     const QString hrefPin = stringValue(linkOccurrence, "href_target_sha256");
-    if (dataSHA256Hex(href.toUtf8()) != hrefPin)
+    if (sha256Hex(href.toUtf8()) != hrefPin)
         return false;
-    const JsonList pages = capturedPagesOfBlock(capturedPages, candidate, *context);
-    if (pages.size() != 1 || dataSHA256Hex(savedHTMLBytes(pages.front())) != stringValue(*context, "raw_capture_sha256"))
+    const std::vector<std::size_t> pages = capturedPages.pagesOfBlock(candidate, *context);
+    if (pages.size() != 1
+        || sha256Hex(savedHTMLBytes(capturedPages.pages()[pages.front()])) != stringValue(*context, "raw_capture_sha256"))
         return false;
-    const std::optional<JsonList> links = capturedPageLinkRecords(pages.front());
+    const std::optional<JsonList>& links = capturedPages.linkRecords(pages.front());
     if (!links)
         return false;
     const JsonList named = rowsMatching(*links, "text", linkText);

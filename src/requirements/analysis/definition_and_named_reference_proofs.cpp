@@ -7,6 +7,7 @@
 #include "definition_occurrence_proof.h"
 #include "definition_scope_agreement.h"
 #include "evidence_primitives.h"
+#include "evidence_selection.h"
 #include "named_definition_date.h"
 #include "same_kind_candidate.h"
 #include "saved_relation_proof.h"
@@ -18,12 +19,6 @@ namespace fw {
 
 namespace {
 
-const Json* recordAt(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && value->is_object() ? value : nullptr;
-}
-
 bool isSameObjectAspects(const Json& relation)
 {
     return stringValue(relation, "relation_type") == QLatin1String("SAME_OBJECT_ASPECTS");
@@ -34,7 +29,7 @@ bool occurrenceProven(const Json& candidate, const Json& occurrence, const QStri
 {
     return isDefinitionOccurrenceProven(candidate, occurrence, label, context.capturedCandidates, context.contextMap,
                                         context.capturedBlocks, context.now, context.candidateRecords,
-                                        context.savedSourceReviews, context.capturedPages);
+                                        context.savedSourceReviews, context.capturedPages.pages());
 }
 
 // Two named definitions of one object: the same place, heading and action,
@@ -42,8 +37,8 @@ bool occurrenceProven(const Json& candidate, const Json& occurrence, const QStri
 bool namedDefinitionsAgree(const Json& left, const Json& right, const Json& leftCandidate, const Json& rightCandidate,
                            const RelationProofContext& context)
 {
-    const Json* leftName = recordAt(left, "name_ref");
-    const Json* rightName = recordAt(right, "name_ref");
+    const Json* leftName = objectAt(left, "name_ref");
+    const Json* rightName = objectAt(right, "name_ref");
     if (!leftName || !rightName || actionLocationIdentity(*leftName) != actionLocationIdentity(*rightName))
         return false;
     const QString actionLabel = stringValue(left, "action_label");
@@ -71,8 +66,8 @@ bool isCapturedDefinitionObjectAspect(const Json& relation, const Json& proof, c
     const QString objectLabel = stringValue(proof, "object_label");
     if (!isSameObjectAspects(relation) || !lenientFalseValue(relation, "shared_requirement_inheritance"))
         return false;
-    const Json* left = recordAt(proof, "left");
-    const Json* right = left ? recordAt(proof, "right") : nullptr;
+    const Json* left = objectAt(proof, "left");
+    const Json* right = left ? objectAt(proof, "right") : nullptr;
     if (!left || !right)
         return false;
     if (!occurrenceProven(leftCandidate, *left, objectLabel, context)
@@ -81,8 +76,8 @@ bool isCapturedDefinitionObjectAspect(const Json& relation, const Json& proof, c
     const Json& definition = stringValue(*left, "role") == QLatin1String("NAMED_DEFINITION") ? *left : *right;
     if (!scopesAgreeForDefinition(leftCandidate, rightCandidate, definition, context.contextMap, context.capturedPages))
         return false;
-    const Json* leftRead = recordAt(context.contextMap, stdStringValue(*left, "block"));
-    const Json* rightRead = recordAt(context.contextMap, stdStringValue(*right, "block"));
+    const Json* leftRead = objectAt(context.contextMap, stdStringValue(*left, "block"));
+    const Json* rightRead = objectAt(context.contextMap, stdStringValue(*right, "block"));
     if (!leftRead || !rightRead
         || !agreeOnKeys({"source_id", "source_version", "evidence_id", "source_url", "raw_capture_sha256"}, *leftRead,
                         *rightRead))
@@ -100,8 +95,8 @@ bool isBilateralCapturedNamedReference(const Json& relation, const Json& proof, 
 {
     if (!isSameObjectAspects(relation) || !isSameUnsupportedActionFact(leftCandidate, rightCandidate))
         return false;
-    const Json* left = recordAt(proof, "left");
-    const Json* right = left ? recordAt(proof, "right") : nullptr;
+    const Json* left = objectAt(proof, "left");
+    const Json* right = left ? objectAt(proof, "right") : nullptr;
     if (!left || !right)
         return false;
     // Two references in one document prove nothing about two objects.
@@ -122,8 +117,8 @@ bool isBilateralCapturedNamedReference(const Json& relation, const Json& proof, 
         return false;
     if (!leftQualifier->isEmpty() && !rightQualifier->isEmpty() && !textsEqual(*leftQualifier, *rightQualifier))
         return false;
-    if (inDifferentAlternatives(recordAt(context.capturedBlocks, stdStringValue(*left, "block")),
-                                recordAt(context.capturedBlocks, stdStringValue(*right, "block"))))
+    if (inDifferentAlternatives(objectAt(context.capturedBlocks, stdStringValue(*left, "block")),
+                                objectAt(context.capturedBlocks, stdStringValue(*right, "block"))))
         return false;
     const auto namedByLink = [&](const Json& candidate, const Json& reference) {
         return isCapturedLinkNamingCandidate(candidate, reference, context.capturedCandidates, context.contextMap,

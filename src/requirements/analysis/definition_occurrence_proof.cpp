@@ -7,6 +7,7 @@
 #include "core/regex_search.h"
 #include "definition_scope_agreement.h"
 #include "evidence_primitives.h"
+#include "evidence_selection.h"
 #include "grading_weight_predicates.h"
 #include "named_definition_date.h"
 #include "text_comparisons.h"
@@ -18,21 +19,6 @@ namespace fw {
 namespace {
 
 const QString kHeadingsAndEmphasis = QStringLiteral(R"(<(strong|b|h[1-6])\b[^>]*>(.*?)</\1\s*>)");
-
-bool listHolds(const Json& record, std::string_view key, const Json& wanted)
-{
-    for (const Json& entry : dictionaryArrayValue(record, key)) {
-        if (jsonValuesEqual(entry, wanted))
-            return true;
-    }
-    return false;
-}
-
-const Json* objectMemberOf(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && value->is_object() ? value : nullptr;
-}
 
 bool isAccepted(const Json& verdict, const QString& value)
 {
@@ -111,7 +97,7 @@ bool namedDefinitionHolds(const Json& candidate, const Json& occurrence, const Q
     if (!allEntriesWithinBlock(objectEvidence, nameRef, label, block)
         || !allEntriesOnceWithinBlock(actionEvidence, nameRef, label, block))
         return false;
-    const Json* anchor = objectMemberOf(occurrence, "occurrence_anchor");
+    const Json* anchor = objectAt(occurrence, "occurrence_anchor");
     if (!anchor)
         return false;
     const std::optional<Json> fact = namedDefinitionDateFact(candidate, occurrence, capturedBlocks, sourceReviews);
@@ -123,7 +109,7 @@ bool gradingSummaryHolds(const Json& candidate, const Json& occurrence, const QS
 {
     const Json verification = objectValue(candidate, "field_verification");
     const Json category = objectValue(verification, "grading_category");
-    const Json* observed = objectMemberOf(category, "source_observation");
+    const Json* observed = objectAt(category, "source_observation");
     const Json& categoryVerdict = observed ? *observed : category;
     const Json weight = objectValue(verification, "category_weight");
     const QString weightValue = stringValue(weight, "value");
@@ -133,15 +119,15 @@ bool gradingSummaryHolds(const Json& candidate, const Json& occurrence, const QS
     const std::optional<double> percent = decimalValue(weightValue);
     if (!percent || std::isnan(*percent) || *percent < 0 || *percent > 100)
         return false;
-    const Json* categoryRef = objectMemberOf(occurrence, "category_ref");
-    const Json* weightRef = objectMemberOf(occurrence, "weight_ref");
+    const Json* categoryRef = objectAt(occurrence, "category_ref");
+    const Json* weightRef = objectAt(occurrence, "weight_ref");
     if (!categoryRef || !weightRef || !allDirectAtActionLocation({*categoryRef, *weightRef}, nameRef))
         return false;
     if (stringValue(*categoryRef, "field") != QLatin1String("grading_category")
         || stringValue(*weightRef, "field") != QLatin1String("category_weight"))
         return false;
-    if (literalIndexOf(label, stringValue(*categoryRef, "excerpt")) < 0 || !listHolds(candidate, "evidence", *categoryRef)
-        || !listHolds(candidate, "evidence", *weightRef))
+    if (literalIndexOf(label, stringValue(*categoryRef, "excerpt")) < 0 || !citesEvidence(candidate, *categoryRef)
+        || !citesEvidence(candidate, *weightRef))
         return false;
     const QString candidateID = stringValue(candidate, "id");
     const QString place = actionLocationIdentity(nameRef);
@@ -171,18 +157,18 @@ bool isDefinitionOccurrenceProven(const Json& candidate, const Json& occurrence,
     if (objectLabel.isEmpty() || !utf8BytesEqual(stringValue(candidate, "name"), objectLabel))
         return false;
     const Json verification = objectValue(candidate, "field_verification");
-    const Json* nameVerdict = objectMemberOf(verification, "name");
+    const Json* nameVerdict = objectAt(verification, "name");
     if (!nameVerdict || !isAccepted(*nameVerdict, objectLabel))
         return false;
-    const Json* nameRef = objectMemberOf(occurrence, "name_ref");
+    const Json* nameRef = objectAt(occurrence, "name_ref");
     if (!nameRef || stringValue(*nameRef, "field") != QLatin1String("name")
         || stringValue(*nameRef, "relation_type") != QLatin1String("DIRECT"))
         return false;
-    if (!listHolds(candidate, "evidence", *nameRef))
+    if (!citesEvidence(candidate, *nameRef))
         return false;
     const QString candidateID = stringValue(candidate, "id");
     const QString blockID = stringValue(occurrence, "block");
-    const Json* captured = objectMemberOf(capturedCandidates, candidateID.toStdString());
+    const Json* captured = objectAt(capturedCandidates, candidateID.toStdString());
     const QStringList proof = captured ? stringArrayValue(*captured, "proof").value_or(QStringList()) : QStringList();
     if (!proof.contains(blockID))
         return false;
@@ -191,8 +177,8 @@ bool isDefinitionOccurrenceProven(const Json& candidate, const Json& occurrence,
         || !hasFreshDirectEvidence(candidateID, stringValue(*nameRef, "excerpt"), place, {QStringLiteral("name")},
                                    candidatesByID, sourceReviews))
         return false;
-    const Json* context = objectMemberOf(contextMap, blockID.toStdString());
-    const Json* block = objectMemberOf(capturedBlocks, blockID.toStdString());
+    const Json* context = objectAt(contextMap, blockID.toStdString());
+    const Json* block = objectAt(capturedBlocks, blockID.toStdString());
     if (!context || !block)
         return false;
     const QString role = stringValue(occurrence, "role");

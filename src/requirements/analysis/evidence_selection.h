@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace fw {
 
@@ -16,6 +17,14 @@ namespace fw {
 // or nothing. The analyses hand every predicate the same function; when it
 // throws, the predicate stops and the exception passes to its caller.
 using LocateBlock = std::function<std::optional<Json>(const Json& entryOrCitation, const QString& courseID)>;
+
+// The object under key, or nothing when the key is absent or holds
+// another type: for members a proof must find as records.
+const Json* objectAt(const Json& record, std::string_view key);
+
+// The record's `evidence` list holds an entry equal to the given one as a
+// whole JSON object (numbers by value).
+bool citesEvidence(const Json& record, const Json& entry);
 
 // normalizedWords of both texts are equal.
 bool foldedEqual(const QString& left, const QString& right);

@@ -5,6 +5,7 @@
 #include "captured_relation_predicates.h"
 #include "core/json_equality.h"
 #include "evidence_primitives.h"
+#include "evidence_selection.h"
 #include "same_kind_candidate.h"
 #include "saved_relation_proof.h"
 #include "text_comparisons.h"
@@ -13,15 +14,9 @@ namespace fw {
 
 namespace {
 
-const Json* recordAt(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && value->is_object() ? value : nullptr;
-}
-
 Json recordOrEmpty(const Json& map, const QString& key)
 {
-    const Json* record = recordAt(map, key.toStdString());
+    const Json* record = objectAt(map, key.toStdString());
     return record ? *record : Json::object();
 }
 
@@ -34,15 +29,6 @@ QString originalIDOfHandle(const Json& handleMap, const QString& handle)
 bool proofListHolds(const Json& capturedCandidates, const QString& id, const QString& block)
 {
     return stringArrayValue(recordOrEmpty(capturedCandidates, id), "proof").value_or(QStringList()).contains(block);
-}
-
-bool evidenceHolds(const Json& candidate, const Json& record)
-{
-    for (const Json& entry : dictionaryArrayValue(candidate, "evidence")) {
-        if (jsonValuesEqual(entry, record))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -64,14 +50,14 @@ bool isLoadedDocumentObjectAlias(const Json& relation, const Json& proof, const 
         return false;
     if (!isPublicSourceReadFresh(linkBlock, context.contextMap, context.capturedBlocks, context.now) || linkText.isEmpty())
         return false;
-    const Json* block = recordAt(context.capturedBlocks, linkBlock.toStdString());
+    const Json* block = objectAt(context.capturedBlocks, linkBlock.toStdString());
     if (!block
         || !hasRecordWithValues(dictionaryArrayValue(*block, "loaded_links"), linkText, targetSource, "text",
                                 "target_source")
         || !hasRecordWithValues(dictionaryArrayValue(context.payload, "sources"), targetSource, href, "s", "url"))
         return false;
-    const Json* sourceProof = recordAt(proof, "source_proof");
-    const Json* location = sourceProof ? recordAt(*sourceProof, "location") : nullptr;
+    const Json* sourceProof = objectAt(proof, "source_proof");
+    const Json* location = sourceProof ? objectAt(*sourceProof, "location") : nullptr;
     if (!location || matchingVisibleLinks(dictionaryArrayValue(*location, "links"), linkText, href).size() != 1)
         return false;
     const JsonList targetRefs = dictionaryArrayValue(proof, "target_refs");
@@ -93,8 +79,8 @@ bool isCapturedLinkToReviewedLoadedObject(const Json& relation, const Json& proo
     if (stringValue(relation, "relation_type") != QLatin1String("SAME_OBJECT_ASPECTS")
         || !sameIDPair(referringID, targetID, stringValue(relation, "left_id"), stringValue(relation, "right_id")))
         return false;
-    const Json* referring = recordAt(context.candidatesByID, referringID.toStdString());
-    const Json* target = recordAt(context.candidatesByID, targetID.toStdString());
+    const Json* referring = objectAt(context.candidatesByID, referringID.toStdString());
+    const Json* target = objectAt(context.candidatesByID, targetID.toStdString());
     if (!referring || !target)
         return false;
     if (stringValue(*referring, "kind_candidate") != QLatin1String("COURSE_EVENT")
@@ -102,9 +88,9 @@ bool isCapturedLinkToReviewedLoadedObject(const Json& relation, const Json& proo
         || hasDirectRequirementEvidence(dictionaryArrayValue(*referring, "evidence"))
         || !lenientFalseValue(relation, "shared_requirement_inheritance"))
         return false;
-    const Json* link = recordAt(proof, "link");
-    const Json* targetRecord = recordAt(proof, "target");
-    const Json* nameRef = targetRecord ? recordAt(*targetRecord, "name_ref") : nullptr;
+    const Json* link = objectAt(proof, "link");
+    const Json* targetRecord = objectAt(proof, "target");
+    const Json* nameRef = targetRecord ? objectAt(*targetRecord, "name_ref") : nullptr;
     if (!link || !nameRef)
         return false;
     if (!isCapturedLinkNamingCandidate(*referring, *link, context.capturedCandidates, context.contextMap,
@@ -113,7 +99,7 @@ bool isCapturedLinkToReviewedLoadedObject(const Json& relation, const Json& proo
         return false;
     if (!textsEqual(stringValue(*nameRef, "source_url"), stringValue(*link, "href"))
         || stringValue(*nameRef, "field") != QLatin1String("name")
-        || stringValue(*nameRef, "relation_type") != QLatin1String("DIRECT") || !evidenceHolds(*target, *nameRef))
+        || stringValue(*nameRef, "relation_type") != QLatin1String("DIRECT") || !citesEvidence(*target, *nameRef))
         return false;
     const QString targetBlock = stringValue(*targetRecord, "block");
     const QString targetSource = stringValue(proof, "target_source");

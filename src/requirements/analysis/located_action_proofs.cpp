@@ -5,27 +5,13 @@
 #include "captured_relation_predicates.h"
 #include "core/json_equality.h"
 #include "evidence_primitives.h"
+#include "evidence_selection.h"
 #include "saved_relation_proof.h"
 #include "text_comparisons.h"
 
 namespace fw {
 
 namespace {
-
-const Json* recordAt(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && value->is_object() ? value : nullptr;
-}
-
-bool evidenceHolds(const Json& candidate, const Json& record)
-{
-    for (const Json& entry : dictionaryArrayValue(candidate, "evidence")) {
-        if (jsonValuesEqual(entry, record))
-            return true;
-    }
-    return false;
-}
 
 bool namedObjectHolds(const Json& proof, const Json& leftCandidate, const Json& rightCandidate,
                       const QString& actionQuote, const Json& leftBlock)
@@ -39,16 +25,16 @@ bool namedObjectHolds(const Json& proof, const Json& leftCandidate, const Json& 
     if (!occursExactlyOnce(nameQuote, stringValue(leftBlock, "text"))
         && !(occursExactlyOnce(nameQuote, actionQuote) && containsWholeWord(nameQuote, actionQuote)))
         return false;
-    const Json* leftNameRef = recordAt(proof, "left_name_ref");
-    const Json* rightName = leftNameRef ? recordAt(proof, "right_name_ref") : nullptr;
+    const Json* leftNameRef = objectAt(proof, "left_name_ref");
+    const Json* rightName = leftNameRef ? objectAt(proof, "right_name_ref") : nullptr;
     if (!leftNameRef || !rightName)
         return false;
     const QString leftBinding = stringValue(proof, "left_binding");
     const QString rightBinding = stringValue(proof, "right_binding");
     if (actionLocationIdentity(*leftNameRef) != leftBinding || actionLocationIdentity(*rightName) != rightBinding)
         return false;
-    if (!allNameEvidenceNaming({*leftNameRef, *rightName}, nameQuote) || !evidenceHolds(leftCandidate, *leftNameRef)
-        || !evidenceHolds(rightCandidate, *rightName) || !textsEqual(leftBinding, rightBinding))
+    if (!allNameEvidenceNaming({*leftNameRef, *rightName}, nameQuote) || !citesEvidence(leftCandidate, *leftNameRef)
+        || !citesEvidence(rightCandidate, *rightName) || !textsEqual(leftBinding, rightBinding))
         return false;
     const QString leftLabel = stringValue(objectValue(leftCandidate, "display_identity"), "occurrence_label");
     const QString rightLabel = stringValue(objectValue(rightCandidate, "display_identity"), "occurrence_label");
@@ -78,8 +64,8 @@ bool isLocatedAction(const Json& relation, const Json& proof, const Json& leftCa
         || !hasFreshDirectRequirementEvidence(stringValue(relation, "right_id"), actionQuote, rightBinding,
                                               context.candidateRecords, context.savedSourceReviews))
         return false;
-    const Json* leftBlock = recordAt(context.capturedBlocks, leftBlockID.toStdString());
-    const Json* rightBlock = leftBlock ? recordAt(context.capturedBlocks, rightBlockID.toStdString()) : nullptr;
+    const Json* leftBlock = objectAt(context.capturedBlocks, leftBlockID.toStdString());
+    const Json* rightBlock = leftBlock ? objectAt(context.capturedBlocks, rightBlockID.toStdString()) : nullptr;
     if (!leftBlock || !rightBlock || !occursExactlyOnce(actionQuote, stringValue(*leftBlock, "text"))
         || !occursExactlyOnce(actionQuote, stringValue(*rightBlock, "text")))
         return false;

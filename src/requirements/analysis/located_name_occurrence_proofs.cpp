@@ -4,6 +4,7 @@
 #include "captured_relation_predicates.h"
 #include "core/json_equality.h"
 #include "evidence_primitives.h"
+#include "evidence_selection.h"
 #include "located_name_span.h"
 #include "requirements/documents/evidence_binding.h"
 #include "same_kind_candidate.h"
@@ -13,26 +14,11 @@ namespace fw {
 
 namespace {
 
-const Json* recordAt(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    return value && value->is_object() ? value : nullptr;
-}
-
-bool evidenceHolds(const Json& candidate, const Json& record)
-{
-    for (const Json& entry : dictionaryArrayValue(candidate, "evidence")) {
-        if (jsonValuesEqual(entry, record))
-            return true;
-    }
-    return false;
-}
-
 bool bothProofsList(const Json& capturedCandidates, const QString& leftID, const QString& rightID, const QString& block)
 {
     std::map<QString, Json> records;
     for (const QString& id : {leftID, rightID}) {
-        if (const Json* record = recordAt(capturedCandidates, id.toStdString()))
+        if (const Json* record = objectAt(capturedCandidates, id.toStdString()))
             records.emplace(id, *record);
     }
     return allProofsInclude({leftID, rightID}, records, block);
@@ -61,8 +47,8 @@ bool isLocatedNameOccurrence(const Json& relation, const Json& proof, const Json
         || !isSameKindCandidateFact(leftCandidate, rightCandidate, repeated)
         || !lenientFalseValue(relation, "shared_requirement_inheritance"))
         return false;
-    const Json* left = recordAt(proof, "left_ref");
-    const Json* right = left ? recordAt(proof, "right_ref") : nullptr;
+    const Json* left = objectAt(proof, "left_ref");
+    const Json* right = left ? objectAt(proof, "right_ref") : nullptr;
     if (!left || !right)
         return false;
     const QString block = stringValue(proof, "block");
@@ -71,7 +57,7 @@ bool isLocatedNameOccurrence(const Json& relation, const Json& proof, const Json
     if (location.isEmpty() || actionLocationIdentity(*right) != location || excerpt.isEmpty()
         || !textsEqual(stringValue(*right, "excerpt"), excerpt) || !allDirectNameEvidence({*left, *right}))
         return false;
-    if (!evidenceHolds(leftCandidate, *left) || !evidenceHolds(rightCandidate, *right))
+    if (!citesEvidence(leftCandidate, *left) || !citesEvidence(rightCandidate, *right))
         return false;
     const QString leftID = stringValue(relation, "left_id");
     const QString rightID = stringValue(relation, "right_id");
@@ -104,7 +90,7 @@ bool isLocatedNameOccurrence(const Json& relation, const Json& proof, const Json
                                                context.savedSourceReviews))
             return false;
     }
-    const Json* blockRecord = recordAt(context.capturedBlocks, block.toStdString());
+    const Json* blockRecord = objectAt(context.capturedBlocks, block.toStdString());
     return occurrenceLabelConfirmed(leftCandidate, *left, blockRecord)
         && occurrenceLabelConfirmed(rightCandidate, *left, blockRecord);
 }

@@ -2,6 +2,7 @@
 
 #include "bilateral_and_preparation_proofs.h"
 #include "captured_relation_predicates.h"
+#include "evidence_selection.h"
 #include "definition_and_named_reference_proofs.h"
 #include "link_and_loaded_alias_proofs.h"
 #include "located_action_proofs.h"
@@ -38,15 +39,9 @@ const std::map<QString, ProofFamily>& proofFamilies()
     return families;
 }
 
-const Json* recordAt(const Json& map, const QString& key)
-{
-    const Json* record = member(map, key.toStdString());
-    return record && record->is_object() ? record : nullptr;
-}
-
 JsonList periodsOf(const Json& capturedCandidates, const QString& id)
 {
-    const Json* captured = recordAt(capturedCandidates, id);
+    const Json* captured = objectAt(capturedCandidates, id.toStdString());
     return captured ? dictionaryArrayValue(*captured, "periods") : JsonList{};
 }
 
@@ -87,8 +82,8 @@ bool analyseCapturedDocumentRelations(const Json& relation, const RelationProofC
 {
     const QString leftID = stringValue(relation, "left_id");
     const QString rightID = stringValue(relation, "right_id");
-    const Json* left = recordAt(context.candidatesByID, leftID);
-    const Json* right = left ? recordAt(context.candidatesByID, rightID) : nullptr;
+    const Json* left = objectAt(context.candidatesByID, leftID.toStdString());
+    const Json* right = left ? objectAt(context.candidatesByID, rightID.toStdString()) : nullptr;
     if (!left || !right || textsEqual(leftID, rightID))
         return false;
     if (!textsEqual(stringValue(*left, "course_id"), stringValue(*right, "course_id")))
@@ -98,7 +93,7 @@ bool analyseCapturedDocumentRelations(const Json& relation, const RelationProofC
     if (lenientBoolValue(*left, "source_gap") || lenientBoolValue(*right, "source_gap")
         || lenientBoolValue(*left, "source_stale") || lenientBoolValue(*right, "source_stale"))
         return false;
-    const Json* proof = recordAt(relation, QStringLiteral("proof"));
+    const Json* proof = objectAt(relation, "proof");
     if (!proof)
         return false;
     const auto family = proofFamilies().find(stringValue(*proof, "type"));

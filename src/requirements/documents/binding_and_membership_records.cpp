@@ -1,7 +1,7 @@
 #include "binding_and_membership_records.h"
 
 #include "core/regex_search.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <QSet>
 #include <algorithm>
@@ -12,7 +12,7 @@ namespace {
 
 bool sameText(const Json& left, std::string_view leftKey, const Json& right, std::string_view rightKey)
 {
-    return textEquals(stringValue(left, leftKey), stringValue(right, rightKey));
+    return textsEqual(stringValue(left, leftKey), stringValue(right, rightKey));
 }
 
 bool sameEvidenceItem(const Json& left, const Json& right)
@@ -35,8 +35,8 @@ JsonList periodsOfTimeBinding(const JsonList& periods, const QString& localDate,
     const JsonList bindingEvidence = dictionaryArrayValue(bindingRecord, "binding_evidence");
     JsonList kept;
     for (const Json& period : periods) {
-        if (!textEquals(stringValue(period, "local_date"), localDate) || !sameText(period, "action_key", bindingRecord, "action_key")
-            || !textEquals(stringValue(period, "time_binding"), timeBinding)
+        if (!textsEqual(stringValue(period, "local_date"), localDate) || !sameText(period, "action_key", bindingRecord, "action_key")
+            || !textsEqual(stringValue(period, "time_binding"), timeBinding)
             || !sameText(period, "state", bindingRecord, "semantic_state")
             || !sameText(period, "role", bindingRecord, "role_candidate"))
             continue;

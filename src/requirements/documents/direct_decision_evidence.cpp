@@ -2,7 +2,7 @@
 
 #include "citation_identity.h"
 #include "requirements/analysis/evidence_primitives.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <algorithm>
 
@@ -56,8 +56,8 @@ bool bindingEvidenceQuotes(const JsonList& bindingEvidence, const Json& candidat
 {
     return some(bindingEvidence, [&](const Json& entry) {
         return sharesSourceVersionEvidence(entry, candidate)
-               && textEquals(stringValue(entry, "location_id"), stringValue(candidate, "location_id"))
-               && textEquals(stringValue(entry, "excerpt"), stringValue(candidate, "raw_quote"));
+               && textsEqual(stringValue(entry, "location_id"), stringValue(candidate, "location_id"))
+               && textsEqual(stringValue(entry, "excerpt"), stringValue(candidate, "raw_quote"));
     });
 }
 
@@ -68,7 +68,7 @@ bool hasBoundNameObjectRef(const JsonList& objectRefs, const QString& memberID, 
         return stringValue(reference, "original_id") == memberID && stringValue(reference, "field") == QLatin1String("name")
                && some(directEvidence, [&](const Json& entry) {
                       return stringValue(entry, "field") == QLatin1String("name")
-                             && textEquals(stringValue(entry, "excerpt"), stringValue(reference, "quote"))
+                             && textsEqual(stringValue(entry, "excerpt"), stringValue(reference, "quote"))
                              && hasReadSourceBacking(entry, provenanceEvidence);
                   });
     });
@@ -124,7 +124,7 @@ bool arePeriodCandidatesQuoted(const JsonList& candidates, const JsonList& sourc
             return false;
         return some(sourceQuotes, [&](const Json& sourceQuote) {
             return citationIdentity(sourceQuote) == citationIdentity(candidate)
-                   && textContains(stringValue(sourceQuote, "excerpt"), quote);
+                   && containsText(stringValue(sourceQuote, "excerpt"), quote);
         });
     });
 }
@@ -143,11 +143,11 @@ bool timeRefsBackedByEvidence(const JsonList& timeRefs, const QString& memberID,
         const QString quote = stringValue(reference, "quote");
         if (stringValue(reference, "field") == QLatin1String("period_action_time"))
             return some(actionTimes, [&](const Json& entry) {
-                return textEquals(stringValue(entry, "excerpt"), quote) && hasReadSourceBacking(entry, provenanceEvidence);
+                return textsEqual(stringValue(entry, "excerpt"), quote) && hasReadSourceBacking(entry, provenanceEvidence);
             });
         return some(directEvidence, [&](const Json& entry) {
             return stringValue(entry, "field") == stringValue(reference, "field")
-                   && textEquals(stringValue(entry, "excerpt"), quote) && hasReadSourceBacking(entry, provenanceEvidence);
+                   && textsEqual(stringValue(entry, "excerpt"), quote) && hasReadSourceBacking(entry, provenanceEvidence);
         });
     });
 }
@@ -166,7 +166,7 @@ bool arePeriodCandidatesActionTimed(const JsonList& candidates, const JsonList& 
         if (rawQuote.isEmpty())
             return false;
         const bool bound = some(dictionaryArrayValue(candidate, "binding_evidence"), [&](const Json& entry) {
-            return textEquals(stringValue(entry, "excerpt"), rawQuote) && citationIdentity(entry) == citationIdentity(candidate);
+            return textsEqual(stringValue(entry, "excerpt"), rawQuote) && citationIdentity(entry) == citationIdentity(candidate);
         });
         const JsonList actionTimes = dictionaryArrayValue(candidate, "action_time_evidence");
         if (!bound || actionTimes.empty())

@@ -4,7 +4,7 @@
 #include "core/regex_search.h"
 #include "evidence_row_filters.h"
 #include "period_records.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <QSet>
 #include <algorithm>
@@ -15,14 +15,14 @@ namespace {
 
 bool sameText(const Json& left, std::string_view leftKey, const Json& right, std::string_view rightKey)
 {
-    return textEquals(stringValue(left, leftKey), stringValue(right, rightKey));
+    return textsEqual(stringValue(left, leftKey), stringValue(right, rightKey));
 }
 
 bool citesSource(const Json& candidate, const QString& sourceID)
 {
     const JsonList citations = dictionaryArrayValue(candidate, "evidence");
     return std::any_of(citations.begin(), citations.end(),
-                       [&](const Json& citation) { return textEquals(stringValue(citation, "source_id"), sourceID); });
+                       [&](const Json& citation) { return textsEqual(stringValue(citation, "source_id"), sourceID); });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "evidence_binding.h"
 
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <QSet>
 
@@ -15,14 +15,14 @@ JsonList blocksMatchingCitation(const JsonList& blocks, const Json& context, con
     const QString excerpt = stringValue(citation, "excerpt");
     JsonList matching;
     for (const Json& block : blocks) {
-        if (!textEquals(stringValue(block, "course_id"), courseID)
-            || !textEquals(stringValue(block, "evidence_id"), evidenceID))
+        if (!textsEqual(stringValue(block, "course_id"), courseID)
+            || !textsEqual(stringValue(block, "evidence_id"), evidenceID))
             continue;
-        if (!isTitleCitation && !textEquals(stringValue(block, "location_id"), locationID))
+        if (!isTitleCitation && !textsEqual(stringValue(block, "location_id"), locationID))
             continue;
         if (excerpt.isEmpty())
             continue;
-        if (!textContains(stringValue(block, isTitleCitation ? "name" : "excerpt"), excerpt))
+        if (!containsText(stringValue(block, isTitleCitation ? "name" : "excerpt"), excerpt))
             continue;
         if (!lenientBoolValue(block, "fresh"))
             continue;
@@ -68,8 +68,8 @@ bool hasMatchingEvidenceCitation(const JsonList& records, const Json& citation, 
     const QString evidenceID = stringValue(citation, "evidence_id");
     const QString wanted = stringValue(citation, citationKey);
     for (const Json& record : records)
-        if (textEquals(stringValue(record, "evidence_id"), evidenceID)
-            && textEquals(stringValue(record, recordKey), wanted) && textContains(stringValue(record, "excerpt"), text))
+        if (textsEqual(stringValue(record, "evidence_id"), evidenceID)
+            && textsEqual(stringValue(record, recordKey), wanted) && containsText(stringValue(record, "excerpt"), text))
             return true;
     return false;
 }

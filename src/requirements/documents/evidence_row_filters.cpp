@@ -1,7 +1,7 @@
 #include "evidence_row_filters.h"
 
 #include "evidence_binding.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 namespace fw {
 
@@ -28,8 +28,8 @@ JsonList annotateLocatedBlockText(const JsonList& rows, const Json& candidate, c
             const auto bound = bindEvidenceCitations({row}, candidate, blocks);
             if (bound && !bound->empty()) {
                 const Json& block = bound->front();
-                if (textEquals(stringValue(block, "source_id"), stringValue(row, "source_id"))
-                    && textEquals(stringValue(block, "source_version"), stringValue(row, "version")))
+                if (textsEqual(stringValue(block, "source_id"), stringValue(row, "source_id"))
+                    && textsEqual(stringValue(block, "source_version"), stringValue(row, "version")))
                     copy["located_block_text"] = stdStringValue(block, "excerpt");
             }
         }
@@ -45,8 +45,8 @@ JsonList personalPlatformRecords(const JsonList& blocks, const QStringList& sour
     const QString courseID = stringValue(candidate, "course_id");
     JsonList records;
     for (const Json& block : blocks)
-        if (isPersonalPlatformRow(block, sourceIDs) && textEquals(stringValue(block, "subject_id"), user)
-            && textEquals(stringValue(block, "course_id"), courseID))
+        if (isPersonalPlatformRow(block, sourceIDs) && textsEqual(stringValue(block, "subject_id"), user)
+            && textsEqual(stringValue(block, "course_id"), courseID))
             records.push_back(block);
     return records;
 }
@@ -72,9 +72,9 @@ JsonList matchingEvidenceRows(const JsonList& rows, const Json& reference)
 {
     JsonList matching;
     for (const Json& row : rows)
-        if (textEquals(stringValue(row, "evidence_id"), stringValue(reference, "evidence_id"))
-            && textEquals(stringValue(row, "location_id"), stringValue(reference, "location_id"))
-            && textEquals(stringValue(row, "excerpt"), stringValue(reference, "excerpt")))
+        if (textsEqual(stringValue(row, "evidence_id"), stringValue(reference, "evidence_id"))
+            && textsEqual(stringValue(row, "location_id"), stringValue(reference, "location_id"))
+            && textsEqual(stringValue(row, "excerpt"), stringValue(reference, "excerpt")))
             matching.push_back(row);
     return matching;
 }

@@ -1,7 +1,7 @@
 #include "located_occurrence_context.h"
 
 #include "evidence_binding.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <QSet>
 #include <cmath>
@@ -41,7 +41,7 @@ JsonList nameCitationRows(const JsonList& citations, const QString& name)
     for (const Json& citation : citations)
         if (stringValue(citation, "field") == QLatin1String("name")
             && stringValue(citation, "relation_type") == QLatin1String("DIRECT")
-            && textContains(stringValue(citation, "excerpt"), name))
+            && containsText(stringValue(citation, "excerpt"), name))
             rows.push_back(citation);
     return rows;
 }
@@ -52,7 +52,7 @@ JsonList sameEvidenceCourseBlocks(const JsonList& blocks, const Json& block, con
     const QString courseID = stringValue(candidate, "course_id");
     JsonList matching;
     for (const Json& other : blocks)
-        if (textEquals(stringValue(other, "evidence_id"), evidenceID) && textEquals(stringValue(other, "course_id"), courseID))
+        if (textsEqual(stringValue(other, "evidence_id"), evidenceID) && textsEqual(stringValue(other, "course_id"), courseID))
             matching.push_back(other);
     return matching;
 }
@@ -61,7 +61,7 @@ std::optional<std::size_t> firstIndexOfLocation(const JsonList& blocks, const Js
 {
     const QString locationID = stringValue(block, "location_id");
     for (std::size_t index = 0; index < blocks.size(); ++index)
-        if (textEquals(stringValue(blocks[index], "location_id"), locationID))
+        if (textsEqual(stringValue(blocks[index], "location_id"), locationID))
             return index;
     return std::nullopt;
 }
@@ -80,7 +80,7 @@ std::optional<Json> locatedOccurrenceContext(const Json& candidate, const JsonLi
         return std::nullopt;
     for (const Json& citation : sessionEvidence)
         if (stringValue(citation, "relation_type") != QLatin1String("CONTEXT")
-            || !textContains(stringValue(citation, "excerpt"), value))
+            || !containsText(stringValue(citation, "excerpt"), value))
             return std::nullopt;
     const auto sessionBlocks = bindEvidenceCitations(sessionEvidence, candidate, blocks);
     if (!sessionBlocks)
@@ -94,7 +94,7 @@ std::optional<Json> locatedOccurrenceContext(const Json& candidate, const JsonLi
         const JsonList documentBlocks = sameEvidenceCourseBlocks(blocks, sessionBlock, candidate);
         QSet<QString> nameLocations;
         for (const Json& nameBlock : *nameBlocks)
-            if (textEquals(stringValue(nameBlock, "evidence_id"), stringValue(sessionBlock, "evidence_id")))
+            if (textsEqual(stringValue(nameBlock, "evidence_id"), stringValue(sessionBlock, "evidence_id")))
                 nameLocations.insert(stringValue(nameBlock, "location_id").normalized(QString::NormalizationForm_C));
         if (nameLocations.size() != 1)
             return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<Json> locatedOccurrenceContext(const Json& candidate, const JsonLi
         if (member(sessionLocation, "table_id") && *sessionIndex != *nameIndex)
             return std::nullopt;
         for (std::size_t between = *sessionIndex + 1; between < *nameIndex; ++between)
-            if (textContains(stringValue(documentBlocks[between], "excerpt"), name))
+            if (containsText(stringValue(documentBlocks[between], "excerpt"), name))
                 return std::nullopt;
     }
 

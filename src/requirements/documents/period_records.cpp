@@ -3,7 +3,7 @@
 #include "core/regex_search.h"
 #include "evidence_binding.h"
 #include "local_date_components.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ bool carries(const Json& record, std::string_view key)
 
 bool sameText(const Json& left, std::string_view leftKey, const Json& right, std::string_view rightKey)
 {
-    return textEquals(stringValue(left, leftKey), stringValue(right, rightKey));
+    return textsEqual(stringValue(left, leftKey), stringValue(right, rightKey));
 }
 
 template <typename Test>
@@ -189,7 +189,7 @@ JsonList alternativeEventPeriods(const JsonList& periods)
 std::optional<Json> firstRecordWithValue(const JsonList& records, std::string_view key, const QString& value)
 {
     for (const Json& record : records)
-        if (textEquals(stringValue(record, key), value))
+        if (textsEqual(stringValue(record, key), value))
             return record;
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "review_item_presentation.h"
 
 #include "citation_identity.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <algorithm>
 
@@ -80,7 +80,7 @@ JsonList presentableMetadataPanels(const JsonList& attributes, const QString& ki
         if (stringValue(attribute, "contract") != QLatin1String("saved-direct-source-review-1")
             || stringValue(attribute, "kind") != kind
             || stringValue(attribute, "state") != QLatin1String("OWNED_ASSESSMENT_METADATA")
-            || !textEquals(stringValue(attribute, "course_id"), stringValue(item, "course_id"))
+            || !textsEqual(stringValue(attribute, "course_id"), stringValue(item, "course_id"))
             || !ownsMember(attribute, stringValue(item, "id")))
             continue;
         // Each permission must be stated and refused; an absent one rejects.

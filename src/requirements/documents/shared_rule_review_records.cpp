@@ -2,7 +2,7 @@
 
 #include "citation_identity.h"
 #include "review_requirements.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ namespace {
 
 bool sameText(const Json& left, std::string_view leftKey, const Json& right, std::string_view rightKey)
 {
-    return textEquals(stringValue(left, leftKey), stringValue(right, rightKey));
+    return textsEqual(stringValue(left, leftKey), stringValue(right, rightKey));
 }
 
 bool sameSourceLocation(const Json& record, const Json& location, std::string_view versionKey)
@@ -140,7 +140,7 @@ std::optional<Json> candidateForDecisionMember(const JsonList& candidates, const
     if (decisionTriple.size() != 3)
         return std::nullopt;
     for (const Json& candidate : candidates)
-        if (textEquals(stringValue(candidate, "c"), decisionTriple[2]))
+        if (textsEqual(stringValue(candidate, "c"), decisionTriple[2]))
             return candidate;
     return std::nullopt;
 }

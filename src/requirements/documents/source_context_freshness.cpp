@@ -3,7 +3,7 @@
 #include "citation_identity.h"
 #include "core/academic_dates.h"
 #include "requirements/analysis/evidence_primitives.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 namespace fw {
 
@@ -16,7 +16,7 @@ bool identitiesEqual(const QStringList& left, const QStringList& right)
     if (left.size() != right.size())
         return false;
     for (qsizetype index = 0; index < left.size(); ++index)
-        if (!textEquals(left[index], right[index]))
+        if (!textsEqual(left[index], right[index]))
             return false;
     return true;
 }
@@ -34,7 +34,7 @@ JsonList capturedBlocksForCitation(const JsonList& blocks, const QString& course
     const QStringList wanted = citationIdentity(citation);
     JsonList matching;
     for (const Json& block : blocks) {
-        if (!textEquals(stringValue(block, "course_id"), courseID))
+        if (!textsEqual(stringValue(block, "course_id"), courseID))
             continue;
         const QStringList identity = stringValues(block, {"source_id", "source_version", "evidence_id", "location_id"});
         if (identitiesEqual(identity, wanted))
@@ -50,7 +50,7 @@ std::optional<Json> isSourceContextFresh(const Json& citation, const QString& co
     const QString sourceID = stringValue(citation, "source_id");
     JsonList healthEntries;
     for (const Json& entry : dictionaryArrayValue(sourceDocument, "source_health"))
-        if (textEquals(stringValue(entry, "source_id"), sourceID))
+        if (textsEqual(stringValue(entry, "source_id"), sourceID))
             healthEntries.push_back(entry);
     if (candidates.size() != 1 || healthEntries.size() != 1)
         return std::nullopt;
@@ -65,7 +65,7 @@ std::optional<Json> isSourceContextFresh(const Json& citation, const QString& co
         return std::nullopt;
     if (stringValue(health, "read_status") != kReadWithContent || stringValue(block, "read_status") != kReadWithContent)
         return std::nullopt;
-    if (!textEquals(stringValue(health, "content_version"), stringValue(citation, "version")))
+    if (!textsEqual(stringValue(health, "content_version"), stringValue(citation, "version")))
         return std::nullopt;
     if (stringValue(block, "projection_origin") != QLatin1String("AUTOMATIC_ALL_LOCATED_BLOCKS"))
         return std::nullopt;
