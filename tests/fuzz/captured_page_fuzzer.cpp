@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const fw::Json& link : *links) {
             const QString href = fw::stringValue(link, "href");
             FW_FUZZ_CHECK(href.startsWith(QLatin1String("https:")) || href.startsWith(QLatin1String("http:")));
-            FW_FUZZ_CHECK(fw::stringValue(link, "href_target_sha256") == fw::dataSHA256Hex(href.toUtf8()));
+            FW_FUZZ_CHECK(fw::stringValue(link, "href_target_sha256") == fw::sha256Hex(href.toUtf8()));
             FW_FUZZ_CHECK(fw::stringValue(link, "text") == fw::stringValue(link, "text").simplified());
             // A resolved target reads back as an absolute URI.
             const std::optional<fw::UriReference> reread = fw::parseUriReference(href);

@@ -80,7 +80,7 @@ TEST(CanonicalJSONSHA256, KnownDigest)
     // printf '%s' '{"B":1,"a":[true,null,"x/y"],"é":"课程"}' | sha256sum
     EXPECT_EQ(fw::canonicalJSONSHA256(parse("{\"\xC3\xA9\":\"\xE8\xAF\xBE\xE7\xA8\x8B\",\"a\":[true,null,\"x\\/y\"],\"B\":1}")),
               QStringLiteral("596f99f9c0789cf427f36c510bd7f9e05bb8aaacaaa1bfbc2238e14d631c091a"));
-    EXPECT_EQ(fw::dataSHA256Hex(QByteArrayLiteral("{\"a\":1}")),
+    EXPECT_EQ(fw::sha256Hex(QByteArrayLiteral("{\"a\":1}")),
               QStringLiteral("015abd7f5cc57a2dd94b7590f04ad8084273905ee33ec5cebeae62276a97f862"));
 }
 

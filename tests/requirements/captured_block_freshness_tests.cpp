@@ -18,7 +18,7 @@ Json contextRecord()
                 {"source_fresh", true},
                 {"source_read_status", "SUCCESS_WITH_CONTENT"},
                 {"text", kText.toStdString()},
-                {"text_sha256", dataSHA256Hex(kText.toUtf8()).toStdString()},
+                {"text_sha256", sha256Hex(kText.toUtf8()).toStdString()},
                 {"raw_capture_sha256", std::string(64, 'a')},
                 {"last_successful_at", "2026-03-03T12:00:00Z"},
                 {"freshness_threshold_seconds", 604800},

@@ -25,11 +25,11 @@ struct Fixture {
 
     Json build(Json& contexts, Json& blocks, JsonList& pages) const
     {
-        const std::string pin = dataSHA256Hex(html.toUtf8()).toStdString();
+        const std::string pin = sha256Hex(html.toUtf8()).toStdString();
         contexts = Json{{"b1",
                          {{"public_saved_representation", true}, {"source_fresh", true},
                           {"source_read_status", "SUCCESS_WITH_CONTENT"}, {"text", blockText.toStdString()},
-                          {"text_sha256", dataSHA256Hex(blockText.toUtf8()).toStdString()}, {"raw_capture_sha256", pin},
+                          {"text_sha256", sha256Hex(blockText.toUtf8()).toStdString()}, {"raw_capture_sha256", pin},
                           {"last_successful_at", "2026-03-09T12:00:00Z"}, {"freshness_threshold_seconds", 604800},
                           {"source_url", pageURL.toStdString()}}}};
         blocks = Json{{"b1", {{"text", blockText.toStdString()}}}};
@@ -39,7 +39,7 @@ struct Fixture {
         ref["source_url"] = pageURL.toStdString();
         Json link = occurrence;
         link.update(Json{{"block", "b1"}, {"name_ref", ref}, {"link_text", "Essay"}, {"href", kTarget},
-                         {"href_target_sha256", dataSHA256Hex(QByteArray(kTarget)).toStdString()},
+                         {"href_target_sha256", sha256Hex(QByteArray(kTarget)).toStdString()},
                          {"source_url", pageURL.toStdString()}, {"raw_capture_sha256", pin}},
                     true);
         return link;
@@ -101,7 +101,7 @@ TEST(CapturedLinkNaming, OneAnchorNamesTheCandidate)
          [](Json& l, Json&, JsonList&) { l["href_target_sha256"] = std::string(64, 'a'); }},
         {"other target", [](Json& l, Json&, JsonList&) {
              l["href"] = "https://canvas.example.edu/courses/1/files/other";
-             l["href_target_sha256"] = dataSHA256Hex("https://canvas.example.edu/courses/1/files/other").toStdString();
+             l["href_target_sha256"] = sha256Hex("https://canvas.example.edu/courses/1/files/other").toStdString();
          }},
         {"page no longer hashes to its capture",
          [](Json&, Json&, JsonList& p) { p[0]["html"] = p[0]["html"].get<std::string>() + " "; }},

@@ -105,7 +105,7 @@ TEST(AnchorLinkRecord, ResolvedPinnedTargetsAndTexts)
     EXPECT_EQ(records[0]["text"], "Quiz 2");
     EXPECT_EQ(records[0]["prefix_text"], "");
     EXPECT_EQ(records[0]["href_target_sha256"],
-              dataSHA256Hex(QByteArrayLiteral("https://canvas.example.edu/courses/1/quizzes/2")).toStdString());
+              sha256Hex(QByteArrayLiteral("https://canvas.example.edu/courses/1/quizzes/2")).toStdString());
     EXPECT_EQ(records[1]["href"], "https://canvas.example.edu/courses/1/pages/syllabus#top");
     EXPECT_EQ(records[1]["text"], "");
     // Tags before an anchor separate words; inside it they vanish.

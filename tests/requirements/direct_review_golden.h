@@ -51,7 +51,7 @@ struct GoldenDirectReview {
 
     static QString pin(const std::string& text)
     {
-        return dataSHA256Hex(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        return sha256Hex(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     }
 
     // The wrapper with every pin recomputed from the current pieces.

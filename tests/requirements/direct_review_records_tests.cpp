@@ -48,7 +48,7 @@ TEST(SourceEvidencePolicy, IsTheExactSixteenLineText)
     EXPECT_EQ(std::count(kCapturedSourceEvidencePolicy.begin(), kCapturedSourceEvidencePolicy.end(), '\n'), 16);
     EXPECT_EQ(kCapturedSourceEvidencePolicy.back(), '\n');
     // sha256sum of the sixteen lines, each ending in a line feed.
-    EXPECT_EQ(dataSHA256Hex(QByteArray(kCapturedSourceEvidencePolicy.data(),
+    EXPECT_EQ(sha256Hex(QByteArray(kCapturedSourceEvidencePolicy.data(),
                                        static_cast<qsizetype>(kCapturedSourceEvidencePolicy.size()))),
               QStringLiteral("2f24ecfb0eff23ff135bea045224ce90422f0347ca3063c14fc6096f249b828f"));
 }

@@ -143,6 +143,10 @@ TEST(TextComparisons, FourKindsDifferWhereTheyShould)
     EXPECT_TRUE(containsText(QStringLiteral("the ") + decomposed + QStringLiteral(" menu"), composed));
     EXPECT_TRUE(containsText(QStringLiteral("Lab report"), QStringLiteral("report")));
     EXPECT_FALSE(containsText(QStringLiteral("Lab report"), QStringLiteral("lab")));
+    // Whole characters match, never the base letter of an accented one: a
+    // quote "cafe" does not stand in "café", however it is spelled.
+    EXPECT_FALSE(containsText(decomposed, QStringLiteral("cafe")));
+    EXPECT_FALSE(containsText(composed, QStringLiteral("cafe")));
 }
 
 TEST(NormalizedWords, CollapsesUnicodeWhitespaceAndLowercases)

@@ -34,7 +34,7 @@ struct Fixture {
         contexts = Json{{"b1",
                          {{"public_saved_representation", true}, {"source_fresh", true},
                           {"source_read_status", "SUCCESS_WITH_CONTENT"}, {"text", kBlockText.toStdString()},
-                          {"text_sha256", dataSHA256Hex(kBlockText.toUtf8()).toStdString()},
+                          {"text_sha256", sha256Hex(kBlockText.toUtf8()).toStdString()},
                           {"raw_capture_sha256", std::string(64, 'a')}, {"last_successful_at", "2026-03-09T12:00:00Z"},
                           {"freshness_threshold_seconds", 604800}, {"source_id", "s1"}, {"source_version", "v1"},
                           {"evidence_id", "e1"}, {"location_id", "l1"}}}};
@@ -46,7 +46,7 @@ struct Fixture {
     {
         blocks["b1"]["text"] = text.toStdString();
         contexts["b1"]["text"] = text.toStdString();
-        contexts["b1"]["text_sha256"] = dataSHA256Hex(text.toUtf8()).toStdString();
+        contexts["b1"]["text_sha256"] = sha256Hex(text.toUtf8()).toStdString();
     }
 
     void makeSingleAction()

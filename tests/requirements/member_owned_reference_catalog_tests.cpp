@@ -11,7 +11,7 @@ namespace {
 
 QString pin(const std::string& text)
 {
-    return dataSHA256Hex(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    return sha256Hex(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 // Two blocks of one source: a heading and a paragraph that names Lab 2.

@@ -363,3 +363,28 @@ TEST(SavedRelationProof, NamedReferenceFamily)
         EXPECT_EQ(pages.proven(), test.proven) << test.name;
     }
 }
+
+TEST(SavedRelationProof, EachPageIsReadOncePerProjection)
+{
+    TwoLinkingPages linking;
+    const Json payload{{"candidates", linking.capturedCandidates}, {"blocks", linking.blocks}, {"sources", Json::array()}};
+    const RelationProofContext context = relationProofContext(linking.items.get<JsonList>(), linking.reviews, payload,
+                                                              Json::object(), linking.contexts, linking.pages, kNow);
+    EXPECT_EQ(context.capturedPages.pageReads(), 0);
+
+    // The same relation checked from both sides, again and again, as every
+    // member of a group is: each of the two pages is read once.
+    Json swapped = linking.relation;
+    swapSides(swapped);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(analyseCapturedDocumentRelations(linking.relation, context));
+        EXPECT_TRUE(analyseCapturedDocumentRelations(swapped, context));
+    }
+    EXPECT_EQ(context.capturedPages.pageReads(), 2);
+
+    // A context built for another projection reads the pages afresh.
+    const RelationProofContext next = relationProofContext(linking.items.get<JsonList>(), linking.reviews, payload,
+                                                           Json::object(), linking.contexts, linking.pages, kNow);
+    EXPECT_TRUE(analyseCapturedDocumentRelations(linking.relation, next));
+    EXPECT_EQ(next.capturedPages.pageReads(), 2);
+}

@@ -16,7 +16,7 @@ Json context(const QString& text, const char* readAt = "2026-03-09T12:00:00Z", c
                 {"source_fresh", true},
                 {"source_read_status", "SUCCESS_WITH_CONTENT"},
                 {"text", text.toStdString()},
-                {"text_sha256", dataSHA256Hex(text.toUtf8()).toStdString()},
+                {"text_sha256", sha256Hex(text.toUtf8()).toStdString()},
                 {"raw_capture_sha256", std::string(64, capture[0])},
                 {"source_url", "https://canvas.example.edu/courses/1/pages/syllabus"},
                 {"last_successful_at", readAt},

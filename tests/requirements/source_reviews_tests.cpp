@@ -68,7 +68,7 @@ Json capturedReview()
 
 Json context()
 {
-    const std::string pin = dataSHA256Hex(kExcerpt.toUtf8()).toStdString();
+    const std::string pin = sha256Hex(kExcerpt.toUtf8()).toStdString();
     return Json{{"contract", "validated-expanded-source-context-1"},
                 {"endpoint_reference_inheritance", false},
                 {"formal_task_permission", false},

@@ -266,4 +266,12 @@ JsonList linkedSideBlocks(const JsonList& blocks, const Json& record, const Loca
     });
 }
 
+bool isGradingRuleCandidate(const Json& candidate)
+{
+    return stringValue(candidate, "contract") == QLatin1String("assessment-source-attribute-candidate-1")
+        && stringValue(candidate, "fact_type") == QLatin1String("GRADING_RULE")
+        && lenientFalseValue(candidate, "formal_task_permission")
+        && lenientFalseValue(candidate, "canonical_permission");
+}
+
 } // namespace fw

@@ -57,4 +57,8 @@ JsonList linkedSideBlocks(const JsonList& blocks, const Json& record, const Loca
 // "(?i)\b(?:except|unless|instead|override|optional)\b|\bonly if\b|\bnot required\b"
 extern const QString gradingExceptionPattern;
 
+// A source attribute candidate the engine offers as a grading rule that
+// claims neither a formal task nor canonical standing.
+bool isGradingRuleCandidate(const Json& candidate);
+
 } // namespace fw

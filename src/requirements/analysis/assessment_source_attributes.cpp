@@ -1,5 +1,6 @@
 #include "assessment_source_attributes.h"
 
+#include "assessment_attribute_predicates.h"
 #include "collection_rule_attributes.h"
 #include "core/json_equality.h"
 #include "core/regex_search.h"
@@ -178,10 +179,7 @@ JsonList buildAssessmentSourceAttributes(const Json& document, const JsonList& c
         return isSourceContextFresh(citation, courseID, capturedBlocks, document, now);
     };
     for (const Json& candidate : dictionaryArrayValue(document, "source_attributes")) {
-        if (stringValue(candidate, "contract") != QLatin1String("assessment-source-attribute-candidate-1")
-            || stringValue(candidate, "fact_type") != QLatin1String("GRADING_RULE")
-            || !lenientFalseValue(candidate, "formal_task_permission")
-            || !lenientFalseValue(candidate, "canonical_permission"))
+        if (!isGradingRuleCandidate(candidate))
             continue;
         const QString courseID = stringValue(candidate, "course_id");
         const Json history = objectValue(candidate, "candidate_history");

@@ -47,7 +47,7 @@ bool provesCapturedContext(const Json& review, const std::optional<Json>& contex
     if (stringValue(review, "source_body_currentness") != QLatin1String("FROZEN_CAPTURE_ONLY_NOT_REMOTE_REFRESH"))
         return false;
     const QString capture = stringValue(*context, "capture_sha256");
-    if (dataSHA256Hex(stringValue(review, "excerpt").toUtf8()) != capture)
+    if (sha256Hex(stringValue(review, "excerpt").toUtf8()) != capture)
         return false;
     for (const Json& binding : documentList(*context, "added_source_bindings")) {
         if (sameLocation(binding, review) && stringValue(binding, "literal_text_sha256") == capture)

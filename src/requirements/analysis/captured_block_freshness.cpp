@@ -41,7 +41,7 @@ bool isPublicSourceReadFresh(const QString& blockID, const Json& contextMap, con
         return false;
     const QString text = stringValue(*context, "text");
     if (!utf8BytesEqual(stringValue(*block, "text"), text)
-        || dataSHA256Hex(text.toUtf8()) != stringValue(*context, "text_sha256"))
+        || sha256Hex(text.toUtf8()) != stringValue(*context, "text_sha256"))
         return false;
     if (stringValue(*context, "raw_capture_sha256").size() != 64)
         return false;

@@ -2,7 +2,6 @@
 
 #include "captured_block_freshness.h"
 #include "captured_fact_primitives.h"
-#include "captured_page_links.h"
 #include "definition_scope_agreement.h"
 #include "evidence_primitives.h"
 #include "evidence_selection.h"
@@ -26,7 +25,7 @@ QByteArray savedHTMLBytes(const Json& page)
 bool isCapturedLinkNamingCandidate(const Json& candidate, const Json& linkOccurrence, const Json& capturedCandidates,
                                    const Json& contextMap, const Json& capturedBlocks, const QDateTime& now,
                                    const std::map<QString, Json>& candidatesByID, const JsonList& sourceReviews,
-                                   const JsonList& capturedPages)
+                                   const CapturedPageReadings& capturedPages)
 {
     const QString blockID = stringValue(linkOccurrence, "block");
     const Json nameRef = objectValue(linkOccurrence, "name_ref");
@@ -61,12 +60,13 @@ bool isCapturedLinkNamingCandidate(const Json& candidate, const Json& linkOccurr
                                 candidatesByID, sourceReviews))
         return false;
     const QString hrefPin = stringValue(linkOccurrence, "href_target_sha256");
-    if (dataSHA256Hex(href.toUtf8()) != hrefPin)
+    if (sha256Hex(href.toUtf8()) != hrefPin)
         return false;
-    const JsonList pages = capturedPagesOfBlock(capturedPages, candidate, *context);
-    if (pages.size() != 1 || dataSHA256Hex(savedHTMLBytes(pages.front())) != stringValue(*context, "raw_capture_sha256"))
+    const std::vector<std::size_t> pages = capturedPages.pagesOfBlock(candidate, *context);
+    if (pages.size() != 1
+        || sha256Hex(savedHTMLBytes(capturedPages.pages()[pages.front()])) != stringValue(*context, "raw_capture_sha256"))
         return false;
-    const std::optional<JsonList> links = capturedPageLinkRecords(pages.front());
+    const std::optional<JsonList>& links = capturedPages.linkRecords(pages.front());
     if (!links)
         return false;
     const JsonList named = rowsMatching(*links, "text", linkText);

@@ -6,6 +6,7 @@
 // it) once, and the page, read again from its saved HTML, holds exactly one
 // anchor with that text, target and target pin.
 
+#include "captured_page_readings.h"
 #include "core/json_document.h"
 
 #include <QDateTime>
@@ -16,6 +17,6 @@ namespace fw {
 bool isCapturedLinkNamingCandidate(const Json& candidate, const Json& linkOccurrence, const Json& capturedCandidates,
                                    const Json& contextMap, const Json& capturedBlocks, const QDateTime& now,
                                    const std::map<QString, Json>& candidatesByID, const JsonList& sourceReviews,
-                                   const JsonList& capturedPages);
+                                   const CapturedPageReadings& capturedPages);
 
 } // namespace fw

@@ -50,7 +50,7 @@ std::optional<Json> anchorLinkRecord(const RegexMatch& match, const QString& htm
         {"text", cleanedHTMLText(html.mid(inner.start, inner.length)).toStdString()},
         {"prefix_text", decodeHTMLEntities(spacedPrefix->mid(prefixStart)).simplified().toStdString()},
         {"href", href.toStdString()},
-        {"href_target_sha256", dataSHA256Hex(href.toUtf8()).toStdString()},
+        {"href_target_sha256", sha256Hex(href.toUtf8()).toStdString()},
     };
 }
 

@@ -132,10 +132,7 @@ JsonList buildCollectionRuleAttributes(const Json& document, const JsonList& cap
     };
     const JsonList items = dictionaryArrayValue(document, "items");
     for (const Json& candidate : dictionaryArrayValue(document, "source_attributes")) {
-        if (stringValue(candidate, "contract") != QLatin1String("assessment-source-attribute-candidate-1")
-            || stringValue(candidate, "fact_type") != QLatin1String("GRADING_RULE")
-            || !lenientFalseValue(candidate, "formal_task_permission")
-            || !lenientFalseValue(candidate, "canonical_permission"))
+        if (!isGradingRuleCandidate(candidate))
             continue;
         const QString courseID = stringValue(candidate, "course_id");
         const Json history = objectValue(candidate, "candidate_history");

@@ -29,7 +29,7 @@ bool occurrenceProven(const Json& candidate, const Json& occurrence, const QStri
 {
     return isDefinitionOccurrenceProven(candidate, occurrence, label, context.capturedCandidates, context.contextMap,
                                         context.capturedBlocks, context.now, context.candidateRecords,
-                                        context.savedSourceReviews, context.capturedPages);
+                                        context.savedSourceReviews, context.capturedPages.pages());
 }
 
 // Two named definitions of one object: the same place, heading and action,

@@ -1,6 +1,5 @@
 #include "definition_scope_agreement.h"
 
-#include "captured_page_links.h"
 #include "text_comparisons.h"
 
 #include <QSet>
@@ -38,31 +37,36 @@ bool scopeExplainedByTitle(const Json& candidate, const QString& title)
 
 } // namespace
 
+bool isCapturedPageOfBlock(const Json& page, const Json& candidate, const Json& contextRecord)
+{
+    return stringValue(page, "course_id") == stringValue(candidate, "course_id")
+        && stringValue(page, "source_url") == stringValue(contextRecord, "source_url")
+        && stringValue(page, "raw_capture_sha256") == stringValue(contextRecord, "raw_capture_sha256");
+}
+
 JsonList capturedPagesOfBlock(const JsonList& capturedPages, const Json& candidate, const Json& contextRecord)
 {
     JsonList pages;
     for (const Json& page : capturedPages) {
-        if (stringValue(page, "course_id") == stringValue(candidate, "course_id")
-            && stringValue(page, "source_url") == stringValue(contextRecord, "source_url")
-            && stringValue(page, "raw_capture_sha256") == stringValue(contextRecord, "raw_capture_sha256"))
+        if (isCapturedPageOfBlock(page, candidate, contextRecord))
             pages.push_back(page);
     }
     return pages;
 }
 
 bool scopesAgreeForDefinition(const Json& left, const Json& right, const Json& definitionOccurrence,
-                              const Json& contextMap, const JsonList& capturedPages)
+                              const Json& contextMap, const CapturedPageReadings& capturedPages)
 {
     if (stringValue(left, "scope") == stringValue(right, "scope") && sortedTargets(left) == sortedTargets(right))
         return true;
     const Json* context = member(contextMap, stdStringValue(definitionOccurrence, "block"));
     if (!context || !context->is_object())
         return false;
-    const JsonList pages = capturedPagesOfBlock(capturedPages, left, *context);
+    const std::vector<std::size_t> pages = capturedPages.pagesOfBlock(left, *context);
     if (pages.size() != 1)
         return false;
     // Titles that could not be read explain nothing.
-    const std::optional<QStringList> titles = capturedPageTitles(pages.front());
+    const std::optional<QStringList>& titles = capturedPages.titles(pages.front());
     if (!titles || titles->size() != 1)
         return false;
     return scopeExplainedByTitle(left, titles->front()) && scopeExplainedByTitle(right, titles->front());

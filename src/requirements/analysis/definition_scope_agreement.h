@@ -5,15 +5,20 @@
 // on its own, both are general, and every section they name stands in the
 // title of the one page that holds the definition.
 
+#include "captured_page_readings.h"
 #include "core/json_document.h"
 
 namespace fw {
+
+// Whether the captured page is of the candidate's course and saved from the
+// block's page and capture.
+bool isCapturedPageOfBlock(const Json& page, const Json& candidate, const Json& contextRecord);
 
 // The captured pages of the candidate's course saved from the block's page
 // and capture.
 JsonList capturedPagesOfBlock(const JsonList& capturedPages, const Json& candidate, const Json& contextRecord);
 
 bool scopesAgreeForDefinition(const Json& left, const Json& right, const Json& definitionOccurrence,
-                              const Json& contextMap, const JsonList& capturedPages);
+                              const Json& contextMap, const CapturedPageReadings& capturedPages);
 
 } // namespace fw

@@ -7,6 +7,7 @@
 // sees the same content. The keyed maps are JSON objects, as the captured
 // block checks read them.
 
+#include "captured_page_readings.h"
 #include "core/json_document.h"
 
 #include <QDateTime>
@@ -25,7 +26,7 @@ struct RelationProofContext {
     Json capturedBlocks = Json::object();      // payload blocks by `b`
     QDateTime now;
     JsonList savedSourceReviews;
-    JsonList capturedPages;
+    CapturedPageReadings capturedPages;       // read once per projection, whichever check asks first
     Json payload = Json::object();
     Json projection = Json::object();
     Json handleMap = Json::object();           // payload candidate `c` -> `original_id`

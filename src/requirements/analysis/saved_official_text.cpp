@@ -67,7 +67,7 @@ std::optional<Json> admittedPage(const QString& root, const std::map<QString, QS
     if (!receiptPin)
         return std::nullopt;
     const QByteArray receiptBytes = readSavedInputFile(root, receiptPath);
-    if (dataSHA256Hex(receiptBytes) != *receiptPin || *receiptPin != stringValue(source, "receipt_sha256"))
+    if (sha256Hex(receiptBytes) != *receiptPin || *receiptPin != stringValue(source, "receipt_sha256"))
         return std::nullopt;
     const Json receipt = parseSavedJSON(receiptBytes);
     if (!receipt.is_object() || !kReceiptContracts.contains(stringValue(receipt, "contract")))
@@ -84,7 +84,7 @@ std::optional<Json> admittedPage(const QString& root, const std::map<QString, QS
     if (!pagePin)
         return std::nullopt;
     const std::optional<QByteArray> pageBytes = readPageBytes(root, pagePath);
-    if (!pageBytes || dataSHA256Hex(*pageBytes) != *pagePin || *pagePin != receiptPagePin)
+    if (!pageBytes || sha256Hex(*pageBytes) != *pagePin || *pagePin != receiptPagePin)
         return std::nullopt;
     // The bytes are valid UTF-8 (the reader checked) and are kept as they
     // are: decoding would drop a leading byte order mark, and the text must

@@ -61,14 +61,6 @@ const QString secondDayBeforePattern =
 // What follows a span end that was really the hour of a time of day.
 const QString clockRestPattern = QStringLiteral("(?i)^") + clockAfterHour;
 
-// True when the pattern is found, and also when the search could not finish:
-// a phrase the parser cannot read to its end names no date it may trust.
-bool foundOrUnsettled(const QString& pattern, const QString& text)
-{
-    const RegexSearch search = regexSearch(pattern, text);
-    return !search.complete() || !search.matches.empty();
-}
-
 QString expectedOrdinalSuffix(int day)
 {
     const int lastTwo = day % 100;
@@ -157,7 +149,9 @@ Json parseSourceDate(const QString& phrase, const QString& sourceText, const QSt
         if (!monthFirst.empty()) {
             const RegexMatch& match = monthFirst.front();
             const QString rest = phrase.mid(match.group(0).end());
-            if (foundOrUnsettled(secondDayAfterPattern, rest))
+            // A phrase the parser cannot read to its end names no date it
+            // may trust: an unsettled search counts as a second day.
+            if (mayMatchPattern(secondDayAfterPattern, rest))
                 return record;
             month = lookup(sourceMonthNumbers(), matchGroupText(phrase, match, 1));
             day = asciiDecimal(matchGroupText(phrase, match, 2));
@@ -171,7 +165,7 @@ Json parseSourceDate(const QString& phrase, const QString& sourceText, const QSt
                 parts.spanEnd = asciiDecimal(matchGroupText(phrase, match, 4));
         } else {
             const RegexMatch& match = dayFirst.front();
-            if (foundOrUnsettled(secondDayBeforePattern, phrase.left(match.group(0).start)))
+            if (mayMatchPattern(secondDayBeforePattern, phrase.left(match.group(0).start)))
                 return record;
             day = asciiDecimal(matchGroupText(phrase, match, 1));
             parts.suffix = matchGroupText(phrase, match, 2);

@@ -25,10 +25,11 @@ bool containsText(const QString& text, const QString& needle)
 {
     if (needle.isEmpty())
         return false;
-    if (text.contains(needle, Qt::CaseSensitive))
-        return true;
-    return text.normalized(QString::NormalizationForm_D)
-        .contains(needle.normalized(QString::NormalizationForm_D), Qt::CaseSensitive);
+    // Both composed, so a needle never matches the base letter of an
+    // accented character: decomposing, or searching a decomposed text as it
+    // stands, would find "cafe" in "café".
+    return text.normalized(QString::NormalizationForm_C)
+        .contains(needle.normalized(QString::NormalizationForm_C), Qt::CaseSensitive);
 }
 
 } // namespace fw

@@ -24,7 +24,9 @@ bool utf8BytesEqual(const QString& left, const QString& right);
 qsizetype literalIndexOf(const QString& needle, const QString& text, qsizetype from = 0);
 
 // Plain containment: case-sensitive, canonically equivalent spellings
-// match; the empty needle is in no text, so an empty quote proves nothing.
+// match, whole characters only (the base letter of an accented character is
+// not found); the empty needle is in no text, so an empty quote proves
+// nothing.
 bool containsText(const QString& text, const QString& needle);
 
 } // namespace fw

@@ -1,7 +1,7 @@
 #include "binding_and_membership_records.h"
 
 #include "core/regex_search.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <QSet>
 #include <algorithm>

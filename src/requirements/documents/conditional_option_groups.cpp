@@ -2,7 +2,7 @@
 
 #include "citation_identity.h"
 #include "core/json_equality.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ bool directRequirementQuotesSource(const Json& member, const Json& source)
         return stringValue(entry, "field") == QLatin1String("requirement")
                && stringValue(entry, "relation_type") == QLatin1String("DIRECT")
                && citationIdentity(entry) == citationIdentity(source) && !excerpt.isEmpty()
-               && textContains(stringValue(source, "excerpt"), excerpt);
+               && containsText(stringValue(source, "excerpt"), excerpt);
     });
 }
 
@@ -128,7 +128,7 @@ bool arePeriodCandidatesCited(const JsonList& candidates, const Json& member)
             return false;
         return std::any_of(evidence.begin(), evidence.end(), [&](const Json& entry) {
             return citationIdentity(entry) == citationIdentity(candidate)
-                   && textContains(stringValue(entry, "excerpt"), rawQuote);
+                   && containsText(stringValue(entry, "excerpt"), rawQuote);
         });
     });
 }

@@ -2,7 +2,7 @@
 
 #include "citation_identity.h"
 #include "requirements/analysis/evidence_primitives.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 #include "core/list_filter.h"
 
 #include <algorithm>
@@ -123,7 +123,7 @@ bool arePeriodCandidatesQuoted(const JsonList& candidates, const JsonList& sourc
             return false;
         return some(sourceQuotes, [&](const Json& sourceQuote) {
             return citationIdentity(sourceQuote) == citationIdentity(candidate)
-                   && textContains(stringValue(sourceQuote, "excerpt"), quote);
+                   && containsText(stringValue(sourceQuote, "excerpt"), quote);
         });
     });
 }

@@ -4,7 +4,7 @@
 #include "core/regex_search.h"
 #include "evidence_row_filters.h"
 #include "period_records.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 #include "core/list_filter.h"
 
 #include <QSet>

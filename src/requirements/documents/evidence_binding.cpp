@@ -1,6 +1,6 @@
 #include "evidence_binding.h"
 
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <QSet>
 
@@ -22,7 +22,7 @@ JsonList blocksMatchingCitation(const JsonList& blocks, const Json& context, con
             continue;
         if (excerpt.isEmpty())
             continue;
-        if (!textContains(stringValue(block, isTitleCitation ? "name" : "excerpt"), excerpt))
+        if (!containsText(stringValue(block, isTitleCitation ? "name" : "excerpt"), excerpt))
             continue;
         if (!lenientBoolValue(block, "fresh"))
             continue;
@@ -69,7 +69,7 @@ bool hasMatchingEvidenceCitation(const JsonList& records, const Json& citation, 
     const QString wanted = stringValue(citation, citationKey);
     for (const Json& record : records)
         if (textsEqual(stringValue(record, "evidence_id"), evidenceID)
-            && textsEqual(stringValue(record, recordKey), wanted) && textContains(stringValue(record, "excerpt"), text))
+            && textsEqual(stringValue(record, recordKey), wanted) && containsText(stringValue(record, "excerpt"), text))
             return true;
     return false;
 }

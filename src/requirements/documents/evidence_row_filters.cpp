@@ -1,7 +1,7 @@
 #include "evidence_row_filters.h"
 
 #include "evidence_binding.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 #include "core/list_filter.h"
 
 namespace fw {

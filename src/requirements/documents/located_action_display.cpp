@@ -2,7 +2,7 @@
 
 #include "evidence_binding.h"
 #include "requirements/analysis/evidence_primitives.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ const char* const kDisplayContract = "located-action-display-1";
 bool someExcerptContains(const JsonList& citations, const QString& label)
 {
     return std::any_of(citations.begin(), citations.end(),
-                       [&](const Json& citation) { return textContains(stringValue(citation, "excerpt"), label); });
+                       [&](const Json& citation) { return containsText(stringValue(citation, "excerpt"), label); });
 }
 
 } // namespace
@@ -45,7 +45,7 @@ std::optional<Json> locatedActionDisplay(const Json& candidate, const JsonList& 
     // The action must be cited from a block that also names the object.
     const bool actionAnchored = std::any_of(actionEvidence.begin(), actionEvidence.end(), [&](const Json& citation) {
         return stdStringValue(citation, "location_id") != kMetadataTitleLocation
-               && textContains(stringValue(citation, "excerpt"), objectLabel)
+               && containsText(stringValue(citation, "excerpt"), objectLabel)
                && hasMatchingEvidenceCitation(objectEvidence, citation, objectLabel, "location_id", "location_id");
     });
     if (!actionAnchored)

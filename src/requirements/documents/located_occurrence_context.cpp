@@ -1,7 +1,7 @@
 #include "located_occurrence_context.h"
 
 #include "evidence_binding.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <QSet>
 #include <cmath>
@@ -41,7 +41,7 @@ JsonList nameCitationRows(const JsonList& citations, const QString& name)
     for (const Json& citation : citations)
         if (stringValue(citation, "field") == QLatin1String("name")
             && stringValue(citation, "relation_type") == QLatin1String("DIRECT")
-            && textContains(stringValue(citation, "excerpt"), name))
+            && containsText(stringValue(citation, "excerpt"), name))
             rows.push_back(citation);
     return rows;
 }
@@ -80,7 +80,7 @@ std::optional<Json> locatedOccurrenceContext(const Json& candidate, const JsonLi
         return std::nullopt;
     for (const Json& citation : sessionEvidence)
         if (stringValue(citation, "relation_type") != QLatin1String("CONTEXT")
-            || !textContains(stringValue(citation, "excerpt"), value))
+            || !containsText(stringValue(citation, "excerpt"), value))
             return std::nullopt;
     const auto sessionBlocks = bindEvidenceCitations(sessionEvidence, candidate, blocks);
     if (!sessionBlocks)
@@ -111,7 +111,7 @@ std::optional<Json> locatedOccurrenceContext(const Json& candidate, const JsonLi
         if (member(sessionLocation, "table_id") && *sessionIndex != *nameIndex)
             return std::nullopt;
         for (std::size_t between = *sessionIndex + 1; between < *nameIndex; ++between)
-            if (textContains(stringValue(documentBlocks[between], "excerpt"), name))
+            if (containsText(stringValue(documentBlocks[between], "excerpt"), name))
                 return std::nullopt;
     }
 

@@ -3,7 +3,7 @@
 #include "core/regex_search.h"
 #include "evidence_binding.h"
 #include "local_date_components.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "review_item_presentation.h"
 
 #include "citation_identity.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 #include "core/list_filter.h"
 
 #include <algorithm>

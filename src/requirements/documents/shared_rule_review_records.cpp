@@ -2,7 +2,7 @@
 
 #include "citation_identity.h"
 #include "review_requirements.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <algorithm>
 

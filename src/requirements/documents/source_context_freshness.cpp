@@ -3,7 +3,7 @@
 #include "citation_identity.h"
 #include "core/academic_dates.h"
 #include "requirements/analysis/evidence_primitives.h"
-#include "text_comparison.h"
+#include "requirements/analysis/text_comparisons.h"
 
 namespace fw {
 

@@ -16,14 +16,6 @@ const QString kPublicationPhrase = QStringLiteral(
 const QString kLinkOrAddress = QStringLiteral(R"((?:https?://|www\.)\S+|\S+@\S+)");
 const QString kISODate = QStringLiteral(R"(\d{4}-\d{2}-\d{2})");
 
-// Whether the pattern matches; a search that did not complete counts as a
-// match, because these patterns must not match for a proof to stand.
-bool mayMatch(const QString& pattern, const QString& text)
-{
-    const RegexSearch search = regexSearch(pattern, text);
-    return !search.complete() || !search.matches.empty();
-}
-
 bool hasLetter(const QString& text)
 {
     for (const char32_t scalar : text.toUcs4()) {
@@ -57,7 +49,7 @@ bool isYearEvidenceLine(const QString& line, std::int64_t year)
     const auto withoutLinks = regexReplacingMatches(kLinkOrAddress, line, QString());
     if (!withoutLinks)
         return false;
-    if (mayMatch(kPublicationPhrase, *withoutLinks))
+    if (mayMatchPattern(kPublicationPhrase, *withoutLinks))
         return false;
     const QString yearPattern = QStringLiteral("(?<!\\d)") + QString::number(year) + QStringLiteral("(?!\\d)");
     const RegexSearch yearSearch = regexSearch(yearPattern, *withoutLinks);

@@ -135,7 +135,7 @@ QString canonicalJSONSHA256(const Json& value)
 {
     try {
         const std::string text = canonicalJSONText(value);
-        return dataSHA256Hex(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+        return sha256Hex(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
     } catch (const CanonicalJSONError&) {
         return QString();
     }
@@ -151,15 +151,10 @@ QString sortedJSONSHA256(const Json& value)
         // nlohmann keeps keys sorted bytewise and leaves "/" alone. What
         // differs from the canonical form is only the refused fragments.
         const std::string text = canonicalJSONText(value);
-        return dataSHA256Hex(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+        return sha256Hex(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
     } catch (const CanonicalJSONError&) {
         return QString();
     }
-}
-
-QString dataSHA256Hex(const QByteArray& bytes)
-{
-    return sha256Hex(bytes);
 }
 
 bool pinMatches(const QString& storedPin, const QString& computedDigest)

@@ -37,9 +37,6 @@ std::vector<std::string> canonicalJSONObjectMembers(const std::vector<std::strin
 // when the value cannot be written (which never equals a stored pin).
 QString canonicalJSONSHA256(const Json& value);
 
-// The 64-digit lowercase SHA-256 of raw bytes (the "raw" pin form).
-QString dataSHA256Hex(const QByteArray& bytes);
-
 // The digest of the sorted platform JSON form: the writer's compact text
 // with keys sorted bytewise and "/" left unescaped, for an object or an
 // array only. The empty string for any other top level and for a value

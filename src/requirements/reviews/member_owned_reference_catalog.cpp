@@ -37,7 +37,7 @@ bool addMemberOwnedReference(const Json& candidate, const QString& field, const 
         return false;
     const QString text = stringValue(*block, "text");
     if (stringValue(*proofBlock, "text") != text
-        || stringValue(*proofBlock, "literal_text_sha256") != dataSHA256Hex(text.toUtf8()))
+        || stringValue(*proofBlock, "literal_text_sha256") != sha256Hex(text.toUtf8()))
         return false;
     if (const Json* source = firstWhere(payloadSources, "s", stringValue(*block, "s"))) {
         const Json* version = member(*source, "version");

@@ -35,7 +35,7 @@ Json pinnedText(const Json& wrapper, const char* name, bool fenced)
     const std::string base(name);
     const QString text = stringValue(wrapper, base + "_utf8");
     directSourceReviewError(!text.isEmpty(), "bytes");
-    directSourceReviewError(pinMatches(stringValue(wrapper, base + "_sha256"), dataSHA256Hex(text.toUtf8())),
+    directSourceReviewError(pinMatches(stringValue(wrapper, base + "_sha256"), sha256Hex(text.toUtf8())),
                             "changed bytes");
     return decodedObject(fenced ? unfencedReport(text) : text);
 }

@@ -41,7 +41,7 @@ void checkBlockFreshness(const DirectReviewContext& context, const Json& block)
         readsLenientTrue(block, "fresh") && readsLenientTrue(entry, "fresh")
             && stringValue(entry, "read_status") == QLatin1String("SUCCESS_WITH_CONTENT")
             && stringValue(entry, "content_version") == stringValue(block, "source_version")
-            && pinMatches(stringValue(block, "literal_text_sha256"), dataSHA256Hex(stringValue(block, "text").toUtf8())),
+            && pinMatches(stringValue(block, "literal_text_sha256"), sha256Hex(stringValue(block, "text").toUtf8())),
         "complete source version");
     directSourceReviewError(hasCurrentSourceReview(context.savedSourceReviews, context.sourceInput, block),
                             "full context unavailable");
