@@ -9,14 +9,25 @@ namespace {
 
 class ManualEntry : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
 protected:
-    QList<QQuickItem*> draftCards() const { return findShownWithPrefix(QStringLiteral("draftCard")); }
+    // The list builds only the cards near its view, so the new entry is
+    // found by its row, not by counting cards.
+    QQuickItem* draftCardAt(int row) const
+    {
+        for (QQuickItem* card : findShownWithPrefix(QStringLiteral("draftCard")))
+            if (card->property("index").toInt() == row)
+                return card;
+        return nullptr;
+    }
 
     // The last card shows inside the sheet's scrolling area and its first
     // field holds the keyboard focus.
     void expectNewEntryReady(int cardsBefore)
     {
-        waitUntil([&] { return draftCards().size() == cardsBefore + 1; }, QStringLiteral("the new entry"));
-        QQuickItem* card = draftCards().constLast();
+        QQuickItem* list = find(QStringLiteral("draftList"));
+        ASSERT_NE(list, nullptr);
+        waitUntil([&] { return list->property("count").toInt() == cardsBefore + 1; }, QStringLiteral("the new entry"));
+        QQuickItem* card = nullptr;
+        waitUntil([&] { return (card = draftCardAt(cardsBefore)) != nullptr; }, QStringLiteral("the new entry's card"));
         QQuickItem* first = findIn(card, QStringLiteral("draftCoursePickerBox"));
         waitUntil([&] { return first->hasActiveFocus(); }, QStringLiteral("the keyboard in the new entry's first field"));
         settle();

@@ -33,13 +33,26 @@ AppSheet {
         target: sheet.model
         function onEntryAdded(row) {
             sheet.newEntry = row
-            // The list builds only the cards in sight: bring the new one in.
-            draftList.positionViewAtIndex(row, ListView.Contain)
+            // The row may arrive before the sheet has opened or the list
+            // has its rows and height: bring it in once they have settled.
+            Qt.callLater(sheet.showNewEntry)
         }
     }
+    onOpened: showNewEntry()
     onAboutToHide: sheet.newEntry = -1
+    // The list builds only the cards in sight: bring the new one in, so
+    // its card exists and can take the keyboard.
+    function showNewEntry() {
+        sheet.showRow(sheet.newEntry)
+    }
+    // A card asks while the list is still laying it out; moving the view
+    // from inside that layout pulls cards from under it, so it waits.
     function reveal(card: MeetingDraftCard) {
-        draftList.positionViewAtIndex(card.index, ListView.Contain)
+        Qt.callLater(sheet.showRow, card.index)
+    }
+    function showRow(row: int) {
+        if (row >= 0 && row < draftList.count)
+            draftList.positionViewAtIndex(row, ListView.Contain)
     }
 
     SystemPalette { id: palette }
