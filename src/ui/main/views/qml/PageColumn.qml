@@ -11,6 +11,9 @@ ScrollView {
     property alias columnSpacing: column.spacing
     default property alias content: column.data
     contentWidth: availableWidth
+    // The column always fits the width. A horizontal bar, even an empty
+    // one, would lie over the page's last line and take its clicks.
+    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
     contentHeight: column.implicitHeight + 56
     // A page shown again starts at its top, like a freshly built page.
     onVisibleChanged: {
