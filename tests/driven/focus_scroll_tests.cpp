@@ -33,6 +33,9 @@ protected:
             << describeItem(stop).toStdString() << " lies outside the window";
         qreal scrolled = 0;
         for (QQuickItem* at = stop->parentItem(); at; at = at->parentItem()) {
+            // The week grid moves its content sideways under its own bar.
+            if (at->objectName() == QLatin1String("weekGridContent"))
+                sideways = std::max(sideways, -at->x());
             if (!at->inherits("QQuickFlickable"))
                 continue;
             EXPECT_TRUE(sceneRect(at).contains(item)) << describeItem(stop).toStdString()
@@ -65,7 +68,8 @@ protected:
         throw DrivenFailure("the keyboard focus did not come back round");
     }
 
-    // The farthest any view was scrolled sideways to show a stop.
+    // The farthest any view or the week grid was scrolled sideways to show
+    // a stop.
     qreal sideways = 0;
 };
 

@@ -174,4 +174,18 @@ double WeekGridModel::sidewaysPosition(double position, double size, double angl
     return std::clamp(moved, 0.0, std::max(0.0, 1.0 - size));
 }
 
+double WeekGridModel::revealingPosition(double position, double size, double left, double right) const
+{
+    const double whole = contentWidth();
+    if (whole <= 0)
+        return position;
+    const double shownWidth = size * whole;
+    double start = position * whole;
+    if (right > start + shownWidth)
+        start = right - shownWidth;
+    if (left < start)
+        start = left;
+    return std::clamp(start / whole, 0.0, std::max(0.0, 1.0 - size));
+}
+
 } // namespace fw

@@ -68,6 +68,10 @@ public:
     // (angle in eighths of a degree, as the wheel reports it) from
     // `position`, kept within the bar's range for its `size`.
     Q_INVOKABLE static double sidewaysPosition(double position, double size, double angle);
+    // Where the sideways scroll bar goes so that the part of the grid from
+    // `left` to `right` (points from the grid's left edge) shows whole, moving
+    // as little as it can; the bar's range holds `size` of `contentWidth`.
+    Q_INVOKABLE double revealingPosition(double position, double size, double left, double right) const;
 
 Q_SIGNALS:
     void changed();

@@ -22,10 +22,11 @@ SurfaceButton {
 
     objectName: "activityRow-" + row.index
     text: row.title
-    // A row that leads to no task is no stop for Tab and does not light up
-    // under the pointer: it opens nothing.
-    hoverEnabled: row.opensTask
+    // A row that leads to no task is no button: no stop for Tab, no light
+    // under the pointer, plain text to screen readers. It opens nothing.
+    enabled: row.opensTask
     focusPolicy: row.opensTask ? Qt.StrongFocus : Qt.NoFocus
+    Accessible.role: row.opensTask ? Accessible.Button : Accessible.StaticText
     // What pressing the row does, for screen readers ("View task details").
     Accessible.description: row.accessibilityAction
     onClicked: row.feed.open(row.index)

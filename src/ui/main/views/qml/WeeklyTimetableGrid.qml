@@ -34,6 +34,11 @@ Item {
                                                                        event.angleDelta.y + event.angleDelta.x)
     }
 
+    function reveal(block: Item) {
+        const left = grid.model.gutter + block.x
+        sideways.position = grid.model.revealingPosition(sideways.position, sideways.size, left, left + block.width)
+    }
+
     SystemPalette { id: palette }
     Tones { id: tones }
     readonly property color accent: tones.color("accent")
@@ -150,8 +155,11 @@ Item {
                 Repeater {
                     model: grid.model.blocks
                     delegate: TimetableBlock {
+                        id: block
                         objectName: "timetableBlock"
                         onClicked: grid.model.select(index)
+                        // Tab may reach a class scrolled out of sight sideways.
+                        onActiveFocusChanged: if (activeFocus) grid.reveal(block)
                     }
                 }
                 // The current time in today's column; it lets clicks through.
