@@ -474,6 +474,20 @@ TEST_F(PageReaderScripts, GenericStudentPages)
                      "2027-01-18", "2027-01-19", "2027-01-20", "2027-01-21", "2027-01-22", "2027-01-23", "2027-01-24",
                      "2027-01-25"}}}},
              "rows"},
+            {"huge texts: the title is cut and an oversized item is no row",
+             QStringLiteral(R"(<h1>Assignments</h1><ul><li><h3>Huge</h3><p id=big></p></li>
+                 <li><h3>Essay 1</h3> Due Friday</li></ul>
+                 <script>document.title = "Task list ".repeat(200000);
+                   big.textContent = "Assignment due ".repeat(100000);</script>)"),
+             kCoursePage, Json{{"page_title", QStringLiteral("Task list ").repeated(140).toStdString()},
+                               {"titles", {"Essay 1"}}},
+             nullptr,
+             [](const Json& answer) {
+                 Json titles = Json::array();
+                 for (const Json& row : answer["rows"])
+                     titles.push_back(row["title"]);
+                 return Json{{"page_title", answer["page_title"]}, {"titles", titles}};
+             }},
             {"numbered exercises 1, 2, 3 with Submit Score are a finite list", exerciseCards({1, 2, 3}), kCoursePage,
              Json::array({exerciseRow("Limits"), exerciseRow("Derivatives", "completed", "Completed"),
                           exerciseRow("Integrals")}),
@@ -584,6 +598,16 @@ TEST_F(PageReaderScripts, PracticeClassPages)
              kPracticeClass, Json{{"unsupported", true}}},
             {"a repeated tile id", kPracticeTiles + practiceTile("t1", "Limits again", "Get started"),
              kPracticeClass, Json{{"unsupported", true}}},
+            {"a huge description is cut",
+             QStringLiteral("<h1>MAT244</h1>") + practiceTile("t1", "Limits", "In progress")
+                 + QStringLiteral("<script>document.getElementById('task-tile-description-t1').textContent += "
+                                  "' x'.repeat(1000000);</script>"),
+             kPracticeClass, Json{{"status", "in_progress"}, {"length", 700}}, nullptr,
+             [](const Json& answer) {
+                 const Json& row = answer["rows"][0];
+                 return Json{{"status", row["status"]},
+                             {"length", row["availability_text"].get<std::string>().size()}};
+             }},
             {"task links in cards", links, kPracticeClass,
              Json{{"student_view", true},
                   {"external_course", "abc"},
@@ -735,6 +759,97 @@ TEST_F(PageReaderScripts, StudentReaderFollowsTheConnectionKind)
     EXPECT_EQ(studentReaderScript(Json{{"reader_kind", "platform"}, {"source_platform", "Gradescope"}}),
               gradeReaderScript());
     EXPECT_EQ(studentReaderScript(Json{{"reader_kind", 7}}), gradeReaderScript()) << "a mistyped kind is no kind";
+}
+
+
+TEST_F(PageReaderScripts, WebworkOverviewIsFetchedWithOneSameOriginGet)
+{
+    const QByteArray overview = R"(<table class=problem_set_table><tr><th>Set</th><th>Status</th></tr>
+        <tr><td><a href="/webwork2/MAT244/HW1/">HW1</a></td><td>Open, due on Friday</td></tr>
+        <tr><td><a href="/webwork2/MAT244/HW2/">HW2</a></td><td>Closed</td></tr>
+        <tr><td><a href="/webwork2/MAT244/HW3/">HW3</a></td><td>Completed</td></tr></table>)";
+    FixtureHttpsProxy server{{QStringLiteral("webwork.test")}, [&](const FixtureRequest& request) {
+        if (request.path.startsWith("/webwork2/MAT244/?"))
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, overview};
+        if (request.path.startsWith("/webwork2/SIGNIN/"))
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, "<form><input type=password></form>"};
+        if (request.path.startsWith("/webwork2/SLOW/")) {
+            FixtureResponse never;
+            never.answer = false;
+            return never;
+        }
+        return FixtureResponse{500, "text/html; charset=utf-8", {}, "<p>Server error</p>"};
+    }};
+    ASSERT_TRUE(server.ready());
+    WebStore::setTestNetworkForTesting(
+        WebStore::TestNetwork{server.proxyAddress(), server.certificatePem(), server.hosts()});
+    WebView view(WebStore::ephemeral(), allowEverything());
+    WebStore::setTestNetworkForTesting(std::nullopt);
+
+    const QString fetch = QStringLiteral("return await (\n%1\n);").arg(webworkOverviewFetchScript());
+    // The live page's own table differs from the overview, so only a read
+    // of the fetched copy gives the overview's rows.
+    const auto grades = [](const char* course, const char* link) {
+        return QStringLiteral("<table><tr><td><a href=\"/webwork2/X/Live/\">Live</a></td><td>Open</td></tr></table>"
+                              "<a href=\"%2\">Course home</a>")
+            .arg(QLatin1String(link))
+            .replace(QLatin1String("%1"), QLatin1String(course));
+    };
+    struct FetchCase {
+        const char* what;
+        QString page;
+        QString address;
+        Json expected;
+        int requests;
+    };
+    const FetchCase cases[] = {
+        {"the overview's rows", grades("MAT244", "/webwork2/MAT244/?key=k&user=ada"),
+         QStringLiteral("https://webwork.test/webwork2/MAT244/grades/"),
+         Json{{"overview", true},
+              {"rows",
+               {{{"external_assignment", "HW1"}, {"title", "HW1"}, {"status", "in_progress"},
+                 {"availability_text", "HW1 Open, due on Friday"}},
+                {{"external_assignment", "HW2"}, {"title", "HW2"}, {"status", "closed"},
+                 {"availability_text", "HW2 Closed"}},
+                {{"external_assignment", "HW3"}, {"title", "HW3"}, {"status", "completed"},
+                 {"availability_text", "HW3 Completed"}}}}},
+         1},
+        {"a sign-in page comes back", grades("SIGNIN", "/webwork2/SIGNIN/"),
+         QStringLiteral("https://webwork.test/webwork2/SIGNIN/grades/"), Json{{"login", true}}, 1},
+        {"a failed response", grades("BROKEN", "/webwork2/BROKEN"),
+         QStringLiteral("https://webwork.test/webwork2/BROKEN/grades/"), Json{{"unsupported", true}}, 1},
+        {"an overview link on another origin", grades("MAT244", "https://elsewhere.test/webwork2/MAT244/"),
+         QStringLiteral("https://webwork.test/webwork2/MAT244/grades/"), Json{{"unsupported", true}}, 0},
+        {"no overview link", grades("MAT244", "/webwork2/MAT244/grades/"),
+         QStringLiteral("https://webwork.test/webwork2/MAT244/grades/"), Json{{"unsupported", true}}, 0},
+    };
+    for (const FetchCase& c : cases) {
+        server.requests.clear();
+        ASSERT_TRUE(loadFixture(view, c.page, QUrl(c.address))) << c.what;
+        const ScriptResult result = callAndWait(view, fetch, Json::object(), true);
+        ASSERT_TRUE(result.ok) << c.what << ": " << result.error.toStdString();
+        EXPECT_EQ(result.value, c.expected) << c.what << ": " << result.value.dump();
+        ASSERT_EQ(server.requests.size(), c.requests) << c.what;
+        for (const FixtureRequest& request : server.requests)
+            EXPECT_EQ(request.method, "GET") << c.what;
+    }
+    EXPECT_EQ(server.requests.size(), 0);
+
+    // A server that never answers: the read gives up after 12 s on the
+    // script's clock, which only the test moves.
+    ASSERT_TRUE(loadFixture(view, grades("SLOW", "/webwork2/SLOW/"),
+                            QUrl(QStringLiteral("https://webwork.test/webwork2/SLOW/grades/"))));
+    ASSERT_TRUE(installFakeTimers(view));
+    std::optional<ScriptResult> answer;
+    view.callFunction(fetch, Json::object(), true, [&](ScriptResult r) { answer = std::move(r); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.isEmpty(); }, 60000));
+    ASSERT_TRUE(advanceFakeTimers(view, 11999));
+    EXPECT_FALSE(answer) << "no answer before 12 s";
+    ASSERT_TRUE(advanceFakeTimers(view, 1));
+    // The abort reaches the script through the network process.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60000));
+    EXPECT_TRUE(answer->ok) << answer->error.toStdString();
+    EXPECT_EQ(answer->value, (Json{{"unsupported", true}}));
 }
 
 } // namespace
