@@ -344,7 +344,7 @@ TEST_F(PageReaderScripts, GenericStudentPages)
           <td><time datetime="2027-01-05T23:59:00Z">Jan 5</time></td></tr>
         <tr><td><a href="/course/7/a/2?assignment_id=77">Essay 2</a></td><td>Not submitted</td><td>Jan 9</td></tr>
         </table>
-        <ul><li aria-hidden=true>Forged task due today</li></ul><p hidden>Access code required</p>
+        <ul><li aria-hidden=true><h3>Forged task</h3> due today</li></ul><p hidden>Access code required</p>
         <div hidden><input type=password></div><a href="/logout">Log out</a>)");
     const Json tableRows{
         {{"title", "Essay 1"},
@@ -768,7 +768,9 @@ TEST_F(PageReaderScripts, WebworkOverviewIsFetchedWithOneSameOriginGet)
         <tr><td><a href="/webwork2/MAT244/HW1/">HW1</a></td><td>Open, due on Friday</td></tr>
         <tr><td><a href="/webwork2/MAT244/HW2/">HW2</a></td><td>Closed</td></tr>
         <tr><td><a href="/webwork2/MAT244/HW3/">HW3</a></td><td>Completed</td></tr></table>)";
-    FixtureHttpsProxy server{{QStringLiteral("webwork.test")}, [&](const FixtureRequest& request) {
+    // The other origin is served too, so a request that went there would show.
+    FixtureHttpsProxy server{{QStringLiteral("webwork.test"), QStringLiteral("elsewhere.test")},
+                             [&](const FixtureRequest& request) {
         if (request.path.startsWith("/webwork2/MAT244/?"))
             return FixtureResponse{200, "text/html; charset=utf-8", {}, overview};
         if (request.path.startsWith("/webwork2/SIGNIN/"))
