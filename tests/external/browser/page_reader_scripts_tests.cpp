@@ -220,9 +220,10 @@ void runReaderTable(const QString& script, const std::vector<ReaderCase>& cases)
         for (const bool patched : {false, true}) {
             const std::string what = std::string(c.what) + (patched ? " (builtins patched)" : "");
             ASSERT_TRUE(loadFixture(view, patched ? c.page + kPatchedBuiltins : c.page, QUrl(c.address))) << what;
-            if (patched)
+            if (patched) {
                 ASSERT_EQ(evaluateAndWait(view, QStringLiteral("[document.title, /x/.test('y')]")).value,
                           (Json{"forged", true})) << what << ": the page's own world is patched";
+            }
             const ScriptResult result = evaluateAndWait(view, script, true);
             ASSERT_TRUE(result.ok) << what << ": " << result.error.toStdString();
             const Json got = c.pick ? c.pick(result.value) : c.only ? result.value[c.only] : result.value;
