@@ -133,6 +133,37 @@ QString sessionCaptureScript()
     return script;
 }
 
+QString gradeReaderScript()
+{
+    // Built once per host list: the hosts are configuration.
+    static QMutex mutex;
+    static QStringList builtFor;
+    static QString script;
+    const QMutexLocker lock(&mutex);
+    const QStringList hosts = platformHosts().practice;
+    if (script.isEmpty() || builtFor != hosts) {
+        script = scriptTemplate(ScriptTemplate::GradeReader)
+                     .replace(QLatin1String("READ_WW_OVERVIEW"), scriptTemplate(ScriptTemplate::WebworkOverviewRows))
+                     .replace(QLatin1String("READ_MATHMATIZE"), scriptTemplate(ScriptTemplate::PracticeClassReader))
+                     .replace(QLatin1String("PRACTICE_HOSTS"), jsonArrayText(hosts));
+        builtFor = hosts;
+    }
+    return script;
+}
+
+QString studentReaderScript(const Json& connection)
+{
+    if (stringValue(connection, "reader_kind") == QLatin1String("generic"))
+        return scriptTemplate(ScriptTemplate::StudentPageReader);
+    return gradeReaderScript();
+}
+
+QString webworkOverviewFetchScript()
+{
+    return scriptTemplate(ScriptTemplate::WebworkOverviewFetch)
+        .replace(QLatin1String("OVERVIEW"), scriptTemplate(ScriptTemplate::WebworkOverviewRows));
+}
+
 std::optional<QString> sessionRestoreScript(const Json& record, const QUrl& pageURL, const Json& connection)
 {
     if (stringValue(connection, "source_platform") != QLatin1String("Mathmatize"))

@@ -38,4 +38,17 @@ QString sessionCaptureScript();
 // nothing when the record does not belong to the page or is too large.
 std::optional<QString> sessionRestoreScript(const Json& record, const QUrl& pageURL, const Json& connection);
 
+// The grade reader of Gradescope, WeBWorK and the practice platform, with
+// the WeBWorK overview rows and the practice class reader in place,
+// assembled once.
+QString gradeReaderScript();
+
+// The reader of the connection's student pages: the generic reader for a
+// generic connection, else the grade reader.
+QString studentReaderScript(const Json& connection);
+
+// The WeBWorK overview fetch with the overview rows reader in place: an
+// expression whose promise gives the rows read from a fetched copy.
+QString webworkOverviewFetchScript();
+
 } // namespace fw

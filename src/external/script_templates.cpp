@@ -29,6 +29,12 @@ const char* resourceName(ScriptTemplate which)
     case ScriptTemplate::PageShapeProbe: return ":/external/scripts/page_shape_probe.js";
     case ScriptTemplate::GenericPageShape: return ":/external/scripts/generic_page_shape.js";
     case ScriptTemplate::WebworkOverviewRows: return ":/external/scripts/webwork_overview_rows.js";
+    case ScriptTemplate::CourseIndex: return ":/external/scripts/course_index.js";
+    case ScriptTemplate::PracticeClassStructure: return ":/external/scripts/practice_class_structure.js";
+    case ScriptTemplate::WebworkOverviewFetch: return ":/external/scripts/webwork_overview_fetch.js";
+    case ScriptTemplate::StudentPageReader: return ":/external/scripts/student_page_reader.js";
+    case ScriptTemplate::GradeReader: return ":/external/scripts/grade_reader.js";
+    case ScriptTemplate::PracticeClassReader: return ":/external/scripts/practice_class_reader.js";
     }
     return "";
 }

@@ -33,6 +33,12 @@ enum class ScriptTemplate {
     PageShapeProbe,        // expression
     GenericPageShape,      // expression
     WebworkOverviewRows,   // expression; also run on a fetched copy of the overview
+    CourseIndex,           // expression
+    PracticeClassStructure, // expression
+    WebworkOverviewFetch,  // expression giving a promise; OVERVIEW filled
+    StudentPageReader,     // expression
+    GradeReader,           // expression; PRACTICE_HOSTS, READ_WW_OVERVIEW and READ_MATHMATIZE filled
+    PracticeClassReader,   // expression; also inside the grade reader
 };
 
 QString scriptTemplate(ScriptTemplate which);

@@ -2,7 +2,15 @@
 // comes from what the student is shown, never from a score.
 (() => {
   if (document.querySelector("input[type=password]")) return {login: true};
-  const textOf = (e) => ((e.innerText || e.textContent || "") + "").replace(/\s+/g, " ").trim();
+  // A fetched copy is never laid out, and there inner text runs table
+  // cells together ("HW3Completed"); so outside a layout, cells and blocks
+  // are kept apart by a space.
+  const spaced = (n) => n.nodeType === 3 ? n.nodeValue
+    : n.nodeType !== 1 || /^(?:SCRIPT|STYLE|TEMPLATE)$/.test(n.tagName) ? ""
+    : /^(?:TD|TH|TR|P|DIV|LI|BR|TABLE|TBODY|THEAD|UL|OL|H[1-6])$/.test(n.tagName)
+      ? " " + Array.from(n.childNodes).map(spaced).join("") + " "
+      : Array.from(n.childNodes).map(spaced).join("");
+  const textOf = (e) => ((e.getClientRects().length > 0 ? e.innerText : spaced(e)) || "").replace(/\s+/g, " ").trim();
   const rows = [];
   for (const table of Array.from(document.querySelectorAll("table"))) {
     for (const tr of Array.from(table.querySelectorAll("tr"))) {

@@ -49,4 +49,47 @@ void runEventsFor(int milliseconds)
     QTest::qWait(milliseconds);
 }
 
+bool installFakeTimers(WebView& view)
+{
+    const ScriptResult installed = evaluateAndWait(view, QStringLiteral(R"((() => {
+        const timers = new Map();
+        let now = 0;
+        let next = 1;
+        window.setTimeout = (callback, delay) => {
+          const id = next++;
+          timers.set(id, {at: now + Math.max(0, Number(delay) || 0), callback});
+          return id;
+        };
+        window.clearTimeout = (id) => { timers.delete(id); };
+        window.__advanceFakeTimers = (milliseconds) => {
+          const end = now + milliseconds;
+          for (;;) {
+            let due = null;
+            for (const [id, timer] of timers) {
+              if (timer.at <= end && (!due || timer.at < due.timer.at || (timer.at === due.timer.at && id < due.id)))
+                due = {id, timer};
+            }
+            if (!due) break;
+            timers.delete(due.id);
+            now = due.timer.at;
+            due.timer.callback();
+          }
+          now = end;
+          return now;
+        };
+        return true;
+      })())"), true);
+    return installed.ok && installed.value == true;
+}
+
+bool advanceFakeTimers(WebView& view, int milliseconds)
+{
+    const ScriptResult moved = evaluateAndWait(
+        view, QStringLiteral("window.__advanceFakeTimers(%1)").arg(milliseconds), true);
+    // A promise those timers settled answers after its reactions have run;
+    // one more round trip to the page lets that answer arrive first.
+    const ScriptResult after = evaluateAndWait(view, QStringLiteral("true"), true);
+    return moved.ok && after.ok;
+}
+
 } // namespace fw::test

@@ -28,4 +28,12 @@ ScriptResult evaluateAndWait(WebView& view, const QString& expression, bool prog
 // Runs the event loop for the given real time (pages' own timers only).
 void runEventsFor(int milliseconds);
 
+// Replaces setTimeout and clearTimeout in the program's script world of the
+// view's current page with a clock that moves only in advanceFakeTimers.
+// The page's own world keeps its real timers.
+bool installFakeTimers(WebView& view);
+// Moves that clock, running every timer that falls due in order, and lets
+// the view deliver what those timers finished (awaited script results).
+bool advanceFakeTimers(WebView& view, int milliseconds);
+
 } // namespace fw::test

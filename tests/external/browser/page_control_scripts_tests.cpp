@@ -6,8 +6,6 @@
 #include "external/browser/web_store.h"
 #include "external/script_templates.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 using namespace fw;
@@ -290,25 +288,52 @@ TEST_F(PageControlScripts, WelcomeDialogIsHiddenAndItsButtonNotClicked)
 
 TEST_F(PageControlScripts, SettleWaitsForQuietButNotForever)
 {
+    // The settle script's timers run on a fake clock and the page changes
+    // only when the test changes it, so no step races the machine's time.
     WebView view(WebStore::ephemeral(), allowEverything());
     const QUrl address(QStringLiteral("https://platform.example/c/1"));
-    const auto settle = [&] {
-        QElapsedTimer clock;
-        clock.start();
-        const ScriptResult result = callAndWait(view, scriptTemplate(ScriptTemplate::DomSettle), Json::object(), true);
-        EXPECT_TRUE(result.ok) << result.error.toStdString();
-        EXPECT_EQ(result.value, (Json{{"ready", "complete"}}));
-        return clock.elapsed();
+    std::optional<ScriptResult> settled;
+    const auto startSettling = [&] {
+        ASSERT_TRUE(loadFixture(view, QStringLiteral("<p id=t>0</p>"), address));
+        ASSERT_TRUE(installFakeTimers(view));
+        settled.reset();
+        view.callFunction(scriptTemplate(ScriptTemplate::DomSettle), Json::object(), true,
+                          [&](ScriptResult r) { settled = std::move(r); });
+        ASSERT_TRUE(evaluateAndWait(view, QStringLiteral("true"), true).ok);
     };
-    ASSERT_TRUE(loadFixture(view, QStringLiteral("<p>Still</p>"), address));
-    const qint64 quiet = settle();
-    EXPECT_GE(quiet, 340);
-    EXPECT_LT(quiet, 1500);
-    ASSERT_TRUE(loadFixture(view, QStringLiteral("<p id=t>0</p><script>setInterval(() => { t.textContent = "
-                                                 "Date.now(); }, 100);</script>"), address));
-    const qint64 busy = settle();
-    EXPECT_GE(busy, 1590);
-    EXPECT_LT(busy, 5000) << "a page that never settles still ends the wait";
+    const auto advance = [&](int milliseconds) { ASSERT_TRUE(advanceFakeTimers(view, milliseconds)); };
+    const auto changePage = [&] {
+        ASSERT_TRUE(evaluateAndWait(view, QStringLiteral("t.textContent = String(+t.textContent + 1); true")).ok);
+    };
+    const auto expectSettled = [&](const char* what) {
+        ASSERT_TRUE(settled) << what;
+        EXPECT_TRUE(settled->ok) << what << ": " << settled->error.toStdString();
+        EXPECT_EQ(settled->value, (Json{{"ready", "complete"}})) << what;
+    };
+
+    startSettling();
+    advance(349);
+    EXPECT_FALSE(settled) << "a quiet page is waited for 350 ms";
+    advance(1);
+    expectSettled("quiet for 350 ms");
+
+    startSettling();
+    advance(200);
+    changePage();
+    advance(349);
+    EXPECT_FALSE(settled) << "a change starts the quiet wait again";
+    advance(1);
+    expectSettled("quiet for 350 ms after the change");
+
+    startSettling();
+    for (int elapsed = 0; elapsed < 1500; elapsed += 100) {
+        advance(100);
+        changePage();
+    }
+    advance(99);
+    EXPECT_FALSE(settled) << "a page changing every 100 ms is waited for up to 1600 ms";
+    advance(1);
+    expectSettled("a page that never settles still ends the wait");
 }
 
 TEST_F(PageControlScripts, CourseListProbe)
