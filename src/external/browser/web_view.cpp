@@ -217,7 +217,7 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                      }),
                      p);
     g_signal_connect(m_view, "decide-policy",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                     G_CALLBACK(+[](WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer data) -> gboolean {
                          auto* self = static_cast<Private*>(data);
                          NavigationRequest request;
@@ -244,11 +244,18 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                                  : NavigationRequest::Kind::Navigation;
                              request.url = QUrl(QString::fromUtf8(webkit_uri_request_get_uri(uriRequest)));
                              const char* method = webkit_uri_request_get_http_method(uriRequest);
-                             request.method = QString::fromLatin1(method ? method : "GET");
-                             request.navigationType
-                                 = navigationTypeValue(webkit_navigation_action_get_navigation_type(action));
+                             if (method)
+                                 request.method = QString::fromLatin1(method);
                              request.redirect = webkit_navigation_action_is_redirect(action);
+                             // A server redirect is no click or form of the
+                             // student's: it counts as "other".
+                             request.navigationType = request.redirect
+                                 ? -1
+                                 : navigationTypeValue(webkit_navigation_action_get_navigation_type(action));
                              request.userGesture = webkit_navigation_action_is_user_gesture(action);
+                             const char* current = webkit_web_view_get_uri(view);
+                             request.sourceURL = current ? QUrl(QString::fromUtf8(current)) : QUrl();
+                             request.mainFrameLoading = webkit_web_view_is_loading(view);
                          }
                          auto kept = std::make_shared<DecisionAnswer>(decision);
                          if (!self->policy) {
@@ -345,6 +352,11 @@ WebView::~WebView()
 void WebView::setCallbacks(Callbacks callbacks)
 {
     d->callbacks = std::move(callbacks);
+}
+
+void WebView::setNavigationPolicy(NavigationPolicy policy)
+{
+    d->policy = std::move(policy);
 }
 
 void WebView::setOpenWindowsAutomatically(bool allowed)

@@ -37,9 +37,13 @@ struct NavigationRequest {
     enum class Kind { Navigation, NewWindow, Response };
     Kind kind = Kind::Navigation;
     QUrl url;
-    QString method;          // "GET", "POST", ...; empty for a response
+    std::optional<QString> method; // "GET", "POST", ...; none when the request names none
     int navigationType = -1; // link 0, form 1, back/forward 2, reload 3, resubmit 4, other -1
     bool redirect = false;
+    // WebKit names no source frame: the view's main frame stands for it.
+    QUrl sourceURL;
+    // The main frame had a load in progress when the action arrived.
+    bool mainFrameLoading = false;
     bool userGesture = false;
     int statusCode = 0;      // responses only
     bool mainFrame = true;   // responses: whether it is the main frame's document
@@ -75,6 +79,8 @@ public:
     WebView& operator=(const WebView&) = delete;
 
     void setCallbacks(Callbacks callbacks);
+    // Replaces the policy; a view without one stops every navigation.
+    void setNavigationPolicy(NavigationPolicy policy);
     // Whether page scripts may open windows without a click.
     void setOpenWindowsAutomatically(bool allowed);
     WebKitWebView* webView() const { return m_view; }

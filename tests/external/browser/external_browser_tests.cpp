@@ -38,6 +38,10 @@ const QByteArray kLoginPage = R"(<form method="post" action="/session">
     <label for="user">Email</label><input id="user" name="username" type="email">
     <input id="pass" name="password" type="password"><button type="submit">Log in</button></form>)";
 
+// A page that posts an answer as soon as it loads.
+const QByteArray kAutoPostPage = R"(<form id="f" method="post" action="/answers"><input name="a" value="1"></form>
+    <script>document.getElementById("f").submit();</script>)";
+
 Json genericConnection(const char* id, const QString& entry = kPlatform + QStringLiteral("/courses/1"))
 {
     return Json{{"id", id}, {"reader_kind", "generic"}, {"allowed_origin", kPlatform.toStdString()},
@@ -101,6 +105,8 @@ protected:
     {
         if (request.path == "/login")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kLoginPage};
+        if (request.path == "/autopost")
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, kAutoPostPage};
         return FixtureResponse{200, "text/html; charset=utf-8", {}, "<h1>Course</h1>"};
     }
 
@@ -167,8 +173,29 @@ TEST_F(BrowserFlows, GenericRestoresOnlyItsOwnCookiesOnce)
     EXPECT_TRUE(cookies.contains("present=old")) << cookies.toStdString();
     for (const char* refused : {"present=new", "singlelabel", "foreign", "expired"})
         EXPECT_FALSE(cookies.contains(refused)) << refused;
-    EXPECT_EQ(made->diagnostics().back()["event"], "session_restore_started");
-    EXPECT_EQ(made->diagnostics().back()["restored_cookie_count"], 8);
+    const auto& diagnostics = made->diagnostics();
+    const auto restore = std::find_if(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
+        return record.value("event", "") == "session_restore_started";
+    });
+    ASSERT_NE(restore, diagnostics.end());
+    EXPECT_EQ(restore->value("restored_cookie_count", -1), 8);
+}
+
+TEST_F(BrowserFlows, APlatformPostNeverLeavesAndEndsABackgroundRun)
+{
+    auto made = browser(genericConnection("g-post", kPlatform + QStringLiteral("/autopost")), false);
+    made->start(std::nullopt, std::nullopt);
+    // Refused once, the official entry is opened again, refused again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, 60000));
+    runEventsFor(300);
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.failure, QStringLiteral("unsupported_page"));
+    EXPECT_EQ(requestsFor("GET", "/autopost"), 2);
+    EXPECT_EQ(requestsFor("POST", "/answers"), 0);
+    const auto& diagnostics = made->diagnostics();
+    EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
+        return record.value("event", "") == "platform_mutation_blocked" && record.value("method", "") == "POST";
+    }));
 }
 
 TEST_F(BrowserFlows, EntriesABackgroundRunMayNotOpenEndBeforeAnyLoad)

@@ -1,0 +1,174 @@
+// The browser's side of every navigation decision: it turns what WebKit
+// reports into the policy's plain values, carries out the verdict, and runs
+// the LTI form check that one kind of POST waits for. Each decision is
+// answered exactly once; one still waiting when the session ends is
+// stopped.
+#include "external_browser.h"
+
+#include "external/connection_rules.h"
+#include "external/platform_rules.h"
+#include "external/script_templates.h"
+
+namespace fw {
+namespace {
+
+// The page check reads one form; a page that never answers gets no POST.
+constexpr std::chrono::seconds kLtiPostCheckTimeout{15};
+
+WebViewId idOf(const WebView& view)
+{
+    return reinterpret_cast<WebViewId>(&view);
+}
+
+} // namespace
+
+NavigationPolicyContext ExternalBrowser::policyContext(const WebView& navigating) const
+{
+    NavigationPolicyContext context;
+    context.connection = m_connection;
+    context.interactive = m_interactive;
+    context.now = m_clock.now();
+    for (WebView* view : allWebViews())
+        context.webViews.push_back(PolicyWebView{idOf(*view), view->currentURL()});
+    context.navigatingView = idOf(navigating);
+    return context;
+}
+
+WebView* ExternalBrowser::viewFor(WebViewId id) const
+{
+    for (WebView* view : allWebViews()) {
+        if (idOf(*view) == id)
+            return view;
+    }
+    return nullptr;
+}
+
+void ExternalBrowser::setRequiresCanvasEntry(bool value)
+{
+    if (m_requiresCanvasEntry == value)
+        return;
+    m_requiresCanvasEntry = value;
+    Q_EMIT requiresCanvasEntryChanged();
+}
+
+void ExternalBrowser::decideNavigation(WebView& view, const NavigationRequest& request, PolicyAnswer answer)
+{
+    if (m_finished) {
+        answer(false);
+        return;
+    }
+    const NavigationPolicyContext context = policyContext(view);
+    if (request.kind == NavigationRequest::Kind::Response) {
+        PolicyResponse response;
+        if (!request.url.isEmpty())
+            response.url = request.url;
+        response.statusCode = request.statusCode;
+        response.mainFrame = request.mainFrame;
+        response.http = request.url.scheme() == QLatin1String("https") || request.url.scheme() == QLatin1String("http");
+        const ResponseVerdict verdict = decideResponsePolicy(response, context, m_policy);
+        for (const PolicyRecord& record : verdict.records)
+            recordDiagnostic(record.name, record.view ? viewFor(*record.view) : nullptr, record.details);
+        answer(verdict.allow);
+        if (verdict.accessFailure)
+            handleAccessFailure(std::nullopt, *verdict.accessFailure);
+        return;
+    }
+
+    PolicyNavigationAction action;
+    if (!request.url.isEmpty())
+        action.url = request.url;
+    action.method = request.method;
+    action.navigationType = request.navigationType;
+    // WebKit names no source frame; the navigating view's main frame stands
+    // for it, so a POST from a subframe is judged as the main frame's.
+    action.sourceFrame.isMainFrame = true;
+    action.sourceFrame.webView = idOf(view);
+    if (!request.sourceURL.isEmpty())
+        action.sourceFrame.requestURL = request.sourceURL;
+    if (request.kind == NavigationRequest::Kind::Navigation) {
+        // WebKit does not say which frame navigates. A redirect to an
+        // address outside the platform and the sign-in origins while the
+        // main frame loads nothing can only be a subframe's.
+        const QString origin = httpsOrigin(request.url.toString(QUrl::FullyEncoded)).value_or(QString());
+        const bool known = isAllowedPlatformOrigin(request.url, m_connection)
+            || m_policy.authOrigins.contains(origin) || m_policy.pendingAuthOrigins.contains(origin);
+        action.targetIsMainFrame = !(request.redirect && !request.mainFrameLoading && !known);
+    }
+    const NavigationVerdict verdict = decideNavigationPolicy(action, context, m_policy);
+    if (verdict.answer == NavigationVerdict::Answer::AfterLtiPostCheck && verdict.ltiPostCheck) {
+        checkLtiPost(action, view, *verdict.ltiPostCheck, std::move(answer));
+        return;
+    }
+    applyVerdict(verdict, answer);
+}
+
+void ExternalBrowser::applyVerdict(const NavigationVerdict& verdict, const PolicyAnswer& answer)
+{
+    for (const PolicyRecord& record : verdict.records) {
+        if (record.launchState)
+            recordLaunchState(record.name);
+        else
+            recordDiagnostic(record.name, record.view ? viewFor(*record.view) : nullptr, record.details);
+    }
+    if (verdict.message)
+        setMessage(*verdict.message);
+    if (verdict.requiresCanvasEntry)
+        setRequiresCanvasEntry(true);
+    if (verdict.showView) {
+        m_activeWeb = viewFor(*verdict.showView);
+    }
+    answer(verdict.answer == NavigationVerdict::Answer::Allow);
+    if (verdict.accessFailure)
+        handleAccessFailure(std::nullopt, *verdict.accessFailure);
+}
+
+void ExternalBrowser::checkLtiPost(const PolicyNavigationAction& action, const WebView& navigating,
+                                   const LtiPostCheck& check, PolicyAnswer answer)
+{
+    struct Pending {
+        bool answered = false;
+        PolicyAnswer answer;
+    };
+    auto pending = std::make_shared<Pending>(Pending{false, std::move(answer)});
+    std::weak_ptr<bool> alive = m_alive;
+    const WebView* navigatingView = &navigating;
+    auto complete = [this, alive, pending, action, navigatingView, check](bool succeeded, const Json& value) {
+        if (pending->answered)
+            return;
+        pending->answered = true;
+        if (!alive.lock() || m_finished) {
+            pending->answer(false);
+            return;
+        }
+        const WebView* still = viewFor(idOf(*navigatingView));
+        const NavigationPolicyContext context = policyContext(still ? *still : *m_web);
+        applyVerdict(completeLtiPostCheck(action, context, m_policy, check, succeeded, value), pending->answer);
+    };
+    m_pendingDecisions.push_back([pending] {
+        if (pending->answered)
+            return;
+        pending->answered = true;
+        pending->answer(false);
+    });
+    m_decisionTimers.push_back(m_clock.schedule(kLtiPostCheckTimeout, false, [complete] { complete(false, Json()); }));
+
+    WebView* owner = viewFor(check.owner);
+    // The check runs in the owner's main frame; a subframe cannot be named.
+    if (!owner || !check.inMainFrame) {
+        complete(false, Json());
+        return;
+    }
+    owner->callFunction(scriptTemplate(ScriptTemplate::LtiPostCheck), check.arguments, false,
+                        [complete](ScriptResult result) { complete(result.ok, result.value); });
+}
+
+void ExternalBrowser::answerPendingDecisions()
+{
+    auto pending = std::move(m_pendingDecisions);
+    m_pendingDecisions.clear();
+    m_decisionTimers.clear();
+    for (const auto& stop : pending)
+        stop();
+}
+
+} // namespace fw
