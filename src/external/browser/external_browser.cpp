@@ -118,16 +118,8 @@ ExternalBrowser::ExternalBrowser(Json connection, bool interactive, std::shared_
         m_store = dataStore ? std::move(dataStore) : WebStore::ephemeral();
 
     m_web = std::make_unique<WebView>(m_store, nullptr, m_clock);
-    WebView* main = m_web.get();
-    m_web->setNavigationPolicy([this, main](const NavigationRequest& request, PolicyAnswer answer) {
-        decideNavigation(*main, request, std::move(answer));
-    });
     m_web->setOpenWindowsAutomatically(m_interactive || contractFlag(m_connection, "automatic_launch_allowed"));
-    m_web->setCallbacks({[this, main](LoadOutcome outcome, const QUrl&) {
-                             if (outcome == LoadOutcome::Finished && !m_finished && pageProbe)
-                                 pageProbe(*main);
-                         },
-                         [this, main](const AnnouncedFrame& frame) { recordPlatformFrame(*main, frame); }});
+    wireView(*m_web);
 
     m_policy.authOrigins = allowedAuthenticationOrigins(m_connection);
     const QString launchOrigin = stringValue(officialLaunchContract(m_connection), "launch_origin");

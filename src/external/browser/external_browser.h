@@ -145,6 +145,11 @@ private:
                       PolicyAnswer answer);
     void setRequiresCanvasEntry(bool value);
     void answerPendingDecisions();
+    // Policy and callbacks of the main web view and of every popup.
+    void wireView(WebView& view);
+    WebView* createPopupWebView(WebView& opener, const NavigationRequest& request);
+    WebView* makePopupWebView(WebView& opener);
+    void closePopup(WebView& view);
     void loadSavedSessionState(const std::optional<Json>& session, const std::optional<QUrl>& url);
     void restoreSessionAndLoad(const std::optional<Json>& session, const std::optional<QUrl>& url,
                                const JsonList& launchCookies);

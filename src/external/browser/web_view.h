@@ -71,9 +71,17 @@ public:
     struct Callbacks {
         std::function<void(LoadOutcome, const QUrl&)> loadEnded;
         std::function<void(const AnnouncedFrame&)> frameAnnounced;
+        // A page asks for a new window: the owner returns the popup view,
+        // made with popupOf, or nothing to refuse.
+        std::function<WebView*(const NavigationRequest&)> createPopup;
+        // The page closed its window.
+        std::function<void()> closed;
     };
 
     WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock = Clock::current());
+    // A view for a window the opener's page opens: same session and web
+    // process, the frame agents and the opener's start scripts.
+    static std::unique_ptr<WebView> popupOf(const WebView& opener, NavigationPolicy policy);
     ~WebView();
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
@@ -118,6 +126,8 @@ public:
     struct Private;
 
 private:
+    WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock, const WebView* opener);
+
     std::shared_ptr<Private> d;
     WebKitWebView* m_view = nullptr;
     std::shared_ptr<WebStore> m_store;

@@ -105,6 +105,11 @@ protected:
     {
         if (request.path == "/login")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kLoginPage};
+        if (request.path == "/opener")
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, "<script>window.open('/popup');</script>"};
+        if (request.path == "/popup")
+            return FixtureResponse{200, "text/html; charset=utf-8", {},
+                                   "<h1>Sign in</h1><script>setTimeout(() => window.close(), 500);</script>"};
         if (request.path == "/autopost")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kAutoPostPage};
         return FixtureResponse{200, "text/html; charset=utf-8", {}, "<h1>Course</h1>"};
@@ -196,6 +201,27 @@ TEST_F(BrowserFlows, APlatformPostNeverLeavesAndEndsABackgroundRun)
     EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
         return record.value("event", "") == "platform_mutation_blocked" && record.value("method", "") == "POST";
     }));
+}
+
+TEST_F(BrowserFlows, AWindowThePageOpensIsShownUntilItClosesItself)
+{
+    auto made = browser(genericConnection("g-popup", kPlatform + QStringLiteral("/opener")), true);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("GET", "/popup", 1));
+    ASSERT_NE(made->activeWeb(), nullptr);
+    EXPECT_NE(made->activeWeb(), &made->web());
+    EXPECT_EQ(made->allWebViews().size(), 2u);
+    EXPECT_EQ(made->message(),
+              QStringLiteral("已打开官方认证窗口，请完成学校登录；之后回到本课程学生列表并点连接。"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made->allWebViews().size() == 1; }, 60000));
+    EXPECT_EQ(made->activeWeb(), nullptr);
+    QStringList events;
+    for (const Json& record : made->diagnostics()) {
+        const std::string event = record.value("event", "");
+        if (event.rfind("popup_", 0) == 0)
+            events << QString::fromStdString(event + "/" + record.value("view", ""));
+    }
+    EXPECT_EQ(events, (QStringList{"popup_requested/main", "popup_created/child", "popup_closed/child"}));
 }
 
 TEST_F(BrowserFlows, EntriesABackgroundRunMayNotOpenEndBeforeAnyLoad)
