@@ -150,6 +150,8 @@ private:
     WebView* createPopupWebView(WebView& opener, const NavigationRequest& request);
     WebView* makePopupWebView(WebView& opener);
     void closePopup(WebView& view);
+    void handleNavigationStart(WebView& view);
+    void handleNavigationFailure(WebView& view, const LoadErrorClass& error);
     void loadSavedSessionState(const std::optional<Json>& session, const std::optional<QUrl>& url);
     void restoreSessionAndLoad(const std::optional<Json>& session, const std::optional<QUrl>& url,
                                const JsonList& launchCookies);

@@ -162,6 +162,47 @@ void ExternalBrowser::checkLtiPost(const PolicyNavigationAction& action, const W
                         [complete](ScriptResult result) { complete(result.ok, result.value); });
 }
 
+void ExternalBrowser::handleNavigationStart(WebView& view)
+{
+    m_navigationGeneration = QUuid::createUuid();
+    recordDiagnostic(QStringLiteral("navigation_started"), &view, Json::object());
+    forgetViewNavigation(m_policy, idOf(view));
+    setCanRememberLogin(false);
+    std::erase_if(m_platformFrames, [&](const PlatformFrame& frame) { return frame.view == &view; });
+}
+
+void ExternalBrowser::handleNavigationFailure(WebView& view, const LoadErrorClass& error)
+{
+    if (m_finished)
+        return;
+    recordDiagnostic(QStringLiteral("navigation_failed"), &view,
+                     Json{{"error_domain", error.domain.toStdString()}, {"error_code", error.code}});
+    const bool urlDomain = error.domain == QLatin1String("NSURLErrorDomain");
+    if (urlDomain && error.code == -999)
+        return;
+    // A load the policy stopped: its message, if any, is the one to show.
+    if (error.domain == QLatin1String("WebKitErrorDomain") && error.code == 102) {
+        if (m_interactive && m_policy.blockedNavigationMessage)
+            setMessage(*m_policy.blockedNavigationMessage);
+        return;
+    }
+    if (!m_interactive) {
+        handleAccessFailure(std::nullopt, QStringLiteral("network_unavailable"));
+        return;
+    }
+    // Only the page on screen speaks to the student.
+    if ((m_activeWeb && m_activeWeb != &view) || (!m_activeWeb && &view != m_web.get()))
+        return;
+    setChecking(false);
+    m_inspectionTimeout.reset();
+    setRequiresCanvasEntry(true);
+    if (urlDomain && error.code == -1009)
+        setMessage(QStringLiteral("当前无网络，请联网后重新打开平台。"));
+    else
+        setMessage(QStringLiteral("外部平台窗口未能加载（") + error.domain + QLatin1Char(' ') + QString::number(error.code)
+                   + QStringLiteral("）。未建立连接；已记录跳转诊断，不包含登录信息。"));
+}
+
 void ExternalBrowser::answerPendingDecisions()
 {
     auto pending = std::move(m_pendingDecisions);

@@ -38,6 +38,8 @@ void ExternalBrowser::wireView(WebView& view)
         return createPopupWebView(*wired, request);
     };
     callbacks.closed = [this, wired] { closePopup(*wired); };
+    callbacks.navigationStarted = [this, wired] { handleNavigationStart(*wired); };
+    callbacks.loadFailed = [this, wired](const LoadErrorClass& error) { handleNavigationFailure(*wired, error); };
     view.setCallbacks(std::move(callbacks));
 }
 

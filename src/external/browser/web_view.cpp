@@ -1,5 +1,6 @@
 #include "web_view.h"
 
+#include "load_error.h"
 #include "web_runtime.h"
 #include "web_store.h"
 
@@ -124,6 +125,7 @@ struct WebView::Private {
     std::unique_ptr<ClockTimer> loadTimer;
     bool loadTimedOut = false;
     QHash<QString, std::shared_ptr<PendingRun>> runs;
+    bool certificateFailed = false;
     // The main-frame start scripts added so far, which a popup inherits.
     std::vector<QString> startScripts;
 
@@ -310,26 +312,42 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
     g_signal_connect(m_view, "load-changed",
                      G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
                          auto* self = static_cast<Private*>(data);
+                         if (event == WEBKIT_LOAD_STARTED) {
+                             self->certificateFailed = false;
+                             if (self->callbacks.navigationStarted)
+                                 self->callbacks.navigationStarted();
+                         }
                          if (event == WEBKIT_LOAD_FINISHED && !self->loadTimedOut)
                              self->endLoad(LoadOutcome::Finished,
                                            QUrl(QString::fromUtf8(webkit_web_view_get_uri(view))));
                      }),
                      p);
     g_signal_connect(m_view, "load-failed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, const char* uri, GError*, gpointer data)
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error, gpointer data)
                                     -> gboolean {
                          auto* self = static_cast<Private*>(data);
+                         if (self->callbacks.loadFailed) {
+                             // Only the domain and code are kept: the message
+                             // may quote the address.
+                             const QString domain
+                                 = error ? QString::fromLatin1(g_quark_to_string(error->domain)) : QString();
+                             self->callbacks.loadFailed(
+                                 loadErrorClass(domain, error ? error->code : 0, self->certificateFailed));
+                         }
                          if (!self->loadTimedOut)
                              self->endLoad(LoadOutcome::Failed, QUrl(QString::fromUtf8(uri)));
                          // No error page: the failure is the program's to report.
                          return TRUE;
                      }),
                      p);
-    // A certificate error fails the load (load-failed follows).
+    // A certificate error fails the load; load-failed follows and reports it.
     g_signal_connect(m_view, "load-failed-with-tls-errors",
                      G_CALLBACK(+[](WebKitWebView*, const char*, GTlsCertificate*, GTlsCertificateFlags,
-                                    gpointer) -> gboolean { return FALSE; }),
-                     nullptr);
+                                    gpointer data) -> gboolean {
+                         static_cast<Private*>(data)->certificateFailed = true;
+                         return FALSE;
+                     }),
+                     p);
     g_signal_connect(m_view, "script-dialog",
                      G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog, gpointer) -> gboolean {
                          switch (webkit_script_dialog_get_dialog_type(dialog)) {

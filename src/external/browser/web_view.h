@@ -10,6 +10,7 @@
 // choosers, HTTP authentication and downloads never reach the student.
 // Main thread only.
 
+#include "load_error.h"
 #include "script_value.h"
 
 #include "core/json_document.h"
@@ -76,6 +77,10 @@ public:
         std::function<WebView*(const NavigationRequest&)> createPopup;
         // The page closed its window.
         std::function<void()> closed;
+        // A new load of the main frame began.
+        std::function<void()> navigationStarted;
+        // The load failed, before loadEnded reports it.
+        std::function<void(const LoadErrorClass&)> loadFailed;
     };
 
     WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock = Clock::current());

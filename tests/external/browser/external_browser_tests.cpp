@@ -224,6 +224,21 @@ TEST_F(BrowserFlows, AWindowThePageOpensIsShownUntilItClosesItself)
     EXPECT_EQ(events, (QStringList{"popup_requested/main", "popup_created/child", "popup_closed/child"}));
 }
 
+TEST_F(BrowserFlows, ACertificateFailureOnScreenIsWordedWithItsClass)
+{
+    // The fixture's certificate is not trusted for this host.
+    const QString stranger = QStringLiteral("https://stranger.test");
+    Json connection = genericConnection("g-tls", stranger + QStringLiteral("/courses/1"));
+    connection["allowed_origin"] = stranger.toStdString();
+    auto made = browser(connection, true);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made->requiresCanvasEntry(); }, 60000));
+    EXPECT_EQ(made->message(), QStringLiteral("外部平台窗口未能加载（NSURLErrorDomain -1202）。未建立连接；已记录跳转诊断，"
+                                              "不包含登录信息。"));
+    EXPECT_FALSE(made->checking());
+    EXPECT_EQ(outcome.calls, 0) << "the student may go back to the official entry";
+}
+
 TEST_F(BrowserFlows, EntriesABackgroundRunMayNotOpenEndBeforeAnyLoad)
 {
     struct Case {
