@@ -13,6 +13,7 @@
 #include "external/official_launch_receipt.h"
 #include "external/platform_rules.h"
 #include "external/saved_platform_password.h"
+#include "external/session_snapshot.h"
 #include "external/script_templates.h"
 
 #include "core/regex_search.h"
@@ -51,19 +52,6 @@ QString trimDots(QString text)
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return text;
-}
-
-// At least two labels, none of them empty.
-bool hasTwoLabels(const QString& domain)
-{
-    const QStringList labels = domain.split(QLatin1Char('.'));
-    if (labels.size() < 2)
-        return false;
-    for (const QString& label : labels) {
-        if (label.isEmpty())
-            return false;
-    }
-    return true;
 }
 
 BrowserCookie cookieFromRecord(const Json& record)
@@ -368,11 +356,9 @@ void ExternalBrowser::restoreLaunchCookies(const std::vector<BrowserCookie>& pre
             continue;
         if (generic) {
             const QString expectedHost = entry.launch ? launchHost : allowedHost;
+            if (!cookieDomainCoversHost(stringValue(entry.record, "domain"), expectedHost))
+                continue;
             const QString domain = trimDots(stringValue(entry.record, "domain"));
-            if (!hasTwoLabels(domain))
-                continue;
-            if (expectedHost != domain && !expectedHost.endsWith(QLatin1Char('.') + domain))
-                continue;
             const QString name = stringValue(entry.record, "name");
             const QString path = stringValue(entry.record, "path");
             const bool present = std::any_of(presentCookies.begin(), presentCookies.end(), [&](const BrowserCookie& c) {

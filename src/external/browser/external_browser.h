@@ -17,6 +17,8 @@
 
 #include "external/browser_cookie.h"
 #include "external/navigation_policy.h"
+#include "external/session_snapshot.h"
+#include "external/text_inventory.h"
 
 #include "core/json_document.h"
 #include "core/store/store_services.h"
@@ -87,6 +89,12 @@ public:
     std::vector<WebView*> allWebViews() const;
 
     void handleAccessFailure(const std::optional<Json>& result, const QString& failure);
+    // Reads the page's text inventory in the view's main frame, adds it to
+    // the page result as "semantic_inventory" and finishes with that result.
+    void requestInventorySlice(const Json& pageResult, WebView& view, std::int64_t offset);
+    // An export found no verified session: the window says so and stays
+    // open for the student to go on.
+    void refuseSessionExport(SessionExport kind);
     void rememberLogin();
     std::optional<Json> takePendingPassword();
 
@@ -145,6 +153,7 @@ private:
                       PolicyAnswer answer);
     void setRequiresCanvasEntry(bool value);
     void answerPendingDecisions();
+    void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebView* view);
     // Policy and callbacks of the main web view and of every popup.
     void wireView(WebView& view);
     WebView* createPopupWebView(WebView& opener, const NavigationRequest& request);
@@ -188,6 +197,7 @@ private:
     bool m_recoveringPassword = false;
     bool m_recoveredWithPassword = false;
     NavigationPolicyState m_policy;
+    TextInventory m_inventory;
     // Answers every decision still waiting for a check, once, when the
     // session ends.
     std::vector<std::function<void()>> m_pendingDecisions;

@@ -110,6 +110,10 @@ protected:
         if (request.path == "/popup")
             return FixtureResponse{200, "text/html; charset=utf-8", {},
                                    "<h1>Sign in</h1><script>setTimeout(() => window.close(), 500);</script>"};
+        if (request.path == "/inventory")
+            return FixtureResponse{200, "text/html; charset=utf-8", {},
+                                   "<main><h2>Homework 3</h2><p>Homework 3 due Friday 23:59</p>"
+                                   "<p>Welcome back</p></main>"};
         if (request.path == "/autopost")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kAutoPostPage};
         return FixtureResponse{200, "text/html; charset=utf-8", {}, "<h1>Course</h1>"};
@@ -237,6 +241,33 @@ TEST_F(BrowserFlows, ACertificateFailureOnScreenIsWordedWithItsClass)
                                               "不包含登录信息。"));
     EXPECT_FALSE(made->checking());
     EXPECT_EQ(outcome.calls, 0) << "the student may go back to the official entry";
+}
+
+TEST_F(BrowserFlows, AReadingEndsWithItsTextInventoryAndARefusalReopensTheWindow)
+{
+    auto made = browser(genericConnection("g-inventory", kPlatform + QStringLiteral("/inventory")), true);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("GET", "/inventory", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !made->web().isLoading() && !made->web().currentURL().isEmpty(); },
+                                60000));
+    const Json page{{"student_view", true}, {"rows", {{{"title", "Homework 3"}}}}};
+    made->requestInventorySlice(page, made->web(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, 60000));
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ((*outcome.result)["student_view"], true) << "the page result keeps its keys";
+    const Json inventory = outcome.result->value("semantic_inventory", Json());
+    EXPECT_EQ(inventory.value("slice_version", 0), 1);
+    EXPECT_EQ(inventory.value("truncated", true), false);
+    ASSERT_EQ(inventory.value("slices", Json::array()).size(), 1u);
+    EXPECT_GT(inventory["slices"][0].value("characters", 0), 0) << "the page's task texts were read";
+    EXPECT_EQ(outcome.result->dump().find("due Friday"), std::string::npos) << "no page text is kept";
+    EXPECT_TRUE(made->finished());
+
+    made->refuseSessionExport(SessionExport::AfterRead);
+    EXPECT_FALSE(made->finished());
+    EXPECT_FALSE(made->checking());
+    EXPECT_EQ(made->message(), QStringLiteral("页面已读取，但连接暂不能安全保持。未启用自动检查。"));
+    EXPECT_EQ(made->diagnostics().back().value("event", ""), "session_not_exportable");
 }
 
 TEST_F(BrowserFlows, EntriesABackgroundRunMayNotOpenEndBeforeAnyLoad)
