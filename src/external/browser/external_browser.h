@@ -151,6 +151,10 @@ private:
     void applyVerdict(const NavigationVerdict& verdict, const PolicyAnswer& answer);
     void checkLtiPost(const PolicyNavigationAction& action, const WebView& navigating, const LtiPostCheck& check,
                       PolicyAnswer answer);
+    void decideAction(const PolicyNavigationAction& action, WebView& view, PolicyAnswer answer);
+    struct KeptDecision;
+    std::shared_ptr<KeptDecision> keepDecision(PolicyAnswer answer);
+    void askTargetFrame(WebView& view, const QUrl& url, std::function<void(bool subframe)> decided);
     void setRequiresCanvasEntry(bool value);
     void answerPendingDecisions();
     void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebView* view);
@@ -198,10 +202,22 @@ private:
     bool m_recoveredWithPassword = false;
     NavigationPolicyState m_policy;
     TextInventory m_inventory;
-    // Answers every decision still waiting for a check, once, when the
-    // session ends.
-    std::vector<std::function<void()>> m_pendingDecisions;
-    std::vector<std::unique_ptr<ClockTimer>> m_decisionTimers;
+    // A decision waiting for a page check or the frame agents; stopped,
+    // once, when the session ends.
+    struct KeptDecision {
+        bool answered = false;
+        PolicyAnswer answer;
+        void stop()
+        {
+            if (answered)
+                return;
+            answered = true;
+            answer(false);
+        }
+    };
+    std::vector<std::shared_ptr<KeptDecision>> m_pendingDecisions;
+    // Each with whether it has fired, so that spent ones can go.
+    std::vector<std::pair<std::shared_ptr<bool>, std::unique_ptr<ClockTimer>>> m_decisionTimers;
     std::vector<Json> m_diagnostics;
     QString m_message;
     bool m_checking = false;

@@ -14,6 +14,8 @@ namespace {
 
 // The page check reads one form; a page that never answers gets no POST.
 constexpr std::chrono::seconds kLtiPostCheckTimeout{15};
+// Frames that do not answer by then count as not loading the address.
+constexpr std::chrono::milliseconds kTargetFrameAnswerTime{300};
 
 WebViewId idOf(const WebView& view)
 {
@@ -53,10 +55,6 @@ void ExternalBrowser::setRequiresCanvasEntry(bool value)
 
 void ExternalBrowser::decideNavigation(WebView& view, const NavigationRequest& request, PolicyAnswer answer)
 {
-    if (m_finished) {
-        answer(false);
-        return;
-    }
     const NavigationPolicyContext context = policyContext(view);
     if (request.kind == NavigationRequest::Kind::Response) {
         PolicyResponse response;
@@ -85,21 +83,110 @@ void ExternalBrowser::decideNavigation(WebView& view, const NavigationRequest& r
     action.sourceFrame.webView = idOf(view);
     if (!request.sourceURL.isEmpty())
         action.sourceFrame.requestURL = request.sourceURL;
-    if (request.kind == NavigationRequest::Kind::Navigation) {
-        // WebKit does not say which frame navigates. A redirect to an
-        // address outside the platform and the sign-in origins while the
-        // main frame loads nothing can only be a subframe's.
-        const QString origin = httpsOrigin(request.url.toString(QUrl::FullyEncoded)).value_or(QString());
-        const bool known = isAllowedPlatformOrigin(request.url, m_connection)
-            || m_policy.authOrigins.contains(origin) || m_policy.pendingAuthOrigins.contains(origin);
-        action.targetIsMainFrame = !(request.redirect && !request.mainFrameLoading && !known);
+    if (request.kind == NavigationRequest::Kind::NewWindow) {
+        decideAction(action, view, std::move(answer));
+        return;
     }
-    const NavigationVerdict verdict = decideNavigationPolicy(action, context, m_policy);
+    // WebKit does not say which frame navigates. Only an address outside
+    // the platform and the sign-in origins needs to know: a redirect while
+    // the main frame loads nothing is a subframe's; otherwise the frame
+    // agents are asked whether a frame element loads it.
+    const QString origin = httpsOrigin(request.url.toString(QUrl::FullyEncoded)).value_or(QString());
+    const bool known = isAllowedPlatformOrigin(request.url, m_connection) || m_policy.authOrigins.contains(origin)
+        || m_policy.pendingAuthOrigins.contains(origin);
+    action.targetIsMainFrame = true;
+    if (known || request.url.isEmpty()) {
+        decideAction(action, view, std::move(answer));
+        return;
+    }
+    if (request.redirect && !request.mainFrameLoading) {
+        action.targetIsMainFrame = false;
+        decideAction(action, view, std::move(answer));
+        return;
+    }
+    auto pending = keepDecision(std::move(answer));
+    std::weak_ptr<bool> alive = m_alive;
+    WebView* navigating = &view;
+    askTargetFrame(view, request.url, [this, alive, pending, action, navigating](bool subframe) mutable {
+        if (pending->answered)
+            return;
+        if (!alive.lock()) {
+            pending->stop();
+            return;
+        }
+        WebView* still = viewFor(idOf(*navigating));
+        if (!still) {
+            pending->stop();
+            return;
+        }
+        action.targetIsMainFrame = !subframe;
+        pending->answered = true;
+        decideAction(action, *still, pending->answer);
+    });
+}
+
+void ExternalBrowser::decideAction(const PolicyNavigationAction& action, WebView& view, PolicyAnswer answer)
+{
+    const NavigationVerdict verdict = decideNavigationPolicy(action, policyContext(view), m_policy);
     if (verdict.answer == NavigationVerdict::Answer::AfterLtiPostCheck && verdict.ltiPostCheck) {
         checkLtiPost(action, view, *verdict.ltiPostCheck, std::move(answer));
         return;
     }
     applyVerdict(verdict, answer);
+}
+
+std::shared_ptr<ExternalBrowser::KeptDecision> ExternalBrowser::keepDecision(PolicyAnswer answer)
+{
+    auto kept = std::make_shared<KeptDecision>();
+    kept->answer = std::move(answer);
+    std::erase_if(m_pendingDecisions, [](const std::shared_ptr<KeptDecision>& other) { return other->answered; });
+    m_pendingDecisions.push_back(kept);
+    return kept;
+}
+
+void ExternalBrowser::askTargetFrame(WebView& view, const QUrl& url, std::function<void(bool subframe)> decided)
+{
+    struct Ask {
+        int outstanding = 0;
+        bool done = false;
+        std::function<void(bool)> decided;
+        void settle(bool subframe)
+        {
+            if (done)
+                return;
+            done = true;
+            decided(subframe);
+        }
+        void reply(bool found)
+        {
+            if (found)
+                settle(true);
+            else if (--outstanding == 0)
+                settle(false);
+        }
+    };
+    auto ask = std::make_shared<Ask>();
+    ask->decided = std::move(decided);
+    const QString target = url.toString(QUrl::FullyEncoded);
+    std::vector<AnnouncedFrame> frames;
+    for (const PlatformFrame& frame : m_platformFrames) {
+        if (frame.view == &view)
+            frames.push_back(frame.frame);
+    }
+    ask->outstanding = 1 + static_cast<int>(frames.size());
+    std::erase_if(m_decisionTimers, [](const auto& timer) { return *timer.first; });
+    auto fired = std::make_shared<bool>(false);
+    m_decisionTimers.emplace_back(fired, m_clock.schedule(kTargetFrameAnswerTime, false, [ask, fired] {
+                                      *fired = true;
+                                      ask->settle(false);
+                                  }));
+    const Json arguments{{"target", target.toStdString()}};
+    view.callFunction(QStringLiteral("return Array.from(document.querySelectorAll('iframe, frame'))"
+                                     ".some((f) => f.src === target);"),
+                      arguments, true, [ask](ScriptResult result) { ask->reply(result.ok && result.value == Json(true)); });
+    for (const AnnouncedFrame& frame : frames)
+        view.runInFrame(frame.token, QStringLiteral("frameElementWithSource"), arguments,
+                        [ask](ScriptResult result) { ask->reply(result.ok && result.value == Json(true)); });
 }
 
 void ExternalBrowser::applyVerdict(const NavigationVerdict& verdict, const PolicyAnswer& answer)
@@ -125,32 +212,27 @@ void ExternalBrowser::applyVerdict(const NavigationVerdict& verdict, const Polic
 void ExternalBrowser::checkLtiPost(const PolicyNavigationAction& action, const WebView& navigating,
                                    const LtiPostCheck& check, PolicyAnswer answer)
 {
-    struct Pending {
-        bool answered = false;
-        PolicyAnswer answer;
-    };
-    auto pending = std::make_shared<Pending>(Pending{false, std::move(answer)});
+    auto pending = keepDecision(std::move(answer));
     std::weak_ptr<bool> alive = m_alive;
     const WebView* navigatingView = &navigating;
     auto complete = [this, alive, pending, action, navigatingView, check](bool succeeded, const Json& value) {
         if (pending->answered)
             return;
-        pending->answered = true;
         if (!alive.lock() || m_finished) {
-            pending->answer(false);
+            pending->stop();
             return;
         }
+        pending->answered = true;
         const WebView* still = viewFor(idOf(*navigatingView));
         const NavigationPolicyContext context = policyContext(still ? *still : *m_web);
         applyVerdict(completeLtiPostCheck(action, context, m_policy, check, succeeded, value), pending->answer);
     };
-    m_pendingDecisions.push_back([pending] {
-        if (pending->answered)
-            return;
-        pending->answered = true;
-        pending->answer(false);
-    });
-    m_decisionTimers.push_back(m_clock.schedule(kLtiPostCheckTimeout, false, [complete] { complete(false, Json()); }));
+    auto fired = std::make_shared<bool>(false);
+    std::erase_if(m_decisionTimers, [](const auto& timer) { return *timer.first; });
+    m_decisionTimers.emplace_back(fired, m_clock.schedule(kLtiPostCheckTimeout, false, [complete, fired] {
+                                      *fired = true;
+                                      complete(false, Json());
+                                  }));
 
     WebView* owner = viewFor(check.owner);
     // The check runs in the owner's main frame; a subframe cannot be named.
@@ -173,8 +255,6 @@ void ExternalBrowser::handleNavigationStart(WebView& view)
 
 void ExternalBrowser::handleNavigationFailure(WebView& view, const LoadErrorClass& error)
 {
-    if (m_finished)
-        return;
     recordDiagnostic(QStringLiteral("navigation_failed"), &view,
                      Json{{"error_domain", error.domain.toStdString()}, {"error_code", error.code}});
     const bool urlDomain = error.domain == QLatin1String("NSURLErrorDomain");
@@ -208,8 +288,8 @@ void ExternalBrowser::answerPendingDecisions()
     auto pending = std::move(m_pendingDecisions);
     m_pendingDecisions.clear();
     m_decisionTimers.clear();
-    for (const auto& stop : pending)
-        stop();
+    for (const auto& kept : pending)
+        kept->stop();
 }
 
 } // namespace fw

@@ -114,6 +114,9 @@ protected:
             return FixtureResponse{200, "text/html; charset=utf-8", {},
                                    "<main><h2>Homework 3</h2><p>Homework 3 due Friday 23:59</p>"
                                    "<p>Welcome back</p></main>"};
+        if (request.path == "/framed")
+            return FixtureResponse{200, "text/html; charset=utf-8", {},
+                                   "<h1>Course</h1><iframe src=\"https://ads.test/banner\"></iframe>"};
         if (request.path == "/autopost")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kAutoPostPage};
         return FixtureResponse{200, "text/html; charset=utf-8", {}, "<h1>Course</h1>"};
@@ -268,6 +271,25 @@ TEST_F(BrowserFlows, AReadingEndsWithItsTextInventoryAndARefusalReopensTheWindow
     EXPECT_FALSE(made->checking());
     EXPECT_EQ(made->message(), QStringLiteral("页面已读取，但连接暂不能安全保持。未启用自动检查。"));
     EXPECT_EQ(made->diagnostics().back().value("event", ""), "session_not_exportable");
+}
+
+TEST_F(BrowserFlows, AThirdPartyFrameOnAPlatformPageChangesNothing)
+{
+    auto made = browser(genericConnection("g-framed", kPlatform + QStringLiteral("/framed")), false);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("GET", "/framed", 1));
+    // The frame's navigation is asked about and refused as a subframe's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !made->web().isLoading(); }, 60000));
+    runEventsFor(500);
+    EXPECT_EQ(outcome.calls, 0) << outcome.failure.toStdString();
+    for (const Json& record : made->diagnostics()) {
+        EXPECT_NE(record.value("event", ""), "background_auth_navigation");
+        if (record.value("event", "") == "navigation_policy")
+            EXPECT_EQ(record.value("scheme", ""), "https") << "only the platform page was decided as a page";
+    }
+    EXPECT_EQ(std::count_if(server.requests.begin(), server.requests.end(),
+                            [](const auto& r) { return r.host == QStringLiteral("ads.test"); }),
+              0);
 }
 
 TEST_F(BrowserFlows, EntriesABackgroundRunMayNotOpenEndBeforeAnyLoad)
