@@ -42,6 +42,25 @@ const QByteArray kLoginPage = R"(<form method="post" action="/session">
 const QByteArray kAutoPostPage = R"(<form id="f" method="post" action="/answers"><input name="a" value="1"></form>
     <script>document.getElementById("f").submit();</script>)";
 
+// A course page whose tool launch posts itself, with only hidden fields,
+// and one whose form also asks for a visible answer.
+const QByteArray kLaunchPage = R"(<h1>Week 3</h1><form id="f" method="post" action="https://platform.test/lti">
+    <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"></form>
+    <script>document.getElementById("f").submit();</script>)";
+const QByteArray kUnprovenLaunchPage = R"(<h1>Week 3</h1><form id="f" method="post" action="https://platform.test/lti">
+    <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"><input name="answer" value="42">
+    </form><script>document.getElementById("f").submit();</script>)";
+
+Json launchConnection(const char* id, const char* item)
+{
+    return Json{{"id", id}, {"reader_kind", "generic"}, {"allowed_origin", "https://platform.test"},
+                {"entry_url", std::string("https://canvas.school.test/courses/42/modules/items/") + item},
+                {"course_id", 42},
+                {"official_launch_contract",
+                 {{"launch_origin", "https://canvas.school.test"}, {"expected_platform_origin", "https://platform.test"},
+                  {"requires_canvas_session", true}, {"automatic_launch_allowed", true}}}};
+}
+
 Json genericConnection(const char* id, const QString& entry = kPlatform + QStringLiteral("/courses/1"))
 {
     return Json{{"id", id}, {"reader_kind", "generic"}, {"allowed_origin", kPlatform.toStdString()},
@@ -117,6 +136,10 @@ protected:
         if (request.path == "/framed")
             return FixtureResponse{200, "text/html; charset=utf-8", {},
                                    "<h1>Course</h1><iframe src=\"https://ads.test/banner\"></iframe>"};
+        if (request.path == "/courses/42/modules/items/7")
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, kLaunchPage};
+        if (request.path == "/courses/42/modules/items/8")
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, kUnprovenLaunchPage};
         if (request.path == "/autopost")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kAutoPostPage};
         return FixtureResponse{200, "text/html; charset=utf-8", {}, "<h1>Course</h1>"};
@@ -290,6 +313,27 @@ TEST_F(BrowserFlows, AThirdPartyFrameOnAPlatformPageChangesNothing)
     EXPECT_EQ(std::count_if(server.requests.begin(), server.requests.end(),
                             [](const auto& r) { return r.host == QStringLiteral("ads.test"); }),
               0);
+}
+
+TEST_F(BrowserFlows, OnlyALaunchFormTheCoursePageProvesIsPosted)
+{
+    auto proven = browser(launchConnection("g-launch", "7"), true);
+    proven->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("POST", "/lti", 1));
+    EXPECT_TRUE(proven->launchStates().contains(QStringLiteral("OFFICIAL_LAUNCH")));
+    EXPECT_FALSE(proven->requiresCanvasEntry());
+
+    auto unproven = browser(launchConnection("g-unproven", "8"), true);
+    unproven->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unproven->requiresCanvasEntry(); }, 60000));
+    runEventsFor(300);
+    EXPECT_EQ(requestsFor("POST", "/lti"), 1) << "the unproven form never left";
+    EXPECT_EQ(unproven->message(), kUnprovenOfficialPostMessage);
+    const auto& diagnostics = unproven->diagnostics();
+    EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
+        return record.value("event", "") == "unproven_post_blocked"
+            && record.value("failure_layer", "") == "observed_form_not_proven";
+    }));
 }
 
 TEST_F(BrowserFlows, EntriesABackgroundRunMayNotOpenEndBeforeAnyLoad)
