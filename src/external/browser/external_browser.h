@@ -164,6 +164,7 @@ private:
     WebView* makePopupWebView(WebView& opener);
     void closePopup(WebView& view);
     void handleNavigationStart(WebView& view);
+    void recordServerRedirect(WebView& view);
     void handleNavigationFailure(WebView& view, const LoadErrorClass& error);
     void loadSavedSessionState(const std::optional<Json>& session, const std::optional<QUrl>& url);
     void restoreSessionAndLoad(const std::optional<Json>& session, const std::optional<QUrl>& url,

@@ -6,6 +6,7 @@
 #include "external_browser.h"
 
 #include "external/connection_rules.h"
+#include "external/course_context.h"
 #include "external/platform_rules.h"
 #include "external/script_templates.h"
 
@@ -251,6 +252,19 @@ void ExternalBrowser::handleNavigationStart(WebView& view)
     forgetViewNavigation(m_policy, idOf(view));
     setCanRememberLogin(false);
     std::erase_if(m_platformFrames, [&](const PlatformFrame& frame) { return frame.view == &view; });
+}
+
+void ExternalBrowser::recordServerRedirect(WebView& view)
+{
+    const QUrl current = view.currentURL();
+    if (const auto reference = platformRouteReference(current, m_connection)) {
+        recordDiagnostic(QStringLiteral("platform_server_redirect"), &view,
+                         Json{{"reference", reference->toStdString()}});
+        return;
+    }
+    const auto origin = httpsOrigin(current.toString(QUrl::FullyEncoded));
+    recordDiagnostic(QStringLiteral("official_redirect"), &view,
+                     Json{{"destination_origin", origin.value_or(QStringLiteral("unavailable")).toStdString()}});
 }
 
 void ExternalBrowser::handleNavigationFailure(WebView& view, const LoadErrorClass& error)

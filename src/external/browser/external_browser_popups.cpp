@@ -39,6 +39,7 @@ void ExternalBrowser::wireView(WebView& view)
     };
     callbacks.closed = [this, wired] { closePopup(*wired); };
     callbacks.navigationStarted = [this, wired] { handleNavigationStart(*wired); };
+    callbacks.serverRedirected = [this, wired] { recordServerRedirect(*wired); };
     callbacks.loadFailed = [this, wired](const LoadErrorClass& error) { handleNavigationFailure(*wired, error); };
     view.setCallbacks(std::move(callbacks));
 }

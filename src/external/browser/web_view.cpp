@@ -317,6 +317,8 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                              if (self->callbacks.navigationStarted)
                                  self->callbacks.navigationStarted();
                          }
+                         if (event == WEBKIT_LOAD_REDIRECTED && self->callbacks.serverRedirected)
+                             self->callbacks.serverRedirected();
                          if (event == WEBKIT_LOAD_FINISHED && !self->loadTimedOut)
                              self->endLoad(LoadOutcome::Finished,
                                            QUrl(QString::fromUtf8(webkit_web_view_get_uri(view))));

@@ -79,6 +79,8 @@ public:
         std::function<void()> closed;
         // A new load of the main frame began.
         std::function<void()> navigationStarted;
+        // The server redirected the main frame's load.
+        std::function<void()> serverRedirected;
         // The load failed, before loadEnded reports it.
         std::function<void(const LoadErrorClass&)> loadFailed;
     };

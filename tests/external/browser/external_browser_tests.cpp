@@ -140,6 +140,8 @@ protected:
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kLaunchPage};
         if (request.path == "/courses/42/modules/items/8")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kUnprovenLaunchPage};
+        if (request.path == "/moved")
+            return FixtureResponse{302, "text/html", {"Location: https://platform.test/courses/1"}, {}};
         if (request.path == "/autopost")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kAutoPostPage};
         return FixtureResponse{200, "text/html; charset=utf-8", {}, "<h1>Course</h1>"};
@@ -334,6 +336,21 @@ TEST_F(BrowserFlows, OnlyALaunchFormTheCoursePageProvesIsPosted)
         return record.value("event", "") == "unproven_post_blocked"
             && record.value("failure_layer", "") == "observed_form_not_proven";
     }));
+}
+
+TEST_F(BrowserFlows, AServerRedirectRecordsWhereItWent)
+{
+    auto made = browser(genericConnection("g-moved", kPlatform + QStringLiteral("/moved")), true);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("GET", "/courses/1", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !made->web().isLoading(); }, 60000));
+    const auto& diagnostics = made->diagnostics();
+    const auto redirect = std::find_if(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
+        return record.value("event", "") == "official_redirect";
+    });
+    ASSERT_NE(redirect, diagnostics.end());
+    EXPECT_EQ(redirect->value("destination_origin", ""), "https://platform.test");
+    EXPECT_EQ(redirect->value("view", ""), "main");
 }
 
 TEST_F(BrowserFlows, EntriesABackgroundRunMayNotOpenEndBeforeAnyLoad)
