@@ -13,6 +13,7 @@
 #include "external/official_launch_receipt.h"
 #include "external/platform_rules.h"
 #include "external/saved_platform_password.h"
+#include "external/session_snapshot.h"
 #include "external/script_templates.h"
 
 #include "core/regex_search.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr std::size_t kMaxDiagnostics = 80;
 constexpr std::size_t kMaxPlatformFrames = 8;
-constexpr int kMaxPendingAuthOrigins = 12;
 
 const QString kInitialMessage = QStringLiteral(
     "请在下面的官方页面登录；Fernwhistle 不读取或保存密码。完成后打开本课程的学生成绩列表。");
@@ -52,19 +52,6 @@ QString trimDots(QString text)
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return text;
-}
-
-// At least two labels, none of them empty.
-bool hasTwoLabels(const QString& domain)
-{
-    const QStringList labels = domain.split(QLatin1Char('.'));
-    if (labels.size() < 2)
-        return false;
-    for (const QString& label : labels) {
-        if (label.isEmpty())
-            return false;
-    }
-    return true;
 }
 
 BrowserCookie cookieFromRecord(const Json& record)
@@ -118,26 +105,22 @@ ExternalBrowser::ExternalBrowser(Json connection, bool interactive, std::shared_
     else
         m_store = dataStore ? std::move(dataStore) : WebStore::ephemeral();
 
-    m_web = std::make_unique<WebView>(
-        m_store, [this](const NavigationRequest& request, PolicyAnswer answer) { decideNavigation(request, answer); },
-        m_clock);
+    m_web = std::make_unique<WebView>(m_store, nullptr, m_clock);
     m_web->setOpenWindowsAutomatically(m_interactive || contractFlag(m_connection, "automatic_launch_allowed"));
-    WebView* main = m_web.get();
-    m_web->setCallbacks({[this, main](LoadOutcome outcome, const QUrl&) {
-                             if (outcome == LoadOutcome::Finished && !m_finished && pageProbe)
-                                 pageProbe(*main);
-                         },
-                         [this, main](const AnnouncedFrame& frame) { recordPlatformFrame(*main, frame); }});
+    wireView(*m_web);
 
-    m_authOrigins = allowedAuthenticationOrigins(m_connection);
+    m_policy.authOrigins = allowedAuthenticationOrigins(m_connection);
     const QString launchOrigin = stringValue(officialLaunchContract(m_connection), "launch_origin");
     if (contractFlag(m_connection, "requires_canvas_session") && !launchOrigin.isEmpty())
-        m_authOrigins.insert(launchOrigin);
+        m_policy.authOrigins.insert(launchOrigin);
     if (isGeneric())
         m_message = kGenericMessage;
 }
 
-ExternalBrowser::~ExternalBrowser() = default;
+ExternalBrowser::~ExternalBrowser()
+{
+    answerPendingDecisions();
+}
 
 bool ExternalBrowser::isGeneric() const
 {
@@ -206,6 +189,7 @@ void ExternalBrowser::finish(const std::optional<Json>& result, const QString& f
     m_finished = true;
     m_timeout.reset();
     m_inspectionTimeout.reset();
+    answerPendingDecisions();
     for (WebView* view : allWebViews())
         view->stopLoading();
     if (!m_interactive) {
@@ -259,76 +243,25 @@ void ExternalBrowser::recordPlatformFrame(const WebView& view, const AnnouncedFr
         m_platformFrames.erase(m_platformFrames.begin());
 }
 
-void ExternalBrowser::decideNavigation(const NavigationRequest& request, PolicyAnswer answer)
-{
-    if (navigationPolicy) {
-        navigationPolicy(request, std::move(answer));
-        return;
-    }
-    if (request.kind == NavigationRequest::Kind::Response) {
-        answer(true);
-        return;
-    }
-    // The saved login's fill and a login the student asked to remember post
-    // to exactly the recorded form action.
-    if (request.kind == NavigationRequest::Kind::Navigation && request.method == QLatin1String("POST")) {
-        const QString target = request.url.toString(QUrl::FullyEncoded);
-        if (m_approvedLoginTarget && target == m_approvedLoginTarget->toString(QUrl::FullyEncoded)) {
-            answer(true);
-            return;
-        }
-        if (m_interactive && m_pendingPassword && target == stringValue(*m_pendingPassword, "action_url")) {
-            m_pendingPasswordSubmitted = true;
-            answer(true);
-            return;
-        }
-    }
-    const auto origin = httpsOrigin(request.url.toString(QUrl::FullyEncoded));
-    const bool known = isAllowedPlatformOrigin(request.url, m_connection)
-        || (origin && (m_authOrigins.contains(*origin) || m_pendingAuthOrigins.contains(*origin)));
-    answer(request.kind == NavigationRequest::Kind::Navigation && request.method == QLatin1String("GET") && known);
-}
-
 bool ExternalBrowser::isTrustedInteractiveRedirect(const QString& priorOrigin, const QUrl& target,
                                                    const QSet<QString>& authOrigins,
                                                    const QSet<QString>& pendingAuthOrigins, const QString& method,
                                                    int navigationType)
 {
-    const auto targetOrigin = httpsOrigin(target.toString(QUrl::FullyEncoded));
-    if (!targetOrigin)
-        return false;
-    if (!authOrigins.contains(priorOrigin) && !pendingAuthOrigins.contains(priorOrigin))
-        return false;
-    if (pendingAuthOrigins.size() >= kMaxPendingAuthOrigins && !pendingAuthOrigins.contains(*targetOrigin))
-        return false;
-    if ((*targetOrigin == priorOrigin && method == QLatin1String("GET")) || navigationType == -1)
-        return true;
-    return matchesPattern(QStringLiteral("login|signin|sign_in|sso|saml|oauth|auth|cas|/frame/"),
-                          target.path(QUrl::FullyDecoded), RegexCaseInsensitive)
-        && (navigationType == 0 || navigationType == 1 || navigationType == 4);
+    return fw::isTrustedInteractiveRedirect(priorOrigin, target, authOrigins, pendingAuthOrigins, method,
+                                            navigationType);
 }
 
 bool ExternalBrowser::isForeignSubframeNavigation(const QUrl& target, std::optional<bool> targetIsMainFrame,
                                                   const Json& connection, const QSet<QString>& authOrigins,
                                                   const QSet<QString>& pendingAuthOrigins)
 {
-    if (!targetIsMainFrame || *targetIsMainFrame)
-        return false;
-    if (isAllowedPlatformOrigin(target, connection))
-        return false;
-    const QString origin = httpsOrigin(target.toString(QUrl::FullyEncoded)).value_or(QString());
-    return !authOrigins.contains(origin) && !pendingAuthOrigins.contains(origin);
+    return fw::isForeignSubframeNavigation(target, targetIsMainFrame, connection, authOrigins, pendingAuthOrigins);
 }
 
 std::optional<QString> ExternalBrowser::strippedPageURL(const QUrl& url)
 {
-    if (!url.isValid() || !url.toString(QUrl::FullyEncoded).startsWith(QLatin1String("https:"))
-        || !url.userName().isEmpty() || !url.password().isEmpty())
-        return std::nullopt;
-    const QUrl stripped(url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::FullyEncoded), QUrl::StrictMode);
-    if (!stripped.isValid())
-        return std::nullopt;
-    return stripped.toString(QUrl::FullyEncoded);
+    return fw::strippedPageURL(url);
 }
 
 void ExternalBrowser::loadSavedSessionState(const std::optional<Json>& session, const std::optional<QUrl>& url)
@@ -423,11 +356,9 @@ void ExternalBrowser::restoreLaunchCookies(const std::vector<BrowserCookie>& pre
             continue;
         if (generic) {
             const QString expectedHost = entry.launch ? launchHost : allowedHost;
+            if (!cookieDomainCoversHost(stringValue(entry.record, "domain"), expectedHost))
+                continue;
             const QString domain = trimDots(stringValue(entry.record, "domain"));
-            if (!hasTwoLabels(domain))
-                continue;
-            if (expectedHost != domain && !expectedHost.endsWith(QLatin1Char('.') + domain))
-                continue;
             const QString name = stringValue(entry.record, "name");
             const QString path = stringValue(entry.record, "path");
             const bool present = std::any_of(presentCookies.begin(), presentCookies.end(), [&](const BrowserCookie& c) {
@@ -474,7 +405,7 @@ void ExternalBrowser::loadEntryAfterRestore(const std::optional<QUrl>& url, cons
     }
     if (!m_interactive) {
         const QString origin = httpsOrigin(address).value_or(QString());
-        const bool mayOpen = (generic && address == stringValue(m_connection, "entry_url") && m_authOrigins.contains(origin))
+        const bool mayOpen = (generic && address == stringValue(m_connection, "entry_url") && m_policy.authOrigins.contains(origin))
             || (m_courseIndex ? isAllowedPlatformOrigin(target, m_connection)
                               : isConnectionPlatformPage(target, m_connection));
         if (!mayOpen) {
@@ -514,7 +445,7 @@ void ExternalBrowser::handleAccessFailure(const std::optional<Json>& result, con
         const QString entry = stringValue(m_connection, "entry_url");
         const QUrl entryURL(entry, QUrl::StrictMode);
         if (isGeneric() && !m_officialRetryUsed && kRetryableFailures.contains(failure) && entryURL.isValid()
-            && m_authOrigins.contains(httpsOrigin(entry).value_or(QString()))) {
+            && m_policy.authOrigins.contains(httpsOrigin(entry).value_or(QString()))) {
             m_officialRetryUsed = true;
             setChecking(false);
             m_pendingReads = 0;
@@ -530,7 +461,7 @@ void ExternalBrowser::handleAccessFailure(const std::optional<Json>& result, con
         }
         if (failure == QLatin1String("authentication_required") && !m_passwordAttempted && !m_recoveringPassword
             && isGeneric() && !stringValue(m_connection, "password_credential_id").isEmpty()
-            && stringValue(m_loginProof, "kind") == QLatin1String("ordinary_login")) {
+            && stringValue(m_policy.loginProof, "kind") == QLatin1String("ordinary_login")) {
             claimSavedLogin();
             return;
         }
@@ -607,13 +538,13 @@ void ExternalBrowser::fillSavedLogin(const Json& record)
     WebView* target = m_activeWeb ? m_activeWeb : m_web.get();
     const auto origin = httpsOrigin(target->currentURL().toString(QUrl::FullyEncoded));
     if (!origin || *origin != stringValue(record, "login_origin")
-        || stringValue(m_loginProof, "login_url") != stringValue(record, "login_url")
-        || stringValue(m_loginProof, "action_url") != stringValue(record, "action_url")) {
+        || stringValue(m_policy.loginProof, "login_url") != stringValue(record, "login_url")
+        || stringValue(m_policy.loginProof, "action_url") != stringValue(record, "action_url")) {
         finish(std::nullopt, QStringLiteral("untrusted_auth_origin"));
         return;
     }
     const QUrl action(stringValue(record, "action_url"), QUrl::StrictMode);
-    m_approvedLoginTarget = action.isValid() ? std::optional<QUrl>(action) : std::nullopt;
+    m_policy.approvedLoginTarget = action.isValid() ? std::optional<QUrl>(action) : std::nullopt;
     m_recoveredWithPassword = true;
     std::weak_ptr<bool> alive = m_alive;
     target->callFunction(scriptTemplate(ScriptTemplate::LoginForm),
@@ -644,13 +575,13 @@ void ExternalBrowser::handleLoginFill(const ScriptResult& result, WebView* view)
 
 void ExternalBrowser::rememberLogin()
 {
-    if (!m_interactive || !m_canRememberLogin || m_pendingPassword
-        || stringValue(m_loginProof, "kind") != QLatin1String("ordinary_login"))
+    if (!m_interactive || !m_canRememberLogin || m_policy.pendingPassword
+        || stringValue(m_policy.loginProof, "kind") != QLatin1String("ordinary_login"))
         return;
     WebView* target = m_activeWeb ? m_activeWeb : m_web.get();
     std::weak_ptr<bool> alive = m_alive;
     target->callFunction(scriptTemplate(ScriptTemplate::LoginForm),
-                         loginFillPayload(m_connection, QStringLiteral("capture"), m_loginProof), true,
+                         loginFillPayload(m_connection, QStringLiteral("capture"), m_policy.loginProof), true,
                          [this, alive](ScriptResult result) {
                              if (alive.lock())
                                  handleLoginCapture(result);
@@ -676,8 +607,8 @@ void ExternalBrowser::handleLoginCapture(const ScriptResult& result)
         setMessage(kCannotRememberMessage);
         return;
     }
-    m_pendingPassword = std::move(record);
-    m_pendingPasswordSubmitted = false;
+    m_policy.pendingPassword = std::move(record);
+    m_policy.pendingPasswordSubmitted = false;
     if (!m_rememberingLogin) {
         m_rememberingLogin = true;
         Q_EMIT rememberingLoginChanged();
@@ -688,9 +619,9 @@ void ExternalBrowser::handleLoginCapture(const ScriptResult& result)
 
 std::optional<Json> ExternalBrowser::takePendingPassword()
 {
-    std::optional<Json> value = m_pendingPasswordSubmitted ? m_pendingPassword : std::nullopt;
-    m_pendingPassword.reset();
-    m_pendingPasswordSubmitted = false;
+    std::optional<Json> value = m_policy.pendingPasswordSubmitted ? m_policy.pendingPassword : std::nullopt;
+    m_policy.pendingPassword.reset();
+    m_policy.pendingPasswordSubmitted = false;
     if (m_rememberingLogin) {
         m_rememberingLogin = false;
         Q_EMIT rememberingLoginChanged();

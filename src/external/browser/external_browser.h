@@ -10,11 +10,15 @@
 // diagnostics, the launch-state trail, platform frames), the session
 // restore and entry load, the access failures and the saved platform
 // login. The page probe, the inspection and the official launch plug in
-// through pageProbe and the navigation policy.
+// through pageProbe; every navigation and response of every web view is
+// decided by the navigation policy over plain values.
 
 #include "web_view.h"
 
 #include "external/browser_cookie.h"
+#include "external/navigation_policy.h"
+#include "external/session_snapshot.h"
+#include "external/text_inventory.h"
 
 #include "core/json_document.h"
 #include "core/store/store_services.h"
@@ -77,10 +81,6 @@ public:
     std::optional<ExternalRuntime> identityRuntime;
     // The page probe of a finished load; empty until the inspection is built.
     std::function<void(WebView& view)> pageProbe;
-    // Every navigation and response decision, as plain values; empty until
-    // the inspection fills it, and then only GETs to the platform and the
-    // sign-in origins pass.
-    NavigationPolicy navigationPolicy;
 
     void start(const std::optional<Json>& session, const std::optional<QUrl>& url);
     void finish(const std::optional<Json>& result, const QString& failure);
@@ -89,6 +89,12 @@ public:
     std::vector<WebView*> allWebViews() const;
 
     void handleAccessFailure(const std::optional<Json>& result, const QString& failure);
+    // Reads the page's text inventory in the view's main frame, adds it to
+    // the page result as "semantic_inventory" and finishes with that result.
+    void requestInventorySlice(const Json& pageResult, WebView& view, std::int64_t offset);
+    // An export found no verified session: the window says so and stays
+    // open for the student to go on.
+    void refuseSessionExport(SessionExport kind);
     void rememberLogin();
     std::optional<Json> takePendingPassword();
 
@@ -110,13 +116,15 @@ public:
     WebView& web() const { return *m_web; }
     const std::vector<Json>& diagnostics() const { return m_diagnostics; }
     const QStringList& launchStates() const { return m_launchStates; }
-    const QSet<QString>& authOrigins() const { return m_authOrigins; }
+    const QSet<QString>& authOrigins() const { return m_policy.authOrigins; }
+    // The fields the navigation policy reads and writes.
+    NavigationPolicyState& policyState() { return m_policy; }
     const std::vector<PlatformFrame>& platformFrames() const { return m_platformFrames; }
     const Json& storedContextReceipt() const { return m_storedContextReceipt; }
     bool officialRetryUsed() const { return m_officialRetryUsed; }
-    void setLoginProof(const Json& proof) { m_loginProof = proof; }
+    void setLoginProof(const Json& proof) { m_policy.loginProof = proof; }
     // The page posted a form to the captured record's action.
-    void setPendingPasswordSubmitted() { m_pendingPasswordSubmitted = true; }
+    void setPendingPasswordSubmitted() { m_policy.pendingPasswordSubmitted = true; }
 
     // Pure predicates the navigation policy asks.
     static bool isTrustedInteractiveRedirect(const QString& priorOrigin, const QUrl& target,
@@ -137,7 +145,27 @@ Q_SIGNALS:
 
 private:
     void recordPlatformFrame(const WebView& view, const AnnouncedFrame& frame);
-    void decideNavigation(const NavigationRequest& request, PolicyAnswer answer);
+    void decideNavigation(WebView& view, const NavigationRequest& request, PolicyAnswer answer);
+    NavigationPolicyContext policyContext(const WebView& navigating) const;
+    WebView* viewFor(WebViewId id) const;
+    void applyVerdict(const NavigationVerdict& verdict, const PolicyAnswer& answer);
+    void checkLtiPost(const PolicyNavigationAction& action, const WebView& navigating, const LtiPostCheck& check,
+                      PolicyAnswer answer);
+    void decideAction(const PolicyNavigationAction& action, WebView& view, PolicyAnswer answer);
+    struct KeptDecision;
+    std::shared_ptr<KeptDecision> keepDecision(PolicyAnswer answer);
+    void askTargetFrame(WebView& view, const QUrl& url, std::function<void(bool subframe)> decided);
+    void setRequiresCanvasEntry(bool value);
+    void answerPendingDecisions();
+    void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebView* view);
+    // Policy and callbacks of the main web view and of every popup.
+    void wireView(WebView& view);
+    WebView* createPopupWebView(WebView& opener, const NavigationRequest& request);
+    WebView* makePopupWebView(WebView& opener);
+    void closePopup(WebView& view);
+    void handleNavigationStart(WebView& view);
+    void recordServerRedirect(WebView& view);
+    void handleNavigationFailure(WebView& view, const LoadErrorClass& error);
     void loadSavedSessionState(const std::optional<Json>& session, const std::optional<QUrl>& url);
     void restoreSessionAndLoad(const std::optional<Json>& session, const std::optional<QUrl>& url,
                                const JsonList& launchCookies);
@@ -170,15 +198,27 @@ private:
     bool m_finished = false;
     bool m_canRememberLogin = false;
     bool m_rememberingLogin = false;
-    std::optional<Json> m_pendingPassword;
-    Json m_loginProof = Json::object();
-    QSet<QString> m_authOrigins;
     bool m_passwordAttempted = false;
     bool m_recoveringPassword = false;
-    std::optional<QUrl> m_approvedLoginTarget;
     bool m_recoveredWithPassword = false;
-    QSet<QString> m_pendingAuthOrigins;
-    bool m_pendingPasswordSubmitted = false;
+    NavigationPolicyState m_policy;
+    TextInventory m_inventory;
+    // A decision waiting for a page check or the frame agents; stopped,
+    // once, when the session ends.
+    struct KeptDecision {
+        bool answered = false;
+        PolicyAnswer answer;
+        void stop()
+        {
+            if (answered)
+                return;
+            answered = true;
+            answer(false);
+        }
+    };
+    std::vector<std::shared_ptr<KeptDecision>> m_pendingDecisions;
+    // Each with whether it has fired, so that spent ones can go.
+    std::vector<std::pair<std::shared_ptr<bool>, std::unique_ptr<ClockTimer>>> m_decisionTimers;
     std::vector<Json> m_diagnostics;
     QString m_message;
     bool m_checking = false;

@@ -1,5 +1,6 @@
 #include "web_view.h"
 
+#include "load_error.h"
 #include "web_runtime.h"
 #include "web_store.h"
 
@@ -68,6 +69,37 @@ struct DecisionAnswer {
     }
 };
 
+NavigationRequest navigationRequest(WebKitWebView* view, WebKitNavigationAction* action, NavigationRequest::Kind kind)
+{
+    NavigationRequest request;
+    request.kind = kind;
+    WebKitURIRequest* uriRequest = webkit_navigation_action_get_request(action);
+    const char* uri = uriRequest ? webkit_uri_request_get_uri(uriRequest) : nullptr;
+    request.url = uri ? QUrl(QString::fromUtf8(uri)) : QUrl();
+    if (const char* method = uriRequest ? webkit_uri_request_get_http_method(uriRequest) : nullptr)
+        request.method = QString::fromLatin1(method);
+    request.redirect = webkit_navigation_action_is_redirect(action);
+    // A server redirect is no click or form of the student's: it counts as
+    // "other".
+    request.navigationType
+        = request.redirect ? -1 : navigationTypeValue(webkit_navigation_action_get_navigation_type(action));
+    request.userGesture = webkit_navigation_action_is_user_gesture(action);
+    const char* current = webkit_web_view_get_uri(view);
+    request.sourceURL = current ? QUrl(QString::fromUtf8(current)) : QUrl();
+    request.mainFrameLoading = webkit_web_view_is_loading(view);
+    return request;
+}
+
+void addStartScript(WebKitUserContentManager* content, const QString& source)
+{
+    const QByteArray text = source.toUtf8();
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        text.constData(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kProgramScriptWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
 bool isAgentToken(const QString& token)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
@@ -93,6 +125,9 @@ struct WebView::Private {
     std::unique_ptr<ClockTimer> loadTimer;
     bool loadTimedOut = false;
     QHash<QString, std::shared_ptr<PendingRun>> runs;
+    bool certificateFailed = false;
+    // The main-frame start scripts added so far, which a popup inherits.
+    std::vector<QString> startScripts;
 
     void endLoad(LoadOutcome outcome, const QUrl& url)
     {
@@ -180,6 +215,16 @@ QString WebView::frameAgentScript()
 }
 
 WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock)
+    : WebView(std::move(store), std::move(policy), clock, nullptr)
+{
+}
+
+std::unique_ptr<WebView> WebView::popupOf(const WebView& opener, NavigationPolicy policy)
+{
+    return std::unique_ptr<WebView>(new WebView(opener.m_store, std::move(policy), opener.d->clock, &opener));
+}
+
+WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock, const WebView* opener)
     : d(std::make_shared<Private>(clock)), m_store(std::move(store))
 {
     d->policy = std::move(policy);
@@ -187,7 +232,9 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(
+        settings, opener && webkit_settings_get_javascript_can_open_windows_automatically(
+                                webkit_web_view_get_settings(opener->m_view)));
     runTimersAsShown(settings);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -198,10 +245,21 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
         kProgramScriptWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
+    // A popup carries its opener's own scripts too (the practice platform's
+    // sign-in restore).
+    if (opener) {
+        for (const QString& source : opener->d->startScripts)
+            addStartScript(content, source);
+        d->startScripts = opener->d->startScripts;
+    }
 
-    m_view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
-                                                            m_store->session(), "settings", settings,
-                                                            "user-content-manager", content, nullptr)));
+    // A popup shares its opener's web process and session, as WebKit
+    // requires of a window a page opens.
+    m_view = WEBKIT_WEB_VIEW(g_object_ref_sink(
+        opener ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener->m_view, "settings", settings,
+                              "user-content-manager", content, nullptr)
+               : g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", m_store->session(), "settings", settings,
+                              "user-content-manager", content, nullptr)));
     g_object_unref(settings);
     g_object_unref(content);
 
@@ -217,7 +275,7 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                      }),
                      p);
     g_signal_connect(m_view, "decide-policy",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                     G_CALLBACK(+[](WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer data) -> gboolean {
                          auto* self = static_cast<Private*>(data);
                          NavigationRequest request;
@@ -236,19 +294,11 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                              }
                          } else {
                              auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-                             WebKitNavigationAction* action
-                                 = webkit_navigation_policy_decision_get_navigation_action(navigation);
-                             WebKitURIRequest* uriRequest = webkit_navigation_action_get_request(action);
-                             request.kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
-                                 ? NavigationRequest::Kind::NewWindow
-                                 : NavigationRequest::Kind::Navigation;
-                             request.url = QUrl(QString::fromUtf8(webkit_uri_request_get_uri(uriRequest)));
-                             const char* method = webkit_uri_request_get_http_method(uriRequest);
-                             request.method = QString::fromLatin1(method ? method : "GET");
-                             request.navigationType
-                                 = navigationTypeValue(webkit_navigation_action_get_navigation_type(action));
-                             request.redirect = webkit_navigation_action_is_redirect(action);
-                             request.userGesture = webkit_navigation_action_is_user_gesture(action);
+                             request = navigationRequest(
+                                 view, webkit_navigation_policy_decision_get_navigation_action(navigation),
+                                 type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
+                                     ? NavigationRequest::Kind::NewWindow
+                                     : NavigationRequest::Kind::Navigation);
                          }
                          auto kept = std::make_shared<DecisionAnswer>(decision);
                          if (!self->policy) {
@@ -262,26 +312,44 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
     g_signal_connect(m_view, "load-changed",
                      G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
                          auto* self = static_cast<Private*>(data);
+                         if (event == WEBKIT_LOAD_STARTED) {
+                             self->certificateFailed = false;
+                             if (self->callbacks.navigationStarted)
+                                 self->callbacks.navigationStarted();
+                         }
+                         if (event == WEBKIT_LOAD_REDIRECTED && self->callbacks.serverRedirected)
+                             self->callbacks.serverRedirected();
                          if (event == WEBKIT_LOAD_FINISHED && !self->loadTimedOut)
                              self->endLoad(LoadOutcome::Finished,
                                            QUrl(QString::fromUtf8(webkit_web_view_get_uri(view))));
                      }),
                      p);
     g_signal_connect(m_view, "load-failed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, const char* uri, GError*, gpointer data)
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error, gpointer data)
                                     -> gboolean {
                          auto* self = static_cast<Private*>(data);
+                         if (self->callbacks.loadFailed) {
+                             // Only the domain and code are kept: the message
+                             // may quote the address.
+                             const QString domain
+                                 = error ? QString::fromLatin1(g_quark_to_string(error->domain)) : QString();
+                             self->callbacks.loadFailed(
+                                 loadErrorClass(domain, error ? error->code : 0, self->certificateFailed));
+                         }
                          if (!self->loadTimedOut)
                              self->endLoad(LoadOutcome::Failed, QUrl(QString::fromUtf8(uri)));
                          // No error page: the failure is the program's to report.
                          return TRUE;
                      }),
                      p);
-    // A certificate error fails the load (load-failed follows).
+    // A certificate error fails the load; load-failed follows and reports it.
     g_signal_connect(m_view, "load-failed-with-tls-errors",
                      G_CALLBACK(+[](WebKitWebView*, const char*, GTlsCertificate*, GTlsCertificateFlags,
-                                    gpointer) -> gboolean { return FALSE; }),
-                     nullptr);
+                                    gpointer data) -> gboolean {
+                         static_cast<Private*>(data)->certificateFailed = true;
+                         return FALSE;
+                     }),
+                     p);
     g_signal_connect(m_view, "script-dialog",
                      G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog, gpointer) -> gboolean {
                          switch (webkit_script_dialog_get_dialog_type(dialog)) {
@@ -326,12 +394,26 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                          return TRUE;
                      }),
                      nullptr);
-    // Popups are opened by the browser object that owns the view, not here.
+    // Popups are the owner's to allow and keep; without an owner's answer
+    // no window opens.
     g_signal_connect(m_view, "create",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
-                         return nullptr;
+                     G_CALLBACK(+[](WebKitWebView* view, WebKitNavigationAction* action, gpointer data) -> GtkWidget* {
+                         auto* self = static_cast<Private*>(data);
+                         if (!self->callbacks.createPopup)
+                             return nullptr;
+                         WebView* popup = self->callbacks.createPopup(
+                             navigationRequest(view, action, NavigationRequest::Kind::NewWindow));
+                         // WebKit takes a reference of its own; the popup
+                         // keeps its own until its owner drops it.
+                         return popup ? GTK_WIDGET(g_object_ref(popup->webView())) : nullptr;
                      }),
-                     nullptr);
+                     p);
+    g_signal_connect(m_view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+                         auto* self = static_cast<Private*>(data);
+                         if (self->callbacks.closed)
+                             self->callbacks.closed();
+                     }),
+                     p);
 }
 
 WebView::~WebView()
@@ -345,6 +427,11 @@ WebView::~WebView()
 void WebView::setCallbacks(Callbacks callbacks)
 {
     d->callbacks = std::move(callbacks);
+}
+
+void WebView::setNavigationPolicy(NavigationPolicy policy)
+{
+    d->policy = std::move(policy);
 }
 
 void WebView::setOpenWindowsAutomatically(bool allowed)
@@ -464,12 +551,8 @@ void WebView::runInFrame(const QString& token, const QString& reader, const Json
 
 void WebView::addMainFrameStartScript(const QString& source)
 {
-    const QByteArray text = source.toUtf8();
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        text.constData(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        kProgramScriptWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(m_view), script);
-    webkit_user_script_unref(script);
+    d->startScripts.push_back(source);
+    addStartScript(webkit_web_view_get_user_content_manager(m_view), source);
 }
 
 } // namespace fw

@@ -10,6 +10,7 @@
 // choosers, HTTP authentication and downloads never reach the student.
 // Main thread only.
 
+#include "load_error.h"
 #include "script_value.h"
 
 #include "core/json_document.h"
@@ -37,9 +38,13 @@ struct NavigationRequest {
     enum class Kind { Navigation, NewWindow, Response };
     Kind kind = Kind::Navigation;
     QUrl url;
-    QString method;          // "GET", "POST", ...; empty for a response
+    std::optional<QString> method; // "GET", "POST", ...; none when the request names none
     int navigationType = -1; // link 0, form 1, back/forward 2, reload 3, resubmit 4, other -1
     bool redirect = false;
+    // WebKit names no source frame: the view's main frame stands for it.
+    QUrl sourceURL;
+    // The main frame had a load in progress when the action arrived.
+    bool mainFrameLoading = false;
     bool userGesture = false;
     int statusCode = 0;      // responses only
     bool mainFrame = true;   // responses: whether it is the main frame's document
@@ -67,14 +72,30 @@ public:
     struct Callbacks {
         std::function<void(LoadOutcome, const QUrl&)> loadEnded;
         std::function<void(const AnnouncedFrame&)> frameAnnounced;
+        // A page asks for a new window: the owner returns the popup view,
+        // made with popupOf, or nothing to refuse.
+        std::function<WebView*(const NavigationRequest&)> createPopup;
+        // The page closed its window.
+        std::function<void()> closed;
+        // A new load of the main frame began.
+        std::function<void()> navigationStarted;
+        // The server redirected the main frame's load.
+        std::function<void()> serverRedirected;
+        // The load failed, before loadEnded reports it.
+        std::function<void(const LoadErrorClass&)> loadFailed;
     };
 
     WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock = Clock::current());
+    // A view for a window the opener's page opens: same session and web
+    // process, the frame agents and the opener's start scripts.
+    static std::unique_ptr<WebView> popupOf(const WebView& opener, NavigationPolicy policy);
     ~WebView();
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
 
     void setCallbacks(Callbacks callbacks);
+    // Replaces the policy; a view without one stops every navigation.
+    void setNavigationPolicy(NavigationPolicy policy);
     // Whether page scripts may open windows without a click.
     void setOpenWindowsAutomatically(bool allowed);
     WebKitWebView* webView() const { return m_view; }
@@ -112,6 +133,8 @@ public:
     struct Private;
 
 private:
+    WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock, const WebView* opener);
+
     std::shared_ptr<Private> d;
     WebKitWebView* m_view = nullptr;
     std::shared_ptr<WebStore> m_store;

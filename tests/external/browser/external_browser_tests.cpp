@@ -38,6 +38,29 @@ const QByteArray kLoginPage = R"(<form method="post" action="/session">
     <label for="user">Email</label><input id="user" name="username" type="email">
     <input id="pass" name="password" type="password"><button type="submit">Log in</button></form>)";
 
+// A page that posts an answer as soon as it loads.
+const QByteArray kAutoPostPage = R"(<form id="f" method="post" action="/answers"><input name="a" value="1"></form>
+    <script>document.getElementById("f").submit();</script>)";
+
+// A course page whose tool launch posts itself, with only hidden fields,
+// and one whose form also asks for a visible answer.
+const QByteArray kLaunchPage = R"(<h1>Week 3</h1><form id="f" method="post" action="https://platform.test/lti">
+    <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"></form>
+    <script>document.getElementById("f").submit();</script>)";
+const QByteArray kUnprovenLaunchPage = R"(<h1>Week 3</h1><form id="f" method="post" action="https://platform.test/lti">
+    <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"><input name="answer" value="42">
+    </form><script>document.getElementById("f").submit();</script>)";
+
+Json launchConnection(const char* id, const char* item)
+{
+    return Json{{"id", id}, {"reader_kind", "generic"}, {"allowed_origin", "https://platform.test"},
+                {"entry_url", std::string("https://canvas.school.test/courses/42/modules/items/") + item},
+                {"course_id", 42},
+                {"official_launch_contract",
+                 {{"launch_origin", "https://canvas.school.test"}, {"expected_platform_origin", "https://platform.test"},
+                  {"requires_canvas_session", true}, {"automatic_launch_allowed", true}}}};
+}
+
 Json genericConnection(const char* id, const QString& entry = kPlatform + QStringLiteral("/courses/1"))
 {
     return Json{{"id", id}, {"reader_kind", "generic"}, {"allowed_origin", kPlatform.toStdString()},
@@ -101,6 +124,26 @@ protected:
     {
         if (request.path == "/login")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kLoginPage};
+        if (request.path == "/opener")
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, "<script>window.open('/popup');</script>"};
+        if (request.path == "/popup")
+            return FixtureResponse{200, "text/html; charset=utf-8", {},
+                                   "<h1>Sign in</h1><script>setTimeout(() => window.close(), 500);</script>"};
+        if (request.path == "/inventory")
+            return FixtureResponse{200, "text/html; charset=utf-8", {},
+                                   "<main><h2>Homework 3</h2><p>Homework 3 due Friday 23:59</p>"
+                                   "<p>Welcome back</p></main>"};
+        if (request.path == "/framed")
+            return FixtureResponse{200, "text/html; charset=utf-8", {},
+                                   "<h1>Course</h1><iframe src=\"https://ads.test/banner\"></iframe>"};
+        if (request.path == "/courses/42/modules/items/7")
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, kLaunchPage};
+        if (request.path == "/courses/42/modules/items/8")
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, kUnprovenLaunchPage};
+        if (request.path == "/moved")
+            return FixtureResponse{302, "text/html", {"Location: https://platform.test/courses/1"}, {}};
+        if (request.path == "/autopost")
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, kAutoPostPage};
         return FixtureResponse{200, "text/html; charset=utf-8", {}, "<h1>Course</h1>"};
     }
 
@@ -167,8 +210,147 @@ TEST_F(BrowserFlows, GenericRestoresOnlyItsOwnCookiesOnce)
     EXPECT_TRUE(cookies.contains("present=old")) << cookies.toStdString();
     for (const char* refused : {"present=new", "singlelabel", "foreign", "expired"})
         EXPECT_FALSE(cookies.contains(refused)) << refused;
-    EXPECT_EQ(made->diagnostics().back()["event"], "session_restore_started");
-    EXPECT_EQ(made->diagnostics().back()["restored_cookie_count"], 8);
+    const auto& diagnostics = made->diagnostics();
+    const auto restore = std::find_if(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
+        return record.value("event", "") == "session_restore_started";
+    });
+    ASSERT_NE(restore, diagnostics.end());
+    EXPECT_EQ(restore->value("restored_cookie_count", -1), 8);
+}
+
+TEST_F(BrowserFlows, APlatformPostNeverLeavesAndEndsABackgroundRun)
+{
+    auto made = browser(genericConnection("g-post", kPlatform + QStringLiteral("/autopost")), false);
+    made->start(std::nullopt, std::nullopt);
+    // Refused once, the official entry is opened again, refused again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, 60000));
+    runEventsFor(300);
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.failure, QStringLiteral("unsupported_page"));
+    EXPECT_EQ(requestsFor("GET", "/autopost"), 2);
+    EXPECT_EQ(requestsFor("POST", "/answers"), 0);
+    const auto& diagnostics = made->diagnostics();
+    EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
+        return record.value("event", "") == "platform_mutation_blocked" && record.value("method", "") == "POST";
+    }));
+}
+
+TEST_F(BrowserFlows, AWindowThePageOpensIsShownUntilItClosesItself)
+{
+    auto made = browser(genericConnection("g-popup", kPlatform + QStringLiteral("/opener")), true);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("GET", "/popup", 1));
+    ASSERT_NE(made->activeWeb(), nullptr);
+    EXPECT_NE(made->activeWeb(), &made->web());
+    EXPECT_EQ(made->allWebViews().size(), 2u);
+    EXPECT_EQ(made->message(),
+              QStringLiteral("已打开官方认证窗口，请完成学校登录；之后回到本课程学生列表并点连接。"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made->allWebViews().size() == 1; }, 60000));
+    EXPECT_EQ(made->activeWeb(), nullptr);
+    QStringList events;
+    for (const Json& record : made->diagnostics()) {
+        const std::string event = record.value("event", "");
+        if (event.rfind("popup_", 0) == 0)
+            events << QString::fromStdString(event + "/" + record.value("view", ""));
+    }
+    EXPECT_EQ(events, (QStringList{"popup_requested/main", "popup_created/child", "popup_closed/child"}));
+}
+
+TEST_F(BrowserFlows, ACertificateFailureOnScreenIsWordedWithItsClass)
+{
+    // The fixture's certificate is not trusted for this host.
+    const QString stranger = QStringLiteral("https://stranger.test");
+    Json connection = genericConnection("g-tls", stranger + QStringLiteral("/courses/1"));
+    connection["allowed_origin"] = stranger.toStdString();
+    auto made = browser(connection, true);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made->requiresCanvasEntry(); }, 60000));
+    EXPECT_EQ(made->message(), QStringLiteral("外部平台窗口未能加载（NSURLErrorDomain -1202）。未建立连接；已记录跳转诊断，"
+                                              "不包含登录信息。"));
+    EXPECT_FALSE(made->checking());
+    EXPECT_EQ(outcome.calls, 0) << "the student may go back to the official entry";
+}
+
+TEST_F(BrowserFlows, AReadingEndsWithItsTextInventoryAndARefusalReopensTheWindow)
+{
+    auto made = browser(genericConnection("g-inventory", kPlatform + QStringLiteral("/inventory")), true);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("GET", "/inventory", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !made->web().isLoading() && !made->web().currentURL().isEmpty(); },
+                                60000));
+    const Json page{{"student_view", true}, {"rows", {{{"title", "Homework 3"}}}}};
+    made->requestInventorySlice(page, made->web(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, 60000));
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ((*outcome.result)["student_view"], true) << "the page result keeps its keys";
+    const Json inventory = outcome.result->value("semantic_inventory", Json());
+    EXPECT_EQ(inventory.value("slice_version", 0), 1);
+    EXPECT_EQ(inventory.value("truncated", true), false);
+    ASSERT_EQ(inventory.value("slices", Json::array()).size(), 1u);
+    EXPECT_GT(inventory["slices"][0].value("characters", 0), 0) << "the page's task texts were read";
+    EXPECT_EQ(outcome.result->dump().find("due Friday"), std::string::npos) << "no page text is kept";
+    EXPECT_TRUE(made->finished());
+
+    made->refuseSessionExport(SessionExport::AfterRead);
+    EXPECT_FALSE(made->finished());
+    EXPECT_FALSE(made->checking());
+    EXPECT_EQ(made->message(), QStringLiteral("页面已读取，但连接暂不能安全保持。未启用自动检查。"));
+    EXPECT_EQ(made->diagnostics().back().value("event", ""), "session_not_exportable");
+}
+
+TEST_F(BrowserFlows, AThirdPartyFrameOnAPlatformPageChangesNothing)
+{
+    auto made = browser(genericConnection("g-framed", kPlatform + QStringLiteral("/framed")), false);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("GET", "/framed", 1));
+    // The frame's navigation is asked about and refused as a subframe's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !made->web().isLoading(); }, 60000));
+    runEventsFor(500);
+    EXPECT_EQ(outcome.calls, 0) << outcome.failure.toStdString();
+    for (const Json& record : made->diagnostics()) {
+        EXPECT_NE(record.value("event", ""), "background_auth_navigation");
+        if (record.value("event", "") == "navigation_policy")
+            EXPECT_EQ(record.value("scheme", ""), "https") << "only the platform page was decided as a page";
+    }
+    EXPECT_EQ(std::count_if(server.requests.begin(), server.requests.end(),
+                            [](const auto& r) { return r.host == QStringLiteral("ads.test"); }),
+              0);
+}
+
+TEST_F(BrowserFlows, OnlyALaunchFormTheCoursePageProvesIsPosted)
+{
+    auto proven = browser(launchConnection("g-launch", "7"), true);
+    proven->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("POST", "/lti", 1));
+    EXPECT_TRUE(proven->launchStates().contains(QStringLiteral("OFFICIAL_LAUNCH")));
+    EXPECT_FALSE(proven->requiresCanvasEntry());
+
+    auto unproven = browser(launchConnection("g-unproven", "8"), true);
+    unproven->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unproven->requiresCanvasEntry(); }, 60000));
+    runEventsFor(300);
+    EXPECT_EQ(requestsFor("POST", "/lti"), 1) << "the unproven form never left";
+    EXPECT_EQ(unproven->message(), kUnprovenOfficialPostMessage);
+    const auto& diagnostics = unproven->diagnostics();
+    EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
+        return record.value("event", "") == "unproven_post_blocked"
+            && record.value("failure_layer", "") == "observed_form_not_proven";
+    }));
+}
+
+TEST_F(BrowserFlows, AServerRedirectRecordsWhereItWent)
+{
+    auto made = browser(genericConnection("g-moved", kPlatform + QStringLiteral("/moved")), true);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("GET", "/courses/1", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !made->web().isLoading(); }, 60000));
+    const auto& diagnostics = made->diagnostics();
+    const auto redirect = std::find_if(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
+        return record.value("event", "") == "official_redirect";
+    });
+    ASSERT_NE(redirect, diagnostics.end());
+    EXPECT_EQ(redirect->value("destination_origin", ""), "https://platform.test");
+    EXPECT_EQ(redirect->value("view", ""), "main");
 }
 
 TEST_F(BrowserFlows, EntriesABackgroundRunMayNotOpenEndBeforeAnyLoad)

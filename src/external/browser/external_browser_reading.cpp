@@ -1,0 +1,54 @@
+// The last steps of a reading: the page's bounded text inventory, read
+// slice by slice, and the refusal shown when the session read cannot be
+// kept.
+#include "external_browser.h"
+
+#include "external/script_templates.h"
+
+namespace fw {
+
+void ExternalBrowser::requestInventorySlice(const Json& pageResult, WebView& view, std::int64_t offset)
+{
+    if (offset == 0)
+        m_inventory = TextInventory{};
+    QStringList titles = inventoryTaskTitles(pageResult);
+    Json titleList = Json::array();
+    for (const QString& title : titles)
+        titleList.push_back(title.toStdString());
+    std::weak_ptr<bool> alive = m_alive;
+    WebView* reading = &view;
+    view.callFunction(scriptTemplate(ScriptTemplate::TextInventory),
+                      Json{{"offset", offset}, {"taskTitles", std::move(titleList)}}, false,
+                      [this, alive, pageResult, offset, reading](ScriptResult result) {
+                          if (alive.lock())
+                              readInventorySlice(result, pageResult, offset, reading);
+                      });
+}
+
+void ExternalBrowser::readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset,
+                                         WebView* view)
+{
+    if (m_finished)
+        return;
+    const auto views = allWebViews();
+    const bool viewKept = std::find(views.begin(), views.end(), view) != views.end();
+    const Json value = result.ok ? result.value : Json();
+    const std::optional<std::int64_t> next = addInventorySlice(m_inventory, value, offset);
+    if (next && viewKept) {
+        requestInventorySlice(pageResult, *view, *next);
+        return;
+    }
+    pageResult["semantic_inventory"] = value.is_object() ? semanticInventory(m_inventory) : failedSemanticInventory();
+    finish(pageResult, QString());
+}
+
+void ExternalBrowser::refuseSessionExport(SessionExport kind)
+{
+    const SessionRefusal refusal = sessionRefusal(kind);
+    recordDiagnostic(refusal.diagnostic, nullptr, Json::object());
+    setMessage(refusal.message);
+    setChecking(false);
+    m_finished = false;
+}
+
+} // namespace fw
