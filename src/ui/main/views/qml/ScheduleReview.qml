@@ -35,7 +35,7 @@ AppSheet {
             sheet.newEntry = row
             // The row may arrive before the sheet has opened or the list
             // has its rows and height: bring it in once they have settled.
-            Qt.callLater(sheet.showNewEntry)
+            sheet.showLater(row)
         }
     }
     onOpened: showNewEntry()
@@ -48,7 +48,17 @@ AppSheet {
     // A card asks while the list is still laying it out; moving the view
     // from inside that layout pulls cards from under it, so it waits.
     function reveal(card: MeetingDraftCard) {
-        Qt.callLater(sheet.showRow, card.index)
+        sheet.showLater(card.index)
+    }
+    function showLater(row: int) {
+        showTimer.row = row
+        showTimer.restart()
+    }
+    Timer {
+        id: showTimer
+        property int row: -1
+        interval: 0
+        onTriggered: sheet.showRow(row)
     }
     function showRow(row: int) {
         if (row >= 0 && row < draftList.count)
