@@ -250,3 +250,116 @@ TEST(DisplayGroups, RecordsGateAndAttributeRecount)
     EXPECT_EQ(recounted["visible_cards"], 1);
     EXPECT_EQ(recounted["visible_primary_groups"], 1);
 }
+
+namespace {
+
+Json citedAt(const char* evidence, Json record)
+{
+    record.update(Json{{"source_id", "s1"}, {"version", "v1"}, {"evidence_id", evidence}, {"location_id", "l1"}});
+    return record;
+}
+
+// A rule-membership attribute of the review that the member owns alone.
+Json membership(const char* owner, const Json& source, const Json& context, Json rules, Json conditions)
+{
+    return Json{{"contract", "saved-direct-source-review-1"},
+                {"kind", "SEMANTIC_SHARED_RULE"},
+                {"course_id", "221"},
+                {"owner_member_ids", {owner}},
+                {"state", "OWNED_ASSESSMENT_METADATA"},
+                {"relation_type", "AI_ADJUDICATED_APPLIES_TO"},
+                {"personal_scope", "UNKNOWN"},
+                {"formal_task_permission", false},
+                {"canonical_permission", false},
+                {"field_recovery_permission", false},
+                {"quote", source["excerpt"]},
+                {"source", source},
+                {"source_context", context},
+                {"membership_evidence",
+                 {{"listed_member_id", owner},
+                  {"membership", "SUPPORTED"},
+                  {"application", "CONDITIONAL_IN_SOURCE"},
+                  {"rule_block_ids", rules},
+                  {"condition_block_ids", conditions}}}};
+}
+
+Json singleGroup(const Json& member)
+{
+    return Json{{"lane", "PRIMARY"}, {"member_ids", {member["id"]}}, {"members", {member}}};
+}
+
+// An undated lab report whose rule applies only to students of a lab
+// section, and the lab session that section attends.
+struct OptionDocument {
+    Json eventSource = citedAt("e-ev", {{"excerpt", "Lab session March 14"}});
+    Json action{{"id", "act"},
+                {"course_id", "221"},
+                {"kind_candidate", "COURSE_ACTION"},
+                {"applicability", {{"state", "UNKNOWN"}}},
+                {"evidence", {citedAt("e-act", {{"field", "requirement"}, {"relation_type", "DIRECT"}, {"excerpt", "Submit the lab report"}})}}};
+    Json event{{"id", "ev"},
+               {"course_id", "221"},
+               {"kind_candidate", "COURSE_EVENT"},
+               {"applicability", {{"state", "UNKNOWN"}}},
+               {"evidence", {citedAt("e-ev", {{"field", "requirement"}, {"relation_type", "DIRECT"}, {"excerpt", "Lab session March 14"}})}},
+               {"source_period_candidates",
+                {citedAt("e-ev", {{"role", "SOURCE_EVENT_DATE"}, {"fresh", true}, {"formal_task_permission", false}, {"raw_quote", "March 14"}})}}};
+    Json actionAttribute = membership("act", citedAt("e-act", {{"excerpt", "Submit the lab report if you attend a lab"}}),
+                                      Json::array({eventSource}), {"r1"}, {"k1"});
+    Json eventAttribute = membership("ev", eventSource, Json::array({eventSource}), {"k1"}, {"k1"});
+    Json review{{"contract", "saved-direct-source-review-1"},
+                {"complete_source_context_rebound", true},
+                {"formal_task_permission", false},
+                {"canonical_permission", false},
+                {"field_recovery_permission", false},
+                {"source_input_sha256", std::string(64, 'a')},
+                {"report_sha256", std::string(64, 'b')},
+                {"review_holds", Json::array()},
+                {"review_bounds", Json::array()}};
+
+    Json build(const JsonList& groups)
+    {
+        review["attributes"] = {actionAttribute, eventAttribute};
+        review["original_report"] = {{"rule_membership_reviews",
+                                      {actionAttribute["membership_evidence"], eventAttribute["membership_evidence"]}}};
+        return buildDisplayGroups(Json{{"groups", Json(groups)}}, review);
+    }
+};
+
+} // namespace
+
+TEST(BuildDisplayGroups, AConditionalEventBecomesItsActionsOption)
+{
+    OptionDocument doc;
+    const Json built = doc.build({singleGroup(doc.action), singleGroup(doc.event)});
+    ASSERT_EQ(built["display_groups"].size(), 1u);
+    EXPECT_EQ(built["visible_cards"], 1);
+    EXPECT_EQ(built["visible_primary_groups"], 1);
+    const Json option = built["display_groups"][0]["conditional_source_options"][0];
+    EXPECT_EQ(option["display_role"], "CONDITIONAL_SOURCE_OPTION");
+    EXPECT_EQ(option["course_requirement_member_ids"], Json::array({"act"}));
+    EXPECT_EQ(option["personal_assignment"], "UNKNOWN");
+    EXPECT_EQ(option["conditional_scope_evidence"], Json::array({doc.actionAttribute, doc.eventAttribute}));
+
+    // The same excerpt cited on both sides is no condition of the action.
+    OptionDocument sameExcerpt;
+    sameExcerpt.actionAttribute["source"] = sameExcerpt.eventSource;
+    sameExcerpt.actionAttribute["quote"] = sameExcerpt.eventSource["excerpt"];
+    sameExcerpt.action["evidence"][0].update(citedAt("e-ev", {{"excerpt", "Lab session"}}));
+    const JsonList plain{singleGroup(sameExcerpt.action), singleGroup(sameExcerpt.event)};
+    EXPECT_FALSE(sameExcerpt.build(plain).contains("display_groups"));
+
+    // An event two actions could claim stays on its own.
+    OptionDocument two;
+    Json second = two.action;
+    second["id"] = "act2";
+    Json secondAttribute = two.actionAttribute;
+    secondAttribute["owner_member_ids"] = {"act2"};
+    secondAttribute["membership_evidence"]["listed_member_id"] = "act2";
+    two.review["attributes"] = {two.actionAttribute, two.eventAttribute, secondAttribute};
+    two.review["original_report"] = {{"rule_membership_reviews",
+                                       {two.actionAttribute["membership_evidence"], two.eventAttribute["membership_evidence"],
+                                        secondAttribute["membership_evidence"]}}};
+    const Json document{{"groups", {singleGroup(two.action), singleGroup(second), singleGroup(two.event)}}};
+    EXPECT_EQ(buildDisplayGroups(document, two.review), document);
+}
