@@ -363,3 +363,67 @@ TEST(BuildDisplayGroups, AConditionalEventBecomesItsActionsOption)
     const Json document{{"groups", {singleGroup(two.action), singleGroup(second), singleGroup(two.event)}}};
     EXPECT_EQ(buildDisplayGroups(document, two.review), document);
 }
+
+TEST(OccurrenceCenteredSourcePanels, APartlyLinkedGroupLeavesAResidualGroupInItsPlace)
+{
+    // The review pairs the definition d with a1 as the same source object
+    // only, and leaves the event r unresolved beside the anchor.
+    const Json objectOnly{{"left_member_id", "d"},
+                          {"right_member_id", "a1"},
+                          {"source_object_relation", "SAME_SOURCE_OBJECT"},
+                          {"occurrence_relation", "NOT_AN_OCCURRENCE"},
+                          {"date_role_relation", "NO_OWNED_TIME"}};
+    const Json unresolved{{"left_member_id", "r"},
+                          {"right_member_id", "a1"},
+                          {"source_object_relation", "UNRESOLVED"},
+                          {"occurrence_relation", "UNRESOLVED"},
+                          {"date_role_relation", "DIFFERENT_ROLES"}};
+    const Json eventTime = Json::array({Json{{"original_id", "r"}}});
+    const Json unresolvedRefs{{"left", {{"action", Json::array()}, {"time", eventTime}}}};
+    const Json review{{"contract", "saved-direct-source-review-1"},
+                      {"complete_source_context_rebound", true},
+                      {"formal_task_permission", false},
+                      {"canonical_permission", false},
+                      {"field_recovery_permission", false},
+                      {"report_sha256", std::string(64, 'b')},
+                      {"source_input_sha256", std::string(64, 'a')},
+                      {"accepted_pairs",
+                       {Json{{"decision", objectOnly}, {"source_object_only", true}, {"direct_action", false}},
+                        Json{{"decision", unresolved}, {"owned_refs", unresolvedRefs}}}}};
+    PanelDocument doc;
+    Json definition = memberWithID("d");
+    definition["action_supported"] = false;
+    definition["applicability"] = {{"state", "UNKNOWN"}};
+    Json event = memberWithID("r");
+    event["kind_candidate"] = "COURSE_EVENT";
+    event["action_supported"] = false;
+    doc.aspect["member_ids"] = {"d", "r"};
+    doc.aspect["members"] = {definition, event};
+    doc.navigation = Json{{"relation_type", "SAME_OBJECT_ASPECTS"},
+                          {"left_id", "d"},
+                          {"right_id", "a1"},
+                          {"state", "AI_ADJUDICATED_SOURCE_OBJECT_ONLY"},
+                          {"formal_task_permission", false},
+                          {"canonical_permission", false},
+                          {"field_recovery_permission", false},
+                          {"grouping_permission", false},
+                          {"report_sha256", std::string(64, 'b')},
+                          {"source_input_sha256", std::string(64, 'a')},
+                          {"direct_source_decision", objectOnly}};
+    const Json projected = buildOccurrenceCenteredSourcePanels(doc.document(), review, {});
+    ASSERT_EQ(projected["display_groups"].size(), 3u) << projected.dump();
+    const Json panel = projected["display_groups"][0]["source_panels"][0];
+    EXPECT_EQ(panel["member_ids"], Json::array({"d"}));
+    EXPECT_EQ(panel["unresolved_residual_member_ids"], Json::array({"r"}));
+    EXPECT_EQ(panel["original_source_group"], doc.aspect);
+    const Json residual = projected["display_groups"][1];
+    EXPECT_EQ(residual["member_ids"], Json::array({"r"}));
+    EXPECT_EQ(residual["lane"], "SOURCE_CONTEXT_REVIEW");
+    EXPECT_EQ(residual["display_role"], "UNRESOLVED_SOURCE_EVENT");
+    EXPECT_EQ(projected["visible_cards"], 3);
+    EXPECT_EQ(projected["visible_primary_groups"], 2);
+
+    // Without the review nothing proves the link: the group stays whole.
+    EXPECT_EQ(buildOccurrenceCenteredSourcePanels(doc.document(), std::nullopt, {})["visible_cards"], 3);
+    EXPECT_EQ(buildOccurrenceCenteredSourcePanels(doc.document(), std::nullopt, {})["held_source_panels"], Json::array());
+}
