@@ -166,8 +166,8 @@ Json validateSharedRuleReview(const Json& review, const Json& document)
         blockIDs.append(stringValue(block, "b"));
     const QStringList processed = requiredTexts(proposal, "processed_blocks");
     requireReviewCondition(!hasRepeats(blockIDs)
-                           && QSet<QString>(processed.begin(), processed.end())
-                                  == QSet<QString>(blockIDs.begin(), blockIDs.end())
+                           && stringSetsEqual(QSet<QString>(processed.begin(), processed.end()),
+                                              QSet<QString>(blockIDs.begin(), blockIDs.end()))
                            && !hasRepeats(processed));
     const Json& missingSources = requireReviewField(proposal, "missing_sources", ReviewFieldType::TextList);
     const Json& unresolved = requireReviewField(proposal, "unresolved", ReviewFieldType::TextList);
