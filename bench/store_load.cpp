@@ -3,16 +3,20 @@
 //
 //   FullLoad          a load into a scratch store, every document applied
 //                     (the classification exchange answered in-process, so
-//                     the figure is the program's own work); rss_mib is
-//                     this process while loading, kept_rss_mib with one
-//                     load kept and freed memory handed back
+//                     the figure is the program's own work), as long as the
+//                     student waits for it: the program frees the snapshot
+//                     on the load queue after the hand-over, so its teardown
+//                     is timed apart (teardown_ms, wall); rss_mib is this
+//                     process while loading, kept_rss_mib with one load kept
+//                     and freed memory handed back
 //   UnchangedReload   a load whose document signature did not change
 //   JsonParseOnly     nlohmann-json parsing the documents the load reads
 //   LoadToParseRatio  FullLoad / JsonParseOnly, timed in turn within each
 //                     iteration so a machine that speeds up or slows down
 //                     moves both alike; both as processor time of this
 //                     thread (the load runs on it), which other programs on
-//                     a busy machine do not inflate, and as wall time
+//                     a busy machine do not inflate, and as wall time; the
+//                     snapshot's teardown is left out as in FullLoad
 //
 // Build: part of the normal build (target store_load_bench); not a test.
 // Run:   build/bench/store_load_bench --benchmark_repetitions=5
@@ -75,18 +79,31 @@ double statusMiB(const char* field)
     return 0;
 }
 
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void FullLoad(benchmark::State& state)
 {
     std::size_t tasks = 0;
+    double teardown = 0;
     for (auto _ : state) {
         WhistleStore::Snapshot snapshot = fullLoad();
-        if (snapshot.store->generation().isEmpty()) {
+        state.PauseTiming();
+        const bool published = !snapshot.store->generation().isEmpty();
+        tasks = static_cast<std::size_t>(snapshot.store->tasks().size());
+        state.counters["rss_mib"] = statusMiB("VmRSS");
+        const double start = wallSeconds();
+        snapshot.store.reset();
+        teardown += wallSeconds() - start;
+        state.ResumeTiming();
+        if (!published) {
             state.SkipWithError("the heavy load published no snapshot");
             return;
         }
-        tasks = static_cast<std::size_t>(snapshot.store->tasks().size());
-        state.counters["rss_mib"] = statusMiB("VmRSS");
     }
+    state.counters["teardown_ms"] = benchmark::Counter(teardown * 1000, benchmark::Counter::kAvgIterations);
     state.counters["tasks"] = static_cast<double>(tasks);
     state.counters["peak_rss_mib"] = statusMiB("VmHWM");
     // What one published load keeps: one snapshot held, the rest freed and
@@ -124,29 +141,29 @@ double threadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-double wallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 void LoadToParseRatio(benchmark::State& state)
 {
     const DocumentBytes bytes = readLoadedDocuments(project().path());
-    double loadCpu = 0, parseCpu = 0, loadWall = 0, parseWall = 0;
+    double loadCpu = 0, parseCpu = 0, loadWall = 0, parseWall = 0, teardownCpu = 0;
     for (auto _ : state) {
         const double cpu0 = threadCpuSeconds(), wall0 = wallSeconds();
-        benchmark::DoNotOptimize(fullLoad());
+        WhistleStore::Snapshot snapshot = fullLoad();
+        benchmark::DoNotOptimize(snapshot);
         const double cpu1 = threadCpuSeconds(), wall1 = wallSeconds();
+        snapshot.store.reset();
+        const double cpu1b = threadCpuSeconds(), wall1b = wallSeconds();
         parseAll(bytes);
         const double cpu2 = threadCpuSeconds(), wall2 = wallSeconds();
         loadCpu += cpu1 - cpu0;
-        parseCpu += cpu2 - cpu1;
+        parseCpu += cpu2 - cpu1b;
+        teardownCpu += cpu1b - cpu1;
         loadWall += wall1 - wall0;
-        parseWall += wall2 - wall1;
+        parseWall += wall2 - wall1b;
     }
     const auto perIteration = benchmark::Counter::kAvgIterations;
     state.counters["load_cpu_ms"] = benchmark::Counter(loadCpu * 1000, perIteration);
     state.counters["parse_cpu_ms"] = benchmark::Counter(parseCpu * 1000, perIteration);
+    state.counters["teardown_cpu_ms"] = benchmark::Counter(teardownCpu * 1000, perIteration);
     state.counters["ratio_cpu"] = parseCpu > 0 ? loadCpu / parseCpu : 0;
     state.counters["ratio_wall"] = parseWall > 0 ? loadWall / parseWall : 0;
 }

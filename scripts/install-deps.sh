@@ -15,6 +15,7 @@ googletest libgtest-dev libgmock-dev libbenchmark-dev
 systemd
 fonts-noto-cjk
 libsecret-1-dev dbus gnome-keyring
+libwebkitgtk-6.0-dev xvfb xauth
 "
 
 missing=""

@@ -8,6 +8,7 @@
 #include "core/project_home.h"
 #include "platform/agent_manager.h"
 #include "platform/bundle.h"
+#include "platform/native_process.h"
 
 #include <QFile>
 #include <QProcess>
@@ -35,8 +36,7 @@ int runBackgroundSync()
         engine.setProgram(bundledInterpreterPath(resources));
         engine.setArguments({QStringLiteral("-B"), QStringLiteral("-s"), resources + QStringLiteral("/engine/engine.pyc"),
                              QStringLiteral("--run-source"), QStringLiteral("auto")});
-        engine.setProcessEnvironment(toProcessEnvironment(engineEnvironment(project)));
-        engine.setWorkingDirectory(project);
+        setNativeDirectoryAndEnvironment(engine, project, engineEnvironment(project));
         // The agent points our own streams at the project's log files; the
         // engine writes there directly.
         engine.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -6,6 +6,8 @@
 #include "offline_check.h"
 #include "pdf_text_modes.h"
 
+#include "external/browser/identity_probe.h"
+
 #include <cstdio>
 
 namespace fw {
@@ -17,8 +19,8 @@ void writeError(const char* line)
     std::fflush(stderr);
 }
 
-// Roles whose subsystems this build does not contain yet (the
-// embedded-browser probe and the external worker modes)
+// Roles whose subsystems this build does not contain yet (the external
+// worker modes)
 // end with a clear refusal instead of silently starting the desktop app.
 int unavailableRole(const char* option)
 {
@@ -52,8 +54,12 @@ std::optional<int> runCommandLineRole(const ProgramArguments& arguments)
         return runStudentOfflineCheck(arguments);
     if (const auto status = runCredentialProbe(arguments))
         return status;
-    if (arguments.value(QStringLiteral("--identity-browser-probe")))
-        return unavailableRole("--identity-browser-probe");
+    if (const auto action = arguments.value(QStringLiteral("--identity-browser-probe"))) {
+        static int probeArgc = 1;
+        static char programName[] = "Fernwhistle";
+        static char* probeArgv[] = {programName, nullptr};
+        return runIdentityBrowserProbe(probeArgc, probeArgv, *action);
+    }
     for (const char* option : {"--external-observation-check", "--external-worker", "--external-check",
                                "--generic-public-connect", "--generic-resume", "--generic-identity-probe"}) {
         if (arguments.contains(QString::fromLatin1(option)))

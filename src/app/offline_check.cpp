@@ -20,12 +20,6 @@
 namespace fw {
 namespace {
 
-bool isFalse(const Json& config, std::string_view key)
-{
-    const Json* value = member(config, key);
-    return value && value->is_boolean() && !value->get<bool>();
-}
-
 } // namespace
 
 std::variant<OfflineCheckSetup, OfflineCheckRefusal>
@@ -54,9 +48,9 @@ prepareOfflineCheck(const ProgramArguments& arguments, const QProcessEnvironment
     if (!config.empty()) {
         const Json* fixture = member(config, "distribution_fixture");
         const bool lockedDown = fixture && fixture->is_boolean() && fixture->get<bool>()
-            && isFalse(config, "daily_writes_enabled") && isFalse(config, "auto_sync_enabled")
-            && isFalse(config, "notifications_enabled") && isFalse(config, "allow_new_model_calls")
-            && isFalse(config, "allow_connection_read");
+            && strictFalseValue(config, "daily_writes_enabled") && strictFalseValue(config, "auto_sync_enabled")
+            && strictFalseValue(config, "notifications_enabled") && strictFalseValue(config, "allow_new_model_calls")
+            && strictFalseValue(config, "allow_connection_read");
         if (!lockedDown)
             return OfflineCheckRefusal{kOfflineLiveProfileRefused};
     }

@@ -17,7 +17,7 @@ namespace {
 // of a line's height, with floors for tiny or unmeasured items.
 double rowTolerance(const Json& item)
 {
-    if (const auto height = numberValue(item, "height"))
+    if (const auto height = strictNumberValue(item, "height"))
         return std::max(*height * 0.35, 0.002);
     return 0.0035;
 }
@@ -27,10 +27,10 @@ QStringList pageLines(JsonList items)
     std::stable_sort(items.begin(), items.end(), textItemOrderByY);
     std::vector<JsonList> rows;
     for (Json& item : items) {
-        const double y = numberValue(item, "y").value_or(0);
+        const double y = strictNumberValue(item, "y").value_or(0);
         const double tolerance = rowTolerance(item);
         auto row = std::find_if(rows.begin(), rows.end(), [&](const JsonList& candidate) {
-            return std::abs(numberValue(candidate.front(), "y").value_or(0) - y) < tolerance;
+            return std::abs(strictNumberValue(candidate.front(), "y").value_or(0) - y) < tolerance;
         });
         if (row == rows.end())
             rows.push_back(JsonList{std::move(item)});

@@ -7,7 +7,7 @@ namespace fw {
 
 bool bundleFlag(std::string_view key)
 {
-    return boolValue(Bundle::infoDictionary(), key);
+    return lenientBoolValue(Bundle::infoDictionary(), key);
 }
 
 } // namespace fw

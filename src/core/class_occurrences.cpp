@@ -104,7 +104,7 @@ QList<ClassOccurrence> classOccurrences(const JsonList& meetings, const Json& do
 {
     perfCount("occurrence_builds");
     const QString dayKey = calendarDayKey(date, calendar);
-    const bool applies = document.is_object() && !document.empty() && boolValue(document, "available")
+    const bool applies = document.is_object() && !document.empty() && lenientBoolValue(document, "available")
         && !(dayKey < stringValue(document, "window_start")) && !(stringValue(document, "window_end") < dayKey);
     if (!applies)
         return expandOccurrences(meetings, date, calendar);

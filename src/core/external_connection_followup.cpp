@@ -22,10 +22,10 @@ PreparationFollowUp preparationFollowUp(const std::optional<Json>& connection,
     // The flags are read by the plain cast of the registry: JSON true or the
     // number 1 count, a string never does.
     const QString state = stringValue(record, "state");
-    if (boolValue(record, "automatic_connection")
+    if (lenientBoolValue(record, "automatic_connection")
         && (state == u"connected" || state == u"error" || state == u"authorization_required"))
         return PreparationFollowUp::UserBackgroundCheck;
-    if (boolValue(record, "resume_pending") && state != u"authentication_required" && state != u"expired")
+    if (lenientBoolValue(record, "resume_pending") && state != u"authentication_required" && state != u"expired")
         return PreparationFollowUp::ResumePending;
     if (stringValue(record, "task_requirement_scope") == u"dated_requirement")
         return PreparationFollowUp::PrepareGenericConnection;

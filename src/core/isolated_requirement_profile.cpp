@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtGlobal>
 
 namespace fw {
 namespace {
@@ -53,10 +54,23 @@ ReadResult<IsolatedRequirementProfile> loadIsolatedRequirementProfile(const QStr
     if (!file)
         return readErrorFor(file.refusal());
     const QByteArray& bytes = file.bytes();
-    const std::optional<Json> profile = parseJsonObject(bytes);
-    if (!profile || !satisfiesContract(*profile, root))
+    // Bytes that are not JSON at all are the JSON reader's failure; JSON that
+    // breaks the contract is a corrupt profile.
+    const std::optional<Json> profile = parseJsonValue(bytes);
+    if (!profile)
+        return jsonParseReadError();
+    if (!profile->is_object() || !satisfiesContract(*profile, root))
         return corruptFileReadError();
     return IsolatedRequirementProfile{*profile, sha256Hex(bytes)};
+}
+
+bool requirementTestEnabled(const QString& root)
+{
+    // Only the exact value "1" counts, so a stray "true" or " 1" in a
+    // student's environment never turns the isolated document on.
+    if (qgetenv("FERNWHISTLE_REQUIREMENT_TEST_ENABLED") != QByteArrayLiteral("1"))
+        return false;
+    return bool(loadIsolatedRequirementProfile(root));
 }
 
 } // namespace fw

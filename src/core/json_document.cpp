@@ -129,10 +129,16 @@ std::string stdStringValue(const Json& document, std::string_view key)
     return lenientString(*value).value_or(std::string());
 }
 
-bool boolValue(const Json& document, std::string_view key)
+bool lenientBoolValue(const Json& document, std::string_view key)
 {
     const Json* value = member(document, key);
     return value ? lenientBool(*value).value_or(false) : false;
+}
+
+bool lenientFalseValue(const Json& document, std::string_view key)
+{
+    const Json* value = member(document, key);
+    return value && lenientBool(*value) == false;
 }
 
 std::optional<std::int64_t> intValue(const Json& document, std::string_view key)
@@ -209,6 +215,25 @@ void removeRowsMatching(JsonList& rows, std::string_view key, const QString& tex
 bool strictBoolValue(const Json* value)
 {
     return value && value->is_boolean() && value->get<bool>();
+}
+
+bool strictBoolValue(const Json& document, std::string_view key)
+{
+    return strictBoolValue(member(document, key));
+}
+
+bool strictFalseValue(const Json& document, std::string_view key)
+{
+    const Json* value = member(document, key);
+    return value && value->is_boolean() && !value->get<bool>();
+}
+
+std::optional<double> strictNumberValue(const Json& document, std::string_view key)
+{
+    const Json* value = member(document, key);
+    if (!value || !value->is_number())
+        return std::nullopt;
+    return value->get<double>();
 }
 
 std::optional<std::int64_t> strictIntValue(const Json* value)

@@ -36,7 +36,12 @@ const Json* member(const Json& document, std::string_view key);
 
 QString stringValue(const Json& document, std::string_view key);
 std::string stdStringValue(const Json& document, std::string_view key);
-bool boolValue(const Json& document, std::string_view key);
+// Lenient boolean under key: JSON true, or a number equal to 1; false for
+// anything else, a missing key included.
+bool lenientBoolValue(const Json& document, std::string_view key);
+// False only for a present false or 0, read as lenientBool reads it; a
+// missing key is neither true nor false.
+bool lenientFalseValue(const Json& document, std::string_view key);
 // Lenient integer under key, absent when missing or not convertible.
 std::optional<std::int64_t> intValue(const Json& document, std::string_view key);
 JsonList dictionaryArrayValue(const Json& document, std::string_view key);
@@ -51,7 +56,13 @@ JsonList rowsMatching(const JsonList& rows, std::string_view key, const QString&
 void removeRowsMatching(JsonList& rows, std::string_view key, const QString& text);
 
 // Strict conversions, for values whose type is part of a contract.
+// True only for the JSON boolean true (1, "true" and a missing key are not).
 bool strictBoolValue(const Json* value);
+bool strictBoolValue(const Json& document, std::string_view key);
+// True only for the JSON boolean false: a missing key or 0 is not false.
+bool strictFalseValue(const Json& document, std::string_view key);
+// A JSON number under key as a double; absent for any other value.
+std::optional<double> strictNumberValue(const Json& document, std::string_view key);
 std::optional<std::int64_t> strictIntValue(const Json* value);
 
 QStringList digestHex(const QByteArray& digest);

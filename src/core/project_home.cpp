@@ -31,12 +31,6 @@ bool presentAndFalse(const Json& config, const char* key)
     return value && lenientBool(*value) == std::optional<bool>(false);
 }
 
-bool isTrue(const Json& document, const char* key)
-{
-    const Json* value = member(document, key);
-    return value && lenientBool(*value).value_or(false);
-}
-
 // Anything under the name, a dangling symbolic link included.
 bool entryExists(const QString& path)
 {
@@ -53,9 +47,9 @@ bool lockedDown(const Json& config, const QString& workspace)
         || !presentAndFalse(config, "notifications_enabled"))
         return false;
     const Json* connection = member(config, "existing_canvas_connection");
-    if (connection && connection->is_object() && isTrue(*connection, "enabled"))
+    if (connection && connection->is_object() && lenientBoolValue(*connection, "enabled"))
         return false;
-    if (isTrue(config, "allow_connection_read") || isTrue(config, "allow_new_model_calls"))
+    if (lenientBoolValue(config, "allow_connection_read") || lenientBoolValue(config, "allow_new_model_calls"))
         return false;
     if (!Bundle::resourcePath(QStringLiteral("RequirementRefreshBinding.json")).isEmpty())
         return false;

@@ -51,7 +51,7 @@ QString TaskItem::id() const
 bool isUnverifiedCalendarEvent(const Json& task)
 {
     return stdStringValue(task, "type") == "calendar_event" && !intValue(task, "canvas_assignment_id")
-           && !intValue(task, "canvas_quiz_id") && !boolValue(task, "task_actionable");
+           && !intValue(task, "canvas_quiz_id") && !lenientBoolValue(task, "task_actionable");
 }
 
 bool TaskItem::isUnverifiedCalendarEvent() const
@@ -76,7 +76,7 @@ bool TaskItem::hasTrustedDueDate() const
     const Json* actionable = member(data, "task_actionable");
     if (actionable && lenientBool(*actionable) == false)
         return false;
-    return !boolValue(data, "due_date_conflict");
+    return !lenientBoolValue(data, "due_date_conflict");
 }
 
 bool isResolvedCompletionState(const QString& state)

@@ -52,7 +52,7 @@ QString chineseTaskTimeText(const TaskItem& task, const UILanguagePreference& pr
                + endTimeSuffix(parseDate(stringValue(data, "end_at")), preference, clock).value_or(QString())
                + QStringLiteral(" · 事件时间");
     }
-    if (boolValue(data, "due_date_conflict"))
+    if (lenientBoolValue(data, "due_date_conflict"))
         return QStringLiteral("截止时间信息不一致");
     if (stringValue(data, "external_task_status") == u"not_open") {
         if (const auto opens = parseDate(stringValue(data, "external_open_at")))
@@ -83,7 +83,7 @@ QString englishTaskTimeText(const TaskItem& task, const UILanguagePreference& pr
 {
     const Json& data = task.data;
     const QTimeZone zone = clock.timeZone();
-    if (boolValue(data, "due_date_conflict"))
+    if (lenientBoolValue(data, "due_date_conflict"))
         return QStringLiteral("Sources disagree on time");
     if (stringValue(data, "external_task_status") == u"not_open") {
         if (const auto opens = parseDate(stringValue(data, "external_open_at")))

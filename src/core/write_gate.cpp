@@ -25,7 +25,7 @@ bool dailyWritesEnabled(const QString& project)
 
 bool requirementCandidatesEnabled(const Json& config)
 {
-    return boolValue(config, "requirement_candidates_enabled");
+    return lenientBoolValue(config, "requirement_candidates_enabled");
 }
 
 } // namespace fw

@@ -1,5 +1,7 @@
 #include "connection_rules.h"
 
+#include "core/regex_search.h"
+
 #include <QUrl>
 
 namespace fw {
@@ -26,6 +28,29 @@ std::optional<QString> httpsOrigin(const std::optional<QString>& address)
     if (port != -1 && port != 443)
         origin += QLatin1Char(':') + QString::number(port);
     return origin;
+}
+
+QSet<QString> allowedAuthenticationOrigins(const Json& connection)
+{
+    QSet<QString> origins;
+    const Json identity = objectValue(connection, "browser_identity");
+    for (const QString& entry : stringArrayValue(identity, "authentication_origins").value_or(QStringList{})) {
+        if (httpsOrigin(entry) == std::optional<QString>(entry))
+            origins.insert(entry);
+    }
+    if (const auto allowed = httpsOrigin(stringValue(connection, "allowed_origin")))
+        origins.insert(*allowed);
+    // A connection entered through a course's tool or module-item launch may
+    // sign in at the origin of that launch page.
+    const QString entry = stringValue(connection, "entry_url");
+    const QUrl entryURL(entry, QUrl::StrictMode);
+    if (entryURL.isValid()
+        && matchesPattern(QStringLiteral("/courses/[0-9]+/(external_tools|modules/items)/[0-9]+"),
+                          entryURL.path(QUrl::FullyDecoded))) {
+        if (const auto origin = httpsOrigin(entry))
+            origins.insert(*origin);
+    }
+    return origins;
 }
 
 } // namespace fw

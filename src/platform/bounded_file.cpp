@@ -21,7 +21,7 @@ constexpr qint64 MiB = 1024 * KiB;
 // Every limit in one place. The engine's largest document in a heavy
 // semester is about 5 MB; the 24,000,000-byte bound is the one the task
 // history has always had, and no other document comes near it.
-constexpr std::array<FileKindLimit, 18> kLimits{{
+constexpr std::array<FileKindLimit, 19> kLimits{{
     // kind                          largest size     oversize                                  UTF-8  own path
     {FileKind::ConfigDocument,       4 * MiB,         OversizePolicy::Refuse,                   true,  true},
     {FileKind::ProjectDocument,      24'000'000,      OversizePolicy::Refuse,                   true,  true},
@@ -47,6 +47,8 @@ constexpr std::array<FileKindLimit, 18> kLimits{{
     {FileKind::AnnouncementMemory,   400'000,         OversizePolicy::Refuse,                   true,  true},
     // The local usage record stays far below this; a larger one was not written by us.
     {FileKind::UsageRecord,          3'999'999,       OversizePolicy::Refuse,                   true,  true},
+    // The browser writes receipts of at most 16,384 bytes and reads no larger one.
+    {FileKind::CourseContextReceipt, 16'384,          OversizePolicy::Refuse,                   true,  true},
 }};
 
 constexpr bool tableIsInKindOrder()

@@ -44,6 +44,7 @@ enum class FileKind {
     TelemetryQueue,      // the usage statistics queue file
     AnnouncementMemory,  // the remembered announcements and their feed
     UsageRecord,         // the local beta usage record, beta_telemetry/state.json
+    CourseContextReceipt, // a verified course context of an external platform
 };
 
 // What happens to a file larger than its kind allows.

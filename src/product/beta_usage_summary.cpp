@@ -11,11 +11,6 @@
 namespace fw {
 namespace {
 
-QString text(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
 // The calendar the window was started in, or the current one.
 AcademicCalendar summaryCalendar(const BetaUsageState& state)
 {
@@ -41,7 +36,7 @@ QString times(std::int64_t count)
 
 QString pending()
 {
-    return text(u"待定", u"Pending");
+    return bilingualText(u"待定", u"Pending");
 }
 
 } // namespace
@@ -66,7 +61,7 @@ QString BetaUsageSummary::participantText() const
 {
     if (m_state.participantID && matchesWholeText(QStringLiteral("FW-BETA-[A-F0-9]{12}"), *m_state.participantID))
         return *m_state.participantID;
-    return text(u"尚未开始", u"Not started");
+    return bilingualText(u"尚未开始", u"Not started");
 }
 
 QString BetaUsageSummary::endDayText() const
@@ -79,7 +74,7 @@ QString BetaUsageSummary::endDayText() const
 QString BetaUsageSummary::firstValueText() const
 {
     if (m_state.existingProfile)
-        return text(u"不适用 · 已有配置", u"N/A · existing profile");
+        return bilingualText(u"不适用 · 已有配置", u"N/A · existing profile");
     if (m_state.firstValueStartAt && m_state.firstValueReachedAt && *m_state.firstValueStartAt <= *m_state.firstValueReachedAt) {
         const double difference = *m_state.firstValueReachedAt - *m_state.firstValueStartAt;
         // Only an edited record can hold a span beyond what a count of
@@ -92,7 +87,7 @@ QString BetaUsageSummary::firstValueText() const
                                  minutes + QStringLiteral(" min ") + rest + QStringLiteral(" sec"));
         }
     }
-    return text(u"Pending · 尚未获得可靠信息", u"Pending · reliable information not available yet");
+    return bilingualText(u"Pending · 尚未获得可靠信息", u"Pending · reliable information not available yet");
 }
 
 QList<BetaUsageSummaryRow> BetaUsageSummary::rows() const
@@ -100,20 +95,20 @@ QList<BetaUsageSummaryRow> BetaUsageSummary::rows() const
     const QString day = QString::number(dayNumber());
     const QString active = QString::number(m_state.activeDates.size());
     return {
-        {text(u"测试进度", u"Test progress"),
-         notStarted() ? text(u"等待有效 Today", u"Waiting for reliable Today")
+        {bilingualText(u"测试进度", u"Test progress"),
+         notStarted() ? bilingualText(u"等待有效 Today", u"Waiting for reliable Today")
                       : bilingualText(QStringLiteral("第 ") + day + QStringLiteral(" / 7 天"),
                                       QStringLiteral("Day ") + day + QStringLiteral(" / 7"))},
-        {text(u"已使用", u"Active days"),
+        {bilingualText(u"已使用", u"Active days"),
          bilingualText(active + QStringLiteral(" / ") + day + QStringLiteral(" 天"),
                        active + QStringLiteral(" / ") + day + QStringLiteral(" days"))},
-        {text(u"Today 打开", u"Today opens"), times(m_state.todayOpenCount)},
-        {text(u"打开当前重点", u"Primary action opens"), times(m_state.primaryOpenCount)},
-        {text(u"打开官方来源", u"Official source opens"), times(m_state.fallbackOpenCount)},
-        {text(u"同步成功", u"Successful syncs"), times(m_state.syncSuccessCount)},
-        {text(u"同步失败", u"Failed syncs"), times(m_state.syncFailureCount)},
-        {text(u"需要本人处理来源", u"Source attention incidents"), times(m_state.coverageIncidentCount)},
-        {text(u"首次获得可靠信息", u"Time to first reliable information"), firstValueText()},
+        {bilingualText(u"Today 打开", u"Today opens"), times(m_state.todayOpenCount)},
+        {bilingualText(u"打开当前重点", u"Primary action opens"), times(m_state.primaryOpenCount)},
+        {bilingualText(u"打开官方来源", u"Official source opens"), times(m_state.fallbackOpenCount)},
+        {bilingualText(u"同步成功", u"Successful syncs"), times(m_state.syncSuccessCount)},
+        {bilingualText(u"同步失败", u"Failed syncs"), times(m_state.syncFailureCount)},
+        {bilingualText(u"需要本人处理来源", u"Source attention incidents"), times(m_state.coverageIncidentCount)},
+        {bilingualText(u"首次获得可靠信息", u"Time to first reliable information"), firstValueText()},
     };
 }
 
@@ -145,12 +140,12 @@ QString betaSummaryHTML(const BetaUsageSummary& summary)
     page += chinese ? QStringLiteral("zh-CN") : QStringLiteral("en");
     page += QStringLiteral("\"><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
                            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\"><title>");
-    page += text(u"Fernwhistle 7 天使用摘要", u"Fernwhistle 7-day usage summary");
+    page += bilingualText(u"Fernwhistle 7 天使用摘要", u"Fernwhistle 7-day usage summary");
     page += QStringLiteral("</title>\n<style>body{font:16px/1.7 -apple-system,sans-serif;max-width:700px;margin:40px auto;"
                            "padding:24px;color:#242824}th{text-align:left;font-weight:500}td{text-align:right}"
                            "table{width:100%;border-collapse:collapse}th,td{padding:10px;border-bottom:1px solid #ddd}"
                            "small{color:#666}</style>\n<h1>");
-    page += text(u"Fernwhistle 内部测试", u"Fernwhistle internal test");
+    page += bilingualText(u"Fernwhistle 内部测试", u"Fernwhistle internal test");
     page += QStringLiteral("</h1><p>Participant: ");
     page += summary.participantText();
     page += QStringLiteral("<br>Version ");
@@ -158,32 +153,32 @@ QString betaSummaryHTML(const BetaUsageSummary& summary)
     page += QStringLiteral(" (");
     page += sanitizedVersionLabel(state.build);
     page += QStringLiteral(")<br>");
-    page += text(u"测试日期：", u"Test dates: ");
+    page += bilingualText(u"测试日期：", u"Test dates: ");
     page += startDay;
-    page += text(u" 至 ", u" to ");
+    page += bilingualText(u" 至 ", u" to ");
     page += summary.endDayText();
     page += QStringLiteral("</p>\n<p>");
     page += summary.complete()
-        ? text(u"7 天测试已完成，可以将这份摘要发送给开发者。",
+        ? bilingualText(u"7 天测试已完成，可以将这份摘要发送给开发者。",
                u"The 7-day test is complete. You can share this summary with the developer.")
-        : text(u"当前统计截至今天；这是未完成的阶段摘要。",
+        : bilingualText(u"当前统计截至今天；这是未完成的阶段摘要。",
                u"Statistics cover up to today; this is an incomplete progress summary.");
     page += QStringLiteral("</p><table>");
     page += rows;
     page += QStringLiteral("</table>\n<p>");
-    page += text(u"所有数据仅保存在这台电脑，不会自动上传。该摘要不包含课程内容、成绩、Token、密码或网站登录信息。",
+    page += bilingualText(u"所有数据仅保存在这台电脑，不会自动上传。该摘要不包含课程内容、成绩、Token、密码或网站登录信息。",
                  u"All data stays on this computer with no automatic upload. This summary excludes course content, "
                  u"grades, tokens, passwords, and website sign-in information.");
     page += QStringLiteral("</p>\n<h2>");
-    page += text(u"测试结束后，可告诉开发者三个问题", u"After the test, you can tell the developer about three things");
+    page += bilingualText(u"测试结束后，可告诉开发者三个问题", u"After the test, you can tell the developer about three things");
     page += QStringLiteral("</h2><ol><li>");
-    page += text(u"你还需要自己检查哪些学校网站？", u"Which school websites do you still need to check yourself?");
+    page += bilingualText(u"你还需要自己检查哪些学校网站？", u"Which school websites do you still need to check yourself?");
     page += QStringLiteral("</li><li>");
-    page += text(u"Fernwhistle 有没有漏掉或显示错误的重要任务？", u"Did Fernwhistle miss or misrepresent any important task?");
+    page += bilingualText(u"Fernwhistle 有没有漏掉或显示错误的重要任务？", u"Did Fernwhistle miss or misrepresent any important task?");
     page += QStringLiteral("</li><li>");
-    page += text(u"下周如果还能继续用，你愿不愿意继续？", u"If available next week, would you keep using it?");
+    page += bilingualText(u"下周如果还能继续用，你愿不愿意继续？", u"If available next week, would you keep using it?");
     page += QStringLiteral("</li></ol>\n<small>");
-    page += text(u"无需填写。开始当天计为第 1 天；7 个本地自然日后停止统计。首次展示但尚无交互不算活跃日；后台同步也不算活跃日。",
+    page += bilingualText(u"无需填写。开始当天计为第 1 天；7 个本地自然日后停止统计。首次展示但尚无交互不算活跃日；后台同步也不算活跃日。",
                  u"No response is required. The start date is day 1; recording stops after 7 local calendar days. An "
                  u"initial display without interaction and background syncs do not count as active days.");
     page += QStringLiteral("</small></html>");

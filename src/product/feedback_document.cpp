@@ -7,8 +7,8 @@
 #include "feedback_redaction.h"
 #include "platform/bundle.h"
 #include "platform/clock.h"
-#include "ui/main/translated_label.h"
-#include "ui/today/model/academic_sources.h"
+#include "core/translated_label.h"
+#include "core/academic_sources.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>

@@ -13,9 +13,6 @@
 
 namespace fw {
 
-// The number under key when it is a JSON number (integer or not).
-std::optional<double> numberValue(const Json& item, std::string_view key);
-
 // a before b when a's "y" is greater (top of the page first); a missing or
 // non-numeric "y" counts as 0.
 bool textItemOrderByY(const Json& a, const Json& b);

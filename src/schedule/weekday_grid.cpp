@@ -39,8 +39,8 @@ JsonList attachGridCells(const JsonList& items, const QList<QRectF>& blocks)
     tagged.reserve(items.size());
     for (const Json& item : items) {
         Json copy = item;
-        const double x = numberValue(item, "x").value_or(0);
-        const double y = numberValue(item, "y").value_or(0);
+        const double x = strictNumberValue(item, "x").value_or(0);
+        const double y = strictNumberValue(item, "y").value_or(0);
         // QRectF's top() is the smaller y: in these bottom-left coordinates,
         // the block's lower edge.
         for (qsizetype index = 0; index < blocks.size(); ++index) {

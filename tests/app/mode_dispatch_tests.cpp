@@ -106,9 +106,6 @@ TEST(ModeDispatchTest, AReaderOptionWithoutItsValueFallsThroughToTheDesktop)
 TEST(ModeDispatchTest, RolesOfSubsystemsNotInThisBuildRefuseClearly)
 {
     TempProject home;
-    const ProgramRun probe = runProgram({"--identity-browser-probe", "read"}, environmentWithHome(home.path()));
-    EXPECT_EQ(probe.status, 1);
-    EXPECT_TRUE(probe.err.contains("--identity-browser-probe"));
     const ProgramRun worker = runProgram({"--external-worker"}, environmentWithHome(home.path()));
     EXPECT_EQ(worker.status, 1);
 }

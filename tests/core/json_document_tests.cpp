@@ -47,7 +47,7 @@ TEST(JsonDocumentTest, LenientConversionsFollowTheTable)
         EXPECT_EQ(fw::lenientBool(document["k"]), row.boolean);
         EXPECT_EQ(fw::lenientInt(document["k"]), row.integer);
         EXPECT_EQ(fw::stringValue(document, "k").toStdString(), row.text.value_or(""));
-        EXPECT_EQ(fw::boolValue(document, "k"), row.boolean.value_or(false));
+        EXPECT_EQ(fw::lenientBoolValue(document, "k"), row.boolean.value_or(false));
     }
 }
 
@@ -55,7 +55,7 @@ TEST(JsonDocumentTest, AbsentKeysAndNonObjectsReadAsEmpty)
 {
     const Json document = {{"a", "x"}};
     EXPECT_TRUE(fw::stringValue(document, "missing").isEmpty());
-    EXPECT_FALSE(fw::boolValue(document, "missing"));
+    EXPECT_FALSE(fw::lenientBoolValue(document, "missing"));
     EXPECT_FALSE(fw::intValue(document, "missing"));
     EXPECT_TRUE(fw::stringValue(Json::array({1}), "a").isEmpty());
     EXPECT_TRUE(fw::stringValue(Json(), "a").isEmpty());
@@ -79,6 +79,40 @@ TEST(JsonDocumentTest, StrictConversionsRejectCrossKinds)
     // 2^63 - 1 as an integer becomes 2^63 as a double: outside the range.
     const Json top = Json::parse("9223372036854775807");
     EXPECT_FALSE(fw::strictIntValue(&top));
+}
+
+// The keyed strict reads take their own JSON kind only; the lenient boolean
+// beside them shows where the two meanings part.
+TEST(JsonDocumentTest, StrictKeyedReadsTakeOnlyTheirOwnKind)
+{
+    struct Case {
+        const char* json;
+        bool strictTrue;
+        bool strictFalse;
+        bool lenientTrue;
+        std::optional<double> number;
+    };
+    const Case cases[] = {
+        {"true", true, false, true, std::nullopt},
+        {"false", false, true, false, std::nullopt},
+        {"1", false, false, true, 1.0},
+        {"0", false, false, false, 0.0},
+        {"2.5", false, false, false, 2.5},
+        {R"("true")", false, false, false, std::nullopt},
+        {"null", false, false, false, std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.json);
+        const Json document = {{"k", Json::parse(row.json)}};
+        EXPECT_EQ(fw::strictBoolValue(document, "k"), row.strictTrue);
+        EXPECT_EQ(fw::strictFalseValue(document, "k"), row.strictFalse);
+        EXPECT_EQ(fw::lenientBoolValue(document, "k"), row.lenientTrue);
+        EXPECT_EQ(fw::strictNumberValue(document, "k"), row.number);
+    }
+    // A missing key is neither true nor false.
+    EXPECT_FALSE(fw::strictBoolValue(Json::object(), "k"));
+    EXPECT_FALSE(fw::strictFalseValue(Json::object(), "k"));
+    EXPECT_FALSE(fw::strictNumberValue(Json::array(), "k"));
 }
 
 TEST(JsonDocumentTest, IntValuesSkipsKeysWithoutIntegers)

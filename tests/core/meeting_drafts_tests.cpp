@@ -1,8 +1,7 @@
 // The review's draft edits: each edit changes its value and resets exactly
-// the provenance it makes untrue; identities; the store applies an edit to
-// the first draft with the id and never reorders the list.
+// the provenance it makes untrue; identities. How the import applies them to
+// its drafts is in timetable_import_tests.
 #include "core/store/meeting_drafts.h"
-#include "core/store/whistle_store.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +115,30 @@ TEST(MeetingDraftEdits, PickingACourseCopiesItsCodeAndTitle)
     }
 }
 
+// The drafts keep the title as saved drafts hold it, which differs from the
+// Today page's reading on blanks and on a name ending in its colon.
+TEST(MeetingDraftEdits, CourseTitleReadingsDifferOnlyWhereTheDraftsNeedIt)
+{
+    struct Case {
+        const char* name;
+        const char16_t* today;
+        const char16_t* draft;
+    };
+    const Case cases[] = {
+        {"MAT101: Calculus I", u"Calculus I", u"Calculus I"},
+        {"A: B: C", u"B: C", u"B: C"},
+        {"  Calculus  ", u"Calculus", u"  Calculus  "},
+        {"MAT101:", u"MAT101", u""},
+        {"MAT101:\tCalculus\n", u"Calculus\n", u"Calculus"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Json course = {{"name", row.name}};
+        EXPECT_EQ(courseTitle(course), QString::fromUtf16(row.today));
+        EXPECT_EQ(meetingCourseTitle(course), QString::fromUtf16(row.draft));
+    }
+}
+
 TEST(MeetingDraftEdits, RecordsWithoutATextIdGetAnUpperCaseUuid)
 {
     const QRegularExpression uuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
@@ -125,56 +148,6 @@ TEST(MeetingDraftEdits, RecordsWithoutATextIdGetAnUpperCaseUuid)
         EXPECT_TRUE(uuid.match(drafts[i].id()).hasMatch()) << drafts[i].id().toStdString();
     EXPECT_NE(drafts[0].id(), drafts[1].id());
     EXPECT_EQ(drafts[3].id(), QStringLiteral("keep"));
-}
-
-class DraftStoreTest : public ::testing::Test {
-protected:
-    WhistleStore& store() { return *m_store; }
-    void SetUp() override { m_store = WhistleStore::initSnapshotStore(QStringLiteral("/nonexistent"), QString(), {}); }
-    QStringList ids() const
-    {
-        QStringList list;
-        for (const MeetingDraft& draft : m_store->scheduleDraft())
-            list.append(draft.id());
-        return list;
-    }
-
-private:
-    std::unique_ptr<WhistleStore> m_store;
-};
-
-TEST_F(DraftStoreTest, EditsFindTheirDraftByIdAfterOthersAreRemoved)
-{
-    store().setScheduleDraft(meetingDrafts({Json{{"id", "A"}}, Json{{"id", "B"}}, Json{{"id", "A"}, {"n", 2}}}));
-    int changes = 0;
-    QObject::connect(&store(), &WhistleStore::scheduleDraftChanged, [&changes] { ++changes; });
-    store().editDraftField(QStringLiteral("B"), QStringLiteral("section"), QStringLiteral("LEC0101"));
-    EXPECT_EQ(changes, 1);
-    EXPECT_EQ(store().draftRecord(QStringLiteral("B"))["section"], "LEC0101");
-    // Two drafts share an id only when the engine sent them so: edits reach
-    // the first, removal takes both.
-    store().setDraftWeekday(QStringLiteral("A"), 2);
-    EXPECT_EQ(store().scheduleDraft()[0].data["day_of_week"], 2);
-    EXPECT_FALSE(store().scheduleDraft()[2].data.contains("day_of_week"));
-    store().removeDraft(QStringLiteral("A"));
-    EXPECT_EQ(ids(), QStringList{QStringLiteral("B")});
-    store().setDraftSectionResolution(QStringLiteral("B"), true);
-    EXPECT_EQ(store().draftRecord(QStringLiteral("B"))["section_resolution"], "schedule");
-
-    // An edit for a removed draft changes nothing.
-    changes = 0;
-    store().editDraftField(QStringLiteral("A"), QStringLiteral("location"), QStringLiteral("X"));
-    store().editDraftDateRange(QStringLiteral("A"), QStringLiteral("start"), QStringLiteral("2026-09-01"));
-    store().selectDraftCourse(QStringLiteral("A"), 5);
-    EXPECT_EQ(changes, 0);
-    EXPECT_EQ(store().draftRecord(QStringLiteral("A")), Json::object());
-
-    store().appendManualDraft();
-    store().appendManualDraft();
-    ASSERT_EQ(store().scheduleDraft().size(), 3);
-    EXPECT_NE(store().scheduleDraft()[1].id(), store().scheduleDraft()[2].id());
-    EXPECT_EQ(store().scheduleDraft()[2].data.size(), 2u); // "source" and "id" only
-    EXPECT_EQ(store().scheduleDraft()[2].data["source"], "manual");
 }
 
 } // namespace

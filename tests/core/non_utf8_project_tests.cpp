@@ -1,5 +1,7 @@
 // A project folder whose name is not UTF-8 (a folder made under another
 // encoding) opens like any other when the environment names it.
+#include "core/engine/engine_environment.h"
+#include "core/engine/engine_run.h"
 #include "core/project_home.h"
 #include "platform/native_path.h"
 #include "store_fixture.h"
@@ -45,6 +47,34 @@ TEST_F(NonUtf8Project, AFolderNamedInAnotherEncodingOpensWithItsDocuments)
     EXPECT_FALSE(store->dataError()) << store->dataError()->toStdString();
     EXPECT_EQ(store->generation(), generation);
     EXPECT_EQ(static_cast<std::size_t>(store->tasks().size()), taskCount);
+}
+
+// The engine runs in such a folder too: its working directory and the
+// folder it is told about are the folder's own bytes.
+TEST_F(NonUtf8Project, TheEngineSyncsInAFolderNamedInAnotherEncoding)
+{
+    const QByteArray original = QFile::encodeName(project.path());
+    const QByteArray renamed = original + "-\xbf\xce\xb3\xcc\xff";
+    ASSERT_EQ(::rename(original.constData(), renamed.constData()), 0);
+    struct RenameBack {
+        QByteArray from, to;
+        ~RenameBack() { ::rename(from.constData(), to.constData()); }
+    } back{renamed, original};
+    const QString folder = pathFromNative(renamed);
+
+    EngineInvocation sync = standInInvocation(project);
+    sync.project = folder;
+    sync.environment = engineEnvironment(folder);
+    sync.environment.insert(QStringLiteral("FERNWHISTLE_STANDIN_TODAY"), todayKey);
+    sync.flags = {QStringLiteral("--run-source"), QStringLiteral("app")};
+    const EngineResult result = runEngineBlocking(sync);
+    ASSERT_EQ(result.exitStatus, 0) << result.output.toStdString();
+
+    const auto store = std::make_unique<WhistleStore>(folder, services());
+    waitForIdle(*store);
+    EXPECT_FALSE(store->setupNeeded());
+    EXPECT_FALSE(store->dataError());
+    EXPECT_GT(store->tasks().size(), 0);
 }
 
 } // namespace

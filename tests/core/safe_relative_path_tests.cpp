@@ -99,6 +99,9 @@ TEST(IsolatedRequirementProfile, RefusesWhatBreaksItsContract)
         {"empty courses", {{"courses", Json::array()}}},
         {"course not text", {{"courses", {"MATH", 1}}}},
         {"source not object", {{"sources", {"s1"}}}},
+        {"isolated as text", {{"isolated", "true"}}},
+        {"isolated null", {{"isolated", nullptr}}},
+        {"root with trailing slash", {{"root", (root.path() + QStringLiteral("/")).toStdString()}}},
     };
     for (const Case& test : cases) {
         Json profile = validProfile(root.path());
@@ -117,11 +120,54 @@ TEST(IsolatedRequirementProfile, RefusesWhatBreaksItsContract)
     const auto unstandard = loadIsolatedRequirementProfile(root.path() + QStringLiteral("/."));
     ASSERT_FALSE(unstandard);
     EXPECT_EQ(unstandard.error().code, fileReadNoPermissionCode);
+    // Bytes that are not JSON are the JSON reader's error; other JSON than an
+    // object is a corrupt profile.
+    root.writeFile(QStringLiteral("isolated_requirement_profile.json"), QByteArrayLiteral("{\"contract\":"));
+    const auto notJson = loadIsolatedRequirementProfile(root.path());
+    ASSERT_FALSE(notJson);
+    EXPECT_EQ(notJson.error().code, jsonParseReadError().code);
+    root.writeFile(QStringLiteral("isolated_requirement_profile.json"), QByteArrayLiteral("[1]"));
+    const auto array = loadIsolatedRequirementProfile(root.path());
+    ASSERT_FALSE(array);
+    EXPECT_EQ(array.error().code, fileReadCorruptFileCode);
     // A missing file is the file's own error.
     TempProject empty;
     const auto missing = loadIsolatedRequirementProfile(empty.path());
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, fileReadNoSuchFileCode);
+}
+
+TEST(IsolatedRequirementProfile, RootReachedThroughALinkIsRefused)
+{
+    TempProject base;
+    base.writeJson(QStringLiteral("real/isolated_requirement_profile.json"), validProfile(base.filePath(QStringLiteral("real"))));
+    ASSERT_TRUE(QFile::link(base.filePath(QStringLiteral("real")), base.filePath(QStringLiteral("alias"))));
+    EXPECT_TRUE(loadIsolatedRequirementProfile(base.filePath(QStringLiteral("real"))));
+    const auto linked = loadIsolatedRequirementProfile(base.filePath(QStringLiteral("alias")));
+    ASSERT_FALSE(linked);
+    EXPECT_EQ(linked.error().code, fileReadNoPermissionCode);
+}
+
+TEST(RequirementTestEnabled, ExactlyOneAndAValidProfile)
+{
+    TempProject valid;
+    valid.writeJson(QStringLiteral("isolated_requirement_profile.json"), validProfile(valid.path()));
+    TempProject missing;
+    struct Case {
+        const char* value; // nullptr: unset
+        bool validRoot;
+        bool expected;
+    };
+    for (const Case& c : {Case{nullptr, true, false}, Case{"true", true, false}, Case{"01", true, false},
+                          Case{" 1", true, false}, Case{"1", false, false}, Case{"1", true, true}}) {
+        if (c.value)
+            qputenv("FERNWHISTLE_REQUIREMENT_TEST_ENABLED", c.value);
+        else
+            qunsetenv("FERNWHISTLE_REQUIREMENT_TEST_ENABLED");
+        EXPECT_EQ(requirementTestEnabled(c.validRoot ? valid.path() : missing.path()), c.expected)
+            << (c.value ? c.value : "unset") << " " << c.validRoot;
+    }
+    qunsetenv("FERNWHISTLE_REQUIREMENT_TEST_ENABLED");
 }
 
 } // namespace

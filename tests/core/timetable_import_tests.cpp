@@ -1,7 +1,7 @@
 // The timetable import against the stand-in's personal-context module: the
 // exchange's replies and failures, the import from a chosen file to the
 // drafts under review, rechecks, and the confirmation that saves
-// personal_schedule.json.
+// personal_schedule.json; the review sheet's edits of the drafts.
 #include "language_fixture.h"
 #include "store_action_fixture.h"
 
@@ -9,6 +9,7 @@
 #include "core/schedule_error_domain.h"
 #include "core/store/meeting_drafts.h"
 #include "core/store/timetable_import.h"
+#include "core/store/timetable_import_flow.h"
 
 #include <QFileInfo>
 
@@ -63,15 +64,15 @@ protected:
 
     void importAndWait(WhistleStore& store, const QString& path)
     {
-        store.startScheduleParse(path);
-        EXPECT_TRUE(store.importingSchedule());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !store.importingSchedule(); }, kWaitMs));
+        store.timetableImport().startScheduleParse(path);
+        EXPECT_TRUE(store.timetableImport().importingSchedule());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !store.timetableImport().importingSchedule(); }, kWaitMs));
         settle();
     }
 
     void waitForRequest(WhistleStore& store)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !store.scheduleRequestRunning(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !store.timetableImport().scheduleRequestRunning(); }, kWaitMs));
         settle();
     }
 
@@ -188,16 +189,16 @@ TEST_F(TimetableImportTest, AChosenPictureBecomesMeetingsUnderReview)
     QStringList messages;
     QObject::connect(store.get(), &WhistleStore::scheduleMessageChanged, store.get(),
                      [&] { messages.append(store->scheduleMessage().value_or(QString())); });
-    store->chooseScheduleFile();
+    store->timetableImport().chooseScheduleFile();
     EXPECT_EQ(asked.allowedSuffixes, (QStringList{"png", "jpg", "jpeg", "pdf"}));
     EXPECT_EQ(asked.message, scheduleChooserMessage());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->reviewingSchedule(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->timetableImport().reviewingSchedule(); }, kWaitMs));
     settle();
-    EXPECT_FALSE(store->importingSchedule());
+    EXPECT_FALSE(store->timetableImport().importingSchedule());
     EXPECT_EQ(modes, QList<int>{0}); // a picture that gave meetings is read once
     EXPECT_EQ(messages, (QStringList{QString(), ScheduleMessages::checkingLocations, ScheduleMessages::review}));
 
-    const MeetingDraftList& drafts = store->scheduleDraft();
+    const MeetingDraftList& drafts = store->timetableImport().scheduleDraft();
     ASSERT_EQ(drafts.size(), 2);
     const Json& math = drafts[0].data;
     EXPECT_EQ(math["course_id"], 41021);
@@ -207,9 +208,9 @@ TEST_F(TimetableImportTest, AChosenPictureBecomesMeetingsUnderReview)
     // The demo school's Canvas group confirms the printed room.
     EXPECT_EQ(math["location_source"], "canvas_personal_group");
     EXPECT_FALSE(drafts[0].id().isEmpty());
-    EXPECT_EQ(store->scheduleSource()["filename"], "timetable.png");
-    EXPECT_EQ(store->scheduleSource()["method"], "local_vision");
-    EXPECT_EQ(store->scheduleSource()["imported_at"], clock.now().toUTC().toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(store->timetableImport().scheduleSource()["filename"], "timetable.png");
+    EXPECT_EQ(store->timetableImport().scheduleSource()["method"], "local_vision");
+    EXPECT_EQ(store->timetableImport().scheduleSource()["imported_at"], clock.now().toUTC().toString(Qt::ISODate).toStdString());
 
     const JsonList requests = loggedRequests(QStringLiteral("personal-context"));
     ASSERT_EQ(requests.size(), 2u);
@@ -246,8 +247,8 @@ TEST_F(TimetableImportTest, LocationCheckOutcomesKeepOrReplaceTheParsedMeetings)
         useScenario({{"personal_context", {{"enrich_locations", c.enrich}}}});
         readings = {kTwoClasses};
         importAndWait(*store, project.filePath(QStringLiteral("t.jpg")));
-        EXPECT_TRUE(store->reviewingSchedule());
-        EXPECT_EQ(store->scheduleDraft().size(), c.drafts);
+        EXPECT_TRUE(store->timetableImport().reviewingSchedule());
+        EXPECT_EQ(store->timetableImport().scheduleDraft().size(), c.drafts);
         EXPECT_EQ(store->scheduleMessage(), OptionalText(c.message));
     }
 }
@@ -260,38 +261,38 @@ TEST_F(TimetableImportTest, NothingRecognisedAndUnreadableFiles)
     readings = {timetableLine({"Week", "one"}, 0.5)};
     importAndWait(*store, project.filePath(QStringLiteral("blank.png")));
     EXPECT_EQ(modes, QList<int>{0});
-    EXPECT_TRUE(store->reviewingSchedule());
-    EXPECT_TRUE(store->scheduleDraft().isEmpty());
+    EXPECT_TRUE(store->timetableImport().reviewingSchedule());
+    EXPECT_TRUE(store->timetableImport().scheduleDraft().isEmpty());
     EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::nothingRecognised));
     EXPECT_EQ(loggedRequests(QStringLiteral("personal-context")).back()["operation"], "enrich_locations");
 
     // A scanned PDF is read again with every page recognised; a failure of
     // that second read fails the import although the first read worked.
-    store->setReviewingSchedule(false);
-    store->setScheduleDraft(meetingDrafts({Json{{"id", "kept"}}}));
+    store->timetableImport().setReviewingSchedule(false);
+    store->timetableImport().setScheduleDraft(meetingDrafts({Json{{"id", "kept"}}}));
     modes.clear();
     readings = {timetableLine({"Page", "1"}, 0.1)};
     importAndWait(*store, project.filePath(QStringLiteral("scan.PDF")));
     EXPECT_EQ(modes, (QList<int>{0, 1}));
     EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::parseFailed));
-    EXPECT_FALSE(store->reviewingSchedule());
-    EXPECT_EQ(store->scheduleDraft().size(), 1); // the drafts stay as they were
+    EXPECT_FALSE(store->timetableImport().reviewingSchedule());
+    EXPECT_EQ(store->timetableImport().scheduleDraft().size(), 1); // the drafts stay as they were
 
     // The second reading that finds the classes goes to review.
     modes.clear();
     readings = {timetableLine({"Page", "1"}, 0.1), kTwoClasses};
     importAndWait(*store, project.filePath(QStringLiteral("scan.pdf")));
     EXPECT_EQ(modes, (QList<int>{0, 1}));
-    EXPECT_EQ(store->scheduleDraft().size(), 2);
-    EXPECT_EQ(store->scheduleSource()["method"], "local_pdfkit_vision");
+    EXPECT_EQ(store->timetableImport().scheduleDraft().size(), 2);
+    EXPECT_EQ(store->timetableImport().scheduleSource()["method"], "local_pdfkit_vision");
 
     // The parse itself failing.
     useScenario({{"personal_context", {{"parse", {{"exit_status", 1}}}}}});
-    store->setReviewingSchedule(false);
+    store->timetableImport().setReviewingSchedule(false);
     readings = {kTwoClasses};
     importAndWait(*store, project.filePath(QStringLiteral("t.png")));
     EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::parseFailed));
-    EXPECT_FALSE(store->reviewingSchedule());
+    EXPECT_FALSE(store->timetableImport().reviewingSchedule());
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));
 }
 
@@ -304,17 +305,17 @@ TEST_F(TimetableImportTest, ConfirmationSavesTheEnginesScheduleAndStartsASync)
     project.writeFile(QStringLiteral("data/personal_schedule.json"), "{}");
     ASSERT_EQ(::chmod(QFile::encodeName(schedulePath()).constData(), 0644), 0);
     importAndWait(*store, project.filePath(QStringLiteral("t.png")));
-    const QString id = store->scheduleDraft()[1].id();
-    store->editDraftField(id, QStringLiteral("location"), QStringLiteral("BA 2210/B"));
+    const QString id = store->timetableImport().scheduleDraft()[1].id();
+    store->timetableImport().editDraftField(id, QStringLiteral("location"), QStringLiteral("BA 2210/B"));
 
     QSignalSpy busy(store.get(), &WhistleStore::busyChanged);
-    store->confirmSchedule(true);
-    EXPECT_TRUE(store->scheduleRequestRunning());
-    store->confirmSchedule(true); // a second press while it runs does nothing
+    store->timetableImport().confirmSchedule(true);
+    EXPECT_TRUE(store->timetableImport().scheduleRequestRunning());
+    store->timetableImport().confirmSchedule(true); // a second press while it runs does nothing
     waitForRequest(*store);
-    EXPECT_FALSE(store->reviewingSchedule());
+    EXPECT_FALSE(store->timetableImport().reviewingSchedule());
     EXPECT_FALSE(store->scheduleMessage());
-    EXPECT_TRUE(boolValue(store->personalSchedule(), "confirmed_by_user"));
+    EXPECT_TRUE(lenientBoolValue(store->personalSchedule(), "confirmed_by_user"));
 
     const JsonList requests = loggedRequests(QStringLiteral("personal-context"));
     ASSERT_EQ(requests.size(), 4u);
@@ -344,23 +345,23 @@ TEST_F(TimetableImportTest, FailedAndReadOnlyConfirmationsKeepTheReviewOpen)
     readings = {kTwoClasses};
     auto store = importStore();
     importAndWait(*store, project.filePath(QStringLiteral("t.png")));
-    store->confirmSchedule(true);
+    store->timetableImport().confirmSchedule(true);
     waitForRequest(*store);
-    EXPECT_TRUE(store->reviewingSchedule());
+    EXPECT_TRUE(store->timetableImport().reviewingSchedule());
     EXPECT_EQ(store->scheduleMessage(), OptionalText(QStringLiteral("确认失败")));
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));
 
     writeSetUpConfig({{"daily_writes_enabled", false}});
     const qsizetype asked = loggedRequests(QStringLiteral("personal-context")).size();
-    store->confirmSchedule(true);
-    EXPECT_FALSE(store->scheduleRequestRunning());
+    store->timetableImport().confirmSchedule(true);
+    EXPECT_FALSE(store->timetableImport().scheduleRequestRunning());
     EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::readOnly));
     // A recheck fails inside the exchange with its permission error.
-    store->rematchScheduleDraft();
+    store->timetableImport().rematchScheduleDraft();
     waitForRequest(*store);
     EXPECT_EQ(store->scheduleMessage(), OptionalText(localizedDescription(noPermissionReadError())));
     EXPECT_EQ(loggedRequests(QStringLiteral("personal-context")).size(), static_cast<std::size_t>(asked));
-    EXPECT_TRUE(store->reviewingSchedule());
+    EXPECT_TRUE(store->timetableImport().reviewingSchedule());
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));
 }
 
@@ -368,29 +369,85 @@ TEST_F(TimetableImportTest, RechecksAndEditingTheConfirmedTimetable)
 {
     useScenario({{"personal_context", {{"review", {{"reply", Json::object()}}}}}});
     auto store = importStore();
-    store->setScheduleDraft(meetingDrafts({Json{{"id", "A"}}}));
-    store->rematchScheduleDraft();
+    store->timetableImport().setScheduleDraft(meetingDrafts({Json{{"id", "A"}}}));
+    store->timetableImport().rematchScheduleDraft();
     waitForRequest(*store);
-    EXPECT_TRUE(store->scheduleDraft().isEmpty());
+    EXPECT_TRUE(store->timetableImport().scheduleDraft().isEmpty());
     EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::rechecked));
 
     // Opening the confirmed timetable gives ids to meetings without one.
     store->setPersonalSchedule(Json{{"meetings", {{{"course_code", "X"}}, {{"id", "B"}}}}, {"source_metadata", "bad"}});
-    store->addManualMeeting(false);
-    ASSERT_EQ(store->scheduleDraft().size(), 2);
-    EXPECT_EQ(store->scheduleDraft()[0].id().size(), 36);
-    EXPECT_EQ(store->scheduleDraft()[1].id(), QStringLiteral("B"));
-    EXPECT_EQ(store->scheduleSource(), (Json{{"method", "manual"}}));
-    EXPECT_TRUE(store->reviewingSchedule());
+    store->timetableImport().addManualMeeting(false);
+    ASSERT_EQ(store->timetableImport().scheduleDraft().size(), 2);
+    EXPECT_EQ(store->timetableImport().scheduleDraft()[0].id().size(), 36);
+    EXPECT_EQ(store->timetableImport().scheduleDraft()[1].id(), QStringLiteral("B"));
+    EXPECT_EQ(store->timetableImport().scheduleSource(), (Json{{"method", "manual"}}));
+    EXPECT_TRUE(store->timetableImport().reviewingSchedule());
     EXPECT_FALSE(store->scheduleMessage());
 
-    store->cancelScheduleReview();
-    EXPECT_FALSE(store->reviewingSchedule());
-    EXPECT_EQ(store->scheduleDraft().size(), 2); // cancelling keeps the drafts
-    store->addManualMeeting(true);
-    ASSERT_EQ(store->scheduleDraft().size(), 1);
-    EXPECT_EQ(store->scheduleDraft()[0].data["source"], "manual");
+    store->timetableImport().cancelScheduleReview();
+    EXPECT_FALSE(store->timetableImport().reviewingSchedule());
+    EXPECT_EQ(store->timetableImport().scheduleDraft().size(), 2); // cancelling keeps the drafts
+    store->timetableImport().addManualMeeting(true);
+    ASSERT_EQ(store->timetableImport().scheduleDraft().size(), 1);
+    EXPECT_EQ(store->timetableImport().scheduleDraft()[0].data["source"], "manual");
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+}
+
+// The import's drafts beside a store that reads nothing.
+class DraftEditTest : public ::testing::Test {
+protected:
+    TimetableImport& drafts() { return *m_import; }
+    void SetUp() override
+    {
+        m_store = WhistleStore::initSnapshotStore(QStringLiteral("/nonexistent"), QString(), {});
+        m_import = std::make_unique<TimetableImport>(*m_store);
+    }
+    QStringList ids() const
+    {
+        QStringList list;
+        for (const MeetingDraft& draft : m_import->scheduleDraft())
+            list.append(draft.id());
+        return list;
+    }
+
+private:
+    std::unique_ptr<WhistleStore> m_store;
+    std::unique_ptr<TimetableImport> m_import;
+};
+
+TEST_F(DraftEditTest, EditsFindTheirDraftByIdAfterOthersAreRemoved)
+{
+    drafts().setScheduleDraft(meetingDrafts({Json{{"id", "A"}}, Json{{"id", "B"}}, Json{{"id", "A"}, {"n", 2}}}));
+    int changes = 0;
+    QObject::connect(&drafts(), &TimetableImport::scheduleDraftChanged, [&changes] { ++changes; });
+    drafts().editDraftField(QStringLiteral("B"), QStringLiteral("section"), QStringLiteral("LEC0101"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(drafts().draftRecord(QStringLiteral("B"))["section"], "LEC0101");
+    // Two drafts share an id only when the engine sent them so: edits reach
+    // the first, removal takes both.
+    drafts().setDraftWeekday(QStringLiteral("A"), 2);
+    EXPECT_EQ(drafts().scheduleDraft()[0].data["day_of_week"], 2);
+    EXPECT_FALSE(drafts().scheduleDraft()[2].data.contains("day_of_week"));
+    drafts().removeDraft(QStringLiteral("A"));
+    EXPECT_EQ(ids(), QStringList{QStringLiteral("B")});
+    drafts().setDraftSectionResolution(QStringLiteral("B"), true);
+    EXPECT_EQ(drafts().draftRecord(QStringLiteral("B"))["section_resolution"], "schedule");
+
+    // An edit for a removed draft changes nothing.
+    changes = 0;
+    drafts().editDraftField(QStringLiteral("A"), QStringLiteral("location"), QStringLiteral("X"));
+    drafts().editDraftDateRange(QStringLiteral("A"), QStringLiteral("start"), QStringLiteral("2026-09-01"));
+    drafts().selectDraftCourse(QStringLiteral("A"), 5);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(drafts().draftRecord(QStringLiteral("A")), Json::object());
+
+    drafts().appendManualDraft();
+    drafts().appendManualDraft();
+    ASSERT_EQ(drafts().scheduleDraft().size(), 3);
+    EXPECT_NE(drafts().scheduleDraft()[1].id(), drafts().scheduleDraft()[2].id());
+    EXPECT_EQ(drafts().scheduleDraft()[2].data.size(), 2u); // "source" and "id" only
+    EXPECT_EQ(drafts().scheduleDraft()[2].data["source"], "manual");
 }
 
 } // namespace

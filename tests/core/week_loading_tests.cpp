@@ -7,6 +7,7 @@
 
 #include "core/academic_calendar.h"
 #include "core/schedule_week.h"
+#include "core/store/week_loading.h"
 
 namespace fw::test {
 namespace {
@@ -33,7 +34,7 @@ protected:
 
     static void waitForWeeks(WhistleStore& store)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&store] { return !store.weekLoading(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&store] { return !store.weekLoading().weekLoading(); }, kWaitMs));
     }
 };
 
@@ -54,13 +55,13 @@ TEST_F(WeekLoadingTest, ALoadIndexesTasksAndPrebuildsTheCurrentWeek)
     EXPECT_EQ(model.minutePositions.size(), static_cast<std::size_t>(placed));
 
     // The next week lies inside the confirmed window: no request at all.
-    store->loadWeek(shanghaiNoon(2026, 9, 23), false);
-    EXPECT_FALSE(store->weekLoading());
-    EXPECT_TRUE(store->weekRequests().isEmpty());
+    store->weekLoading().loadWeek(shanghaiNoon(2026, 9, 23), false);
+    EXPECT_FALSE(store->weekLoading().weekLoading());
+    EXPECT_TRUE(store->weekLoading().weekRequests().isEmpty());
     // Asked for the grid, it builds it from the store's own documents.
     const QDateTime next = shanghaiNoon(2026, 9, 23);
-    store->setScheduleDate(next);
-    store->loadWeek(next, true);
+    store->weekLoading().setScheduleDate(next);
+    store->weekLoading().loadWeek(next, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->scheduleViewModel() && store->scheduleViewModel()->builtAt == next; },
                                 kWaitMs));
     settle();
@@ -72,28 +73,28 @@ TEST_F(WeekLoadingTest, AnUncoveredWeekIsRequestedOnceAndCached)
     useScenario();
     auto store = demoStore();
     const QDateTime date = shanghaiNoon(2026, 10, 1);
-    store->setScheduleDate(date);
-    store->loadWeek(date, true);
-    store->loadWeek(date, true);
-    EXPECT_TRUE(store->weekLoading());
-    EXPECT_EQ(store->weekRequests(), QSet<QString>{QStringLiteral("2026-09-28")});
+    store->weekLoading().setScheduleDate(date);
+    store->weekLoading().loadWeek(date, true);
+    store->weekLoading().loadWeek(date, true);
+    EXPECT_TRUE(store->weekLoading().weekLoading());
+    EXPECT_EQ(store->weekLoading().weekRequests(), QSet<QString>{QStringLiteral("2026-09-28")});
     waitForWeeks(*store);
     settle();
 
     const JsonList requests = loggedRequests(QStringLiteral("--session-week"));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], Json({{"date", "2026-09-28"}}));
-    ASSERT_TRUE(store->weekDocuments().contains(QStringLiteral("2026-09-28")));
-    const Json& week = store->weekDocuments().at(QStringLiteral("2026-09-28"));
+    ASSERT_TRUE(store->weekLoading().weekDocuments().contains(QStringLiteral("2026-09-28")));
+    const Json& week = store->weekLoading().weekDocuments().at(QStringLiteral("2026-09-28"));
     EXPECT_FALSE(dictionaryArrayValue(week, "sessions").empty());
-    EXPECT_EQ(store->sessionDocument(date), week);
+    EXPECT_EQ(store->weekLoading().sessionDocument(date), week);
     ASSERT_TRUE(store->scheduleViewModel());
     EXPECT_EQ(store->scheduleViewModel()->builtAt, date);
     EXPECT_FALSE(store->scheduleMessage());
 
     // Cached now: asking again starts nothing.
-    store->loadWeek(date, false);
-    EXPECT_FALSE(store->weekLoading());
+    store->weekLoading().loadWeek(date, false);
+    EXPECT_FALSE(store->weekLoading().weekLoading());
     settle();
     EXPECT_EQ(loggedRequests(QStringLiteral("--session-week")).size(), 1u);
 }
@@ -103,12 +104,12 @@ TEST_F(WeekLoadingTest, AnUnavailableWeekKeepsTheTimetableAndSaysSo)
     useScenario({{"session_week", {{"available", false}}}});
     auto store = demoStore();
     const QDateTime date = shanghaiNoon(2026, 10, 7);
-    store->setScheduleDate(date);
-    store->loadWeek(date, true);
+    store->weekLoading().setScheduleDate(date);
+    store->weekLoading().loadWeek(date, true);
     waitForWeeks(*store);
     settle();
     EXPECT_EQ(store->scheduleMessage(), OptionalText(kUnavailable));
-    EXPECT_TRUE(store->weekDocuments().empty());
+    EXPECT_TRUE(store->weekLoading().weekDocuments().empty());
     // The grid still shows the confirmed meetings of that week.
     ASSERT_TRUE(store->scheduleViewModel());
     EXPECT_EQ(store->scheduleViewModel()->builtAt, date);
@@ -117,10 +118,10 @@ TEST_F(WeekLoadingTest, AnUnavailableWeekKeepsTheTimetableAndSaysSo)
     // An engine that fails answers the same way.
     useScenario({{"session_week", {{"exit_status", 1}}}});
     store->setScheduleMessage(std::nullopt);
-    store->loadWeek(shanghaiNoon(2026, 10, 14), false);
+    store->weekLoading().loadWeek(shanghaiNoon(2026, 10, 14), false);
     waitForWeeks(*store);
     EXPECT_EQ(store->scheduleMessage(), OptionalText(kUnavailable));
-    EXPECT_TRUE(store->weekDocuments().empty());
+    EXPECT_TRUE(store->weekLoading().weekDocuments().empty());
 }
 
 TEST_F(WeekLoadingTest, AnAnswerFromBeforeAnAdoptedLoadIsDropped)
@@ -128,25 +129,25 @@ TEST_F(WeekLoadingTest, AnAnswerFromBeforeAnAdoptedLoadIsDropped)
     useScenario({{"session_week", {{"delay_seconds", 1.0}}}});
     auto store = demoStore();
     const QDateTime away = shanghaiNoon(2026, 10, 21);
-    store->loadWeek(away, false); // the schedule page stays on the current week
-    ASSERT_TRUE(store->weekLoading());
-    const int epoch = store->sessionProjectionEpoch();
+    store->weekLoading().loadWeek(away, false); // the schedule page stays on the current week
+    ASSERT_TRUE(store->weekLoading().weekLoading());
+    const int epoch = store->weekLoading().sessionProjectionEpoch();
 
     store->clearLoadedSignature();
     loadAndWait(*store);
-    EXPECT_EQ(store->sessionProjectionEpoch(), epoch + 1);
-    EXPECT_FALSE(store->weekLoading());
-    EXPECT_TRUE(store->weekRequests().isEmpty());
+    EXPECT_EQ(store->weekLoading().sessionProjectionEpoch(), epoch + 1);
+    EXPECT_FALSE(store->weekLoading().weekLoading());
+    EXPECT_TRUE(store->weekLoading().weekRequests().isEmpty());
     settle(); // the engine answers now, for the old epoch
-    EXPECT_TRUE(store->weekDocuments().empty());
-    EXPECT_FALSE(store->weekLoading());
+    EXPECT_TRUE(store->weekLoading().weekDocuments().empty());
+    EXPECT_FALSE(store->weekLoading().weekLoading());
 
     // Needed again, the week is requested again.
-    store->loadWeek(away, false);
+    store->weekLoading().loadWeek(away, false);
     waitForWeeks(*store);
     settle();
     EXPECT_EQ(loggedRequests(QStringLiteral("--session-week")).size(), 2u);
-    EXPECT_TRUE(store->weekDocuments().contains(QStringLiteral("2026-10-19")));
+    EXPECT_TRUE(store->weekLoading().weekDocuments().contains(QStringLiteral("2026-10-19")));
 }
 
 TEST_F(WeekLoadingTest, AnAdoptedLoadReloadsTheBrowsedWeek)
@@ -154,13 +155,13 @@ TEST_F(WeekLoadingTest, AnAdoptedLoadReloadsTheBrowsedWeek)
     useScenario();
     auto store = demoStore();
     const QDateTime browsed = shanghaiNoon(2026, 11, 4);
-    store->setScheduleDate(browsed);
+    store->weekLoading().setScheduleDate(browsed);
     store->clearLoadedSignature();
     loadAndWait(*store);
-    EXPECT_EQ(store->weekRequests(), QSet<QString>{QStringLiteral("2026-11-02")});
+    EXPECT_EQ(store->weekLoading().weekRequests(), QSet<QString>{QStringLiteral("2026-11-02")});
     waitForWeeks(*store);
     settle();
-    EXPECT_TRUE(store->weekDocuments().contains(QStringLiteral("2026-11-02")));
+    EXPECT_TRUE(store->weekLoading().weekDocuments().contains(QStringLiteral("2026-11-02")));
     ASSERT_TRUE(store->scheduleViewModel());
     EXPECT_EQ(store->scheduleViewModel()->builtAt, browsed);
 }
@@ -172,17 +173,17 @@ TEST_F(WeekLoadingTest, TheSeventeenthWeekEmptiesTheCache)
     const AcademicCalendar calendar = AcademicCalendar::forClock(clock);
     QDateTime day = shanghaiNoon(2026, 10, 1);
     for (int week = 0; week < 16; ++week) {
-        store->loadWeek(day, false);
+        store->weekLoading().loadWeek(day, false);
         day = *calendar.addingDays(day, 7);
     }
     waitForWeeks(*store);
     settle();
-    ASSERT_EQ(store->weekDocuments().size(), 16u);
-    store->loadWeek(day, false);
+    ASSERT_EQ(store->weekLoading().weekDocuments().size(), 16u);
+    store->weekLoading().loadWeek(day, false);
     waitForWeeks(*store);
     settle();
-    ASSERT_EQ(store->weekDocuments().size(), 1u);
-    EXPECT_EQ(store->weekDocuments().begin()->first, weekStartKey(day, calendar));
+    ASSERT_EQ(store->weekLoading().weekDocuments().size(), 1u);
+    EXPECT_EQ(store->weekLoading().weekDocuments().begin()->first, weekStartKey(day, calendar));
 }
 
 TEST_F(WeekLoadingTest, AReadOnlyProjectNeverAsks)
@@ -192,12 +193,12 @@ TEST_F(WeekLoadingTest, AReadOnlyProjectNeverAsks)
     useScenario();
     auto store = makeStore();
     waitForIdle(*store);
-    store->setWeekLoading(true);
+    store->weekLoading().setWeekLoading(true);
     const QDateTime away = shanghaiNoon(2026, 11, 4);
-    store->setScheduleDate(away);
-    store->loadWeek(away, true);
-    EXPECT_FALSE(store->weekLoading());
-    EXPECT_TRUE(store->weekRequests().isEmpty());
+    store->weekLoading().setScheduleDate(away);
+    store->weekLoading().loadWeek(away, true);
+    EXPECT_FALSE(store->weekLoading().weekLoading());
+    EXPECT_TRUE(store->weekLoading().weekRequests().isEmpty());
     // The grid still moves to that week, from the timetable alone.
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->scheduleViewModel() && store->scheduleViewModel()->builtAt == away; },
                                 kWaitMs));
@@ -212,9 +213,9 @@ TEST_F(WeekLoadingTest, SelectingADateTakesTheStartOfItsDay)
 {
     useScenario();
     auto store = demoStore();
-    store->selectDate(QDateTime(QDate(2026, 9, 16), QTime(23, 30), QTimeZone("Asia/Shanghai")));
+    store->weekLoading().selectDate(QDateTime(QDate(2026, 9, 16), QTime(23, 30), QTimeZone("Asia/Shanghai")));
     EXPECT_EQ(store->selectedDate(), QDateTime(QDate(2026, 9, 16), QTime(0, 0), QTimeZone("Asia/Shanghai")));
-    EXPECT_TRUE(store->weekRequests().isEmpty()); // a covered week
+    EXPECT_TRUE(store->weekLoading().weekRequests().isEmpty()); // a covered week
 }
 
 } // namespace

@@ -59,7 +59,7 @@ protected:
         waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
     }
 
-    QVariantMap focusValues() { return parts.mainView->todayPage()->page().value(QStringLiteral("focus")).toMap(); }
+    const TodayFocusValue& focusValues() { return parts.mainView->todayPage()->page().focus; }
 
     LoopbackHttpServer server;
     std::unique_ptr<ProductTelemetryClient> client;
@@ -150,7 +150,7 @@ TEST_P(ControlActions, MarkCompleteMarksTheNextDeadline)
         QQuickItem* box = find("fusion-mark-complete");
         waitUntil([&] { return box->isEnabled(); }, "the box enabled");
         ASSERT_FALSE(box->property("checked").toBool());
-        const QString taskId = focusValues().value(QStringLiteral("taskId")).toString();
+        const QString taskId = focusValues().taskId;
         const auto task = std::find_if(store->tasks().cbegin(), store->tasks().cend(),
                                        [&](const TaskItem& t) { return t.id() == taskId; });
         ASSERT_NE(task, store->tasks().cend());
@@ -165,7 +165,7 @@ TEST_P(ControlActions, MarkCompleteMarksTheNextDeadline)
         EXPECT_EQ(stringValue(request, "identity"), identity) << inputName(way);
         EXPECT_EQ(stringValue(request, "action"), "complete") << inputName(way);
         // The marked task leaves the header for the next deadline.
-        waitUntil([&] { return focusValues().value(QStringLiteral("taskId")).toString() != taskId; },
+        waitUntil([&] { return focusValues().taskId != taskId; },
                   "the next deadline in the header");
         EXPECT_FALSE(isShown("fusion-task-" + taskId)) << inputName(way);
     }

@@ -66,7 +66,7 @@ TEST_P(FirstRun, ChooserThenFormChecksThenConnection)
     EXPECT_FALSE(findShownWithPrefix("fusion-task-").isEmpty()) << "the first sync's tasks show on the Today page";
 
     const Json config = project.readJson("config.json");
-    EXPECT_TRUE(boolValue(config, "setup_complete"));
+    EXPECT_TRUE(lenientBoolValue(config, "setup_complete"));
     EXPECT_EQ(stringValue(config, "canvas_base_url"), "https://canvas.school.example");
     EXPECT_EQ(project.readFile("secrets/canvas_token"), token.toUtf8());
 }

@@ -35,7 +35,7 @@ protected:
         const Json scan = scans().back();
         EXPECT_EQ(stringValue(scan, "run_source"), "app");
         EXPECT_EQ(stringValue(scan, "sync_mode"), "fast");
-        EXPECT_TRUE(boolValue(scan, "success"));
+        EXPECT_TRUE(lenientBoolValue(scan, "success"));
         EXPECT_FALSE(store->error().has_value());
     }
 };

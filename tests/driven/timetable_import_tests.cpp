@@ -7,6 +7,7 @@
 
 #include "app/shell/shell_model.h"
 #include "core/store/timetable_import.h"
+#include "core/store/timetable_import_flow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -115,8 +116,8 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
     waitUntil([&] { return visibleText(QStringLiteral("draftLocationLines")).contains(words({"手动填写", "Entered manually"})); },
               QStringLiteral("the location marked as typed"));
     retype(field(QStringLiteral("draftEndTime")), QString());
-    EXPECT_EQ(store->scheduleDraft().at(0).data["location"], "SS 2105");
-    EXPECT_TRUE(store->scheduleDraft().at(0).data["end_time"].is_null());
+    EXPECT_EQ(store->timetableImport().scheduleDraft().at(0).data["location"], "SS 2105");
+    EXPECT_TRUE(store->timetableImport().scheduleDraft().at(0).data["end_time"].is_null());
 
     click("reviewConfirmButton");
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
@@ -185,7 +186,7 @@ protected:
         const std::size_t asked = loggedRequests(QStringLiteral("personal-context")).size();
         press(button, how);
         waitUntil([&] {
-            return loggedRequests(QStringLiteral("personal-context")).size() > asked && !store->scheduleRequestRunning();
+            return loggedRequests(QStringLiteral("personal-context")).size() > asked && !store->timetableImport().scheduleRequestRunning();
         }, QStringLiteral("the module's answer"));
         settle();
     }
@@ -353,7 +354,7 @@ TEST_P(TimetableImportDialog, RecognisedPictureCancelledSavesNothing)
     // Cancelling the dialog starts nothing.
     QMetaObject::invokeMethod(dialog, "reject");
     settle();
-    EXPECT_FALSE(store->importingSchedule());
+    EXPECT_FALSE(store->timetableImport().importingSchedule());
     EXPECT_TRUE(find(QStringLiteral("scheduleImportButton"))->isEnabled());
 
     click("scheduleImportButton");
@@ -366,7 +367,7 @@ TEST_P(TimetableImportDialog, RecognisedPictureCancelledSavesNothing)
     QMetaObject::invokeMethod(dialog, "close");
     EXPECT_EQ(visibleText(QStringLiteral("scheduleImportButton")), QStringLiteral("Parsing locally…"));
     EXPECT_FALSE(find(QStringLiteral("scheduleImportButton"))->isEnabled());
-    waitUntil([&] { return !store->importingSchedule(); }, QStringLiteral("the picture to be read"));
+    waitUntil([&] { return !store->timetableImport().importingSchedule(); }, QStringLiteral("the picture to be read"));
     waitUntil([&] { return isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the review sheet"));
     EXPECT_FALSE(findAll(QStringLiteral("draftCard")).isEmpty());
 

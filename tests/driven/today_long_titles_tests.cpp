@@ -183,7 +183,7 @@ protected:
 TEST_P(TodayLongTitles, DueNowRowsAndTheDeadlineCardShowWholeTitles)
 {
     openWithLongTitles();
-    ASSERT_FALSE(today().page().value(QStringLiteral("detailed")).toBool());
+    ASSERT_FALSE(today().page().detailed);
     expectWholeTitles(QStringLiteral("fusion-due-now-row-"));
     scrollIntoView(find(QStringLiteral("fusion-due-now-row-") + hostileId));
     saveScreenshot(QStringLiteral("today-long-titles-simple-%1").arg(GetParam().size.width()));

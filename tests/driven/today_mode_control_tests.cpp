@@ -16,7 +16,7 @@ constexpr ControlInput kInputs[] = {ControlInput::Mouse, ControlInput::Space, Co
 class TodayModeControl : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
 protected:
     TodayPageModel& today() { return *parts.mainView->todayPage(); }
-    bool detailed() { return today().editor().value(QStringLiteral("isDetailed")).toBool(); }
+    bool detailed() { return today().editor().isDetailed; }
 
     void operate(QQuickItem* control, ControlInput input)
     {

@@ -47,13 +47,13 @@ protected:
             name + QStringLiteral(" inside the window"));
         click(name);
     }
-    QVariantMap pageValues(const char* key) { return today().page().value(QLatin1String(key)).toMap(); }
+    const TodayPageValue& pageValues() { return today().page(); }
     // The current mode's modules in the order the editor lists them.
     QStringList moduleOrder()
     {
         QStringList order;
-        for (const QVariant& row : today().editor().value(QStringLiteral("rows")).toList())
-            order << row.toMap().value(QStringLiteral("module")).toString();
+        for (const TodayLayoutRow& row : today().editor().rows)
+            order << row.module;
         return order;
     }
 };
@@ -61,15 +61,15 @@ protected:
 TEST_P(TodayScreen, TheNextDeadlinesOpenButtonShowsThatTask)
 {
     openAtMinimumSize();
-    const QVariantMap focus = pageValues("focus");
-    ASSERT_TRUE(focus.value("hasTask").toBool()) << "the demo school has open deadlines";
-    const QString title = focus.value("title").toString();
+    const TodayFocusValue focus = pageValues().focus;
+    ASSERT_TRUE(focus.hasTask) << "the demo school has open deadlines";
+    const QString title = focus.title;
     EXPECT_TRUE(visibleText(QStringLiteral("todayPage")).contains(title));
     EXPECT_TRUE(visibleText(QStringLiteral("todayPage")).contains(tr("最近截止", "Next deadline")));
 
     clickOnPage(QStringLiteral("fusion-open-task"));
     waitUntil([&] { return store->selectedTask().has_value(); }, QStringLiteral("a selected task"));
-    EXPECT_EQ(store->selectedTask()->id(), focus.value("taskId").toString());
+    EXPECT_EQ(store->selectedTask()->id(), focus.taskId);
     waitUntil([&] { return parts.mainView->taskDetail()->isOpen(); }, QStringLiteral("the task detail sheet"));
     EXPECT_TRUE(windowText().contains(title));
 }
@@ -143,7 +143,7 @@ TEST_P(TodayScreen, AnAssessmentsRecordOpensAndCloses)
     openAtMinimumSize();
     today().setDetailed(true);
     waitUntil([&] { return isShown(QStringLiteral("fusion-exam-0")); }, QStringLiteral("the first assessment row"));
-    const QString title = pageValues("exams").value("rows").toList().value(0).toMap().value("title").toString();
+    const QString title = pageValues().exams.rows.value(0).title;
     ASSERT_FALSE(title.isEmpty());
 
     clickOnPage(QStringLiteral("fusion-exam-0"));
@@ -154,13 +154,13 @@ TEST_P(TodayScreen, AnAssessmentsRecordOpensAndCloses)
 
     click(QStringLiteral("fusion-assessment-close"));
     waitUntil([&] { return !isShown(QStringLiteral("fusion-assessment-sheet")); }, QStringLiteral("the sheet closed"));
-    EXPECT_FALSE(pageValues("assessment").value("open").toBool());
+    EXPECT_FALSE(pageValues().assessment.open);
 
     // Escape closes it too, and clears the selection.
     clickOnPage(QStringLiteral("fusion-exam-0"));
     waitUntil([&] { return isShown(QStringLiteral("fusion-assessment-sheet")); }, QStringLiteral("the sheet again"));
     pressKey(Qt::Key_Escape);
-    waitUntil([&] { return !pageValues("assessment").value("open").toBool(); }, QStringLiteral("Escape closing it"));
+    waitUntil([&] { return !pageValues().assessment.open; }, QStringLiteral("Escape closing it"));
 }
 
 TEST_P(TodayScreen, ABusyDayShowsTheNextClassDueNowRowsAndRisks)
@@ -168,8 +168,8 @@ TEST_P(TodayScreen, ABusyDayShowsTheNextClassDueNowRowsAndRisks)
     openAtMinimumSize(Json{{"timetable", true}});
     const QString page = visibleText(QStringLiteral("todayPage"));
     EXPECT_TRUE(page.contains(tr("下一节课", "Next class")));
-    EXPECT_TRUE(pageValues("focus").value("hasTask").toBool());
-    EXPECT_FALSE(pageValues("upcoming").value("rows").toList().isEmpty());
+    EXPECT_TRUE(pageValues().focus.hasTask);
+    EXPECT_FALSE(pageValues().upcoming.rows.isEmpty());
     EXPECT_TRUE(isShown(QStringLiteral("fusion-critical-risks")));
 
     clickOnPage(QStringLiteral("fusion-critical-risks"));

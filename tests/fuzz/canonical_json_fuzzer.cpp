@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const fw::CanonicalJSONError&) {
         FW_FUZZ_CHECK(fw::canonicalJSONSHA256(value).isEmpty());
         FW_FUZZ_CHECK(!fw::canonicallyEqual(value, value));
+        FW_FUZZ_CHECK(fw::sortedJSONSHA256(value).isEmpty());
         return 0;
     }
     const fw::Json again = fw::Json::parse(text, nullptr, false);
@@ -28,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FW_FUZZ_CHECK(fw::canonicalJSONText(again) == text);
     FW_FUZZ_CHECK(fw::canonicallyEqual(value, again));
     FW_FUZZ_CHECK(fw::canonicalJSONSHA256(value).size() == 64);
+    // The sorted platform form exists for objects and arrays only, and for
+    // them it is the same unescaped, sorted text.
+    if (value.is_structured())
+        FW_FUZZ_CHECK(fw::sortedJSONSHA256(value) == fw::canonicalJSONSHA256(value));
+    else
+        FW_FUZZ_CHECK(fw::sortedJSONSHA256(value).isEmpty());
     if (value.is_object()) {
         std::vector<std::string> keys;
         for (auto it = value.begin(); it != value.end(); ++it)

@@ -45,7 +45,7 @@ void readEveryMember(const fw::Json& document)
             for (auto it = value->begin(); it != value->end(); ++it) {
                 const std::string& key = it.key();
                 (void)fw::stringValue(*value, key);
-                (void)fw::boolValue(*value, key);
+                (void)fw::lenientBoolValue(*value, key);
                 (void)fw::intValue(*value, key);
                 (void)fw::dictionaryArrayValue(*value, key);
                 (void)fw::stringArrayValue(*value, key);

@@ -80,11 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QList<QRectF> blocks;
     for (const fw::Json& item : items) {
         checkLineTokens(fw::stringValue(item, "text"));
-        const auto width = fw::numberValue(item, "width");
-        const auto height = fw::numberValue(item, "height");
+        const auto width = fw::strictNumberValue(item, "width");
+        const auto height = fw::strictNumberValue(item, "height");
         if (width && height) {
-            blocks.append(QRectF(fw::numberValue(item, "x").value_or(0) - *width / 2,
-                                 fw::numberValue(item, "y").value_or(0) - *height / 2, *width, *height));
+            blocks.append(QRectF(fw::strictNumberValue(item, "x").value_or(0) - *width / 2,
+                                 fw::strictNumberValue(item, "y").value_or(0) - *height / 2, *width, *height));
         }
     }
     (void)fw::locationTextLines(items);

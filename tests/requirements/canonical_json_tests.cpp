@@ -1,4 +1,5 @@
 #include "requirements/reviews/canonical_json.h"
+#include "requirements/reviews/platform_json.h"
 
 #include <gtest/gtest.h>
 
@@ -158,3 +159,56 @@ TEST(CanonicalJSONText, WritesEveryParsedDepthAndRefusesDeeperValues)
 }
 
 } // namespace
+
+TEST(CanonicalJSONText, CatalogKeyVectorsSortBytewise)
+{
+    // b, a, a_b, ab, B and ä come out as B, a, a_b, ab, b, ä ("_" is U+005F).
+    const Json value = parse("{\"b\":5,\"a\":2,\"a_b\":3,\"ab\":4,\"B\":1,\"\xC3\xA4\":6}");
+    EXPECT_EQ(fw::canonicalJSONText(value), "{\"B\":1,\"a\":2,\"a_b\":3,\"ab\":4,\"b\":5,\"\xC3\xA4\":6}");
+    std::vector<std::string> keys{"B", "a", "a_b", "ab", "b", "\xC3\xA4"};
+    const std::vector<std::string> members = fw::canonicalJSONObjectMembers(keys, value);
+    ASSERT_EQ(members.size(), 6u);
+    EXPECT_EQ(members[2], "\"a_b\":3");
+    EXPECT_EQ(members[5], "\"\xC3\xA4\":6");
+}
+
+struct SortedDigestCase {
+    const char* input;
+    const char* digest; // empty: no sorted form
+};
+
+// printf '%s' '<sorted compact text>' | sha256sum
+const SortedDigestCase kSortedDigestCases[] = {
+    {"{\"\xC3\xA4\":6,\"b\":5,\"ab\":4,\"a_b\":3,\"a\":2,\"B\":1}",
+     "bb25d0ce9bdad66079788d3ae1ce06819000b6899d7d343a67c2d016e3b0682e"},
+    // The eleven characters {"u":"a/b"}: slash unescaped.
+    {R"({ "u" : "a\/b" })", "5c9a1bdf01d49cf98b890bf319f4160f69876127a85839d71e952f73b8a61e8c"},
+    {R"([{"z":"x/y","a":[]},2])", "55eed5628015fd64f2a486619521de00d1098c7e4249f14497f28d2c3b268bd3"},
+    {R"({})", "44136fa355b3678a1146ad16f7e8649e94fb4fc21fe77e8310c060f61caaff8a"},
+    // A top level that is no object or array has no sorted form.
+    {R"("a/b")", ""},
+    {"1", ""},
+    {"null", ""},
+    {"true", ""},
+};
+
+TEST(SortedJSONSHA256, DigestsOfTheSortedWriterText)
+{
+    for (const auto& row : kSortedDigestCases) {
+        SCOPED_TRACE(row.input);
+        EXPECT_EQ(fw::sortedJSONSHA256(parse(row.input)), QString::fromLatin1(row.digest));
+    }
+}
+
+TEST(SortedJSONSHA256, DiffersFromTheSlashEscapingWriterAndRefusesUnwritableValues)
+{
+    const Json withSlash = parse(R"({"u":"a/b"})");
+    // {"u":"a\/b"} is the slash-escaping writer's text of the same value.
+    EXPECT_EQ(fw::platformJSONSHA256(withSlash), QStringLiteral("bcbd4815081dcaa9871009f2543c8124389e8c838cfb2e28867a4489dca30aa8"));
+    EXPECT_NE(fw::sortedJSONSHA256(withSlash), fw::platformJSONSHA256(withSlash));
+    // Without a slash the two writers agree.
+    const Json plain = parse(R"({"b":[1,"x"],"a":null})");
+    EXPECT_EQ(fw::sortedJSONSHA256(plain), fw::platformJSONSHA256(plain));
+    EXPECT_TRUE(fw::sortedJSONSHA256(Json{{"x", std::nan("")}}).isEmpty());
+    EXPECT_TRUE(fw::sortedJSONSHA256(Json::array({std::string("\xff")})).isEmpty());
+}

@@ -1,4 +1,5 @@
 #include "requirements/analysis/evidence_primitives.h"
+#include "requirements/analysis/text_comparisons.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,20 @@ TEST(HasFreshDirectEvidence, ADirectQuoteConfirmedByAFreshReview)
     std::map<QString, Json> gap = candidates;
     gap[QStringLiteral("c1")]["source_gap"] = true;
     EXPECT_FALSE(hasFreshDirectRequirementEvidence(QStringLiteral("c1"), quote, location, gap, {review}));
+    // Engine flags read 1 and 0 as booleans: a gap or staleness of 1 refuses,
+    // a freshness of 1 confirms, one of 2 does not.
+    for (const char* flag : {"source_gap", "source_stale"}) {
+        std::map<QString, Json> numeric = candidates;
+        numeric[QStringLiteral("c1")][flag] = 1;
+        EXPECT_FALSE(hasFreshDirectRequirementEvidence(QStringLiteral("c1"), quote, location, numeric, {review})) << flag;
+        numeric[QStringLiteral("c1")][flag] = 0;
+        EXPECT_TRUE(hasFreshDirectRequirementEvidence(QStringLiteral("c1"), quote, location, numeric, {review})) << flag;
+    }
+    Json freshOne = review;
+    freshOne["fresh"] = 1;
+    EXPECT_TRUE(hasFreshDirectRequirementEvidence(QStringLiteral("c1"), quote, location, candidates, {freshOne}));
+    freshOne["fresh"] = 2;
+    EXPECT_FALSE(hasFreshDirectRequirementEvidence(QStringLiteral("c1"), quote, location, candidates, {freshOne}));
 }
 
 TEST(JsonValuesDiffer, SortedTextsOfTheValues)
@@ -107,4 +122,49 @@ TEST(DecodeHTMLEntities, KnownReferencesOnly)
     EXPECT_EQ(decodeHTMLEntities(QStringLiteral("&#65;&#x42;&#X43;&#x1F600;")), QStringLiteral("AB&#X43;😀"));
     EXPECT_EQ(decodeHTMLEntities(QStringLiteral("&#xD800; &#1114112; &#99999999999;")),
               QStringLiteral("&#xD800; &#1114112; &#99999999999;"));
+}
+
+TEST(TextComparisons, FourKindsDifferWhereTheyShould)
+{
+    const QString composed = QStringLiteral("caf\u00e9");
+    const QString decomposed = QStringLiteral("cafe\u0301");
+    EXPECT_TRUE(textsEqual(composed, decomposed));
+    EXPECT_FALSE(utf8BytesEqual(composed, decomposed));
+    EXPECT_TRUE(utf8BytesEqual(composed, composed));
+    EXPECT_FALSE(textsEqual(QStringLiteral("Quiz"), QStringLiteral("quiz")));
+
+    EXPECT_EQ(literalIndexOf(QStringLiteral("e"), decomposed), 3);
+    EXPECT_EQ(literalIndexOf(QStringLiteral("\u00e9"), decomposed), -1);
+    EXPECT_EQ(literalIndexOf(QString(), QStringLiteral("abc")), -1);
+    EXPECT_EQ(literalIndexOf(QStringLiteral("b"), QStringLiteral("abcb"), 2), 3);
+    EXPECT_EQ(literalIndexOf(QStringLiteral("b"), QStringLiteral("ab"), 5), -1);
+
+    EXPECT_FALSE(containsText(QStringLiteral("Lab report"), QString()));
+    EXPECT_TRUE(containsText(QStringLiteral("the ") + decomposed + QStringLiteral(" menu"), composed));
+    EXPECT_TRUE(containsText(QStringLiteral("Lab report"), QStringLiteral("report")));
+    EXPECT_FALSE(containsText(QStringLiteral("Lab report"), QStringLiteral("lab")));
+}
+
+TEST(NormalizedWords, CollapsesUnicodeWhitespaceAndLowercases)
+{
+    EXPECT_EQ(normalizedWords(QStringLiteral("  Final\tExam\n")), QStringLiteral("final exam"));
+    EXPECT_EQ(normalizedWords(QStringLiteral("Lab\u00a0\u3000Work\u2028")), QStringLiteral("lab work"));
+    EXPECT_EQ(normalizedWords(QStringLiteral(" \t ")), QString());
+    EXPECT_EQ(normalizedWords(QStringLiteral("\u00c9TUDE")), QStringLiteral("\u00e9tude"));
+}
+
+TEST(HasContent, PresentValuesThatAreNotEmptyCollections)
+{
+    const Json record = Json::parse(
+        R"({"null":null,"text":"","number":0,"empty_list":[],"list":[1],"empty_object":{},"object":{"a":1}})");
+    struct Case {
+        const char* key;
+        bool asObject;
+        bool expected;
+    };
+    for (const Case& c : {Case{"absent", false, false}, Case{"null", false, true}, Case{"text", true, true},
+                          Case{"number", false, true}, Case{"empty_list", false, false}, Case{"list", false, true},
+                          Case{"empty_list", true, true}, Case{"empty_object", true, false},
+                          Case{"object", true, true}, Case{"empty_object", false, true}})
+        EXPECT_EQ(hasContent(record, c.key, c.asObject), c.expected) << c.key << " asObject " << c.asObject;
 }

@@ -7,6 +7,7 @@
 #include "core/store/whistle_store.h"
 #include "platform/bundle.h"
 #include "platform/serial_queue.h"
+#include "platform/native_process.h"
 
 #include <QProcess>
 
@@ -51,7 +52,7 @@ void runSetupProcess(SetupLaunch launch, QPointer<WhistleStore> store)
     QProcess process;
     process.setProgram(launch.program);
     process.setArguments(launch.arguments);
-    process.setProcessEnvironment(toProcessEnvironment(launch.environment));
+    setNativeDirectoryAndEnvironment(process, QString(), launch.environment);
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(QIODevice::ReadWrite);
     const bool started = !launch.program.isEmpty() && process.waitForStarted(-1);

@@ -88,11 +88,11 @@ void HelpViewModel::setQuery(const QString& query) { m_selection->setQuery(query
 QString HelpViewModel::topicTitle() const { return helpTopicTitle(m_selection->topic(), m_chinese); }
 QString HelpViewModel::topicSummary() const { return helpTopicSummary(m_selection->topic(), m_chinese); }
 
-QVariantList HelpViewModel::sections() const
+QList<HelpSectionValue> HelpViewModel::sections() const
 {
-    QVariantList list;
+    QList<HelpSectionValue> list;
     for (const auto& section : helpTopicSections(m_selection->topic(), m_chinese))
-        list.append(QVariantMap{{QStringLiteral("heading"), section.heading}, {QStringLiteral("body"), section.body}});
+        list.append(HelpSectionValue{.heading = section.heading, .body = section.body});
     return list;
 }
 

@@ -4,12 +4,25 @@
 
 #include <QAbstractListModel>
 #include <QObject>
-#include <QVariantList>
+#include <QList>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
 
 class HelpSelection;
+
+// One section of a guide topic.
+struct HelpSectionValue {
+    Q_GADGET
+    QML_VALUE_TYPE(helpSection)
+    Q_PROPERTY(QString heading MEMBER heading)
+    Q_PROPERTY(QString body MEMBER body)
+public:
+    QString heading;
+    QString body;
+    bool operator==(const HelpSectionValue&) const = default;
+};
 
 // The filtered topic list on the left of the guide.
 class HelpTopicListModel : public QAbstractListModel {
@@ -49,7 +62,7 @@ class HelpViewModel : public QObject {
     Q_PROPERTY(bool hasMatches READ hasMatches NOTIFY contentChanged)
     Q_PROPERTY(QString topicTitle READ topicTitle NOTIFY contentChanged)
     Q_PROPERTY(QString topicSummary READ topicSummary NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY contentChanged)
+    Q_PROPERTY(QList<fw::HelpSectionValue> sections READ sections NOTIFY contentChanged)
 public:
     HelpViewModel(HelpSelection* selection, QObject* parent = nullptr);
 
@@ -69,7 +82,7 @@ public:
     bool hasMatches() const { return m_topics.rowCount() > 0; }
     QString topicTitle() const;
     QString topicSummary() const;
-    QVariantList sections() const;
+    QList<HelpSectionValue> sections() const;
 
     Q_INVOKABLE void selectTopic(int topicIndex);
     Q_INVOKABLE void requestFeedback() { Q_EMIT feedbackRequested(); }

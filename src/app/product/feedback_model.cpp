@@ -34,11 +34,6 @@ constexpr MessagePair kExportFailed{u"导出失败，请换一个可写入的位
                                     u"Export failed. Try a location you can write to."};
 constexpr MessagePair kMessages[]{kCopied, kExported, kExportFailed};
 
-QString text(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
 QString pairText(const MessagePair& pair)
 {
     return bilingualText(pair.chinese.toString(), pair.english.toString());
@@ -138,34 +133,29 @@ QString FeedbackModel::messageText() const
     return feedbackMessageText(m_message);
 }
 
-QVariantMap FeedbackModel::texts() const
+FeedbackTexts FeedbackModel::texts() const
 {
-    return {
-        {QStringLiteral("windowTitle"), text(u"反馈问题", u"Share feedback")},
-        {QStringLiteral("heading"), text(u"帮助 Fernwhistle 变得更可靠", u"Help make Fernwhistle more reliable")},
-        {QStringLiteral("intro"),
-         text(u"如果涉及漏任务或错误日期，请尽量立即反馈。", u"Report missing tasks and incorrect dates promptly.")},
-        {QStringLiteral("categoryLabel"), text(u"问题类型", u"Issue type")},
-        {QStringLiteral("whatHappened"), text(u"发生了什么？", u"What happened?")},
-        {QStringLiteral("secretsWarning"),
-         text(u"请勿填写 Token、密码、Cookie、验证码或访问码。也不要附上包含这些内容的截图。",
+    return FeedbackTexts{
+        .windowTitle = bilingualText(u"反馈问题", u"Share feedback"),
+        .heading = bilingualText(u"帮助 Fernwhistle 变得更可靠", u"Help make Fernwhistle more reliable"),
+        .intro = bilingualText(u"如果涉及漏任务或错误日期，请尽量立即反馈。", u"Report missing tasks and incorrect dates promptly."),
+        .categoryLabel = bilingualText(u"问题类型", u"Issue type"),
+        .whatHappened = bilingualText(u"发生了什么？", u"What happened?"),
+        .secretsWarning = bilingualText(u"请勿填写 Token、密码、Cookie、验证码或访问码。也不要附上包含这些内容的截图。",
               u"Do not include tokens, passwords, cookies, verification codes, access codes, or screenshots "
-              u"containing them.")},
-        {QStringLiteral("diagnosticsToggle"), text(u"附带诊断信息", u"Include diagnostics")},
-        {QStringLiteral("diagnosticsNote"),
-         text(u"仅包含版本、系统、课程代码、来源状态与安全性能计数。不读取登录凭据，不包含完整作业、成绩历史或提交文件。"
+              u"containing them."),
+        .diagnosticsToggle = bilingualText(u"附带诊断信息", u"Include diagnostics"),
+        .diagnosticsNote = bilingualText(u"仅包含版本、系统、课程代码、来源状态与安全性能计数。不读取登录凭据，不包含完整作业、成绩历史或提交文件。"
               u"不会自动上传。",
               u"Includes only version, system, course codes, source status, and safe performance counts. No "
               u"credentials, complete assignments, grade history, or submission files. Nothing is uploaded "
-              u"automatically.")},
-        {QStringLiteral("copyButton"), text(u"复制反馈文字", u"Copy feedback text")},
-        {QStringLiteral("exportButton"),
-         m_exporting ? text(u"正在导出…", u"Exporting…") : text(u"导出反馈包", u"Export feedback bundle")},
-        {QStringLiteral("exportPanelTitle"), text(u"导出反馈包", u"Export feedback bundle")},
-        {QStringLiteral("previewButton"), text(u"预览发送给开发者的反馈", u"Preview feedback for the developer")},
-        {QStringLiteral("notConfigured"),
-         text(u"接收方尚未配置，当前不发送；仍可复制或导出反馈。",
-              u"Receiver is not configured. Nothing is sent; copy or export remains available.")},
+              u"automatically."),
+        .copyButton = bilingualText(u"复制反馈文字", u"Copy feedback text"),
+        .exportButton = m_exporting ? bilingualText(u"正在导出…", u"Exporting…") : bilingualText(u"导出反馈包", u"Export feedback bundle"),
+        .exportPanelTitle = bilingualText(u"导出反馈包", u"Export feedback bundle"),
+        .previewButton = bilingualText(u"预览发送给开发者的反馈", u"Preview feedback for the developer"),
+        .notConfigured = bilingualText(u"接收方尚未配置，当前不发送；仍可复制或导出反馈。",
+              u"Receiver is not configured. Nothing is sent; copy or export remains available."),
     };
 }
 
@@ -191,8 +181,8 @@ QString FeedbackModel::copyText() const
                                              bilingualText(kLocalRedactionMark, QStringLiteral("[Sensitive content removed]")));
     return QStringList{QStringLiteral("Fernwhistle Beta ") + stringValue(document, "version") + QStringLiteral(" (")
                            + stringValue(document, "build") + QLatin1Char(')'),
-                       text(u"问题类型：", u"Issue type: ") + feedbackCategoryLabel(m_category), description,
-                       text(u"记录时间：", u"Recorded: ") + stringValue(document, "timestamp")}
+                       bilingualText(u"问题类型：", u"Issue type: ") + feedbackCategoryLabel(m_category), description,
+                       bilingualText(u"记录时间：", u"Recorded: ") + stringValue(document, "timestamp")}
         .join(QLatin1Char('\n'));
 }
 
@@ -211,7 +201,7 @@ void FeedbackModel::exportFeedback(QWindow* from)
         return;
     const QString proposed = QStringLiteral("Fernwhistle-Feedback-")
         + QString::number(Clock::current().now().toSecsSinceEpoch()) + QStringLiteral(".zip");
-    const QString title = texts().value(QStringLiteral("exportPanelTitle")).toString();
+    const QString title = texts().exportPanelTitle;
     QPointer<FeedbackModel> self(this);
     FileChooserAnswer answer = [self](const std::optional<QString>& path) {
         if (self && path && !path->isEmpty())

@@ -15,7 +15,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -24,11 +23,45 @@ namespace fw {
 
 class UILanguagePreference;
 
+// The feedback window's texts in the interface language.
+struct FeedbackTexts {
+    Q_GADGET
+    QML_VALUE_TYPE(feedbackTexts)
+    Q_PROPERTY(QString windowTitle MEMBER windowTitle)
+    Q_PROPERTY(QString heading MEMBER heading)
+    Q_PROPERTY(QString intro MEMBER intro)
+    Q_PROPERTY(QString categoryLabel MEMBER categoryLabel)
+    Q_PROPERTY(QString whatHappened MEMBER whatHappened)
+    Q_PROPERTY(QString secretsWarning MEMBER secretsWarning)
+    Q_PROPERTY(QString diagnosticsToggle MEMBER diagnosticsToggle)
+    Q_PROPERTY(QString diagnosticsNote MEMBER diagnosticsNote)
+    Q_PROPERTY(QString copyButton MEMBER copyButton)
+    Q_PROPERTY(QString exportButton MEMBER exportButton)
+    Q_PROPERTY(QString exportPanelTitle MEMBER exportPanelTitle)
+    Q_PROPERTY(QString previewButton MEMBER previewButton)
+    Q_PROPERTY(QString notConfigured MEMBER notConfigured)
+public:
+    QString windowTitle;
+    QString heading;
+    QString intro;
+    QString categoryLabel;
+    QString whatHappened;
+    QString secretsWarning;
+    QString diagnosticsToggle;
+    QString diagnosticsNote;
+    QString copyButton;
+    QString exportButton;
+    QString exportPanelTitle;
+    QString previewButton;
+    QString notConfigured;
+    bool operator==(const FeedbackTexts&) const = default;
+};
+
 class FeedbackModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(FeedbackModel)
     QML_UNCREATABLE("Created by the application")
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(fw::FeedbackTexts texts READ texts NOTIFY textsChanged)
     Q_PROPERTY(QStringList categoryLabels READ categoryLabels NOTIFY textsChanged)
     Q_PROPERTY(int categoryIndex READ categoryIndex WRITE setCategoryIndex NOTIFY categoryChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
@@ -62,7 +95,7 @@ public:
     const QString& message() const { return m_message; }
     QString messageText() const;
 
-    QVariantMap texts() const;
+    FeedbackTexts texts() const;
     QStringList categoryLabels() const;
 
     // The diagnostic snapshot that goes with the report when included.

@@ -8,16 +8,44 @@
 #include "core/json_document.h"
 
 #include <QObject>
-#include <QVariantMap>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
+
+// The feedback review sheet's texts in the interface language.
+struct FeedbackReviewTexts {
+    Q_GADGET
+    QML_VALUE_TYPE(feedbackReviewTexts)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString close MEMBER close)
+    Q_PROPERTY(QString onlyThis MEMBER onlyThis)
+    Q_PROPERTY(QString retention MEMBER retention)
+    Q_PROPERTY(QString checkedToggle MEMBER checkedToggle)
+    Q_PROPERTY(QString mustNotInclude MEMBER mustNotInclude)
+    Q_PROPERTY(QString filterNote MEMBER filterNote)
+    Q_PROPERTY(QString queuedNote MEMBER queuedNote)
+    Q_PROPERTY(QString failedNote MEMBER failedNote)
+    Q_PROPERTY(QString confirm MEMBER confirm)
+public:
+    QString title;
+    QString close;
+    QString onlyThis;
+    QString retention;
+    QString checkedToggle;
+    QString mustNotInclude;
+    QString filterNote;
+    QString queuedNote;
+    QString failedNote;
+    QString confirm;
+    bool operator==(const FeedbackReviewTexts&) const = default;
+};
 
 class ProductFeedbackReview : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ProductFeedbackReview)
     QML_UNCREATABLE("Made by the feedback form for each preview")
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
+    Q_PROPERTY(fw::FeedbackReviewTexts texts READ texts NOTIFY changed)
     Q_PROPERTY(QString outgoingFeedbackJSON READ outgoingFeedbackJSON CONSTANT)
     Q_PROPERTY(bool checked READ checked WRITE setChecked NOTIFY changed)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
@@ -32,7 +60,7 @@ public:
     // with the same keys and values the upload carries.
     QString outgoingFeedbackJSON() const;
 
-    QVariantMap texts() const;
+    FeedbackReviewTexts texts() const;
     bool checked() const { return m_checked; }
     void setChecked(bool checked);
     bool sending() const { return m_sending; }

@@ -10,8 +10,7 @@ import Fernwhistle.Main
 Window {
     id: window
     required property BetaUsageModel usage
-    // A map of texts: read through var so lookups of its keys are not typed.
-    readonly property var texts: window.usage.texts
+    readonly property betaUsageTexts texts: window.usage.texts
 
     width: 590
     height: 660
@@ -36,7 +35,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.heading
-                font.pixelSize: 20
+                font.pixelSize: Theme.panelTitleSize
                 font.weight: Font.DemiBold
                 textFormat: Text.PlainText
             }
@@ -70,20 +69,20 @@ Window {
                     readOnly: true
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
-                    text: window.texts.participantLine ?? ""
-                    font.pixelSize: 11
+                    text: window.texts.participantLine
+                    font.pixelSize: Theme.captionSize
                     color: palette.placeholderText
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: window.texts.progressLine ?? ""
+                    text: window.texts.progressLine
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: window.texts.datesLine ?? ""
-                    font.pixelSize: 11
+                    text: window.texts.datesLine
+                    font.pixelSize: Theme.captionSize
                     color: palette.placeholderText
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
@@ -93,20 +92,20 @@ Window {
                     delegate: RowLayout {
                         id: row
                         required property int index
-                        required property var modelData
+                        required property betaUsageRow modelData
                         objectName: "betaSummaryRow-" + index
                         Layout.fillWidth: true
                         Label {
                             Layout.fillWidth: true
                             text: row.modelData.label
                             color: palette.placeholderText
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.headingSize
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
                         }
                         Label {
                             text: row.modelData.value
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.headingSize
                             textFormat: Text.PlainText
                         }
                     }
@@ -121,7 +120,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.privacyNote
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -143,7 +142,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.noResponse
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText

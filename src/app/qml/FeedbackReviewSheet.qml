@@ -12,8 +12,6 @@ Popup {
     id: sheet
     // Null until the first preview; the content exists only while open.
     required property ProductFeedbackReview review
-    // A map of texts: read through var so lookups of its keys are not typed.
-    readonly property var texts: sheet.review ? sheet.review.texts : ({})
     modal: true
     focus: true
     anchors.centerIn: parent
@@ -21,7 +19,7 @@ Popup {
     height: Math.min(560, parent ? parent.height - 24 : 560)
     padding: 0
     closePolicy: Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
@@ -54,30 +52,30 @@ Popup {
                         Label {
                             objectName: "feedbackReviewTitle"
                             Layout.fillWidth: true
-                            text: sheet.texts.title
-                            font.pixelSize: 17
+                            text: sheet.review.texts.title
+                            font.pixelSize: Theme.cardTitleSize
                             font.weight: Font.DemiBold
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
                         }
                         AppButton {
                             objectName: "feedbackReviewClose"
-                            text: sheet.texts.close
+                            text: sheet.review.texts.close
                             onClicked: sheet.close()
                         }
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.texts.onlyThis
-                        font.pixelSize: 13
+                        text: sheet.review.texts.onlyThis
+                        font.pixelSize: Theme.bodySize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.texts.retention
-                        font.pixelSize: 11
+                        text: sheet.review.texts.retention
+                        font.pixelSize: Theme.captionSize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -94,13 +92,13 @@ Popup {
                         }
                         AppTextArea {
                             objectName: "feedbackReviewText"
-                            Accessible.name: sheet.texts.title
+                            Accessible.name: sheet.review.texts.title
                             readOnly: true
                             selectByMouse: true
                             wrapMode: TextEdit.Wrap
                             textFormat: TextEdit.PlainText
                             font.family: "monospace"
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.smallSize
                             text: sheet.review.outgoingFeedbackJSON
                         }
                     }
@@ -108,8 +106,8 @@ Popup {
                         id: checkedBox
                         objectName: "feedbackReviewChecked"
                         Layout.fillWidth: true
-                        text: sheet.texts.checkedToggle
-                        font.pixelSize: 13
+                        text: sheet.review.texts.checkedToggle
+                        font.pixelSize: Theme.bodySize
                         checked: sheet.review.checked
                         onToggled: sheet.review.checked = checked
                         // The whole sentence, wrapped, at any width.
@@ -125,16 +123,16 @@ Popup {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.texts.mustNotInclude
-                        font.pixelSize: 11
+                        text: sheet.review.texts.mustNotInclude
+                        font.pixelSize: Theme.captionSize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: sheet.texts.filterNote
-                        font.pixelSize: 11
+                        text: sheet.review.texts.filterNote
+                        font.pixelSize: Theme.captionSize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
@@ -143,8 +141,8 @@ Popup {
                         objectName: "feedbackReviewQueued"
                         Layout.fillWidth: true
                         visible: sheet.review.queued
-                        text: sheet.texts.queuedNote
-                        font.pixelSize: 11
+                        text: sheet.review.texts.queuedNote
+                        font.pixelSize: Theme.captionSize
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                     }
@@ -152,15 +150,15 @@ Popup {
                         objectName: "feedbackReviewFailed"
                         Layout.fillWidth: true
                         visible: sheet.review.failed
-                        text: sheet.texts.failedNote
-                        font.pixelSize: 11
-                        color: "#d9730d"
+                        text: sheet.review.texts.failedNote
+                        font.pixelSize: Theme.captionSize
+                        color: Theme.warningText
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                     }
                     AppButton {
                         objectName: "feedbackReviewConfirm"
-                        text: sheet.texts.confirm
+                        text: sheet.review.texts.confirm
                         highlighted: true
                         enabled: sheet.review.confirmEnabled
                         onClicked: sheet.review.sendReviewedFeedback()

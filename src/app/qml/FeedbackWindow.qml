@@ -10,8 +10,7 @@ import Fernwhistle.Main
 Window {
     id: window
     required property FeedbackModel model
-    // A map of texts: read through var so lookups of its keys are not typed.
-    readonly property var texts: window.model.texts
+    readonly property feedbackTexts texts: window.model.texts
 
     width: 590
     height: 570
@@ -36,7 +35,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.heading
-                font.pixelSize: 20
+                font.pixelSize: Theme.panelTitleSize
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -92,7 +91,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.secretsWarning
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -106,7 +105,7 @@ Window {
             Label {
                 Layout.fillWidth: true
                 text: window.texts.diagnosticsNote
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -147,7 +146,7 @@ Window {
                 Layout.fillWidth: true
                 visible: window.model.messageText !== ""
                 text: window.model.messageText
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: palette.placeholderText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText

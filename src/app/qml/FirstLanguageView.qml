@@ -31,14 +31,14 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             text: view.shell.chooserTitle
             textFormat: Text.PlainText
-            font.pixelSize: 30
+            font.pixelSize: Theme.languageTitleSize
             font.bold: true
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: view.shell.chooserPrompt
             textFormat: Text.PlainText
-            font.pixelSize: 18
+            font.pixelSize: Theme.largeSize
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter

@@ -21,7 +21,7 @@ ColumnLayout {
     Label {
         text: form.model.addressLabel
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
     }
     AppTextField {
         objectName: "setupAddressField"
@@ -38,7 +38,7 @@ ColumnLayout {
     Label {
         text: form.model.tokenLabel
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
     }
     AppTextField {
         objectName: "setupTokenField"
@@ -63,7 +63,7 @@ ColumnLayout {
         text: form.model.tokenNote
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         color: form.secondaryColor
     }
     FirstRunMessage {

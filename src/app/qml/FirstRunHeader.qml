@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.App
+import Fernwhistle.Main
 
 // Title and subtitle of the first-run screen; the internal test build adds
 // its notice underneath.
@@ -19,7 +20,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 28
+        font.pixelSize: Theme.welcomeTitleSize
         font.bold: true
     }
     Label {
@@ -28,7 +29,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 14
+        font.pixelSize: Theme.headingSize
         color: header.secondaryColor
     }
     Label {
@@ -38,7 +39,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         color: header.secondaryColor
     }
 }

@@ -17,7 +17,7 @@ AbstractButton {
     contentItem: Label {
         text: link.text
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         font.underline: link.hovered
         color: link.color
     }

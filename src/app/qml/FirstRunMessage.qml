@@ -22,8 +22,8 @@ ColumnLayout {
         Label {
             Layout.alignment: Qt.AlignTop
             text: "⚠"
-            font.pixelSize: 13
-            color: "#d70015"
+            font.pixelSize: Theme.bodySize
+            color: Theme.errorText
             Accessible.ignored: true
         }
         Label {
@@ -32,8 +32,8 @@ ColumnLayout {
             text: message.model.messageText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
-            color: "#d70015"
+            font.pixelSize: Theme.bodySize
+            color: Theme.errorText
         }
     }
     AbstractButton {
@@ -49,13 +49,13 @@ ColumnLayout {
             spacing: 4
             Label {
                 text: disclosure.checked ? "▾" : "▸"
-                font.pixelSize: 12
+                font.pixelSize: Theme.smallSize
                 color: message.secondaryColor
             }
             Label {
                 text: message.model.originalMessageLabel
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.smallSize
                 color: message.secondaryColor
             }
         }
@@ -71,7 +71,7 @@ ColumnLayout {
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-        font.pixelSize: 12
+        font.pixelSize: Theme.smallSize
         color: message.secondaryColor
     }
 }

@@ -75,7 +75,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     color: colors.placeholderText
                 }
                 Label {
@@ -84,7 +84,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: screen.model.studentFacing ? 12 : 13
+                    font.pixelSize: screen.model.studentFacing ? Theme.smallSize : Theme.bodySize
                     color: colors.placeholderText
                 }
                 AppButton {

@@ -19,7 +19,7 @@ ItemDelegate {
     // A stop of its own for Tab, as the sidebar's page rows are.
     focusPolicy: Qt.StrongFocus
     text: title
-    font.pixelSize: 13
+    font.pixelSize: Theme.bodySize
     topPadding: 7
     bottomPadding: 7
     Accessible.name: title

@@ -36,7 +36,7 @@ Window {
 
                 Label {
                     text: window.model.heading
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.cardTitleSize
                     font.weight: Font.DemiBold
                 }
                 AppTextField {
@@ -71,7 +71,7 @@ Window {
                     Layout.fillWidth: true
                     text: window.model.localContentCaption
                     color: palette.placeholderText
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.smallSize
                     wrapMode: Text.Wrap
                 }
                 // Full column width: a longer label never spills over the divider.
@@ -113,7 +113,7 @@ Window {
                     Layout.leftMargin: 28
                     Layout.rightMargin: 28
                     text: window.model.topicTitle
-                    font.pixelSize: 25
+                    font.pixelSize: Theme.pageTitleSize
                     font.weight: Font.DemiBold
                 }
                 SelectableText {
@@ -126,21 +126,22 @@ Window {
                 Repeater {
                     model: window.model.sections
                     delegate: ColumnLayout {
-                        required property var modelData
+                        id: section
+                        required property helpSection modelData
                         Layout.fillWidth: true
                         Layout.leftMargin: 28
                         Layout.rightMargin: 28
                         spacing: 7
                         SelectableText {
                             Layout.fillWidth: true
-                            text: parent.modelData.heading
-                            font.pixelSize: 15
+                            text: section.modelData.heading
+                            font.pixelSize: Theme.emphasisSize
                             font.weight: Font.DemiBold
                         }
                         SelectableText {
                             Layout.fillWidth: true
-                            text: parent.modelData.body
-                            font.pixelSize: 14
+                            text: section.modelData.body
+                            font.pixelSize: Theme.headingSize
                         }
                     }
                 }

@@ -1,11 +1,8 @@
 #include "main_menu_texts.h"
 
-namespace fw {
+#include "core/bilingual_text.h"
 
-QString menuText(const QString& chinese, const QString& english, UILanguage language)
-{
-    return language == UILanguage::Chinese ? chinese : english;
-}
+namespace fw {
 
 namespace {
 
@@ -47,7 +44,7 @@ QString withoutMnemonic(const QString& label)
 MainMenuTexts buildMainMenuTexts(UILanguage language, const QString& name)
 {
     auto text = [language](const char* zh, const char* en) {
-        return menuText(QString::fromUtf8(zh), QString::fromUtf8(en), language);
+        return bilingualText(QString::fromUtf8(zh), QString::fromUtf8(en), language);
     };
     MainMenuTexts menu;
     menu.applicationMenu = name;

@@ -31,8 +31,6 @@ struct MainMenuTexts {
     QString quitLabel;
 };
 
-QString menuText(const QString& chinese, const QString& english, UILanguage language);
-
 // A label's text as read aloud: its mnemonic marks taken out ("&Edit" is
 // "Edit", "A&&B" is "A&B").
 QString withoutMnemonic(const QString& label);

@@ -1,4 +1,5 @@
 #include "engine_run.h"
+#include "platform/native_process.h"
 
 #include <QProcess>
 #include <QStringDecoder>
@@ -19,8 +20,7 @@ EngineResult runEngineBlocking(const EngineInvocation& invocation)
     QProcess process;
     process.setProgram(invocation.interpreter);
     process.setArguments(invocation.arguments());
-    process.setWorkingDirectory(invocation.project);
-    process.setProcessEnvironment(toProcessEnvironment(invocation.environment));
+    setNativeDirectoryAndEnvironment(process, invocation.project, invocation.environment);
     switch (invocation.output) {
     case EngineInvocation::Output::Combined:
         process.setProcessChannelMode(QProcess::MergedChannels);

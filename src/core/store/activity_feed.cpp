@@ -1,6 +1,7 @@
 #include "activity_feed.h"
 
 #include "core/academic_dates.h"
+#include "core/space_trim.h"
 #include "core/time_texts.h"
 #include "whistle_store.h"
 
@@ -72,24 +73,6 @@ QString newItemLabel(const QString& eventKey)
     return QStringLiteral("新增 Assignment");
 }
 
-// Spaces and tabs go, line breaks stay: a state written on its own line
-// after the arrow is not the state.
-bool isTrimmedSpace(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimSpaces(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmedSpace(text.at(begin)))
-        ++begin;
-    while (end > begin && isTrimmedSpace(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 bool hasDetailPrefix(const QString& type)
 {
     return std::any_of(kDetailPrefixes.begin(), kDetailPrefixes.end(),
@@ -127,7 +110,7 @@ std::optional<ActivityKind> activityKind(const QString& type, const QString& eve
 
 QString submissionChangeText(const QString& reason)
 {
-    const QString state = trimSpaces(reason.split(QStringLiteral("→")).last());
+    const QString state = trimSpacesAndTabs(reason.split(QStringLiteral("→")).last());
     if (state == QStringLiteral("submitted"))
         return QStringLiteral("Canvas 已提交");
     if (state == QStringLiteral("not_submitted"))
@@ -197,7 +180,7 @@ ActivityList buildActivityList(const JsonList& rows, const QList<TaskItem>& task
         }
         if (kind->label == kSubmissionLabel) {
             detail = submissionChangeText(stringValue(row, "reason"));
-            if (task && boolValue(task->data, "external_verification_required"))
+            if (task && lenientBoolValue(task->data, "external_verification_required"))
                 detail += QStringLiteral(" · 外部平台需另行确认");
         }
 

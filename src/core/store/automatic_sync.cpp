@@ -19,11 +19,6 @@ namespace {
 // another identifier is not ours to replace.
 const QString kInstalledCopyIdentifier = QStringLiteral("local.fernwhistle.beta");
 
-bool isTrue(const Json& config, std::string_view key)
-{
-    return strictBoolValue(member(config, key));
-}
-
 std::optional<QString> shortVersion(const Json& info)
 {
     const Json* value = member(info, "CFBundleShortVersionString");
@@ -92,7 +87,7 @@ bool WhistleStore::isBackgroundCopyOutdated(const Json& config) const
 {
     if (qgetenv("FERNWHISTLE_TESTING") == "1")
         return false;
-    if (!isTrue(config, "setup_complete") || !isTrue(config, "auto_sync_enabled"))
+    if (!strictBoolValue(config, "setup_complete") || !strictBoolValue(config, "auto_sync_enabled"))
         return false;
     const auto installed = readPropertyListFile(installedCopyInfoPath());
     if (!installed || !installed->is_object())

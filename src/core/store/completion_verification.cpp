@@ -25,7 +25,7 @@ JsonList nativeAssignmentRecords(const JsonList& records, std::int64_t courseID,
 Json completionVerificationState(const Json& task, const JsonList& records, const std::optional<QDateTime>& generatedAt,
                                  const QDateTime& now)
 {
-    if (boolValue(task, "external_verification_required"))
+    if (lenientBoolValue(task, "external_verification_required"))
         return task;
     if (stringValue(task, "type") == QStringLiteral("official_schedule_requirement"))
         return task;
@@ -41,7 +41,7 @@ Json completionVerificationState(const Json& task, const JsonList& records, cons
     if (matching.size() != 1)
         return task;
     const Json& record = matching.front();
-    if (!boolValue(record, "fresh") || stringValue(record, "submission_state") != QStringLiteral("SUBMITTED"))
+    if (!lenientBoolValue(record, "fresh") || stringValue(record, "submission_state") != QStringLiteral("SUBMITTED"))
         return task;
     const auto observed = parseDate(stringValue(record, "observed_at"));
     // The exact age, to the millisecond: secsTo would drop the fraction and

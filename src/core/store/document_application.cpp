@@ -122,7 +122,8 @@ void WhistleStore::applyDocuments()
     Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread());
     const QDateTime now = clock().now();
 
-    // 1-3: icon, timetable, configuration.
+    // The icon, the timetable and the configuration come first: a project
+    // that is not set up or cannot be read still shows them.
     const QString icon = Bundle::resourcePath(QStringLiteral("FernwhistleTransparent.png"));
     setAppIcon(icon.isEmpty() ? OptionalText() : OptionalText(icon));
     const QString schedulePath = documentURL(QStringLiteral("personal_schedule.json"));
@@ -137,7 +138,8 @@ void WhistleStore::applyDocuments()
     config["timezone"] = clock().timeZoneId().toStdString();
     setConfig(config);
 
-    // 4: the setup test.
+    // Without a finished setup and a Canvas connection nothing else is
+    // worth reading.
     if (bundleReadOnly()) {
         setSetupNeeded(false);
     } else {
@@ -156,13 +158,13 @@ void WhistleStore::applyDocuments()
         }
     }
 
-    // 5-6: the engine's two base documents.
+    // The engine's two base documents: without either there is nothing to show.
     auto schoolState = readJSONDocument(documentURL(QStringLiteral("school_state.json")));
     if (!schoolState) {
         setDataError(kCourseDataUnreadable);
         return;
     }
-    const auto dailyQuests = readJSONDocument(documentURL(QStringLiteral("daily_quests.json")));
+    auto dailyQuests = readJSONDocument(documentURL(QStringLiteral("daily_quests.json")));
     if (!dailyQuests) {
         setDataError(kCourseDataUnreadable);
         return;
@@ -172,8 +174,8 @@ void WhistleStore::applyDocuments()
     Json& school = *schoolState;
     const Json& plan = *dailyQuests;
 
-    // 7: the application's own documents exist but cannot be read: keep
-    // them as they are and say so.
+    // The application's own documents exist but cannot be read: keep them as
+    // they are and say so, rather than overwrite the student's records.
     const auto completionDocument = readJSONDocument(completionPath);
     if ((entryExists(schedulePath) && !personalSchedule) || (entryExists(completionPath) && !completionDocument)
         || (entryExists(configPath) && !configDocument)) {
@@ -181,14 +183,15 @@ void WhistleStore::applyDocuments()
         return;
     }
 
-    // 8: a confirmed timetable the engine knows of must be readable.
+    // A confirmed timetable the engine knows of must be readable, or its
+    // class sessions would show without the meetings they came from.
     const Json classSessions = objectValue(school, "class_sessions");
     if (!stringValue(classSessions, "schedule_confirmed_at").isEmpty() && m_state.personalSchedule.empty()) {
         setDataError(kConfirmedScheduleUnreadable);
         return;
     }
 
-    // 9-10: the day plan and the overlay must belong to this school state;
+    // The day plan and the overlay must belong to this school state;
     // otherwise the engine is between writes and the next load will match.
     const QString generated = stringValue(school, "generated_at_utc");
     const QString planGenerated = stringValue(plan, "school_state_generated_at_utc");
@@ -198,26 +201,25 @@ void WhistleStore::applyDocuments()
     if (!planOverlay.isEmpty() && planOverlay != stringValue(school, "completion_overlay_version"))
         return;
 
-    // 11.
+    // From here on the documents are consistent: this load is a snapshot.
     setDataError(std::nullopt);
     m_generation = generated;
     setLastSync(parseDate(generated));
 
-    // 12: completion records only when they belong to this owner.
+    // Completion records of another Canvas account are not this student's.
     const QString owner = stringValue(school, "completion_owner");
     const Json completion = completionDocument.value_or(Json::object());
     m_completionDocument = stringValue(completion, "owner") == owner ? completion : Json::object();
 
-    // 13: the day plan and the raw tasks.
+    // The day plan and the raw tasks.
     applyPlanLists(school, plan);
 
-    // 14.
     CourseList courses;
     for (const Json& course : documentList(school, "current_courses"))
         courses.append(CourseItem{course});
     setCourses(courses);
 
-    // 15: requirements.
+    // Requirements, from the candidate profile bound to this project.
     const Json boundConfig = applyCandidateBinding(m_state.config);
     QStringList courseList;
     for (const Json& course : documentList(school, "current_courses"))
@@ -225,7 +227,9 @@ void WhistleStore::applyDocuments()
     setIsolatedRequirements(
         loadRequirementDocument(boundConfig, m_project, courseList, clock().now(), *m_services.requirements));
 
-    // 16-18.
+    // Course intelligence, grades and the external platforms' grades of
+    // this owner; the class sessions and Canvas sections as the engine wrote
+    // them.
     setCourseIntelligence(takeNestedDocumentList(school, "course_intelligence", "courses"));
     setGradeCourses(takeNestedDocumentList(school, "grade_state", "courses"));
     Json external = readJSONDocument(documentURL(QStringLiteral("external_grade_state.json"))).value_or(Json::object());
@@ -233,11 +237,11 @@ void WhistleStore::applyDocuments()
     setClassSessions(classSessions);
     setCanvasSections(objectValue(school, "canvas_personal_sections"));
 
-    // 19: applicability, completion records, restored marks. The
-    // assessments of step 24 are classified in the same engine exchange.
+    // Applicability, completion records, restored marks. The assessments
+    // are classified in the same engine exchange: one process, not two.
     const JsonList classifiedAssessments = applyTaskOverlays(documentList(school, "assessments"));
 
-    // 20: in a read-only project a saved submission may verify a task.
+    // In a read-only project a saved submission may verify a task.
     if (!dailyWritesEnabled() && m_state.lastSync) {
         const JsonList reviews = dictionaryArrayValue(m_state.isolatedRequirements, "saved_source_reviews");
         TaskList verified;
@@ -246,13 +250,13 @@ void WhistleStore::applyDocuments()
         setTasks(verified);
     }
 
-    // 21: history.
+    // History.
     applyHistory(school);
 
-    // 22: plan list reconciliation.
+    // The plan lists follow the tasks as they stand after the overlays.
     reconcilePlanLists();
 
-    // 23: sessions of visible courses.
+    // Sessions of hidden courses are not shown anywhere.
     Json sessions = m_state.classSessions;
     if (sessions.is_object() && sessions.contains("sessions")) {
         const JsonList visible = visibleCourseIDRows(documentList(sessions, "sessions"), *this);
@@ -260,23 +264,28 @@ void WhistleStore::applyDocuments()
         setClassSessions(sessions);
     }
 
-    // 24: assessments.
+    // Assessments of visible courses.
     AssessmentList assessments;
     for (const Json& row : visibleCourseIDRows(classifiedAssessments, *this))
         assessments.append(AssessmentItem{row});
     setAssessments(assessments);
     setAssessmentWarning(QString());
 
-    // 25: scan history.
+    // Whether the last scan succeeded.
     applyScanHistory();
 
-    // 26: the course detection note.
+    // The course detection note asks the student to review dates.
     const Json detection = objectValue(school, "course_detection");
     setCoverageNote(stringValue(detection, "status") == QStringLiteral("date_review_required") ? stringValue(detection, "note")
                                                                                               : QString());
 
-    // 27: the activity feed.
+    // The activity feed, last: it words what the lists above hold.
     buildActivityItems(school);
+
+    // Freed after the hand-over: the student waits for the lists, not for
+    // what is left of the documents they came from.
+    m_finishedDocuments.push_back(std::move(school));
+    m_finishedDocuments.push_back(std::move(*dailyQuests));
     Q_UNUSED(now);
 }
 
@@ -287,8 +296,8 @@ void WhistleStore::applyPlanLists(Json& school, const Json& plan)
     TaskList next = planRows(plan, "future_threats");
     suggested = suggested.mid(0, 2);
     next = next.mid(0, 4);
-    // No later step reads the school state's action items: they are moved
-    // into the raw tasks, which the applicability step takes over in turn.
+    // Nothing later in the load reads the school state's action items: they
+    // are moved into the raw tasks, which the applicability check takes over.
     Json* actionItems = mutableMember(school, "action_items");
     JsonList items = actionItems ? takeDocumentList(*actionItems).value_or(JsonList()) : JsonList();
     const auto byIdentity = actionItemsByIdentity(items);
@@ -345,7 +354,8 @@ void WhistleStore::applyHistory(const Json& school)
 void WhistleStore::reconcilePlanLists()
 {
     const DueTodayTest isDueNow(clock().now(), *this);
-    // The tasks do not change before step 13: their ids are worked out once.
+    // The tasks do not change until the reopened ones are placed at the end:
+    // their ids are worked out once.
     const TaskList tasks = m_state.tasks;
     QStringList taskIds;
     taskIds.reserve(tasks.size());
@@ -353,7 +363,7 @@ void WhistleStore::reconcilePlanLists()
         taskIds.append(task.id());
     const auto hidden = [this](std::optional<std::int64_t> course) { return isCourseHidden(course); };
 
-    // 8: only entries with a live open task remain.
+    // Only entries with a live open task remain.
     setMain(refreshTaskListEntries(m_state.main, tasks, taskIds, hidden));
     setSide(refreshTaskListEntries(m_state.side, tasks, taskIds, hidden));
     setUpcoming(refreshTaskListEntries(m_state.upcoming, tasks, taskIds, hidden));
@@ -362,7 +372,7 @@ void WhistleStore::reconcilePlanLists()
         return std::any_of(list.begin(), list.end(), [&id](const TaskItem& entry) { return entry.id() == id; });
     };
 
-    // 9: today keeps only what is due today; the rest moves to upcoming.
+    // Today keeps only what is due today; the rest moves to upcoming.
     TaskList today;
     TaskList upcoming = m_state.upcoming;
     for (const TaskItem& entry : m_state.main) {
@@ -374,7 +384,7 @@ void WhistleStore::reconcilePlanLists()
     setMain(today);
     setUpcoming(upcoming);
 
-    // 10: open tasks due today join today.
+    // Open tasks due today join today, even when the plan left them out.
     for (qsizetype i = 0; i < tasks.size(); ++i) {
         const TaskItem& task = tasks[i];
         if (task.isResolved() || isCourseHidden(intValue(task.data, "canvas_course_id")) || !isDueNow(task)
@@ -384,7 +394,7 @@ void WhistleStore::reconcilePlanLists()
     }
     setMain(today);
 
-    // 11: suggestions need a trusted date and are not for today.
+    // Suggestions need a trusted date and are not for today.
     TaskList side;
     for (const TaskItem& entry : m_state.side) {
         if (!isDueNow(entry) && entry.hasTrustedDueDate())
@@ -398,7 +408,7 @@ void WhistleStore::reconcilePlanLists()
     }
     setUpcoming(upcoming);
 
-    // 12: every entry must still name a current task.
+    // Every entry must still name a current task.
     const QSet<QString> ids(taskIds.begin(), taskIds.end());
     auto known = [&ids](const TaskList& list) {
         TaskList kept;
@@ -412,7 +422,7 @@ void WhistleStore::reconcilePlanLists()
     setSide(known(m_state.side));
     setUpcoming(known(m_state.upcoming));
 
-    // 13: reopened tasks go back into a plan list.
+    // Reopened tasks go back into a plan list.
     const Json records = objectValue(m_completionDocument, "records");
     for (const TaskItem& task : pendingReopenTasks(m_state.tasks, records, *this))
         applyLocalCompletionState(stringValue(task.data, "completion_identity"), QStringLiteral("pending"));

@@ -136,6 +136,7 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
         std::erase_if(m_retryTimers, [](const std::unique_ptr<ClockTimer>& timer) { return !timer->isActive(); });
         m_retryTimers.push_back(clock().schedule(kInconsistentRetryDelay, false, [this] { startLoad(); }));
         Q_EMIT loadFinished(false);
+        discardSnapshot(std::move(scratch));
         return;
     }
     bool adopted = false;
@@ -163,7 +164,7 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
     Q_EMIT loadFinished(true);
     for (auto& completion : completions)
         completion();
-    scratch.reset();
+    discardSnapshot(std::move(scratch));
     releaseHeapAfterLoad(adopted);
     // A request that joined this load may have followed a document written
     // after the load's last look at the documents (an engine action that
@@ -172,6 +173,23 @@ void WhistleStore::applySnapshot(bool consistent, const QString& newSignature, c
     if (std::exchange(m_loadRequestedWhileLoading, false) && !m_loading
         && baseDocumentSignature(*this) != newSignature)
         startLoad();
+}
+
+void WhistleStore::discardSnapshot(std::shared_ptr<WhistleStore> scratch)
+{
+    // What the scratch store still holds (the documents the adoption
+    // replaced, or a whole snapshot that was not adopted) is freed on the
+    // load queue; the store itself, a QObject of this thread, is freed here
+    // once emptied.
+    auto leftovers = std::make_shared<SnapshotLeftovers>();
+    leftovers->state = std::move(scratch->m_state);
+    leftovers->completionDocument = std::move(scratch->m_completionDocument);
+    leftovers->activityRows = std::move(scratch->m_activityRows);
+    leftovers->documents = std::move(scratch->m_finishedDocuments);
+    scratch.reset();
+    if (!m_loadQueue)
+        return;
+    m_loadQueue->async([leftovers = std::move(leftovers)]() mutable { leftovers.reset(); });
 }
 
 void WhistleStore::endPublication()
@@ -206,61 +224,64 @@ void WhistleStore::releaseHeapAfterLoad(bool adopted)
     m_heapReleaseTimer->start();
 }
 
+template <typename T>
+void WhistleStore::adoptPublished(T PublishedState::*field, PublishedState& from, void (WhistleStore::*changed)())
+{
+    T& current = m_state.*field;
+    T& adopted = from.*field;
+    if (publishedValueUnchanged(current, adopted))
+        return;
+    std::swap(current, adopted);
+    Q_EMIT(this->*changed)();
+}
+
 void WhistleStore::adoptSnapshot(WhistleStore& scratch)
 {
-    // The scratch store is dropped after this: its documents are moved over,
-    // so the main thread copies nothing.
+    // The scratch store's documents are swapped in, so the main thread
+    // copies nothing, and the values they replace stay behind in the scratch
+    // store: freeing a heavy semester's documents takes a while, and the
+    // scratch store is freed on the load queue, where no one waits for it.
     PublishedState& from = scratch.m_state;
     // First, so observers of every setter below already see which courses
     // are hidden now.
     const bool hiddenChanged = objectValue(m_completionDocument, "hidden_courses")
         != objectValue(scratch.m_completionDocument, "hidden_courses");
-    m_completionDocument = std::move(scratch.m_completionDocument);
-    setConfig(std::move(from.config));
-    setPersonalSchedule(std::move(from.personalSchedule));
-    setCanvasSections(std::move(from.canvasSections));
+    std::swap(m_completionDocument, scratch.m_completionDocument);
+    adoptPublished(&PublishedState::config, from, &WhistleStore::configChanged);
+    adoptPublished(&PublishedState::personalSchedule, from, &WhistleStore::personalScheduleChanged);
+    adoptPublished(&PublishedState::canvasSections, from, &WhistleStore::canvasSectionsChanged);
     m_generation = scratch.m_generation;
     setLastSync(from.lastSync);
     setDataError(from.dataError);
     m_syncPresentation->setLocalError(from.dataError);
-    setMain(std::move(from.main));
-    setSide(std::move(from.side));
-    setUpcoming(std::move(from.upcoming));
-    setTasks(std::move(from.tasks));
-    setCourses(std::move(from.courses));
-    setHistoryRows(std::move(from.historyRows));
-    setArchivedSessions(std::move(from.archivedSessions));
-    setTemporalIndex(std::move(from.temporalIndex));
+    adoptPublished(&PublishedState::main, from, &WhistleStore::mainChanged);
+    adoptPublished(&PublishedState::side, from, &WhistleStore::sideChanged);
+    adoptPublished(&PublishedState::upcoming, from, &WhistleStore::upcomingChanged);
+    adoptPublished(&PublishedState::tasks, from, &WhistleStore::tasksChanged);
+    adoptPublished(&PublishedState::courses, from, &WhistleStore::coursesChanged);
+    adoptPublished(&PublishedState::historyRows, from, &WhistleStore::historyRowsChanged);
+    adoptPublished(&PublishedState::archivedSessions, from, &WhistleStore::archivedSessionsChanged);
+    adoptPublished(&PublishedState::temporalIndex, from, &WhistleStore::temporalIndexChanged);
     setHistoryWarning(from.historyWarning);
-    setIsolatedRequirements(std::move(from.isolatedRequirements));
+    adoptPublished(&PublishedState::isolatedRequirements, from, &WhistleStore::isolatedRequirementsChanged);
     // Completions the engine has not reflected yet stay visible.
     const auto optimistic = m_optimisticCompletions;
     for (const auto& [identity, state] : optimistic)
         applyLocalCompletionState(identity, state);
-    setAssessments(std::move(from.assessments));
+    adoptPublished(&PublishedState::assessments, from, &WhistleStore::assessmentsChanged);
     setAssessmentWarning(from.assessmentWarning);
-    setCourseIntelligence(std::move(from.courseIntelligence));
-    setClassSessions(std::move(from.classSessions));
-    setGradeCourses(std::move(from.gradeCourses));
-    setExternalDocument(std::move(from.externalDocument));
-    m_activityRows = std::move(scratch.m_activityRows);
-    setActivities(std::move(from.activities));
+    adoptPublished(&PublishedState::courseIntelligence, from, &WhistleStore::courseIntelligenceChanged);
+    adoptPublished(&PublishedState::classSessions, from, &WhistleStore::classSessionsChanged);
+    adoptPublished(&PublishedState::gradeCourses, from, &WhistleStore::gradeCoursesChanged);
+    adoptPublished(&PublishedState::externalDocument, from, &WhistleStore::externalDocumentChanged);
+    std::swap(m_activityRows, scratch.m_activityRows);
+    adoptPublished(&PublishedState::activities, from, &WhistleStore::activitiesChanged);
     setLastScanOK(from.lastScanOK);
-    setScheduleViewModel(std::move(from.scheduleViewModel));
+    adoptPublished(&PublishedState::scheduleViewModel, from, &WhistleStore::scheduleViewModelChanged);
 
-    // The week state starts over with the new snapshot.
-    setWeekDocuments({});
-    ++m_sessionProjectionEpoch;
-    m_weekRequests.clear();
-    setWeekLoading(false);
-    // A browsed week other than the current one is reloaded; with the week
-    // state emptied the timetable falls back to the confirmed sessions
-    // meanwhile.
-    {
-        const AcademicCalendar calendar = AcademicCalendar::forClock(clock());
-        if (weekStartKey(m_state.scheduleDate, calendar) != weekStartKey(clock().now(), calendar))
-            loadWeek(m_state.scheduleDate, true);
-    }
+    // The week state starts over with the new snapshot, before the values
+    // published after it.
+    Q_EMIT documentsAdopted();
 
     setAppIcon(from.appIcon);
     setCoverageNote(from.coverageNote);

@@ -112,11 +112,4 @@ Json editedSectionResolution(Json record, bool confirmed)
     return record;
 }
 
-QString meetingCourseTitle(const Json& course)
-{
-    const QString name = stringValue(course, "name");
-    const qsizetype colon = name.indexOf(QLatin1Char(':'));
-    return colon < 0 ? name : name.mid(colon + 1).trimmed();
-}
-
 } // namespace fw

@@ -6,6 +6,7 @@
 // time no longer the picture's, a changed section no longer confirmed.
 // Pure functions of their arguments; the store applies them to its drafts.
 
+#include "core/course_title.h"
 #include "core/course_item.h"
 #include "core/json_document.h"
 #include "core/store/schedule_values.h"
@@ -51,8 +52,5 @@ Json editedDraftWeekday(Json record, int day);
 // "schedule" when the student confirms the entered section, null otherwise.
 Json editedSectionResolution(Json record, bool confirmed);
 
-// The course's name after its first colon, trimmed; the whole name when it
-// has no colon; "" when it has none.
-QString meetingCourseTitle(const Json& course);
 
 } // namespace fw

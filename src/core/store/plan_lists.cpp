@@ -177,7 +177,7 @@ TaskList applyCompletionRecords(TaskList tasks, const Json& records)
         const Json* record = recordFor(records, stringValue(task.data, "completion_identity"));
         const QString state = record ? stringValue(*record, "state") : QString();
         const bool applies = record
-            && (boolValue(task.data, "manual_completion_allowed") || state == kIgnored || state == kPending)
+            && (lenientBoolValue(task.data, "manual_completion_allowed") || state == kIgnored || state == kPending)
             && stringValue(*record, "source_fingerprint") == stringValue(task.data, "completion_source_fingerprint")
             && revisionAllows(task.data, *record)
             && !protectedStates.contains(stringValue(task.data, "completion_state"));

@@ -1,10 +1,7 @@
 #pragma once
 
-// The timetable import's sentences and the values it builds. The flow itself
-// is a set of store methods (timetable_import.cpp): choose a file, read it on
-// a worker, let the personal-context module parse it and check locations
-// against Canvas, put the meetings up for review, recheck on request, and on
-// confirmation let the module review and confirm them and save the result.
+// The timetable import's sentences and the values it builds; the flow that
+// uses them is TimetableImport (timetable_import_flow.h).
 
 #include "core/json_document.h"
 

@@ -1,19 +1,18 @@
-// Week loading: the class sessions of the week the schedule page shows. The
-// week the confirmed timetable covers comes from the store's documents; any
-// other week is asked of the engine once, cached (at most 16 weeks) and, on
-// request, laid out into the week grid. Answers that arrive after a document
-// load reset the week state are dropped by the projection epoch.
-#include "whistle_store.h"
+// Answers that arrive after a document load reset the week state are
+// dropped by the projection epoch.
+#include "week_loading.h"
 
 #include "core/academic_calendar.h"
 #include "core/engine/engine_environment.h"
 #include "core/engine/engine_run.h"
 #include "core/schedule_week.h"
 #include "platform/bundle.h"
+#include "platform/clock.h"
 #include "platform/serial_queue.h"
-#include "plan_lists.h"
 #include "schedule_view_model.h"
+#include "whistle_store.h"
 
+#include <QPointer>
 #include <QThread>
 
 namespace fw {
@@ -40,45 +39,51 @@ Json requestSessionWeek(const EngineInvocation& invocation)
 
 } // namespace
 
-void WhistleStore::selectDate(const QDateTime& requested)
+WeekLoading::WeekLoading(WhistleStore& store, QObject* parent) : QObject(parent), m_store(store)
+{
+    m_state.scheduleDate = m_store.selectedDate();
+    connect(&m_store, &WhistleStore::documentsAdopted, this, &WeekLoading::startOver);
+}
+
+void WeekLoading::startOver()
+{
+    setWeekDocuments({});
+    ++m_sessionProjectionEpoch;
+    m_weekRequests.clear();
+    setWeekLoading(false);
+    // A browsed week other than the current one is reloaded; with the week
+    // state emptied the timetable falls back to the confirmed sessions
+    // meanwhile.
+    const Clock& clock = m_store.clock();
+    const AcademicCalendar calendar = AcademicCalendar::forClock(clock);
+    if (weekStartKey(m_state.scheduleDate, calendar) != weekStartKey(clock.now(), calendar))
+        loadWeek(m_state.scheduleDate, true);
+}
+
+void WeekLoading::selectDate(const QDateTime& requested)
 {
     // The day is read again after the selection is published, whose
     // observers may rebuild the list the caller's date lives in.
     const QDateTime date = requested;
-    const AcademicCalendar calendar = AcademicCalendar::forClock(clock());
+    const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
     const CalendarDay day = calendar.day(date);
-    setSelectedDate(calendar.startOfDay(day.year, day.month, day.day).value_or(date));
+    m_store.setSelectedDate(calendar.startOfDay(day.year, day.month, day.day).value_or(date));
     loadWeek(date, false);
 }
 
-JsonList WhistleStore::visibleMeetings() const
+Json WeekLoading::sessionDocument(const QDateTime& date) const
 {
-    return visibleCourseRows(dictionaryArrayValue(m_state.personalSchedule, "meetings"), *this);
-}
-
-Json WhistleStore::confirmedClassSessions() const
-{
-    const bool confirmed = strictBoolValue(member(m_state.personalSchedule, "confirmed_by_user"));
-    if (confirmed
-        && stringValue(m_state.classSessions, "schedule_confirmed_at")
-            == stringValue(m_state.personalSchedule, "confirmed_at"))
-        return m_state.classSessions;
-    return Json::object();
-}
-
-Json WhistleStore::sessionDocument(const QDateTime& date) const
-{
-    const AcademicCalendar calendar = AcademicCalendar::forClock(clock());
+    const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
     if (const auto cached = m_state.weekDocuments.find(weekStartKey(date, calendar));
         cached != m_state.weekDocuments.end())
         return cached->second;
     const QString dayKey = calendarDayKey(date, calendar);
-    const Json base = confirmedClassSessions();
+    const Json base = m_store.confirmedClassSessions();
     if (!(dayKey < stringValue(base, "window_start")) && !(stringValue(base, "window_end") < dayKey))
         return base;
     Json rows = Json::array();
-    for (const Json& session : m_state.archivedSessions) {
-        if (stringValue(session, "date") == dayKey && !isCourseHidden(intValue(session, "course_id")))
+    for (const Json& session : m_store.archivedSessions()) {
+        if (stringValue(session, "date") == dayKey && !m_store.isCourseHidden(intValue(session, "course_id")))
             rows.push_back(session);
     }
     if (rows.empty())
@@ -87,21 +92,21 @@ Json WhistleStore::sessionDocument(const QDateTime& date) const
     return Json{{"available", true}, {"window_start", key}, {"window_end", key}, {"sessions", std::move(rows)}};
 }
 
-void WhistleStore::loadWeek(const QDateTime& date, bool rebuildModel)
+void WeekLoading::loadWeek(const QDateTime& date, bool rebuildModel)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     // A read-only project never asks the engine; the grid still follows the
     // shown date from the documents at hand (the timetable alone outside
     // their window), so it never shows another week than its label.
-    const bool readOnly = !dailyWritesEnabled();
+    const bool readOnly = !m_store.dailyWritesEnabled();
     if (readOnly)
         setWeekLoading(false);
-    const AcademicCalendar calendar = AcademicCalendar::forClock(clock());
+    const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
     const QString week = weekStartKey(date, calendar);
     const bool cached = m_state.weekDocuments.contains(week);
     const Json weekDocument = cached ? m_state.weekDocuments.at(week) : sessionDocument(date);
-    const JsonList meetings = visibleMeetings();
-    const Json confirmed = confirmedClassSessions();
+    const JsonList meetings = m_store.visibleMeetings();
+    const Json confirmed = m_store.confirmedClassSessions();
 
     const auto weekStart = parseDayKey(week, calendar);
     const auto weekEnd = weekStart ? calendar.addingDays(*weekStart, 6) : std::nullopt;
@@ -109,7 +114,7 @@ void WhistleStore::loadWeek(const QDateTime& date, bool rebuildModel)
     const bool coveredByTimetable = !(week < stringValue(confirmed, "window_start"))
         && !(stringValue(confirmed, "window_end") < lastDay);
 
-    QPointer<WhistleStore> self(this);
+    QPointer<WeekLoading> self(this);
     if (readOnly || cached || coveredByTimetable) {
         if (!rebuildModel)
             return;
@@ -117,7 +122,7 @@ void WhistleStore::loadWeek(const QDateTime& date, bool rebuildModel)
             ScheduleViewModel model = buildScheduleModels(meetings, weekDocument, date, calendar);
             runOnMainThread([self, model = std::move(model), calendar, week] {
                 if (self && weekStartKey(self->scheduleDate(), calendar) == week)
-                    self->setScheduleViewModel(model);
+                    self->m_store.setScheduleViewModel(model);
             });
         });
         return;
@@ -130,12 +135,12 @@ void WhistleStore::loadWeek(const QDateTime& date, bool rebuildModel)
     const int epoch = m_sessionProjectionEpoch;
 
     EngineInvocation invocation;
-    invocation.interpreter = m_python;
-    invocation.project = m_project;
+    invocation.interpreter = m_store.python();
+    invocation.project = m_store.project();
     const QString resources = Bundle::resourcesPath();
     invocation.module = resources.isEmpty() ? QString() : resources + QStringLiteral("/engine/engine.pyc");
     invocation.flags = {QStringLiteral("--session-week")};
-    invocation.environment = engineEnvironment(m_project);
+    invocation.environment = engineEnvironment(m_store.project());
     invocation.standardInput = QByteArray::fromStdString(Json{{"date", week.toStdString()}}.dump());
     invocation.output = EngineInvocation::Output::StdoutOnly;
 
@@ -151,8 +156,8 @@ void WhistleStore::loadWeek(const QDateTime& date, bool rebuildModel)
     });
 }
 
-void WhistleStore::applyWeekResult(const QString& week, int epoch, const Json& reply, bool rebuildModel,
-                                   const ScheduleViewModel& model)
+void WeekLoading::applyWeekResult(const QString& week, int epoch, const Json& reply, bool rebuildModel,
+                                  const ScheduleViewModel& model)
 {
     if (epoch != m_sessionProjectionEpoch)
         return; // a document load reset the week state meanwhile
@@ -165,10 +170,10 @@ void WhistleStore::applyWeekResult(const QString& week, int epoch, const Json& r
         documents[week] = reply;
         setWeekDocuments(documents);
     } else {
-        setScheduleMessage(weekUnavailableMessage());
+        m_store.setScheduleMessage(weekUnavailableMessage());
     }
-    if (rebuildModel && weekStartKey(m_state.scheduleDate, AcademicCalendar::forClock(clock())) == week)
-        setScheduleViewModel(model);
+    if (rebuildModel && weekStartKey(m_state.scheduleDate, AcademicCalendar::forClock(m_store.clock())) == week)
+        m_store.setScheduleViewModel(model);
 }
 
 } // namespace fw

@@ -12,6 +12,9 @@
 #include "platform/native_path.h"
 #include "platform/serial_queue.h"
 #include "platform/wake_observer.h"
+#include "plan_lists.h"
+#include "timetable_import_flow.h"
+#include "week_loading.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -69,12 +72,12 @@ WhistleStore::WhistleStore(StoreServices services, QObject* parent)
 WhistleStore::WhistleStore(const QString& project, StoreServices services, QObject* parent)
     : QObject(parent), m_services(completeServices(services)), m_project(project)
 {
-    // Step 1: initial values; the load queue is created here.
     m_state.selectedDate = clock().now();
-    m_state.scheduleDate = m_state.selectedDate;
     m_syncPresentation = new SyncPresentation(m_services.taskCoverageSources, m_services.clock, this);
+    // Made before the first load, whose adoption they follow.
+    m_weekLoading = std::make_unique<WeekLoading>(*this);
+    m_timetableImport = std::make_unique<TimetableImport>(*this);
     m_loadQueue = std::make_unique<SerialQueue>(QStringLiteral("Fernwhistle.snapshot"));
-    // Step 3: the interpreter inside the bundle.
     m_python = bundledInterpreterPath(Bundle::resourcesPath());
     startLive();
 }
@@ -83,7 +86,6 @@ WhistleStore::WhistleStore(ScratchTag, const QString& project, const QString& py
     : QObject(nullptr), m_services(services), m_project(project), m_python(python)
 {
     m_state.selectedDate = clock().now();
-    m_state.scheduleDate = m_state.selectedDate;
     m_syncPresentation = new SyncPresentation(m_services.taskCoverageSources, m_services.clock, this);
 }
 
@@ -105,11 +107,13 @@ WhistleStore::~WhistleStore()
     m_retryTimers.clear();
     m_wakeObserver.reset();
     m_loadQueue.reset();
+    m_timetableImport.reset();
+    m_weekLoading.reset();
 }
 
 void WhistleStore::startLive()
 {
-    // Step 4 to 6: the configuration as it stands now.
+    // The configuration as it stands now decides setup and what starts.
     const Json config = readJSONDocument(documentURL(QStringLiteral("config.json")), FileKind::ConfigDocument).value_or(Json::object());
     setConfig(config);
     setSetupURL(stringValue(config, "canvas_base_url"));
@@ -120,13 +124,15 @@ void WhistleStore::startLive()
     connect(&UILanguagePreference::shared(), &UILanguagePreference::currentChanged, this,
             &WhistleStore::rewordActivityItems);
 
-    // Step 7: a read-only project loads once and starts nothing else.
+    // A read-only project is only looked at: it loads once and starts
+    // nothing that could write.
     if (!dailyWritesEnabled()) {
         startLoad();
         return;
     }
 
-    // Step 8 and 9: the local usage record.
+    // The local usage record, before the first load, so the first value
+    // it marks is this start's.
     const QString version = Bundle::infoString("CFBundleShortVersionString");
     const QString build = Bundle::infoString("CFBundleVersion");
     m_usage = m_services.makeUsageStore(documentURL(QStringLiteral("beta_telemetry")),
@@ -136,13 +142,13 @@ void WhistleStore::startLive()
         m_usage->markFirstValueStart(pathExists(documentURL(QStringLiteral("school_state.json"))), false,
                                      clock().now());
 
-    // Step 10: the first load, then the background agent status.
+    // The first load, then the background agent status.
     startLoad([this] {
         refreshAutomaticStatus();
         refreshTaskSourceCoverage();
     });
 
-    // Step 11.
+    // A background copy left by an older version would sync with old code.
     if (isBackgroundCopyOutdated(config)) {
         QPointer<WhistleStore> self(this);
         runOnMainThread([self] {
@@ -151,7 +157,7 @@ void WhistleStore::startLive()
         });
     }
 
-    // Step 12: reload and refresh the coverage note every ten seconds while
+    // Reload and refresh the coverage note every ten seconds while
     // no user-visible sync runs. The timer dies with the store, which is the
     // weak hold the tick needs.
     m_timer = clock().schedule(kCoverageInterval, true, [this] {
@@ -161,12 +167,13 @@ void WhistleStore::startLive()
         refreshTaskSourceCoverage();
     });
 
-    // Step 13.
+    // Checks and command-line modes must not start syncs of their own.
     const QStringList arguments = m_services.arguments ? *m_services.arguments : QCoreApplication::arguments();
     if (!runsAutomaticSyncs(arguments))
         return;
 
-    // Steps 14 to 18.
+    // Syncs when due: every minute in the foreground, after a wake-up and
+    // shortly after start; the connection checks a while after start.
     m_watcherTimer = clock().schedule(kWatcherInterval, true, [this] { autoSyncIfDue(QStringLiteral("foreground")); });
     m_wakeObserver = m_services.observeWake([this] { autoSyncIfDue(QStringLiteral("wake")); });
     m_initialAutoSyncCheck = clock().schedule(kInitialAutoSyncDelay, false, [this] { autoSyncIfDue(QStringLiteral("foreground")); });
@@ -269,6 +276,33 @@ bool WhistleStore::isCourseHidden(std::optional<std::int64_t> courseID) const
         return false;
     const Json* hidden = member(m_completionDocument, "hidden_courses");
     return hidden && hidden->is_object() && hidden->contains(std::to_string(*courseID));
+}
+
+JsonList WhistleStore::visibleMeetings() const
+{
+    return visibleCourseRows(dictionaryArrayValue(m_state.personalSchedule, "meetings"), *this);
+}
+
+Json WhistleStore::confirmedClassSessions() const
+{
+    const bool confirmed = strictBoolValue(member(m_state.personalSchedule, "confirmed_by_user"));
+    if (confirmed
+        && stringValue(m_state.classSessions, "schedule_confirmed_at")
+            == stringValue(m_state.personalSchedule, "confirmed_at"))
+        return m_state.classSessions;
+    return Json::object();
+}
+
+WeekLoading& WhistleStore::weekLoading() const
+{
+    Q_ASSERT(m_weekLoading);
+    return *m_weekLoading;
+}
+
+TimetableImport& WhistleStore::timetableImport() const
+{
+    Q_ASSERT(m_timetableImport);
+    return *m_timetableImport;
 }
 
 // The automatic sync, the agent probe and the background copy check live in

@@ -6,6 +6,7 @@
 #include "platform/bounded_file.h"
 #include "page.h"
 #include "personal_context.h"
+#include "published_property.h"
 #include "schedule_values.h"
 #include "store_services.h"
 #include "sync_presentation.h"
@@ -19,12 +20,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QTimer;
 
@@ -33,6 +34,8 @@ namespace fw {
 class AcademicCalendar;
 class ClockTimer;
 class SerialQueue;
+class TimetableImport;
+class WeekLoading;
 class WakeObserver;
 
 using OptionalText = std::optional<QString>;
@@ -44,7 +47,6 @@ using OptionalScheduleModel = std::optional<ScheduleViewModel>;
 using TaskList = QList<TaskItem>;
 using CourseList = QList<CourseItem>;
 using AssessmentList = QList<AssessmentItem>;
-using WeekDocuments = std::map<QString, Json>;
 using TextSet = QSet<QString>;
 
 // Everything the views observe, as one plain value. A load fills the
@@ -57,9 +59,6 @@ struct PublishedState {
     JsonList archivedSessions;
     TemporalAcademicIndex temporalIndex;
     QString historyWarning;
-    QDateTime scheduleDate;
-    WeekDocuments weekDocuments;
-    bool weekLoading = false;
     TextSet expanded;
 
     TaskList main;
@@ -92,13 +91,7 @@ struct PublishedState {
     OptionalText requirementRefreshMessage;
     Json personalSchedule = Json::object();
     Json canvasSections = Json::object();
-    MeetingDraftList scheduleDraft;
-    Json scheduleSource = Json::object();
     OptionalText scheduleMessage;
-    bool reviewingSchedule = false;
-    bool importingSchedule = false;
-    // A recheck or confirmation is with the personal-context module.
-    bool scheduleRequestRunning = false;
     Json config = Json::object();
 
     OptionalDate lastSync;
@@ -123,40 +116,6 @@ struct PublishedState {
     QString coverageNote;
 };
 
-template <typename T>
-bool publishedValueUnchanged(const T& a, const T& b)
-{
-    if constexpr (std::equality_comparable<T>)
-        return a == b;
-    else
-        return false;
-}
-
-// A published field: a property whose setter returns early on an unchanged
-// value and otherwise notifies after storing it. A value handed over as a
-// temporary is moved in, not copied: loads hand over megabytes of documents.
-#define FW_PUBLISHED(Type, name, Setter)                                                                  \
-    Q_PROPERTY(Type name READ name WRITE Setter NOTIFY name##Changed)                                    \
-public:                                                                                                   \
-    const Type& name() const { return m_state.name; }                                                    \
-    void Setter(const Type& value)                                                                        \
-    {                                                                                                     \
-        if (publishedValueUnchanged(m_state.name, value))                                                 \
-            return;                                                                                       \
-        m_state.name = value;                                                                             \
-        Q_EMIT name##Changed();                                                                           \
-    }                                                                                                     \
-    void Setter(Type&& value)                                                                             \
-    {                                                                                                     \
-        if (publishedValueUnchanged(m_state.name, value))                                                 \
-            return;                                                                                       \
-        m_state.name = std::move(value);                                                                  \
-        Q_EMIT name##Changed();                                                                           \
-    }                                                                                                     \
-    Q_SIGNAL void name##Changed();                                                                        \
-                                                                                                          \
-private:
-
 // The one model of the application: the engine's documents as observable
 // state, the machinery that loads them, and the engine runs and timers.
 // One live instance per process, created on the main thread; loads build
@@ -170,9 +129,6 @@ class WhistleStore : public QObject {
     FW_PUBLISHED(fw::JsonList, archivedSessions, setArchivedSessions)
     FW_PUBLISHED(fw::TemporalAcademicIndex, temporalIndex, setTemporalIndex)
     FW_PUBLISHED(QString, historyWarning, setHistoryWarning)
-    FW_PUBLISHED(QDateTime, scheduleDate, setScheduleDate)
-    FW_PUBLISHED(fw::WeekDocuments, weekDocuments, setWeekDocuments)
-    FW_PUBLISHED(bool, weekLoading, setWeekLoading)
     FW_PUBLISHED(fw::TextSet, expanded, setExpanded)
 
     FW_PUBLISHED(fw::TaskList, main, setMain)
@@ -208,12 +164,9 @@ class WhistleStore : public QObject {
     FW_PUBLISHED(fw::OptionalText, requirementRefreshMessage, setRequirementRefreshMessage)
     FW_PUBLISHED(fw::Json, personalSchedule, setPersonalSchedule)
     FW_PUBLISHED(fw::Json, canvasSections, setCanvasSections)
-    FW_PUBLISHED(fw::MeetingDraftList, scheduleDraft, setScheduleDraft)
-    FW_PUBLISHED(fw::Json, scheduleSource, setScheduleSource)
+    // The schedule page's message line, which the timetable import and the
+    // week loading both write.
     FW_PUBLISHED(fw::OptionalText, scheduleMessage, setScheduleMessage)
-    FW_PUBLISHED(bool, reviewingSchedule, setReviewingSchedule)
-    FW_PUBLISHED(bool, importingSchedule, setImportingSchedule)
-    FW_PUBLISHED(bool, scheduleRequestRunning, setScheduleRequestRunning)
     FW_PUBLISHED(fw::Json, config, setConfig)
 
     FW_PUBLISHED(fw::OptionalDate, lastSync, setLastSync)
@@ -317,18 +270,17 @@ public:
     // Whether the course is hidden by the user's course visibility choices.
     bool isCourseHidden(std::optional<std::int64_t> courseID) const;
 
-    // Days and weeks: the day views' date, and the class sessions of the week
-    // the schedule page shows (cached, at most 16 weeks). Main thread.
-    void selectDate(const QDateTime& date);
-    void loadWeek(const QDateTime& date, bool rebuildModel);
+    // The timetable's documents as the views and the week loading read them.
     // Timetable meetings of courses that are not hidden.
     JsonList visibleMeetings() const;
     // The class sessions while they belong to the confirmed timetable; else {}.
     Json confirmedClassSessions() const;
-    // The class-session document that applies to the date's day.
-    Json sessionDocument(const QDateTime& date) const;
-    const QSet<QString>& weekRequests() const { return m_weekRequests; }
-    int sessionProjectionEpoch() const { return m_sessionProjectionEpoch; }
+
+    // The objects beside the store that work on its documents: the week
+    // loading of the schedule page and the timetable import. A live store
+    // has them; a scratch store has neither. Main thread.
+    WeekLoading& weekLoading() const;
+    TimetableImport& timetableImport() const;
 
     // Course visibility and the grade score import (one engine run each,
     // then a load). Main thread.
@@ -348,35 +300,6 @@ public:
     bool connectionReadAllowed() const;
     void setConnectionReadAllowed(bool enabled);
     void startRequirementReadRefresh(bool rollback, std::function<void(bool)> completion = {});
-
-    // The timetable drafts under review (schedule_drafts.cpp): each edit
-    // finds its draft by id and does nothing when none has it. Main thread.
-    Json draftRecord(const QString& id) const;
-    void editDraftField(const QString& id, const QString& key, const QString& text);
-    void editDraftDateRange(const QString& id, const QString& key, const QString& text);
-    void selectDraftCourse(const QString& id, std::int64_t courseID);
-    void setDraftWeekday(const QString& id, int day);
-    void setDraftSectionResolution(const QString& id, bool confirmed);
-    void removeDraft(const QString& id);
-    // Appends an empty meeting added by hand.
-    void appendManualDraft();
-
-    // The timetable import (timetable_import.cpp). Main thread; the file is
-    // read and every exchange with the engine runs on a worker, so the
-    // window stays responsive, and results come back to the main thread.
-    void chooseScheduleFile();
-    void startScheduleParse(const QString& path);
-    void applyScheduleParse(const JsonList& meetings, const QString& path, const QString& extra);
-    void failScheduleParse();
-    // Opens the review with one empty meeting, or with the confirmed ones.
-    void addManualMeeting(bool startEmpty);
-    // {"operation", "courses", "canvas", "meetings", "source"} of now.
-    Json personalContextRequest(const QString& operation) const;
-    void rematchScheduleDraft();
-    // Reviews, confirms and saves the drafts as personal_schedule.json; on
-    // success closes the review, loads and, with startSync, starts a sync.
-    void confirmSchedule(bool startSync);
-    void cancelScheduleReview();
 
     // Engine runs.
     // The personal-context module: one request on standard input, one JSON
@@ -444,6 +367,9 @@ Q_SIGNALS:
     void publicationFinished();
     // A load brought other hidden courses (isCourseHidden answers differently).
     void hiddenCoursesChanged();
+    // A load was adopted, in the middle of its publication: what was worked
+    // out from the previous documents starts over.
+    void documentsAdopted();
 
 private:
     struct ScratchTag {};
@@ -453,8 +379,12 @@ private:
                        StoreServices services);
     void applySnapshot(bool consistent, const QString& newSignature, const QString& previousSignature,
                        std::shared_ptr<WhistleStore> scratch);
-    // Moves the scratch store's published state into this one.
+    // Swaps the scratch store's published state into this one.
     void adoptSnapshot(WhistleStore& scratch);
+    template <typename T>
+    void adoptPublished(T PublishedState::*field, PublishedState& from, void (WhistleStore::*changed)());
+    // Frees what a scratch store holds after its load was published.
+    void discardSnapshot(std::shared_ptr<WhistleStore> scratch);
     // Hands the heap pages that freed memory left behind back to the system
     // when a load was adopted, and again once loads have been quiet for a
     // moment after it.
@@ -475,14 +405,7 @@ private:
     void finishCompletionAction(const QString& identity, const Json& task, bool ok, std::function<void(bool)> completion);
     void recordActiveDayIfChanged(const OptionalText& oldIdentity, const OptionalText& newIdentity);
 
-    // Steps of the timetable import.
-    void replaceDraftRecord(const QString& id, const std::function<Json(Json)>& edit);
-    void confirmReviewedSchedule(const ReadResult<Json>& review, const PersonalContextRunner& runner, bool startSync);
-    void failScheduleConfirmation(const ReadError& error);
-    void failScheduleRecheck(const ReadError& error);
-    void finishScheduleConfirmation(const Json& confirmation, bool startSync);
-
-    // Document application steps.
+    // Parts of the document application.
     void applyPlanLists(Json& schoolState, const Json& dailyQuests);
     // Returns the assessments, classified in the same exchange as the tasks.
     JsonList applyTaskOverlays(JsonList assessments);
@@ -492,11 +415,17 @@ private:
     JsonList classifyApplicability(JsonList items) const;
     std::pair<JsonList, JsonList> classifyApplicability(JsonList first, JsonList second) const;
     void applyLocalCompletionState(const QString& identity, const QString& state);
-    // Ends of the week request, the mapping save and the read refresh.
-    void applyWeekResult(const QString& week, int epoch, const Json& reply, bool rebuildModel,
-                         const ScheduleViewModel& model);
+    // Ends of the mapping save and the read refresh.
     void gradeMappingSaved(bool syncAfter, std::function<void(bool)> completion);
     void gradeMappingFailed(std::function<void(bool)> completion);
+
+    // What a scratch store leaves to be freed after its load was published.
+    struct SnapshotLeftovers {
+        PublishedState state;
+        Json completionDocument;
+        JsonList activityRows;
+        std::vector<Json> documents;
+    };
 
     PublishedState m_state;
     StoreServices m_services;
@@ -505,6 +434,8 @@ private:
     std::shared_ptr<BetaUsageStore> m_usage;
     SyncPresentation* m_syncPresentation = nullptr; // child object
     std::unique_ptr<ExternalConnectionController> m_externalController;
+    std::unique_ptr<WeekLoading> m_weekLoading;
+    std::unique_ptr<TimetableImport> m_timetableImport;
 
     std::unique_ptr<SerialQueue> m_loadQueue;
     bool m_loading = false;
@@ -524,12 +455,13 @@ private:
     Json m_completionDocument = Json::object();
 
     JsonList m_activityRows; // the feed rows of the last load, before wording
+    // Documents a load has read everything it needs from; a scratch store
+    // keeps them so that they are freed after the hand-over, not before it.
+    std::vector<Json> m_finishedDocuments;
     std::map<QString, QString> m_optimisticCompletions;
     std::map<QString, std::pair<QString, int>> m_completionPlacements;
     std::unique_ptr<ClockTimer> m_toastDismiss;
     QSet<QString> m_queuedReopens;
-    int m_sessionProjectionEpoch = 0;
-    QSet<QString> m_weekRequests;
 
     bool m_processRunning = false;
     std::unique_ptr<ClockTimer> m_timer;

@@ -1,6 +1,7 @@
 #include "evidence_primitives.h"
 
 #include "core/regex_search.h"
+#include "text_comparisons.h"
 #include "requirements/reviews/canonical_json.h"
 #include "requirements/reviews/platform_json.h"
 
@@ -38,10 +39,28 @@ bool occursExactlyOnce(const QString& needle, const QString& text)
 {
     if (needle.isEmpty())
         return false;
-    const qsizetype first = text.indexOf(needle, 0, Qt::CaseSensitive);
+    const qsizetype first = literalIndexOf(needle, text);
     if (first < 0)
         return false;
-    return text.indexOf(needle, first + scalarAt(text, first).second, Qt::CaseSensitive) < 0;
+    return literalIndexOf(needle, text, first + scalarAt(text, first).second) < 0;
+}
+
+QString normalizedWords(const QString& text)
+{
+    // QString::simplified splits at Unicode whitespace (line breaks and
+    // no-break spaces included); toLower is the default case mapping.
+    return text.simplified().toLower();
+}
+
+bool hasContent(const Json& record, std::string_view key, bool asObject)
+{
+    const Json* value = member(record, key);
+    if (!value)
+        return false;
+    if (asObject ? value->is_object() : value->is_array())
+        return !value->empty();
+    // A present value of any other kind still counts as material to heed.
+    return true;
 }
 
 bool occursOnceAsWord(const QString& needle, const QString& text)
@@ -133,7 +152,8 @@ bool hasFreshDirectEvidence(const QString& candidateID, const QString& quotedTex
     if (found == candidatesByID.end() || quotedText.isEmpty())
         return false;
     const Json& candidate = found->second;
-    if (strictBoolValue(member(candidate, "source_gap")) || strictBoolValue(member(candidate, "source_stale")))
+    // Engine flags read 1 and 0 as true and false, like the engine writes them.
+    if (lenientBoolValue(candidate, "source_gap") || lenientBoolValue(candidate, "source_stale"))
         return false;
     const QString course = stringValue(candidate, "course_id");
     for (const Json& item : dictionaryArrayValue(candidate, "evidence")) {
@@ -141,7 +161,7 @@ bool hasFreshDirectEvidence(const QString& candidateID, const QString& quotedTex
             || actionLocationIdentity(item) != locationIdentity || !stringValue(item, "excerpt").contains(quotedText))
             continue;
         for (const Json& review : sourceReviews) {
-            if (strictBoolValue(member(review, "fresh")) && stringValue(review, "course_id") == course
+            if (lenientBoolValue(review, "fresh") && stringValue(review, "course_id") == course
                 && stringValue(review, "source_id") == stringValue(item, "source_id")
                 && stringValue(review, "source_version") == stringValue(item, "version")
                 && stringValue(review, "evidence_id") == stringValue(item, "evidence_id")

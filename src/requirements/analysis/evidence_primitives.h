@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -25,6 +26,14 @@ bool occursExactlyOnce(const QString& needle, const QString& text);
 // occursExactlyOnce, and the occurrence has no word character (\w) right
 // before or after it.
 bool occursOnceAsWord(const QString& needle, const QString& text);
+
+// The text split at Unicode whitespace, empty pieces dropped, joined with
+// one blank and lowercased: how names of categories and headings compare.
+QString normalizedWords(const QString& text);
+
+// The record has the key, and its value is not an empty object (asObject)
+// or empty array (otherwise); a value of another kind counts as content.
+bool hasContent(const Json& record, std::string_view key, bool asObject);
 
 // Letters, marks and numbers (general categories L, M, N).
 bool isWordScalar(char32_t scalar);

@@ -1,15 +1,12 @@
 #include "evidence_selection.h"
 
-namespace fw {
+#include "evidence_primitives.h"
 
-QString foldedText(const QString& text)
-{
-    return text.simplified().toLower();
-}
+namespace fw {
 
 bool foldedEqual(const QString& left, const QString& right)
 {
-    return foldedText(left) == foldedText(right);
+    return normalizedWords(left) == normalizedWords(right);
 }
 
 QString blockHeading(const Json& block)

@@ -17,9 +17,7 @@ namespace fw {
 // throws, the predicate stops and the exception passes to its caller.
 using LocateBlock = std::function<std::optional<Json>(const Json& entryOrCitation, const QString& courseID)>;
 
-// The text split into words at Unicode whitespace, joined with one blank,
-// lowercased.
-QString foldedText(const QString& text);
+// normalizedWords of both texts are equal.
 bool foldedEqual(const QString& left, const QString& right);
 
 // The `heading` text of a block's `location` (empty when there is none).

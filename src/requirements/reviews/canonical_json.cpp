@@ -141,6 +141,22 @@ QString canonicalJSONSHA256(const Json& value)
     }
 }
 
+QString sortedJSONSHA256(const Json& value)
+{
+    // The writer refuses a top-level fragment in this form.
+    if (!value.is_object() && !value.is_array())
+        return QString();
+    try {
+        // Objects and arrays are written exactly as the canonical text is:
+        // nlohmann keeps keys sorted bytewise and leaves "/" alone. What
+        // differs from the canonical form is only the refused fragments.
+        const std::string text = canonicalJSONText(value);
+        return dataSHA256Hex(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+    } catch (const CanonicalJSONError&) {
+        return QString();
+    }
+}
+
 QString dataSHA256Hex(const QByteArray& bytes)
 {
     return sha256Hex(bytes);

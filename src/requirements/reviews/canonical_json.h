@@ -40,6 +40,13 @@ QString canonicalJSONSHA256(const Json& value);
 // The 64-digit lowercase SHA-256 of raw bytes (the "raw" pin form).
 QString dataSHA256Hex(const QByteArray& bytes);
 
+// The digest of the sorted platform JSON form: the writer's compact text
+// with keys sorted bytewise and "/" left unescaped, for an object or an
+// array only. The empty string for any other top level and for a value
+// that cannot be written. It is neither the canonical text nor the
+// slash-escaping platform text (platform_json.h); each pin names its form.
+QString sortedJSONSHA256(const Json& value);
+
 // True when a stored pin equals a computed digest exactly. An empty computed
 // digest (a value that could not be written) never matches, not even an
 // empty stored field.

@@ -86,7 +86,7 @@ QString actionRequirementText(const Json& task, bool pastDue)
     }
     const QString submissionState = stringValue(task, "submission_state");
     if (submissionState == u"unsubmitted" || submissionState == u"missing" || submissionState == u"not_submitted"
-        || canvasStatus == u"not_submitted" || boolValue(submission, "missing") || trustedIncomplete)
+        || canvasStatus == u"not_submitted" || lenientBoolValue(submission, "missing") || trustedIncomplete)
         return pastDue ? QStringLiteral("逾期 · 未完成（来源已确认）") : QStringLiteral("未完成");
     if (pastDue)
         return pastDueUnverified;

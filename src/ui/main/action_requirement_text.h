@@ -7,7 +7,7 @@
 // says what is unverified.
 
 #include "core/json_document.h"
-#include "translated_label.h"
+#include "core/translated_label.h"
 
 #include <QString>
 #include <span>

@@ -6,7 +6,7 @@
 #include "core/store/activity_item.h"
 #include "empty_state.h"
 #include "platform/clock.h"
-#include "translated_label.h"
+#include "core/translated_label.h"
 
 #include <QString>
 #include <span>

@@ -7,25 +7,12 @@
 #include "core/date_texts.h"
 #include "core/time_texts.h"
 #include "link_rules.h"
-#include "number_text.h"
+#include "core/number_text.h"
 
 namespace fw {
 namespace {
 
-std::optional<double> numberValue(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    if (!value || !value->is_number())
-        return std::nullopt;
-    return value->get<double>();
-}
-
 // Flags of the card count only when they hold the boolean true.
-bool isTrue(const Json& document, std::string_view key)
-{
-    return strictBoolValue(member(document, key));
-}
-
 QString storeDate(const QDateTime& date, const QString& pattern, const Clock& clock)
 {
     return formatDate(date, pattern, QString(), UILanguagePreference::shared(), clock);
@@ -79,7 +66,7 @@ QString examScopeText(const Json& assessment)
     const QString scope = stringValue(assessment, "exam_scope_text");
     if (!scope.isEmpty())
         return scope;
-    if (isTrue(assessment, "scope_not_yet_announced"))
+    if (strictBoolValue(assessment, "scope_not_yet_announced"))
         return bilingualText(QStringLiteral("大纲说明：考试范围稍后公布"),
                              QStringLiteral("The syllabus says assessment scope will be announced later"));
     return bilingualText(QStringLiteral("Canvas 未提供，请向老师/TA确认"),
@@ -93,7 +80,7 @@ std::optional<QUrl> sourceURL(const Json& document)
 
 std::optional<QString> pointsText(const Json& assessment)
 {
-    const auto points = numberValue(assessment, "points_possible");
+    const auto points = strictNumberValue(assessment, "points_possible");
     if (!points)
         return std::nullopt;
     const QString number = shortestNumberText(*points);
@@ -102,10 +89,10 @@ std::optional<QString> pointsText(const Json& assessment)
 
 std::optional<QString> courseWeightText(const Json& assessment)
 {
-    const auto weight = numberValue(assessment, "course_weight");
+    const auto weight = strictNumberValue(assessment, "course_weight");
     if (!weight)
         return std::nullopt;
-    const QString prefix = isTrue(assessment, "course_weight_is_estimate")
+    const QString prefix = strictBoolValue(assessment, "course_weight_is_estimate")
         ? bilingualText(QStringLiteral("预计占比：约 "), QStringLiteral("Estimated course weight: about "))
         : bilingualText(QStringLiteral("课程占比："), QStringLiteral("Course weight: "));
     return prefix + shortestNumberText(*weight) + QStringLiteral("%");
@@ -149,7 +136,7 @@ AssessmentCardTexts assessmentCardTexts(const Json& assessment, const Clock& clo
 {
     AssessmentCardTexts texts;
     texts.courseCode = stringValue(assessment, "course_code");
-    if (isTrue(assessment, "needs_user_confirmation"))
+    if (strictBoolValue(assessment, "needs_user_confirmation"))
         texts.needsReviewBadge = bilingualText(QStringLiteral("需确认"), QStringLiteral("Needs review"));
     texts.title = stringValue(assessment, "title");
     texts.time = assessmentTimeText(assessment, UILanguagePreference::shared(), clock);
@@ -170,20 +157,20 @@ AssessmentCardTexts assessmentCardTexts(const Json& assessment, const Clock& clo
     const QString group = stringValue(assessment, "assignment_group_name");
     if (!group.isEmpty()) {
         QString suffix;
-        const auto groupWeight = numberValue(assessment, "assignment_group_weight");
-        if (isTrue(assessment, "assignment_group_weight_applies") && groupWeight)
+        const auto groupWeight = strictNumberValue(assessment, "assignment_group_weight");
+        if (strictBoolValue(assessment, "assignment_group_weight_applies") && groupWeight)
             suffix = QStringLiteral(" · ") + shortestNumberText(*groupWeight) + QStringLiteral("%");
         texts.gradingGroup = bilingualText(QStringLiteral("所属评分组："), QStringLiteral("Grading group: ")) + group + suffix;
     }
     if (!texts.courseWeight)
         texts.courseWeightMissing = bilingualText(QStringLiteral("课程占比：暂未识别"), QStringLiteral("Course weight unidentified"));
-    if (isTrue(assessment, "canvas_omitted_from_final_grade"))
+    if (strictBoolValue(assessment, "canvas_omitted_from_final_grade"))
         texts.omittedFromTotal = bilingualText(
             QStringLiteral("Canvas 标记不计入总分；课程实际计分规则需确认。"),
             QStringLiteral("Canvas excludes this from the total; actual course grading rules need verification."));
     if (const auto reasons = stringArrayValue(assessment, "confirmation_reasons"); reasons && !reasons->isEmpty())
         texts.confirmationReasons = reasons->mid(0, 2).join(u'\n');
-    if (isTrue(assessment, "conflict_detected"))
+    if (strictBoolValue(assessment, "conflict_detected"))
         texts.conflictWarning = bilingualText(QStringLiteral("官方来源的考试安排存在冲突，请核对来源"),
                                               QStringLiteral("Official assessment arrangements conflict. Review the sources."));
     if (const Json* syllabus = member(assessment, "course_intelligence_source"); syllabus && syllabus->is_object()) {
@@ -192,7 +179,7 @@ AssessmentCardTexts assessmentCardTexts(const Json& assessment, const Clock& clo
     }
 
     texts.scopeTitle = bilingualText(QStringLiteral("考试范围"), QStringLiteral("Assessment scope"));
-    if (isTrue(assessment, "exam_scope_conflict"))
+    if (strictBoolValue(assessment, "exam_scope_conflict"))
         texts.scopeConflict = bilingualText(QStringLiteral("考试范围信息存在冲突，请向老师/TA确认"),
                                             QStringLiteral("Assessment scope conflicts. Check with the instructor or TA."));
     texts.scope = examScopeText(assessment);

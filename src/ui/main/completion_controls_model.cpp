@@ -6,11 +6,6 @@
 namespace fw {
 namespace {
 
-QString text(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
 CompletionButton button(const QString& label, CompletionAction action, Tone tone = Tone::Primary)
 {
     return CompletionButton{label, action, QString(), QString(), tone};
@@ -54,24 +49,24 @@ CompletionControlsModel completionControlsModel(const TaskItem& task, const QLis
     model.visible = true;
     model.enabled = !saving.contains(identity);
     if (state == u"ignored") {
-        model.stateText = text(u"已忽略 · 不代表已完成", u"Ignored · not marked complete");
-        model.buttons.append(button(text(u"恢复显示", u"Restore"), CompletionAction::Reopen));
+        model.stateText = bilingualText(u"已忽略 · 不代表已完成", u"Ignored · not marked complete");
+        model.buttons.append(button(bilingualText(u"恢复显示", u"Restore"), CompletionAction::Reopen));
     } else if (state == u"user_completed") {
-        model.stateText = text(u"已完成 · 手动标记", u"Complete · marked locally");
+        model.stateText = bilingualText(u"已完成 · 手动标记", u"Complete · marked locally");
         model.stateSymbol = QStringLiteral("checkmark.circle.fill");
         model.stateTone = Tone::Green;
-        model.buttons.append(button(text(u"恢复待完成", u"Reopen task"), CompletionAction::Reopen, Tone::Accent));
+        model.buttons.append(button(bilingualText(u"恢复待完成", u"Reopen task"), CompletionAction::Reopen, Tone::Accent));
     } else if (state == u"completion_conflict") {
-        model.buttons.append(button(text(u"保持完成", u"Keep complete"), CompletionAction::KeepCompleted));
-        model.buttons.append(button(text(u"重新打开", u"Reopen"), CompletionAction::Reopen));
+        model.buttons.append(button(bilingualText(u"保持完成", u"Keep complete"), CompletionAction::KeepCompleted));
+        model.buttons.append(button(bilingualText(u"重新打开", u"Reopen"), CompletionAction::Reopen));
     } else if (!task.isResolved()) {
-        if (boolValue(task.data, "manual_completion_allowed")) {
-            CompletionButton complete = button(text(u"标记完成", u"Mark complete"), CompletionAction::Complete);
+        if (lenientBoolValue(task.data, "manual_completion_allowed")) {
+            CompletionButton complete = button(bilingualText(u"标记完成", u"Mark complete"), CompletionAction::Complete);
             complete.symbol = QStringLiteral("checkmark");
             model.buttons.append(complete);
         }
-        CompletionButton ignore = button(text(u"忽略", u"Ignore"), CompletionAction::Ignore);
-        ignore.tooltip = text(u"不再提醒；不会标记为已提交，可在设置中恢复。",
+        CompletionButton ignore = button(bilingualText(u"忽略", u"Ignore"), CompletionAction::Ignore);
+        ignore.tooltip = bilingualText(u"不再提醒；不会标记为已提交，可在设置中恢复。",
                               u"Stop reminders; this does not mark the task submitted. Restore it in Settings.");
         model.buttons.append(ignore);
     }
@@ -85,10 +80,10 @@ std::optional<CompletionSnackbarTexts> completionSnackbarTexts(const std::option
     if (!toast)
         return std::nullopt;
     return CompletionSnackbarTexts{
-        text(u"已标记完成", u"Marked complete"),
+        bilingualText(u"已标记完成", u"Marked complete"),
         stringValue(toast->data, "title"),
-        text(u"撤销", u"Undo"),
-        text(u"已标记完成，可撤销", u"Marked complete; can be undone"),
+        bilingualText(u"撤销", u"Undo"),
+        bilingualText(u"已标记完成，可撤销", u"Marked complete; can be undone"),
     };
 }
 

@@ -16,11 +16,6 @@
 namespace fw {
 namespace {
 
-QString text(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
 QString storeDate(const QDateTime& date, const QString& pattern, const Clock& clock,
                   const QString& configuredLanguage = QString())
 {
@@ -113,13 +108,13 @@ std::optional<QString> dueTimeText(const std::optional<QDateTime>& date, const C
 {
     if (!date)
         return std::nullopt;
-    return storeDate(*date, QStringLiteral("M月d日 HH:mm"), clock) + text(u" 截止", u" due");
+    return storeDate(*date, QStringLiteral("M月d日 HH:mm"), clock) + bilingualText(u" 截止", u" due");
 }
 
 DateBarTexts dateBarTexts()
 {
-    return {text(u"上一周", u"Previous week"), text(u"下一周", u"Next week"), text(u"日期", u"Date"),
-            text(u"回到今天", u"Back to today")};
+    return {bilingualText(u"上一周", u"Previous week"), bilingualText(u"下一周", u"Next week"), bilingualText(u"日期", u"Date"),
+            bilingualText(u"回到今天", u"Back to today")};
 }
 
 QList<DayCell> weekStrip(const QDateTime& selectedDate, const QString& configuredLanguage, const Clock& clock)
@@ -131,11 +126,11 @@ QList<DayCell> weekStrip(const QDateTime& selectedDate, const QString& configure
         DayCell cell;
         cell.day = day;
         cell.selected = calendar.isSameDay(day, selectedDate);
-        cell.topText = calendar.isToday(day, now) ? text(u"今天", u"Today")
+        cell.topText = calendar.isToday(day, now) ? bilingualText(u"今天", u"Today")
                                                   : storeDate(day, QStringLiteral("EEE"), clock);
         cell.bottomText = storeDate(day, QStringLiteral("d"), clock, configuredLanguage);
         cell.accessibilityLabel = storeDate(day, QStringLiteral("yyyy年M月d日"), clock)
-            + (cell.selected ? text(u" 已选中", u" selected") : QString());
+            + (cell.selected ? bilingualText(u" 已选中", u" selected") : QString());
         cells.append(cell);
     }
     return cells;
@@ -144,18 +139,18 @@ QList<DayCell> weekStrip(const QDateTime& selectedDate, const QString& configure
 DayViewTexts dayViewTexts(bool pastDay)
 {
     DayViewTexts texts;
-    texts.banner = pastDay ? text(u"历史日 · 展示目前保存的最终记录，不代表当时的快照",
+    texts.banner = pastDay ? bilingualText(u"历史日 · 展示目前保存的最终记录，不代表当时的快照",
                                   u"Past day · latest saved records, not a point-in-time snapshot")
-                           : text(u"未来日 · 当前已知安排，可能继续更新",
+                           : bilingualText(u"未来日 · 当前已知安排，可能继续更新",
                                   u"Future day · currently known arrangements may change");
-    texts.classesTitle = text(u"当天课程", u"Classes for this day");
-    texts.noClassesNote = text(u"这一天没有本地已确认的课程记录", u"No locally confirmed class records for this day");
-    texts.tasksTitle = pastDay ? text(u"当天任务", u"Tasks for this day")
-                               : text(u"当天截止与准备事项", u"Deadlines and preparation for this day");
-    texts.noTasksNote = text(u"本地记录中没有这一天的任务；不代表所有官方来源均无任务。",
+    texts.classesTitle = bilingualText(u"当天课程", u"Classes for this day");
+    texts.noClassesNote = bilingualText(u"这一天没有本地已确认的课程记录", u"No locally confirmed class records for this day");
+    texts.tasksTitle = pastDay ? bilingualText(u"当天任务", u"Tasks for this day")
+                               : bilingualText(u"当天截止与准备事项", u"Deadlines and preparation for this day");
+    texts.noTasksNote = bilingualText(u"本地记录中没有这一天的任务；不代表所有官方来源均无任务。",
                              u"No local task records for this day. This does not confirm that every official "
                              u"source has no tasks.");
-    texts.assessmentsTitle = text(u"当天考试", u"Assessments for this day");
+    texts.assessmentsTitle = bilingualText(u"当天考试", u"Assessments for this day");
     return texts;
 }
 
@@ -165,7 +160,7 @@ DayTaskRowTexts dayTaskRowTexts(const TaskItem& task, bool pastDay, const Clock&
     DayTaskRowTexts texts;
     texts.courseCode = stringValue(data, "course_code");
     texts.title = stringValue(data, "title");
-    const QString prefix = pastDay ? text(u"最终记录：", u"Latest record: ") : text(u"当前状态：", u"Current state: ");
+    const QString prefix = pastDay ? bilingualText(u"最终记录：", u"Latest record: ") : bilingualText(u"当前状态：", u"Current state: ");
     texts.stateLine = prefix + localizedActionRequirement(actionRequirementText(data, pastDay));
     std::optional<QDateTime> due;
     if (!task.isUnverifiedCalendarEvent())
@@ -173,13 +168,13 @@ DayTaskRowTexts dayTaskRowTexts(const TaskItem& task, bool pastDay, const Clock&
     if (const auto dueText = dueTimeText(due, clock))
         texts.timeLine = *dueText;
     else
-        texts.timeLine = stringValue(data, "due_date_local") + text(u" 截止 · 未注明时间", u" due · time unspecified");
+        texts.timeLine = stringValue(data, "due_date_local") + bilingualText(u" 截止 · 未注明时间", u" due · time unspecified");
     if (const auto seen = parseDate(stringValue(data, "last_seen_at")))
-        texts.recordedLine = text(u"记录于 ", u"Recorded ") + storeDate(*seen, QStringLiteral("M月d日 HH:mm"), clock)
+        texts.recordedLine = bilingualText(u"记录于 ", u"Recorded ") + storeDate(*seen, QStringLiteral("M月d日 HH:mm"), clock)
             + QStringLiteral(" · ") + taskSourceLabel(task);
-    texts.detailsButton = text(u"任务详情", u"Task details");
+    texts.detailsButton = bilingualText(u"任务详情", u"Task details");
     if (const auto url = canvasURL(data)) {
-        texts.openSourceLabel = text(u"打开来源", u"Open source");
+        texts.openSourceLabel = bilingualText(u"打开来源", u"Open source");
         texts.openSourceURL = url;
     }
     return texts;
@@ -193,8 +188,8 @@ DayAssessmentRowTexts dayAssessmentRowTexts(const Json& assessment, const Clock&
 
 QString classSessionNote(bool cancelled)
 {
-    return cancelled ? text(u"已取消", u"Canceled")
-                     : text(u"按已确认课表安排 · 不代表出席记录", u"Based on the confirmed schedule · not an attendance record");
+    return cancelled ? bilingualText(u"已取消", u"Canceled")
+                     : bilingualText(u"按已确认课表安排 · 不代表出席记录", u"Based on the confirmed schedule · not an attendance record");
 }
 
 std::optional<QString> sessionPrepLine(const JsonList& prepItems)
@@ -210,12 +205,12 @@ std::optional<QString> sessionPrepLine(const JsonList& prepItems)
             label = stringValue(item, "title");
         labels.append(label);
     }
-    return text(u"课前：", u"Before class: ") + labels.join(QStringLiteral(" · "));
+    return bilingualText(u"课前：", u"Before class: ") + labels.join(QStringLiteral(" · "));
 }
 
 QString sessionRequirementButton()
 {
-    return text(u"课堂与准备事项", u"Class and preparation requirements");
+    return bilingualText(u"课堂与准备事项", u"Class and preparation requirements");
 }
 
 ClassRowTexts classRowTexts(const ClassRowInput& input, const AcademicCalendar& calendar)

@@ -3,7 +3,7 @@
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/date_texts.h"
-#include "number_text.h"
+#include "core/number_text.h"
 
 namespace fw {
 namespace {
@@ -45,7 +45,7 @@ QStringList externalTaskFactLines(const TaskItem& task, const Clock& clock)
     QStringList lines;
     if (const QString reason = stringValue(data, "official_requirement_reason"); !reason.isEmpty())
         lines.append(reason);
-    if (boolValue(data, "due_date_conflict")) {
+    if (lenientBoolValue(data, "due_date_conflict")) {
         for (const Json& source : dictionaryArrayValue(data, "due_date_sources")) {
             // The full-width colon is kept in both languages.
             if (const auto due = parseDate(stringValue(source, "due_at")))

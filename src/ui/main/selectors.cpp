@@ -105,7 +105,7 @@ bool sessionHasOpenRequirement(const Json& session, const QList<TaskItem>& tasks
     for (const Json& item : items) {
         if (stringValue(item, "intelligence_type") != u"specific_event" || stringValue(item, "confidence") != u"high")
             continue;
-        if (stringValue(item, "required") == u"recommended" || boolValue(item, "needs_user_confirmation"))
+        if (stringValue(item, "required") == u"recommended" || lenientBoolValue(item, "needs_user_confirmation"))
             continue;
         if (!isSettled(item, session, tasks, [](const TaskItem& task) { return task.isResolved(); }))
             return true;
@@ -142,10 +142,10 @@ std::optional<Json> matchingRequiredEventIntelligence(const JsonList& items, con
     for (const Json& item : items) {
         if (stringValue(item, "intelligence_type") != u"specific_event" || stringValue(item, "confidence") != u"high")
             continue;
-        if (boolValue(item, "needs_user_confirmation"))
+        if (lenientBoolValue(item, "needs_user_confirmation"))
             continue;
         const QString required = stringValue(item, "required");
-        if (!boolValue(item, "required") && required != u"required" && required != u"mandatory")
+        if (!lenientBoolValue(item, "required") && required != u"required" && required != u"mandatory")
             continue;
         if (isTaskResolved(item))
             continue;

@@ -13,16 +13,6 @@
 namespace fw {
 namespace {
 
-QString text(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
-bool isTrue(const Json& document, std::string_view key)
-{
-    return strictBoolValue(member(document, key));
-}
-
 QString detailDate(const QDateTime& date, const Clock& clock)
 {
     return formatDate(date, QStringLiteral("yyyy年M月d日 HH:mm"), QString(), UILanguagePreference::shared(), clock);
@@ -30,7 +20,7 @@ QString detailDate(const QDateTime& date, const Clock& clock)
 
 QString orUnspecified(const QString& value)
 {
-    return value.isEmpty() ? text(u"未注明", u"Unspecified") : value;
+    return value.isEmpty() ? bilingualText(u"未注明", u"Unspecified") : value;
 }
 
 } // namespace
@@ -60,7 +50,7 @@ bool detailPastDue(const TaskItem& task, const Clock& clock)
 
 bool isHistoricalInstruction(const Json& record, const Clock& clock)
 {
-    if (isTrue(record, "stale"))
+    if (strictBoolValue(record, "stale"))
         return true;
     const auto observed = parseDate(stringValue(record, "observed_at"));
     return observed && observed->msecsTo(clock.now()) > 86'400'000;
@@ -71,25 +61,25 @@ QList<InstructionBlock> officialInstructionBlocks(const Json& document, const Cl
     QList<InstructionBlock> blocks;
     for (const Json& record : dictionaryArrayValue(document, "official_instructions")) {
         InstructionBlock block;
-        block.title = text(u"官方说明 · 请核对适用范围", u"Official instructions · review applicability");
+        block.title = bilingualText(u"官方说明 · 请核对适用范围", u"Official instructions · review applicability");
         block.text = stringValue(record, "text");
-        if (isTrue(record, "truncated"))
-            block.truncatedNote = text(u"说明已截断，请查看完整官方来源。",
+        if (strictBoolValue(record, "truncated"))
+            block.truncatedNote = bilingualText(u"说明已截断，请查看完整官方来源。",
                                        u"Instructions were truncated. Review the complete official source.");
         if (isHistoricalInstruction(record, clock))
-            block.historicalNote = text(u"历史说明 · 来源已陈旧，请重新核对。",
+            block.historicalNote = bilingualText(u"历史说明 · 来源已陈旧，请重新核对。",
                                         u"Historical instructions · source is stale. Review again.");
         const QString observed = stringValue(record, "observed_at");
         block.observation = observed.isEmpty()
-            ? text(u"观察时间未知 · 不代表当前已重新核验", u"Observation time unknown · does not confirm current verification")
-            : text(u"记录的观察时间：", u"Recorded observation: ") + observed;
+            ? bilingualText(u"观察时间未知 · 不代表当前已重新核验", u"Observation time unknown · does not confirm current verification")
+            : bilingualText(u"记录的观察时间：", u"Recorded observation: ") + observed;
         if (const QString updated = stringValue(record, "updated_at"); !updated.isEmpty())
-            block.updated = text(u"来源更新时间：", u"Source updated: ") + updated;
+            block.updated = bilingualText(u"来源更新时间：", u"Source updated: ") + updated;
         if (const auto url = httpsLinkURL(stringValue(record, "source_url"))) {
-            block.linkLabel = text(u"查看官方说明 ↗", u"View official instructions ↗");
+            block.linkLabel = bilingualText(u"查看官方说明 ↗", u"View official instructions ↗");
             block.linkURL = url;
         }
-        block.closingNote = text(u"原文说明不代表个人分组、预约、提交或完成状态已核实。",
+        block.closingNote = bilingualText(u"原文说明不代表个人分组、预约、提交或完成状态已核实。",
                                  u"Source text does not verify personal groups, reservations, submission, or completion.");
         blocks.append(block);
     }
@@ -100,47 +90,47 @@ TaskDetailTexts taskDetailTexts(const TaskItem& task, const Clock& clock)
 {
     const Json& data = task.data;
     TaskDetailTexts texts;
-    texts.heading = text(u"任务详情", u"Task details");
-    texts.closeButton = text(u"关闭", u"Close");
+    texts.heading = bilingualText(u"任务详情", u"Task details");
+    texts.closeButton = bilingualText(u"关闭", u"Close");
     texts.courseCode = stringValue(data, "course_code");
     texts.title = stringValue(data, "title");
     texts.time = taskTimeText(data, UILanguagePreference::shared(), clock);
-    texts.stateLine = text(u"状态：", u"State: ")
+    texts.stateLine = bilingualText(u"状态：", u"State: ")
         + localizedActionRequirement(actionRequirementText(data, detailPastDue(task, clock)));
     if (const auto submitted = parseDate(stringValue(data, "submitted_at")))
-        texts.submitted = text(u"提交时间：", u"Submitted: ") + detailDate(*submitted, clock);
+        texts.submitted = bilingualText(u"提交时间：", u"Submitted: ") + detailDate(*submitted, clock);
     if (const auto seen = parseDate(stringValue(data, "last_seen_at")))
-        texts.lastRecorded = text(u"最后记录：", u"Last recorded: ") + detailDate(*seen, clock)
-            + text(u" · 非历史时点快照", u" · not a point-in-time historical snapshot");
+        texts.lastRecorded = bilingualText(u"最后记录：", u"Last recorded: ") + detailDate(*seen, clock)
+            + bilingualText(u" · 非历史时点快照", u" · not a point-in-time historical snapshot");
     const JsonList changes = dictionaryArrayValue(data, "due_changes");
     if (!changes.empty()) {
-        texts.deadlineHistoryTitle = text(u"截止时间变更记录", u"Deadline change history");
+        texts.deadlineHistoryTitle = bilingualText(u"截止时间变更记录", u"Deadline change history");
         for (const Json& change : changes)
             texts.deadlineChanges.append(orUnspecified(stringValue(change, "from")) + QStringLiteral(" → ")
                                          + orUnspecified(stringValue(change, "to")));
     }
     if (const QString method = stringValue(data, "completion_method"); !method.isEmpty())
-        texts.completionMethod = text(u"完成方式：", u"Completion method: ") + method;
+        texts.completionMethod = bilingualText(u"完成方式：", u"Completion method: ") + method;
     const QString state = stringValue(data, "completion_state");
     if (state == u"user_completed")
-        texts.manualMarkNote = text(u"手动标记仅保存在本机，不代表已向 Canvas 或外部平台提交。",
+        texts.manualMarkNote = bilingualText(u"手动标记仅保存在本机，不代表已向 Canvas 或外部平台提交。",
                                     u"Manual marks stay on this computer and do not confirm submission to Canvas or external platforms.");
     if (state == u"verified_submitted" || state == u"verified_completed")
-        texts.trustedStateNote = text(u"此状态来自可信来源，不提供本地撤销。来源状态变化后会自动同步。",
+        texts.trustedStateNote = bilingualText(u"此状态来自可信来源，不提供本地撤销。来源状态变化后会自动同步。",
                                       u"This state comes from a trusted source and cannot be undone locally. Source changes are synchronized.");
-    texts.source = text(u"来源：", u"Source: ") + taskSourceLabel(task);
+    texts.source = bilingualText(u"来源：", u"Source: ") + taskSourceLabel(task);
     if (const auto url = canvasURL(data)) {
-        texts.sourceLinkLabel = text(u"查看来源", u"View source");
+        texts.sourceLinkLabel = bilingualText(u"查看来源", u"View source");
         texts.sourceLinkURL = url;
     }
     const JsonList evidence = dictionaryArrayValue(data, "academic_evidence");
     if (!evidence.empty()) {
-        texts.evidenceTitle = text(u"为什么认为这是一个任务？", u"Why is this considered a task?");
+        texts.evidenceTitle = bilingualText(u"为什么认为这是一个任务？", u"Why is this considered a task?");
         for (const Json& record : evidence) {
             EvidenceRow row{stringValue(record, "text"), std::nullopt, httpsLinkURL(stringValue(record, "source_url"))};
             if (row.linkURL) {
                 const QString title = stringValue(record, "page_title");
-                row.linkLabel = title.isEmpty() ? text(u"查看依据", u"View evidence") : title;
+                row.linkLabel = title.isEmpty() ? bilingualText(u"查看依据", u"View evidence") : title;
             }
             texts.evidence.append(row);
         }

@@ -7,11 +7,6 @@
 namespace fw {
 namespace {
 
-QString text(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
 constexpr char16_t kKnownHistoryWarning[] = u"历史记录暂不可读取；当前任务仍可查看，原文件未改动。";
 
 } // namespace
@@ -40,16 +35,16 @@ bool isFocusedTask(const Json& task, const std::optional<QString>& primaryAction
 TodaySectionTexts todaySectionTexts()
 {
     TodaySectionTexts texts;
-    texts.tasksDueTitle = text(u"今天要完成", u"Today's tasks");
-    texts.tasksDueEmpty = text(u"当前已核验来源中，今天暂无到期事项", u"No tasks due today in currently verified sources");
-    texts.classRequirementLine = text(u"今天有明确课前 / 课堂事项", u"Explicit preparation / class requirements today");
-    texts.classRequirementButton = text(u"查看要求", u"View requirements");
-    texts.startEarlyTitle = text(u"建议提前处理", u"Get a head start");
-    texts.comingUpTitle = text(u"接下来", u"Coming up");
-    texts.comingUpEmpty = text(u"暂无近期安排。", u"No upcoming arrangements.");
-    texts.assessmentsTitle = text(u"近期考试", u"Upcoming assessments");
-    texts.assessmentsEmpty = {text(u"暂未发现近期考试", u"No upcoming assessments found"),
-                              text(u"未公布的考试时间、地点和范围不会被推算。",
+    texts.tasksDueTitle = bilingualText(u"今天要完成", u"Today's tasks");
+    texts.tasksDueEmpty = bilingualText(u"当前已核验来源中，今天暂无到期事项", u"No tasks due today in currently verified sources");
+    texts.classRequirementLine = bilingualText(u"今天有明确课前 / 课堂事项", u"Explicit preparation / class requirements today");
+    texts.classRequirementButton = bilingualText(u"查看要求", u"View requirements");
+    texts.startEarlyTitle = bilingualText(u"建议提前处理", u"Get a head start");
+    texts.comingUpTitle = bilingualText(u"接下来", u"Coming up");
+    texts.comingUpEmpty = bilingualText(u"暂无近期安排。", u"No upcoming arrangements.");
+    texts.assessmentsTitle = bilingualText(u"近期考试", u"Upcoming assessments");
+    texts.assessmentsEmpty = {bilingualText(u"暂未发现近期考试", u"No upcoming assessments found"),
+                              bilingualText(u"未公布的考试时间、地点和范围不会被推算。",
                                    u"Unannounced assessment times, locations, and scope are not inferred.")};
     return texts;
 }

@@ -1,7 +1,7 @@
 // Assessment texts, links and the assessment card's lines.
 #include "ui/main/assessment_wording.h"
 #include "ui/main/link_rules.h"
-#include "ui/main/number_text.h"
+#include "core/number_text.h"
 #include "wording_fixture.h"
 
 using namespace fw;

@@ -85,7 +85,7 @@ TEST_F(CourseAndSettingsModels, CourseCardsExpandAndCollapseThroughTheStore)
     EXPECT_EQ(content->assessmentsTitle(), "Exams and quizzes");
     // Either tasks or the note that explains an empty task list.
     EXPECT_TRUE(!content->taskRows().isEmpty()
-                || !content->official().value("emptyListNote").toString().isEmpty());
+                || !content->official().emptyListNote.isEmpty());
 
     // A language switch re-words the open content in place.
     language->select(UILanguage::Chinese);
@@ -145,9 +145,9 @@ TEST_F(CourseAndSettingsModels, UpcomingClassOpensItsSessionSheet)
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->upcomingTitle(), "Upcoming classes");
     ASSERT_EQ(content->upcomingClasses().size(), 1);
-    const QVariantMap row = content->upcomingClasses().constFirst().toMap();
-    EXPECT_EQ(row.value("typeAndSection").toString(), "Lecture · LEC 0101");
-    EXPECT_EQ(row.value("startAndLocation").toString(), "Wed, Sep 16 · 9:00 AM · Location not found");
+    const UpcomingClassRow row = content->upcomingClasses().constFirst();
+    EXPECT_EQ(row.typeAndSection, "Lecture · LEC 0101");
+    EXPECT_EQ(row.startAndLocation, "Wed, Sep 16 · 9:00 AM · Location not found");
 
     content->selectSession(0);
     ASSERT_TRUE(store->selectedSession().has_value());
@@ -174,10 +174,10 @@ TEST_F(CourseAndSettingsModels, TaskRowsOpenTheirCanvasPageAndDetailsAndSaveComp
     auto* content = qobject_cast<ExpandedCourseModel*>(role(*page.cards(), 0, "expandedContent").value<QObject*>());
     ASSERT_NE(content, nullptr);
     ASSERT_EQ(content->taskRows().size(), 1);
-    const QVariantMap row = content->taskRows().constFirst().toMap();
-    EXPECT_EQ(row.value("title").toString(), "Set 7");
-    EXPECT_EQ(row.value("viewButton").toString(), "View");
-    EXPECT_TRUE(row.value("controls").toMap().value("visible").toBool());
+    const CourseTaskRowValue row = content->taskRows().constFirst();
+    EXPECT_EQ(row.title, "Set 7");
+    EXPECT_EQ(row.viewButton, "View");
+    EXPECT_TRUE(row.controls.visible);
 
     // The Canvas link of a task may be http.
     content->openTask(0);

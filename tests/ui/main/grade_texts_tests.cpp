@@ -268,26 +268,26 @@ TEST_F(GradeTexts, ConfirmationSheetChoicesAndButtons)
     ASSERT_EQ(gradeCategoryChoices(course).size(), 2u);
     GradeCategoryChoices choices = preselectGradeSuggestions(course, {});
     EXPECT_EQ(choices, (GradeCategoryChoices{{"r1", "hw"}}));
-    QVariantMap sheet = gradeMappingReviewContent(course, choices, {});
-    EXPECT_FALSE(sheet.value("confirmEnabled").toBool());
-    const QVariantList cards = sheet.value("cards").toList();
-    EXPECT_EQ(cards[0].toMap().value("groupLine").toString(), "Canvas group:  · 9 / 10");
-    EXPECT_EQ(cards[1].toMap().value("reason").toString(), "Several categories have supporting evidence. Confirm the correct category.");
-    EXPECT_EQ(cards[0].toMap().value("options").toStringList(),
-              (QStringList{"Select / confirm suggestion", "Homework · 30.0%", "Quizzes · Needs review"}));
-    EXPECT_EQ(cards[0].toMap().value("selected").toInt(), 1);
+    GradeMappingContent sheet = gradeMappingReviewContent(course, choices, {});
+    EXPECT_FALSE(sheet.confirmEnabled);
+    const QList<GradeMappingCard> cards = sheet.cards;
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0].groupLine, "Canvas group:  · 9 / 10");
+    EXPECT_EQ(cards[1].reason, "Several categories have supporting evidence. Confirm the correct category.");
+    EXPECT_EQ(cards[0].options, (QStringList{"Select / confirm suggestion", "Homework · 30.0%", "Quizzes · Needs review"}));
+    EXPECT_EQ(cards[0].selected, 1);
 
     choices["r2"] = "quiz";
     sheet = gradeMappingReviewContent(course, choices, {});
-    EXPECT_TRUE(sheet.value("confirmEnabled").toBool());
-    EXPECT_EQ(sheet.value("cards").toList()[1].toMap().value("link").toMap().value("url").toString(), "https://s.example/q");
-    EXPECT_FALSE(gradeMappingReviewContent(course, choices, {false, true, std::nullopt}).value("confirmEnabled").toBool());
-    const QVariantMap saving = gradeMappingReviewContent(course, choices, {true, false, QStringLiteral("分类未保存")});
-    EXPECT_EQ(saving.value("confirm").toString(), "Saving…");
-    EXPECT_FALSE(saving.value("notNowEnabled").toBool());
-    EXPECT_EQ(saving.value("error").toString(), "Service response (original text): 分类未保存");
+    EXPECT_TRUE(sheet.confirmEnabled);
+    EXPECT_EQ(sheet.cards[1].link.url, "https://s.example/q");
+    EXPECT_FALSE(gradeMappingReviewContent(course, choices, {false, true, std::nullopt}).confirmEnabled);
+    const GradeMappingContent saving = gradeMappingReviewContent(course, choices, {true, false, QStringLiteral("分类未保存")});
+    EXPECT_EQ(saving.confirm, "Saving…");
+    EXPECT_FALSE(saving.notNowEnabled);
+    EXPECT_EQ(saving.error, "Service response (original text): 分类未保存");
     // No entries: nothing to choose, the button is enabled.
-    EXPECT_TRUE(gradeMappingReviewContent(Json::object(), {}, {}).value("confirmEnabled").toBool());
+    EXPECT_TRUE(gradeMappingReviewContent(Json::object(), {}, {}).confirmEnabled);
 }
 
 TEST_F(GradeTexts, ManualReviewOffersConfidentComponentsOfTheConnectionsCourse)
@@ -308,10 +308,10 @@ TEST_F(GradeTexts, ManualReviewOffersConfidentComponentsOfTheConnectionsCourse)
     EXPECT_TRUE(manualReviewCategories(courses, parsed(R"({"course_id": 5})")).empty());
 
     ManualReviewChoices choices{{"0", "a"}};
-    EXPECT_FALSE(manualReviewContent(courses, source, choices, false).value("saveEnabled").toBool());
+    EXPECT_FALSE(manualReviewContent(courses, source, choices, false).saveEnabled);
     choices["1"] = "d";
-    EXPECT_TRUE(manualReviewContent(courses, source, choices, false).value("saveEnabled").toBool());
-    EXPECT_FALSE(manualReviewContent(courses, source, choices, true).value("saveEnabled").toBool());
+    EXPECT_TRUE(manualReviewContent(courses, source, choices, false).saveEnabled);
+    EXPECT_FALSE(manualReviewContent(courses, source, choices, true).saveEnabled);
     EXPECT_EQ(manualImportRequest(source, choices),
               parsed(R"({"action": "confirm_import", "id": "conn", "candidate_fingerprint": "fp",
                          "categories": {"0": "a", "1": "d"}})"));

@@ -5,8 +5,11 @@
 // https-only opener.
 #include "core/language_fixture.h"
 #include "core/store_fixture.h"
+#include "core/store/week_loading.h"
 #include "support/recording_url_opener.h"
+#include "core/display_text.h"
 #include "ui/main/views/main_view.h"
+#include "ui/main/views/view_values.h"
 
 #include <QAbstractItemModelTester>
 #include <QSettings>
@@ -68,16 +71,16 @@ TEST_F(MainViewModels, TaskCardsFollowTheStoresCompletionStateAndLanguage)
     cards.setTasks({open, noIdentity});
     ASSERT_EQ(cards.rowCount(), 2);
 
-    QVariantMap controls = role(cards, 0, "controls").toMap();
-    EXPECT_TRUE(controls.value("visible").toBool());
-    EXPECT_TRUE(controls.value("enabled").toBool());
-    const QVariantList buttons = controls.value("buttons").toList();
+    auto controls = role(cards, 0, "controls").value<CompletionControlsValue>();
+    EXPECT_TRUE(controls.visible);
+    EXPECT_TRUE(controls.enabled);
+    const QList<CompletionButtonValue> buttons = controls.buttons;
     ASSERT_EQ(buttons.size(), 2);
-    EXPECT_EQ(buttons.at(0).toMap().value("text"), "Mark complete");
-    EXPECT_EQ(buttons.at(0).toMap().value("action"), "complete");
-    EXPECT_EQ(buttons.at(1).toMap().value("action"), "ignore");
+    EXPECT_EQ(buttons.at(0).text, "Mark complete");
+    EXPECT_EQ(buttons.at(0).action, "complete");
+    EXPECT_EQ(buttons.at(1).action, "ignore");
     // A task without a completion identity offers nothing, not even the error line.
-    EXPECT_FALSE(role(cards, 1, "controls").toMap().value("visible").toBool());
+    EXPECT_FALSE(role(cards, 1, "controls").value<CompletionControlsValue>().visible);
 
     // While the task's action is being saved, its row is disabled and the
     // store's error line shows under the controls of the task acted on.
@@ -86,9 +89,9 @@ TEST_F(MainViewModels, TaskCardsFollowTheStoresCompletionStateAndLanguage)
     store->setCompletionErrorIdentity(open.completionIdentity());
     store->setCompletionError(QStringLiteral("只读浏览不修改完成状态。"));
     EXPECT_GE(changed.count(), 2);
-    controls = role(cards, 0, "controls").toMap();
-    EXPECT_FALSE(controls.value("enabled").toBool());
-    EXPECT_EQ(controls.value("errorLine"), "Service response (original text): 只读浏览不修改完成状态。");
+    controls = role(cards, 0, "controls").value<CompletionControlsValue>();
+    EXPECT_FALSE(controls.enabled);
+    EXPECT_EQ(controls.errorLine, "Service response (original text): 只读浏览不修改完成状态。");
 
     const QString englishBadge = role(cards, 0, "badge").toString();
     language->select(UILanguage::Chinese);
@@ -127,7 +130,7 @@ TEST_F(MainViewModels, TaskCardActionsOpenTheSheetAndOnlyWebLinks)
     EXPECT_TRUE(store->completionSaving().contains(https.completionIdentity()));
     ASSERT_TRUE(store->completionToast().has_value());
     EXPECT_EQ(store->completionToast()->completionIdentity(), https.completionIdentity());
-    EXPECT_FALSE(role(cards, 0, "controls").toMap().value("enabled").toBool());
+    EXPECT_FALSE(role(cards, 0, "controls").value<CompletionControlsValue>().enabled);
 }
 
 TEST_F(MainViewModels, DetailSheetOpensOnTheSelectionAndShowsTheFreshestCopy)
@@ -305,12 +308,12 @@ TEST_F(MainViewModels, DateBarStepsWeeksAndTheFieldKeepsTheTimeOfDay)
 {
     DayViewModel day(*store, *language);
     const QTimeZone zone("Asia/Shanghai");
-    store->selectDate(QDateTime(QDate(2026, 9, 16), QTime(13, 30), zone)); // a Wednesday
-    const QVariantList strip = day.weekStrip();
+    store->weekLoading().selectDate(QDateTime(QDate(2026, 9, 16), QTime(13, 30), zone)); // a Wednesday
+    const QList<DayStripCell> strip = day.weekStrip();
     ASSERT_EQ(strip.size(), 7);
-    EXPECT_EQ(strip.at(0).toMap().value("bottom"), "14");
-    EXPECT_EQ(strip.at(0).toMap().value("top"), "Today");
-    EXPECT_TRUE(strip.at(2).toMap().value("selected").toBool());
+    EXPECT_EQ(strip.at(0).bottom, "14");
+    EXPECT_EQ(strip.at(0).top, "Today");
+    EXPECT_TRUE(strip.at(2).selected);
     EXPECT_EQ(day.banner(), "Future day · currently known arrangements may change");
 
     day.stepWeek(-1);
@@ -354,7 +357,7 @@ TEST_F(MainViewModels, DayViewListsTheDaysVisibleTasksAndAssessments)
                                                {"title", "Cancelled"},
                                                {"status", "cancelled"},
                                                {"start_at", "2026-09-15T02:00:00Z"}}}});
-    store->selectDate(QDateTime(QDate(2026, 9, 15), QTime(12, 0), zone));
+    store->weekLoading().selectDate(QDateTime(QDate(2026, 9, 15), QTime(12, 0), zone));
     ASSERT_EQ(day.tasks()->rowCount(), 1);
     EXPECT_EQ(role(*day.tasks(), 0, "title"), "Kept");
     EXPECT_TRUE(role(*day.tasks(), 0, "stateLine").toString().startsWith("Current state: "));
@@ -367,7 +370,7 @@ TEST_F(MainViewModels, DayViewListsTheDaysVisibleTasksAndAssessments)
     ASSERT_TRUE(store->selectedTask().has_value());
 
     // A day without records says the local records hold nothing.
-    store->selectDate(QDateTime(QDate(2026, 9, 17), QTime(12, 0), zone));
+    store->weekLoading().selectDate(QDateTime(QDate(2026, 9, 17), QTime(12, 0), zone));
     EXPECT_EQ(day.tasks()->rowCount(), 0);
     EXPECT_FALSE(day.noTasksNote().isEmpty());
     EXPECT_TRUE(day.assessmentsTitle().isEmpty());
@@ -387,18 +390,18 @@ TEST_F(MainViewModels, DayViewClassesComeFromTheConfirmedTimetable)
                  {"confirmed_by_user", true}};
     store->setPersonalSchedule(Json{{"confirmed_by_user", true}, {"meetings", Json::array({meeting})}});
     store->setSelectedDate(QDateTime(QDate(2026, 9, 16), QTime(0, 0), zone));
-    const QVariantList classes = day.classes();
+    const QList<DayClassValue> classes = day.classes();
     ASSERT_EQ(classes.size(), 1);
-    const QVariantMap row = classes.constFirst().toMap();
-    EXPECT_TRUE(row.value("heading").toString().startsWith("MATH 221 · "));
-    EXPECT_EQ(row.value("timeLine"), "09:00–10:30 · Room 101");
-    EXPECT_EQ(row.value("note"), "Based on the confirmed schedule · not an attendance record");
+    const DayClassValue row = classes.constFirst();
+    EXPECT_TRUE(row.heading.startsWith("MATH 221 · "));
+    EXPECT_EQ(row.timeLine, "09:00–10:30 · Room 101");
+    EXPECT_EQ(row.note, "Based on the confirmed schedule · not an attendance record");
     EXPECT_TRUE(day.noClassesNote().isEmpty());
 
     // A tap opens the class session sheet on the meeting, marked unverified.
     day.openClass(0);
     ASSERT_TRUE(store->selectedSession().has_value());
-    EXPECT_TRUE(boolValue(store->selectedSession()->data, "requirements_unverified"));
+    EXPECT_TRUE(lenientBoolValue(store->selectedSession()->data, "requirements_unverified"));
 
     // Thursday has no class: the note says the local records hold none.
     store->setSelectedDate(QDateTime(QDate(2026, 9, 17), QTime(0, 0), zone));
@@ -448,7 +451,40 @@ TEST_F(MainViewModels, TodayPageIsBuiltOnceForEachBurstOfStoreChanges)
 
     TodayPageModel fresh(*store, *language, preferences, true);
     EXPECT_EQ(page.page(), fresh.page());
-    EXPECT_TRUE(page.page() != QVariantMap());
+    EXPECT_TRUE(page.page() != TodayPageValue());
+}
+
+// A hostile coverage document can name thousands of sources with texts of
+// megabytes; the typed page value a view lays out is cut through every
+// nested value and list, as the open maps were.
+TEST(DisplayValues, TypedValuesAreCutThroughNestedValuesAndLists)
+{
+    const QString huge(kDisplayTextLimit * 5, QLatin1Char('x'));
+    TodayCoverageBlock block;
+    block.title = huge;
+    for (int i = 0; i < kDisplayRowLimit + 50; ++i)
+        block.lines << TodayCoverageLine{.text = huge, .fallback = {.url = QString(), .label = huge, .taskState = QString()}};
+    TodayPageValue page;
+    page.datesLabel = huge;
+    page.focus.title = huge;
+    page.focus.hasTask = true;
+    page.focus.courseColor = 3;
+    page.coverage.blocks = QList<TodayCoverageBlock>(kDisplayRowLimit + 1, block);
+
+    const TodayPageValue shown = displayValue(page);
+    EXPECT_EQ(shown.datesLabel, displayText(huge));
+    EXPECT_LT(shown.datesLabel.size(), huge.size());
+    EXPECT_EQ(shown.focus.title, displayText(huge));
+    EXPECT_TRUE(shown.focus.hasTask);
+    EXPECT_EQ(shown.focus.courseColor, 3);
+    ASSERT_EQ(shown.coverage.blocks.size(), kDisplayRowLimit);
+    const TodayCoverageBlock& first = shown.coverage.blocks.first();
+    EXPECT_EQ(first.title, displayText(huge));
+    ASSERT_EQ(first.lines.size(), kDisplayRowLimit);
+    EXPECT_EQ(first.lines.last().text, displayText(huge));
+    EXPECT_EQ(first.lines.last().fallback.label, displayText(huge));
+    // The model keeps the whole value.
+    EXPECT_EQ(page.coverage.blocks.size(), kDisplayRowLimit + 1);
 }
 
 } // namespace

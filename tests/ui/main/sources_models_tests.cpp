@@ -184,8 +184,8 @@ TEST_F(SourcesModels, SourceMapConnectionButtonsOnlyForUnadaptedExternalSourcesW
                                                                                                  {"entry_url", ""}})})}}})}}}};
     auto titles = [](const SourceMapModel& map) {
         QStringList found;
-        for (const QVariant& source : map.map().value("courses").toList()[0].toMap().value("sources").toList())
-            found.append(source.toMap().value("connectTitle").toString() + "|" + source.toMap().value("freshTitle").toString());
+        for (const SourceMapSourceRow& source : map.map().courses.at(0).sources)
+            found.append(source.connectTitle + "|" + source.freshTitle);
         return found;
     };
     // A controller that cannot open a login window is offered no button.
@@ -229,16 +229,17 @@ TEST_F(SourcesModels, CoverageNoticeFollowsTheDetailsAndExpiresOnTheMinuteTimer)
     TaskCoverageModel all(*store, *language, std::nullopt, true, nullptr);
     TaskCoverageModel course(*store, *language, 7, false, nullptr);
     TaskCoverageModel other(*store, *language, 8, false, nullptr);
-    EXPECT_EQ(all.coverage().value("emptyTitle").toString(), "No required tasks in currently verified sources");
-    EXPECT_EQ(all.coverage().value("disclosureTitle").toString(), "1 task source remains unverified · view");
-    EXPECT_EQ(course.coverage().value("disclosureTitle").toString(), "1 source unverified");
-    EXPECT_EQ(course.coverage().value("emptyTitle").toString(), "");
-    EXPECT_EQ(other.coverage().value("disclosureTitle").toString(), "Task sources await verification");
-    const QVariantList courses = all.coverage().value("courses").toList();
+    EXPECT_EQ(all.coverage().emptyTitle, "No required tasks in currently verified sources");
+    EXPECT_EQ(all.coverage().disclosureTitle, "1 task source remains unverified · view");
+    EXPECT_EQ(course.coverage().disclosureTitle, "1 source unverified");
+    EXPECT_EQ(course.coverage().emptyTitle, "");
+    EXPECT_EQ(other.coverage().disclosureTitle, "Task sources await verification");
+    const QList<TaskCoverageCourse> courses = all.coverage().courses;
     ASSERT_EQ(courses.size(), 1);
-    EXPECT_EQ(courses[0].toMap().value("code"), "MATH 101");
-    EXPECT_EQ(courses[0].toMap().value("sources").toList()[0].toMap().value("reason"), "Weekly questions are posted there.");
-    EXPECT_EQ(all.coverage().value("expiryNotice").toString(), "");
+    EXPECT_EQ(courses[0].code, "MATH 101");
+    ASSERT_FALSE(courses[0].sources.isEmpty());
+    EXPECT_EQ(courses[0].sources[0].reason, "Weekly questions are posted there.");
+    EXPECT_EQ(all.coverage().expiryNotice, "");
 
     // A verified, complete and fresh coverage: the check-mark line alone.
     Json complete = details;
@@ -247,14 +248,14 @@ TEST_F(SourcesModels, CoverageNoticeFollowsTheDetailsAndExpiresOnTheMinuteTimer)
     complete["task_source_coverage"]["courses"][0]["academic_sources"][0]["task_state"] = "covered";
     store->syncPresentation()->setDetails(complete);
     ASSERT_TRUE(store->syncPresentation()->isSyncReady()) << store->syncPresentation()->syncStateCode().toStdString();
-    EXPECT_EQ(all.coverage().value("verifiedLine").toString(), "All currently known task sources verified");
-    EXPECT_EQ(all.coverage().value("disclosureTitle").toString(), "");
-    EXPECT_EQ(all.coverage().value("emptyTitle").toString(), "No currently required tasks today");
+    EXPECT_EQ(all.coverage().verifiedLine, "All currently known task sources verified");
+    EXPECT_EQ(all.coverage().disclosureTitle, "");
+    EXPECT_EQ(all.coverage().emptyTitle, "No currently required tasks today");
 
     // Two minutes later the coverage has expired without a new sync.
     store->syncPresentation()->setDetails(details);
     clock.advance(std::chrono::minutes(2));
-    EXPECT_EQ(all.coverage().value("expiryNotice").toString(),
+    EXPECT_EQ(all.coverage().expiryNotice,
               "Verification has expired and awaits a fresh sync. Known tasks are retained.");
 }
 

@@ -129,12 +129,13 @@ TEST(UnmappedSources, HeadingNoteAndTheCaveatsOfEachRule)
                            {"source_stale", true}, {"source_url", "http://plain"}}}}};
     EXPECT_TRUE(unmappedSourcesValue(document, std::nullopt).isEmpty());
     EXPECT_TRUE(unmappedSourcesValue(document, 8).isEmpty());
-    const QVariantMap value = unmappedSourcesValue(document, 7);
-    EXPECT_EQ(value.value("title").toString(), QStringLiteral("来源说明 · 课次与完成待核验"));
-    const QVariantMap rule = value.value("rules").toList().at(0).toMap();
-    EXPECT_EQ(rule.value("sourceOnly").toString(), QStringLiteral("原文日期的时区、提交入口和个人完成情况待核验。"));
-    EXPECT_EQ(rule.value("stale").toString(), QStringLiteral("保存来源 · 当前有效性待核验"));
-    EXPECT_EQ(rule.value("linkText").toString(), QString()); // not https
+    const UnmappedSources value = unmappedSourcesValue(document, 7);
+    EXPECT_EQ(value.title, QStringLiteral("来源说明 · 课次与完成待核验"));
+    ASSERT_EQ(value.rules.size(), 1);
+    const UnmappedSourceRule& rule = value.rules.at(0);
+    EXPECT_EQ(rule.sourceOnly, QStringLiteral("原文日期的时区、提交入口和个人完成情况待核验。"));
+    EXPECT_EQ(rule.stale, QStringLiteral("保存来源 · 当前有效性待核验"));
+    EXPECT_EQ(rule.linkText, QString()); // not https
 }
 
 TEST(TimeLineMinute, OnlyOnTheDayAndInsideTheShownHours)
@@ -319,11 +320,11 @@ TEST(TodayClassesSplit, RemainingCancelledAndEndedNeverOverlap)
     EXPECT_EQ(courseNameAfterColon(QStringLiteral("Calculus")), QStringLiteral("Calculus"));
 }
 
-QStringList kinds(const QVariantList& rows)
+QStringList kinds(const QList<SessionDetailRow>& rows)
 {
     QStringList list;
-    for (const QVariant& row : rows)
-        list << row.toMap().value(QStringLiteral("kind")).toString();
+    for (const SessionDetailRow& row : rows)
+        list << row.kind;
     return list;
 }
 
@@ -344,36 +345,36 @@ TEST(ClassSessionDetailRows, BlocksNoticesAndSourcesInOrder)
                     {"action_title", "Usually a quiz"}}}},
         {"changes", {{{"source", {{"url", "ftp://x"}}}}, {{"reason", "Room moved"}, {"source", {{"url", "https://c"}}}}}},
         {"source_references", {{{"title", "Syllabus"}, {"url", "https://s"}}, {{"title", "Handout"}}}}};
-    const QVariantList rows = classSessionDetailRows(session, {}, shanghaiCalendar);
+    const QList<SessionDetailRow> rows = classSessionDetailRows(session, {}, shanghaiCalendar);
     EXPECT_EQ(kinds(rows), (QStringList{"header", "divider", "heading", "item", "divider", "heading", "item", "notice",
                                         "notice", "link", "divider", "heading", "notice", "link", "link"}));
-    const QVariantMap header = rows[0].toMap();
-    EXPECT_EQ(header.value("typeAndSection").toString(), QStringLiteral("Lecture · LEC01"));
-    EXPECT_EQ(header.value("date").toString(), QStringLiteral("Mon, Sep 14"));
-    EXPECT_EQ(header.value("time").toString(), QStringLiteral("10:00–11:00 · BA 1130"));
-    EXPECT_TRUE(header.value("unverified").toString().startsWith(QStringLiteral("Based on your confirmed schedule.")));
-    EXPECT_FALSE(header.contains("stale")); // "true" as text is not a flag
-    EXPECT_EQ(rows[2].toMap().value("text").toString(), QStringLiteral("Class preparation"));
-    EXPECT_EQ(rows[3].toMap().value("linkText").toString(), QString()); // http source: no link
+    const SessionDetailRow& header = rows[0];
+    EXPECT_EQ(header.typeAndSection, QStringLiteral("Lecture · LEC01"));
+    EXPECT_EQ(header.date, QStringLiteral("Mon, Sep 14"));
+    EXPECT_EQ(header.time, QStringLiteral("10:00–11:00 · BA 1130"));
+    EXPECT_TRUE(header.unverified.startsWith(QStringLiteral("Based on your confirmed schedule.")));
+    EXPECT_EQ(header.stale, QString()); // "true" as text is not a flag
+    EXPECT_EQ(rows[2].text, QStringLiteral("Class preparation"));
+    EXPECT_EQ(rows[3].linkText, QString()); // http source: no link
     // Notes without class items bring their own heading.
-    EXPECT_EQ(rows[5].toMap().value("text").toString(), QStringLiteral("This class"));
-    EXPECT_EQ(rows[5].toMap().value("size").toInt(), 15);
-    EXPECT_EQ(rows[7].toMap().value("text").toString(),
+    EXPECT_EQ(rows[5].text, QStringLiteral("This class"));
+    EXPECT_EQ(rows[5].size, 15);
+    EXPECT_EQ(rows[7].text,
               QStringLiteral("Class arrangements have a confirmed update. Review the sources."));
-    EXPECT_EQ(rows[8].toMap().value("text").toString(), QStringLiteral("Room moved"));
-    EXPECT_EQ(rows[9].toMap().value("url").toString(), QStringLiteral("https://c"));
-    EXPECT_EQ(rows[13].toMap().value("text").toString(), QStringLiteral("Syllabus ↗"));
-    EXPECT_EQ(rows[14].toMap().value("url").toString(), QString());
+    EXPECT_EQ(rows[8].text, QStringLiteral("Room moved"));
+    EXPECT_EQ(rows[9].url, QStringLiteral("https://c"));
+    EXPECT_EQ(rows[13].text, QStringLiteral("Syllabus ↗"));
+    EXPECT_EQ(rows[14].url, QString());
 
     // Cancelled: the header, its changes and sources, none of the blocks.
     Json cancelled = session;
     cancelled["status"] = "cancelled";
     cancelled.erase("start_at");
-    const QVariantList cancelledRows = classSessionDetailRows(cancelled, {}, shanghaiCalendar);
+    const QList<SessionDetailRow> cancelledRows = classSessionDetailRows(cancelled, {}, shanghaiCalendar);
     EXPECT_EQ(kinds(cancelledRows),
               (QStringList{"header", "notice", "notice", "link", "divider", "heading", "notice", "link", "link"}));
-    EXPECT_FALSE(cancelledRows[0].toMap().contains("date"));
-    EXPECT_EQ(cancelledRows[0].toMap().value("pills").toStringList(), QStringList{QStringLiteral("Canceled")});
+    EXPECT_EQ(cancelledRows[0].date, QString());
+    EXPECT_EQ(cancelledRows[0].pills, QStringList{QStringLiteral("Canceled")});
 }
 
 TEST(ClassSessionDetailRows, ToolPurposeLinksSkipListedSourcesAndStopAtTwo)
@@ -385,10 +386,10 @@ TEST(ClassSessionDetailRows, ToolPurposeLinksSkipListedSourcesAndStopAtTwo)
     // The tool's evidence is the listed page itself: no tool link.
     EXPECT_EQ(kinds(classSessionDetailRows(listed, {examplePlatform}, shanghaiCalendar)).count(QStringLiteral("link")), 1);
     listed.erase("source_references");
-    const QVariantList rows = classSessionDetailRows(listed, {examplePlatform}, shanghaiCalendar);
-    const QVariantMap last = rows.constLast().toMap();
-    EXPECT_EQ(last.value("text").toString(), QStringLiteral("工具用途 · Course tools ↗"));
-    EXPECT_EQ(rows[3].toMap().value("title").toString(), QStringLiteral("打开课堂答题工具 Example"));
+    const QList<SessionDetailRow> rows = classSessionDetailRows(listed, {examplePlatform}, shanghaiCalendar);
+    const SessionDetailRow& last = rows.constLast();
+    EXPECT_EQ(last.text, QStringLiteral("工具用途 · Course tools ↗"));
+    EXPECT_EQ(rows[3].title, QStringLiteral("打开课堂答题工具 Example"));
 }
 
 TEST(SessionHighlights, AtMostThreePreparationRowsQuizzesFirst)

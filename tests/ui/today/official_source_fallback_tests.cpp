@@ -64,8 +64,7 @@ TEST_F(OfficialSourceFallbackTest, OnlyAnHttpsPageIsOfferedUnderItsLabelOrTheSta
             EXPECT_EQ(fallback.label, QString::fromUtf8(language == UILanguage::English ? c.english : c.chinese));
         }
     }
-    const auto labelled = officialSourceFallback(cases[0].source).values();
-    EXPECT_EQ(labelled.value("taskState").toString(), "session_expired");
+    EXPECT_EQ(officialSourceFallback(cases[0].source).taskState, "session_expired");
 }
 
 TEST_F(OfficialSourceFallbackTest, OpeningCountsAFallbackOpenUnlessTheSourceIsCovered)

@@ -3,7 +3,7 @@
 
 #include "ui/main/wording_fixture.h"
 #include "core/task_item.h"
-#include "ui/today/model/academic_sources.h"
+#include "core/academic_sources.h"
 
 #include <gtest/gtest.h>
 

@@ -2,20 +2,9 @@
 
 #include "core/bilingual_text.h"
 #include "ui/main/link_rules.h"
-#include "ui/main/number_text.h"
+#include "core/number_text.h"
 
 namespace fw {
-
-bool isFlagSet(const Json& document, std::string_view key)
-{
-    return strictBoolValue(member(document, key));
-}
-
-bool isFlagCleared(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    return value && value->is_boolean() && !value->get<bool>();
-}
 
 std::optional<std::int64_t> optionalCourseInteger(const Json& document, std::string_view key)
 {

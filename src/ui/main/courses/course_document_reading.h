@@ -14,11 +14,6 @@
 
 namespace fw {
 
-// True only for the JSON boolean true.
-bool isFlagSet(const Json& document, std::string_view key);
-// True only for the JSON boolean false (an absent value is not false).
-bool isFlagCleared(const Json& document, std::string_view key);
-
 // The integer under key (a whole JSON number), absent otherwise.
 std::optional<std::int64_t> optionalCourseInteger(const Json& document, std::string_view key);
 

@@ -108,7 +108,7 @@ CourseCardTexts courseCardTexts(const CourseItem& item, const CourseCardInputs& 
     card.accessibilityLabel = bilingualText(QStringLiteral("展开课程 "), QStringLiteral("Expand course ")) + card.id;
     card.expanded = inputs.expanded.contains(card.id);
     card.chevronSymbol = card.expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
-    if (isFlagSet(course, "resource_course_suggestion"))
+    if (strictBoolValue(course, "resource_course_suggestion"))
         card.resourceHint = bilingualText(QStringLiteral("这可能是资源课程 · 请自行判断是否需要保留"),
                                           QStringLiteral("This may be a resource course. Decide whether to keep it."));
     card.hideButton = bilingualText(QStringLiteral("隐藏此课程"), QStringLiteral("Hide this course"));

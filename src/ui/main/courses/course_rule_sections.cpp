@@ -46,7 +46,7 @@ RequirementRowTexts requirementRow(const Json& record)
     const QString type = stringValue(record, "meeting_type");
     if (isKnownMeetingType(type))
         row.meetingLabel = meetingTypeLabel(type);
-    if (isFlagSet(record, "needs_user_confirmation"))
+    if (strictBoolValue(record, "needs_user_confirmation"))
         row.reviewNote = bilingualText(QStringLiteral("需确认 · 未用于自动决策"),
                                        QStringLiteral("Needs review · excluded from automatic decisions"));
     row.source = sourceReferenceLink(record);
@@ -67,7 +67,7 @@ ExamDefinitionRow examDefinitionRow(const Json& exam)
         row.scope = bilingualText(QStringLiteral("考试范围\n"), QStringLiteral("Assessment scope\n")) + scope;
         row.scopeTone = Tone::Primary;
         row.scopeSelectable = true;
-    } else if (isFlagSet(exam, "scope_not_yet_announced")) {
+    } else if (strictBoolValue(exam, "scope_not_yet_announced")) {
         row.scope = bilingualText(QStringLiteral("考试范围：大纲说明稍后公布"),
                                   QStringLiteral("Assessment scope: syllabus says it will be announced later"));
         row.scopeTone = Tone::Secondary;
@@ -87,7 +87,7 @@ ExternalPlatformRow externalPlatformRow(const Json& platform)
     row.title = display.platformName;
     if (display.displayCategory)
         row.title += QStringLiteral(" · ") + englishSessionLabel(*display.displayCategory);
-    row.requirement = isFlagSet(platform, "required")
+    row.requirement = strictBoolValue(platform, "required")
         ? bilingualText(QStringLiteral("课程要求使用"), QStringLiteral("Required by the course"))
         : bilingualText(QStringLiteral("课程提及，是否必需待确认"),
                         QStringLiteral("Mentioned by the course; requirement unverified"));
@@ -142,7 +142,7 @@ CourseRuleSections courseRuleSections(const Json& course)
 
     PlatformsSection platforms;
     for (const Json& platform : applicableItems("required_platforms", course)) {
-        if (!isFlagCleared(platform, "required"))
+        if (!strictFalseValue(platform, "required"))
             platforms.rows.append(externalPlatformRow(platform));
     }
     if (!platforms.rows.isEmpty()) {

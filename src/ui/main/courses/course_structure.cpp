@@ -12,7 +12,7 @@ GradingComponentRow gradingComponentRow(const Json& component)
     GradingComponentRow row;
     row.name = stringValue(component, "component_name");
     row.weight = percentTextOf(component, "weight_percent");
-    if (isFlagSet(component, "needs_user_confirmation"))
+    if (strictBoolValue(component, "needs_user_confirmation"))
         row.reviewBadge = bilingualText(QStringLiteral("待确认"), QStringLiteral("Needs review"));
     row.evidenceLabel = bilingualText(QStringLiteral("查看依据"), QStringLiteral("View evidence"));
     row.sourceText = stringValue(component, "source_text");
@@ -38,7 +38,7 @@ SyllabusBlock syllabusBlock(const Json& data, const JsonList& sources)
         if (auto link = sourceReferenceLink(source))
             block.sourceLinks.append(*link);
     }
-    if (isFlagSet(data, "stale"))
+    if (strictBoolValue(data, "stale"))
         block.staleNote = bilingualText(QStringLiteral("本次未能刷新；显示上一次成功读取的规则。"),
                                         QStringLiteral("Refresh failed this time. Rules from the last successful read are shown."));
     block.gradingTitle = bilingualText(QStringLiteral("评分构成"), QStringLiteral("Grading structure"));
@@ -53,7 +53,7 @@ SyllabusBlock syllabusBlock(const Json& data, const JsonList& sources)
         block.noComponentNote = bilingualText(
             QStringLiteral("尚未可靠识别单一评分结构，请查看大纲与下方待确认项。"),
             QStringLiteral("No single grading structure was reliably identified. Review the syllabus and unresolved items below."));
-    if (isFlagSet(grading, "explicit_bonus_scheme"))
+    if (strictBoolValue(grading, "explicit_bonus_scheme"))
         block.bonusNote = bilingualText(
             QStringLiteral("大纲含额外分；保留原始权重，不归一化为 100%。"),
             QStringLiteral("The syllabus includes bonus credit. Original weights are retained, not normalized to 100%."));
@@ -95,13 +95,13 @@ CourseStructureTexts courseStructureTexts(const Json& data)
 {
     CourseStructureTexts texts;
     texts.title = bilingualText(QStringLiteral("课程结构"), QStringLiteral("Course structure"));
-    texts.badge = isFlagSet(data, "needs_user_confirmation")
+    texts.badge = strictBoolValue(data, "needs_user_confirmation")
         ? ToneText{bilingualText(QStringLiteral("有待确认项"), QStringLiteral("Items need review")), Tone::Orange}
         : ToneText{bilingualText(QStringLiteral("来源可核对"), QStringLiteral("Sources available for review")), Tone::Secondary};
 
     const JsonList sources = selectedSources(data);
     if (sources.empty()) {
-        texts.noSyllabusNote = isFlagSet(data, "discovery_incomplete")
+        texts.noSyllabusNote = strictBoolValue(data, "discovery_incomplete")
             ? bilingualText(QStringLiteral("大纲扫描受限，暂时无法确认是否存在。"),
                             QStringLiteral("Syllabus discovery is limited; its availability cannot be confirmed."))
             : bilingualText(QStringLiteral("未检测到课程大纲"), QStringLiteral("No syllabus detected"));
@@ -122,7 +122,7 @@ CourseStructureTexts courseStructureTexts(const Json& data)
 
     QStringList mappings;
     for (const Json& mapping : dictionaryArrayValue(data, "assessment_mappings")) {
-        if (isFlagSet(mapping, "needs_user_confirmation") && stringValue(mapping, "applicability") == u"applicable")
+        if (strictBoolValue(mapping, "needs_user_confirmation") && stringValue(mapping, "applicability") == u"applicable")
             mappings.append(stringValue(mapping, "title"));
     }
     if (!mappings.isEmpty()) {
@@ -136,7 +136,7 @@ CourseStructureTexts courseStructureTexts(const Json& data)
             mappings};
     }
 
-    if (isFlagSet(data, "discovery_incomplete"))
+    if (strictBoolValue(data, "discovery_incomplete"))
         texts.discoveryNote = bilingualText(
             QStringLiteral("部分 Canvas 索引受学校权限限制，可能仍有未发现的新版本。"),
             QStringLiteral("School permissions limit some Canvas indexes. Newer versions may remain undiscovered."));

@@ -45,7 +45,7 @@ QList<TaskItem> savedCanvasRecords(const QList<TaskItem>& tasks)
     QList<TaskItem> records;
     for (const TaskItem& task : tasks) {
         const QString state = stringValue(task.data, "completion_state");
-        if (isFlagSet(task.data, "manual_completion_allowed")
+        if (strictBoolValue(task.data, "manual_completion_allowed")
             && (state == u"user_completed" || state == u"verified_completed"))
             records.append(task);
     }

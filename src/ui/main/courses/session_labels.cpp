@@ -71,7 +71,7 @@ QString englishSessionLabel(const QString& label)
 {
     for (const LabelPair& pair : sessionLabelTranslations) {
         if (label == QStringView(pair.chinese))
-            return bilingualText(QString::fromUtf16(pair.chinese), QString::fromUtf16(pair.english));
+            return bilingualText(pair.chinese, pair.english);
     }
     if (UILanguagePreference::shared().current() != UILanguage::English)
         return label;
@@ -86,7 +86,7 @@ QString meetingTypeLabel(const QString& key)
 {
     for (const MeetingType& type : meetingTypes) {
         if (key == QStringView(type.key))
-            return bilingualText(QString::fromUtf16(type.chinese), QString::fromUtf16(type.english));
+            return bilingualText(type.chinese, type.english);
     }
     return key;
 }

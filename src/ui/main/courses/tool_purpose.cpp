@@ -32,22 +32,10 @@ QString pattern(const char16_t* text)
     return QString::fromUtf16(text);
 }
 
-bool isTrue(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
-
-bool isFalse(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    return value && value->is_boolean() && !value->get<bool>();
-}
-
 bool isKept(const Json& record)
 {
     return stringValue(record, "confidence") == u"high" && stringValue(record, "applicability") == u"applicable"
-        && !isTrue(record, "needs_user_confirmation");
+        && !strictBoolValue(record, "needs_user_confirmation");
 }
 
 struct Rule {
@@ -80,7 +68,7 @@ ExternalToolDisplay inferToolPurpose(const Json& record)
     if (display.platformName.isEmpty())
         return display;
     if (stringValue(record, "confidence") != u"high" || stringValue(record, "applicability") != u"applicable"
-        || isTrue(record, "needs_user_confirmation") || isFalse(record, "required"))
+        || strictBoolValue(record, "needs_user_confirmation") || strictFalseValue(record, "required"))
         return display;
 
     const QString name = regexEscapedLiteral(display.platformName);

@@ -12,17 +12,7 @@
 namespace fw {
 namespace {
 
-QString tr2(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
 const QString kDot = QStringLiteral(" · ");
-
-bool isTrue(const Json& document, std::string_view key)
-{
-    return strictBoolValue(member(document, key));
-}
 
 Json objectMember(const Json& document, std::string_view key)
 {
@@ -55,7 +45,7 @@ QVariantMap sourceBlock(const QString& title, const Json& record)
 
 } // namespace
 
-QVariantMap gradeSourceLink(const Json& document)
+GradeLink gradeLink(const Json& document)
 {
     const auto url = gradeLinkURL(stringValue(document, "source_url"));
     if (!url)
@@ -63,8 +53,15 @@ QVariantMap gradeSourceLink(const Json& document)
     QString title = stringValue(document, "source_title");
     if (title.isEmpty())
         title = QStringLiteral("Canvas");
-    return {{QStringLiteral("title"), tr2(u"查看来源 · ", u"View source · ") + title},
-            {QStringLiteral("url"), url->toString(QUrl::FullyEncoded)}};
+    return GradeLink{.title = bilingualText(u"查看来源 · ", u"View source · ") + title, .url = url->toString(QUrl::FullyEncoded)};
+}
+
+QVariantMap gradeSourceLink(const Json& document)
+{
+    const GradeLink link = gradeLink(document);
+    if (link.url.isEmpty())
+        return {};
+    return {{QStringLiteral("title"), link.title}, {QStringLiteral("url"), link.url}};
 }
 
 QString gradeCoverageNotice(const Json& syncDetails, std::optional<std::int64_t> courseID)
@@ -79,7 +76,7 @@ QString gradeCoverageNotice(const Json& syncDetails, std::optional<std::int64_t>
     }
     if (stringValue(entry, "grade_coverage_confidence") == u"COMPLETE")
         return {};
-    return tr2(u"部分成绩来源尚未覆盖或完整核验；已知分数仍展示在下方。",
+    return bilingualText(u"部分成绩来源尚未覆盖或完整核验；已知分数仍展示在下方。",
                u"Some grade sources are not covered or fully verified. Known scores remain visible below.");
 }
 
@@ -105,28 +102,28 @@ QString externalStateLabel(const QString& status)
     };
     for (const State& state : states) {
         if (status == QStringView(state.status))
-            return tr2(state.chinese, state.english);
+            return bilingualText(state.chinese, state.english);
     }
-    return tr2(u"状态需核验", u"State unverified");
+    return bilingualText(u"状态需核验", u"State unverified");
 }
 
 QVariantMap gradeItemRow(const Json& item, bool dropped)
 {
     QString status = stringValue(item, "status") == u"score_unavailable"
-        ? tr2(u"Canvas 尚未提供分数", u"Canvas has no score yet")
+        ? bilingualText(u"Canvas 尚未提供分数", u"Canvas has no score yet")
         : englishGradeLabel(stringValue(item, "status_label"));
-    if (isTrue(item, "late"))
-        status += tr2(u" · 迟交（不重复扣分）", u" · late (no duplicate penalty)");
+    if (strictBoolValue(item, "late"))
+        status += bilingualText(u" · 迟交（不重复扣分）", u" · late (no duplicate penalty)");
     if (dropped)
-        status += tr2(u" · 已按规则 Drop", u" · dropped by rule");
-    if (isTrue(item, "transferred"))
-        status += tr2(u" · 权重已转移", u" · weight transferred");
+        status += bilingualText(u" · 已按规则 Drop", u" · dropped by rule");
+    if (strictBoolValue(item, "transferred"))
+        status += bilingualText(u" · 权重已转移", u" · weight transferred");
 
     QString adjusted;
     const auto effective = doubleValue(item, "effective_score");
     const auto score = doubleValue(item, "score");
     if (effective && (!score || *score != *effective))
-        adjusted = tr2(u"规则调整后：%1 分（Canvas 原分保留）", u"After rule adjustment: %1 points (original Canvas score retained)")
+        adjusted = bilingualText(u"规则调整后：%1 分（Canvas 原分保留）", u"After rule adjustment: %1 points (original Canvas score retained)")
                        .arg(gradeNumberText(*effective));
 
     QVariantList evidence;
@@ -137,7 +134,7 @@ QVariantMap gradeItemRow(const Json& item, bool dropped)
                                                                  : gradeSourceLink(entry)}});
     QString evidenceTitle;
     if (!evidence.isEmpty()) {
-        evidenceTitle = tr2(u"分类依据", u"Category evidence");
+        evidenceTitle = bilingualText(u"分类依据", u"Category evidence");
         if (const QString category = stringValue(item, "assessment_category"); !category.isEmpty())
             evidenceTitle += kDot + category;
     }
@@ -157,10 +154,10 @@ QVariantMap gradeCategoryValue(const Json& category, bool allowTotals)
 
     QString weight;
     if (doubleValue(category, "category_weight"))
-        weight = (isTrue(category, "bonus") ? tr2(u"额外分 ", u"Bonus ") : tr2(u"课程总评 ", u"Course total "))
+        weight = (strictBoolValue(category, "bonus") ? bilingualText(u"额外分 ", u"Bonus ") : bilingualText(u"课程总评 ", u"Course total "))
             + percentText(category, "category_weight");
     const QString caption = graded && *graded > 0
-        ? englishGradeLabel(stringValue(visibility, "coverage_label")) + tr2(u" · 数据覆盖", u" · data coverage")
+        ? englishGradeLabel(stringValue(visibility, "coverage_label")) + bilingualText(u" · 数据覆盖", u" · data coverage")
         : englishGradeLabel(stringValue(visibility, "status_label"));
 
     QVariantMap value{{QStringLiteral("name"), stringValue(category, "name")},
@@ -168,24 +165,24 @@ QVariantMap gradeCategoryValue(const Json& category, bool allowTotals)
                       {QStringLiteral("caption"), caption},
                       {QStringLiteral("startsExpanded"), graded && *graded > 0}};
     if (doubleValue(visibility, "raw_average")) {
-        value[QStringLiteral("performance")] = tr2(u"当前已知：", u"Currently known: ") + categoryPointsText(visibility)
+        value[QStringLiteral("performance")] = bilingualText(u"当前已知：", u"Currently known: ") + categoryPointsText(visibility)
             + kDot + percentText(visibility, "raw_average");
-        value[QStringLiteral("performanceNote")] = tr2(u"这是已公布项目的表现，不是该类别最终成绩。",
+        value[QStringLiteral("performanceNote")] = bilingualText(u"这是已公布项目的表现，不是该类别最终成绩。",
                                                        u"This reflects published items, not the final category grade.");
     }
     if (const QString rule = englishGradeLabel(stringValue(visibility, "rule_label")); !rule.isEmpty()) {
-        value[QStringLiteral("rule")] = tr2(u"最终规则：", u"Final rule: ") + rule;
+        value[QStringLiteral("rule")] = bilingualText(u"最终规则：", u"Final rule: ") + rule;
         value[QStringLiteral("ruleNote")] = englishGradeLabel(stringValue(visibility, "rule_note"));
     }
-    if (isTrue(visibility, "rule_applied") && doubleValue(category, "effective_average"))
-        value[QStringLiteral("afterRule")] = tr2(u"完整集合筛选后：", u"After full-set selection: ")
+    if (strictBoolValue(visibility, "rule_applied") && doubleValue(category, "effective_average"))
+        value[QStringLiteral("afterRule")] = bilingualText(u"完整集合筛选后：", u"After full-set selection: ")
             + percentText(category, "effective_average");
-    if (allowTotals && !isTrue(category, "provisional") && doubleValue(category, "weighted_contribution"))
-        value[QStringLiteral("contribution")] = tr2(u"当前计入总评：", u"Currently included in the course total: ")
+    if (allowTotals && !strictBoolValue(category, "provisional") && doubleValue(category, "weighted_contribution"))
+        value[QStringLiteral("contribution")] = bilingualText(u"当前计入总评：", u"Currently included in the course total: ")
             + percentText(category, "weighted_contribution");
     const QStringList platforms = stringsOf(visibility, "external_platforms");
     if (!platforms.isEmpty()) {
-        value[QStringLiteral("external")] = tr2(u"需要外部平台核验：", u"External verification required: ")
+        value[QStringLiteral("external")] = bilingualText(u"需要外部平台核验：", u"External verification required: ")
             + platforms.join(kDot);
         QVariantList links;
         for (const Json& reference : dictionaryArrayValue(visibility, "external_source_references"))
@@ -199,7 +196,7 @@ QVariantMap gradeCategoryValue(const Json& category, bool allowTotals)
     value[QStringLiteral("items")] = items;
     if (items.isEmpty())
         value[QStringLiteral("noItems")] =
-            tr2(u"Canvas 暂无对应的已公布分数；不表示 0 分，也不推断该项目是否已发生。",
+            bilingualText(u"Canvas 暂无对应的已公布分数；不表示 0 分，也不推断该项目是否已发生。",
                 u"No corresponding published Canvas score. This does not mean zero or establish whether the item has "
                 u"occurred.");
     return value;
@@ -211,10 +208,10 @@ QVariantMap gradeOverviewValue(const Json& course)
     const Json partial = partialVisibility(course);
     const std::optional<double> performance = doubleValue(course, "current_performance");
     QVariantMap value;
-    value[QStringLiteral("readState")] = unavailable ? tr2(u"Canvas 成绩", u"Canvas grades") : tr2(u"目前已同步", u"Currently synced");
+    value[QStringLiteral("readState")] = unavailable ? bilingualText(u"Canvas 成绩", u"Canvas grades") : bilingualText(u"目前已同步", u"Currently synced");
     const qint64 published = publishedItemCount(course);
     value[QStringLiteral("gradedItems")] = unavailable
-        ? tr2(u"本次成绩暂不可访问", u"Grades unavailable in this read")
+        ? bilingualText(u"本次成绩暂不可访问", u"Grades unavailable in this read")
         : bilingualText(QString::number(published) + QStringLiteral(" 项"),
                         countPhrase(published, QStringLiteral("graded item"), QStringLiteral("graded items")));
 
@@ -224,25 +221,25 @@ QVariantMap gradeOverviewValue(const Json& course)
                                  {QStringLiteral("value"), categoryPointsText(record) + kDot + percentText(record, "raw_average")}});
     value[QStringLiteral("known")] = known;
     if (!known.isEmpty()) {
-        value[QStringLiteral("knownTitle")] = tr2(u"当前已知表现", u"Currently known performance");
-        value[QStringLiteral("knownFootnote")] = tr2(u"仅代表已公布项目，不是该类别最终成绩，也不是课程总评。",
+        value[QStringLiteral("knownTitle")] = bilingualText(u"当前已知表现", u"Currently known performance");
+        value[QStringLiteral("knownFootnote")] = bilingualText(u"仅代表已公布项目，不是该类别最终成绩，也不是课程总评。",
                                                      u"Only published items are represented. This is neither the final "
                                                      u"category grade nor the course total.");
     }
 
     value[QStringLiteral("panelTitle")] = performance
-        ? tr2(u"Fernwhistle · 当前课程表现", u"Fernwhistle · current course performance")
-        : tr2(u"课程总评", u"Course total");
+        ? bilingualText(u"Fernwhistle · 当前课程表现", u"Fernwhistle · current course performance")
+        : bilingualText(u"课程总评", u"Course total");
     value[QStringLiteral("panelValue")] = performance ? percentText(course, "current_performance")
-                                                      : tr2(u"暂无法可靠计算", u"Cannot calculate reliably yet");
+                                                      : bilingualText(u"暂无法可靠计算", u"Cannot calculate reliably yet");
     value[QStringLiteral("panelLarge")] = performance.has_value();
 
     QVariantList figures;
     if (performance) {
         const std::pair<std::string_view, QString> keys[] = {
-            {"currently_graded_weight", tr2(u"已评分权重", u"Graded weight")},
-            {"secured_course_contribution", tr2(u"已获得总评", u"Secured course contribution")},
-            {"remaining_weight", tr2(u"剩余未评分", u"Remaining ungraded weight")},
+            {"currently_graded_weight", bilingualText(u"已评分权重", u"Graded weight")},
+            {"secured_course_contribution", bilingualText(u"已获得总评", u"Secured course contribution")},
+            {"remaining_weight", bilingualText(u"剩余未评分", u"Remaining ungraded weight")},
         };
         for (const auto& [key, label] : keys) {
             if (doubleValue(course, key))
@@ -254,23 +251,23 @@ QVariantMap gradeOverviewValue(const Json& course)
     value[QStringLiteral("figures")] = figures;
 
     if (const QStringList names = stringsOf(partial, "external_platform_names"); !names.isEmpty())
-        value[QStringLiteral("sourcesToComplete")] = tr2(u"成绩来源待补全：", u"Grade sources to complete: ") + names.join(kDot)
-            + tr2(u"（需外部平台核验）", u" (external verification required)");
-    if (isTrue(course, "provisional") && performance)
+        value[QStringLiteral("sourcesToComplete")] = bilingualText(u"成绩来源待补全：", u"Grade sources to complete: ") + names.join(kDot)
+            + bilingualText(u"（需外部平台核验）", u" (external verification required)");
+    if (strictBoolValue(course, "provisional") && performance)
         value[QStringLiteral("provisionalNote")] =
-            tr2(u"当前表现为暂计；最终 Drop / 替代规则尚未全部确定，不代表已锁定的最终成绩。",
+            bilingualText(u"当前表现为暂计；最终 Drop / 替代规则尚未全部确定，不代表已锁定的最终成绩。",
                 u"Current performance is provisional. Final drop and replacement rules are not fully resolved; the final "
                 u"grade is not fixed.");
 
     if (const auto bonus = doubleValue(course, "bonus_weight"); bonus && *bonus > 0) {
-        value[QStringLiteral("bonusLine")] = tr2(u"基础总评 ", u"Base course weight ") + percentText(course, "base_weight")
-            + tr2(u" · 额外 Bonus 上限 ", u" · bonus cap ") + percentText(course, "bonus_weight");
-        if (isTrue(course, "bonus_allocation_unknown"))
-            value[QStringLiteral("bonusNote")] = tr2(u"额外分归属尚未明确，未把含 Bonus 的总权重归一化。",
+        value[QStringLiteral("bonusLine")] = bilingualText(u"基础总评 ", u"Base course weight ") + percentText(course, "base_weight")
+            + bilingualText(u" · 额外 Bonus 上限 ", u" · bonus cap ") + percentText(course, "bonus_weight");
+        if (strictBoolValue(course, "bonus_allocation_unknown"))
+            value[QStringLiteral("bonusNote")] = bilingualText(u"额外分归属尚未明确，未把含 Bonus 的总权重归一化。",
                                                      u"Bonus allocation is unclear. Total weight including bonus is not normalized.");
         else if (doubleValue(course, "bonus_earned"))
-            value[QStringLiteral("bonusNote")] = tr2(u"已获得 Bonus：", u"Bonus earned: ") + percentText(course, "bonus_earned")
-                + tr2(u"（单列，不减少基础剩余权重）", u" (listed separately; does not reduce remaining base weight)");
+            value[QStringLiteral("bonusNote")] = bilingualText(u"已获得 Bonus：", u"Bonus earned: ") + percentText(course, "bonus_earned")
+                + bilingualText(u"（单列，不减少基础剩余权重）", u" (listed separately; does not reduce remaining base weight)");
     }
 
     const Json canvas = objectMember(course, "official_canvas");
@@ -279,19 +276,19 @@ QVariantMap gradeOverviewValue(const Json& course)
     bool primary = true;
     QString canvasLine;
     if (const auto score = doubleValue(canvas, "current_score")) {
-        canvasLine = tr2(u"Canvas 显示成绩：", u"Canvas displayed score: ") + oneDecimalPercentText(*score);
+        canvasLine = bilingualText(u"Canvas 显示成绩：", u"Canvas displayed score: ") + oneDecimalPercentText(*score);
         if (performance && std::fabs(*performance - *score) > 0.05)
-            value[QStringLiteral("canvasDiffers")] = tr2(u"Canvas 与课程大纲计算方式可能不同，请查看计算依据。",
+            value[QStringLiteral("canvasDiffers")] = bilingualText(u"Canvas 与课程大纲计算方式可能不同，请查看计算依据。",
                                                          u"Canvas and syllabus calculations may differ. Review the calculation evidence.");
     } else if (status == u"available" && !values.empty() && !stringValue(values.front(), "current_grade").isEmpty()) {
-        canvasLine = tr2(u"Canvas 显示等级：", u"Canvas displayed grade: ") + stringValue(values.front(), "current_grade");
+        canvasLine = bilingualText(u"Canvas 显示等级：", u"Canvas displayed grade: ") + stringValue(values.front(), "current_grade");
     } else if (status == u"unavailable") {
         primary = false;
-        canvasLine = tr2(u"Canvas 汇总成绩暂不可访问；未将其当作 0 分。",
+        canvasLine = bilingualText(u"Canvas 汇总成绩暂不可访问；未将其当作 0 分。",
                          u"Canvas summary grades are unavailable; they are not treated as zero.");
     } else {
         primary = false;
-        canvasLine = tr2(u"Canvas 未提供可用的课程汇总分；这不表示 0 分。",
+        canvasLine = bilingualText(u"Canvas 未提供可用的课程汇总分；这不表示 0 分。",
                          u"Canvas provides no usable course summary score; this does not mean zero.");
     }
     value[QStringLiteral("canvasLine")] = canvasLine;
@@ -315,11 +312,11 @@ QVariantList externalGradeGroups(const Json& course, const Clock& clock)
                 {QStringLiteral("title"), stringValue(item, "title")},
                 {QStringLiteral("scoreAndState"), platformScoreText(item) + kDot + externalStateLabel(stringValue(item, "status"))},
                 {QStringLiteral("importLine"), stringValue(item, "verification") == u"manual_import"
-                                                   ? tr2(u"来源：本人手动导入 · 非平台自动核验",
+                                                   ? bilingualText(u"来源：本人手动导入 · 非平台自动核验",
                                                          u"Source: your manual import · not automatically verified by the platform")
                                                    : QString()},
                 {QStringLiteral("categoryLine"),
-                 highMapping ? tr2(u"分类：", u"Category: ") + stringValue(*mapping, "category_name") : QString()}});
+                 highMapping ? bilingualText(u"分类：", u"Category: ") + stringValue(*mapping, "category_name") : QString()}});
         }
         const std::optional<QDateTime> observed = parseDate(stringValue(source, "observed_at"));
         const QString n = QString::number(items.size());
@@ -328,7 +325,7 @@ QVariantList externalGradeGroups(const Json& course, const Clock& clock)
             {QStringLiteral("title"), platform + kDot + englishGradeLabel(stringValue(source, "status_label"))},
             {QStringLiteral("note"), englishGradeLabel(stringValue(source, "note"))},
             {QStringLiteral("lastVerified"),
-             observed ? tr2(u"最近核验：", u"Last verified: ") + formatAcademicDate(*observed, clock.timeZone(), QStringLiteral("date"))
+             observed ? bilingualText(u"最近核验：", u"Last verified: ") + formatAcademicDate(*observed, clock.timeZone(), QStringLiteral("date"))
                      + u' ' + formatAcademicDate(*observed, clock.timeZone(), QStringLiteral("time"))
                       : QString()},
             {QStringLiteral("countLine"), bilingualText(QStringLiteral("读取 ") + n + QStringLiteral(" 项 · 已发布 ") + m + QStringLiteral(" 项"),
@@ -336,7 +333,7 @@ QVariantList externalGradeGroups(const Json& course, const Clock& clock)
             {QStringLiteral("items"), rows}};
         if (const auto url = gradeLinkURL(stringValue(source, "entry_url")))
             group[QStringLiteral("visit")] = QVariantMap{
-                {QStringLiteral("title"), tr2(u"到 ", u"Visit ") + platform + tr2(u" 核对最新成绩", u" to check the latest grades")},
+                {QStringLiteral("title"), bilingualText(u"到 ", u"Visit ") + platform + bilingualText(u" 核对最新成绩", u" to check the latest grades")},
                 {QStringLiteral("url"), url->toString(QUrl::FullyEncoded)}};
         groups.append(group);
     }
@@ -347,7 +344,7 @@ QVariantMap courseGradesContent(const Json& course, const Json& syncDetails, con
                                 const Clock& clock)
 {
     QVariantMap content;
-    content[QStringLiteral("heading")] = tr2(u"成绩", u"Grades");
+    content[QStringLiteral("heading")] = bilingualText(u"成绩", u"Grades");
     content[QStringLiteral("coverageNotice")] = gradeCoverageNotice(syncDetails, strictIntValue(member(course, "course_id")));
     content[QStringLiteral("overview")] = gradeOverviewValue(course);
     content[QStringLiteral("external")] = externalGradeGroups(course, clock);
@@ -360,7 +357,7 @@ QVariantMap courseGradesContent(const Json& course, const Json& syncDetails, con
     if (m > 0) {
         const JsonList categories = dictionaryArrayValue(course, "categories");
         const bool offered = std::any_of(categories.begin(), categories.end(), [](const Json& category) {
-            return !isTrue(category, "needs_user_confirmation");
+            return !strictBoolValue(category, "needs_user_confirmation");
         });
         if (offered) {
             content[QStringLiteral("confirmButton")] =
@@ -369,7 +366,7 @@ QVariantMap courseGradesContent(const Json& course, const Json& syncDetails, con
             content[QStringLiteral("confirmEnabled")] = !flags.busy && !flags.savingGradeMapping;
         } else {
             content[QStringLiteral("noReliableCategories")] =
-                tr2(u"未识别可靠评分类别，请先核验课程大纲。", u"No reliable grading categories identified. Review the syllabus first.");
+                bilingualText(u"未识别可靠评分类别，请先核验课程大纲。", u"No reliable grading categories identified. Review the syllabus first.");
         }
     }
 
@@ -384,22 +381,22 @@ QVariantMap courseGradesContent(const Json& course, const Json& syncDetails, con
     }
     content[QStringLiteral("missing")] = missing;
     if (!missing.isEmpty()) {
-        content[QStringLiteral("missingTitle")] = tr2(u"课程总评还缺哪些信息？", u"What is missing from the course total?");
+        content[QStringLiteral("missingTitle")] = bilingualText(u"课程总评还缺哪些信息？", u"What is missing from the course total?");
         content[QStringLiteral("missingFooter")] =
-            tr2(u"尚未到期、尚未评分的未来项目会单独列在成绩构成中，不当作数据错误。",
+            bilingualText(u"尚未到期、尚未评分的未来项目会单独列在成绩构成中，不当作数据错误。",
                 u"Future items that are not due or graded are listed separately, not treated as data errors.");
     }
 
     const bool hasPerformance = doubleValue(course, "current_performance").has_value();
-    content[QStringLiteral("explanationTitle")] = tr2(u"怎么算出来的？", u"How is this calculated?");
+    content[QStringLiteral("explanationTitle")] = bilingualText(u"怎么算出来的？", u"How is this calculated?");
     QStringList sentences{
-        tr2(u"成绩来源：Canvas 已公布分数，以及注明来源的已核验外部已发布分数。评分结构：Course Syllabus。",
+        bilingualText(u"成绩来源：Canvas 已公布分数，以及注明来源的已核验外部已发布分数。评分结构：Course Syllabus。",
             u"Scores come from published Canvas grades and verified, published external grades with source attribution. "
             u"Grading structure comes from the course syllabus."),
-        tr2(u"类别已知表现 = 已公布分数合计 ÷ 对应满分合计。只表示已出分部分，不是课程总评。",
+        bilingualText(u"类别已知表现 = 已公布分数合计 ÷ 对应满分合计。只表示已出分部分，不是课程总评。",
             u"Known category performance = total published points earned ÷ their total possible points. This covers only "
             u"published scores, not the course total."),
-        tr2(u"分类依据可在单项中查看：Canvas 分组、Module、项目说明和大纲。迟交不重复扣分；未评分不当作 0。",
+        bilingualText(u"分类依据可在单项中查看：Canvas 分组、Module、项目说明和大纲。迟交不重复扣分；未评分不当作 0。",
             u"Item evidence includes Canvas groups, modules, instructions, and the syllabus. Late penalties are not applied "
             u"twice; ungraded items are not zero."),
     };
@@ -417,7 +414,7 @@ QVariantMap courseGradesContent(const Json& course, const Json& syncDetails, con
     for (const Json& platform : dictionaryArrayValue(course, "external_platforms"))
         explanationBlocks.append(QVariantMap{
             {QStringLiteral("title"), stringValue(platform, "platform_name")
-                 + tr2(u"：需核验未同步的外部成绩。", u": unsynced external grades need verification.")},
+                 + bilingualText(u"：需核验未同步的外部成绩。", u": unsynced external grades need verification.")},
             {QStringLiteral("sourceText"), QString()},
             {QStringLiteral("link"), gradeSourceLink(platform)}});
     content[QStringLiteral("explanationBlocks")] = explanationBlocks;
@@ -436,7 +433,7 @@ QVariantMap courseGradesContent(const Json& course, const Json& syncDetails, con
     for (const Json& category : categories)
         categoryValues.append(gradeCategoryValue(category, hasPerformance));
     content[QStringLiteral("categories")] = categoryValues;
-    content[QStringLiteral("breakdownTitle")] = categories.empty() ? QString() : tr2(u"成绩构成", u"Grade breakdown");
+    content[QStringLiteral("breakdownTitle")] = categories.empty() ? QString() : bilingualText(u"成绩构成", u"Grade breakdown");
 
     QVariantList uncategorized;
     for (const Json& item : dictionaryArrayValue(course, "items")) {
@@ -446,7 +443,7 @@ QVariantMap courseGradesContent(const Json& course, const Json& syncDetails, con
     content[QStringLiteral("uncategorized")] = uncategorized;
     content[QStringLiteral("uncategorizedTitle")] = uncategorized.isEmpty()
         ? QString()
-        : tr2(u"未分类 / 待评分项目 · ", u"Uncategorized / ungraded items · ") + QString::number(uncategorized.size());
+        : bilingualText(u"未分类 / 待评分项目 · ", u"Uncategorized / ungraded items · ") + QString::number(uncategorized.size());
     return content;
 }
 

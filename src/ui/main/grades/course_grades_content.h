@@ -12,6 +12,7 @@
 // passes the grade link guard, and a link without one is not shown.
 
 #include "core/json_document.h"
+#include "grade_view_values.h"
 #include "platform/clock.h"
 
 #include <QVariantList>
@@ -21,7 +22,9 @@
 namespace fw {
 
 // "查看来源 · " + source_title (or "Canvas") for a document whose
-// source_url passes the guard; an empty map otherwise.
+// source_url passes the guard; an empty link otherwise.
+GradeLink gradeLink(const Json& document);
+// The same link as a map, an empty map without one.
 QVariantMap gradeSourceLink(const Json& document);
 
 // The coverage notice for the course, or the empty text when the last sync

@@ -8,11 +8,6 @@
 namespace fw {
 namespace {
 
-QString tr2(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
 QString choiceOf(const GradeCategoryChoices& choices, const QString& id)
 {
     const auto found = choices.find(id);
@@ -53,8 +48,8 @@ bool everyReviewEntryChosen(const Json& course, const GradeCategoryChoices& choi
     });
 }
 
-QVariantMap gradeMappingReviewContent(const Json& course, const GradeCategoryChoices& choices,
-                                      const GradeMappingReviewState& state)
+GradeMappingContent gradeMappingReviewContent(const Json& course, const GradeCategoryChoices& choices,
+                                              const GradeMappingReviewState& state)
 {
     const JsonList offered = gradeCategoryChoices(course);
     const JsonList entries = dictionaryArrayValue(course, "mapping_review");
@@ -63,47 +58,46 @@ QVariantMap gradeMappingReviewContent(const Json& course, const GradeCategoryCho
     const QString a = QString::number(automatic);
     const QString r = QString::number(entries.size());
 
-    QStringList options{tr2(u"请选择 / 确认建议", u"Select / confirm suggestion")};
+    QStringList options{bilingualText(u"请选择 / 确认建议", u"Select / confirm suggestion")};
     for (const Json& category : offered)
         options.append(stringValue(category, "name") + QStringLiteral(" · ") + percentText(category, "category_weight"));
 
-    QVariantList cards;
+    GradeMappingContent content;
     for (const Json& entry : entries) {
         const QString choice = choiceOf(choices, stringValue(entry, "id"));
         int selected = 0;
-        QVariantMap link;
+        GradeLink link;
         for (std::size_t i = 0; i < offered.size(); ++i) {
             if (!choice.isEmpty() && stringValue(offered[i], "id") == choice) {
                 selected = static_cast<int>(i) + 1;
-                link = gradeSourceLink(offered[i]);
+                link = gradeLink(offered[i]);
                 break;
             }
         }
-        cards.append(QVariantMap{
-            {QStringLiteral("title"), stringValue(entry, "title")},
-            {QStringLiteral("groupLine"), tr2(u"Canvas 分组：", u"Canvas group: ") + stringValue(entry, "assignment_group_name")
-                                              + QStringLiteral(" · ") + itemScoreText(entry)},
-            {QStringLiteral("reason"),
-             stringValue(entry, "mapping_confidence") == u"CONFLICT"
-                 ? tr2(u"存在多个有依据的分类，请确认所属类别。", u"Several categories have supporting evidence. Confirm the correct category.")
-                 : tr2(u"已补查课程上下文，仍缺少可靠分类依据。", u"Course context was checked; reliable category evidence is still missing.")},
-            {QStringLiteral("pickerLabel"), tr2(u"所属评分项", u"Grading category")},
-            {QStringLiteral("options"), options},
-            {QStringLiteral("selected"), selected},
-            {QStringLiteral("link"), link}});
+        content.cards.append(GradeMappingCard{
+            .title = stringValue(entry, "title"),
+            .groupLine = bilingualText(u"Canvas 分组：", u"Canvas group: ") + stringValue(entry, "assignment_group_name")
+                + QStringLiteral(" · ") + itemScoreText(entry),
+            .reason = stringValue(entry, "mapping_confidence") == u"CONFLICT"
+                ? bilingualText(u"存在多个有依据的分类，请确认所属类别。", u"Several categories have supporting evidence. Confirm the correct category.")
+                : bilingualText(u"已补查课程上下文，仍缺少可靠分类依据。", u"Course context was checked; reliable category evidence is still missing."),
+            .pickerLabel = bilingualText(u"所属评分项", u"Grading category"),
+            .options = options,
+            .selected = selected,
+            .link = link});
     }
 
-    return {{QStringLiteral("title"), tr2(u"确认成绩分类", u"Confirm grade categories")},
-            {QStringLiteral("explanation"), tr2(u"只有 Fernwhistle 无法可靠判断的成绩项目需要你确认。",
-                                                u"Only grade items that cannot be reliably classified need your confirmation.")},
-            {QStringLiteral("countLine"), bilingualText(QStringLiteral("已自动分类：") + a + QStringLiteral(" 项 · 需要确认：") + r + QStringLiteral(" 项"),
-                                                        QStringLiteral("Automatically classified: ") + a + QStringLiteral(" · needs review: ") + r)},
-            {QStringLiteral("cards"), cards},
-            {QStringLiteral("error"), state.error ? serviceResponseText(*state.error) : QString()},
-            {QStringLiteral("notNow"), tr2(u"暂不确认", u"Not now")},
-            {QStringLiteral("notNowEnabled"), !state.saving},
-            {QStringLiteral("confirm"), state.saving ? tr2(u"正在保存…", u"Saving…") : tr2(u"确认并重新计算", u"Confirm and recalculate")},
-            {QStringLiteral("confirmEnabled"), !state.saving && !state.busy && everyReviewEntryChosen(course, choices)}};
+    content.title = bilingualText(u"确认成绩分类", u"Confirm grade categories");
+    content.explanation = bilingualText(u"只有 Fernwhistle 无法可靠判断的成绩项目需要你确认。",
+                              u"Only grade items that cannot be reliably classified need your confirmation.");
+    content.countLine = bilingualText(QStringLiteral("已自动分类：") + a + QStringLiteral(" 项 · 需要确认：") + r + QStringLiteral(" 项"),
+                                      QStringLiteral("Automatically classified: ") + a + QStringLiteral(" · needs review: ") + r);
+    content.error = state.error ? serviceResponseText(*state.error) : QString();
+    content.notNow = bilingualText(u"暂不确认", u"Not now");
+    content.notNowEnabled = !state.saving;
+    content.confirm = state.saving ? bilingualText(u"正在保存…", u"Saving…") : bilingualText(u"确认并重新计算", u"Confirm and recalculate");
+    content.confirmEnabled = !state.saving && !state.busy && everyReviewEntryChosen(course, choices);
+    return content;
 }
 
 } // namespace fw

@@ -6,9 +6,9 @@
 // every text and state of the sheet for the choices made so far.
 
 #include "core/json_document.h"
+#include "grade_view_values.h"
 
 #include <QString>
-#include <QVariantMap>
 #include <map>
 #include <optional>
 
@@ -33,11 +33,8 @@ struct GradeMappingReviewState {
     std::optional<QString> error;
 };
 
-// {title, explanation, countLine, cards: [{title, groupLine, reason,
-//  pickerLabel, options: [text], selected (option index), link}], error,
-//  notNow, notNowEnabled, confirm, confirmEnabled}. Option 0 is the
-// placeholder; option i > 0 is offered category i - 1.
-QVariantMap gradeMappingReviewContent(const Json& course, const GradeCategoryChoices& choices,
-                                      const GradeMappingReviewState& state);
+// The sheet's texts and states for the choices made so far.
+GradeMappingContent gradeMappingReviewContent(const Json& course, const GradeCategoryChoices& choices,
+                                              const GradeMappingReviewState& state);
 
 } // namespace fw

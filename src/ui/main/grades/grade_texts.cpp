@@ -4,7 +4,7 @@
 #include "core/regex_search.h"
 #include "core/ui_language_preference.h"
 #include "ui/main/link_rules.h"
-#include "ui/main/number_text.h"
+#include "core/number_text.h"
 
 #include <array>
 #include <charconv>

@@ -9,16 +9,6 @@
 namespace fw {
 namespace {
 
-QString tr2(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
-bool isTrue(const Json& document, std::string_view key)
-{
-    return strictBoolValue(member(document, key));
-}
-
 QVariantMap linkTo(const Json& document, const QString& title)
 {
     const auto url = gradeLinkURL(stringValue(document, "source_url"));
@@ -33,7 +23,7 @@ Json gradingSignificanceText(const Json& item)
 {
     if (const Json* own = member(item, "grading_significance"); own && own->is_object())
         return *own;
-    if (!isTrue(item, "graded") || stringValue(item, "confidence") != u"high" || isTrue(item, "needs_user_confirmation"))
+    if (!strictBoolValue(item, "graded") || stringValue(item, "confidence") != u"high" || strictBoolValue(item, "needs_user_confirmation"))
         return Json::object();
     if (const auto weight = doubleValue(item, "exact_course_weight"))
         return Json{{"summary", (QStringLiteral("计分 · 占总评 ") + gradeNumberText(*weight) + u'%').toStdString()}};
@@ -72,13 +62,13 @@ QVariantMap gradingSignificanceValue(const Json& item, bool detail)
     const Json record = gradingSignificanceText(item);
     const QString summary = stringValue(record, "summary");
     QVariantMap value{{QStringLiteral("summary"),
-                       summary.isEmpty() ? tr2(u"计分情况待确认", u"Grading unverified") : englishGradeLabel(summary)},
+                       summary.isEmpty() ? bilingualText(u"计分情况待确认", u"Grading unverified") : englishGradeLabel(summary)},
                       {QStringLiteral("supportingLines"), gradingSupportingLines(record)}};
     if (!detail)
         return value;
     if (const auto points = doubleValue(record, "points_possible"))
-        value[QStringLiteral("points")] = tr2(u"本项满分：%1 分", u"Possible points for this item: %1").arg(gradeNumberText(*points));
-    value[QStringLiteral("evidenceTitle")] = tr2(u"查看评分依据", u"View grading evidence");
+        value[QStringLiteral("points")] = bilingualText(u"本项满分：%1 分", u"Possible points for this item: %1").arg(gradeNumberText(*points));
+    value[QStringLiteral("evidenceTitle")] = bilingualText(u"查看评分依据", u"View grading evidence");
     value[QStringLiteral("details")] =
         excludingSupportingLines(stringArrayValue(record, "details").value_or(QStringList()), record);
 
@@ -91,20 +81,20 @@ QVariantMap gradingSignificanceValue(const Json& item, bool detail)
             const QString title = stringValue(entry.value(), "source_title");
             provenance.append(QVariantMap{
                 {QStringLiteral("evidence"), stringValue(entry.value(), "evidence")},
-                {QStringLiteral("link"), linkTo(entry.value(), title.isEmpty() ? tr2(u"查看评分依据", u"View grading evidence") : title)}});
+                {QStringLiteral("link"), linkTo(entry.value(), title.isEmpty() ? bilingualText(u"查看评分依据", u"View grading evidence") : title)}});
         }
     }
     value[QStringLiteral("provenance")] = provenance;
     QVariantList matching;
     for (const Json& entry : dictionaryArrayValue(record, "mapping_evidence"))
         matching.append(QVariantMap{{QStringLiteral("label"), stringValue(entry, "label")},
-                                    {QStringLiteral("link"), linkTo(entry, tr2(u"查看匹配依据", u"View matching evidence"))}});
+                                    {QStringLiteral("link"), linkTo(entry, bilingualText(u"查看匹配依据", u"View matching evidence"))}});
     value[QStringLiteral("matching")] = matching;
     if (stringValue(record, "mapping_state") == u"GRADING_MAPPING_UNRESOLVED")
         value[QStringLiteral("unresolvedNote")] =
-            tr2(u"已读取课程评分结构，目前缺少足够证据将本项可靠归类。",
+            bilingualText(u"已读取课程评分结构，目前缺少足够证据将本项可靠归类。",
                 u"The grading structure was read, but evidence is insufficient to classify this item reliably.");
-    value[QStringLiteral("helpButton")] = tr2(u"计分信息怎么看？", u"How do I read grading information?");
+    value[QStringLiteral("helpButton")] = bilingualText(u"计分信息怎么看？", u"How do I read grading information?");
     return value;
 }
 

@@ -5,11 +5,6 @@
 namespace fw {
 namespace {
 
-QString tr2(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
 QString choiceOf(const ManualReviewChoices& choices, const QString& key)
 {
     const auto found = choices.find(key);
@@ -54,14 +49,14 @@ Json manualImportRequest(const Json& source, const ManualReviewChoices& choices)
                 {"candidate_fingerprint", stdStringValue(source, "manual_candidates_fingerprint")}};
 }
 
-QVariantMap manualReviewContent(const JsonList& gradeCourses, const Json& source, const ManualReviewChoices& choices,
-                                bool saving)
+ManualReviewContent manualReviewContent(const JsonList& gradeCourses, const Json& source,
+                                        const ManualReviewChoices& choices, bool saving)
 {
     const JsonList categories = manualReviewCategories(gradeCourses, source);
-    QStringList options{tr2(u"请选择分类", u"Select a category")};
+    QStringList options{bilingualText(u"请选择分类", u"Select a category")};
     for (const Json& component : categories)
         options.append(stringValue(component, "component_name"));
-    QVariantList pickers;
+    ManualReviewContent content;
     const JsonList candidates = dictionaryArrayValue(source, "manual_candidates");
     for (std::size_t position = 0; position < candidates.size(); ++position) {
         const QString choice = choiceOf(choices, QString::number(position));
@@ -72,18 +67,16 @@ QVariantMap manualReviewContent(const JsonList& gradeCourses, const Json& source
                 break;
             }
         }
-        pickers.append(QVariantMap{{QStringLiteral("label"), stringValue(candidates[position], "title")},
-                                   {QStringLiteral("options"), options},
-                                   {QStringLiteral("selected"), selected}});
+        content.pickers.append(
+            ManualReviewPicker{.label = stringValue(candidates[position], "title"), .options = options, .selected = selected});
     }
-    return {{QStringLiteral("explanation"),
-             tr2(u"确认本人导出的分数及所属类别后，保存为手动导入；不会标成平台已验证。",
-                 u"Confirm your exported scores and their categories before saving as a manual import. They will not be "
-                 u"marked verified by the platform.")},
-            {QStringLiteral("pickers"), pickers},
-            {QStringLiteral("save"), saving ? tr2(u"保存中…", u"Saving…")
-                                            : tr2(u"确认分数和分类，保存手动导入", u"Confirm scores and categories; save manual import")},
-            {QStringLiteral("saveEnabled"), !saving && manualReviewComplete(source, choices)}};
+    content.explanation = bilingualText(u"确认本人导出的分数及所属类别后，保存为手动导入；不会标成平台已验证。",
+                              u"Confirm your exported scores and their categories before saving as a manual import. They "
+                              u"will not be marked verified by the platform.");
+    content.save = saving ? bilingualText(u"保存中…", u"Saving…")
+                          : bilingualText(u"确认分数和分类，保存手动导入", u"Confirm scores and categories; save manual import");
+    content.saveEnabled = !saving && manualReviewComplete(source, choices);
+    return content;
 }
 
 } // namespace fw

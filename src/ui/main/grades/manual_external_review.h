@@ -7,9 +7,9 @@
 // the student's own export, never as verified by the platform.
 
 #include "core/json_document.h"
+#include "grade_view_values.h"
 
 #include <QString>
-#include <QVariantMap>
 #include <map>
 
 namespace fw {
@@ -30,9 +30,8 @@ bool manualReviewComplete(const Json& source, const ManualReviewChoices& choices
 // choices and the candidate fingerprint.
 Json manualImportRequest(const Json& source, const ManualReviewChoices& choices);
 
-// {explanation, pickers: [{label, options: [text], selected}], save,
-//  saveEnabled}. Option 0 is the placeholder, option i > 0 category i - 1.
-QVariantMap manualReviewContent(const JsonList& gradeCourses, const Json& source, const ManualReviewChoices& choices,
-                                bool saving);
+// The explanation, a picker per candidate and the save button.
+ManualReviewContent manualReviewContent(const JsonList& gradeCourses, const Json& source,
+                                        const ManualReviewChoices& choices, bool saving);
 
 } // namespace fw

@@ -27,7 +27,7 @@ MeetingCardLines meetingCardLines(const Json& record, const QString& status)
     const QString start = stringValue(record, "start_time");
     lines.time = start.isEmpty() ? bilingualText(QStringLiteral("时间待确认"), QStringLiteral("Time unverified"))
                                  : start + QStringLiteral("–") + stringValue(record, "end_time");
-    if (boolValue(record, "time_conflict"))
+    if (lenientBoolValue(record, "time_conflict"))
         lines.conflictBadge = bilingualText(QStringLiteral("时间冲突"), QStringLiteral("Time conflict"));
 
     const QString location = stringValue(record, "location");

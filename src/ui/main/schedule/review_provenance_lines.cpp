@@ -70,7 +70,7 @@ QList<ReviewLine> timeNoticeLines(const Json& draft)
                                                        "does not print the full time; review it.")),
                           QStringLiteral("orange")));
     }
-    if (boolValue(draft, "time_conflict")) {
+    if (lenientBoolValue(draft, "time_conflict")) {
         lines.append(ReviewLine{ReviewLine::Kind::Badge,
                                 bilingualText(QStringLiteral("时间冲突 · 课程已全部保留"),
                                               QStringLiteral("Time conflict · all classes retained")),
@@ -98,7 +98,7 @@ QList<ReviewLine> locationProvenanceLines(const Json& draft)
                               + bilingualText(QStringLiteral(" → 本人分配地点："), QStringLiteral(" → your assigned location: "))
                               + stringValue(draft, "resolved_location")));
         }
-        if (boolValue(draft, "location_conflict")) {
+        if (lenientBoolValue(draft, "location_conflict")) {
             lines.append(text(bilingualText(QStringLiteral("个人分配地点与原地点不同，两个来源均已保留，请核对。"),
                                             QStringLiteral("Your assigned location differs from the original. Both "
                                                            "sources are retained; review them.")),
@@ -110,7 +110,7 @@ QList<ReviewLine> locationProvenanceLines(const Json& draft)
                                         QStringLiteral("Location unannounced · original timetable says TBA (no manual "
                                                        "entry needed)"))));
     }
-    if (status == QLatin1String("needs_confirmation") || boolValue(draft, "location_needs_confirmation")) {
+    if (status == QLatin1String("needs_confirmation") || lenientBoolValue(draft, "location_needs_confirmation")) {
         appendNeedsConfirmation(lines, draft);
     } else if (!location.isEmpty()) {
         if (source == QLatin1String("manual"))
@@ -147,7 +147,7 @@ SectionMatchLines sectionMatchLines(const Json& draft)
                                                               "against your original timetable.")),
                                  QStringLiteral("orange"), 12));
     }
-    if (boolValue(draft, "section_conflict")) {
+    if (lenientBoolValue(draft, "section_conflict")) {
         result.lines.append(text(bilingualText(QStringLiteral("Section 信息不一致，请确认。可以修改上面的 Section，或明确使用课表中的选择。"),
                                                QStringLiteral("Section information conflicts. Edit the Section above or "
                                                               "explicitly confirm the timetable's selection.")),

@@ -13,17 +13,6 @@ namespace {
 
 const QString openBeforeClass = QStringLiteral("课前打开");
 
-bool isTrue(const Json& document, std::string_view key)
-{
-    return strictBoolValue(member(document, key));
-}
-
-bool isFalse(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    return value && value->is_boolean() && !value->get<bool>();
-}
-
 // The tool when the item says to open it right before class ("open" and
 // white space before the tool's name).
 std::optional<ExternalToolDisplay> toolToOpen(const Json& item, const JsonList& platforms)
@@ -60,7 +49,7 @@ QString kindTitle(const Json& item)
         {"presentation", u"准备课堂展示", "Prepare the class presentation"},
     };
     if (type == u"quiz") {
-        return isTrue(item, "due_before_session")
+        return strictBoolValue(item, "due_before_session")
             ? bilingualText(QStringLiteral("完成课前 Quiz"), QStringLiteral("Complete the pre-class quiz"))
             : bilingualText(QStringLiteral("参加课堂 Quiz"), QStringLiteral("Take part in the class quiz"));
     }
@@ -128,7 +117,7 @@ JsonList coursePatternNotes(const Json& session)
         return notes;
     for (const Json& note : dictionaryArrayValue(session, "notes")) {
         const QString confidence = stringValue(note, "confidence");
-        if (stringValue(note, "intelligence_type") == u"course_pattern" && isFalse(note, "occurrence_confirmed")
+        if (stringValue(note, "intelligence_type") == u"course_pattern" && strictFalseValue(note, "occurrence_confirmed")
             && (confidence == u"high" || confidence == u"medium"))
             notes.push_back(note);
     }

@@ -3,6 +3,7 @@
 #include "core/engine/engine_environment.h"
 #include "core/write_gate.h"
 #include "platform/bundle.h"
+#include "platform/native_process.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -25,8 +26,7 @@ public:
         m_process.setProgram(runtime.python);
         m_process.setArguments({QStringLiteral("-B"), QStringLiteral("-s"), module,
                                 QStringLiteral("--rebuild-coverage-diagnostics")});
-        m_process.setWorkingDirectory(runtime.project);
-        m_process.setProcessEnvironment(toProcessEnvironment(engineEnvironment(runtime.project)));
+        setNativeDirectoryAndEnvironment(m_process, runtime.project, engineEnvironment(runtime.project));
         m_process.setStandardInputFile(QProcess::nullDevice());
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());

@@ -2,7 +2,7 @@
 
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
-#include "label_table.h"
+#include "core/label_table.h"
 
 namespace fw {
 

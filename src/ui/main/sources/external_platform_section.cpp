@@ -15,20 +15,10 @@ namespace {
 const QString kGradescope = QStringLiteral("Gradescope");
 const QString kWeBWorK = QStringLiteral("WeBWorK");
 
-bool isTrue(const Json& record, std::string_view key)
-{
-    return boolValue(record, key);
-}
-
-QString tr2(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
 // platformConnected: some record of the platform is connected.
 ToneText stateLine(const Json& record, const QString& platform, bool platformConnected)
 {
-    if (platform == kGradescope && !isTrue(record, "automatic_connection") && platformConnected)
+    if (platform == kGradescope && !lenientBoolValue(record, "automatic_connection") && platformConnected)
         return {platformConnectedMatchText(record), Tone::Secondary};
     if (const auto notice = externalLoginNoticeText(record))
         return {*notice, Tone::Secondary};
@@ -50,11 +40,11 @@ ExternalConnectionRow connectionRow(const Json& record, const QString& platform,
     if (verified.isEmpty())
         verified = stringValue(record, "observed_at");
     if (const auto date = parseDate(verified))
-        row.lastVerified = tr2(u"最近核验：", u"Last verified: ")
+        row.lastVerified = bilingualText(u"最近核验：", u"Last verified: ")
             + relativeDayTimeText(*date, UILanguagePreference::shared(), clock);
 
     const JsonList items = dictionaryArrayValue(record, "items");
-    const auto posted = std::count_if(items.begin(), items.end(), [](const Json& item) { return isTrue(item, "score_published"); });
+    const auto posted = std::count_if(items.begin(), items.end(), [](const Json& item) { return lenientBoolValue(item, "score_published"); });
     const bool webwork = platform == kWeBWorK;
     const QString n = QString::number(items.size());
     const QString m = QString::number(posted);
@@ -65,14 +55,14 @@ ExternalConnectionRow connectionRow(const Json& record, const QString& platform,
 
     if (stringValue(record, "reader_kind") == u"generic") {
         if (stringValue(record, "password_credential_id").isEmpty()) {
-            if (isTrue(objectValue(record, "browser_identity"), "persistent"))
-                row.savedSignIn = tr2(u"本机登录状态已保留 · 未保存密码", u"Sign-in retained on this computer · no password saved");
+            if (lenientBoolValue(objectValue(record, "browser_identity"), "persistent"))
+                row.savedSignIn = bilingualText(u"本机登录状态已保留 · 未保存密码", u"Sign-in retained on this computer · no password saved");
         } else {
             const Json* saved = member(record, "saved_login");
-            row.savedSignIn = saved && saved->is_object() && isTrue(*saved, "attempt_blocked")
-                ? tr2(u"保存的登录需要本人确认", u"Saved sign-in needs your confirmation")
-                : tr2(u"登录已保存", u"Sign-in saved");
-            row.buttons.append({ExternalAction::ForgetSignIn, tr2(u"忘记登录信息", u"Forget saved sign-in")});
+            row.savedSignIn = saved && saved->is_object() && lenientBoolValue(*saved, "attempt_blocked")
+                ? bilingualText(u"保存的登录需要本人确认", u"Saved sign-in needs your confirmation")
+                : bilingualText(u"登录已保存", u"Sign-in saved");
+            row.buttons.append({ExternalAction::ForgetSignIn, bilingualText(u"忘记登录信息", u"Forget saved sign-in")});
         }
     }
 
@@ -94,16 +84,16 @@ ExternalConnectionRow connectionRow(const Json& record, const QString& platform,
         if (!stringValue(record, "entry_url").isEmpty())
             row.buttons.append({ExternalAction::Connect, connectButtonTitle(record)});
         if (freshConnectionAvailable(record))
-            row.buttons.append({ExternalAction::FreshConnection, tr2(u"全新连接（保留历史）", u"Fresh connection (keep history)")});
-        if (isTrue(record, "automatic_connection"))
-            row.buttons.append({ExternalAction::Check, tr2(u"检查任务与成绩", u"Check tasks and grades")});
+            row.buttons.append({ExternalAction::FreshConnection, bilingualText(u"全新连接（保留历史）", u"Fresh connection (keep history)")});
+        if (lenientBoolValue(record, "automatic_connection"))
+            row.buttons.append({ExternalAction::Check, bilingualText(u"检查任务与成绩", u"Check tasks and grades")});
         if (!stringValue(record, "credential_id").isEmpty())
-            row.buttons.append({ExternalAction::Disconnect, tr2(u"断开", u"Disconnect")});
+            row.buttons.append({ExternalAction::Disconnect, bilingualText(u"断开", u"Disconnect")});
     }
     row.viewUrl = httpsLinkURL(stringValue(record, "source_url"));
     if (row.viewUrl)
-        row.buttons.append({ExternalAction::View, tr2(u"查看", u"View")});
-    row.buttons.append({ExternalAction::ImportGrades, tr2(u"导入个人成绩 CSV", u"Import personal grades CSV"), !busy});
+        row.buttons.append({ExternalAction::View, bilingualText(u"查看", u"View")});
+    row.buttons.append({ExternalAction::ImportGrades, bilingualText(u"导入个人成绩 CSV", u"Import personal grades CSV"), !busy});
 
     const JsonList candidates = dictionaryArrayValue(record, "manual_candidates");
     if (!candidates.empty()) {
@@ -115,7 +105,7 @@ ExternalConnectionRow connectionRow(const Json& record, const QString& platform,
             row.candidates.append(manualCandidateText(candidate));
     }
     if (stringValue(record, "entry_url").isEmpty() && stringValue(record, "external_course").isEmpty())
-        row.matchingNote = tr2(u"将尝试从本人平台课程列表匹配；无法确认时仍可手动导入。",
+        row.matchingNote = bilingualText(u"将尝试从本人平台课程列表匹配；无法确认时仍可手动导入。",
                                u"Course matching uses your platform course list. Manual import remains available when a match cannot be confirmed.");
     return row;
 }
@@ -126,8 +116,8 @@ ExternalPlatformSection externalPlatformSection(const Json& document, const std:
                                                const Clock& clock)
 {
     ExternalPlatformSection section;
-    section.title = tr2(u"外部任务与成绩平台", u"External task and grade platforms");
-    section.intro = tr2(u"通过官方入口在 Fernwhistle 中登录。连接保存在本机；外部成绩独立低频检查，不影响 Canvas 快速同步。",
+    section.title = bilingualText(u"外部任务与成绩平台", u"External task and grade platforms");
+    section.intro = bilingualText(u"通过官方入口在 Fernwhistle 中登录。连接保存在本机；外部成绩独立低频检查，不影响 Canvas 快速同步。",
                         u"Sign in through official entries in Fernwhistle. Connections are kept on this computer; external grades are checked separately at a lower frequency.");
     const JsonList connections = dictionaryArrayValue(document, "connections");
     // Code point order after canonical normalisation: upper case before
@@ -149,19 +139,19 @@ ExternalPlatformSection externalPlatformSection(const Json& document, const std:
         ExternalPlatformBlock block;
         block.name = QString::fromStdU16String(key.second);
         const JsonList& rows = platform.rows;
-        const auto automatic = std::find_if(rows.begin(), rows.end(), [](const Json& r) { return isTrue(r, "automatic_connection"); });
+        const auto automatic = std::find_if(rows.begin(), rows.end(), [](const Json& r) { return lenientBoolValue(r, "automatic_connection"); });
         const bool gradescopeAutomatic = block.name == kGradescope && automatic != rows.end();
         if (gradescopeAutomatic) {
             block.automaticRecord = *automatic;
             block.summary = ToneText{platformConnectionSummaryText(*automatic),
                                      stringValue(*automatic, "state") == u"connected" ? Tone::Green : Tone::Secondary};
-            block.headerButtons.append({ExternalAction::PlatformCheck, tr2(u"检查成绩与课程匹配", u"Check grades and course matches")});
+            block.headerButtons.append({ExternalAction::PlatformCheck, bilingualText(u"检查成绩与课程匹配", u"Check grades and course matches")});
             const auto entry = std::find_if(rows.begin(), rows.end(), [](const Json& r) { return !stringValue(r, "entry_url").isEmpty(); });
             if (entry != rows.end()) {
                 block.reconnectRecord = *entry;
-                block.headerButtons.append({ExternalAction::PlatformReconnect, tr2(u"重新连接", u"Reconnect")});
+                block.headerButtons.append({ExternalAction::PlatformReconnect, bilingualText(u"重新连接", u"Reconnect")});
             }
-            block.headerButtons.append({ExternalAction::PlatformDisconnect, tr2(u"断开平台", u"Disconnect platform")});
+            block.headerButtons.append({ExternalAction::PlatformDisconnect, bilingualText(u"断开平台", u"Disconnect platform")});
         }
         block.rows.reserve(qsizetype(rows.size()));
         for (const Json& record : rows)
@@ -169,7 +159,7 @@ ExternalPlatformSection externalPlatformSection(const Json& document, const std:
         section.blocks.append(std::move(block));
     }
     if (connections.empty())
-        section.emptyText = tr2(u"当前尚未发现 Gradescope / WeBWorK 入口。完整同步会检查已识别的课程来源。",
+        section.emptyText = bilingualText(u"当前尚未发现 Gradescope / WeBWorK 入口。完整同步会检查已识别的课程来源。",
                                 u"No Gradescope / WeBWorK entry has been discovered. Full sync checks identified course sources.");
     if (message)
         section.message = serviceResponseText(*message);

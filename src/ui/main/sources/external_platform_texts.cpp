@@ -1,8 +1,9 @@
 #include "external_platform_texts.h"
 
 #include "core/bilingual_text.h"
+#include "core/number_text.h"
 #include "core/ui_language_preference.h"
-#include "label_table.h"
+#include "core/label_table.h"
 
 #include <algorithm>
 #include <array>
@@ -11,32 +12,6 @@
 
 namespace fw {
 namespace {
-
-QString text(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
-// A number as JSON has it, or nothing.
-std::optional<double> numberValue(const Json& record, std::string_view key)
-{
-    const Json* value = member(record, key);
-    if (!value || !value->is_number())
-        return std::nullopt;
-    return value->get<double>();
-}
-
-// printf's %g: six significant digits, the shorter notation, no trailing zeros.
-QString shortestG(double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 6);
-    return QString::fromLatin1(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data()));
-}
 
 } // namespace
 
@@ -105,7 +80,7 @@ constexpr LabelEntry kStateLabels[] = {
 QString platformConnectionSummaryText(const Json& record)
 {
     return labelFor(kSummaries, stringValue(record, "state"))
-        .value_or(text(u"需要重新登录 · 最近数据保留", u"Sign in again · recent records retained"));
+        .value_or(bilingualText(u"需要重新登录 · 最近数据保留", u"Sign in again · recent records retained"));
 }
 
 std::optional<QString> genericCourseContextText(const Json& record)
@@ -127,10 +102,10 @@ std::optional<QString> externalLoginNoticeText(const Json& record)
 QString connectButtonTitle(const Json& record)
 {
     if (externalLoginNoticeText(record))
-        return labelFor(kNoticeButtons, stringValue(record, "last_error")).value_or(text(u"继续登录", u"Continue sign-in"));
+        return labelFor(kNoticeButtons, stringValue(record, "last_error")).value_or(bilingualText(u"继续登录", u"Continue sign-in"));
     if (stringValue(record, "state") == u"connected")
-        return text(u"重新连接", u"Reconnect");
-    return text(u"连接 / 重新登录", u"Connect / sign in again");
+        return bilingualText(u"重新连接", u"Reconnect");
+    return bilingualText(u"连接 / 重新登录", u"Connect / sign in again");
 }
 
 bool freshConnectionAvailable(const Json& record)
@@ -143,30 +118,30 @@ QString connectionStateLabel(const Json& record, bool isGradescope)
 {
     const QString state = stringValue(record, "state");
     if (state == u"connected")
-        return isGradescope ? text(u"✓ 课程已匹配", u"✓ Course matched") : text(u"✓ 已连接", u"✓ Connected");
-    return labelFor(kStateLabels, state).value_or(text(u"未连接", u"Not connected"));
+        return isGradescope ? bilingualText(u"✓ 课程已匹配", u"✓ Course matched") : bilingualText(u"✓ 已连接", u"✓ Connected");
+    return labelFor(kStateLabels, state).value_or(bilingualText(u"未连接", u"Not connected"));
 }
 
 QString platformConnectedMatchText(const Json& record)
 {
     const QString match = stringValue(record, "mapping_state") == u"needs_confirmation"
-        ? text(u"匹配待确认", u"Match unverified")
-        : text(u"尚未匹配", u"Not matched");
+        ? bilingualText(u"匹配待确认", u"Match unverified")
+        : bilingualText(u"尚未匹配", u"Not matched");
     // The Chinese halves form one phrase; the English ones need a separator.
     const QString separator = UILanguagePreference::shared().current() == UILanguage::English
         ? QStringLiteral(" · ")
         : QString();
-    return text(u"平台已连接 · 本课程", u"Platform connected · this course") + separator + match;
+    return bilingualText(u"平台已连接 · 本课程", u"Platform connected · this course") + separator + match;
 }
 
 QString platformScoreText(const Json& record)
 {
-    const std::optional<double> score = numberValue(record, "external_score");
-    const std::optional<double> possible = numberValue(record, "points_possible");
+    const std::optional<double> score = strictNumberValue(record, "external_score");
+    const std::optional<double> possible = strictNumberValue(record, "points_possible");
     if (!score || !possible)
-        return text(u"尚无分数", u"No score yet");
-    const QString numbers = shortestG(*score) + QStringLiteral(" / ") + shortestG(*possible);
-    return text(u"平台显示 ", u"Platform shows ") + numbers;
+        return bilingualText(u"尚无分数", u"No score yet");
+    const QString numbers = shortestNumberText(*score) + QStringLiteral(" / ") + shortestNumberText(*possible);
+    return bilingualText(u"平台显示 ", u"Platform shows ") + numbers;
 }
 
 QString manualCandidateText(const Json& candidate)

@@ -17,26 +17,21 @@
 namespace fw {
 namespace {
 
-QString text(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
 constexpr char16_t kExported[] = u"已导出本地 HTML。由你自行发送，不会自动上传。";
 constexpr char16_t kExportFailed[] = u"导出失败，请重试；原统计未删除。";
 
 QString exportMessageText(const QString& message)
 {
     if (message == QStringView(kExported))
-        return text(kExported, u"Local HTML exported. You decide whether to share it; nothing is uploaded automatically.");
+        return bilingualText(kExported, u"Local HTML exported. You decide whether to share it; nothing is uploaded automatically.");
     if (message == QStringView(kExportFailed))
-        return text(kExportFailed, u"Export failed. Try again; original statistics are retained.");
+        return bilingualText(kExportFailed, u"Export failed. Try again; original statistics are retained.");
     return message;
 }
 
 QString completeText()
 {
-    return text(u"7 天测试已完成，可以导出摘要。", u"The 7-day test is complete. You can export the summary.");
+    return bilingualText(u"7 天测试已完成，可以导出摘要。", u"The 7-day test is complete. You can export the summary.");
 }
 
 } // namespace
@@ -86,38 +81,30 @@ bool BetaUsageModel::exportEnabled() const
     return !m_exporting && hasSnapshot() && usage()->snapshot()->participantID.has_value() && !unavailable();
 }
 
-QVariantMap BetaUsageModel::texts() const
+BetaUsageTexts BetaUsageModel::texts() const
 {
-    QVariantMap texts{
-        {QStringLiteral("sectionTitle"), text(u"Beta 测试", u"Beta test")},
-        {QStringLiteral("viewButton"), text(u"查看使用摘要", u"View usage summary")},
-        {QStringLiteral("localNote"),
-         text(u"仅在本机统计，无账号、无自动上传。", u"Statistics stay on this computer; no account or automatic upload.")},
-        {QStringLiteral("windowTitle"), text(u"7 天 Beta 使用摘要", u"7-day Beta usage summary")},
-        {QStringLiteral("heading"), text(u"Fernwhistle 内部测试", u"Fernwhistle internal test")},
-        {QStringLiteral("unavailable"),
-         text(u"使用摘要暂时无法读取；原记录已保留。请通过反馈问题说明情况。",
-              u"The usage summary cannot be read. Original records are retained. Report this through feedback.")},
-        {QStringLiteral("notStarted"),
-         text(u"尚未开始。连接成功并进入有效 Today 后，会自动开始记录。",
-              u"Not started. Recording starts after connection succeeds and a reliable Today view is available.")},
-        {QStringLiteral("completeText"), completeText()},
-        {QStringLiteral("exportButton"),
-         m_exporting ? text(u"正在导出…", u"Exporting…") : text(u"导出 7 天摘要", u"Export 7-day summary")},
-        {QStringLiteral("exportMessage"), exportMessageText(m_exportMessage)},
-        {QStringLiteral("privacyNote"),
-         text(u"所有数据仅保存在这台电脑，不会自动上传。摘要不包含课程内容、成绩、Token、密码或网站登录信息。",
+    BetaUsageTexts texts{
+        .sectionTitle = bilingualText(u"Beta 测试", u"Beta test"),
+        .viewButton = bilingualText(u"查看使用摘要", u"View usage summary"),
+        .localNote = bilingualText(u"仅在本机统计，无账号、无自动上传。", u"Statistics stay on this computer; no account or automatic upload."),
+        .windowTitle = bilingualText(u"7 天 Beta 使用摘要", u"7-day Beta usage summary"),
+        .heading = bilingualText(u"Fernwhistle 内部测试", u"Fernwhistle internal test"),
+        .unavailable = bilingualText(u"使用摘要暂时无法读取；原记录已保留。请通过反馈问题说明情况。",
+              u"The usage summary cannot be read. Original records are retained. Report this through feedback."),
+        .notStarted = bilingualText(u"尚未开始。连接成功并进入有效 Today 后，会自动开始记录。",
+              u"Not started. Recording starts after connection succeeds and a reliable Today view is available."),
+        .completeText = completeText(),
+        .exportButton = m_exporting ? bilingualText(u"正在导出…", u"Exporting…") : bilingualText(u"导出 7 天摘要", u"Export 7-day summary"),
+        .exportMessage = exportMessageText(m_exportMessage),
+        .privacyNote = bilingualText(u"所有数据仅保存在这台电脑，不会自动上传。摘要不包含课程内容、成绩、Token、密码或网站登录信息。",
               u"All data stays on this computer with no automatic upload. The summary excludes course content, grades, "
-              u"tokens, passwords, and website sign-in information.")},
-        {QStringLiteral("questionsTitle"),
-         text(u"测试结束后，可告诉开发者三个问题", u"After the test, you can tell the developer about three things")},
-        {QStringLiteral("questions"),
-         text(u"1. 你还需要自己检查哪些学校网站？\n2. Fernwhistle 有没有漏掉或显示错误的重要任务？\n3. 下周如果还能继续用，你愿不愿意继续？",
+              u"tokens, passwords, and website sign-in information."),
+        .questionsTitle = bilingualText(u"测试结束后，可告诉开发者三个问题", u"After the test, you can tell the developer about three things"),
+        .questions = bilingualText(u"1. 你还需要自己检查哪些学校网站？\n2. Fernwhistle 有没有漏掉或显示错误的重要任务？\n3. 下周如果还能继续用，你愿不愿意继续？",
               u"1. Which school websites do you still need to check yourself?\n2. Did Fernwhistle miss or misrepresent "
-              u"any important task?\n3. If available next week, would you keep using it?")},
-        {QStringLiteral("noResponse"),
-         text(u"无需填写。具体问题仍可从“反馈问题”单独报告。",
-              u"No response is required. Specific issues can still be reported through feedback.")},
+              u"any important task?\n3. If available next week, would you keep using it?"),
+        .noResponse = bilingualText(u"无需填写。具体问题仍可从“反馈问题”单独报告。",
+              u"No response is required. Specific issues can still be reported through feedback."),
     };
     if (!hasSnapshot())
         return texts;
@@ -125,30 +112,27 @@ QVariantMap BetaUsageModel::texts() const
     const BetaUsageState& state = summary.state();
     const QString day = QString::number(summary.dayNumber());
     const QString startDay = state.startDay.value_or(QString());
-    texts.insert(QStringLiteral("sectionStatus"),
-                 summary.notStarted()
-                     ? text(u"首次同步并获得可靠信息后自动开始", u"Starts automatically after the first sync provides reliable information")
+    texts.sectionStatus = (summary.notStarted()
+                     ? bilingualText(u"首次同步并获得可靠信息后自动开始", u"Starts automatically after the first sync provides reliable information")
                      : bilingualText(QStringLiteral("第 ") + day + QStringLiteral(" / 7 天 · 开始日期 ") + startDay,
                                      QStringLiteral("Day ") + day + QStringLiteral(" / 7 · started ") + startDay));
-    texts.insert(QStringLiteral("participantLine"), text(u"参与者：", u"Participant: ") + summary.participantText());
-    texts.insert(QStringLiteral("progressLine"),
-                 summary.complete() ? completeText()
-                                    : text(u"当前统计截至今天。7 天后会停止统计。",
+    texts.participantLine = (bilingualText(u"参与者：", u"Participant: ") + summary.participantText());
+    texts.progressLine = (summary.complete() ? completeText()
+                                    : bilingualText(u"当前统计截至今天。7 天后会停止统计。",
                                            u"Statistics cover up to today and stop after 7 days."));
-    const QString start = state.startDay.value_or(text(u"待定", u"Pending"));
-    texts.insert(QStringLiteral("datesLine"),
-                 bilingualText(QStringLiteral("开始：") + start + QStringLiteral("   结束：") + summary.endDayText(),
+    const QString start = state.startDay.value_or(bilingualText(u"待定", u"Pending"));
+    texts.datesLine = (bilingualText(QStringLiteral("开始：") + start + QStringLiteral("   结束：") + summary.endDayText(),
                                QStringLiteral("Started: ") + start + QStringLiteral("   Ends: ") + summary.endDayText()));
     return texts;
 }
 
-QVariantList BetaUsageModel::rows() const
+QList<BetaUsageRow> BetaUsageModel::rows() const
 {
-    QVariantList rows;
+    QList<BetaUsageRow> rows;
     if (!hasSnapshot())
-        return displayValue(rows);
+        return rows;
     for (const BetaUsageSummaryRow& row : BetaUsageSummary(*usage()->snapshot(), m_store.clock().now()).rows())
-        rows.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
+        rows.append(BetaUsageRow{.label = row.label, .value = row.value});
     return displayValue(rows);
 }
 
@@ -169,17 +153,12 @@ void BetaUsageModel::exportSummary(QWindow* from)
         return;
     const QString proposed = QStringLiteral("Fernwhistle_Beta_Summary_")
         + BetaUsageSummary(*usage()->snapshot(), m_store.clock().now()).participantText() + QStringLiteral(".html");
-    const QString title = text(u"导出 7 天使用摘要", u"Export 7-day usage summary");
-    QPointer<BetaUsageModel> self(this);
-    FileChooserAnswer answer = [self](const std::optional<QString>& path) {
-        if (self && path && !path->isEmpty())
-            self->startExport(*path);
-    };
-    const SaveFileRequest request{title, proposed, {QStringLiteral("html")}};
-    if (chooseSaveFile)
-        chooseSaveFile(request, std::move(answer));
-    else
-        m_savePanel.ask(request, std::move(answer), from);
+    const QString title = bilingualText(u"导出 7 天使用摘要", u"Export 7-day usage summary");
+    askSavePath(m_savePanel, chooseSaveFile, {title, proposed, {QStringLiteral("html")}}, from,
+                [self = QPointer<BetaUsageModel>(this)](const QString& path) {
+                    if (self)
+                        self->startExport(path);
+                });
 }
 
 void BetaUsageModel::startExport(const QString& destination)

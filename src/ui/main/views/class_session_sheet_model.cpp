@@ -41,7 +41,7 @@ QString ClassSessionSheetModel::helpLabel() const
     return bilingualText(QStringLiteral("课堂要求与计分帮助"), QStringLiteral("Class requirements and grading help"));
 }
 
-QVariantList ClassSessionSheetModel::rows() const
+QList<SessionDetailRow> ClassSessionSheetModel::rows() const
 {
     const OptionalSession& selected = m_store.selectedSession();
     if (!selected)

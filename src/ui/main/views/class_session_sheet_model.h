@@ -1,7 +1,9 @@
 #pragma once
 
+#include "session_detail_values.h"
+
+#include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
@@ -20,8 +22,8 @@ class ClassSessionSheetModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString doneLabel READ doneLabel NOTIFY changed)
     Q_PROPERTY(QString helpLabel READ helpLabel NOTIFY changed)
-    // See classSessionDetailRows: [{kind, ...}].
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // See classSessionDetailRows.
+    Q_PROPERTY(QList<fw::SessionDetailRow> rows READ rows NOTIFY changed)
 public:
     ClassSessionSheetModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
 
@@ -29,7 +31,7 @@ public:
     QString title() const;
     QString doneLabel() const;
     QString helpLabel() const;
-    QVariantList rows() const;
+    QList<SessionDetailRow> rows() const;
 
     Q_INVOKABLE void close();
     Q_INVOKABLE void showHelp() { Q_EMIT helpRequested(); }

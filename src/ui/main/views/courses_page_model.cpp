@@ -52,22 +52,24 @@ void CoursesPageModel::reloadRefreshControls()
 {
     if (m_sleep.putOff())
         return;
-    m_refreshControls.clear();
+    m_refreshControls = {};
+    m_showsRefreshControls = false;
     // Only internal builds offer the refresh, and only with a profile.
     const auto profile = m_studentBuild ? std::nullopt : readIsolatedRefreshProfile(m_store.project());
     if (profile) {
         const RequirementRefreshControlsTexts texts
             = requirementRefreshControls(m_store.project(), profile, requirementRefreshState(m_store));
-        m_refreshControls = displayValue(QVariantMap{{QStringLiteral("header"), texts.header},
-                             {QStringLiteral("toggleLabel"), texts.toggleLabel},
-                             {QStringLiteral("toggleOn"), texts.toggleOn},
-                             {QStringLiteral("toggleEnabled"), texts.toggleEnabled},
-                             {QStringLiteral("explanation"), texts.explanation},
-                             {QStringLiteral("refreshButton"), texts.refreshButton},
-                             {QStringLiteral("refreshEnabled"), texts.refreshEnabled},
-                             {QStringLiteral("rollbackButton"), texts.rollbackButton},
-                             {QStringLiteral("rollbackEnabled"), texts.rollbackEnabled},
-                             {QStringLiteral("message"), texts.message.value_or(QString())}});
+        m_refreshControls = displayValue(RefreshControlsValue{.header = texts.header,
+                                                               .toggleLabel = texts.toggleLabel,
+                                                               .toggleOn = texts.toggleOn,
+                                                               .toggleEnabled = texts.toggleEnabled,
+                                                               .explanation = texts.explanation,
+                                                               .refreshButton = texts.refreshButton,
+                                                               .refreshEnabled = texts.refreshEnabled,
+                                                               .rollbackButton = texts.rollbackButton,
+                                                               .rollbackEnabled = texts.rollbackEnabled,
+                                                               .message = texts.message.value_or(QString())});
+        m_showsRefreshControls = true;
     }
     Q_EMIT textsChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "course_card_list_model.h"
 #include "page_sleep.h"
+#include "refresh_controls_value.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -25,9 +26,7 @@ class CoursesPageModel : public QObject {
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
     Q_PROPERTY(QString emptyDetail READ emptyDetail NOTIFY textsChanged)
     Q_PROPERTY(bool showsRefreshControls READ showsRefreshControls NOTIFY textsChanged)
-    // {header, toggleLabel, toggleOn, toggleEnabled, explanation,
-    //  refreshButton, refreshEnabled, rollbackButton, rollbackEnabled, message}
-    Q_PROPERTY(QVariantMap refreshControls READ refreshControls NOTIFY textsChanged)
+    Q_PROPERTY(fw::RefreshControlsValue refreshControls READ refreshControls NOTIFY textsChanged)
 public:
     CoursesPageModel(WhistleStore& store, UILanguagePreference& language, bool studentBuild,
                      QObject* parent = nullptr, PageStart start = PageStart::Awake);
@@ -39,8 +38,8 @@ public:
     CourseCardListModel* cards() { return &m_cards; }
     QString emptyTitle() const { return m_emptyTitle; }
     QString emptyDetail() const { return m_emptyDetail; }
-    bool showsRefreshControls() const { return !m_refreshControls.isEmpty(); }
-    QVariantMap refreshControls() const { return m_refreshControls; }
+    bool showsRefreshControls() const { return m_showsRefreshControls; }
+    RefreshControlsValue refreshControls() const { return m_refreshControls; }
 
     Q_INVOKABLE void setRefreshAllowed(bool allowed);
     Q_INVOKABLE void refreshBoundSource();
@@ -59,7 +58,8 @@ private:
     CourseCardListModel m_cards;
     QString m_emptyTitle;
     QString m_emptyDetail;
-    QVariantMap m_refreshControls;
+    RefreshControlsValue m_refreshControls;
+    bool m_showsRefreshControls = false;
     // Due times and "not yet ended" follow the present minute.
     std::unique_ptr<ClockTimer> m_minuteTimer;
 };

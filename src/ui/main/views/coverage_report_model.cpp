@@ -13,33 +13,32 @@ namespace {
 
 using namespace coverage_report;
 
-QVariantMap trueForEach(const QSet<QString>& keys)
+// Sorted, so the views see the same list for the same keys.
+QStringList sortedKeys(const QSet<QString>& keys)
 {
-    QVariantMap map;
-    for (const QString& key : keys)
-        map.insert(key, true);
-    return map;
+    QStringList list(keys.cbegin(), keys.cend());
+    list.sort();
+    return list;
 }
 
-QVariantMap detailValue(const CoverageDiagnosticDetail& detail)
+CoverageDetailValue detailValue(const CoverageDiagnosticDetail& detail)
 {
-    QVariantList pages;
+    CoverageDetailValue value{.state = QStringLiteral("loaded"),
+                              .fields = displayLines(fieldLines(detail)),
+                              .fallback = displayText(fallbackLine(detail)),
+                              .pages = {}};
     for (const EvidencePage& page : evidencePages(detail)) {
-        QVariantList items;
-        for (const EvidenceLine& item : page.items) {
-            items.append(QVariantMap{{QStringLiteral("heading"), item.heading},
-                                     {QStringLiteral("quote"), item.quote},
-                                     {QStringLiteral("linked"), item.linked}});
-        }
-        pages.append(QVariantMap{{QStringLiteral("items"), items},
-                                 {QStringLiteral("pagerText"), page.pagerText},
-                                 {QStringLiteral("previousEnabled"), page.previousEnabled},
-                                 {QStringLiteral("nextEnabled"), page.nextEnabled}});
+        CoverageEvidencePage shown{.items = {},
+                                   .pagerText = page.pagerText,
+                                   .previousEnabled = page.previousEnabled,
+                                   .nextEnabled = page.nextEnabled};
+        for (const EvidenceLine& item : page.items)
+            shown.items.append(displayValue(
+                CoverageEvidenceItem{.heading = item.heading, .quote = item.quote, .linked = item.linked}));
+        value.pages.append(shown);
     }
-    return {{QStringLiteral("state"), QStringLiteral("loaded")},
-            {QStringLiteral("fields"), fieldLines(detail)},
-            {QStringLiteral("fallback"), fallbackLine(detail)},
-            {QStringLiteral("pages"), pages}};
+    value.pages = displayRows(value.pages);
+    return value;
 }
 
 } // namespace
@@ -65,20 +64,21 @@ CoverageDiagnosticsStore& CoverageReportModel::ensureStore()
     return *m_store;
 }
 
-QVariantMap CoverageReportModel::texts() const
+CoverageReportTexts CoverageReportModel::texts() const
 {
-    return {{QStringLiteral("launcherLabel"), launcherLabel()},
-            {QStringLiteral("title"), sheetTitle()},
-            {QStringLiteral("close"), closeLabel()},
-            {QStringLiteral("note"), QStringLiteral("来自最近保存的覆盖状态。打开报告不会扫描课程或访问外部平台。")},
-            {QStringLiteral("loadingText"), QStringLiteral("正在加载详细信息…")},
-            {QStringLiteral("detailLoading"), QStringLiteral("正在加载技术详情…")},
-            {QStringLiteral("detailFailed"), QStringLiteral("技术详情暂时无法加载")},
-            {QStringLiteral("retry"), QStringLiteral("重试")},
-            {QStringLiteral("previousPage"), QStringLiteral("上一页")},
-            {QStringLiteral("nextPage"), QStringLiteral("下一页")},
-            {QStringLiteral("sourceLink"), QStringLiteral("查看来源")},
-            {QStringLiteral("excerptNote"), QStringLiteral("此处为有长度限制的依据摘要；完整覆盖记录仍保留在本机。")}};
+    return CoverageReportTexts{
+        .launcherLabel = launcherLabel(),
+        .title = sheetTitle(),
+        .close = closeLabel(),
+        .note = QStringLiteral("来自最近保存的覆盖状态。打开报告不会扫描课程或访问外部平台。"),
+        .loadingText = QStringLiteral("正在加载详细信息…"),
+        .detailLoading = QStringLiteral("正在加载技术详情…"),
+        .detailFailed = QStringLiteral("技术详情暂时无法加载"),
+        .retry = QStringLiteral("重试"),
+        .previousPage = QStringLiteral("上一页"),
+        .nextPage = QStringLiteral("下一页"),
+        .sourceLink = QStringLiteral("查看来源"),
+        .excerptNote = QStringLiteral("此处为有长度限制的依据摘要；完整覆盖记录仍保留在本机。")};
 }
 
 bool CoverageReportModel::busy() const
@@ -101,30 +101,33 @@ QString CoverageReportModel::summaryLine() const
     return m_store && m_store->snapshot() ? coverage_report::summaryLine(*m_store->snapshot()) : QString();
 }
 
-QVariantMap CoverageReportModel::openCourses() const
+CoverageOpenKeys CoverageReportModel::openCourses() const
 {
-    return m_store ? trueForEach(m_store->expandedCourses()) : QVariantMap();
+    return m_store ? CoverageOpenKeys{sortedKeys(m_store->expandedCourses())} : CoverageOpenKeys{};
 }
 
-QVariantMap CoverageReportModel::openDetails() const
+CoverageOpenKeys CoverageReportModel::openDetails() const
 {
-    return m_store ? trueForEach(m_store->expandedDetails()) : QVariantMap();
+    return m_store ? CoverageOpenKeys{sortedKeys(m_store->expandedDetails())} : CoverageOpenKeys{};
 }
 
-QVariantMap CoverageReportModel::detailContents() const
+CoverageDetails CoverageReportModel::detailContents() const
 {
-    QVariantMap contents;
+    CoverageDetails contents;
     if (!m_store)
-        return displayValue(contents);
+        return contents;
     for (const QString& key : m_store->expandedDetails()) {
         if (const auto detail = m_store->details().constFind(key); detail != m_store->details().cend())
-            contents.insert(key, detailValue(*detail));
-        else if (m_store->detailErrors().contains(key))
-            contents.insert(key, QVariantMap{{QStringLiteral("state"), QStringLiteral("failed")}});
+            contents.byKey.insert(key, detailValue(*detail));
         else
-            contents.insert(key, QVariantMap{{QStringLiteral("state"), QStringLiteral("loading")}});
+            contents.byKey.insert(key, CoverageDetailValue{.state = m_store->detailErrors().contains(key)
+                                                                       ? QStringLiteral("failed")
+                                                                       : QStringLiteral("loading"),
+                                                           .fields = {},
+                                                           .fallback = {},
+                                                           .pages = {}});
     }
-    return displayValue(contents);
+    return contents;
 }
 
 void CoverageReportModel::rebuildCourses()
@@ -140,22 +143,22 @@ void CoverageReportModel::rebuildCourses()
     m_courses.clear();
     if (snapshot) {
         for (const CoverageDiagnosticCourse& course : snapshot->courses) {
-            QVariantList sources;
+            QList<CoverageSourceRow> sources;
             for (const CoverageDiagnosticSource& source : course.sources) {
-                sources.append(QVariantMap{{QStringLiteral("heading"), sourceHeading(source)},
-                                           {QStringLiteral("typesLine"), sourceTypesLabel(source.types)},
-                                           {QStringLiteral("reason"), source.reason},
-                                           {QStringLiteral("lastChecked"), lastCheckedLine(source)},
-                                           {QStringLiteral("detailLabel"), detailDisclosureLabel(source)},
-                                           {QStringLiteral("detailKey"), source.detailKey}});
+                sources.append(CoverageSourceRow{.heading = sourceHeading(source),
+                                                 .typesLine = sourceTypesLabel(source.types),
+                                                 .reason = source.reason,
+                                                 .lastChecked = lastCheckedLine(source),
+                                                 .detailLabel = detailDisclosureLabel(source),
+                                                 .detailKey = source.detailKey});
             }
-            m_courses.append(QVariantMap{{QStringLiteral("id"), course.id},
-                                         {QStringLiteral("label"), courseLabel(course)},
-                                         {QStringLiteral("gradeLine"), gradeCoverageLine(course)},
-                                         {QStringLiteral("sources"), sources}});
+            CoverageCourseRowValue row = displayValue(CoverageCourseRowValue{
+                .id = course.id, .label = courseLabel(course), .gradeLine = gradeCoverageLine(course), .sources = {}});
+            row.sources = displayValue(sources);
+            m_courses.append(row);
         }
     }
-    m_courses = displayValue(m_courses);
+    m_courses = displayRows(m_courses);
     Q_EMIT coursesChanged();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "coverage_report_values.h"
 #include "grades/coverage/coverage_diagnostics_store.h"
 
 #include <QObject>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -23,8 +24,7 @@ class CoverageReportModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(CoverageReportModel)
     QML_UNCREATABLE("Created by the source map")
-    // launcherLabel, title, close, note, loadingText: fixed texts of the sheet.
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(fw::CoverageReportTexts texts READ texts NOTIFY textsChanged)
     // The progress line shows while a load or a regenerate runs.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // The failure sentence; empty while none.
@@ -33,16 +33,13 @@ class CoverageReportModel : public QObject {
     Q_PROPERTY(QString regenerateLabel READ regenerateLabel NOTIFY changed)
     // "N 门课程 · 最近核验：…"; empty while no report is shown.
     Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY changed)
-    // [{id, label, gradeLine, sources: [{heading, typesLine, reason,
-    // lastChecked, detailLabel, detailKey}]}], in report order.
-    Q_PROPERTY(QVariantList courses READ courses NOTIFY coursesChanged)
-    // Course ids and detail keys shown open, as maps to true.
-    Q_PROPERTY(QVariantMap openCourses READ openCourses NOTIFY changed)
-    Q_PROPERTY(QVariantMap openDetails READ openDetails NOTIFY changed)
-    // Detail key → {state: "loaded" | "failed" | "loading", fields,
-    // fallback, pages: [{items: [{heading, quote, linked}], pagerText,
-    // previousEnabled, nextEnabled}]}, for the open details.
-    Q_PROPERTY(QVariantMap detailContents READ detailContents NOTIFY changed)
+    // In report order.
+    Q_PROPERTY(QList<fw::CoverageCourseRowValue> courses READ courses NOTIFY coursesChanged)
+    // The course ids and detail keys shown open.
+    Q_PROPERTY(fw::CoverageOpenKeys openCourses READ openCourses NOTIFY changed)
+    Q_PROPERTY(fw::CoverageOpenKeys openDetails READ openDetails NOTIFY changed)
+    // The open details, "loaded", "failed" or "loading".
+    Q_PROPERTY(fw::CoverageDetails detailContents READ detailContents NOTIFY changed)
 public:
     // Takes a completion receiving whether the rebuild succeeded; the host
     // calls it once, on the main thread.
@@ -52,16 +49,16 @@ public:
                         QObject* parent = nullptr);
     ~CoverageReportModel() override;
 
-    QVariantMap texts() const;
+    CoverageReportTexts texts() const;
     bool busy() const;
     QString message() const;
     bool rebuilding() const { return m_rebuilding; }
     QString regenerateLabel() const;
     QString summaryLine() const;
-    QVariantList courses() const { return m_courses; }
-    QVariantMap openCourses() const;
-    QVariantMap openDetails() const;
-    QVariantMap detailContents() const;
+    QList<CoverageCourseRowValue> courses() const { return m_courses; }
+    CoverageOpenKeys openCourses() const;
+    CoverageOpenKeys openDetails() const;
+    CoverageDetails detailContents() const;
 
     // The sheet appears: every course and detail closed, the report loaded
     // (read from disk only when the file changed).
@@ -91,7 +88,7 @@ private:
     RegenerateOperation m_regenerate;
     std::unique_ptr<CoverageDiagnosticsStore> m_store;
     bool m_rebuilding = false;
-    QVariantList m_courses;
+    QList<CoverageCourseRowValue> m_courses;
     QString m_shownVersion;
 };
 

@@ -5,6 +5,7 @@
 #include "core/academic_calendar.h"
 #include "core/class_occurrences.h"
 #include "core/store/whistle_store.h"
+#include "core/store/week_loading.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
 #include "ui/main/day_navigation.h"
@@ -19,9 +20,10 @@ DayViewModel::DayViewModel(WhistleStore& store, UILanguagePreference& language, 
 {
     for (auto signal : {&WhistleStore::selectedDateChanged, &WhistleStore::temporalIndexChanged,
                         &WhistleStore::assessmentsChanged, &WhistleStore::tasksChanged,
-                        &WhistleStore::weekDocumentsChanged, &WhistleStore::classSessionsChanged,
+                        &WhistleStore::classSessionsChanged,
                         &WhistleStore::personalScheduleChanged, &WhistleStore::configChanged})
         connect(&m_store, signal, this, &DayViewModel::reload);
+    connect(&m_store.weekLoading(), &WeekLoading::weekDocumentsChanged, this, &DayViewModel::reload);
     connect(&language, &UILanguagePreference::currentChanged, this, &DayViewModel::refreshTexts);
     m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(60), true, [this] { reload(); });
     reload();
@@ -32,7 +34,7 @@ DayViewModel::~DayViewModel() = default;
 void DayViewModel::reload()
 {
     const QDateTime selected = m_store.selectedDate();
-    m_classes = classOccurrences(m_store.visibleMeetings(), m_store.sessionDocument(selected), selected,
+    m_classes = classOccurrences(m_store.visibleMeetings(), m_store.weekLoading().sessionDocument(selected), selected,
                                  AcademicCalendar::forClock(m_store.clock()));
     m_tasks.setTasks(dayTasks(m_store), isPastDay(m_store));
     m_assessments.setAssessments(dayAssessments(m_store));
@@ -61,18 +63,16 @@ QString DayViewModel::dateText() const
     return selected.toTimeZone(m_store.clock().timeZone()).date().toString(Qt::ISODate);
 }
 
-QVariantList DayViewModel::weekStrip() const
+QList<DayStripCell> DayViewModel::weekStrip() const
 {
     // The date bar reads the strip once for its length and once per cell.
     if (m_weekStrip)
         return *m_weekStrip;
-    QVariantList cells;
+    QList<DayStripCell> cells;
     for (const DayCell& cell : fw::weekStrip(m_store.selectedDate(), stringValue(m_store.config(), "language"),
                                              m_store.clock())) {
-        cells.append(QVariantMap{{QStringLiteral("top"), cell.topText},
-                                 {QStringLiteral("bottom"), cell.bottomText},
-                                 {QStringLiteral("selected"), cell.selected},
-                                 {QStringLiteral("accessibility"), cell.accessibilityLabel}});
+        cells.append(DayStripCell{.top = cell.topText, .bottom = cell.bottomText, .selected = cell.selected,
+                                  .accessibility = cell.accessibilityLabel});
     }
     m_weekStrip = cells;
     return cells;
@@ -86,10 +86,10 @@ QString DayViewModel::noClassesNote() const
     return m_classes.isEmpty() ? dayViewTexts(false).noClassesNote : QString();
 }
 
-QVariantList DayViewModel::classes() const
+QList<DayClassValue> DayViewModel::classes() const
 {
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
-    QVariantList rows;
+    QList<DayClassValue> rows;
     for (const ClassOccurrence& occurrence : m_classes) {
         const Json record = classSessionRecord(occurrence);
         ClassRowInput input;
@@ -100,11 +100,8 @@ QVariantList DayViewModel::classes() const
         input.locationText = sessionLocationText(record);
         input.cancelled = stringValue(record, "status") == u"cancelled";
         const ClassRowTexts texts = classRowTexts(input, calendar);
-        rows.append(QVariantMap{{QStringLiteral("heading"), texts.heading},
-                                {QStringLiteral("timeLine"), texts.timeLine},
-                                {QStringLiteral("note"), texts.note},
-                                {QStringLiteral("prepLine"), texts.prepLine.value_or(QString())},
-                                {QStringLiteral("button"), texts.requirementButton}});
+        rows.append(DayClassValue{.heading = texts.heading, .timeLine = texts.timeLine, .note = texts.note,
+                                  .prepLine = texts.prepLine.value_or(QString()), .button = texts.requirementButton});
     }
     return displayValue(rows);
 }
@@ -125,17 +122,17 @@ void DayViewModel::stepWeek(int weeks)
 {
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
     if (const auto target = steppedDay(m_store.selectedDate(), 7 * weeks, calendar))
-        m_store.selectDate(*target);
+        m_store.weekLoading().selectDate(*target);
 }
 
 void DayViewModel::selectDay(int index)
 {
     const QList<QDateTime> days = weekDays(m_store);
     if (index >= 0 && index < days.size())
-        m_store.selectDate(days.at(index));
+        m_store.weekLoading().selectDate(days.at(index));
 }
 
-void DayViewModel::backToToday() { m_store.selectDate(m_store.clock().now()); }
+void DayViewModel::backToToday() { m_store.weekLoading().selectDate(m_store.clock().now()); }
 
 bool DayViewModel::pickDate(const QString& text)
 {

@@ -6,7 +6,8 @@
 #include "task_coverage_model.h"
 
 #include <QObject>
-#include <QVariantList>
+#include <QList>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -22,6 +23,41 @@ class WhistleStore;
 // day other than today: banner, classes, tasks and assessments from the
 // local records. The only state it changes is the store's selected date,
 // class session and task.
+// A day of the week strip; accessibility is the whole date a screen reader
+// says.
+struct DayStripCell {
+    Q_GADGET
+    QML_VALUE_TYPE(dayStripCell)
+    Q_PROPERTY(QString top MEMBER top)
+    Q_PROPERTY(QString bottom MEMBER bottom)
+    Q_PROPERTY(bool selected MEMBER selected)
+    Q_PROPERTY(QString accessibility MEMBER accessibility)
+public:
+    QString top;
+    QString bottom;
+    bool selected = false;
+    QString accessibility;
+    bool operator==(const DayStripCell&) const = default;
+};
+
+// A class of the chosen day; prepLine is empty without a preparation.
+struct DayClassValue {
+    Q_GADGET
+    QML_VALUE_TYPE(dayClass)
+    Q_PROPERTY(QString heading MEMBER heading)
+    Q_PROPERTY(QString timeLine MEMBER timeLine)
+    Q_PROPERTY(QString note MEMBER note)
+    Q_PROPERTY(QString prepLine MEMBER prepLine)
+    Q_PROPERTY(QString button MEMBER button)
+public:
+    QString heading;
+    QString timeLine;
+    QString note;
+    QString prepLine;
+    QString button;
+    bool operator==(const DayClassValue&) const = default;
+};
+
 class DayViewModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(DayViewModel)
@@ -32,13 +68,12 @@ class DayViewModel : public QObject {
     Q_PROPERTY(QString backToTodayLabel READ backToTodayLabel NOTIFY textsChanged)
     // The selected day as the date field writes it ("2026-09-14").
     Q_PROPERTY(QString dateText READ dateText NOTIFY textsChanged)
-    // The week strip: [{top, bottom, selected, accessibility}], Monday first.
-    Q_PROPERTY(QVariantList weekStrip READ weekStrip NOTIFY textsChanged)
+    // The week strip, Monday first.
+    Q_PROPERTY(QList<fw::DayStripCell> weekStrip READ weekStrip NOTIFY textsChanged)
     Q_PROPERTY(QString banner READ banner NOTIFY textsChanged)
     Q_PROPERTY(QString classesTitle READ classesTitle NOTIFY textsChanged)
     Q_PROPERTY(QString noClassesNote READ noClassesNote NOTIFY textsChanged)
-    // The day's classes: [{heading, timeLine, note, prepLine, button}].
-    Q_PROPERTY(QVariantList classes READ classes NOTIFY textsChanged)
+    Q_PROPERTY(QList<fw::DayClassValue> classes READ classes NOTIFY textsChanged)
     Q_PROPERTY(QString tasksTitle READ tasksTitle NOTIFY textsChanged)
     Q_PROPERTY(QString noTasksNote READ noTasksNote NOTIFY textsChanged)
     Q_PROPERTY(QString assessmentsTitle READ assessmentsTitle NOTIFY textsChanged)
@@ -55,11 +90,11 @@ public:
     QString dateFieldLabel() const;
     QString backToTodayLabel() const;
     QString dateText() const;
-    QVariantList weekStrip() const;
+    QList<DayStripCell> weekStrip() const;
     QString banner() const;
     QString classesTitle() const;
     QString noClassesNote() const;
-    QVariantList classes() const;
+    QList<DayClassValue> classes() const;
     QString tasksTitle() const;
     QString noTasksNote() const;
     QString assessmentsTitle() const;
@@ -93,7 +128,7 @@ private:
     // "Today" in the strip and the past-day wording change at midnight.
     std::unique_ptr<ClockTimer> m_minuteTimer;
     // The strip as last worked out, until the next textsChanged.
-    mutable std::optional<QVariantList> m_weekStrip;
+    mutable std::optional<QList<DayStripCell>> m_weekStrip;
 };
 
 } // namespace fw

@@ -12,18 +12,19 @@
 #include "ui/main/courses/session_labels.h"
 #include "ui/main/store_inputs.h"
 #include "view_values.h"
+#include "view_values.h"
 
 namespace fw {
 namespace {
 
-QVariantMap officialRowValue(const OfficialRequirementRowTexts& row)
+OfficialEntryRow officialRowValue(const OfficialRequirementRowTexts& row)
 {
-    return {{QStringLiteral("id"), row.id},
-            {QStringLiteral("title"), row.title},
-            {QStringLiteral("time"), row.time},
-            {QStringLiteral("reason"), row.reason},
-            {QStringLiteral("scheduleLink"), row.scheduleLink.value_or(QString())},
-            {QStringLiteral("detailsButton"), row.detailsButton.value_or(QString())}};
+    return displayValue(OfficialEntryRow{.id = row.id,
+                                          .title = row.title,
+                                          .time = row.time,
+                                          .reason = row.reason,
+                                          .scheduleLink = row.scheduleLink.value_or(QString()),
+                                          .detailsButton = row.detailsButton.value_or(QString())});
 }
 
 } // namespace
@@ -43,7 +44,10 @@ void ExpandedCourseModel::update(const CourseItem& course)
     const ExpandedCourseTexts texts = expandedCourseTexts(m_store, course, timetableSessionWording(), clock);
 
     m_hasGradeCourse = texts.gradeCourse.has_value();
-    m_unmappedSources = displayValue(unmappedSourcesValue(m_store.classSessions(), strictIntValue(member(course.data, "canvas_course_id"))));
+    m_unmappedSources = unmappedSourcesValue(m_store.classSessions(), strictIntValue(member(course.data, "canvas_course_id")));
+    m_unmappedSources.title = displayText(m_unmappedSources.title);
+    m_unmappedSources.note = displayText(m_unmappedSources.note);
+    m_unmappedSources.rules = displayValue(m_unmappedSources.rules);
     m_grades.setCourse(texts.gradeCourse);
     m_upcomingTitle = texts.upcomingTitle.value_or(QString());
     m_upcomingClasses.clear();
@@ -54,14 +58,13 @@ void ExpandedCourseModel::update(const CourseItem& course)
         QStringList indicators;
         for (const QString& label : sessionIndicatorLabels(row.session).mid(0, 2))
             indicators.append(englishSessionLabel(label));
-        m_upcomingClasses.append(
-            QVariantMap{{QStringLiteral("typeAndSection"), row.typeAndSection},
-                        {QStringLiteral("startAndLocation"), row.startAndLocation.value_or(QString())},
-                        {QStringLiteral("indicators"), indicators}});
+        m_upcomingClasses.append(UpcomingClassRow{.typeAndSection = row.typeAndSection,
+                                                  .startAndLocation = row.startAndLocation.value_or(QString()),
+                                                  .indicators = indicators});
     }
     m_upcomingClasses = displayValue(m_upcomingClasses);
     m_structure = displayValue(texts.courseStructure ? courseStructureValue(courseStructureTexts(*texts.courseStructure))
-                                        : QVariantMap());
+                                                     : QVariantMap());
 
     // The rows are worded from the same split the texts were built from, so
     // a row's index names its task.
@@ -73,35 +76,37 @@ void ExpandedCourseModel::update(const CourseItem& course)
     for (qsizetype i = 0; i < texts.taskRows.size() && i < m_ordinary.size(); ++i) {
         const CourseTaskRowTexts& row = texts.taskRows.at(i);
         m_taskURLs.append(row.viewURL);
-        m_taskRows.append(QVariantMap{
-            {QStringLiteral("id"), row.id},
-            {QStringLiteral("title"), row.title},
-            {QStringLiteral("viewButton"), row.viewButton.value_or(QString())},
-            {QStringLiteral("timeAndSource"), row.timeAndSource},
-            {QStringLiteral("detailsButton"), row.detailsButton},
-            {QStringLiteral("controls"), completionControlsValue(completionControlsModel(m_ordinary.at(i), m_store))}});
+        CourseTaskRowValue value{.id = row.id,
+                                 .title = row.title,
+                                 .viewButton = row.viewButton.value_or(QString()),
+                                 .timeAndSource = row.timeAndSource,
+                                 .detailsButton = row.detailsButton,
+                                 .controls = {}};
+        value = displayValue(value);
+        value.controls = displayValue(completionControlsValue(completionControlsModel(m_ordinary.at(i), m_store)));
+        m_taskRows.append(value);
     }
-    m_taskRows = displayValue(m_taskRows);
+    m_taskRows = displayRows(m_taskRows);
 
     const OfficialScheduleSectionTexts& official = texts.officialSchedule;
-    QVariantList inWindow;
+    QList<OfficialEntryRow> inWindow;
     m_pendingURLs.clear();
     for (const OfficialRequirementRowTexts& row : official.inWindowRows) {
         inWindow.append(officialRowValue(row));
         m_pendingURLs.append(row.scheduleURL);
     }
-    QVariantList historical;
+    QList<OfficialEntryRow> historical;
     m_historicalURLs.clear();
     for (const OfficialRequirementRowTexts& row : official.historicalRows) {
         historical.append(officialRowValue(row));
         m_historicalURLs.append(row.scheduleURL);
     }
-    m_official = displayValue(QVariantMap{{QStringLiteral("inWindowTitle"), official.inWindowTitle.value_or(QString())},
-                  {QStringLiteral("inWindowRows"), inWindow},
-                  {QStringLiteral("historicalLabel"), official.historicalLabel.value_or(QString())},
-                  {QStringLiteral("historicalRows"), historical},
-                  {QStringLiteral("emptyListNote"), official.emptyListNote.value_or(QString())},
-                  {QStringLiteral("completedLabel"), official.completedLabel.value_or(QString())}});
+    m_official = displayValue(OfficialScheduleValue{.inWindowTitle = official.inWindowTitle.value_or(QString()),
+                                                     .inWindowRows = displayRows(inWindow),
+                                                     .historicalLabel = official.historicalLabel.value_or(QString()),
+                                                     .historicalRows = displayRows(historical),
+                                                     .emptyListNote = official.emptyListNote.value_or(QString()),
+                                                     .completedLabel = official.completedLabel.value_or(QString())});
     m_completed.setTasks(official.completedRecords);
     m_completed.refreshTexts();
 
@@ -109,10 +114,10 @@ void ExpandedCourseModel::update(const CourseItem& course)
     m_assessments.setAssessments(texts.assessmentCards);
     m_assessments.refreshTexts();
     m_noAssessmentsNote = texts.noAssessmentsNote.value_or(QString());
-    m_unconfirmed = displayValue(texts.unconfirmed ? QVariantMap{{QStringLiteral("label"), texts.unconfirmed->label},
-                                                    {QStringLiteral("titles"), texts.unconfirmed->titles},
-                                                    {QStringLiteral("note"), texts.unconfirmed->note}}
-                                      : QVariantMap());
+    m_unconfirmed = texts.unconfirmed ? displayValue(UnconfirmedEntries{.label = texts.unconfirmed->label,
+                                                                         .titles = texts.unconfirmed->titles,
+                                                                         .note = texts.unconfirmed->note})
+                                      : UnconfirmedEntries{};
     Q_EMIT textsChanged();
 }
 

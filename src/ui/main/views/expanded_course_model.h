@@ -4,10 +4,11 @@
 #include "course_grades_model.h"
 #include "core/course_item.h"
 #include "core/task_item.h"
+#include "expanded_course_values.h"
+#include "session_detail_values.h"
 #include "task_card_list_model.h"
 
 #include <QObject>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,28 +26,23 @@ class ExpandedCourseModel : public QObject {
     QML_NAMED_ELEMENT(ExpandedCourseModel)
     QML_UNCREATABLE("Created by the course list")
     Q_PROPERTY(bool hasGradeCourse READ hasGradeCourse NOTIFY textsChanged)
-    // The course's class-session source rules tied to no class; see
-    // unmappedSourcesValue ({} when none).
-    Q_PROPERTY(QVariantMap unmappedSources READ unmappedSources NOTIFY textsChanged)
+    // The course's class-session source rules tied to no class (no rules when none).
+    Q_PROPERTY(fw::UnmappedSources unmappedSources READ unmappedSources NOTIFY textsChanged)
     // The course's grade section (empty without a grade course).
     Q_PROPERTY(fw::CourseGradesModel* grades READ grades CONSTANT)
     Q_PROPERTY(QString upcomingTitle READ upcomingTitle NOTIFY textsChanged)
-    // [{typeAndSection, startAndLocation, indicators}]
-    Q_PROPERTY(QVariantList upcomingClasses READ upcomingClasses NOTIFY textsChanged)
+    Q_PROPERTY(QList<fw::UpcomingClassRow> upcomingClasses READ upcomingClasses NOTIFY textsChanged)
     Q_PROPERTY(bool hasStructure READ hasStructure NOTIFY textsChanged)
+    // The course structure panel; see courseStructureValue.
     Q_PROPERTY(QVariantMap structure READ structure NOTIFY textsChanged)
-    // [{id, title, viewButton, timeAndSource, detailsButton, controls}]
-    Q_PROPERTY(QVariantList taskRows READ taskRows NOTIFY textsChanged)
-    // {inWindowTitle, inWindowRows, historicalLabel, historicalRows,
-    //  emptyListNote, completedLabel}; rows {title, time, reason,
-    //  scheduleLink, detailsButton}
-    Q_PROPERTY(QVariantMap official READ official NOTIFY textsChanged)
+    Q_PROPERTY(QList<fw::CourseTaskRowValue> taskRows READ taskRows NOTIFY textsChanged)
+    Q_PROPERTY(fw::OfficialScheduleValue official READ official NOTIFY textsChanged)
     Q_PROPERTY(fw::TaskCardListModel* completed READ completed CONSTANT)
     Q_PROPERTY(QString assessmentsTitle READ assessmentsTitle NOTIFY textsChanged)
     Q_PROPERTY(fw::AssessmentListModel* assessments READ assessments CONSTANT)
     Q_PROPERTY(QString noAssessmentsNote READ noAssessmentsNote NOTIFY textsChanged)
-    // {label, titles, note}; empty without unconfirmed entries
-    Q_PROPERTY(QVariantMap unconfirmed READ unconfirmed NOTIFY textsChanged)
+    // Empty without unconfirmed entries.
+    Q_PROPERTY(fw::UnconfirmedEntries unconfirmed READ unconfirmed NOTIFY textsChanged)
 public:
     ExpandedCourseModel(WhistleStore& store, QObject* parent = nullptr);
 
@@ -54,19 +50,19 @@ public:
     void update(const CourseItem& course);
 
     bool hasGradeCourse() const { return m_hasGradeCourse; }
-    QVariantMap unmappedSources() const { return m_unmappedSources; }
+    UnmappedSources unmappedSources() const { return m_unmappedSources; }
     CourseGradesModel* grades() { return &m_grades; }
     QString upcomingTitle() const { return m_upcomingTitle; }
-    QVariantList upcomingClasses() const { return m_upcomingClasses; }
+    QList<UpcomingClassRow> upcomingClasses() const { return m_upcomingClasses; }
     bool hasStructure() const { return !m_structure.isEmpty(); }
     QVariantMap structure() const { return m_structure; }
-    QVariantList taskRows() const { return m_taskRows; }
-    QVariantMap official() const { return m_official; }
+    QList<CourseTaskRowValue> taskRows() const { return m_taskRows; }
+    OfficialScheduleValue official() const { return m_official; }
     TaskCardListModel* completed() { return &m_completed; }
     QString assessmentsTitle() const { return m_assessmentsTitle; }
     AssessmentListModel* assessments() { return &m_assessments; }
     QString noAssessmentsNote() const { return m_noAssessmentsNote; }
-    QVariantMap unconfirmed() const { return m_unconfirmed; }
+    UnconfirmedEntries unconfirmed() const { return m_unconfirmed; }
 
     // An upcoming class: opens the class session sheet.
     Q_INVOKABLE void selectSession(int index);
@@ -89,21 +85,21 @@ private:
     AssessmentListModel m_assessments;
     CourseGradesModel m_grades;
     bool m_hasGradeCourse = false;
-    QVariantMap m_unmappedSources;
+    UnmappedSources m_unmappedSources;
     QString m_upcomingTitle;
-    QVariantList m_upcomingClasses;
+    QList<UpcomingClassRow> m_upcomingClasses;
     QList<Json> m_sessions;
     QVariantMap m_structure;
-    QVariantList m_taskRows;
+    QList<CourseTaskRowValue> m_taskRows;
     QList<TaskItem> m_ordinary;
     QList<std::optional<QUrl>> m_taskURLs;
-    QVariantMap m_official;
+    OfficialScheduleValue m_official;
     QList<TaskItem> m_pending;
     QList<std::optional<QUrl>> m_pendingURLs;
     QList<std::optional<QUrl>> m_historicalURLs;
     QString m_assessmentsTitle;
     QString m_noAssessmentsNote;
-    QVariantMap m_unconfirmed;
+    UnconfirmedEntries m_unconfirmed;
 };
 
 } // namespace fw

@@ -40,10 +40,10 @@ void ExternalPlatformsModel::refresh()
         }
     }
     m_entries.reset(m_section, opensLoginWindows);
-    m_value = {{QStringLiteral("title"), m_section.title},
-               {QStringLiteral("intro"), m_section.intro},
-               {QStringLiteral("emptyText"), m_section.emptyText},
-               {QStringLiteral("message"), displayText(m_section.message)}};
+    m_value = {.title = m_section.title,
+               .intro = m_section.intro,
+               .emptyText = m_section.emptyText,
+               .message = displayText(m_section.message)};
     Q_EMIT changed();
 }
 

@@ -8,13 +8,29 @@
 #include <QHash>
 
 #include <QObject>
-#include <QVariantMap>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
 
 class UILanguagePreference;
 class WhistleStore;
+
+// The section's own texts; message is empty without one.
+struct ExternalPlatformsSectionValue {
+    Q_GADGET
+    QML_VALUE_TYPE(externalPlatformsSection)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString intro MEMBER intro)
+    Q_PROPERTY(QString emptyText MEMBER emptyText)
+    Q_PROPERTY(QString message MEMBER message)
+public:
+    QString title;
+    QString intro;
+    QString emptyText;
+    QString message;
+    bool operator==(const ExternalPlatformsSectionValue&) const = default;
+};
 
 // The external task and grade platforms in Settings. Every button acts on
 // the store's connection controller, the store (the personal grade CSV) or
@@ -24,8 +40,7 @@ class ExternalPlatformsModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ExternalPlatformsModel)
     QML_UNCREATABLE("Created by the Settings page")
-    // {title, intro, emptyText, message}
-    Q_PROPERTY(QVariantMap section READ section NOTIFY changed)
+    Q_PROPERTY(fw::ExternalPlatformsSectionValue section READ section NOTIFY changed)
     // The platforms' headers and connection rows.
     Q_PROPERTY(fw::ExternalPlatformEntries* entries READ entries CONSTANT)
 public:
@@ -35,7 +50,7 @@ public:
     // Its page is about to be built: brings a sleeping model up to date.
     void wake();
 
-    QVariantMap section() const { return m_value; }
+    const ExternalPlatformsSectionValue& section() const { return m_value; }
     ExternalPlatformEntries* entries() { return &m_entries; }
     Q_INVOKABLE void refresh();
     // A row's button (its index among the row's buttons) or, with row -1, a
@@ -52,7 +67,7 @@ private:
     WhistleStore& m_store;
     PageSleep m_sleep;
     ExternalPlatformSection m_section;
-    QVariantMap m_value;
+    ExternalPlatformsSectionValue m_value;
     ExternalPlatformEntries m_entries{this};
     QHash<QString, ManualExternalReviewModel*> m_reviews;
 };

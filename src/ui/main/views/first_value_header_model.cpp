@@ -4,12 +4,13 @@
 
 #include "core/date_texts.h"
 #include "core/store/whistle_store.h"
+#include "core/store/week_loading.h"
 #include "core/ui_language_preference.h"
 #include "platform/url_opener.h"
 #include "ui/main/assessment_wording.h"
 #include "ui/main/store_inputs.h"
 #include "ui/today/header/first_value_header.h"
-#include "ui/today/model/academic_sources.h"
+#include "core/academic_sources.h"
 
 namespace fw {
 namespace {
@@ -128,7 +129,7 @@ void FirstValueHeaderModel::secondaryAction()
     if (!m_snapshot.primary || m_snapshot.primary->kind != QStringLiteral("task"))
         return;
     const Json item = m_snapshot.primary->item;
-    if (boolValue(item, "manual_completion_allowed")) {
+    if (lenientBoolValue(item, "manual_completion_allowed")) {
         m_store.applyCompletionAction(item, QStringLiteral("complete"));
         return;
     }
@@ -143,7 +144,7 @@ void FirstValueHeaderModel::selectWeekDay(int index)
     // A copy: the selection's change signal rebuilds the snapshot, and the
     // store reads the day again after it.
     const QDateTime day = m_snapshot.week[index].when;
-    m_store.selectDate(day);
+    m_store.weekLoading().selectDate(day);
 }
 
 } // namespace fw

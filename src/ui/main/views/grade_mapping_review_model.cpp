@@ -24,8 +24,11 @@ GradeMappingReviewModel::GradeMappingReviewModel(WhistleStore& store, Json cours
 
 void GradeMappingReviewModel::refresh()
 {
-    m_content = displayValue(gradeMappingReviewContent(m_course, m_choices,
-                                          {m_store.savingGradeMapping(), m_store.busy(), m_store.gradeMappingError()}));
+    m_content = displayValue(gradeMappingReviewContent(
+        m_course, m_choices, {m_store.savingGradeMapping(), m_store.busy(), m_store.gradeMappingError()}));
+    m_content.cards = displayValue(m_content.cards);
+    for (GradeMappingCard& card : m_content.cards)
+        card.link = displayValue(card.link);
     Q_EMIT contentChanged();
 }
 
@@ -43,7 +46,7 @@ void GradeMappingReviewModel::choose(int card, int option)
 
 void GradeMappingReviewModel::confirm()
 {
-    if (!m_content.value(QStringLiteral("confirmEnabled")).toBool())
+    if (!m_content.confirmEnabled)
         return;
     QPointer<GradeMappingReviewModel> self(this);
     m_store.requestGradeMappingSave(m_course, m_choices, true, [self](bool saved) {

@@ -4,7 +4,6 @@
 #include "ui/main/grades/grade_mapping_review.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
@@ -21,11 +20,11 @@ class GradeMappingReviewModel : public QObject {
     QML_NAMED_ELEMENT(GradeMappingReviewModel)
     QML_UNCREATABLE("Created by the course grades")
     // See gradeMappingReviewContent.
-    Q_PROPERTY(QVariantMap content READ content NOTIFY contentChanged)
+    Q_PROPERTY(fw::GradeMappingContent content READ content NOTIFY contentChanged)
 public:
     GradeMappingReviewModel(WhistleStore& store, Json course, QObject* parent = nullptr);
 
-    QVariantMap content() const { return m_content; }
+    GradeMappingContent content() const { return m_content; }
     const GradeCategoryChoices& choices() const { return m_choices; }
 
     // A card's picker: option 0 clears the choice, option i picks offered
@@ -49,7 +48,7 @@ private:
     WhistleStore& m_store;
     Json m_course;
     GradeCategoryChoices m_choices;
-    QVariantMap m_content;
+    GradeMappingContent m_content;
 };
 
 } // namespace fw

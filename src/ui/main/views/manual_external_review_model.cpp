@@ -37,6 +37,7 @@ void ManualExternalReviewModel::setSource(const Json& source)
 void ManualExternalReviewModel::refresh()
 {
     m_content = displayValue(manualReviewContent(m_store.gradeCourses(), m_source, m_choices, m_saving));
+    m_content.pickers = displayValue(m_content.pickers);
     Q_EMIT contentChanged();
 }
 

@@ -4,7 +4,6 @@
 #include "ui/main/grades/manual_external_review.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
@@ -20,11 +19,11 @@ class ManualExternalReviewModel : public QObject {
     QML_NAMED_ELEMENT(ManualExternalReviewModel)
     QML_UNCREATABLE("Created by the external platforms")
     // See manualReviewContent.
-    Q_PROPERTY(QVariantMap content READ content NOTIFY contentChanged)
+    Q_PROPERTY(fw::ManualReviewContent content READ content NOTIFY contentChanged)
 public:
     ManualExternalReviewModel(WhistleStore& store, Json source, QObject* parent = nullptr);
 
-    QVariantMap content() const { return m_content; }
+    ManualReviewContent content() const { return m_content; }
     // A newer record of the same connection; the choices stay while its
     // candidates are the same ones.
     void setSource(const Json& source);
@@ -42,7 +41,7 @@ private:
     Json m_source;
     ManualReviewChoices m_choices;
     bool m_saving = false;
-    QVariantMap m_content;
+    ManualReviewContent m_content;
 };
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #include "meeting_draft_list_model.h"
 
 #include "core/store/whistle_store.h"
+#include "core/store/timetable_import_flow.h"
 #include "platform/url_opener.h"
 #include "ui/main/schedule/review_provenance_lines.h"
 
@@ -50,10 +51,10 @@ bool isSubsequence(const QStringList& shorter, const QStringList& longer)
 } // namespace
 
 MeetingDraftListModel::MeetingDraftListModel(WhistleStore& store, QObject* parent)
-    : QAbstractListModel(parent), m_store(store), m_drafts(store.scheduleDraft()),
+    : QAbstractListModel(parent), m_store(store), m_drafts(store.timetableImport().scheduleDraft()),
       m_options(draftPickerOptions(store.courses()))
 {
-    connect(&m_store, &WhistleStore::scheduleDraftChanged, this, &MeetingDraftListModel::followDrafts);
+    connect(&m_store.timetableImport(), &TimetableImport::scheduleDraftChanged, this, &MeetingDraftListModel::followDrafts);
     connect(&m_store, &WhistleStore::coursesChanged, this, &MeetingDraftListModel::refreshAll);
 }
 
@@ -120,7 +121,7 @@ void MeetingDraftListModel::followDrafts()
 {
     // A copy (shared, so cheap): the row signals below run the sheet's
     // bindings, whose edits replace the store's list meanwhile.
-    const MeetingDraftList next = m_store.scheduleDraft();
+    const MeetingDraftList next = m_store.timetableImport().scheduleDraft();
     const QStringList before = ids(m_drafts);
     const QStringList after = ids(next);
     if (before == after) {
@@ -173,40 +174,40 @@ void MeetingDraftListModel::refreshAll()
 
 void MeetingDraftListModel::setField(const QString& id, const QString& key, const QString& text)
 {
-    m_store.editDraftField(id, key, text);
+    m_store.timetableImport().editDraftField(id, key, text);
 }
 
 void MeetingDraftListModel::setDate(const QString& id, const QString& key, const QString& text)
 {
-    m_store.editDraftDateRange(id, key, text);
+    m_store.timetableImport().editDraftDateRange(id, key, text);
 }
 
 void MeetingDraftListModel::selectCourse(const QString& id, int option)
 {
     if (option >= 0 && option < m_options.courseTags.size())
-        m_store.selectDraftCourse(id, m_options.courseTags.at(option));
+        m_store.timetableImport().selectDraftCourse(id, m_options.courseTags.at(option));
 }
 
 void MeetingDraftListModel::selectType(const QString& id, int option)
 {
     if (option >= 0 && option < m_options.typeTags.size())
-        m_store.editDraftField(id, QStringLiteral("meeting_type"), m_options.typeTags.at(option));
+        m_store.timetableImport().editDraftField(id, QStringLiteral("meeting_type"), m_options.typeTags.at(option));
 }
 
 void MeetingDraftListModel::selectWeekday(const QString& id, int day)
 {
     if (day >= 0 && day <= 7)
-        m_store.setDraftWeekday(id, day);
+        m_store.timetableImport().setDraftWeekday(id, day);
 }
 
 void MeetingDraftListModel::setSectionConfirmed(const QString& id, bool confirmed)
 {
-    m_store.setDraftSectionResolution(id, confirmed);
+    m_store.timetableImport().setDraftSectionResolution(id, confirmed);
 }
 
 void MeetingDraftListModel::remove(const QString& id)
 {
-    m_store.removeDraft(id);
+    m_store.timetableImport().removeDraft(id);
 }
 
 void MeetingDraftListModel::openLink(const QString& url)

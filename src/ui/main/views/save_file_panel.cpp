@@ -11,11 +11,6 @@
 namespace fw {
 namespace {
 
-QString text(const char16_t* chinese, const char16_t* english)
-{
-    return bilingualText(QString::fromUtf16(chinese), QString::fromUtf16(english));
-}
-
 // The documents folder, as the export proposes; the home folder where
 // there is none.
 QString proposedFolder()
@@ -34,6 +29,19 @@ QString resolveSavePath(const QString& folder, const QString& typed)
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
         path = QDir::homePath() + path.mid(1);
     return QDir::cleanPath(QDir(folder).absoluteFilePath(path));
+}
+
+void askSavePath(SaveFilePanel& panel, const SaveFileChooser& chooser, const SaveFileRequest& request,
+                 QWindow* from, std::function<void(const QString& path)> chosen)
+{
+    FileChooserAnswer answer = [chosen = std::move(chosen)](const std::optional<QString>& path) {
+        if (path && !path->isEmpty())
+            chosen(*path);
+    };
+    if (chooser)
+        chooser(request, std::move(answer));
+    else
+        panel.ask(request, std::move(answer), from);
 }
 
 SaveFilePanel::~SaveFilePanel()
@@ -103,13 +111,13 @@ bool SaveFilePanel::canGoUp() const
     return !QDir(m_folder).isRoot();
 }
 
-QString SaveFilePanel::fileNameLabel() const { return text(u"文件名：", u"File name:"); }
-QString SaveFilePanel::folderLabel() const { return text(u"位置：", u"Folder:"); }
-QString SaveFilePanel::folderContentsLabel() const { return text(u"文件夹内容", u"Folder contents"); }
-QString SaveFilePanel::upLabel() const { return text(u"上一级", u"Up"); }
-QString SaveFilePanel::saveLabel() const { return text(u"保存", u"Save"); }
-QString SaveFilePanel::cancelLabel() const { return text(u"取消", u"Cancel"); }
-QString SaveFilePanel::replaceLabel() const { return text(u"替换", u"Replace"); }
+QString SaveFilePanel::fileNameLabel() const { return bilingualText(u"文件名：", u"File name:"); }
+QString SaveFilePanel::folderLabel() const { return bilingualText(u"位置：", u"Folder:"); }
+QString SaveFilePanel::folderContentsLabel() const { return bilingualText(u"文件夹内容", u"Folder contents"); }
+QString SaveFilePanel::upLabel() const { return bilingualText(u"上一级", u"Up"); }
+QString SaveFilePanel::saveLabel() const { return bilingualText(u"保存", u"Save"); }
+QString SaveFilePanel::cancelLabel() const { return bilingualText(u"取消", u"Cancel"); }
+QString SaveFilePanel::replaceLabel() const { return bilingualText(u"替换", u"Replace"); }
 
 void SaveFilePanel::save()
 {
@@ -127,7 +135,7 @@ void SaveFilePanel::save()
     }
     if (target.exists()) {
         m_pendingPath = path;
-        setReplaceQuestion(text(u"“%1”已存在。要替换它吗？", u"“%1” already exists. Do you want to replace it?")
+        setReplaceQuestion(bilingualText(u"“%1”已存在。要替换它吗？", u"“%1” already exists. Do you want to replace it?")
                                .arg(target.fileName()));
         return;
     }

@@ -107,6 +107,12 @@ private:
     QString m_pendingPath;
 };
 
+// Asks where to save an export: through `chooser` when one is set (tests
+// give a fixed answer), else through `panel` on behalf of `from`. `chosen`
+// hears the path only when one was chosen, never for a cancel.
+void askSavePath(SaveFilePanel& panel, const SaveFileChooser& chooser, const SaveFileRequest& request,
+                 QWindow* from, std::function<void(const QString& path)> chosen);
+
 // Where a typed name saves: relative to the folder, or the path typed
 // ("~" is the home folder), cleaned of "." and "..". Empty for a name of
 // blanks only.

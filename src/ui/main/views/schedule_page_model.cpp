@@ -7,6 +7,8 @@
 #include "core/schedule_week.h"
 #include "core/store/meeting_drafts.h"
 #include "core/store/timetable_import.h"
+#include "core/store/timetable_import_flow.h"
+#include "core/store/week_loading.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "ui/main/schedule/meeting_card_lines.h"
@@ -23,21 +25,21 @@ bool lacksKnownTime(const Json& meeting)
         || stringValue(meeting, "end_time").isEmpty();
 }
 
-QVariantMap cardValue(const Json& meeting)
+MeetingCardValue cardValue(const Json& meeting)
 {
     const MeetingCardLines lines = meetingCardLines(meeting, QString());
     const QString id = stringValue(meeting, "id");
-    return {{QStringLiteral("id"), id.isEmpty() ? newMeetingID() : id},
-            {QStringLiteral("header"), lines.header},
-            {QStringLiteral("courseName"), lines.courseName},
-            {QStringLiteral("typeAndSection"), lines.typeAndSection},
-            {QStringLiteral("time"), lines.time},
-            {QStringLiteral("conflictBadge"), lines.conflictBadge},
-            {QStringLiteral("location"), lines.location},
-            {QStringLiteral("locationGlyph"), symbolGlyph(QStringLiteral("mappin.and.ellipse"))},
-            {QStringLiteral("statusBadge"), lines.statusBadge},
-            {QStringLiteral("statusTone"), lines.statusTone},
-            {QStringLiteral("opacity"), lines.opacity}};
+    return MeetingCardValue{.id = id.isEmpty() ? newMeetingID() : id,
+                            .header = displayText(lines.header),
+                            .courseName = displayText(lines.courseName),
+                            .typeAndSection = displayText(lines.typeAndSection),
+                            .time = displayText(lines.time),
+                            .conflictBadge = displayText(lines.conflictBadge),
+                            .location = displayText(lines.location),
+                            .locationGlyph = symbolGlyph(QStringLiteral("mappin.and.ellipse")),
+                            .statusBadge = displayText(lines.statusBadge),
+                            .statusTone = lines.statusTone,
+                            .opacity = lines.opacity};
 }
 
 } // namespace
@@ -47,38 +49,38 @@ SchedulePageModel::SchedulePageModel(WhistleStore& store, UILanguagePreference& 
     : QObject(parent), m_store(store), m_review(store, language, this), m_grid(store, language, this, start)
 {
     for (auto signal : {&WhistleStore::personalScheduleChanged, &WhistleStore::scheduleMessageChanged,
-                        &WhistleStore::importingScheduleChanged, &WhistleStore::scheduleViewModelChanged,
-                        &WhistleStore::scheduleDateChanged, &WhistleStore::weekLoadingChanged,
-                        &WhistleStore::weekDocumentsChanged})
+                        &WhistleStore::scheduleViewModelChanged})
         connect(&m_store, signal, this, &SchedulePageModel::changed);
+    connect(&m_store.timetableImport(), &TimetableImport::importingScheduleChanged, this, &SchedulePageModel::changed);
+    WeekLoading& weeks = m_store.weekLoading();
+    for (auto signal : {&WeekLoading::scheduleDateChanged, &WeekLoading::weekLoadingChanged,
+                        &WeekLoading::weekDocumentsChanged})
+        connect(&weeks, signal, this, &SchedulePageModel::changed);
     connect(&language, &UILanguagePreference::currentChanged, this, &SchedulePageModel::changed);
 }
 
-QVariantMap SchedulePageModel::texts() const
+SchedulePageTexts SchedulePageModel::texts() const
 {
-    const bool importing = m_store.importingSchedule();
-    return {
-        {QStringLiteral("importButton"),
-         importing ? bilingualText(QStringLiteral("正在本地解析…"), QStringLiteral("Parsing locally…"))
-                   : bilingualText(QStringLiteral("导入课表"), QStringLiteral("Import schedule"))},
-        {QStringLiteral("addManually"), bilingualText(QStringLiteral("手动添加"), QStringLiteral("Add manually"))},
-        {QStringLiteral("editSchedule"), bilingualText(QStringLiteral("编辑课表"), QStringLiteral("Edit schedule"))},
-        {QStringLiteral("emptyTitle"),
-         bilingualText(QStringLiteral("还没有个人课表"), QStringLiteral("No personal schedule yet"))},
-        {QStringLiteral("emptyDetail"),
-         bilingualText(QStringLiteral("导入 PNG、JPG 或 PDF，识别 Lecture、Tutorial、Lab、Section、时间和地点。全部本机处理，确认后才保存。"),
-                       QStringLiteral("Import a PNG, JPG, or PDF to read classes, sections, times, and locations. "
-                                      "Processing stays on this computer; records are saved only after confirmation."))},
-        {QStringLiteral("untimedTitle"), bilingualText(QStringLiteral("时间待确认"), QStringLiteral("Time unverified"))},
-        {QStringLiteral("previousWeek"), bilingualText(QStringLiteral("上一周"), QStringLiteral("Previous week"))},
-        {QStringLiteral("nextWeek"), bilingualText(QStringLiteral("下一周"), QStringLiteral("Next week"))},
-        {QStringLiteral("thisWeek"), bilingualText(QStringLiteral("本周"), QStringLiteral("This week"))},
-    };
+    const bool importing = m_store.timetableImport().importingSchedule();
+    SchedulePageTexts texts;
+    texts.importButton = importing ? bilingualText(QStringLiteral("正在本地解析…"), QStringLiteral("Parsing locally…"))
+                                   : bilingualText(QStringLiteral("导入课表"), QStringLiteral("Import schedule"));
+    texts.addManually = bilingualText(QStringLiteral("手动添加"), QStringLiteral("Add manually"));
+    texts.editSchedule = bilingualText(QStringLiteral("编辑课表"), QStringLiteral("Edit schedule"));
+    texts.emptyTitle = bilingualText(QStringLiteral("还没有个人课表"), QStringLiteral("No personal schedule yet"));
+    texts.emptyDetail = bilingualText(QStringLiteral("导入 PNG、JPG 或 PDF，识别 Lecture、Tutorial、Lab、Section、时间和地点。全部本机处理，确认后才保存。"),
+                      QStringLiteral("Import a PNG, JPG, or PDF to read classes, sections, times, and locations. "
+                                     "Processing stays on this computer; records are saved only after confirmation."));
+    texts.untimedTitle = bilingualText(QStringLiteral("时间待确认"), QStringLiteral("Time unverified"));
+    texts.previousWeek = bilingualText(QStringLiteral("上一周"), QStringLiteral("Previous week"));
+    texts.nextWeek = bilingualText(QStringLiteral("下一周"), QStringLiteral("Next week"));
+    texts.thisWeek = bilingualText(QStringLiteral("本周"), QStringLiteral("This week"));
+    return texts;
 }
 
 bool SchedulePageModel::importEnabled() const
 {
-    return !m_store.importingSchedule();
+    return !m_store.timetableImport().importingSchedule();
 }
 
 bool SchedulePageModel::hasConfirmedSchedule() const
@@ -92,16 +94,16 @@ QString SchedulePageModel::message() const
     return message ? displayText(scheduleMessageText(*message)) : QString();
 }
 
-QVariantList SchedulePageModel::untimedMeetings() const
+QList<MeetingCardValue> SchedulePageModel::untimedMeetings() const
 {
-    QVariantList cards;
+    QList<MeetingCardValue> cards;
     if (!hasConfirmedSchedule())
-        return displayValue(cards);
+        return cards;
     for (const Json& meeting : dictionaryArrayValue(m_store.personalSchedule(), "meetings")) {
         if (lacksKnownTime(meeting))
             cards.append(cardValue(meeting));
     }
-    return displayValue(cards);
+    return displayRows(cards);
 }
 
 bool SchedulePageModel::showsWeek() const
@@ -112,17 +114,17 @@ bool SchedulePageModel::showsWeek() const
 QString SchedulePageModel::weekLabel() const
 {
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
-    return weekStartKey(m_store.scheduleDate(), calendar) + bilingualText(QStringLiteral(" 所在周"), QStringLiteral(" · week"));
+    return weekStartKey(m_store.weekLoading().scheduleDate(), calendar) + bilingualText(QStringLiteral(" 所在周"), QStringLiteral(" · week"));
 }
 
 bool SchedulePageModel::weekLoading() const
 {
-    return m_store.weekLoading();
+    return m_store.weekLoading().weekLoading();
 }
 
 QString SchedulePageModel::rangeNote() const
 {
-    if (!showsWeek() || !strictBoolValue(member(m_store.sessionDocument(m_store.scheduleDate()), "range_unconfirmed")))
+    if (!showsWeek() || !strictBoolValue(member(m_store.weekLoading().sessionDocument(m_store.weekLoading().scheduleDate()), "range_unconfirmed")))
         return {};
     return bilingualText(QStringLiteral("该周部分安排尚未确认。可在编辑课表中核对课程日期范围；不会把本学期要求自动复制到其他学期。"),
                          QStringLiteral("Some arrangements for this week are unverified. Review date ranges in the "
@@ -132,16 +134,17 @@ QString SchedulePageModel::rangeNote() const
 void SchedulePageModel::shiftWeek(int weeks)
 {
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
-    const QDateTime moved = calendar.addingDays(m_store.scheduleDate(), weeks * 7).value_or(m_store.scheduleDate());
-    m_store.setScheduleDate(moved);
-    m_store.loadWeek(moved, true);
+    WeekLoading& shown = m_store.weekLoading();
+    const QDateTime moved = calendar.addingDays(shown.scheduleDate(), weeks * 7).value_or(shown.scheduleDate());
+    shown.setScheduleDate(moved);
+    shown.loadWeek(moved, true);
 }
 
 void SchedulePageModel::showCurrentWeek()
 {
     const QDateTime now = m_store.clock().now();
-    m_store.setScheduleDate(now);
-    m_store.loadWeek(now, true);
+    m_store.weekLoading().setScheduleDate(now);
+    m_store.weekLoading().loadWeek(now, true);
 }
 
 void SchedulePageModel::openUntimedMeeting(int index)
@@ -163,22 +166,22 @@ void SchedulePageModel::openUntimedMeeting(int index)
 
 void SchedulePageModel::importSchedule()
 {
-    m_store.chooseScheduleFile();
+    m_store.timetableImport().chooseScheduleFile();
 }
 
 void SchedulePageModel::addManually()
 {
     const bool confirmed = hasConfirmedSchedule();
-    m_store.addManualMeeting(!confirmed);
+    m_store.timetableImport().addManualMeeting(!confirmed);
     // With a confirmed timetable the review opens on its meetings plus one
     // new empty one (not in a read-only project, which opened nothing).
-    if (confirmed && m_store.reviewingSchedule())
-        m_store.appendManualDraft();
+    if (confirmed && m_store.timetableImport().reviewingSchedule())
+        m_store.timetableImport().appendManualDraft();
 }
 
 void SchedulePageModel::editSchedule()
 {
-    m_store.addManualMeeting(false);
+    m_store.timetableImport().addManualMeeting(false);
 }
 
 } // namespace fw

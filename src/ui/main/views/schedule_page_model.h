@@ -1,11 +1,11 @@
 #pragma once
 
+#include "schedule_page_values.h"
 #include "schedule_review_model.h"
 #include "week_grid_model.h"
 
 #include <QObject>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
@@ -31,16 +31,12 @@ class SchedulePageModel : public QObject {
     Q_PROPERTY(bool weekLoading READ weekLoading NOTIFY changed)
     // The note over a week some of whose arrangements are unconfirmed; "".
     Q_PROPERTY(QString rangeNote READ rangeNote NOTIFY changed)
-    // {importButton, addManually, editSchedule, emptyTitle, emptyDetail,
-    //  untimedTitle, previousWeek, nextWeek, thisWeek}
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
+    Q_PROPERTY(fw::SchedulePageTexts texts READ texts NOTIFY changed)
     Q_PROPERTY(bool importEnabled READ importEnabled NOTIFY changed)
     Q_PROPERTY(bool hasConfirmedSchedule READ hasConfirmedSchedule NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
-    // One map per confirmed meeting without a known time, the card's lines:
-    // {id, header, courseName, typeAndSection, time, conflictBadge, location,
-    //  locationGlyph, statusBadge, statusTone, opacity}.
-    Q_PROPERTY(QVariantList untimedMeetings READ untimedMeetings NOTIFY changed)
+    // The cards of the confirmed meetings without a known time.
+    Q_PROPERTY(QList<fw::MeetingCardValue> untimedMeetings READ untimedMeetings NOTIFY changed)
 public:
     // Asleep, the week grid waits for the page; the texts are worked out when read.
     SchedulePageModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
@@ -55,11 +51,11 @@ public:
     QString weekLabel() const;
     bool weekLoading() const;
     QString rangeNote() const;
-    QVariantMap texts() const;
+    SchedulePageTexts texts() const;
     bool importEnabled() const;
     bool hasConfirmedSchedule() const;
     QString message() const;
-    QVariantList untimedMeetings() const;
+    QList<MeetingCardValue> untimedMeetings() const;
 
     Q_INVOKABLE void importSchedule();
     Q_INVOKABLE void addManually();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "meeting_draft_list_model.h"
+#include "schedule_page_values.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace fw {
@@ -22,11 +22,7 @@ class ScheduleReviewModel : public QObject {
     QML_UNCREATABLE("Created by the Schedule page")
     Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
     Q_PROPERTY(fw::MeetingDraftListModel* drafts READ drafts CONSTANT)
-    // {title, instructions, addEntry, recheck, cancel, confirm, courseLabel,
-    //  delete, coursePlaceholder, courseNamePlaceholder, typeLabel,
-    //  sectionPlaceholder, weekdayLabel, startPlaceholder, endPlaceholder,
-    //  locationPlaceholder, startDatePlaceholder, endDatePlaceholder}
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(fw::ScheduleReviewTexts texts READ texts NOTIFY textsChanged)
     // The flow's latest message in the interface language; "" for none.
     Q_PROPERTY(QString message READ message NOTIFY stateChanged)
     Q_PROPERTY(bool exchangeRunning READ exchangeRunning NOTIFY stateChanged)
@@ -36,7 +32,7 @@ public:
 
     bool isOpen() const;
     MeetingDraftListModel* drafts() { return &m_drafts; }
-    QVariantMap texts() const { return m_texts; }
+    ScheduleReviewTexts texts() const { return m_texts; }
     QString message() const;
     bool exchangeRunning() const;
     bool canConfirm() const;
@@ -56,7 +52,7 @@ private:
 
     WhistleStore& m_store;
     MeetingDraftListModel m_drafts;
-    QVariantMap m_texts;
+    ScheduleReviewTexts m_texts;
 };
 
 } // namespace fw

@@ -20,32 +20,36 @@
 namespace fw {
 namespace {
 
-bool isTrue(const Json& document, std::string_view key)
+SessionDetailRow row(const char* kind)
 {
-    return strictBoolValue(member(document, key));
+    SessionDetailRow value;
+    value.kind = QString::fromLatin1(kind);
+    return value;
 }
 
-QVariantMap row(const char* kind, QVariantMap values = {})
+SessionDetailRow heading(const QString& text, int size)
 {
-    values.insert(QStringLiteral("kind"), QString::fromLatin1(kind));
-    return values;
+    SessionDetailRow value = row("heading");
+    value.text = text;
+    value.size = size;
+    return value;
 }
 
-QVariantMap heading(const QString& text, int size)
+SessionDetailRow notice(const QString& text, const char* tone, int size)
 {
-    return row("heading", {{QStringLiteral("text"), text}, {QStringLiteral("size"), size}});
+    SessionDetailRow value = row("notice");
+    value.text = text;
+    value.tone = QString::fromLatin1(tone);
+    value.size = size;
+    return value;
 }
 
-QVariantMap notice(const QString& text, const char* tone, int size)
+SessionDetailRow link(const QString& text, const QString& url)
 {
-    return row("notice", {{QStringLiteral("text"), text},
-                          {QStringLiteral("tone"), QString::fromLatin1(tone)},
-                          {QStringLiteral("size"), size}});
-}
-
-QVariantMap link(const QString& text, const QUrl& url)
-{
-    return row("link", {{QStringLiteral("text"), text}, {QStringLiteral("url"), url.toString()}});
+    SessionDetailRow value = row("link");
+    value.text = text;
+    value.url = url;
+    return value;
 }
 
 QStringList itemBadges(const Json& item)
@@ -71,47 +75,41 @@ QString dateLine(const QDateTime& start, const AcademicCalendar& calendar)
                           calendar.timeZone(), chinese ? QStringLiteral("zh_CN") : QStringLiteral("en_US"));
 }
 
-QVariantMap headerRow(const Json& session, const AcademicCalendar& calendar)
+SessionDetailRow headerRow(const Json& session, const AcademicCalendar& calendar)
 {
-    QVariantMap header{
-        {QStringLiteral("courseCode"), stringValue(session, "course_code")},
-        {QStringLiteral("typeAndSection"), sessionTypeLabel(session) + QStringLiteral(" · ") + stringValue(session, "section")},
-    };
-    if (isTrue(session, "requirements_unverified"))
-        header.insert(QStringLiteral("unverified"),
-                      bilingualText(QStringLiteral("按你确认的课表显示；课堂要求尚未核验，不代表没有准备事项。"),
+    SessionDetailRow header = row("header");
+    header.courseCode = stringValue(session, "course_code");
+    header.typeAndSection = sessionTypeLabel(session) + QStringLiteral(" · ") + stringValue(session, "section");
+    if (strictBoolValue(session, "requirements_unverified"))
+        header.unverified = bilingualText(QStringLiteral("按你确认的课表显示；课堂要求尚未核验，不代表没有准备事项。"),
                                     QStringLiteral("Based on your confirmed schedule. Class requirements are "
-                                                   "unverified; preparation may still be required.")));
+                                                   "unverified; preparation may still be required."));
     const auto start = parseDate(stringValue(session, "start_at"));
     const auto end = parseDate(stringValue(session, "end_at"));
     if (start && end) {
-        header.insert(QStringLiteral("date"), dateLine(*start, calendar));
-        header.insert(QStringLiteral("time"), clockTimeText(*start, calendar) + QStringLiteral("–")
-                                                  + clockTimeText(*end, calendar) + QStringLiteral(" · ")
-                                                  + sessionLocationText(session));
+        header.date = dateLine(*start, calendar);
+        header.time = clockTimeText(*start, calendar) + QStringLiteral("–") + clockTimeText(*end, calendar)
+            + QStringLiteral(" · ") + sessionLocationText(session);
     }
-    QStringList allocations;
     for (const Json& allocation : dictionaryArrayValue(session, "personal_allocations"))
-        allocations << stringValue(allocation, "allocation_name");
-    header.insert(QStringLiteral("allocations"), allocations);
-    header.insert(QStringLiteral("pills"), sessionIndicatorPills(session, 2));
-    if (isTrue(session, "stale"))
-        header.insert(QStringLiteral("stale"),
-                      bilingualText(QStringLiteral("本次暂未更新，以下保留上次同步信息，请核验来源。"),
+        header.allocations << stringValue(allocation, "allocation_name");
+    header.pills = sessionIndicatorPills(session, 2);
+    if (strictBoolValue(session, "stale"))
+        header.stale = bilingualText(QStringLiteral("本次暂未更新，以下保留上次同步信息，请核验来源。"),
                                     QStringLiteral("Not updated this time. The last synced information is "
-                                                   "retained below; review the sources.")));
-    return row("header", header);
+                                                   "retained below; review the sources."));
+    return header;
 }
 
-void appendItems(QVariantList& rows, const JsonList& items, const JsonList& platforms)
+void appendItems(QList<SessionDetailRow>& rows, const JsonList& items, const JsonList& platforms)
 {
     for (const Json& item : items)
         rows.append(sessionItemRow(item, platforms));
 }
 
-void appendItemBlocks(QVariantList& rows, const Json& session, const JsonList& platforms)
+void appendItemBlocks(QList<SessionDetailRow>& rows, const Json& session, const JsonList& platforms)
 {
-    const QVariantMap divider = row("divider");
+    const SessionDetailRow divider = row("divider");
     const JsonList prep = sessionSectionItems(session, QStringLiteral("prep"));
     const JsonList classroom = sessionSectionItems(session, QStringLiteral("classroom"));
     if (!prep.empty()) {
@@ -136,8 +134,10 @@ void appendItemBlocks(QVariantList& rows, const Json& session, const JsonList& p
             const QVariantMap significance = gradingSignificanceValue(item, false);
             const QStringList lines = QStringList{significance.value(QStringLiteral("summary")).toString()}
                 + significance.value(QStringLiteral("supportingLines")).toStringList();
-            rows << row("grading", {{QStringLiteral("title"), gradingItemTitle(item)},
-                                    {QStringLiteral("lines"), lines}});
+            SessionDetailRow grading = row("grading");
+            grading.title = gradingItemTitle(item);
+            grading.lines = lines;
+            rows << grading;
         }
     }
     const JsonList needs = sessionSectionItems(session, QStringLiteral("needs"));
@@ -148,7 +148,7 @@ void appendItemBlocks(QVariantList& rows, const Json& session, const JsonList& p
     }
 }
 
-void appendToolLinks(QVariantList& rows, const Json& session, const JsonList& platforms, const JsonList& references)
+void appendToolLinks(QList<SessionDetailRow>& rows, const Json& session, const JsonList& platforms, const JsonList& references)
 {
     QSet<QString> referenced;
     for (const Json& reference : references)
@@ -166,7 +166,7 @@ void appendToolLinks(QVariantList& rows, const Json& session, const JsonList& pl
         if (const auto url = httpsLinkURL(stringValue(evidence[i], "source_url")))
             rows << link(bilingualText(QStringLiteral("工具用途 · "), QStringLiteral("Tool purpose · "))
                              + stringValue(evidence[i], "source_title") + QStringLiteral(" ↗"),
-                         *url);
+                         url->toString());
     }
 }
 
@@ -183,19 +183,20 @@ QStringList sessionIndicatorPills(const Json& session, int limit)
     return pills;
 }
 
-QVariantMap sessionItemRow(const Json& item, const JsonList& platforms)
+SessionDetailRow sessionItemRow(const Json& item, const JsonList& platforms)
 {
     const auto source = httpsLinkURL(stringValue(item, "source_url"));
-    return row("item", {
-        {QStringLiteral("title"), sessionItemText(item, platforms)},
-        {QStringLiteral("detail"), sessionItemDetail(item, platforms)},
-        {QStringLiteral("badges"), itemBadges(item)},
-        {QStringLiteral("linkText"),
-         source ? bilingualText(QStringLiteral("查看来源 ↗"), QStringLiteral("View source ↗")) : QString()},
-        {QStringLiteral("linkURL"), source ? source->toString() : QString()},
-        {QStringLiteral("evidenceLabel"), bilingualText(QStringLiteral("原文依据"), QStringLiteral("Original evidence"))},
-        {QStringLiteral("evidence"), stringValue(item, "description")},
-    });
+    SessionDetailRow value = row("item");
+    value.title = sessionItemText(item, platforms);
+    value.detail = sessionItemDetail(item, platforms);
+    value.badges = itemBadges(item);
+    if (source) {
+        value.linkText = bilingualText(QStringLiteral("查看来源 ↗"), QStringLiteral("View source ↗"));
+        value.linkURL = source->toString();
+    }
+    value.evidenceLabel = bilingualText(QStringLiteral("原文依据"), QStringLiteral("Original evidence"));
+    value.evidence = stringValue(item, "description");
+    return value;
 }
 
 QVariantMap sessionHighlights(const Json& session, const JsonList& platforms)
@@ -229,48 +230,45 @@ QVariantMap sessionHighlights(const Json& session, const JsonList& platforms)
     return {{QStringLiteral("sections"), sections}, {QStringLiteral("note"), note}};
 }
 
-QVariantMap unmappedSourcesValue(const Json& document, std::optional<std::int64_t> courseID)
+UnmappedSources unmappedSourcesValue(const Json& document, std::optional<std::int64_t> courseID)
 {
     const JsonList rules = unmappedSessionRules(document, courseID);
     if (rules.empty())
         return {};
-    QVariantList rows;
+    UnmappedSources value;
+    value.title = bilingualText(QStringLiteral("来源说明 · 课次与完成待核验"),
+                                QStringLiteral("Source details · class occurrence and completion unverified"));
+    value.note = bilingualText(QStringLiteral("以下说明的具体课次与当前有效性尚未核验；个人完成情况待核验。"),
+                               QStringLiteral("Specific class occurrences and current validity are "
+                                              "unverified; personal completion is also unverified."));
     for (const Json& rule : rules) {
         const auto source = httpsLinkURL(stringValue(rule, "source_url"));
-        rows.append(QVariantMap{
-            {QStringLiteral("title"), stringValue(rule, "title")},
-            {QStringLiteral("text"), stringValue(rule, "source_text")},
-            {QStringLiteral("sourceOnly"),
-             stringValue(rule, "intelligence_type") == u"source_only"
-                 ? bilingualText(QStringLiteral("原文日期的时区、提交入口和个人完成情况待核验。"),
-                                 QStringLiteral("The source date's time zone, submission entry, and personal "
-                                                "completion are unverified."))
-                 : QString()},
-            {QStringLiteral("stale"), isTrue(rule, "source_stale")
-                                          ? bilingualText(QStringLiteral("保存来源 · 当前有效性待核验"),
-                                                          QStringLiteral("Saved source · current validity unverified"))
-                                          : QString()},
-            {QStringLiteral("linkText"),
-             source ? bilingualText(QStringLiteral("查看来源 ↗"), QStringLiteral("View source ↗")) : QString()},
-            {QStringLiteral("linkURL"), source ? source->toString() : QString()},
-        });
+        UnmappedSourceRule row;
+        row.title = stringValue(rule, "title");
+        row.text = stringValue(rule, "source_text");
+        if (stringValue(rule, "intelligence_type") == u"source_only")
+            row.sourceOnly = bilingualText(QStringLiteral("原文日期的时区、提交入口和个人完成情况待核验。"),
+                                           QStringLiteral("The source date's time zone, submission entry, and personal "
+                                                          "completion are unverified."));
+        if (strictBoolValue(rule, "source_stale"))
+            row.stale = bilingualText(QStringLiteral("保存来源 · 当前有效性待核验"),
+                                      QStringLiteral("Saved source · current validity unverified"));
+        if (source) {
+            row.linkText = bilingualText(QStringLiteral("查看来源 ↗"), QStringLiteral("View source ↗"));
+            row.linkURL = source->toString();
+        }
+        value.rules.append(row);
     }
-    return {
-        {QStringLiteral("title"), bilingualText(QStringLiteral("来源说明 · 课次与完成待核验"),
-                                                QStringLiteral("Source details · class occurrence and completion unverified"))},
-        {QStringLiteral("note"), bilingualText(QStringLiteral("以下说明的具体课次与当前有效性尚未核验；个人完成情况待核验。"),
-                                               QStringLiteral("Specific class occurrences and current validity are "
-                                                              "unverified; personal completion is also unverified."))},
-        {QStringLiteral("rules"), rows},
-    };
+    return value;
 }
 
-QVariantList classSessionDetailRows(const Json& session, const JsonList& platforms, const AcademicCalendar& calendar)
+QList<SessionDetailRow> classSessionDetailRows(const Json& session, const JsonList& platforms,
+                                               const AcademicCalendar& calendar)
 {
-    QVariantList rows{headerRow(session, calendar)};
+    QList<SessionDetailRow> rows{headerRow(session, calendar)};
     if (stringValue(session, "status") != u"cancelled")
         appendItemBlocks(rows, session, platforms);
-    if (isTrue(session, "needs_user_confirmation"))
+    if (strictBoolValue(session, "needs_user_confirmation"))
         rows << notice(bilingualText(QStringLiteral("部分课堂安排需要确认，请查看原始来源。"),
                                      QStringLiteral("Some class arrangements need review. Check the original sources.")),
                        "orange", 12);
@@ -282,7 +280,8 @@ QVariantList classSessionDetailRows(const Json& session, const JsonList& platfor
                                         : reason,
                        "secondary", 12);
         if (const auto url = httpsLinkURL(stringValue(objectValue(change, "source"), "url")))
-            rows << link(bilingualText(QStringLiteral("查看安排来源 ↗"), QStringLiteral("View arrangement source ↗")), *url);
+            rows << link(bilingualText(QStringLiteral("查看安排来源 ↗"), QStringLiteral("View arrangement source ↗")),
+                         url->toString());
     }
     const JsonList references = sessionSourceReferences(session);
     rows << row("divider") << heading(bilingualText(QStringLiteral("来源"), QStringLiteral("Sources")), 15)
@@ -292,8 +291,7 @@ QVariantList classSessionDetailRows(const Json& session, const JsonList& platfor
                    "secondary", 11);
     for (const Json& reference : references) {
         const TitleLinkOrText title = titleLinkOrText(reference);
-        rows << row("link", {{QStringLiteral("text"), title.text},
-                             {QStringLiteral("url"), title.url ? title.url->toString() : QString()}});
+        rows << link(title.text, title.url ? title.url->toString() : QString());
     }
     appendToolLinks(rows, session, platforms, references);
     return rows;

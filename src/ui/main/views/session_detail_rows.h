@@ -5,15 +5,14 @@
 // allocations, indicator pills, the stale notice), then, unless the session
 // is cancelled, its preparation, class items, course-pattern notes, grading
 // and things to bring, then the confirmation notice, the change lines and
-// the sources with their tool-purpose links. Each row is a map whose "kind"
-// says how the sheet draws it: "header", "divider", "heading", "item",
-// "grading", "notice" or "link". Texts are in the interface language.
+// the sources with their tool-purpose links. Each row's kind says how the
+// sheet draws it. Texts are in the interface language.
 
 #include "core/academic_calendar.h"
 #include "core/json_document.h"
+#include "session_detail_values.h"
 
 #include <QStringList>
-#include <QVariantList>
 #include <QVariantMap>
 #include <optional>
 
@@ -22,9 +21,8 @@ namespace fw {
 // The first `limit` indicator labels of the session, as shown.
 QStringList sessionIndicatorPills(const Json& session, int limit);
 
-// One item of a session: {kind: "item", title, detail, badges, linkText,
-// linkURL, evidenceLabel, evidence}.
-QVariantMap sessionItemRow(const Json& item, const JsonList& platforms);
+// One item of a session, an "item" row.
+SessionDetailRow sessionItemRow(const Json& item, const JsonList& platforms);
 
 // The compact card of today's focus class: {sections: [{heading, rows}],
 // note}: up to three preparation rows (quizzes, then software, then the
@@ -33,12 +31,10 @@ QVariantMap sessionItemRow(const Json& item, const JsonList& platforms);
 // with nothing at all the map is empty.
 QVariantMap sessionHighlights(const Json& session, const JsonList& platforms);
 
-// The course's source rules tied to no class, under a heading that calls
-// them unverified: {} when there are none; else {title, note, rules:
-// [{title, text, sourceOnly, stale, linkText, linkURL}]}.
-QVariantMap unmappedSourcesValue(const Json& document, std::optional<std::int64_t> courseID);
+// The course's source rules tied to no class; empty when there are none.
+UnmappedSources unmappedSourcesValue(const Json& document, std::optional<std::int64_t> courseID);
 
-QVariantList classSessionDetailRows(const Json& session, const JsonList& platforms,
-                                    const AcademicCalendar& calendar);
+QList<SessionDetailRow> classSessionDetailRows(const Json& session, const JsonList& platforms,
+                                               const AcademicCalendar& calendar);
 
 } // namespace fw

@@ -50,7 +50,7 @@ QVariantMap hiddenItemsValue(const HiddenItemsList& list, const WhistleStore& st
         tasks.append(QVariantMap{{QStringLiteral("text"), row.text},
                                  {QStringLiteral("identity"), row.task.completionIdentity()},
                                  {QStringLiteral("controls"),
-                                  completionControlsValue(completionControlsModel(row.task, store))}});
+                                  QVariant::fromValue(completionControlsValue(completionControlsModel(row.task, store)))}});
     }
     return {{QStringLiteral("courses"), courses},
             {QStringLiteral("tasks"), tasks},

@@ -1,6 +1,7 @@
 #include "source_map_model.h"
 
 #include "view_values.h"
+#include "view_values.h"
 
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
@@ -61,14 +62,14 @@ void SourceMapModel::refresh()
     const Clock& clock = Clock::current();
     const Json coverage = taskSourceCoverage(m_store.syncPresentation()->details());
     const bool fresh = isCoverageFresh(coverage, clock.now());
-    QVariantList courses;
+    QList<SourceMapCourse> courses;
     m_links.clear();
     m_connectable.clear();
     // The connection buttons lead to a login window: offered only by a
     // controller that can open one.
     const bool connects = m_store.externalController().opensLoginWindows();
     for (const Json& record : dictionaryArrayValue(coverage, "courses")) {
-        QVariantList sources;
+        QList<SourceMapSourceRow> sources;
         QList<QList<std::optional<QUrl>>> courseLinks;
         QList<std::optional<QString>> courseConnectable;
         for (const Json& source : dictionaryArrayValue(record, "academic_sources")) {
@@ -76,7 +77,7 @@ void SourceMapModel::refresh()
             const Json capabilityDocument = objectValue(source, "source_capabilities");
             for (const Json& capability : dictionaryArrayValue(capabilityDocument, "display"))
                 capabilities.append(stringValue(capability, "label") + QStringLiteral("：") + stringValue(capability, "value"));
-            QVariantList evidence;
+            QList<SourceEvidenceRow> evidence;
             QList<std::optional<QUrl>> links;
             const JsonList records = dictionaryArrayValue(source, "evidence");
             for (std::size_t i = 0; i < records.size() && i < kShownEvidence; ++i) {
@@ -85,57 +86,60 @@ void SourceMapModel::refresh()
                 const QString linkText = !url ? QString()
                     : !title.isEmpty()       ? title
                                              : bilingualText(QStringLiteral("查看课程依据"), QStringLiteral("View course evidence"));
-                evidence.append(QVariantMap{{QStringLiteral("quote"), stringValue(records[i], "quote")},
-                                            {QStringLiteral("linkText"), linkText}});
+                evidence.append(displayValue(SourceEvidenceRow{.quote = stringValue(records[i], "quote"), .linkText = linkText}));
                 links.append(url);
             }
             courseLinks.append(links);
             const bool connectable = connects && offersConnectionButtons(source);
             courseConnectable.append(connectable ? std::optional<QString>(stringValue(source, "id")) : std::nullopt);
             const std::optional<QDateTime> checked = parseDate(stringValue(source, "last_checked_at"));
-            sources.append(QVariantMap{
+            SourceMapSourceRow row{
+                .title = stringValue(source, "source") + QStringLiteral(" · ") + sourceStateLabel(stringValue(source, "state")),
+                .purpose = sourcePurposeText(source),
+                .reason = stringValue(source, "reason"),
                 // Only a source on an external platform offers its official page.
-                {QStringLiteral("showsFallback"), boolValue(source, "external")},
-                {QStringLiteral("fallback"), officialSourceFallback(source).values()},
-                {QStringLiteral("title"),
-                 stringValue(source, "source") + QStringLiteral(" · ") + sourceStateLabel(stringValue(source, "state"))},
-                {QStringLiteral("purpose"), sourcePurposeText(source)},
-                {QStringLiteral("reason"), stringValue(source, "reason")},
-                {QStringLiteral("capabilities"), capabilities},
-                {QStringLiteral("connectTitle"),
-                 connectable ? bilingualText(QStringLiteral("连接 / 检查此来源"), QStringLiteral("Connect / check this source"))
-                             : QString()},
-                {QStringLiteral("freshTitle"),
-                 connectable ? bilingualText(QStringLiteral("全新连接（保留历史）"), QStringLiteral("Fresh connection (keep history)"))
-                             : QString()},
-                {QStringLiteral("lastVerified"),
-                 checked ? bilingualText(QStringLiteral("最近核验："), QStringLiteral("Last verified: "))
-                         + formatAcademicDate(*checked, clock.timeZone(), QStringLiteral("stamp"))
-                         : QString()},
-                {QStringLiteral("evidence"), evidence}});
+                .showsFallback = lenientBoolValue(source, "external"),
+                .fallback = {},
+                .capabilities = capabilities,
+                .connectTitle = connectable
+                    ? bilingualText(QStringLiteral("连接 / 检查此来源"), QStringLiteral("Connect / check this source"))
+                    : QString(),
+                .freshTitle = connectable
+                    ? bilingualText(QStringLiteral("全新连接（保留历史）"), QStringLiteral("Fresh connection (keep history)"))
+                    : QString(),
+                .lastVerified = checked ? bilingualText(QStringLiteral("最近核验："), QStringLiteral("Last verified: "))
+                        + formatAcademicDate(*checked, clock.timeZone(), QStringLiteral("stamp"))
+                                        : QString(),
+                .evidence = {}};
+            row = displayValue(row);
+            row.fallback = displayValue(officialFallbackValue(officialSourceFallback(source)));
+            row.evidence = evidence;
+            sources.append(row);
         }
         m_links.append(courseLinks);
         m_connectable.append(courseConnectable);
         const QString coverageText = fresh ? confidenceLabel(stringValue(record, "task_coverage_confidence"))
                                            : bilingualText(QStringLiteral("等待更新"), QStringLiteral("Awaiting an update"));
-        courses.append(QVariantMap{
-            {QStringLiteral("title"), stringValue(record, "course_code")
-                 + bilingualText(QStringLiteral(" · 任务覆盖："), QStringLiteral(" · task coverage: ")) + coverageText},
-            {QStringLiteral("gradeLine"), bilingualText(QStringLiteral("成绩覆盖："), QStringLiteral("Grade coverage: "))
-                 + confidenceLabel(stringValue(record, "grade_coverage_confidence"))},
-            {QStringLiteral("sources"), sources}});
+        SourceMapCourse course = displayValue(SourceMapCourse{
+            .title = stringValue(record, "course_code")
+                + bilingualText(QStringLiteral(" · 任务覆盖："), QStringLiteral(" · task coverage: ")) + coverageText,
+            .gradeLine = bilingualText(QStringLiteral("成绩覆盖："), QStringLiteral("Grade coverage: "))
+                + confidenceLabel(stringValue(record, "grade_coverage_confidence")),
+            .sources = {}});
+        course.sources = displayRows(sources);
+        courses.append(course);
     }
-    QVariantMap map = {{QStringLiteral("title"), bilingualText(QStringLiteral("学业来源"), QStringLiteral("Academic sources"))},
-             {QStringLiteral("intro"),
-              bilingualText(QStringLiteral("任务与成绩分别核验。完整仅指当前已知来源，不代表尚未发布的要求已全部可见。"),
-                            QStringLiteral("Tasks and grades are verified separately. Complete coverage only includes "
-                                           "currently known sources, not unpublished requirements."))},
-             {QStringLiteral("courses"), courses}};
+    const SourceMapValue map{
+        .title = bilingualText(QStringLiteral("学业来源"), QStringLiteral("Academic sources")),
+        .intro = bilingualText(QStringLiteral("任务与成绩分别核验。完整仅指当前已知来源，不代表尚未发布的要求已全部可见。"),
+                               QStringLiteral("Tasks and grades are verified separately. Complete coverage only includes "
+                                              "currently known sources, not unpublished requirements.")),
+        .courses = displayRows(courses)};
     // The sync details are re-published on every status read; rebuilding the
     // view for an unchanged map would fold every group the student opened.
     if (map == m_map)
         return;
-    m_map = displayValue(map);
+    m_map = map;
     Q_EMIT changed();
 }
 

@@ -2,12 +2,12 @@
 
 #include "coverage_report_model.h"
 #include "page_sleep.h"
+#include "source_map_values.h"
 #include "platform/clock.h"
 
 #include <QList>
 #include <QObject>
 #include <QUrl>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -25,12 +25,7 @@ class SourceMapModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(SourceMapModel)
     QML_UNCREATABLE("Created by the Settings page")
-    // {title, intro, courses: [{title, gradeLine, sources: [{title, purpose,
-    // reason, showsFallback (external sources), fallback: {url, label,
-    // taskState}, capabilities, connectTitle, freshTitle, lastVerified,
-    // evidence: [{quote, linkText}]}]}]}; the connection titles are "" where
-    // no button shows.
-    Q_PROPERTY(QVariantMap map READ map NOTIFY changed)
+    Q_PROPERTY(fw::SourceMapValue map READ map NOTIFY changed)
     // The technical coverage report's launcher; null until the host offers
     // both the report folder and a way to regenerate the report.
     Q_PROPERTY(fw::CoverageReportModel* coverageReport READ coverageReport NOTIFY coverageReportChanged)
@@ -42,7 +37,7 @@ public:
     // Its page is about to be built: brings a sleeping model up to date.
     void wake();
 
-    QVariantMap map() const { return m_map; }
+    SourceMapValue map() const { return m_map; }
     Q_INVOKABLE void refresh();
     // Opens an evidence link (https only) through the URL opener.
     Q_INVOKABLE void openEvidence(int course, int source, int evidence);
@@ -70,7 +65,7 @@ private:
     UILanguagePreference& m_language;
     std::unique_ptr<ClockTimer> m_tick;
     std::unique_ptr<CoverageReportModel> m_coverageReport;
-    QVariantMap m_map;
+    SourceMapValue m_map;
     // The evidence links by course, source and evidence position.
     QList<QList<QList<std::optional<QUrl>>>> m_links;
     // The ids of the sources that offer connection buttons, by course and

@@ -12,12 +12,12 @@
 namespace fw {
 namespace {
 
-QVariantList issueValues(const QList<HealthIssueRow>& rows)
+QList<SyncIssueValue> issueValues(const QList<HealthIssueRow>& rows)
 {
-    QVariantList values;
+    QList<SyncIssueValue> values;
     for (const HealthIssueRow& row : rows)
-        values.append(QVariantMap{{QStringLiteral("line"), row.line}, {QStringLiteral("detail"), row.detail}});
-    return values;
+        values.append(SyncIssueValue{.line = row.line, .detail = row.detail});
+    return displayValue(values);
 }
 
 } // namespace
@@ -40,8 +40,8 @@ SyncStatusLabelModel::SyncStatusLabelModel(WhistleStore& store, UILanguagePrefer
 
 SyncStatusLabelModel::~SyncStatusLabelModel() = default;
 
-QVariantList SyncStatusLabelModel::coreIssues() const { return issueValues(m_details.coreIssues); }
-QVariantList SyncStatusLabelModel::additionalIssues() const { return issueValues(m_details.additionalIssues); }
+QList<SyncIssueValue> SyncStatusLabelModel::coreIssues() const { return issueValues(m_details.coreIssues); }
+QList<SyncIssueValue> SyncStatusLabelModel::additionalIssues() const { return issueValues(m_details.additionalIssues); }
 
 void SyncStatusLabelModel::wake()
 {

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -14,6 +13,18 @@ namespace fw {
 class ClockTimer;
 class UILanguagePreference;
 class WhistleStore;
+
+// One issue of the health details; detail is empty when it has none.
+struct SyncIssueValue {
+    Q_GADGET
+    QML_VALUE_TYPE(syncIssue)
+    Q_PROPERTY(QString line MEMBER line)
+    Q_PROPERTY(QString detail MEMBER detail)
+public:
+    QString line;
+    QString detail;
+    bool operator==(const SyncIssueValue&) const = default;
+};
 
 // The sync status label of the header and the Settings page: the sync
 // presentation's headline with its symbol and colour, the status sentence
@@ -36,11 +47,10 @@ class SyncStatusLabelModel : public QObject {
     Q_PROPERTY(QString availabilityHeading READ availabilityHeading NOTIFY changed)
     Q_PROPERTY(QStringList availableLines READ availableLines NOTIFY changed)
     Q_PROPERTY(QString coreIssuesHeading READ coreIssuesHeading NOTIFY changed)
-    // Issue rows: {line, detail}.
-    Q_PROPERTY(QVariantList coreIssues READ coreIssues NOTIFY changed)
+    Q_PROPERTY(QList<fw::SyncIssueValue> coreIssues READ coreIssues NOTIFY changed)
     Q_PROPERTY(QString additionalHeading READ additionalHeading NOTIFY changed)
     Q_PROPERTY(QString additionalNote READ additionalNote NOTIFY changed)
-    Q_PROPERTY(QVariantList additionalIssues READ additionalIssues NOTIFY changed)
+    Q_PROPERTY(QList<fw::SyncIssueValue> additionalIssues READ additionalIssues NOTIFY changed)
     Q_PROPERTY(QString additionalFooter READ additionalFooter NOTIFY changed)
     Q_PROPERTY(QString technicalTitle READ technicalTitle NOTIFY changed)
     Q_PROPERTY(QString technicalText READ technicalText NOTIFY changed)
@@ -64,10 +74,10 @@ public:
     QString availabilityHeading() const { return m_details.availabilityHeading; }
     QStringList availableLines() const { return m_details.availableLines; }
     QString coreIssuesHeading() const { return m_details.coreIssuesHeading; }
-    QVariantList coreIssues() const;
+    QList<SyncIssueValue> coreIssues() const;
     QString additionalHeading() const { return m_details.additionalHeading; }
     QString additionalNote() const { return m_details.additionalNote; }
-    QVariantList additionalIssues() const;
+    QList<SyncIssueValue> additionalIssues() const;
     QString additionalFooter() const { return m_details.additionalFooter; }
     QString technicalTitle() const { return m_details.technicalTitle; }
     QString technicalText() const { return m_details.technicalText; }

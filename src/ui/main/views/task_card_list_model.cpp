@@ -8,7 +8,7 @@
 #include "ui/main/store_inputs.h"
 #include "ui/main/task_wording.h"
 #include "ui/main/today_page_host.h"
-#include "ui/today/model/academic_sources.h"
+#include "core/academic_sources.h"
 #include "view_values.h"
 
 #include <QGuiApplication>
@@ -97,7 +97,7 @@ QVariantMap TaskCardListModel::rowValues(const TaskItem& task) const
          texts.externalVerification
              ? symbolGlyph(QStringLiteral("arrow.up.right.square")) + u' ' + *texts.externalVerification
              : QString()},
-        {QStringLiteral("controls"), completionControlsValue(completionControlsModel(task, m_store))},
+        {QStringLiteral("controls"), QVariant::fromValue(completionControlsValue(completionControlsModel(task, m_store)))},
         {QStringLiteral("stateSourcesTitle"), texts.stateSourcesTitle.value_or(QString())},
         {QStringLiteral("stateSourcesLines"), texts.stateSourcesLines},
         {QStringLiteral("localOnlyNote"), texts.localOnlyNote.value_or(QString())},

@@ -54,29 +54,27 @@ void TaskCoverageModel::refresh()
         = attentionSources ? static_cast<qsizetype>(attentionSources(details, m_courseID, now).size()) : 0;
     const TaskCoverageSummary summary = taskCoverageSummary(details, m_courseID, m_empty, sync.isSyncReady(),
                                                             sync.syncAttentionLevel(), attentionCount, now);
-    QVariantList courses;
+    TaskCoverageValue coverage{.emptyTitle = summary.emptyTitle.value_or(QString()),
+                               .emptyDetail = summary.emptyTitle ? summary.emptyDetail : QString(),
+                               .verifiedLine = summary.verifiedLine.value_or(QString()),
+                               .disclosureTitle = summary.disclosureTitle,
+                               .disclosureTone = toneName(summary.disclosureTone),
+                               .courses = {},
+                               .expiryNotice = summary.expiryNotice.value_or(QString())};
     for (const TaskCoverageSummary::CourseEntry& entry : summary.courses) {
-        QVariantList sources;
+        TaskCoverageCourse course{.code = entry.courseCode, .sources = {},
+                                  .notice = entry.newSourcesNotice.value_or(QString())};
         for (const TaskCoverageSummary::SourceLine& line : entry.sources)
-            sources.append(QVariantMap{{QStringLiteral("name"), line.name},
-                                       {QStringLiteral("reason"), line.reason},
-                                       {QStringLiteral("fallback"), officialSourceFallback(line.source).values()}});
-        courses.append(QVariantMap{{QStringLiteral("code"), entry.courseCode},
-                                   {QStringLiteral("sources"), sources},
-                                   {QStringLiteral("notice"), entry.newSourcesNotice.value_or(QString())}});
+            course.sources.append(TaskCoverageSource{.name = line.name, .reason = line.reason,
+                                                     .fallback = officialFallbackValue(officialSourceFallback(line.source))});
+        coverage.courses.append(course);
     }
-    const QVariantMap coverage{{QStringLiteral("emptyTitle"), summary.emptyTitle.value_or(QString())},
-                               {QStringLiteral("emptyDetail"), summary.emptyTitle ? summary.emptyDetail : QString()},
-                               {QStringLiteral("verifiedLine"), summary.verifiedLine.value_or(QString())},
-                               {QStringLiteral("disclosureTitle"), summary.disclosureTitle},
-                               {QStringLiteral("disclosureTone"), toneName(summary.disclosureTone)},
-                               {QStringLiteral("courses"), courses},
-                               {QStringLiteral("expiryNotice"), summary.expiryNotice.value_or(QString())}};
     // A view rebuilt for an unchanged notice would fold the disclosure the
     // student opened.
-    if (coverage == m_coverage)
+    const TaskCoverageValue shown = displayValue(coverage);
+    if (shown == m_coverage)
         return;
-    m_coverage = displayValue(coverage);
+    m_coverage = shown;
     Q_EMIT changed();
 }
 

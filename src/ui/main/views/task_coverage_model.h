@@ -4,7 +4,10 @@
 #include "platform/clock.h"
 
 #include <QObject>
-#include <QVariantMap>
+#include "official_fallback_value.h"
+
+#include <QList>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -22,15 +25,63 @@ class WhistleStore;
 // disclosure. Rebuilt when the sync status or the language changes and
 // every minute, so an expiring coverage or a due date entering the week
 // shows without a new sync.
+// A source that still needs a check, with why and its official page.
+struct TaskCoverageSource {
+    Q_GADGET
+    QML_VALUE_TYPE(taskCoverageSource)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString reason MEMBER reason)
+    Q_PROPERTY(fw::OfficialFallbackValue fallback MEMBER fallback)
+public:
+    QString name;
+    QString reason;
+    OfficialFallbackValue fallback;
+    bool operator==(const TaskCoverageSource&) const = default;
+};
+
+// A course's sources that still need a check; notice is empty unless new
+// sources were found.
+struct TaskCoverageCourse {
+    Q_GADGET
+    QML_VALUE_TYPE(taskCoverageCourse)
+    Q_PROPERTY(QString code MEMBER code)
+    Q_PROPERTY(QList<fw::TaskCoverageSource> sources MEMBER sources)
+    Q_PROPERTY(QString notice MEMBER notice)
+public:
+    QString code;
+    QList<TaskCoverageSource> sources;
+    QString notice;
+    bool operator==(const TaskCoverageCourse&) const = default;
+};
+
+// The notice as a view shows it; an absent text is empty.
+struct TaskCoverageValue {
+    Q_GADGET
+    QML_VALUE_TYPE(taskCoverage)
+    Q_PROPERTY(QString emptyTitle MEMBER emptyTitle)
+    Q_PROPERTY(QString emptyDetail MEMBER emptyDetail)
+    Q_PROPERTY(QString verifiedLine MEMBER verifiedLine)
+    Q_PROPERTY(QString disclosureTitle MEMBER disclosureTitle)
+    // The tone key of the disclosure's title ("secondary", "orange", ...).
+    Q_PROPERTY(QString disclosureTone MEMBER disclosureTone)
+    Q_PROPERTY(QList<fw::TaskCoverageCourse> courses MEMBER courses)
+    Q_PROPERTY(QString expiryNotice MEMBER expiryNotice)
+public:
+    QString emptyTitle;
+    QString emptyDetail;
+    QString verifiedLine;
+    QString disclosureTitle;
+    QString disclosureTone;
+    QList<TaskCoverageCourse> courses;
+    QString expiryNotice;
+    bool operator==(const TaskCoverageValue&) const = default;
+};
+
 class TaskCoverageModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(TaskCoverageModel)
     QML_UNCREATABLE("Created by the view that lists the tasks")
-    // {emptyTitle, emptyDetail, verifiedLine, disclosureTitle, disclosureTone,
-    // courses: [{code, sources: [{name, reason, fallback: {url, label,
-    // taskState}}], notice}], expiryNotice};
-    // an absent text is "".
-    Q_PROPERTY(QVariantMap coverage READ coverage NOTIFY changed)
+    Q_PROPERTY(fw::TaskCoverageValue coverage READ coverage NOTIFY changed)
 public:
     // courseID: the course of a course view, nothing for all courses; empty:
     // the accompanying task list has no task. A notice on a page not built
@@ -42,7 +93,7 @@ public:
     // Its page is about to be built: brings a sleeping notice up to date.
     void wake();
 
-    QVariantMap coverage() const { return m_coverage; }
+    const TaskCoverageValue& coverage() const { return m_coverage; }
     void setEmpty(bool empty);
     void refresh();
     // A source line's official page (https only), counted in the usage
@@ -58,7 +109,7 @@ private:
     bool m_empty;
     PageSleep m_sleep;
     std::unique_ptr<ClockTimer> m_tick;
-    QVariantMap m_coverage;
+    TaskCoverageValue m_coverage;
 };
 
 } // namespace fw

@@ -52,6 +52,7 @@ void TaskDetailModel::rebuild()
     if (!task) {
         if (!m_content.isEmpty()) {
             m_content.clear();
+            m_controls = {};
             Q_EMIT contentChanged();
         }
         return;
@@ -77,7 +78,6 @@ void TaskDetailModel::rebuild()
         {QStringLiteral("deadlineHistoryTitle"), texts.deadlineHistoryTitle.value_or(QString())},
         {QStringLiteral("deadlineChanges"), texts.deadlineChanges},
         {QStringLiteral("completionMethod"), texts.completionMethod.value_or(QString())},
-        {QStringLiteral("controls"), completionControlsValue(completionControlsModel(*task, m_store))},
         {QStringLiteral("manualMarkNote"), texts.manualMarkNote.value_or(QString())},
         {QStringLiteral("trustedStateNote"), texts.trustedStateNote.value_or(QString())},
         {QStringLiteral("source"), texts.source},
@@ -86,9 +86,11 @@ void TaskDetailModel::rebuild()
         {QStringLiteral("evidence"), evidence},
         {QStringLiteral("grading"), taskGradingValue(task->data, true)},
     };
-    if (content == m_content)
+    const CompletionControlsValue controls = displayValue(completionControlsValue(completionControlsModel(*task, m_store)));
+    if (content == m_content && controls == m_controls)
         return;
     m_content = displayValue(content);
+    m_controls = controls;
     Q_EMIT contentChanged();
 }
 

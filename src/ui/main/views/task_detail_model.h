@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/main/views/completion_controls_value.h"
 #include "core/task_item.h"
 
 #include <QObject>
@@ -26,17 +27,20 @@ class TaskDetailModel : public QObject {
     // {heading, closeButton, courseCode, title, time, facts: [..],
     //  instructions: [block..], stateLine, submitted, lastRecorded,
     //  deadlineHistoryTitle, deadlineChanges: [..], completionMethod,
-    //  controls: {..}, manualMarkNote, trustedStateNote, source,
+    //  manualMarkNote, trustedStateNote, source,
     //  sourceLinkLabel, evidenceTitle, evidence: [{text, linkLabel}],
     //  grading: taskGradingValue with the detailed significance};
     // a line that does not apply is the empty string.
     Q_PROPERTY(QVariantMap content READ content NOTIFY contentChanged)
+    // The shown task's completion choices; hidden while no task is shown.
+    Q_PROPERTY(fw::CompletionControlsValue controls READ controls NOTIFY contentChanged)
 public:
     TaskDetailModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
     ~TaskDetailModel() override;
 
     bool isOpen() const;
     QVariantMap content() const { return m_content; }
+    CompletionControlsValue controls() const { return m_controls; }
     // The task the sheet shows now.
     std::optional<TaskItem> currentTask() const;
 
@@ -65,6 +69,7 @@ private:
     // The task as it was when the sheet opened.
     std::optional<TaskItem> m_fallback;
     QVariantMap m_content;
+    CompletionControlsValue m_controls;
     // Relative times and the instructions' age are judged against the
     // present minute while the sheet is open.
     std::unique_ptr<ClockTimer> m_minuteTimer;

@@ -91,7 +91,7 @@ QVariantMap TodayClassesModel::focus() const
         {QStringLiteral("location"), sessionLocationText(record)},
         {QStringLiteral("locationGlyph"), symbolGlyph(QStringLiteral("mappin.and.ellipse"))},
         {QStringLiteral("conflict"),
-         boolValue(record, "time_conflict")
+         lenientBoolValue(record, "time_conflict")
              ? bilingualText(QStringLiteral("与其他课程时间冲突 · 请查看课表"),
                              QStringLiteral("Overlaps with another class · review the timetable"))
              : QString()},

@@ -127,14 +127,14 @@ QString TodayFocusModel::dueTodayEmpty() const
     return shows ? todaySectionTexts().tasksDueEmpty : QString();
 }
 
-QVariantList TodayFocusModel::classRequirements() const
+QList<ClassRequirementValue> TodayFocusModel::classRequirements() const
 {
     const TodaySectionTexts texts = todaySectionTexts();
-    QVariantList rows;
+    QList<ClassRequirementValue> rows;
     for (const SessionSelection& session : m_sessions) {
-        rows.append(QVariantMap{{QStringLiteral("courseCode"), stringValue(session.data, "course_code")},
-                                {QStringLiteral("line"), texts.classRequirementLine},
-                                {QStringLiteral("button"), texts.classRequirementButton + QStringLiteral(" ›")}});
+        rows.append(ClassRequirementValue{.courseCode = stringValue(session.data, "course_code"),
+                                          .line = texts.classRequirementLine,
+                                          .button = texts.classRequirementButton + QStringLiteral(" ›")});
     }
     return displayValue(rows);
 }

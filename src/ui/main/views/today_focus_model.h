@@ -6,7 +6,8 @@
 #include "task_card_list_model.h"
 
 #include <QObject>
-#include <QVariantList>
+#include <QList>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -15,6 +16,20 @@ namespace fw {
 class ClockTimer;
 class UILanguagePreference;
 class WhistleStore;
+
+// A class of today with open preparation or class requirements.
+struct ClassRequirementValue {
+    Q_GADGET
+    QML_VALUE_TYPE(classRequirement)
+    Q_PROPERTY(QString courseCode MEMBER courseCode)
+    Q_PROPERTY(QString line MEMBER line)
+    Q_PROPERTY(QString button MEMBER button)
+public:
+    QString courseCode;
+    QString line;
+    QString button;
+    bool operator==(const ClassRequirementValue&) const = default;
+};
 
 // The Today page host: whether the page shows today's focus list or the
 // academic day view of another selected day, the history notice, and the
@@ -36,8 +51,8 @@ class TodayFocusModel : public QObject {
     Q_PROPERTY(QString dueTodayTitle READ dueTodayTitle NOTIFY textsChanged)
     Q_PROPERTY(int dueTodayCount READ dueTodayCount NOTIFY textsChanged)
     Q_PROPERTY(QString dueTodayEmpty READ dueTodayEmpty NOTIFY textsChanged)
-    // Today's class sessions with open requirements: [{courseCode, line, button}].
-    Q_PROPERTY(QVariantList classRequirements READ classRequirements NOTIFY textsChanged)
+    // Today's class sessions with open requirements.
+    Q_PROPERTY(QList<fw::ClassRequirementValue> classRequirements READ classRequirements NOTIFY textsChanged)
     Q_PROPERTY(QString completedTodayLabel READ completedTodayLabel NOTIFY textsChanged)
     Q_PROPERTY(QString startEarlyTitle READ startEarlyTitle NOTIFY textsChanged)
     Q_PROPERTY(QString comingUpTitle READ comingUpTitle NOTIFY textsChanged)
@@ -65,7 +80,7 @@ public:
     QString dueTodayTitle() const;
     int dueTodayCount() const;
     QString dueTodayEmpty() const;
-    QVariantList classRequirements() const;
+    QList<ClassRequirementValue> classRequirements() const;
     QString completedTodayLabel() const;
     QString startEarlyTitle() const;
     QString comingUpTitle() const;

@@ -6,7 +6,7 @@
 #include "ui/main/assessment_wording.h"
 #include "ui/main/today_page_host.h"
 #include "ui/today/header/official_source_fallback.h"
-#include "ui/today/model/academic_sources.h"
+#include "core/academic_sources.h"
 #include "core/class_occurrences.h"
 #include "ui/today/preferences/today_preferences.h"
 #include "view_values.h"

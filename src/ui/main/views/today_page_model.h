@@ -1,12 +1,11 @@
 #pragma once
 
 #include "ui/today/model/today_projection.h"
-#include "ui/today/page/today_page_values.h"
+#include "today_page_values.h"
 
 #include "today_open_recording.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -30,8 +29,8 @@ class TodayPageModel : public QObject {
     QML_UNCREATABLE("Created by the main view")
     // The student build shows this page for the current day.
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
-    Q_PROPERTY(QVariantMap page READ page NOTIFY pageChanged)
-    Q_PROPERTY(QVariantMap editor READ editor NOTIFY pageChanged)
+    Q_PROPERTY(fw::TodayPageValue page READ page NOTIFY pageChanged)
+    Q_PROPERTY(fw::TodayLayoutEditorValue editor READ editor NOTIFY pageChanged)
     Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorOpenChanged)
     Q_PROPERTY(bool studentBuild READ studentBuild CONSTANT)
     // The symbol before the next class's room.
@@ -42,8 +41,8 @@ public:
     ~TodayPageModel() override;
 
     bool shown() const;
-    const QVariantMap& page() const { return m_page; }
-    const QVariantMap& editor() const { return m_editor; }
+    const TodayPageValue& page() const { return m_page; }
+    const TodayLayoutEditorValue& editor() const { return m_editor; }
     bool editorOpen() const { return m_editorOpen; }
     bool studentBuild() const { return m_studentBuild; }
     QString locationGlyph() const;
@@ -99,8 +98,8 @@ private:
     TodayPageState m_state;
     std::unique_ptr<FusionTodayProjection> m_projection;
     QList<UpcomingItem> m_upcoming;
-    QVariantMap m_page;
-    QVariantMap m_editor;
+    TodayPageValue m_page;
+    TodayLayoutEditorValue m_editor;
     bool m_editorOpen = false;
     bool m_wasShown = false;
     TodayOpenRecording m_openRecording;

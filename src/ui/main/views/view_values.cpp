@@ -2,9 +2,34 @@
 
 #include "core/display_text.h"
 
+#include <QMetaProperty>
+#include <QSequentialIterable>
 #include <QStringList>
 
 namespace fw {
+
+namespace {
+
+// A list of value types, cut in place through its meta-sequence.
+void cutSequenceForDisplay(QVariant& value)
+{
+    QSequentialIterable rows = value.view<QSequentialIterable>();
+    const QMetaSequence sequence = rows.metaContainer();
+    void* container = rows.mutableIterable();
+    if (!container || !sequence.canSetValueAtIndex())
+        return;
+    while (sequence.canRemoveValue() && sequence.size(container) > kDisplayRowLimit)
+        sequence.removeValueAtEnd(container);
+    const qsizetype count = sequence.size(container);
+    for (qsizetype i = 0; i < count; ++i) {
+        QVariant row(sequence.valueMetaType());
+        sequence.valueAtIndex(container, i, row.data());
+        row = displayValue(row);
+        sequence.setValueAtIndex(container, i, row.constData());
+    }
+}
+
+} // namespace
 
 QVariant displayValue(const QVariant& value)
 {
@@ -13,7 +38,27 @@ QVariant displayValue(const QVariant& value)
     case QMetaType::QStringList: return displayLines(value.toStringList());
     case QMetaType::QVariantList: return displayValue(value.toList());
     case QMetaType::QVariantMap: return displayValue(value.toMap());
-    default: return value;
+    default: break;
+    }
+    const QMetaType type = value.metaType();
+    if (type.flags().testFlag(QMetaType::IsGadget) && type.metaObject()) {
+        QVariant shown = value;
+        cutGadgetForDisplay(shown.data(), *type.metaObject());
+        return shown;
+    }
+    if (QMetaType::canView(type, QMetaType::fromType<QSequentialIterable>())) {
+        QVariant shown = value;
+        cutSequenceForDisplay(shown);
+        return shown;
+    }
+    return value;
+}
+
+void cutGadgetForDisplay(void* gadget, const QMetaObject& meta)
+{
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        property.writeOnGadget(gadget, displayValue(property.readOnGadget(gadget)));
     }
 }
 
@@ -90,23 +135,23 @@ QString symbolGlyph(const QString& symbol)
     return {};
 }
 
-QVariantMap completionControlsValue(const CompletionControlsModel& model)
+CompletionControlsValue completionControlsValue(const CompletionControlsModel& model)
 {
-    QVariantList buttons;
+    CompletionControlsValue value;
     for (const CompletionButton& button : model.buttons) {
-        buttons.append(QVariantMap{{QStringLiteral("text"), button.text},
-                                   {QStringLiteral("action"), completionActionName(button.action)},
-                                   {QStringLiteral("glyph"), symbolGlyph(button.symbol)},
-                                   {QStringLiteral("tooltip"), button.tooltip},
-                                   {QStringLiteral("tone"), toneName(button.tone)}});
+        value.buttons.append(CompletionButtonValue{.text = button.text,
+                                                   .action = completionActionName(button.action),
+                                                   .glyph = symbolGlyph(button.symbol),
+                                                   .tooltip = button.tooltip,
+                                                   .tone = toneName(button.tone)});
     }
-    return {{QStringLiteral("visible"), model.visible},
-            {QStringLiteral("enabled"), model.enabled},
-            {QStringLiteral("stateText"), model.stateText.value_or(QString())},
-            {QStringLiteral("stateGlyph"), symbolGlyph(model.stateSymbol)},
-            {QStringLiteral("stateTone"), toneName(model.stateTone)},
-            {QStringLiteral("buttons"), buttons},
-            {QStringLiteral("errorLine"), model.errorLine.value_or(QString())}};
+    value.visible = model.visible;
+    value.enabled = model.enabled;
+    value.stateText = model.stateText.value_or(QString());
+    value.stateGlyph = symbolGlyph(model.stateSymbol);
+    value.stateTone = toneName(model.stateTone);
+    value.errorLine = model.errorLine.value_or(QString());
+    return value;
 }
 
 QVariantList instructionBlocksValue(const QList<InstructionBlock>& blocks)

@@ -1,10 +1,10 @@
 #include "week_grid_model.h"
-
 #include "view_values.h"
 
 #include "core/academic_calendar.h"
 #include "core/bilingual_text.h"
 #include "core/class_occurrences.h"
+#include "core/display_text.h"
 #include "core/perf_counters.h"
 #include "core/schedule_week.h"
 #include "core/store/whistle_store.h"
@@ -17,31 +17,15 @@
 namespace fw {
 namespace {
 
-QVariantMap blockValue(const BlockFrame& frame, double columnX, const TimetableBlockFace& face)
+GridBlock blockValue(const BlockFrame& frame, double columnX, const TimetableBlockFace& face)
 {
-    return {{QStringLiteral("x"), columnX + frame.x},
-            {QStringLiteral("y"), frame.y},
-            {QStringLiteral("width"), frame.width},
-            {QStringLiteral("height"), frame.height},
-            {QStringLiteral("title"), face.title},
-            {QStringLiteral("titleSize"), face.titleSize},
-            {QStringLiteral("sidePadding"), face.sidePadding},
-            {QStringLiteral("time"), face.time},
-            {QStringLiteral("location"), face.location},
-            {QStringLiteral("locationSize"), face.locationSize},
-            {QStringLiteral("locationLines"), face.locationLines},
-            {QStringLiteral("pills"), face.pills},
-            {QStringLiteral("narrowPills"), face.narrowPills},
-            {QStringLiteral("type"), face.type},
-            {QStringLiteral("section"), face.section},
-            {QStringLiteral("status"), face.status},
-            {QStringLiteral("conflict"), face.conflict},
-            {QStringLiteral("accent"), face.accent},
-            {QStringLiteral("fillOpacity"), face.fillOpacity},
-            {QStringLiteral("borderOpacity"), face.borderOpacity},
-            {QStringLiteral("opacity"), face.opacity},
-            {QStringLiteral("tooltip"), face.tooltip},
-            {QStringLiteral("accessibleName"), face.accessibleName}};
+    GridBlock block;
+    static_cast<TimetableBlockFace&>(block) = face;
+    block.x = columnX + frame.x;
+    block.y = frame.y;
+    block.width = frame.width;
+    block.height = frame.height;
+    return displayValue(block);
 }
 
 } // namespace
@@ -109,32 +93,30 @@ QString WeekGridModel::cornerLabel() const
     return bilingualText(QStringLiteral("时间"), QStringLiteral("Time"));
 }
 
-QVariantList WeekGridModel::headerCells() const
+QList<WeekDayCell> WeekGridModel::headerCells() const
 {
     perfCount("grid_body");
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
     const QDateTime now = m_store.clock().now();
-    QVariantList cells;
+    QList<WeekDayCell> cells;
     for (const QDateTime& day : m_model.days) {
         const CalendarDay date = calendar.day(day);
         const bool today = calendar.isSameDay(day, now);
         QString line = QStringLiteral("%1/%2").arg(date.month).arg(date.day);
         if (today)
             line += bilingualText(QStringLiteral(" · 今天"), QStringLiteral(" · today"));
-        cells.append(QVariantMap{{QStringLiteral("weekday"), weekdayLabel(isoWeekday(day, calendar))},
-                                 {QStringLiteral("date"), line},
-                                 {QStringLiteral("today"), today}});
+        cells.append(WeekDayCell{.weekday = weekdayLabel(isoWeekday(day, calendar)), .date = line, .today = today});
     }
     return cells;
 }
 
-QVariantList WeekGridModel::hourMarks() const
+QList<HourMark> WeekGridModel::hourMarks() const
 {
     const WeekGridGeometry geometry = weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter);
-    QVariantList marks;
+    QList<HourMark> marks;
     for (const int mark : geometry.hourMarks) {
-        marks.append(QVariantMap{{QStringLiteral("text"), QString::asprintf("%02d:00", mark / 60)},
-                                 {QStringLiteral("y"), minuteOffset(mark, m_model.bounds.first, kHourHeight)}});
+        marks.append(HourMark{.text = QString::asprintf("%02d:00", mark / 60),
+                              .y = minuteOffset(mark, m_model.bounds.first, kHourHeight)});
     }
     return marks;
 }
@@ -146,7 +128,7 @@ void WeekGridModel::refreshFaces()
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
     const QDateTime now = m_store.clock().now();
     const WeekGridGeometry geometry = weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter);
-    QVariantList blocks;
+    QList<GridBlock> blocks;
     double lineX = 0;
     double lineY = -1;
     for (qsizetype column = 0; column < m_model.days.size(); ++column) {
@@ -166,10 +148,11 @@ void WeekGridModel::refreshFaces()
             lineY = minuteOffset(*minute, m_model.bounds.first, kHourHeight);
         }
     }
+    blocks = displayRows(blocks);
     // Unchanged faces keep the blocks as drawn.
     if (blocks == m_blocks && qFuzzyCompare(lineX + 1, m_timeLineX + 1) && qFuzzyCompare(lineY + 2, m_timeLineY + 2))
         return;
-    m_blocks = displayValue(blocks);
+    m_blocks = blocks;
     m_timeLineX = lineX;
     m_timeLineY = lineY;
     Q_EMIT facesChanged();

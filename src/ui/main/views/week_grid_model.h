@@ -2,9 +2,10 @@
 
 #include "core/store/schedule_values.h"
 #include "page_sleep.h"
+#include "week_grid_values.h"
 
 #include <QObject>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -30,15 +31,10 @@ class WeekGridModel : public QObject {
     Q_PROPERTY(double columnWidth READ columnWidth NOTIFY changed)
     Q_PROPERTY(double gridHeight READ gridHeight NOTIFY changed)
     Q_PROPERTY(QString cornerLabel READ cornerLabel NOTIFY changed)
-    // [{weekday, date, today}], one per shown day.
-    Q_PROPERTY(QVariantList headerCells READ headerCells NOTIFY changed)
-    // [{text, y}]
-    Q_PROPERTY(QVariantList hourMarks READ hourMarks NOTIFY changed)
-    // [{x, y, width, height, title, titleSize, sidePadding, time, location,
-    //   locationSize, locationLines, pills, narrowPills, type, section,
-    //   status, conflict, accent, fillOpacity, borderOpacity, opacity,
-    //   tooltip, accessibleName}], x from the grid body's leading edge.
-    Q_PROPERTY(QVariantList blocks READ blocks NOTIFY facesChanged)
+    // One per shown day.
+    Q_PROPERTY(QList<fw::WeekDayCell> headerCells READ headerCells NOTIFY changed)
+    Q_PROPERTY(QList<fw::HourMark> hourMarks READ hourMarks NOTIFY changed)
+    Q_PROPERTY(QList<fw::GridBlock> blocks READ blocks NOTIFY facesChanged)
     // The current-time line's x and y, or y < 0 when no column shows it.
     Q_PROPERTY(double timeLineX READ timeLineX NOTIFY facesChanged)
     Q_PROPERTY(double timeLineY READ timeLineY NOTIFY facesChanged)
@@ -60,9 +56,9 @@ public:
     double columnWidth() const;
     double gridHeight() const;
     QString cornerLabel() const;
-    QVariantList headerCells() const;
-    QVariantList hourMarks() const;
-    QVariantList blocks() const { return m_blocks; }
+    QList<WeekDayCell> headerCells() const;
+    QList<HourMark> hourMarks() const;
+    QList<GridBlock> blocks() const { return m_blocks; }
     double timeLineX() const { return m_timeLineX; }
     double timeLineY() const { return m_timeLineY; }
 
@@ -82,7 +78,7 @@ private:
     double m_availableWidth = 0;
     ScheduleViewModel m_model;
     QList<TimetablePlacement> m_placements;
-    QVariantList m_blocks;
+    QList<GridBlock> m_blocks;
     double m_timeLineX = 0;
     double m_timeLineY = -1;
     std::unique_ptr<ClockTimer> m_minuteTimer;

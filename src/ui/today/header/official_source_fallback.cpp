@@ -5,7 +5,7 @@
 #include "core/store/store_services.h"
 #include "platform/clock.h"
 #include "platform/url_opener.h"
-#include "ui/today/model/academic_sources.h"
+#include "core/academic_sources.h"
 
 #include <QUrl>
 
@@ -16,11 +16,6 @@ namespace {
 constexpr int kOfficialFallbackOpen = 3;
 
 } // namespace
-
-QVariantMap OfficialSourceFallback::values() const
-{
-    return {{QStringLiteral("url"), url}, {QStringLiteral("label"), label}, {QStringLiteral("taskState"), taskState}};
-}
 
 OfficialSourceFallback officialSourceFallback(const Json& source)
 {

@@ -27,8 +27,6 @@ struct OfficialSourceFallback {
     QString taskState;
 
     bool hasPage() const { return !url.isEmpty(); }
-    // {url, label, taskState} for a view.
-    QVariantMap values() const;
 };
 
 // The fallback of a source row, in the current interface language.

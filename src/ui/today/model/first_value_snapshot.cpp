@@ -1,6 +1,6 @@
 #include "first_value_snapshot.h"
 
-#include "academic_sources.h"
+#include "core/academic_sources.h"
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/task_item.h"
@@ -15,23 +15,6 @@ namespace {
 
 constexpr double kSyncFreshSeconds = 600;
 constexpr qint64 kSoonSeconds = 10800;
-
-bool isTrue(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
-
-bool isFalse(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    return value && value->is_boolean() && !value->get<bool>();
-}
-
-QString text(const QString& chinese, const QString& english)
-{
-    return bilingualText(chinese, english);
-}
 
 QDateTime startOfDayOf(const QDateTime& moment, const AcademicCalendar& calendar)
 {
@@ -65,12 +48,12 @@ std::optional<QDateTime> dayKeyInText(const QString& value, const AcademicCalend
 
 QString dueInDaysText(int days)
 {
-    return text(QStringLiteral("距离截止还有 %1 天").arg(days), QStringLiteral("%1 days until the deadline").arg(days));
+    return bilingualText(QStringLiteral("距离截止还有 %1 天").arg(days), QStringLiteral("%1 days until the deadline").arg(days));
 }
 
 QString requiredBeforeClassText()
 {
-    return text(QStringLiteral("下一节课前明确要求完成"), QStringLiteral("Explicitly required before the next class"));
+    return bilingualText(QStringLiteral("下一节课前明确要求完成"), QStringLiteral("Explicitly required before the next class"));
 }
 
 bool dropsBeforeIdentity(const Json& task, const QDateTime& now)
@@ -78,8 +61,8 @@ bool dropsBeforeIdentity(const Json& task, const QDateTime& now)
     TaskItem item{task};
     if (item.isUnverifiedCalendarEvent() || isTaskResolved(task))
         return true;
-    if (isTrue(task, "course_hidden") || isFalse(task, "task_actionable") || isTrue(task, "due_date_conflict")
-        || isTrue(task, "needs_user_confirmation"))
+    if (strictBoolValue(task, "course_hidden") || strictFalseValue(task, "task_actionable") || strictBoolValue(task, "due_date_conflict")
+        || strictBoolValue(task, "needs_user_confirmation"))
         return true;
     const QString applicability = stringValue(task, "applicability");
     if (applicability == QStringLiteral("unknown") || applicability == QStringLiteral("not_applicable"))
@@ -138,7 +121,7 @@ std::optional<TrustPath> trustPath(const Json& task, const Common& common)
         }
     }
     const auto row = matchingCourseSourceRow(common.externalSources, courseID, task);
-    if (row && isFreshCoveredSource(*row, common.now) && isTrue(task, "external_state_verified"))
+    if (row && isFreshCoveredSource(*row, common.now) && strictBoolValue(task, "external_state_verified"))
         return TrustPath::External;
     return std::nullopt;
 }
@@ -149,7 +132,7 @@ std::optional<FocusAction> taskAction(const Json& task, const QString& key, cons
     if (!path)
         return std::nullopt;
     const AcademicCalendar& calendar = *common.calendar;
-    const auto beforeSession = isTrue(task, "required") ? parseDate(stringValue(task, "due_before_session"))
+    const auto beforeSession = strictBoolValue(task, "required") ? parseDate(stringValue(task, "due_before_session"))
                                                         : std::nullopt;
     auto due = beforeSession;
     if (!due)
@@ -172,10 +155,10 @@ std::optional<FocusAction> taskAction(const Json& task, const QString& key, cons
     if (beforeSession)
         action.reason = requiredBeforeClassText();
     else if (days == 0)
-        action.reason = due ? text(QStringLiteral("今天截止，完成状态尚未确认"), QStringLiteral("Due today; completion unverified"))
-                            : text(QStringLiteral("已明确安排今天处理"), QStringLiteral("Explicitly scheduled for today"));
+        action.reason = due ? bilingualText(QStringLiteral("今天截止，完成状态尚未确认"), QStringLiteral("Due today; completion unverified"))
+                            : bilingualText(QStringLiteral("已明确安排今天处理"), QStringLiteral("Explicitly scheduled for today"));
     else if (days == 1)
-        action.reason = text(QStringLiteral("明天截止，建议提前处理"), QStringLiteral("Due tomorrow; start early"));
+        action.reason = bilingualText(QStringLiteral("明天截止，建议提前处理"), QStringLiteral("Due tomorrow; start early"));
     else
         action.reason = dueInDaysText(days);
 
@@ -185,7 +168,7 @@ std::optional<FocusAction> taskAction(const Json& task, const QString& key, cons
         action.verifiedAt = common.inputs->lastSync;
         break;
     case TrustPath::Official: {
-        action.source = text(QStringLiteral("Canvas · 课程大纲 / 要求"), QStringLiteral("Canvas · syllabus / requirements"));
+        action.source = bilingualText(QStringLiteral("Canvas · 课程大纲 / 要求"), QStringLiteral("Canvas · syllabus / requirements"));
         const auto courseID = optionalInteger(task, "canvas_course_id");
         for (const Json& course : dictionaryArrayValue(common.inputs->coverage, "courses")) {
             if (optionalInteger(course, "course_id") == courseID) {
@@ -234,7 +217,7 @@ std::optional<FocusAction> sessionAction(const Json& session, const Common& comm
     action.item = std::move(*item);
     action.key = QStringLiteral("session:") + stringValue(session, "session_id");
     action.reason = requiredBeforeClassText();
-    action.source = text(QStringLiteral("Canvas · 课堂要求"), QStringLiteral("Canvas · class requirements"));
+    action.source = bilingualText(QStringLiteral("Canvas · 课堂要求"), QStringLiteral("Canvas · class requirements"));
     action.verifiedAt = common.inputs->lastSync;
     action.when = *start;
     action.rank = common.now.secsTo(*start) <= kSoonSeconds ? 0 : 1;
@@ -243,7 +226,7 @@ std::optional<FocusAction> sessionAction(const Json& session, const Common& comm
 
 std::optional<FocusAction> examAction(const Json& assessment, const Common& common)
 {
-    if (stringValue(assessment, "status") == QStringLiteral("cancelled") || isTrue(assessment, "needs_user_confirmation")
+    if (stringValue(assessment, "status") == QStringLiteral("cancelled") || strictBoolValue(assessment, "needs_user_confirmation")
         || isTaskResolved(assessment) || stringValue(assessment, "source_url").isEmpty())
         return std::nullopt;
     const auto start = parseDate(stringValue(assessment, "start_at"));
@@ -255,10 +238,10 @@ std::optional<FocusAction> examAction(const Json& assessment, const Common& comm
     action.kind = QStringLiteral("exam");
     action.item = assessment;
     action.key = QStringLiteral("exam:") + stringValue(assessment, "id");
-    action.reason = days <= 0 ? text(QStringLiteral("考试今天开始"), QStringLiteral("Assessment starts today"))
-                              : text(QStringLiteral("距离考试还有 %1 天").arg(days),
+    action.reason = days <= 0 ? bilingualText(QStringLiteral("考试今天开始"), QStringLiteral("Assessment starts today"))
+                              : bilingualText(QStringLiteral("距离考试还有 %1 天").arg(days),
                                      QStringLiteral("%1 days until the assessment").arg(days));
-    action.source = text(QStringLiteral("Canvas · 考试安排"), QStringLiteral("Canvas · assessment arrangements"));
+    action.source = bilingualText(QStringLiteral("Canvas · 考试安排"), QStringLiteral("Canvas · assessment arrangements"));
     action.verifiedAt = common.inputs->lastSync;
     action.when = *start;
     if (days > 0)
@@ -322,7 +305,7 @@ FirstValueSnapshot buildFirstValueSnapshot(const FocusInputs& inputs, const QDat
     for (const Json& row : sources) {
         if (needsTaskSourceCheck(row, coverageCurrent, now))
             snapshot.gaps.push_back(row);
-        if (isTrue(row, "external"))
+        if (strictBoolValue(row, "external"))
             common.externalSources.push_back(row);
     }
     const Json* courses = member(inputs.coverage, "courses");

@@ -1,6 +1,6 @@
 #include "source_risks.h"
 
-#include "academic_sources.h"
+#include "core/academic_sources.h"
 #include "core/bilingual_text.h"
 #include "core/class_occurrences.h"
 #include "today_projection.h"
@@ -9,12 +9,6 @@
 
 namespace fw {
 namespace {
-
-bool isTrue(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
 
 struct StateLine {
     const char* state;
@@ -94,7 +88,7 @@ QStringList riskLines(const FusionTodayProjection& projection)
         if (!projection.isUncertainTask(task))
             continue;
         ++uncertain;
-        if (isTrue(task.data, "due_date_conflict"))
+        if (strictBoolValue(task.data, "due_date_conflict"))
             ++conflicts;
     }
     const qsizetype toConfirm = uncertain - conflicts + projection.uncertainAssessments().size();
@@ -125,7 +119,7 @@ QStringList riskLines(const FusionTodayProjection& projection)
     qsizetype unverifiedClasses = 0;
     for (const ClassOccurrence& occurrence : projection.classes()) {
         const Json record = classSessionRecord(occurrence);
-        if (isTrue(record, "requirements_unverified") || isTrue(record, "needs_user_confirmation"))
+        if (strictBoolValue(record, "requirements_unverified") || strictBoolValue(record, "needs_user_confirmation"))
             ++unverifiedClasses;
     }
     if (unverifiedClasses > 0)

@@ -1,8 +1,10 @@
 #include "today_projection.h"
 
-#include "academic_sources.h"
+#include "core/academic_sources.h"
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
+#include "core/course_title.h"
+#include "core/space_trim.h"
 #include "core/class_occurrences.h"
 #include "core/store/timetable_import.h"
 #include "core/date_texts.h"
@@ -16,29 +18,6 @@
 
 namespace fw {
 namespace {
-
-bool isTrue(const Json& document, std::string_view key)
-{
-    const Json* value = member(document, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
-
-// Unicode space separators and tabs, not line breaks.
-bool isTrimmedSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimSpaces(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmedSpace(text[begin]))
-        ++begin;
-    while (end > begin && isTrimmedSpace(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // Due within the window, from the exact due moment only (never the day key).
 std::optional<QDateTime> exactDueMoment(const TaskItem& task)
@@ -97,18 +76,6 @@ TodayStoreInputs todayStoreInputs(const WhistleStore& store)
     inputs.canvasHost = configuredCanvasHost(store.config());
     inputs.clock = &store.clock();
     return inputs;
-}
-
-QString courseTitle(const Json& course)
-{
-    const QString name = stringValue(course, "name");
-    const qsizetype colon = name.indexOf(u':');
-    if (colon < 0)
-        return trimSpaces(name);
-    // Split once at the colon, dropping empty pieces; the last piece wins.
-    const QString before = name.left(colon);
-    const QString after = name.mid(colon + 1);
-    return trimSpaces(after.isEmpty() ? before : after);
 }
 
 QList<TaskItem> visibleOpenTasks(const QList<TaskItem>& tasks,
@@ -191,7 +158,7 @@ std::optional<QDateTime> FusionTodayProjection::dueDate(const TaskItem& task) co
 bool FusionTodayProjection::needsConfirmation(const TaskItem& task) const
 {
     const Json& data = task.data;
-    if (isTrue(data, "due_date_conflict") || isTrue(data, "needs_user_confirmation"))
+    if (strictBoolValue(data, "due_date_conflict") || strictBoolValue(data, "needs_user_confirmation"))
         return true;
     if (stringValue(data, "applicability") == QStringLiteral("unknown")
         || stringValue(data, "completion_state") == QStringLiteral("completion_conflict"))
@@ -279,7 +246,7 @@ QList<AssessmentItem> FusionTodayProjection::uncertainAssessments() const
     for (const AssessmentItem& assessment : m_assessments) {
         const Json& data = assessment.data;
         const bool undated = !parseDate(stringValue(data, "start_at")) && !parseDate(stringValue(data, "due_at"));
-        if (isTrue(data, "needs_user_confirmation") || isTrue(data, "exam_scope_conflict")
+        if (strictBoolValue(data, "needs_user_confirmation") || strictBoolValue(data, "exam_scope_conflict")
             || stringValue(data, "applicability") != QStringLiteral("applicable") || undated)
             uncertain.push_back(assessment);
     }

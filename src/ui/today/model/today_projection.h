@@ -9,6 +9,7 @@
 // stays listed, and a passed deadline is worded with its completion
 // unverified.
 
+#include "core/course_title.h"
 #include "core/academic_calendar.h"
 #include "core/store/schedule_values.h"
 #include "core/task_item.h"
@@ -47,9 +48,6 @@ struct TodayStoreInputs {
 };
 
 TodayStoreInputs todayStoreInputs(const WhistleStore& store);
-
-// The title part of a course name: after the first colon, trimmed.
-QString courseTitle(const Json& course);
 
 class FusionTodayProjection {
 public:

@@ -9,25 +9,25 @@ import Fernwhistle.Main
 ColumnLayout {
     id: map
     required property SourceMapModel model
-    readonly property var texts: model.map
+    readonly property sourceMap texts: model.map
     spacing: 13
 
     Label {
         text: map.texts.title
         textFormat: Text.PlainText
-        font.pixelSize: 16
+        font.pixelSize: Theme.sectionSize
         font.weight: Font.DemiBold
     }
-    NoteLabel { text: map.texts.intro; font.pixelSize: 14 }
+    NoteLabel { text: map.texts.intro; font.pixelSize: Theme.headingSize }
     Repeater {
         model: map.texts.courses
         DisclosureGroup {
             id: course
-            required property var modelData
+            required property sourceMapCourse modelData
             required property int index
             objectName: "sourceMapCourse-" + index
             Layout.fillWidth: true
-            pixelSize: 14
+            pixelSize: Theme.headingSize
             title: modelData.title
             NoteLabel { Layout.topMargin: 8; text: course.modelData.gradeLine }
             Repeater {

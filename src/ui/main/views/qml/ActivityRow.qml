@@ -36,7 +36,7 @@ SurfaceButton {
             Layout.alignment: Qt.AlignTop
             horizontalAlignment: Text.AlignHCenter
             text: row.glyph
-            font.pixelSize: 19
+            font.pixelSize: Theme.itemTitleSize
             color: tones.color(row.tone)
         }
         ColumnLayout {
@@ -48,14 +48,14 @@ SurfaceButton {
                     Layout.fillWidth: true
                     text: row.meta
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                 }
                 Label {
                     text: row.time
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     color: palette.placeholderText
                 }
             }
@@ -63,7 +63,7 @@ SurfaceButton {
                 Layout.fillWidth: true
                 text: row.title
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Theme.emphasisSize
                 font.weight: Font.Medium
                 wrapMode: Text.Wrap
             }

@@ -15,7 +15,7 @@ Popup {
     width: Math.min(440, parent ? parent.width - 40 : 440)
     padding: 20
     closePolicy: Popup.NoAutoClose
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     readonly property bool wanted: presenter.presenting
     onWantedChanged: wanted ? open() : close()

@@ -24,7 +24,7 @@ Rectangle {
     radius: 12
     color: Theme.card
     border.width: 1
-    border.color: Qt.rgba(0.5, 0.5, 0.5, 0.2)
+    border.color: Theme.neutralBorder
 
     ColumnLayout {
         id: content
@@ -53,7 +53,7 @@ Rectangle {
             visible: card.digestLine !== ""
             text: card.digestLine
             font.family: "monospace"
-            font.pixelSize: 10
+            font.pixelSize: Theme.tinySize
         }
         RowLayout {
             Layout.fillWidth: true

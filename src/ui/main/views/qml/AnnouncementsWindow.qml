@@ -36,7 +36,7 @@ ApplicationWindow {
                     objectName: "announcementsTitle"
                     text: window.model.title
                     textFormat: Text.PlainText
-                    font.pixelSize: Theme.titleSize - 4
+                    font.pixelSize: Theme.itemTitleSize
                     font.weight: Font.DemiBold
                 }
                 Item { Layout.fillWidth: true }

@@ -52,7 +52,7 @@ Surface {
         Layout.fillWidth: true
         text: card.title
         textFormat: Text.PlainText
-        font.pixelSize: 17
+        font.pixelSize: Theme.cardTitleSize
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
@@ -66,7 +66,7 @@ Surface {
         NoteLabel { text: card.historicalHeading; tone: "orange"; font.weight: Font.Medium }
         NoteLabel { text: card.historicalTime; tone: "primary" }
         NoteLabel { text: card.historicalLocation; tone: "primary" }
-        NoteLabel { text: card.historicalNote; font.pixelSize: 12 }
+        NoteLabel { text: card.historicalNote; font.pixelSize: Theme.smallSize }
     }
     Flow {
         Layout.fillWidth: true
@@ -98,7 +98,7 @@ Surface {
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.Wrap
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         color: palette.placeholderText
     }
     Repeater {

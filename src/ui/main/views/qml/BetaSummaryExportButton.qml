@@ -7,8 +7,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: exporter
     required property BetaUsageModel usage
-    // A map of texts: read through var so lookups of its keys are not typed.
-    readonly property var texts: exporter.usage.texts
+    readonly property betaUsageTexts texts: exporter.usage.texts
     spacing: 6
 
     AppButton {
@@ -20,7 +19,7 @@ ColumnLayout {
     NoteLabel {
         objectName: "betaExportMessage"
         text: exporter.texts.exportMessage
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
 
     // Where the desktop has no save dialog of its own.

@@ -9,20 +9,19 @@ import Fernwhistle.Main
 ColumnLayout {
     id: section
     required property BetaUsageModel usage
-    // A map of texts: read through var so lookups of its keys are not typed.
-    readonly property var texts: section.usage.texts
+    readonly property betaUsageTexts texts: section.usage.texts
     spacing: 9
 
     Label {
         text: section.texts.sectionTitle
         textFormat: Text.PlainText
-        font.pixelSize: 15
+        font.pixelSize: Theme.emphasisSize
         font.weight: Font.DemiBold
     }
     NoteLabel {
         objectName: "betaSectionStatus"
         visible: section.usage.hasSnapshot
-        text: section.texts.sectionStatus ?? ""
+        text: section.texts.sectionStatus
     }
     Label {
         Layout.fillWidth: true
@@ -43,6 +42,6 @@ ColumnLayout {
     }
     NoteLabel {
         text: section.texts.localNote
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
 }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // A class of today with explicit preparation or class requirements; a
 // click opens its class session sheet.
@@ -9,7 +10,7 @@ AbstractButton {
     id: row
     FocusRing { shown: row.visualFocus; controlRadius: 14 }
     Accessible.onPressAction: clicked()
-    required property var modelData
+    required property classRequirement modelData
     required property int index
     signal chosen(int index)
     padding: 0
@@ -24,13 +25,13 @@ AbstractButton {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 6
-                NoteLabel { text: row.modelData.courseCode; tone: "primary"; font.pixelSize: 15; font.weight: Font.DemiBold }
+                NoteLabel { text: row.modelData.courseCode; tone: "primary"; font.pixelSize: Theme.emphasisSize; font.weight: Font.DemiBold }
                 NoteLabel { text: row.modelData.line; tone: "primary" }
             }
             Label {
                 text: row.modelData.button
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 color: tones.color("accent")
             }
         }

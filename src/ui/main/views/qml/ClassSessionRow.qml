@@ -8,7 +8,7 @@ import Fernwhistle.Main
 // a divider, a heading, a session item, a graded item, a notice or a link.
 ColumnLayout {
     id: row
-    required property var modelData
+    required property sessionDetailRow modelData
     readonly property string kind: modelData.kind
     signal linkChosen(string url)
     spacing: 8
@@ -24,43 +24,43 @@ ColumnLayout {
         spacing: 8
         Label {
             objectName: "classSessionCourse"
-            text: row.modelData.courseCode ?? ""
+            text: row.modelData.courseCode
             textFormat: Text.PlainText
-            font.pixelSize: 24
+            font.pixelSize: Theme.displaySize
             font.weight: Font.DemiBold
         }
         Label {
             Layout.fillWidth: true
-            text: row.modelData.typeAndSection ?? ""
+            text: row.modelData.typeAndSection
             textFormat: Text.PlainText
             color: palette.placeholderText
             wrapMode: Text.Wrap
         }
-        NoteLabel { objectName: "classSessionUnverified"; text: row.modelData.unverified ?? ""; font.pixelSize: 11 }
+        NoteLabel { objectName: "classSessionUnverified"; text: row.modelData.unverified; font.pixelSize: Theme.captionSize }
         Label {
             visible: text !== ""
-            text: row.modelData.date ?? ""
+            text: row.modelData.date
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Theme.headingSize
         }
         Label {
             Layout.fillWidth: true
             visible: text !== ""
-            text: row.modelData.time ?? ""
+            text: row.modelData.time
             textFormat: Text.PlainText
-            font.pixelSize: 20
+            font.pixelSize: Theme.panelTitleSize
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
         Repeater {
-            model: row.modelData.allocations ?? []
+            model: row.modelData.allocations
             delegate: NoteLabel {
                 required property string modelData
                 text: modelData
             }
         }
-        SessionPills { labels: row.modelData.pills ?? [] }
-        NoteLabel { text: row.modelData.stale ?? ""; tone: "orange" }
+        SessionPills { labels: row.modelData.pills }
+        NoteLabel { text: row.modelData.stale; tone: "orange" }
     }
 
     Divider { visible: row.kind === "divider"; padding: 0 }
@@ -69,9 +69,9 @@ ColumnLayout {
         objectName: "classSessionHeading"
         Layout.fillWidth: true
         visible: row.kind === "heading"
-        text: row.modelData.text ?? ""
+        text: row.modelData.text
         textFormat: Text.PlainText
-        font.pixelSize: row.modelData.size ?? 15
+        font.pixelSize: row.modelData.size
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
@@ -84,18 +84,18 @@ ColumnLayout {
         spacing: 7
         Label {
             Layout.fillWidth: true
-            text: row.modelData.title ?? ""
+            text: row.modelData.title
             textFormat: Text.PlainText
-            font.pixelSize: 16
+            font.pixelSize: Theme.sectionSize
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
         Label {
             Layout.fillWidth: true
             visible: text !== ""
-            text: row.modelData.detail ?? ""
+            text: row.modelData.detail
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             opacity: 0.8
             wrapMode: Text.Wrap
         }
@@ -103,31 +103,31 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 8
             Repeater {
-                model: row.modelData.badges ?? []
+                model: row.modelData.badges
                 delegate: Label {
                     required property string modelData
                     text: modelData
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: palette.placeholderText
                 }
             }
             LinkButton {
                 objectName: "classSessionItemSource"
-                text: row.modelData.linkText ?? ""
-                pixelSize: 11
+                text: row.modelData.linkText
+                pixelSize: Theme.captionSize
                 onClicked: row.linkChosen(row.modelData.linkURL)
             }
         }
         DisclosureGroup {
             Layout.fillWidth: true
             visible: row.kind === "item"
-            title: row.modelData.evidenceLabel ?? ""
-            pixelSize: 11
+            title: row.modelData.evidenceLabel
+            pixelSize: Theme.captionSize
             SelectableText {
                 Layout.fillWidth: true
-                text: row.modelData.evidence ?? ""
-                font.pixelSize: 11
+                text: row.modelData.evidence
+                font.pixelSize: Theme.captionSize
                 tone: "secondary"
             }
         }
@@ -140,14 +140,14 @@ ColumnLayout {
         spacing: 5
         Label {
             Layout.fillWidth: true
-            text: row.modelData.title ?? ""
+            text: row.modelData.title
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Theme.emphasisSize
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
         Repeater {
-            model: row.modelData.lines ?? []
+            model: row.modelData.lines
             delegate: NoteLabel {
                 required property string modelData
                 text: modelData
@@ -159,10 +159,10 @@ ColumnLayout {
         objectName: "classSessionNotice"
         Layout.fillWidth: true
         visible: row.kind === "notice"
-        text: row.modelData.text ?? ""
+        text: row.modelData.text
         textFormat: Text.PlainText
-        font.pixelSize: row.modelData.size ?? 12
-        color: tones.color(row.modelData.tone ?? "secondary")
+        font.pixelSize: row.modelData.size
+        color: tones.color(row.modelData.tone)
         wrapMode: Text.Wrap
     }
 
@@ -170,17 +170,17 @@ ColumnLayout {
     LinkButton {
         objectName: "classSessionLink"
         Layout.fillWidth: true
-        visible: row.kind === "link" && (row.modelData.url ?? "") !== ""
-        text: row.modelData.text ?? ""
-        pixelSize: 12
+        visible: row.kind === "link" && row.modelData.url !== ""
+        text: row.modelData.text
+        pixelSize: Theme.smallSize
         onClicked: row.linkChosen(row.modelData.url)
     }
     Label {
         Layout.fillWidth: true
-        visible: row.kind === "link" && (row.modelData.url ?? "") === ""
-        text: row.modelData.text ?? ""
+        visible: row.kind === "link" && row.modelData.url === ""
+        text: row.modelData.text
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.smallSize
         color: palette.placeholderText
         wrapMode: Text.Wrap
     }

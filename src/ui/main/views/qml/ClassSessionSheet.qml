@@ -16,7 +16,7 @@ Popup {
     height: Math.min(650, parent ? parent.height - 24 : 650)
     padding: 0
     closePolicy: Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     readonly property bool wanted: model.open
     onWantedChanged: {
@@ -50,7 +50,7 @@ Popup {
             Label {
                 text: sheet.model.title
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Theme.emphasisSize
                 font.weight: Font.DemiBold
             }
             Item { Layout.fillWidth: true }

@@ -2,16 +2,16 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // The completion choices of one task for its current state, and the
 // store's last completion error under them. Nothing at all when the task
 // offers no choice.
 ColumnLayout {
     id: controls
-    // {visible, enabled, stateText, stateGlyph, stateTone, buttons, errorLine}
-    required property var model
+    required property completionControls model
     signal actionChosen(string action)
-    visible: model.visible === true
+    visible: model.visible
     spacing: 6
 
     Tones { id: tones }
@@ -19,27 +19,27 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 12
-        enabled: controls.model.enabled === true
+        enabled: controls.model.enabled
 
         Label {
-            visible: (controls.model.stateText ?? "") !== ""
-            text: ((controls.model.stateGlyph ?? "") !== "" ? controls.model.stateGlyph + " " : "") + (controls.model.stateText ?? "")
+            visible: controls.model.stateText !== ""
+            text: (controls.model.stateGlyph !== "" ? controls.model.stateGlyph + " " : "") + controls.model.stateText
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: Font.Medium
-            color: tones.color(controls.model.stateTone ?? "primary")
+            color: tones.color(controls.model.stateTone)
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
         Repeater {
-            model: controls.model.buttons ?? []
+            model: controls.model.buttons
             delegate: AppButton {
                 id: choice
-                required property var modelData
+                required property completionButton modelData
                 objectName: "completion-" + modelData.action
                 flat: true
                 text: (modelData.glyph !== "" ? modelData.glyph + " " : "") + modelData.text
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
                 palette.buttonText: tones.color(modelData.tone)
                 ToolTip.visible: hovered && modelData.tooltip !== "" && Window.window !== null
@@ -47,11 +47,11 @@ ColumnLayout {
                 onClicked: controls.actionChosen(modelData.action)
             }
         }
-        Item { Layout.fillWidth: (controls.model.stateText ?? "") === "" }
+        Item { Layout.fillWidth: controls.model.stateText === "" }
     }
     NoteLabel {
         objectName: "completionError"
-        text: controls.model.errorLine ?? ""
+        text: controls.model.errorLine
         tone: "orange"
     }
 }

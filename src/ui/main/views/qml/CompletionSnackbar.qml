@@ -29,7 +29,7 @@ Rectangle {
         anchors.topMargin: 3
         anchors.bottomMargin: -3
         radius: parent.radius
-        color: Qt.rgba(0, 0, 0, 0.10)
+        color: Theme.snackbarShadow
     }
 
     RowLayout {
@@ -40,7 +40,7 @@ Rectangle {
         Label {
             text: "✓ " + bar.model.label
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             color: tones.color("green")
         }
         Label {
@@ -48,7 +48,7 @@ Rectangle {
             Layout.maximumWidth: 300
             text: bar.model.taskTitle
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             color: palette.placeholderText
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -56,7 +56,7 @@ Rectangle {
         LinkButton {
             objectName: "completionUndo"
             text: bar.model.undoButton
-            pixelSize: 14
+            pixelSize: Theme.headingSize
             font.weight: Font.DemiBold
             onClicked: bar.model.undo()
         }

@@ -77,7 +77,7 @@ Surface {
         id: nextStep
         Layout.fillWidth: true
         spacing: 4
-        NoteLabel { width: nextStep.width; text: card.nextTaskTitle; tone: "primary"; font.pixelSize: 14 }
+        NoteLabel { width: nextStep.width; text: card.nextTaskTitle; tone: "primary"; font.pixelSize: Theme.headingSize }
         NoteLabel { width: nextStep.width; text: card.nextTaskTime; tone: card.nextTaskTimeTone }
         NoteLabel { width: nextStep.width; text: card.summaryLine }
     }

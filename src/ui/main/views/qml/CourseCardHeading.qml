@@ -23,7 +23,7 @@ Item {
             width: names.width
             text: heading.shortCode
             textFormat: Text.PlainText
-            font.pixelSize: 18
+            font.pixelSize: Theme.largeSize
             font.weight: Font.DemiBold
         }
         NoteLabel { width: names.width; text: heading.title }
@@ -33,7 +33,7 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         text: heading.chevron
-        font.pixelSize: 15
+        font.pixelSize: Theme.emphasisSize
         color: tones.color("secondary")
     }
 

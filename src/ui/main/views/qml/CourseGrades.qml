@@ -19,7 +19,7 @@ ColumnLayout {
     Label {
         text: grades.content.heading || ""
         textFormat: Text.PlainText
-        font.pixelSize: 17
+        font.pixelSize: Theme.cardTitleSize
         font.weight: Font.DemiBold
     }
     NoteLabel { objectName: "gradeCoverageNotice"; text: grades.content.coverageNotice || "" }
@@ -77,7 +77,7 @@ ColumnLayout {
             text: (grades.model.explanation ? "▾ " : "▸ ") + (grades.content.explanationTitle || "")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
         }
     }
     ColumnLayout {
@@ -130,7 +130,7 @@ ColumnLayout {
         visible: text !== ""
         text: grades.content.breakdownTitle || ""
         textFormat: Text.PlainText
-        font.pixelSize: 14
+        font.pixelSize: Theme.headingSize
         font.weight: Font.DemiBold
     }
     Repeater {

@@ -16,7 +16,7 @@ ColumnLayout {
         visible: sections.rules.requirements !== undefined
         text: sections.rules.requirements?.title ?? ""
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         font.weight: Font.DemiBold
     }
     Repeater {
@@ -65,7 +65,7 @@ ColumnLayout {
         visible: sections.rules.platforms !== undefined
         text: sections.rules.platforms?.title ?? ""
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         font.weight: Font.DemiBold
     }
     Repeater {
@@ -101,7 +101,7 @@ ColumnLayout {
                 Label {
                     text: group.modelData.weight
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                 }
             }
         }

@@ -18,7 +18,7 @@ ColumnLayout {
         Label {
             text: panel.structure.title ?? ""
             textFormat: Text.PlainText
-            font.pixelSize: 16
+            font.pixelSize: Theme.sectionSize
             font.weight: Font.DemiBold
         }
         Item { Layout.fillWidth: true }
@@ -45,7 +45,7 @@ ColumnLayout {
         Label {
             text: syllabus.block.gradingTitle ?? ""
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
         }
         Repeater {
@@ -65,7 +65,7 @@ ColumnLayout {
                         visible: text !== ""
                         text: component.modelData.weight
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                     }
                     Badge { text: component.modelData.reviewBadge; tone: "orange" }
                 }

@@ -11,8 +11,7 @@ ColumnLayout {
     objectName: "courseTaskRow"
     required property ExpandedCourseModel content
     required property int index
-    // {title, viewButton, timeAndSource, detailsButton, controls}
-    required property var modelData
+    required property courseTaskRow modelData
     Layout.fillWidth: true
     Layout.topMargin: 5
     Layout.bottomMargin: 5
@@ -24,7 +23,7 @@ ColumnLayout {
         NoteLabel {
             text: row.modelData.title
             tone: "primary"
-            font.pixelSize: 14
+            font.pixelSize: Theme.headingSize
             font.weight: Font.Medium
         }
         LinkButton {

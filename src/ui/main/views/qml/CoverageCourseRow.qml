@@ -9,9 +9,9 @@ import Fernwhistle.Main
 ColumnLayout {
     id: course
     required property CoverageReportModel report
-    required property var modelData
+    required property coverageCourseRow modelData
     required property int index
-    readonly property bool open: report.openCourses[modelData.id] === true
+    readonly property bool open: report.openCourses.contains(modelData.id)
     objectName: "coverageCourse-" + index
     Layout.fillWidth: true
     spacing: 8

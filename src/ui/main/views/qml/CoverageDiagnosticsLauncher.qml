@@ -9,7 +9,7 @@ LinkButton {
     id: launcher
     required property CoverageReportModel model
     property bool showing: false
-    readonly property var texts: model.texts
+    readonly property coverageReportTexts texts: model.texts
     objectName: "coverageReportLauncher"
     text: launcher.texts.launcherLabel
     Accessible.name: text

@@ -13,7 +13,7 @@ Popup {
     required property CoverageReportModel model
     required property bool showing
     signal closeRequested()
-    readonly property var texts: model.texts
+    readonly property coverageReportTexts texts: model.texts
     modal: true
     focus: true
     anchors.centerIn: parent
@@ -21,7 +21,7 @@ Popup {
     height: Math.min(620, parent ? parent.height - 24 : 620)
     padding: 24
     closePolicy: Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     onShowingChanged: {
         if (showing)
@@ -52,7 +52,7 @@ Popup {
                 text: sheet.texts.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: Theme.titleSize - 5
+                font.pixelSize: Theme.largeSize
                 font.weight: Font.Bold
             }
             AppButton {

@@ -11,10 +11,11 @@ ColumnLayout {
     id: view
     required property CoverageReportModel report
     required property string detailKey
-    required property var detail
+    required property coverageDetail detail
     property int page: 0
-    readonly property var texts: report.texts
-    readonly property var shown: detail.pages[Math.min(page, detail.pages.length - 1)]
+    readonly property coverageReportTexts texts: report.texts
+    // A loaded detail has at least one page.
+    readonly property coverageEvidencePage shown: detail.pages[Math.min(page, detail.pages.length - 1)]
     objectName: "coverageEvidenceView"
     spacing: 8
 
@@ -45,7 +46,7 @@ ColumnLayout {
         model: view.shown.items
         ColumnLayout {
             id: item
-            required property var modelData
+            required property coverageEvidenceItem modelData
             required property int index
             Layout.fillWidth: true
             spacing: 3
@@ -64,7 +65,7 @@ ColumnLayout {
                 text: item.modelData.quote
                 Layout.maximumHeight: quoteMetrics.lineSpacing * 14
                 clip: true
-                FontMetrics { id: quoteMetrics; font.pixelSize: 13 }
+                FontMetrics { id: quoteMetrics; font.pixelSize: Theme.bodySize }
             }
             LinkButton {
                 objectName: "coverageEvidenceLink-" + item.index

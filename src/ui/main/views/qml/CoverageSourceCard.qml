@@ -9,15 +9,15 @@ import Fernwhistle.Main
 Rectangle {
     id: card
     required property CoverageReportModel report
-    required property var modelData
+    required property coverageSourceRow modelData
     required property int index
     required property int courseIndex
-    readonly property var texts: report.texts
+    readonly property coverageReportTexts texts: report.texts
     readonly property string detailKey: modelData.detailKey
-    readonly property bool detailOpen: report.openDetails[detailKey] === true
-    readonly property var content: report.detailContents[detailKey]
+    readonly property bool detailOpen: report.openDetails.contains(detailKey)
+    readonly property coverageDetail content: report.detailContents.of(detailKey)
     // "loaded", "failed", "loading", or "" while the detail is closed.
-    readonly property string detailState: detailOpen && content !== undefined ? content.state : ""
+    readonly property string detailState: detailOpen ? content.state : ""
     objectName: "coverageSource-" + courseIndex + "-" + index
     Layout.fillWidth: true
     implicitHeight: lines.implicitHeight + 24

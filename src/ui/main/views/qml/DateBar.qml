@@ -19,7 +19,7 @@ ColumnLayout {
         spacing: 12
         AppToolButton {
             text: "‹"
-            font.pixelSize: 18
+            font.pixelSize: Theme.largeSize
             Accessible.name: bar.day.previousWeekLabel
             ToolTip.visible: hovered && Window.window !== null
             ToolTip.text: bar.day.previousWeekLabel
@@ -28,7 +28,7 @@ ColumnLayout {
         AppToolButton {
             objectName: "nextWeekButton"
             text: "›"
-            font.pixelSize: 18
+            font.pixelSize: Theme.largeSize
             Accessible.name: bar.day.nextWeekLabel
             ToolTip.visible: hovered && Window.window !== null
             ToolTip.text: bar.day.nextWeekLabel
@@ -65,7 +65,7 @@ ColumnLayout {
                 FocusRing { shown: cell.visualFocus; controlRadius: 9 }
                 Accessible.onPressAction: clicked()
                 required property int index
-                readonly property var modelData: bar.day.weekStrip[index] ?? ({})
+                readonly property dayStripCell modelData: bar.day.weekStrip[index]
                 objectName: "weekStripDay-" + index
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -84,7 +84,7 @@ ColumnLayout {
                         Layout.alignment: Qt.AlignHCenter
                         text: cell.modelData.top
                         textFormat: Text.PlainText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: cell.ink
                     }
                     Label {
@@ -92,7 +92,7 @@ ColumnLayout {
                         Layout.alignment: Qt.AlignHCenter
                         text: cell.modelData.bottom
                         textFormat: Text.PlainText
-                        font.pixelSize: 18
+                        font.pixelSize: Theme.largeSize
                         font.weight: cell.modelData.selected ? Font.DemiBold : Font.Normal
                         color: cell.ink
                     }

@@ -9,7 +9,7 @@ import Fernwhistle.Main
 SurfaceButton {
     id: row
     required property DayViewModel day
-    required property var modelData
+    required property dayClass modelData
     required property int index
     columnSpacing: 8
 
@@ -17,9 +17,9 @@ SurfaceButton {
     text: row.modelData.heading
     onClicked: row.day.openClass(row.index)
 
-    NoteLabel { text: row.modelData.heading; tone: "primary"; font.pixelSize: 15; font.weight: Font.DemiBold }
-    NoteLabel { text: row.modelData.timeLine; tone: "primary"; font.pixelSize: 14 }
-    NoteLabel { text: row.modelData.note; font.pixelSize: 12 }
+    NoteLabel { text: row.modelData.heading; tone: "primary"; font.pixelSize: Theme.emphasisSize; font.weight: Font.DemiBold }
+    NoteLabel { text: row.modelData.timeLine; tone: "primary"; font.pixelSize: Theme.headingSize }
+    NoteLabel { text: row.modelData.note; font.pixelSize: Theme.smallSize }
     NoteLabel { text: row.modelData.prepLine }
     LinkButton {
         objectName: "dayClassRequirements"

@@ -18,18 +18,18 @@ Surface {
     required property string openSource
     spacing: 9
 
-    NoteLabel { text: row.courseCode; font.pixelSize: 12; font.weight: Font.Medium }
+    NoteLabel { text: row.courseCode; font.pixelSize: Theme.smallSize; font.weight: Font.Medium }
     Label {
         Layout.fillWidth: true
         text: row.title
         textFormat: Text.PlainText
-        font.pixelSize: 17
+        font.pixelSize: Theme.cardTitleSize
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
     NoteLabel { text: row.stateLine; tone: "primary" }
     NoteLabel { text: row.timeLine }
-    NoteLabel { text: row.recordedLine; font.pixelSize: 12 }
+    NoteLabel { text: row.recordedLine; font.pixelSize: Theme.smallSize }
     RowLayout {
         Layout.fillWidth: true
         LinkButton { text: row.detailsButton; onClicked: row.rows.openDetails(row.index) }

@@ -14,13 +14,13 @@ ColumnLayout {
     component Title: Label {
         Layout.fillWidth: true
         textFormat: Text.PlainText
-        font.pixelSize: 17
+        font.pixelSize: Theme.cardTitleSize
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
         visible: text !== ""
     }
 
-    NoteLabel { text: view.day.banner; font.pixelSize: 12 }
+    NoteLabel { text: view.day.banner; font.pixelSize: Theme.smallSize }
     TaskCoverageView {
         objectName: "dayCoverage"
         Layout.fillWidth: true
@@ -54,9 +54,9 @@ ColumnLayout {
             required property string location
             Layout.fillWidth: true
             spacing: 7
-            NoteLabel { text: exam.dayHeading; tone: "primary"; font.pixelSize: 15; font.weight: Font.DemiBold }
+            NoteLabel { text: exam.dayHeading; tone: "primary"; font.pixelSize: Theme.emphasisSize; font.weight: Font.DemiBold }
             NoteLabel { text: exam.time; tone: "primary" }
-            NoteLabel { text: exam.location; font.pixelSize: 12 }
+            NoteLabel { text: exam.location; font.pixelSize: Theme.smallSize }
         }
     }
 }

@@ -7,7 +7,7 @@ import QtQuick.Layouts
 ColumnLayout {
     id: group
     required property string title
-    property int pixelSize: 13
+    property int pixelSize: Theme.bodySize
     property bool expanded: false
     // The title's wording tone ("secondary", "orange", ...); the label's own
     // colour when empty.

@@ -16,7 +16,7 @@ RowLayout {
     Label {
         Layout.alignment: Qt.AlignTop
         text: "✓"
-        font.pixelSize: 22
+        font.pixelSize: Theme.sheetTitleSize
         color: palette.placeholderText
     }
     ColumnLayout {
@@ -26,7 +26,7 @@ RowLayout {
             Layout.fillWidth: true
             text: empty.title
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Theme.emphasisSize
             font.weight: Font.Medium
             wrapMode: Text.Wrap
         }
@@ -34,7 +34,7 @@ RowLayout {
             Layout.fillWidth: true
             text: empty.detail
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             color: palette.placeholderText
             wrapMode: Text.Wrap
         }

@@ -9,8 +9,8 @@ import Fernwhistle.Main
 ColumnLayout {
     id: expanded
     required property ExpandedCourseModel content
-    // The entries of unconfirmed applicability: {label, titles, note}.
-    readonly property var unconfirmed: content.unconfirmed
+    // The entries of unconfirmed applicability.
+    readonly property unconfirmedEntries unconfirmed: content.unconfirmed
     spacing: 13
 
     Divider { padding: 3 }
@@ -26,14 +26,14 @@ ColumnLayout {
         id: unmapped
         objectName: "unmappedSessionSources"
         Layout.fillWidth: true
-        readonly property var sources: expanded.content.unmappedSources
-        title: sources.title ?? ""
-        NoteLabel { text: unmapped.sources.note ?? "" }
+        readonly property unmappedSources sources: expanded.content.unmappedSources
+        title: sources.title
+        NoteLabel { text: unmapped.sources.note }
         Repeater {
-            model: unmapped.sources.rules ?? []
+            model: unmapped.sources.rules
             delegate: ColumnLayout {
                 id: rule
-                required property var modelData
+                required property unmappedSourceRule modelData
                 Layout.fillWidth: true
                 spacing: 4
                 NoteLabel { text: rule.modelData.title; tone: "primary"; font.weight: Font.Medium }
@@ -52,7 +52,7 @@ ColumnLayout {
         visible: text !== ""
         text: expanded.content.upcomingTitle
         textFormat: Text.PlainText
-        font.pixelSize: 15
+        font.pixelSize: Theme.emphasisSize
         font.weight: Font.DemiBold
     }
     Repeater {
@@ -62,7 +62,7 @@ ColumnLayout {
             FocusRing { shown: session.visualFocus }
             Accessible.onPressAction: clicked()
             required property int index
-            required property var modelData
+            required property upcomingClassRow modelData
             objectName: "upcomingClass"
             Layout.fillWidth: true
             padding: 0
@@ -115,7 +115,7 @@ ColumnLayout {
     Label {
         text: expanded.content.assessmentsTitle
         textFormat: Text.PlainText
-        font.pixelSize: 15
+        font.pixelSize: Theme.emphasisSize
         font.weight: Font.DemiBold
     }
     Repeater {
@@ -128,9 +128,9 @@ ColumnLayout {
     NoteLabel { text: expanded.content.noAssessmentsNote }
     DisclosureGroup {
         Layout.fillWidth: true
-        title: expanded.unconfirmed.label ?? ""
+        title: expanded.unconfirmed.label
         Repeater {
-            model: expanded.unconfirmed.titles ?? []
+            model: expanded.unconfirmed.titles
             delegate: NoteLabel {
                 required property string modelData
                 Layout.topMargin: 4
@@ -138,6 +138,6 @@ ColumnLayout {
                 text: modelData
             }
         }
-        NoteLabel { text: expanded.unconfirmed.note ?? "" }
+        NoteLabel { text: expanded.unconfirmed.note }
     }
 }

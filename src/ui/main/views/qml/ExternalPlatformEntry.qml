@@ -31,27 +31,27 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         Layout.fillWidth: true
-        font.pixelSize: 16
+        font.pixelSize: Theme.sectionSize
         font.weight: Font.DemiBold
     }
-    NoteLabel { visible: entry.header && text !== ""; text: entry.summary; tone: entry.summaryTone; font.pixelSize: 14 }
+    NoteLabel { visible: entry.header && text !== ""; text: entry.summary; tone: entry.summaryTone; font.pixelSize: Theme.headingSize }
     Label {
         visible: !entry.header
         text: entry.heading
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         Layout.fillWidth: true
-        font.pixelSize: 14
+        font.pixelSize: Theme.headingSize
         font.weight: Font.Medium
     }
-    NoteLabel { visible: !entry.header && text !== ""; text: entry.state; tone: entry.stateTone; font.pixelSize: 14 }
+    NoteLabel { visible: !entry.header && text !== ""; text: entry.state; tone: entry.stateTone; font.pixelSize: Theme.headingSize }
     Repeater {
         // At most the five lines of a row.
         model: entry.lines
         NoteLabel {
             required property string modelData
             text: modelData
-            font.pixelSize: 14
+            font.pixelSize: Theme.headingSize
         }
     }
     ExternalButtonRow {

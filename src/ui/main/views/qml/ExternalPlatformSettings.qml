@@ -11,16 +11,16 @@ import Fernwhistle.Main
 ColumnLayout {
     id: platforms
     required property ExternalPlatformsModel model
-    readonly property var texts: model.section
+    readonly property externalPlatformsSection texts: model.section
     spacing: 13
 
     Label {
         text: platforms.texts.title
         textFormat: Text.PlainText
-        font.pixelSize: 16
+        font.pixelSize: Theme.sectionSize
         font.weight: Font.DemiBold
     }
-    NoteLabel { text: platforms.texts.intro; font.pixelSize: 14 }
+    NoteLabel { text: platforms.texts.intro; font.pixelSize: Theme.headingSize }
     ListView {
         id: entries
         objectName: "externalPlatformList"
@@ -38,6 +38,6 @@ ColumnLayout {
             platforms: platforms.model
         }
     }
-    NoteLabel { text: platforms.texts.emptyText; font.pixelSize: 14 }
+    NoteLabel { text: platforms.texts.emptyText; font.pixelSize: Theme.headingSize }
     NoteLabel { objectName: "externalMessage"; text: platforms.texts.message; tone: "primary" }
 }

@@ -33,7 +33,7 @@ ColumnLayout {
         FusionText { Layout.fillWidth: true; text: header.values.why ?? ""; font.pixelSize: Theme.headingSize }
         FusionText { Layout.fillWidth: true; text: header.values.grading ?? ""; secondary: true; font.pixelSize: Theme.smallSize }
         FusionText { Layout.fillWidth: true; text: header.values.source ?? ""; secondary: true; font.pixelSize: Theme.smallSize }
-        FusionText { Layout.fillWidth: true; text: header.values.verdict ?? ""; font.pixelSize: 20; font.weight: Font.DemiBold }
+        FusionText { Layout.fillWidth: true; text: header.values.verdict ?? ""; font.pixelSize: Theme.panelTitleSize; font.weight: Font.DemiBold }
         FusionText { Layout.fillWidth: true; text: header.values.verdictNote ?? ""; secondary: true }
         RowLayout {
             visible: header.values.hasPrimary

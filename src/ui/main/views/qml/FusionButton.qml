@@ -23,7 +23,7 @@ Button {
         text: button.symbol === "" ? button.text : button.text + "   " + button.symbol
         textFormat: Text.PlainText
         font: button.font
-        color: button.primary ? "#ffffff" : Theme.accent
+        color: button.primary ? Theme.textOnAccent : Theme.accent
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

@@ -18,7 +18,7 @@ Rectangle {
         anchors.centerIn: parent
         text: tag.code
         textFormat: Text.PlainText
-        font.pixelSize: 10
+        font.pixelSize: Theme.tinySize
         font.weight: Font.DemiBold
         color: tag.tint
     }

@@ -10,7 +10,7 @@ PageColumn {
     id: page
     required property TodayPageModel model
     required property DayViewModel day
-    readonly property var values: model.page
+    readonly property todayPage values: model.page
     widthLimit: 1160
     columnSpacing: Theme.sectionSpacing
 
@@ -49,7 +49,7 @@ PageColumn {
     Repeater {
         model: page.values.detailed ? [] : page.values.dueNow
         delegate: TodayDueNowRow {
-            required property var modelData
+            required property todayDueNowRow modelData
             Layout.fillWidth: true
             model: page.model
             entry: modelData
@@ -66,23 +66,23 @@ PageColumn {
         model: page.values.moduleRows
         delegate: AdaptivePair {
             id: moduleRow
-            required property var modelData
+            required property todayModuleRow modelData
             Layout.fillWidth: true
             fraction: 0.5
-            single: moduleRow.modelData.length < 2
+            single: moduleRow.modelData.second === ""
             TodayModuleCard {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 model: page.model
-                module: moduleRow.modelData[0]
+                module: moduleRow.modelData.first
             }
             TodayModuleCard {
                 Layout.fillWidth: !moduleRow.sideBySide
                 Layout.preferredWidth: moduleRow.sideBySide ? moduleRow.secondWidth : -1
                 Layout.alignment: Qt.AlignTop
-                visible: moduleRow.modelData.length > 1
+                visible: moduleRow.modelData.second !== ""
                 model: page.model
-                module: moduleRow.modelData.length > 1 ? moduleRow.modelData[1] : ""
+                module: moduleRow.modelData.second
             }
         }
     }

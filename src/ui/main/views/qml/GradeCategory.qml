@@ -32,7 +32,7 @@ ColumnLayout {
                     text: (category.expanded ? "▾ " : "▸ ") + category.value.name
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.headingSize
                     font.weight: Font.Medium
                 }
                 NoteLabel {
@@ -45,7 +45,7 @@ ColumnLayout {
                 text: category.value.caption
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 color: tones.color("secondary")
             }
         }
@@ -56,7 +56,7 @@ ColumnLayout {
         Layout.leftMargin: 14
         visible: category.expanded
         spacing: 7
-        NoteLabel { text: category.value.performance || ""; tone: "primary"; font.pixelSize: 15; font.weight: Font.DemiBold }
+        NoteLabel { text: category.value.performance || ""; tone: "primary"; font.pixelSize: Theme.emphasisSize; font.weight: Font.DemiBold }
         NoteLabel { text: category.value.performanceNote || "" }
         NoteLabel { text: category.value.rule || ""; tone: "primary"; font.weight: Font.Medium }
         NoteLabel { text: category.value.ruleNote || "" }

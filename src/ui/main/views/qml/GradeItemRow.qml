@@ -30,7 +30,7 @@ ColumnLayout {
                 Layout.alignment: Qt.AlignRight
                 text: itemRow.item.score
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
             }
             NoteLabel {

@@ -11,7 +11,10 @@ Popup {
     id: sheet
     property GradeMappingReviewModel review: null
     // A map with open keys, read untyped.
-    readonly property var content: review ? review.content : ({})
+    readonly property gradeMappingContent content: review ? review.content : closed
+    // What a closed sheet shows: nothing.
+    property gradeMappingContent closed
+    property gradeMappingCard noCard
     modal: true
     focus: true
     parent: Overlay.overlay
@@ -19,8 +22,8 @@ Popup {
     width: Math.min(610, parent ? parent.width - 24 : 610)
     height: Math.min(560, parent ? parent.height - 24 : 560)
     padding: 24
-    closePolicy: sheet.content.notNowEnabled === true ? Popup.CloseOnEscape : Popup.NoAutoClose
-    Overlay.modal: Rectangle { color: "#40000000" }
+    closePolicy: sheet.content.notNowEnabled ? Popup.CloseOnEscape : Popup.NoAutoClose
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     readonly property bool wanted: review !== null
     onWantedChanged: wanted ? sheet.open() : sheet.close()
@@ -42,14 +45,14 @@ Popup {
 
         Label {
             Layout.fillWidth: true
-            text: sheet.content.title || ""
+            text: sheet.content.title
             textFormat: Text.PlainText
-            font.pixelSize: 20
+            font.pixelSize: Theme.panelTitleSize
             font.bold: true
             wrapMode: Text.Wrap
         }
-        NoteLabel { text: sheet.content.explanation || "" }
-        NoteLabel { objectName: "gradeMappingCountLine"; text: sheet.content.countLine || "" }
+        NoteLabel { text: sheet.content.explanation }
+        NoteLabel { objectName: "gradeMappingCountLine"; text: sheet.content.countLine }
         ScrollView {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -61,27 +64,28 @@ Popup {
                 // A count, not the list: the cards stay in place while a
                 // pick changes the content, so a picker keeps the focus.
                 Repeater {
-                    model: (sheet.content.cards || []).length
+                    model: sheet.content.cards.length
                     delegate: Surface {
                         id: card
                         required property int index
-                        readonly property var modelData: (sheet.content.cards || [])[index] || ({})
+                        readonly property gradeMappingCard modelData: index < sheet.content.cards.length
+                            ? sheet.content.cards[index] : sheet.noCard
                         objectName: "gradeMappingCard-" + index
                         Layout.fillWidth: true
                         spacing: 6
-                        NoteLabel { text: card.modelData.title || ""; tone: "primary"; font.weight: Font.DemiBold }
-                        NoteLabel { text: card.modelData.groupLine || "" }
-                        NoteLabel { text: card.modelData.reason || "" }
+                        NoteLabel { text: card.modelData.title; tone: "primary"; font.weight: Font.DemiBold }
+                        NoteLabel { text: card.modelData.groupLine }
+                        NoteLabel { text: card.modelData.reason }
                         DraftPicker {
                             objectName: "gradeMappingPicker-" + card.index
                             Layout.fillWidth: true
-                            label: card.modelData.pickerLabel || ""
-                            options: card.modelData.options || []
-                            selected: card.modelData.selected || 0
+                            label: card.modelData.pickerLabel
+                            options: card.modelData.options
+                            selected: card.modelData.selected
                             onPicked: option => sheet.review.choose(card.index, option)
                         }
                         GradeSourceLink {
-                            link: card.modelData.link || ({})
+                            link: card.modelData.link
                             onOpenLink: url => sheet.review.openLink(url)
                         }
                     }
@@ -90,23 +94,23 @@ Popup {
         }
         NoteLabel {
             objectName: "gradeMappingError"
-            text: sheet.content.error || ""
+            text: sheet.content.error
             tone: "orange"
         }
         RowLayout {
             Layout.fillWidth: true
             FusionButton {
                 objectName: "gradeMappingNotNow"
-                text: sheet.content.notNow || ""
-                enabled: sheet.content.notNowEnabled === true
+                text: sheet.content.notNow
+                enabled: sheet.content.notNowEnabled
                 onClicked: sheet.review.dismiss()
             }
             Item { Layout.fillWidth: true }
             FusionButton {
                 objectName: "gradeMappingConfirm"
                 primary: true
-                text: sheet.content.confirm || ""
-                enabled: sheet.content.confirmEnabled === true
+                text: sheet.content.confirm
+                enabled: sheet.content.confirmEnabled
                 onClicked: sheet.review.confirm()
             }
         }

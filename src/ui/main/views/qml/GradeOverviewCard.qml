@@ -30,7 +30,7 @@ Rectangle {
             text: card.value.gradedItems
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 24
+            font.pixelSize: Theme.displaySize
             font.weight: Font.DemiBold
         }
         NoteLabel { text: card.value.knownTitle || ""; tone: "primary"; font.weight: Font.Medium }
@@ -45,7 +45,7 @@ Rectangle {
                 NoteLabel {
                     text: known.modelData.value
                     tone: "primary"
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.largeSize
                     font.weight: Font.DemiBold
                 }
             }
@@ -66,7 +66,7 @@ Rectangle {
                 NoteLabel {
                     text: card.value.panelValue
                     tone: "primary"
-                    font.pixelSize: card.value.panelLarge ? 26 : 15
+                    font.pixelSize: card.value.panelLarge ? Theme.largeDisplaySize : Theme.emphasisSize
                     font.weight: Font.Medium
                 }
             }
@@ -84,13 +84,13 @@ Rectangle {
                     Label {
                         text: figure.modelData.label
                         textFormat: Text.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         color: tones.color("secondary")
                     }
                     Label {
                         text: figure.modelData.value
                         textFormat: Text.PlainText
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.sectionSize
                         font.weight: Font.Medium
                     }
                 }

@@ -19,7 +19,7 @@ ColumnLayout {
     NoteLabel { objectName: "gradingSummary"; text: view.value.summary ?? "" }
     Repeater {
         model: view.value.supportingLines ?? []
-        delegate: NoteLabel { required property string modelData; text: modelData; font.pixelSize: 12 }
+        delegate: NoteLabel { required property string modelData; text: modelData; font.pixelSize: Theme.smallSize }
     }
     NoteLabel { text: view.value.points ?? ""; tone: "primary" }
     DisclosureGroup {
@@ -45,12 +45,12 @@ ColumnLayout {
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.smallSize
                     color: palette.placeholderText
                 }
                 LinkButton {
                     objectName: "gradingEvidenceLink"
-                    pixelSize: 12
+                    pixelSize: Theme.smallSize
                     text: entry.modelData.link.title ?? ""
                     onClicked: view.linkChosen(entry.modelData.link.url)
                 }
@@ -63,20 +63,20 @@ ColumnLayout {
                 required property var modelData
                 Layout.fillWidth: true
                 spacing: 4
-                NoteLabel { text: match.modelData.label; font.pixelSize: 12 }
+                NoteLabel { text: match.modelData.label; font.pixelSize: Theme.smallSize }
                 LinkButton {
                     objectName: "gradingMatchingLink"
-                    pixelSize: 12
+                    pixelSize: Theme.smallSize
                     text: match.modelData.link.title ?? ""
                     onClicked: view.linkChosen(match.modelData.link.url)
                 }
             }
         }
-        NoteLabel { text: view.value.unresolvedNote ?? ""; font.pixelSize: 12 }
+        NoteLabel { text: view.value.unresolvedNote ?? ""; font.pixelSize: Theme.smallSize }
     }
     LinkButton {
         objectName: "gradingHelpButton"
-        pixelSize: 12
+        pixelSize: Theme.smallSize
         text: view.value.helpButton ?? ""
         onClicked: view.helpChosen()
     }

@@ -40,7 +40,7 @@ Popup {
                     Layout.fillWidth: true
                     text: popup.model.detailsTitle
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.emphasisSize
                     font.weight: Font.DemiBold
                 }
                 AppToolButton {
@@ -90,7 +90,7 @@ Popup {
                 Layout.rightMargin: 22
                 Layout.bottomMargin: 22
                 title: popup.model.technicalTitle
-                pixelSize: 14
+                pixelSize: Theme.headingSize
                 TextEdit {
                     Layout.fillWidth: true
                     readOnly: true
@@ -98,7 +98,7 @@ Popup {
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     font.family: "monospace"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     color: tones.color("primary")
                     text: popup.model.technicalText
                 }
@@ -113,12 +113,12 @@ Popup {
         visible: text !== ""
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 14
+        font.pixelSize: Theme.headingSize
     }
 
     component IssueRow: ColumnLayout {
         id: row
-        required property var modelData
+        required property syncIssue modelData
         Tones { id: rowTones }
         Layout.fillWidth: true
         Layout.leftMargin: 22
@@ -129,7 +129,7 @@ Popup {
             text: row.modelData.line
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Theme.headingSize
         }
         Label {
             Layout.fillWidth: true
@@ -137,7 +137,7 @@ Popup {
             text: row.modelData.detail
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             color: rowTones.color("secondary")
         }
     }

@@ -30,19 +30,19 @@ ColumnLayout {
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 color: palette.text
                 SystemPalette { id: palette }
             }
             NoteLabel { text: block.modelData.truncatedNote; tone: "orange" }
             NoteLabel { text: block.modelData.historicalNote; tone: "orange" }
-            NoteLabel { text: block.modelData.observation; font.pixelSize: 12 }
-            NoteLabel { text: block.modelData.updated; font.pixelSize: 12 }
+            NoteLabel { text: block.modelData.observation; font.pixelSize: Theme.smallSize }
+            NoteLabel { text: block.modelData.updated; font.pixelSize: Theme.smallSize }
             LinkButton {
                 text: block.modelData.linkLabel
                 onClicked: blocks.linkChosen(block.index)
             }
-            NoteLabel { text: block.modelData.closingNote; font.pixelSize: 12 }
+            NoteLabel { text: block.modelData.closingNote; font.pixelSize: Theme.smallSize }
         }
     }
 }

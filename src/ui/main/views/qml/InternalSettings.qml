@@ -24,7 +24,7 @@ ColumnLayout {
             Label {
                 text: settings.texts.syncTitle
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Theme.emphasisSize
                 font.weight: Font.DemiBold
             }
             NoteLabel { text: settings.texts.syncNote }
@@ -77,10 +77,10 @@ ColumnLayout {
                         Layout.bottomMargin: 4
                         spacing: 4
                         NoteLabel { text: item.modelData.title; tone: "primary" }
-                        NoteLabel { text: item.modelData.state; font.pixelSize: 11 }
-                        NoteLabel { text: item.modelData.reason; font.pixelSize: 11 }
+                        NoteLabel { text: item.modelData.state; font.pixelSize: Theme.captionSize }
+                        NoteLabel { text: item.modelData.reason; font.pixelSize: Theme.captionSize }
                         LinkButton {
-                            pixelSize: 11
+                            pixelSize: Theme.captionSize
                             text: item.modelData.link
                             onClicked: settings.model.openGradingItem(group.index, item.index)
                         }
@@ -94,7 +94,7 @@ ColumnLayout {
         objectName: "hiddenItemsGroup"
         Layout.fillWidth: true
         title: settings.texts.hiddenItemsTitle
-        pixelSize: 14
+        pixelSize: Theme.headingSize
         HiddenItemsList {
             Layout.fillWidth: true
             model: settings.model

@@ -28,7 +28,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: row.model.label
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Theme.headingSize
         }
         // A segmented picker of toggle buttons, one per language: tab
         // buttons would give screen readers page tabs they cannot press.
@@ -52,6 +52,6 @@ ColumnLayout {
             }
         }
     }
-    NoteLabel { text: row.model.note; font.pixelSize: 12 }
-    NoteLabel { text: row.model.saveFailedNote; tone: "orange"; font.pixelSize: 12 }
+    NoteLabel { text: row.model.note; font.pixelSize: Theme.smallSize }
+    NoteLabel { text: row.model.saveFailedNote; tone: "orange"; font.pixelSize: Theme.smallSize }
 }

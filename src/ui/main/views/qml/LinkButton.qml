@@ -6,7 +6,7 @@ AbstractButton {
     id: link
     FocusRing { shown: link.visualFocus; controlRadius: 4 }
     property string tone: "accent"
-    property int pixelSize: 13
+    property int pixelSize: Theme.bodySize
     visible: text !== ""
     padding: 2
     font.pixelSize: pixelSize

@@ -42,7 +42,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: header.frame.headerTitle
                 textFormat: Text.PlainText
-                font.pixelSize: header.studentToday ? 29 : 26
+                font.pixelSize: header.studentToday ? Theme.todayTitleSize : Theme.largeDisplaySize
                 font.weight: Font.Bold
                 color: header.studentToday ? Theme.ink : palette.windowText
                 elide: Text.ElideRight
@@ -76,7 +76,7 @@ Rectangle {
             visible: !header.studentToday
             implicitWidth: 36
             text: "↻"
-            font.pixelSize: 16
+            font.pixelSize: Theme.sectionSize
             enabled: header.frame.quickCheckEnabled
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button

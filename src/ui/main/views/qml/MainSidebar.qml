@@ -10,7 +10,7 @@ Rectangle {
     required property MainViewModel frame
     required property TodayPageModel today
     required property ProductServicesView products
-    readonly property var layoutTexts: today.editor
+    readonly property todayLayoutEditor layoutTexts: today.editor
     color: palette.base
 
     SystemPalette { id: palette }
@@ -28,7 +28,7 @@ Rectangle {
         horizontalPadding: 13
         verticalPadding: 9
         text: sidebar.frame.pageTitles[pageIndex]
-        font.pixelSize: 14
+        font.pixelSize: Theme.headingSize
         font.weight: selected ? Font.DemiBold : Font.Normal
         focusPolicy: Qt.StrongFocus
         Accessible.name: text
@@ -58,7 +58,7 @@ Rectangle {
             Layout.leftMargin: 8
             text: sidebar.frame.brandName
             textFormat: Text.PlainText
-            font.pixelSize: 17
+            font.pixelSize: Theme.cardTitleSize
             font.weight: Font.DemiBold
         }
         PageRow { pageIndex: 0 }
@@ -72,7 +72,7 @@ Rectangle {
             Layout.fillWidth: true
             visible: sidebar.today.studentBuild
             padding: 12
-            pixelSize: 12
+            pixelSize: Theme.smallSize
             tone: "secondary"
             text: "☰  " + sidebar.layoutTexts.customize
             Accessible.name: sidebar.layoutTexts.customize
@@ -84,7 +84,7 @@ Rectangle {
             Layout.fillWidth: true
             visible: sidebar.products.announcementsAvailable
             padding: 12
-            pixelSize: 12
+            pixelSize: Theme.smallSize
             tone: "secondary"
             text: "◈  " + sidebar.products.announcements.title
             Accessible.name: sidebar.products.announcements.title
@@ -101,7 +101,7 @@ Rectangle {
             horizontalPadding: 13
             verticalPadding: 9
             text: sidebar.frame.helpLabel
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: sidebar.frame.helpAccessibleName
@@ -122,7 +122,7 @@ Rectangle {
                     Label {
                         anchors.centerIn: parent
                         text: "?"
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
                         color: Theme.secondary
                     }

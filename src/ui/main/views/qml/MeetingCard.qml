@@ -2,14 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // A compact, read-only card of one timetable meeting; every line is worded
 // by the model, unknown values included.
 Surface {
     id: card
-    // {header, courseName, typeAndSection, time, conflictBadge, location,
-    //  locationGlyph, statusBadge, statusTone, opacity}
-    required property var lines
+    required property meetingCard lines
     spacing: 9
     opacity: lines.opacity
 
@@ -21,7 +20,7 @@ Surface {
             objectName: "meetingCardHeader"
             text: card.lines.header
             textFormat: Text.PlainText
-            font.pixelSize: 17
+            font.pixelSize: Theme.cardTitleSize
             font.weight: Font.DemiBold
         }
         Item { Layout.fillWidth: true }
@@ -32,20 +31,20 @@ Surface {
         visible: text !== ""
         text: card.lines.courseName
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.smallSize
         color: palette.placeholderText
         wrapMode: Text.Wrap
     }
     Label {
         text: card.lines.typeAndSection
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         color: palette.placeholderText
     }
     Label {
         text: card.lines.time
         textFormat: Text.PlainText
-        font.pixelSize: 17
+        font.pixelSize: Theme.cardTitleSize
         font.weight: Font.Medium
     }
     Badge { text: card.lines.conflictBadge; tone: "orange" }
@@ -53,7 +52,7 @@ Surface {
         Layout.fillWidth: true
         text: card.lines.locationGlyph + " " + card.lines.location
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         color: palette.placeholderText
         wrapMode: Text.Wrap
     }

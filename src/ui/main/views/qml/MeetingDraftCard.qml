@@ -10,7 +10,7 @@ import Fernwhistle.Main
 Surface {
     id: card
     required property MeetingDraftListModel drafts
-    required property var texts
+    required property scheduleReviewTexts texts
     required property string draftId
     required property int courseIndex
     required property string courseCode
@@ -48,7 +48,7 @@ Surface {
         }
         AppButton {
             objectName: "draftDeleteButton"
-            text: card.texts.delete
+            text: card.texts.deleteLabel
             palette.buttonText: tones.color("red")
             onClicked: card.drafts.remove(card.draftId)
         }
@@ -71,7 +71,7 @@ Surface {
         text: card.originalImageLine
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         color: palette.placeholderText
     }
     Label {
@@ -80,7 +80,7 @@ Surface {
         text: card.canvasMatchLine
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         color: palette.placeholderText
     }
     RowLayout {

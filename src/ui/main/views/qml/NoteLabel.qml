@@ -9,7 +9,7 @@ Label {
     visible: text !== ""
     textFormat: Text.PlainText
     wrapMode: Text.Wrap
-    font.pixelSize: 13
+    font.pixelSize: Theme.bodySize
     color: tones.color(tone)
 
     Tones { id: tones }

@@ -2,14 +2,14 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // One official schedule entry: title, time, the engine's reason, the link
 // to the official schedule and, inside its window, "Details".
 ColumnLayout {
     id: row
     required property int index
-    // {title, time, reason, scheduleLink, detailsButton}
-    required property var modelData
+    required property officialEntryRow modelData
     property bool historical: false
     signal scheduleOpened(int index)
     signal detailsOpened(int index)
@@ -21,7 +21,7 @@ ColumnLayout {
     NoteLabel {
         text: row.modelData.title
         tone: "primary"
-        font.pixelSize: 14
+        font.pixelSize: Theme.headingSize
         font.weight: row.historical ? Font.Normal : Font.Medium
     }
     NoteLabel { text: row.modelData.time; tone: "primary" }

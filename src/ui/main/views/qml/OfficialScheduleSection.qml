@@ -10,20 +10,20 @@ import Fernwhistle.Main
 ColumnLayout {
     id: section
     required property ExpandedCourseModel content
-    readonly property var official: content.official
+    readonly property officialSchedule official: content.official
     spacing: 8
 
     Label {
         Layout.fillWidth: true
         visible: text !== ""
-        text: section.official.inWindowTitle ?? ""
+        text: section.official.inWindowTitle
         textFormat: Text.PlainText
-        font.pixelSize: 14
+        font.pixelSize: Theme.headingSize
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
     Repeater {
-        model: section.official.inWindowRows ?? []
+        model: section.official.inWindowRows
         delegate: OfficialRequirementRow {
             onScheduleOpened: (index) => section.content.openOfficialSchedule(false, index)
             onDetailsOpened: (index) => section.content.openOfficialDetails(index)
@@ -31,19 +31,19 @@ ColumnLayout {
     }
     DisclosureGroup {
         Layout.fillWidth: true
-        title: section.official.historicalLabel ?? ""
+        title: section.official.historicalLabel
         Repeater {
-            model: section.official.historicalRows ?? []
+            model: section.official.historicalRows
             delegate: OfficialRequirementRow {
                 historical: true
                 onScheduleOpened: (index) => section.content.openOfficialSchedule(true, index)
             }
         }
     }
-    NoteLabel { text: section.official.emptyListNote ?? "" }
+    NoteLabel { text: section.official.emptyListNote }
     DisclosureGroup {
         Layout.fillWidth: true
-        title: section.official.completedLabel ?? ""
+        title: section.official.completedLabel
         Repeater {
             model: section.content.completed
             delegate: TaskCard {

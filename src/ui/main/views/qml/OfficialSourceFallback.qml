@@ -6,8 +6,7 @@ import Fernwhistle.Main
 // host opens the page through its model.
 Item {
     id: fallback
-    // {url, label, taskState}
-    required property var source
+    required property officialFallback source
     property int pixelSize: Theme.captionSize
     signal openRequested(string url, string taskState)
     implicitWidth: source.url !== "" ? link.implicitWidth : note.implicitWidth
@@ -20,7 +19,7 @@ Item {
         text: fallback.source.url !== "" ? fallback.source.label : ""
         pixelSize: fallback.pixelSize
         Accessible.name: text
-        onClicked: fallback.openRequested(fallback.source.url, fallback.source.taskState ?? "")
+        onClicked: fallback.openRequested(fallback.source.url, fallback.source.taskState)
     }
     FusionText {
         id: note

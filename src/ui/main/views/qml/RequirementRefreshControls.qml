@@ -10,40 +10,40 @@ import Fernwhistle.Main
 ColumnLayout {
     id: controls
     required property CoursesPageModel model
-    readonly property var texts: model.refreshControls
+    readonly property refreshControls texts: model.refreshControls
     spacing: 8
 
     Label {
         Layout.fillWidth: true
-        text: controls.texts.header ?? ""
+        text: controls.texts.header
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.smallSize
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
     AppSwitch {
         Accessible.name: text
         objectName: "requirement-refresh-enabled"
-        text: controls.texts.toggleLabel ?? ""
-        checked: controls.texts.toggleOn === true
-        enabled: controls.texts.toggleEnabled === true
+        text: controls.texts.toggleLabel
+        checked: controls.texts.toggleOn
+        enabled: controls.texts.toggleEnabled
         onToggled: controls.model.setRefreshAllowed(checked)
     }
-    NoteLabel { text: controls.texts.explanation ?? ""; font.pixelSize: 12 }
+    NoteLabel { text: controls.texts.explanation; font.pixelSize: Theme.smallSize }
     RowLayout {
         spacing: 10
         AppButton {
             objectName: "requirement-source-refresh"
-            text: controls.texts.refreshButton ?? ""
-            enabled: controls.texts.refreshEnabled === true
+            text: controls.texts.refreshButton
+            enabled: controls.texts.refreshEnabled
             onClicked: controls.model.refreshBoundSource()
         }
         AppButton {
             objectName: "requirement-source-rollback"
-            text: controls.texts.rollbackButton ?? ""
-            enabled: controls.texts.rollbackEnabled === true
+            text: controls.texts.rollbackButton
+            enabled: controls.texts.rollbackEnabled
             onClicked: controls.model.rollBackDisplay()
         }
     }
-    NoteLabel { text: controls.texts.message ?? ""; font.pixelSize: 12 }
+    NoteLabel { text: controls.texts.message; font.pixelSize: Theme.smallSize }
 }

@@ -19,7 +19,7 @@ ColumnLayout {
         visible: text !== ""
         text: row.modelData.label
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         font.weight: Font.DemiBold
     }
     SelectableText { text: row.modelData.text }

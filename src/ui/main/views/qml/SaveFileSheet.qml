@@ -20,7 +20,7 @@ Popup {
     height: Math.min(460, parent ? parent.height - 24 : 460)
     padding: 20
     closePolicy: Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     // Only in the window that asked: its overlay is the sheet's parent.
     readonly property bool wanted: sheet.panel.open && sheet.panel.shownIn(sheet.parent)
@@ -61,7 +61,7 @@ Popup {
             Layout.fillWidth: true
             text: sheet.panel.title
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Theme.emphasisSize
             font.bold: true
             wrapMode: Text.Wrap
         }

@@ -13,7 +13,7 @@ Item {
     id: page
     required property SchedulePageModel model
     // A map with open keys, read untyped.
-    readonly property var texts: model.texts
+    readonly property schedulePageTexts texts: model.texts
 
     Tones { id: tones }
 
@@ -55,7 +55,7 @@ Item {
                 visible: text !== ""
                 text: page.model.message
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.smallSize
                 color: tones.color("orange")
                 wrapMode: Text.Wrap
             }
@@ -69,7 +69,7 @@ Item {
             NoteLabel {
                 objectName: "weekRangeNote"
                 text: page.model.rangeNote
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
             }
             ColumnLayout {
                 objectName: "scheduleWeek"
@@ -98,14 +98,14 @@ Item {
                 visible: page.model.untimedMeetings.length > 0
                 text: page.texts.untimedTitle
                 textFormat: Text.PlainText
-                font.pixelSize: 17
+                font.pixelSize: Theme.cardTitleSize
                 font.weight: Font.DemiBold
             }
             Repeater {
                 model: page.model.untimedMeetings
                 delegate: MeetingCard {
                     id: card
-                    required property var modelData
+                    required property meetingCard modelData
                     required property int index
                     objectName: "untimedMeetingCard"
                     Layout.fillWidth: true

@@ -10,7 +10,7 @@ Popup {
     id: sheet
     required property ScheduleReviewModel model
     // A map with open keys, read untyped.
-    readonly property var texts: model.texts
+    readonly property scheduleReviewTexts texts: model.texts
     modal: true
     focus: true
     anchors.centerIn: Overlay.overlay
@@ -19,7 +19,7 @@ Popup {
     padding: 24
     // Escape cancels like the Cancel button; not while the engine answers.
     closePolicy: sheet.model.exchangeRunning ? Popup.NoAutoClose : Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     readonly property bool wanted: model.open
     onWantedChanged: wanted ? sheet.open() : sheet.close()
@@ -51,7 +51,7 @@ Popup {
             Layout.fillWidth: true
             text: sheet.texts.title
             textFormat: Text.PlainText
-            font.pixelSize: 24
+            font.pixelSize: Theme.displaySize
             font.bold: true
             wrapMode: Text.Wrap
         }
@@ -59,7 +59,7 @@ Popup {
             Layout.fillWidth: true
             text: sheet.texts.instructions
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.smallSize
             color: palette.placeholderText
             wrapMode: Text.Wrap
         }
@@ -69,7 +69,7 @@ Popup {
             visible: text !== ""
             text: sheet.model.message
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.smallSize
             color: tones.color("orange")
             wrapMode: Text.Wrap
         }

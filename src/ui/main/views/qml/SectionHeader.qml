@@ -14,12 +14,12 @@ RowLayout {
     Label {
         text: header.title
         textFormat: Text.PlainText
-        font.pixelSize: 16
+        font.pixelSize: Theme.sectionSize
         font.weight: Font.DemiBold
     }
     Label {
         text: header.count
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         color: palette.placeholderText
     }
     Item { Layout.fillWidth: true }

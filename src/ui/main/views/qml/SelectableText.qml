@@ -10,7 +10,7 @@ TextEdit {
     selectByMouse: true
     textFormat: TextEdit.PlainText
     wrapMode: TextEdit.Wrap
-    font.pixelSize: 13
+    font.pixelSize: Theme.bodySize
     color: tones.color(tone)
     selectedTextColor: palette.highlightedText
     selectionColor: palette.highlight

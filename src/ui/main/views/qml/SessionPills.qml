@@ -40,7 +40,7 @@ GridLayout {
                 width: Math.min(implicitWidth, pill.width - 2 * pill.side)
                 text: pill.modelData
                 textFormat: Text.PlainText
-                font.pixelSize: pills.narrow ? 11 : 12
+                font.pixelSize: pills.narrow ? Theme.captionSize : Theme.smallSize
                 font.weight: Font.DemiBold
                 color: pill.tint
                 elide: Text.ElideRight

@@ -15,12 +15,12 @@ RowLayout {
         visible: title.glyph !== ""
         text: title.glyph
         color: tones.color("accent")
-        font.pixelSize: 15
+        font.pixelSize: Theme.emphasisSize
     }
     Label {
         text: title.text
         textFormat: Text.PlainText
-        font.pixelSize: 15
+        font.pixelSize: Theme.emphasisSize
         font.weight: Font.DemiBold
     }
 }

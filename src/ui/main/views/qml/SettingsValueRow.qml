@@ -24,14 +24,14 @@ RowLayout {
     Label {
         text: row.values.label ?? ""
         textFormat: Text.PlainText
-        font.pixelSize: 14
+        font.pixelSize: Theme.headingSize
     }
     Label {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignRight
         text: row.values.value ?? ""
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         wrapMode: Text.Wrap
         color: tones.color(row.values.valueTone ?? "primary")
     }

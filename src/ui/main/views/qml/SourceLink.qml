@@ -20,7 +20,7 @@ AbstractButton {
     contentItem: Label {
         text: source.link.label ?? ""
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         font.underline: source.hovered
         color: tones.color("accent")
         wrapMode: Text.Wrap

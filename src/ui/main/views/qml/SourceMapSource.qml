@@ -10,7 +10,7 @@ import Fernwhistle.Main
 // up to four pieces of evidence with their links.
 DisclosureGroup {
     id: sourceGroup
-    required property var modelData
+    required property sourceMapSource modelData
     required property int index
     required property int courseIndex
     signal evidenceActivated(int source, int evidence)
@@ -58,7 +58,7 @@ DisclosureGroup {
         model: sourceGroup.modelData.evidence
         ColumnLayout {
             id: evidence
-            required property var modelData
+            required property sourceEvidenceRow modelData
             required property int index
             Layout.fillWidth: true
             spacing: 2

@@ -48,7 +48,7 @@ ColumnLayout {
                 objectName: "syncSettingsLine"
                 text: modelData
                 tone: "primary"
-                font.pixelSize: 14
+                font.pixelSize: Theme.headingSize
             }
         }
         SyncStatusLabel {
@@ -140,7 +140,7 @@ ColumnLayout {
     }
 
     NoteLabel { text: settings.texts.disclaimer }
-    NoteLabel { text: settings.texts.versionLabel; font.pixelSize: 12 }
+    NoteLabel { text: settings.texts.versionLabel; font.pixelSize: Theme.smallSize }
     LinkButton {
         objectName: "settingsFeedbackButton"
         text: settings.texts.feedbackButton

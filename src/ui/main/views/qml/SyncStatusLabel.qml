@@ -13,7 +13,7 @@ AppToolButton {
 
     objectName: "syncStatusLabel"
     text: model.glyph + " " + model.headline
-    font.pixelSize: 13
+    font.pixelSize: Theme.bodySize
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: model.headline

@@ -27,7 +27,7 @@ Surface {
     required property string requirementChanged
     required property string conflictNote
     required property string externalVerification
-    required property var controls
+    required property completionControls controls
     required property string stateSourcesTitle
     required property var stateSourcesLines
     required property string localOnlyNote
@@ -50,19 +50,19 @@ Surface {
         Label {
             text: card.courseCode
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
             color: palette.placeholderText
         }
         Item { Layout.fillWidth: true }
         Badge { text: card.badge; tone: card.badgeTone }
     }
-    NoteLabel { text: card.focusNote; font.pixelSize: 12 }
+    NoteLabel { text: card.focusNote; font.pixelSize: Theme.smallSize }
     Label {
         Layout.fillWidth: true
         text: card.title
         textFormat: Text.PlainText
-        font.pixelSize: card.compact ? 15 : 19
+        font.pixelSize: card.compact ? Theme.emphasisSize : Theme.itemTitleSize
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
@@ -105,7 +105,7 @@ Surface {
             Layout.fillWidth: true
             text: card.sourceLabel
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             color: palette.placeholderText
             elide: Text.ElideRight
         }

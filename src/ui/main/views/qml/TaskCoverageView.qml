@@ -11,7 +11,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: view
     required property TaskCoverageModel model
-    readonly property var coverage: model.coverage
+    readonly property taskCoverage coverage: model.coverage
     spacing: 9
 
     EmptyStateView {
@@ -38,7 +38,7 @@ ColumnLayout {
             model: view.coverage.courses
             ColumnLayout {
                 id: course
-                required property var modelData
+                required property taskCoverageCourse modelData
                 required property int index
                 objectName: "coverageCourse-" + index
                 Layout.fillWidth: true
@@ -49,13 +49,13 @@ ColumnLayout {
                     model: course.modelData.sources
                     ColumnLayout {
                         id: source
-                        required property var modelData
+                        required property taskCoverageSource modelData
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         Layout.bottomMargin: 4
                         spacing: 4
                         NoteLabel { text: source.modelData.name; tone: "primary" }
-                        NoteLabel { text: source.modelData.reason; font.pixelSize: 12 }
+                        NoteLabel { text: source.modelData.reason; font.pixelSize: Theme.smallSize }
                         OfficialSourceFallback {
                             source: source.modelData.fallback
                             pixelSize: Theme.smallSize

@@ -18,7 +18,7 @@ ColumnLayout {
         Label {
             text: detail.c.heading ?? ""
             textFormat: Text.PlainText
-            font.pixelSize: 22
+            font.pixelSize: Theme.sheetTitleSize
             font.weight: Font.Bold
         }
         Item { Layout.fillWidth: true }
@@ -32,7 +32,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: detail.c.title ?? ""
         textFormat: Text.PlainText
-        font.pixelSize: 19
+        font.pixelSize: Theme.itemTitleSize
         font.weight: Font.Bold
         wrapMode: Text.Wrap
     }
@@ -61,23 +61,23 @@ ColumnLayout {
         onHelpChosen: detail.model.showGradingHelp()
     }
     NoteLabel { text: detail.c.submitted ?? ""; tone: "primary" }
-    NoteLabel { text: detail.c.lastRecorded ?? ""; font.pixelSize: 12 }
+    NoteLabel { text: detail.c.lastRecorded ?? ""; font.pixelSize: Theme.smallSize }
     DisclosureGroup {
         Layout.fillWidth: true
         title: detail.c.deadlineHistoryTitle ?? ""
         Repeater {
             model: detail.c.deadlineChanges ?? []
-            delegate: NoteLabel { required property string modelData; text: modelData; font.pixelSize: 12 }
+            delegate: NoteLabel { required property string modelData; text: modelData; font.pixelSize: Theme.smallSize }
         }
     }
     NoteLabel { text: detail.c.completionMethod ?? ""; tone: "primary" }
     CompletionControls {
         Layout.fillWidth: true
-        model: detail.c.controls ?? ({})
+        model: detail.model.controls
         onActionChosen: action => detail.model.applyAction(action)
     }
-    NoteLabel { text: detail.c.manualMarkNote ?? ""; font.pixelSize: 12 }
-    NoteLabel { text: detail.c.trustedStateNote ?? ""; font.pixelSize: 12 }
+    NoteLabel { text: detail.c.manualMarkNote ?? ""; font.pixelSize: Theme.smallSize }
+    NoteLabel { text: detail.c.trustedStateNote ?? ""; font.pixelSize: Theme.smallSize }
     RowLayout {
         Layout.fillWidth: true
         NoteLabel { text: detail.c.source ?? ""; tone: "primary" }
@@ -105,7 +105,7 @@ ColumnLayout {
                         required property var modelData
                         required property int index
                         Layout.fillWidth: true
-                        NoteLabel { text: row.modelData.text; tone: "primary"; font.pixelSize: 14 }
+                        NoteLabel { text: row.modelData.text; tone: "primary"; font.pixelSize: Theme.headingSize }
                         LinkButton {
                             text: row.modelData.linkLabel
                             onClicked: detail.model.openEvidence(row.index)

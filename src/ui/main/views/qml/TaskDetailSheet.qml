@@ -18,7 +18,7 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape
     // Dim the page behind the sheet so it reads as a sheet, not a card.
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     // Follows the store's selection; a new selection while open keeps the
     // sheet up with the new task.

@@ -15,7 +15,7 @@ ColumnLayout {
         visible: text !== ""
         text: view.value.score ?? ""
         textFormat: Text.PlainText
-        font.pixelSize: 17
+        font.pixelSize: Theme.cardTitleSize
         font.weight: Font.DemiBold
     }
     GradingSignificanceView {

@@ -23,12 +23,40 @@ QtObject {
     readonly property color red: "#d23c3c"
     readonly property color link: "#2f6fdf"
 
-    // Type sizes, in pixels.
+    // Colours of overlays and alerts.
+    readonly property color modalDim: "#40000000"
+    readonly property color snackbarShadow: Qt.rgba(0, 0, 0, 0.10)
+    readonly property color textOnAccent: "#ffffff"
+    readonly property color neutralBorder: Qt.rgba(0.5, 0.5, 0.5, 0.2)
+    readonly property color dueNowFill: Qt.rgba(0.82, 0.24, 0.24, 0.025)
+    readonly property color dueNowBorder: Qt.rgba(0.82, 0.24, 0.24, 0.18)
+    readonly property color dueBadgeFill: Qt.rgba(0.82, 0.24, 0.24, 0.07)
+    readonly property color errorText: "#d70015"
+    readonly property color warningText: "#d9730d"
+
+    // The type scale, in pixels: every font size a view uses. Views name a
+    // step here instead of writing a number, so the scale changes in one place.
+    readonly property int tinySize: 10
     readonly property int captionSize: 11
     readonly property int smallSize: 12
     readonly property int bodySize: 13
     readonly property int headingSize: 14
+    readonly property int emphasisSize: 15
+    readonly property int sectionSize: 16
+    readonly property int cardTitleSize: 17
+    readonly property int largeSize: 18
+    readonly property int itemTitleSize: 19
+    readonly property int panelTitleSize: 20
+    readonly property int sheetTitleSize: 22
     readonly property int titleSize: 23
+    readonly property int displaySize: 24
+    readonly property int pageTitleSize: 25
+    readonly property int largeDisplaySize: 26
+    readonly property int welcomeTitleSize: 28
+    readonly property int todayTitleSize: 29
+    readonly property int languageTitleSize: 30
+    readonly property int clockSize: 35
+    readonly property int heroSize: 39
 
     // Spacing and radii.
     readonly property int pagePadding: 28

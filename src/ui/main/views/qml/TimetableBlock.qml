@@ -9,9 +9,9 @@ import Fernwhistle.Main
 AbstractButton {
     id: block
     FocusRing { shown: block.visualFocus; gap: -2; controlRadius: 7 }
-    required property var modelData
+    required property gridBlock modelData
     required property int index
-    readonly property var face: modelData
+    readonly property gridBlock face: modelData
     x: face.x
     y: face.y
     width: face.width

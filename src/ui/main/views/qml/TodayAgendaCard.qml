@@ -8,9 +8,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: card
     required property TodayPageModel model
-    // The page values are an open map; read them through an untyped property.
-    readonly property var pageValues: model.page
-    readonly property var agenda: pageValues.agenda
+    readonly property todayAgenda agenda: model.page.agenda
     spacing: 15
 
     FusionText { text: card.agenda.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
@@ -19,7 +17,7 @@ ColumnLayout {
         model: card.agenda.rows
         delegate: ColumnLayout {
             id: entry
-            required property var modelData
+            required property todayAgendaRow modelData
             Layout.fillWidth: true
             spacing: 15
             AbstractButton {
@@ -36,7 +34,7 @@ ColumnLayout {
                     FusionText {
                         Layout.alignment: Qt.AlignTop
                         text: entry.modelData.time
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.sectionSize
                         font.weight: Font.DemiBold
                         wrapMode: Text.NoWrap
                     }

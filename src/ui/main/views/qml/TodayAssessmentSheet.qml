@@ -9,9 +9,7 @@ import Fernwhistle.Main
 Popup {
     id: sheet
     required property TodayPageModel model
-    // The page values are an open map; read them through an untyped property.
-    readonly property var pageValues: model.page
-    readonly property var values: pageValues.assessment
+    readonly property todayAssessmentSheet values: model.page.assessment
     modal: true
     focus: true
     anchors.centerIn: parent
@@ -19,7 +17,7 @@ Popup {
     height: Math.min(460, parent ? parent.height - 24 : 460)
     padding: 24
     closePolicy: Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     readonly property bool wanted: values.open
     onWantedChanged: {
@@ -47,7 +45,7 @@ Popup {
             spacing: 18
             RowLayout {
                 Layout.fillWidth: true
-                FusionText { Layout.fillWidth: true; text: sheet.values.heading; font.pixelSize: 15; font.weight: Font.DemiBold }
+                FusionText { Layout.fillWidth: true; text: sheet.values.heading; font.pixelSize: Theme.emphasisSize; font.weight: Font.DemiBold }
                 AppButton {
                     objectName: "fusion-assessment-close"
                     text: sheet.values.close
@@ -57,19 +55,19 @@ Popup {
             FusionText {
                 objectName: "fusion-assessment-title"
                 Layout.fillWidth: true
-                text: sheet.values.title ?? ""
+                text: sheet.values.title
                 font.pixelSize: Theme.titleSize
                 font.weight: Font.DemiBold
             }
-            FusionCourseTag { code: sheet.values.courseCode ?? ""; colorIndex: sheet.values.courseColor ?? 0 }
-            FusionText { Layout.fillWidth: true; text: sheet.values.time ?? "" }
-            FusionText { Layout.fillWidth: true; text: sheet.values.caution ?? ""; color: Theme.orange }
-            FusionText { Layout.fillWidth: true; text: sheet.values.location ?? "" }
-            FusionText { Layout.fillWidth: true; text: sheet.values.scope ?? "" }
+            FusionCourseTag { code: sheet.values.courseCode; colorIndex: sheet.values.courseColor }
+            FusionText { Layout.fillWidth: true; text: sheet.values.time }
+            FusionText { Layout.fillWidth: true; text: sheet.values.caution; color: Theme.orange }
+            FusionText { Layout.fillWidth: true; text: sheet.values.location }
+            FusionText { Layout.fillWidth: true; text: sheet.values.scope }
             FusionButton {
                 objectName: "fusion-assessment-source"
-                visible: (sheet.values.source ?? "") !== ""
-                text: sheet.values.source ?? ""
+                visible: sheet.values.source !== ""
+                text: sheet.values.source
                 onClicked: sheet.model.openAssessmentSource()
             }
         }

@@ -27,7 +27,7 @@ Surface {
         Label {
             text: card.focusClass.status ?? ""
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.smallSize
             font.weight: Font.DemiBold
             color: card.accent
         }
@@ -42,7 +42,7 @@ Surface {
         objectName: "todayClassCourse"
         text: card.focusClass.courseCode ?? ""
         textFormat: Text.PlainText
-        font.pixelSize: 26
+        font.pixelSize: Theme.largeDisplaySize
         font.weight: Font.DemiBold
     }
     NoteLabel { text: card.focusClass.courseName ?? "" }
@@ -53,17 +53,17 @@ Surface {
         Label {
             text: card.focusClass.time ?? ""
             textFormat: Text.PlainText
-            font.pixelSize: 24
+            font.pixelSize: Theme.displaySize
             font.weight: Font.Medium
         }
         Label {
             text: (card.focusClass.locationGlyph ?? "") + " " + (card.focusClass.location ?? "")
             textFormat: Text.PlainText
-            font.pixelSize: 17
+            font.pixelSize: Theme.cardTitleSize
             font.weight: Font.Medium
         }
     }
-    NoteLabel { text: card.focusClass.conflict ?? ""; font.pixelSize: 11 }
+    NoteLabel { text: card.focusClass.conflict ?? ""; font.pixelSize: Theme.captionSize }
     // The session's highlights: preparation, class items, what to bring.
     Rectangle {
         Layout.fillWidth: true
@@ -86,7 +86,7 @@ Surface {
                     Label {
                         text: section.modelData.heading
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.headingSize
                         font.weight: Font.DemiBold
                     }
                     Repeater {
@@ -96,20 +96,20 @@ Surface {
                             Layout.fillWidth: true
                             text: modelData
                             textFormat: Text.PlainText
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.emphasisSize
                             font.weight: Font.Medium
                             wrapMode: Text.Wrap
                         }
                     }
                 }
             }
-            NoteLabel { text: card.focusClass.highlights?.note ?? ""; font.pixelSize: 12 }
+            NoteLabel { text: card.focusClass.highlights?.note ?? ""; font.pixelSize: Theme.smallSize }
         }
     }
     LinkButton {
         objectName: "todayClassDetails"
         text: card.focusClass.detailsLabel ?? ""
-        pixelSize: 12
+        pixelSize: Theme.smallSize
         onClicked: card.chosen()
     }
 }

@@ -8,9 +8,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: card
     required property TodayPageModel model
-    // The page values are an open map; read them through an untyped property.
-    readonly property var pageValues: model.page
-    readonly property var coverage: pageValues.coverage
+    readonly property todayCoverage coverage: model.page.coverage
     spacing: 15
 
     FusionText { text: card.coverage.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
@@ -19,7 +17,7 @@ ColumnLayout {
         model: card.coverage.blocks
         delegate: ColumnLayout {
             id: block
-            required property var modelData
+            required property todayCoverageBlock modelData
             Layout.fillWidth: true
             spacing: 8
             RowLayout {
@@ -37,11 +35,11 @@ ColumnLayout {
                 model: block.modelData.lines
                 delegate: RowLayout {
                     id: line
-                    required property var modelData
+                    required property todayCoverageLine modelData
                     Layout.fillWidth: true
                     FusionText { Layout.fillWidth: true; text: line.modelData.text; font.pixelSize: Theme.captionSize }
                     OfficialSourceFallback {
-                        source: line.modelData
+                        source: line.modelData.fallback
                         onOpenRequested: (url, taskState) => card.model.openFallback(url, taskState)
                     }
                 }

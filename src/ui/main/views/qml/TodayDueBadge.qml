@@ -10,13 +10,13 @@ Rectangle {
     implicitWidth: label.implicitWidth + 10
     implicitHeight: label.implicitHeight + 10
     radius: 5
-    color: Qt.rgba(0.82, 0.24, 0.24, 0.07)
+    color: Theme.dueBadgeFill
 
     Label {
         id: label
         anchors.centerIn: parent
         textFormat: Text.PlainText
-        font.pixelSize: 10
+        font.pixelSize: Theme.tinySize
         font.weight: Font.DemiBold
         color: Theme.red
     }

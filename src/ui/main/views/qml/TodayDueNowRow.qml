@@ -7,12 +7,12 @@ import Fernwhistle.Main
 Rectangle {
     id: row
     required property TodayPageModel model
-    required property var entry
+    required property todayDueNowRow entry
     objectName: "fusion-due-now-row-" + row.entry.id
     implicitHeight: content.implicitHeight + 28
     radius: 10
-    color: Qt.rgba(0.82, 0.24, 0.24, 0.025)
-    border.color: Qt.rgba(0.82, 0.24, 0.24, 0.18)
+    color: Theme.dueNowFill
+    border.color: Theme.dueNowBorder
 
     RowLayout {
         id: content

@@ -8,16 +8,14 @@ import Fernwhistle.Main
 ColumnLayout {
     id: card
     required property TodayPageModel model
-    // The page values are an open map; read them through an untyped property.
-    readonly property var pageValues: model.page
-    readonly property var exams: pageValues.exams
+    readonly property todayExams exams: model.page.exams
     spacing: 16
 
     RowLayout {
         Layout.fillWidth: true
         FusionText { text: card.exams.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
         Item { Layout.fillWidth: true }
-        FusionText { text: card.exams.note; secondary: true; font.pixelSize: 10; wrapMode: Text.NoWrap }
+        FusionText { text: card.exams.note; secondary: true; font.pixelSize: Theme.tinySize; wrapMode: Text.NoWrap }
     }
     FusionText { Layout.fillWidth: true; text: card.exams.empty; secondary: true; font.pixelSize: Theme.smallSize }
     Repeater {
@@ -26,7 +24,7 @@ ColumnLayout {
             id: open
             FocusRing { shown: open.visualFocus }
             Accessible.onPressAction: clicked()
-            required property var modelData
+            required property todayExamRow modelData
             objectName: "fusion-exam-" + open.modelData.index
             Layout.fillWidth: true
             padding: 0
@@ -39,7 +37,7 @@ ColumnLayout {
                     Layout.maximumWidth: 90
                     Layout.alignment: Qt.AlignTop
                     text: open.modelData.day
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.largeSize
                     font.weight: Font.DemiBold
                 }
                 ColumnLayout {

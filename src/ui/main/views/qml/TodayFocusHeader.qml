@@ -9,36 +9,34 @@ import Fernwhistle.Main
 ColumnLayout {
     id: header
     required property TodayPageModel model
-    // The page values are an open map; read them through an untyped property.
-    readonly property var pageValues: model.page
-    readonly property var values: pageValues.focus
+    readonly property todayFocus values: model.page.focus
     spacing: 15
 
     RowLayout {
         spacing: 8
         FusionText { text: header.values.label; secondary: true; font.pixelSize: Theme.captionSize; font.weight: Font.Medium }
-        TodayDueBadge { text: header.values.badge ?? "" }
+        TodayDueBadge { text: header.values.badge }
     }
 
     // No open deadline known.
     FusionText {
         Layout.fillWidth: true
         visible: !header.values.hasTask
-        text: header.values.emptyTitle ?? ""
-        font.pixelSize: 23
+        text: header.values.emptyTitle
+        font.pixelSize: Theme.titleSize
         font.weight: Font.DemiBold
     }
     FusionText {
         Layout.fillWidth: true
         visible: !header.values.hasTask
-        text: header.values.emptyNote ?? ""
+        text: header.values.emptyNote
         secondary: true
         font.pixelSize: Theme.smallSize
     }
     FusionButton {
         objectName: "fusion-view-courses"
         visible: !header.values.hasTask
-        text: header.values.emptyButton ?? ""
+        text: header.values.emptyButton
         onClicked: header.model.showPage("courses")
     }
 
@@ -46,9 +44,9 @@ ColumnLayout {
     TodayTaskTitleButton {
         Layout.fillWidth: true
         visible: header.values.hasTask
-        objectName: "fusion-task-" + (header.values.taskId ?? "")
-        text: header.values.title ?? ""
-        font.pixelSize: 25
+        objectName: "fusion-task-" + header.values.taskId
+        text: header.values.title
+        font.pixelSize: Theme.pageTitleSize
         font.weight: Font.Bold
         maximumLineCount: 3
         onClicked: header.model.openTask(header.values.taskId, true)
@@ -56,10 +54,10 @@ ColumnLayout {
     RowLayout {
         visible: header.values.hasTask
         spacing: 8
-        FusionCourseTag { code: header.values.courseCode ?? ""; colorIndex: header.values.courseColor ?? 0 }
+        FusionCourseTag { code: header.values.courseCode; colorIndex: header.values.courseColor }
         FusionText {
             Layout.fillWidth: true
-            text: header.values.courseTitle ?? ""
+            text: header.values.courseTitle
             secondary: true
             font.pixelSize: Theme.captionSize
             wrapMode: Text.NoWrap
@@ -73,8 +71,8 @@ ColumnLayout {
         spacing: 16
         FusionText {
             objectName: "fusion-focus-time"
-            text: header.values.time ?? ""
-            font.pixelSize: 39
+            text: header.values.time
+            font.pixelSize: Theme.heroSize
             font.weight: Font.DemiBold
             color: Theme.accent
             wrapMode: Text.NoWrap
@@ -82,11 +80,11 @@ ColumnLayout {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 5
-            FusionText { Layout.fillWidth: true; text: header.values.day ?? ""; secondary: true; font.pixelSize: Theme.smallSize }
+            FusionText { Layout.fillWidth: true; text: header.values.day; secondary: true; font.pixelSize: Theme.smallSize }
             FusionText {
                 Layout.fillWidth: true
                 objectName: "fusion-focus-countdown"
-                text: header.values.countdown ?? ""
+                text: header.values.countdown
                 secondary: true
                 font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
@@ -100,7 +98,7 @@ ColumnLayout {
         FusionButton {
             objectName: "fusion-open-task"
             primary: true
-            text: header.values.viewTask ?? ""
+            text: header.values.viewTask
             symbol: "→"
             onClicked: header.model.openTask(header.values.taskId, true)
         }
@@ -108,22 +106,22 @@ ColumnLayout {
         AppCheckBox {
             id: mark
             objectName: "fusion-mark-complete"
-            visible: header.values.canMark ?? false
-            enabled: header.values.markEnabled ?? false
-            checked: header.values.marked ?? false
-            text: header.values.markLabel ?? ""
+            visible: header.values.canMark
+            enabled: header.values.markEnabled
+            checked: header.values.marked
+            text: header.values.markLabel
             font.pixelSize: Theme.captionSize
             Accessible.name: text
             ToolTip.visible: hovered && Window.window !== null
-            ToolTip.text: header.values.markHelp ?? ""
+            ToolTip.text: header.values.markHelp
             onToggled: {
                 header.model.setTaskComplete(header.values.taskId, mark.checked)
-                mark.checked = Qt.binding(() => header.values.marked ?? false)
+                mark.checked = Qt.binding(() => header.values.marked)
             }
         }
         FusionText {
-            visible: !(header.values.canMark ?? false) && text !== ""
-            text: header.values.status ?? ""
+            visible: !(header.values.canMark) && text !== ""
+            text: header.values.status
             secondary: true
             font.pixelSize: Theme.captionSize
         }

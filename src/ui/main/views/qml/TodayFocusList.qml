@@ -40,7 +40,7 @@ ColumnLayout {
         objectName: "completedToday"
         Layout.fillWidth: true
         title: list.model.completedTodayLabel
-        pixelSize: 14
+        pixelSize: Theme.headingSize
         spacing: 10
         Repeater {
             model: list.model.completedToday

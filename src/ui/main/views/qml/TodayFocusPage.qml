@@ -21,7 +21,7 @@ PageColumn {
         Layout.fillWidth: true
         day: page.day
     }
-    NoteLabel { text: page.model.historyNotice; font.pixelSize: 12 }
+    NoteLabel { text: page.model.historyNotice; font.pixelSize: Theme.smallSize }
     TodayFocusList {
         Layout.fillWidth: true
         visible: !page.model.showsDayView

@@ -8,7 +8,7 @@ import Fernwhistle.Main
 Popup {
     id: sheet
     required property TodayPageModel model
-    readonly property var editor: model.editor
+    readonly property todayLayoutEditor editor: model.editor
     modal: true
     focus: true
     anchors.centerIn: parent
@@ -16,7 +16,7 @@ Popup {
     height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
     padding: 24
     closePolicy: Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     readonly property bool wanted: model.editorOpen
     onWantedChanged: {

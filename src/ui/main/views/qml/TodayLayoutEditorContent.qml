@@ -10,7 +10,7 @@ ScrollView {
     id: sheet
     objectName: "fusion-layout-editor"
     required property TodayPageModel model
-    readonly property var editor: model.editor
+    readonly property todayLayoutEditor editor: model.editor
     contentWidth: availableWidth
     implicitHeight: contentHeight
     ColumnLayout {
@@ -18,7 +18,7 @@ ScrollView {
         spacing: 18
         RowLayout {
             Layout.fillWidth: true
-            FusionText { Layout.fillWidth: true; text: sheet.editor.title; font.pixelSize: 22; font.weight: Font.DemiBold }
+            FusionText { Layout.fillWidth: true; text: sheet.editor.title; font.pixelSize: Theme.sheetTitleSize; font.weight: Font.DemiBold }
             AppButton {
                 objectName: "fusion-layout-close"
                 text: sheet.editor.close
@@ -34,7 +34,7 @@ ScrollView {
             delegate: Rectangle {
                 id: row
                 required property int index
-                readonly property var modelData: sheet.editor.rows[index]
+                readonly property todayLayoutRow modelData: sheet.editor.rows[index]
                 Layout.fillWidth: true
                 implicitHeight: rowContent.implicitHeight + 24
                 radius: 9

@@ -9,7 +9,7 @@ import Fernwhistle.Main
 Item {
     id: control
     required property TodayPageModel model
-    readonly property var editor: model.editor
+    readonly property todayLayoutEditor editor: model.editor
     readonly property int fixedWidth: 145
     objectName: "fusion-today-mode"
     implicitWidth: fixedWidth

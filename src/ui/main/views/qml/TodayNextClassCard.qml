@@ -8,9 +8,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: card
     required property TodayPageModel model
-    // The page values are an open map; read them through an untyped property.
-    readonly property var pageValues: model.page
-    readonly property var next: pageValues.nextClass
+    readonly property todayNextClass next: model.page.nextClass
     spacing: 18
 
     RowLayout {
@@ -26,8 +24,8 @@ ColumnLayout {
             FusionText {
                 id: badge
                 anchors.centerIn: parent
-                text: card.next.badge ?? ""
-                font.pixelSize: 10
+                text: card.next.badge
+                font.pixelSize: Theme.tinySize
                 color: Theme.accent
                 wrapMode: Text.NoWrap
             }
@@ -43,7 +41,7 @@ ColumnLayout {
         visible: card.next.has
         topPadding: 7
         bottomPadding: 7
-        Accessible.name: (card.next.title ?? "") + " " + (card.next.start ?? "")
+        Accessible.name: card.next.title + " " + card.next.start
         onClicked: card.model.openNextClass()
         contentItem: RowLayout {
             spacing: 14
@@ -51,12 +49,12 @@ ColumnLayout {
                 Layout.alignment: Qt.AlignTop
                 spacing: 5
                 FusionText {
-                    text: card.next.start ?? ""
-                    font.pixelSize: 35
+                    text: card.next.start
+                    font.pixelSize: Theme.clockSize
                     font.weight: Font.DemiBold
                     wrapMode: Text.NoWrap
                 }
-                FusionText { text: card.next.end ?? ""; secondary: true; font.pixelSize: Theme.smallSize }
+                FusionText { text: card.next.end; secondary: true; font.pixelSize: Theme.smallSize }
             }
             Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Theme.line }
             ColumnLayout {
@@ -65,16 +63,16 @@ ColumnLayout {
                 spacing: 9
                 FusionText {
                     Layout.fillWidth: true
-                    text: card.next.title ?? ""
+                    text: card.next.title
                     font.pixelSize: Theme.headingSize
                     font.weight: Font.DemiBold
                 }
-                FusionCourseTag { code: card.next.courseCode ?? ""; colorIndex: card.next.courseColor ?? 0 }
+                FusionCourseTag { code: card.next.courseCode; colorIndex: card.next.courseColor }
                 FusionText {
                     Layout.fillWidth: true
-                    text: card.next.courseTitle ?? ""
+                    text: card.next.courseTitle
                     secondary: true
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.tinySize
                     maximumLineCount: 2
                     elide: Text.ElideRight
                 }
@@ -93,7 +91,7 @@ ColumnLayout {
             x: 12
             y: 12
             width: parent.width - 24
-            text: card.model.locationGlyph + "  " + (card.next.location ?? "")
+            text: card.model.locationGlyph + "  " + (card.next.location)
             color: Theme.teal
             font.weight: Font.DemiBold
         }
@@ -101,7 +99,7 @@ ColumnLayout {
     FusionText {
         Layout.fillWidth: true
         visible: card.next.has
-        text: card.next.status ?? ""
+        text: card.next.status
         secondary: true
         font.pixelSize: Theme.captionSize
     }
@@ -111,21 +109,21 @@ ColumnLayout {
         Layout.topMargin: 15
         Layout.bottomMargin: 15
         visible: !card.next.has
-        text: card.next.emptyTitle ?? ""
-        font.pixelSize: 20
+        text: card.next.emptyTitle
+        font.pixelSize: Theme.panelTitleSize
         font.weight: Font.DemiBold
     }
     FusionText {
         Layout.fillWidth: true
         visible: !card.next.has
-        text: card.next.emptyNote ?? ""
+        text: card.next.emptyNote
         secondary: true
         font.pixelSize: Theme.smallSize
     }
     FusionButton {
         objectName: "fusion-view-schedule"
         visible: !card.next.has
-        text: card.next.emptyButton ?? ""
+        text: card.next.emptyButton
         onClicked: card.model.showPage("schedule")
     }
 }

@@ -9,9 +9,7 @@ import Fernwhistle.Main
 Rectangle {
     id: area
     required property TodayPageModel model
-    // The page values are an open map; read them through an untyped property.
-    readonly property var pageValues: model.page
-    readonly property var risk: pageValues.risk
+    readonly property todayRisk risk: model.page.risk
     visible: risk.shown
     implicitHeight: column.implicitHeight
     radius: 10
@@ -59,7 +57,7 @@ Rectangle {
                 model: area.risk.tasks
                 delegate: RowLayout {
                     id: taskRow
-                    required property var modelData
+                    required property todayRiskTask modelData
                     Layout.fillWidth: true
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -78,7 +76,7 @@ Rectangle {
                 model: area.risk.assessments
                 delegate: RowLayout {
                     id: assessmentRow
-                    required property var modelData
+                    required property todayRiskAssessment modelData
                     Layout.fillWidth: true
                     FusionText { Layout.fillWidth: true; text: assessmentRow.modelData.title; color: Theme.amber; font.weight: Font.DemiBold }
                     FusionButton {
@@ -92,14 +90,14 @@ Rectangle {
                 model: area.risk.sources
                 delegate: ColumnLayout {
                     id: sourceRow
-                    required property var modelData
+                    required property todayRiskSource modelData
                     Layout.fillWidth: true
                     spacing: 7
                     RowLayout {
                         Layout.fillWidth: true
                         FusionText { Layout.fillWidth: true; text: sourceRow.modelData.header; color: Theme.amber; font.weight: Font.DemiBold }
                         OfficialSourceFallback {
-                            source: sourceRow.modelData
+                            source: sourceRow.modelData.fallback
                             pixelSize: Theme.bodySize
                             onOpenRequested: (url, taskState) => area.model.openFallback(url, taskState)
                         }

@@ -21,7 +21,7 @@ ColumnLayout {
         Label {
             text: section.model.title
             textFormat: Text.PlainText
-            font.pixelSize: 18
+            font.pixelSize: Theme.largeSize
             font.weight: Font.DemiBold
         }
         Item { Layout.fillWidth: true }
@@ -29,7 +29,7 @@ ColumnLayout {
             objectName: "todayClassesCount"
             text: section.model.countText
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.smallSize
             color: palette.placeholderText
         }
     }
@@ -68,13 +68,13 @@ ColumnLayout {
                             text: timelineRow.modelData.start
                             textFormat: Text.PlainText
                             font.family: "monospace"
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.headingSize
                             font.weight: Font.Medium
                         }
                         Label {
                             text: timelineRow.modelData.end
                             textFormat: Text.PlainText
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                             color: palette.placeholderText
                         }
                     }
@@ -105,12 +105,12 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: timelineRow.modelData.heading
                             textFormat: Text.PlainText
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.headingSize
                             font.weight: Font.Medium
                             wrapMode: Text.Wrap
                         }
-                        NoteLabel { text: timelineRow.modelData.subline; font.pixelSize: 12 }
-                        NoteLabel { text: timelineRow.modelData.running; tone: "green"; font.pixelSize: 11 }
+                        NoteLabel { text: timelineRow.modelData.subline; font.pixelSize: Theme.smallSize }
+                        NoteLabel { text: timelineRow.modelData.running; tone: "green"; font.pixelSize: Theme.captionSize }
                         SessionPills { labels: timelineRow.modelData.pills }
                     }
                 }
@@ -132,7 +132,7 @@ ColumnLayout {
             objectName: "todayCancelledClass"
             text: modelData
             tone: "secondary"
-            pixelSize: 12
+            pixelSize: Theme.smallSize
             onClicked: section.model.selectCancelled(index)
         }
     }
@@ -140,7 +140,7 @@ ColumnLayout {
         objectName: "todayEndedClasses"
         Layout.fillWidth: true
         title: section.model.endedLabel
-        pixelSize: 12
+        pixelSize: Theme.smallSize
         Repeater {
             model: section.model.ended
             delegate: LinkButton {
@@ -152,7 +152,7 @@ ColumnLayout {
                 bottomPadding: 4
                 text: modelData
                 tone: "secondary"
-                pixelSize: 12
+                pixelSize: Theme.smallSize
                 onClicked: section.model.selectEnded(index)
             }
         }

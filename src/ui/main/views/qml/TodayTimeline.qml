@@ -9,9 +9,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: timeline
     required property TodayPageModel model
-    // The page values are an open map; read them through an untyped property.
-    readonly property var pageValues: model.page
-    readonly property var values: pageValues.timeline
+    readonly property todayTimeline values: model.page.timeline
     spacing: 22
 
     FusionText { text: timeline.values.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
@@ -24,12 +22,12 @@ ColumnLayout {
             model: timeline.values.marks
             delegate: Column {
                 id: mark
-                required property var modelData
+                required property todayTimelineMark modelData
                 x: mark.modelData.fraction * rail.width - width / 2
                 y: 90 - height / 2
                 spacing: 2
                 Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 1; height: 145; color: Theme.line }
-                FusionText { text: mark.modelData.label; secondary: true; font.pixelSize: 10 }
+                FusionText { text: mark.modelData.label; secondary: true; font.pixelSize: Theme.tinySize }
             }
         }
         Repeater {
@@ -38,7 +36,7 @@ ColumnLayout {
                 id: classItem
                 FocusRing { shown: classItem.visualFocus; controlRadius: 4 }
                 Accessible.onPressAction: clicked()
-                required property var modelData
+                required property todayTimelineClass modelData
                 objectName: "fusion-timeline-class-" + classItem.modelData.index
                 x: Math.min(classItem.modelData.start * rail.width, Math.max(rail.width - 140, 0))
                 y: classItem.modelData.lower ? 70 : 20
@@ -62,7 +60,7 @@ ColumnLayout {
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                     }
-                    FusionText { text: classItem.modelData.course; secondary: true; font.pixelSize: 10 }
+                    FusionText { text: classItem.modelData.course; secondary: true; font.pixelSize: Theme.tinySize }
                 }
             }
         }
@@ -72,7 +70,7 @@ ColumnLayout {
                 id: deadline
                 FocusRing { shown: deadline.visualFocus; controlRadius: 4 }
                 Accessible.onPressAction: clicked()
-                required property var modelData
+                required property todayTimelineDeadline modelData
                 objectName: "fusion-timeline-task-" + deadline.modelData.id
                 x: Math.min(deadline.modelData.fraction * rail.width, Math.max(rail.width - 220, 0))
                 y: deadline.modelData.lower ? 139 : 120
@@ -102,8 +100,8 @@ ColumnLayout {
                     id: nowLabel
                     anchors.centerIn: parent
                     text: timeline.values.nowLabel
-                    font.pixelSize: 10
-                    color: "#ffffff"
+                    font.pixelSize: Theme.tinySize
+                    color: Theme.textOnAccent
                     wrapMode: Text.NoWrap
                 }
             }

@@ -8,9 +8,7 @@ import Fernwhistle.Main
 ColumnLayout {
     id: card
     required property TodayPageModel model
-    // The page values are an open map; read them through an untyped property.
-    readonly property var pageValues: model.page
-    readonly property var upcoming: pageValues.upcoming
+    readonly property todayUpcoming upcoming: model.page.upcoming
     spacing: 17
 
     FusionText { text: card.upcoming.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
@@ -18,7 +16,7 @@ ColumnLayout {
         model: card.upcoming.rows
         delegate: ColumnLayout {
             id: entry
-            required property var modelData
+            required property todayUpcomingRow modelData
             Layout.fillWidth: true
             spacing: 17
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.line; visible: entry.modelData.index > 0 }
@@ -30,7 +28,7 @@ ColumnLayout {
                     Layout.maximumWidth: 90
                     spacing: 4
                     FusionText { text: entry.modelData.day; secondary: true; font.pixelSize: Theme.captionSize }
-                    FusionText { text: entry.modelData.time; font.pixelSize: 17; font.weight: Font.DemiBold; wrapMode: Text.NoWrap }
+                    FusionText { text: entry.modelData.time; font.pixelSize: Theme.cardTitleSize; font.weight: Font.DemiBold; wrapMode: Text.NoWrap }
                 }
                 AbstractButton {
                     id: open

@@ -16,7 +16,7 @@ Popup {
     height: Math.min(implicitHeight, parent ? parent.height - 40 : implicitHeight)
     padding: 20
     closePolicy: Popup.CloseOnEscape
-    Overlay.modal: Rectangle { color: "#40000000" }
+    Overlay.modal: Rectangle { color: Theme.modalDim }
 
     readonly property bool wanted: presenter.presenting
     onWantedChanged: wanted ? open() : close()

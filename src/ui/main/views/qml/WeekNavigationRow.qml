@@ -9,13 +9,13 @@ import Fernwhistle.Main
 RowLayout {
     id: navigation
     required property SchedulePageModel model
-    readonly property var texts: model.texts
+    readonly property schedulePageTexts texts: model.texts
     spacing: 8
 
     AppToolButton {
         objectName: "previousWeekButton"
         text: "‹"
-        font.pixelSize: 18
+        font.pixelSize: Theme.largeSize
         Accessible.name: navigation.texts.previousWeek
         ToolTip.visible: hovered && Window.window !== null
         ToolTip.text: navigation.texts.previousWeek
@@ -25,13 +25,13 @@ RowLayout {
         objectName: "weekLabel"
         text: navigation.model.weekLabel
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         font.weight: Font.Medium
     }
     AppToolButton {
         objectName: "nextWeekButton"
         text: "›"
-        font.pixelSize: 18
+        font.pixelSize: Theme.largeSize
         Accessible.name: navigation.texts.nextWeek
         ToolTip.visible: hovered && Window.window !== null
         ToolTip.text: navigation.texts.nextWeek

@@ -34,14 +34,14 @@ ScrollView {
             verticalAlignment: Text.AlignVCenter
             text: grid.model.cornerLabel
             textFormat: Text.PlainText
-            font.pixelSize: 10
+            font.pixelSize: Theme.tinySize
             color: palette.placeholderText
         }
         Repeater {
             model: grid.model.headerCells
             delegate: Rectangle {
                 id: cell
-                required property var modelData
+                required property weekDayCell modelData
                 required property int index
                 objectName: "weekDayHeader"
                 x: grid.model.gutter + index * grid.model.columnWidth
@@ -55,7 +55,7 @@ ScrollView {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.modelData.weekday
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.smallSize
                         font.weight: Font.DemiBold
                         color: cell.modelData.today ? grid.accent : palette.placeholderText
                     }
@@ -63,7 +63,7 @@ ScrollView {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.modelData.date
                         textFormat: Text.PlainText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: cell.modelData.today ? grid.accent : palette.placeholderText
                     }
                 }
@@ -80,13 +80,13 @@ ScrollView {
             Repeater {
                 model: grid.model.hourMarks
                 delegate: Label {
-                    required property var modelData
+                    required property hourMark modelData
                     y: modelData.y
                     width: grid.model.gutter
                     text: modelData.text
                     textFormat: Text.PlainText
                     font.family: "monospace"
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.tinySize
                     font.weight: Font.Medium
                     color: palette.placeholderText
                 }
@@ -102,7 +102,7 @@ ScrollView {
                     model: grid.model.headerCells
                     delegate: Item {
                         id: column
-                        required property var modelData
+                        required property weekDayCell modelData
                         required property int index
                         x: index * grid.model.columnWidth
                         width: grid.model.columnWidth
@@ -119,7 +119,7 @@ ScrollView {
                         Repeater {
                             model: grid.model.hourMarks
                             delegate: Rectangle {
-                                required property var modelData
+                                required property hourMark modelData
                                 y: modelData.y
                                 width: column.width
                                 height: 1

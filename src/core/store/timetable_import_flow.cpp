@@ -1,0 +1,388 @@
+#include "timetable_import_flow.h"
+
+#include "core/bilingual_text.h"
+#include "core/platform_error.h"
+#include "meeting_drafts.h"
+#include "platform/clock.h"
+#include "platform/secure_file.h"
+#include "platform/serial_queue.h"
+#include "timetable_import.h"
+#include "whistle_store.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+
+#include <optional>
+
+namespace fw {
+namespace {
+
+// What the background read of a chosen file takes along: no store field is
+// read off the main thread.
+struct ScheduleParseJob {
+    QString path;
+    Json courses;
+    Json canvas;
+    PersonalContextRunner runner;
+    std::function<ReadResult<JsonList>(const QString&, int)> read;
+    QString nativeReader;
+};
+
+// What the read of a chosen file ends with: the meetings and a sentence to
+// add to the review's message, or nothing when the file could not be read or
+// parsed.
+struct ScheduleParseResult {
+    std::optional<JsonList> meetings;
+    QString extra;
+};
+
+ReadResult<Json> parseLines(const ScheduleParseJob& job, const JsonList& lines)
+{
+    return job.runner.run(
+        Json{{"operation", "parse"}, {"lines", Json(lines)}, {"courses", job.courses}, {"canvas", job.canvas}});
+}
+
+// The parsed meetings, or nothing when the file could not be read or parsed.
+std::optional<JsonList> parsedMeetings(const ScheduleParseJob& job)
+{
+    if (!job.read)
+        return std::nullopt;
+    const ReadResult<JsonList> lines = job.read(job.path, 0);
+    if (!lines)
+        return std::nullopt;
+    const ReadResult<Json> reply = parseLines(job, lines.value());
+    if (!reply)
+        return std::nullopt;
+    JsonList meetings = dictionaryArrayValue(reply.value(), "meetings");
+    // A scanned PDF may carry a text layer that yields nothing: read every
+    // page from its picture once more. A picture is not read again.
+    if (meetings.empty() && isSchedulePdfPath(job.path)) {
+        const ReadResult<JsonList> again = job.read(job.path, 1);
+        if (!again)
+            return std::nullopt;
+        const ReadResult<Json> second = parseLines(job, again.value());
+        if (!second)
+            return std::nullopt;
+        meetings = dictionaryArrayValue(second.value(), "meetings");
+    }
+    return meetings;
+}
+
+// The parsed meetings with their locations checked against Canvas. A reply
+// without a list of meetings is no better than a failed check: the parsed
+// meetings stay rather than vanish.
+ScheduleParseResult enrichedMeetings(const ScheduleParseJob& job, JsonList meetings)
+{
+    ScheduleParseResult result;
+    const ReadResult<Json> enrich = job.runner.run(Json{{"operation", "enrich_locations"},
+                                                        {"meetings", Json(meetings)},
+                                                        {"native_reader", job.nativeReader.toStdString()}});
+    const Json* enriched = enrich ? member(enrich.value(), "meetings") : nullptr;
+    const std::optional<JsonList> enrichedList = enriched ? lenientDocumentList(*enriched) : std::nullopt;
+    if (!enrichedList) {
+        result.extra = ScheduleMessages::locationCheckFailed;
+    } else {
+        meetings = *enrichedList;
+        if (!dictionaryArrayValue(enrich.value(), "warnings").empty())
+            result.extra = ScheduleMessages::someSourcesUnreachable;
+    }
+    result.meetings = std::move(meetings);
+    return result;
+}
+
+// The confirmed timetable once it is saved as personal_schedule.json, or why
+// it is not: the module's failure or the save's.
+ReadResult<Json> savedConfirmation(ReadResult<Json> confirmation, const QString& path)
+{
+    if (!confirmation)
+        return confirmation;
+    const QByteArray bytes = personalScheduleBytes(confirmation.value());
+    if (bytes.isEmpty() || !writeFileAtomically(path, bytes))
+        return fileNotSavedError(QFileInfo(path).fileName());
+    return confirmation;
+}
+
+Json courseDocuments(const CourseList& courses)
+{
+    Json documents = Json::array();
+    for (const CourseItem& course : courses)
+        documents.push_back(course.data);
+    return documents;
+}
+
+} // namespace
+
+TimetableImport::TimetableImport(WhistleStore& store, QObject* parent) : QObject(parent), m_store(store) {}
+
+void TimetableImport::chooseScheduleFile()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!m_store.dailyWritesEnabled()) {
+        m_store.setScheduleMessage(ScheduleMessages::readOnly);
+        return;
+    }
+    const FileChooser& choose = m_store.services().chooseFile;
+    if (!choose || m_state.importingSchedule)
+        return;
+    const FileChooserRequest request{
+        scheduleChooserMessage(),
+        {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("pdf")},
+        false};
+    QPointer<TimetableImport> self(this);
+    choose(request, [self](const std::optional<QString>& path) {
+        if (self && path && !path->isEmpty())
+            self->startScheduleParse(*path);
+    });
+}
+
+void TimetableImport::startScheduleParse(const QString& path)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!m_store.dailyWritesEnabled()) {
+        m_store.setScheduleMessage(ScheduleMessages::readOnly);
+        return;
+    }
+    if (m_state.importingSchedule)
+        return;
+    setImportingSchedule(true);
+    m_store.setScheduleMessage(std::nullopt);
+    ScheduleParseJob job{path,
+                         courseDocuments(m_store.courses()),
+                         m_store.canvasSections(),
+                         m_store.personalContextRunner(),
+                         m_store.services().readScheduleFile,
+                         QCoreApplication::applicationFilePath()};
+    QPointer<TimetableImport> self(this);
+    runOnGlobalQueue([job = std::move(job), self] {
+        std::optional<JsonList> parsed = parsedMeetings(job);
+        if (!parsed) {
+            runOnMainThread([self] {
+                if (self)
+                    self->failScheduleParse();
+            });
+            return;
+        }
+        runOnMainThread([self] {
+            if (self)
+                self->m_store.setScheduleMessage(ScheduleMessages::checkingLocations);
+        });
+        ScheduleParseResult result = enrichedMeetings(job, std::move(*parsed));
+        runOnMainThread([self, result = std::move(result), path = job.path] {
+            if (self)
+                self->applyScheduleParse(*result.meetings, path, result.extra);
+        });
+    });
+}
+
+void TimetableImport::failScheduleParse()
+{
+    setImportingSchedule(false);
+    m_store.setScheduleMessage(ScheduleMessages::parseFailed);
+}
+
+void TimetableImport::applyScheduleParse(const JsonList& meetings, const QString& path, const QString& extra)
+{
+    setImportingSchedule(false);
+    setScheduleDraft(meetingDrafts(meetings));
+    setScheduleSource(importedScheduleSource(path, m_store.clock().now()));
+    m_store.setScheduleMessage(meetings.empty() ? ScheduleMessages::nothingRecognised : ScheduleMessages::review + extra);
+    setReviewingSchedule(true);
+}
+
+void TimetableImport::addManualMeeting(bool startEmpty)
+{
+    if (!m_store.dailyWritesEnabled()) {
+        m_store.setScheduleMessage(ScheduleMessages::readOnly);
+        return;
+    }
+    const Json& personalSchedule = m_store.personalSchedule();
+    if (startEmpty)
+        setScheduleDraft({MeetingDraft{ensureMeetingID(Json{{"source", "manual"}})}});
+    else
+        setScheduleDraft(meetingDrafts(dictionaryArrayValue(personalSchedule, "meetings")));
+    const Json* metadata = member(personalSchedule, "source_metadata");
+    setScheduleSource(metadata && metadata->is_object() ? *metadata : Json{{"method", "manual"}});
+    m_store.setScheduleMessage(std::nullopt);
+    setReviewingSchedule(true);
+}
+
+Json TimetableImport::personalContextRequest(const QString& operation) const
+{
+    return Json{{"operation", operation.toStdString()},
+                {"courses", courseDocuments(m_store.courses())},
+                {"canvas", m_store.canvasSections()},
+                {"meetings", Json(draftRecords(m_state.scheduleDraft))},
+                {"source", m_state.scheduleSource}};
+}
+
+void TimetableImport::rematchScheduleDraft()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (m_state.scheduleRequestRunning)
+        return;
+    setScheduleRequestRunning(true);
+    QPointer<TimetableImport> self(this);
+    runOnGlobalQueue([self, runner = m_store.personalContextRunner(),
+                      request = personalContextRequest(QStringLiteral("review"))] {
+        const ReadResult<Json> reply = runner.run(request);
+        runOnMainThread([self, reply] {
+            if (!self)
+                return;
+            self->setScheduleRequestRunning(false);
+            if (!reply) {
+                self->failScheduleRecheck(reply.error());
+                return;
+            }
+            self->setScheduleDraft(meetingDrafts(dictionaryArrayValue(reply.value(), "meetings")));
+            self->m_store.setScheduleMessage(ScheduleMessages::rechecked);
+        });
+    });
+}
+
+void TimetableImport::confirmSchedule(bool startSync)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!m_store.dailyWritesEnabled()) {
+        m_store.setScheduleMessage(ScheduleMessages::readOnly);
+        return;
+    }
+    if (m_state.scheduleRequestRunning)
+        return;
+    setScheduleRequestRunning(true);
+    QPointer<TimetableImport> self(this);
+    runOnGlobalQueue([self, startSync, runner = m_store.personalContextRunner(),
+                      request = personalContextRequest(QStringLiteral("review"))] {
+        const ReadResult<Json> review = runner.run(request);
+        runOnMainThread([self, startSync, runner, review] {
+            if (self)
+                self->confirmReviewedSchedule(review, runner, startSync);
+        });
+    });
+}
+
+void TimetableImport::confirmReviewedSchedule(const ReadResult<Json>& review, const PersonalContextRunner& runner,
+                                              bool startSync)
+{
+    if (!review) {
+        failScheduleConfirmation(review.error());
+        return;
+    }
+    // The confirmation carries the drafts as the engine reviewed them.
+    setScheduleDraft(meetingDrafts(dictionaryArrayValue(review.value(), "meetings")));
+    QPointer<TimetableImport> self(this);
+    runOnGlobalQueue([self, startSync, runner, request = personalContextRequest(QStringLiteral("confirm")),
+                      path = m_store.documentURL(QStringLiteral("personal_schedule.json"))] {
+        // Decided by the outcome alone: a module that fails without a word
+        // has failed all the same.
+        ReadResult<Json> saved = savedConfirmation(runner.run(request), path);
+        runOnMainThread([self, startSync, saved = std::move(saved)] {
+            if (!self)
+                return;
+            if (!saved) {
+                self->failScheduleConfirmation(saved.error());
+                return;
+            }
+            self->finishScheduleConfirmation(saved.value(), startSync);
+        });
+    });
+}
+
+void TimetableImport::failScheduleConfirmation(const ReadError& error)
+{
+    setScheduleRequestRunning(false);
+    m_store.setScheduleMessage(localizedDescription(error));
+}
+
+void TimetableImport::failScheduleRecheck(const ReadError& error)
+{
+    const QString failure = localizedDescription(error);
+    const QString shown = m_store.scheduleMessage().value_or(QString());
+    // A module that failed without a word of its own takes nothing away: what
+    // the sheet said still holds, followed once by the sentence that the
+    // recheck failed, however often it is pressed.
+    if (!error.description.isEmpty() || shown.isEmpty()) {
+        m_store.setScheduleMessage(failure);
+    } else if (!shown.endsWith(failure)) {
+        m_store.setScheduleMessage(shown + bilingualText(QString(), QStringLiteral(" ")) + failure);
+    }
+}
+
+void TimetableImport::finishScheduleConfirmation(const Json& confirmation, bool startSync)
+{
+    setScheduleRequestRunning(false);
+    m_store.setPersonalSchedule(confirmation);
+    setReviewingSchedule(false);
+    m_store.setScheduleMessage(std::nullopt);
+    m_store.startLoad();
+    if (startSync)
+        m_store.startEngineSync(false, false, QStringLiteral("app"));
+}
+
+void TimetableImport::cancelScheduleReview()
+{
+    setReviewingSchedule(false);
+    m_store.setScheduleMessage(std::nullopt);
+}
+
+// The review sheet's edits: each finds its draft by id, changes that one
+// record and writes it back in place, so observers see one change per edit
+// and the list order never changes but by removal.
+
+Json TimetableImport::draftRecord(const QString& id) const
+{
+    const auto index = draftIndex(m_state.scheduleDraft, id);
+    return index ? m_state.scheduleDraft.at(*index).data : Json::object();
+}
+
+void TimetableImport::replaceDraftRecord(const QString& id, const std::function<Json(Json)>& edit)
+{
+    const auto index = draftIndex(m_state.scheduleDraft, id);
+    if (!index)
+        return; // the draft was removed meanwhile: the edit is dropped
+    MeetingDraftList drafts = m_state.scheduleDraft;
+    drafts[*index].data = edit(drafts.at(*index).data);
+    setScheduleDraft(drafts);
+}
+
+void TimetableImport::editDraftField(const QString& id, const QString& key, const QString& text)
+{
+    replaceDraftRecord(id, [&](Json record) { return editedDraftField(std::move(record), key.toStdString(), text); });
+}
+
+void TimetableImport::editDraftDateRange(const QString& id, const QString& key, const QString& text)
+{
+    replaceDraftRecord(id, [&](Json record) { return editedDraftDateRange(std::move(record), key.toStdString(), text); });
+}
+
+void TimetableImport::selectDraftCourse(const QString& id, std::int64_t courseID)
+{
+    replaceDraftRecord(id, [&](Json record) { return selectedDraftCourse(std::move(record), courseID, m_store.courses()); });
+}
+
+void TimetableImport::setDraftWeekday(const QString& id, int day)
+{
+    replaceDraftRecord(id, [&](Json record) { return editedDraftWeekday(std::move(record), day); });
+}
+
+void TimetableImport::setDraftSectionResolution(const QString& id, bool confirmed)
+{
+    replaceDraftRecord(id, [&](Json record) { return editedSectionResolution(std::move(record), confirmed); });
+}
+
+void TimetableImport::removeDraft(const QString& id)
+{
+    MeetingDraftList drafts = m_state.scheduleDraft;
+    drafts.removeIf([&](const MeetingDraft& draft) { return draft.id() == id; });
+    setScheduleDraft(drafts);
+}
+
+void TimetableImport::appendManualDraft()
+{
+    MeetingDraftList drafts = m_state.scheduleDraft;
+    drafts.append(MeetingDraft{ensureMeetingID(Json{{"source", "manual"}})});
+    setScheduleDraft(drafts);
+}
+
+} // namespace fw

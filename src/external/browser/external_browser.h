@@ -1,0 +1,206 @@
+#pragma once
+
+// The browser of one external platform connection: its main web view and
+// the popups it opens, the sign-in, and the session it hands back. It ends
+// exactly once through its owner's completion, with a result document or a
+// failure code. Main thread only; keychain, receipt and engine work runs on
+// the global queue and returns to the main thread before touching it.
+//
+// This object holds the lifecycle (construction, start, finish,
+// diagnostics, the launch-state trail, platform frames), the session
+// restore and entry load, the access failures and the saved platform
+// login. The page probe, the inspection and the official launch plug in
+// through pageProbe and the navigation policy.
+
+#include "web_view.h"
+
+#include "external/browser_cookie.h"
+
+#include "core/json_document.h"
+#include "core/store/store_services.h"
+#include "platform/clock.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace fw {
+
+class WebStore;
+
+// Where the browser reaches the keychain and the engine; the real ones by
+// default, fakes in tests.
+struct ExternalBrowserServices {
+    // Blocking; called on the global queue.
+    std::function<Json(const QString& account)> readVaultItem;
+    std::function<void(const Json& record, const QString& account)> saveVaultItem;
+    std::function<Json(const Json& connection)> readSavedPassword;
+    std::function<bool(const ExternalRuntime&)> externalWritesEnabled;
+    // Calls completion on the main thread.
+    std::function<void(const ExternalRuntime&, const Json& request, std::function<void(bool)> completion)>
+        runEngineSourceAction;
+
+    static ExternalBrowserServices real();
+};
+
+// A frame of the connection's platform that announced itself.
+struct PlatformFrame {
+    const WebView* view;
+    AnnouncedFrame frame;
+};
+
+class ExternalBrowser : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool requiresCanvasEntry READ requiresCanvasEntry NOTIFY requiresCanvasEntryChanged)
+    Q_PROPERTY(bool canRememberLogin READ canRememberLogin NOTIFY canRememberLoginChanged)
+    Q_PROPERTY(bool rememberingLogin READ rememberingLogin NOTIFY rememberingLoginChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
+
+public:
+    ExternalBrowser(Json connection, bool interactive, std::shared_ptr<WebStore> dataStore, bool courseIndex,
+                    bool isolated, bool freshLogin, ExternalBrowserServices services = ExternalBrowserServices::real(),
+                    Clock& clock = Clock::current());
+    ~ExternalBrowser() override;
+
+    // Set by the owner before start.
+    std::function<void(std::optional<Json> result, const QString& failure)> completion;
+    std::function<void()> onAuthenticationRequired;
+    std::function<void(const Json& record)> onDiagnostic;
+    std::optional<ExternalRuntime> identityRuntime;
+    // The page probe of a finished load; empty until the inspection is built.
+    std::function<void(WebView& view)> pageProbe;
+    // Every navigation and response decision, as plain values; empty until
+    // the inspection fills it, and then only GETs to the platform and the
+    // sign-in origins pass.
+    NavigationPolicy navigationPolicy;
+
+    void start(const std::optional<Json>& session, const std::optional<QUrl>& url);
+    void finish(const std::optional<Json>& result, const QString& failure);
+    void recordDiagnostic(const QString& event, const WebView* view, const Json& details);
+    void recordLaunchState(const QString& state);
+    std::vector<WebView*> allWebViews() const;
+
+    void handleAccessFailure(const std::optional<Json>& result, const QString& failure);
+    void rememberLogin();
+    std::optional<Json> takePendingPassword();
+
+    // Published state.
+    WebView* activeWeb() const { return m_activeWeb; }
+    bool requiresCanvasEntry() const { return m_requiresCanvasEntry; }
+    bool canRememberLogin() const { return m_canRememberLogin; }
+    bool rememberingLogin() const { return m_rememberingLogin; }
+    QString message() const { return m_message; }
+    bool checking() const { return m_checking; }
+    void setCanRememberLogin(bool value);
+    void setMessage(const QString& value);
+    void setChecking(bool value);
+
+    // Read by the other steps of the session and by tests.
+    const Json& connection() const { return m_connection; }
+    bool interactive() const { return m_interactive; }
+    bool finished() const { return m_finished; }
+    WebView& web() const { return *m_web; }
+    const std::vector<Json>& diagnostics() const { return m_diagnostics; }
+    const QStringList& launchStates() const { return m_launchStates; }
+    const QSet<QString>& authOrigins() const { return m_authOrigins; }
+    const std::vector<PlatformFrame>& platformFrames() const { return m_platformFrames; }
+    const Json& storedContextReceipt() const { return m_storedContextReceipt; }
+    bool officialRetryUsed() const { return m_officialRetryUsed; }
+    void setLoginProof(const Json& proof) { m_loginProof = proof; }
+    // The page posted a form to the captured record's action.
+    void setPendingPasswordSubmitted() { m_pendingPasswordSubmitted = true; }
+
+    // Pure predicates the navigation policy asks.
+    static bool isTrustedInteractiveRedirect(const QString& priorOrigin, const QUrl& target,
+                                             const QSet<QString>& authOrigins,
+                                             const QSet<QString>& pendingAuthOrigins, const QString& method,
+                                             int navigationType);
+    static bool isForeignSubframeNavigation(const QUrl& target, std::optional<bool> targetIsMainFrame,
+                                            const Json& connection, const QSet<QString>& authOrigins,
+                                            const QSet<QString>& pendingAuthOrigins);
+    static std::optional<QString> strippedPageURL(const QUrl& url);
+
+Q_SIGNALS:
+    void requiresCanvasEntryChanged();
+    void canRememberLoginChanged();
+    void rememberingLoginChanged();
+    void messageChanged();
+    void checkingChanged();
+
+private:
+    void recordPlatformFrame(const WebView& view, const AnnouncedFrame& frame);
+    void decideNavigation(const NavigationRequest& request, PolicyAnswer answer);
+    void loadSavedSessionState(const std::optional<Json>& session, const std::optional<QUrl>& url);
+    void restoreSessionAndLoad(const std::optional<Json>& session, const std::optional<QUrl>& url,
+                               const JsonList& launchCookies);
+    void restoreLaunchCookies(const std::vector<BrowserCookie>& presentCookies, const std::optional<Json>& session,
+                              const JsonList& launchCookies, const std::optional<QUrl>& url);
+    void loadEntryAfterRestore(const std::optional<QUrl>& url, const std::optional<Json>& session);
+    void claimSavedLogin();
+    void handleSavedLoginClaim(bool claimed);
+    void touchSavedPassword();
+    void fillSavedLogin(const Json& record);
+    void handleLoginFill(const ScriptResult& result, WebView* view);
+    void handleLoginCapture(const ScriptResult& result);
+    bool isGeneric() const;
+    // Runs on the main thread later, unless this browser is gone by then.
+    void onMainThread(std::function<void(ExternalBrowser&)> step);
+
+    Json m_connection;
+    bool m_interactive;
+    bool m_courseIndex;
+    bool m_freshLogin;
+    bool m_allowLaunchPersistence;
+    ExternalBrowserServices m_services;
+    Clock& m_clock;
+    std::shared_ptr<WebStore> m_store;
+    std::unique_ptr<WebView> m_web;
+    WebView* m_activeWeb = nullptr;
+    std::vector<std::unique_ptr<WebView>> m_children;
+    std::vector<PlatformFrame> m_platformFrames;
+    bool m_requiresCanvasEntry = false;
+    bool m_finished = false;
+    bool m_canRememberLogin = false;
+    bool m_rememberingLogin = false;
+    std::optional<Json> m_pendingPassword;
+    Json m_loginProof = Json::object();
+    QSet<QString> m_authOrigins;
+    bool m_passwordAttempted = false;
+    bool m_recoveringPassword = false;
+    std::optional<QUrl> m_approvedLoginTarget;
+    bool m_recoveredWithPassword = false;
+    QSet<QString> m_pendingAuthOrigins;
+    bool m_pendingPasswordSubmitted = false;
+    std::vector<Json> m_diagnostics;
+    QString m_message;
+    bool m_checking = false;
+    std::unique_ptr<ClockTimer> m_timeout;
+    std::unique_ptr<ClockTimer> m_inspectionTimeout;
+    std::unique_ptr<ClockTimer> m_fillFollowUp;
+    QUuid m_inspectionID = QUuid::createUuid();
+    QUuid m_navigationGeneration = QUuid::createUuid();
+    QString m_readID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool m_officialRetryUsed = false;
+    int m_pendingReads = 0;
+    int m_genericNavigationSteps = 0;
+    int m_replayIndex = 0;
+    std::vector<Json> m_genericPages;
+    QSet<QString> m_genericVisited;
+    std::vector<Json> m_learnedSteps;
+    std::optional<Json> m_accessChallenge;
+    QStringList m_launchStates;
+    Json m_storedContextReceipt = Json::object();
+    bool m_contextReferenceAttempted = false;
+    bool m_contextWasReentered = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace fw

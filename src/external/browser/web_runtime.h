@@ -1,0 +1,27 @@
+#pragma once
+
+// The embedded web engine (WebKitGTK) inside the Qt program. GTK and WebKit
+// deliver their signals through GLib's default main context, which Qt's
+// event loop runs on Linux; so browser objects live on the main thread and
+// need no thread of their own. GTK is initialised once, lazily, when the
+// first browser is made: a program run that never browses never touches
+// the display through GTK.
+
+namespace fw {
+
+// The one script world that holds everything the program injects. A page's
+// own scripts cannot see it, so they can neither call the program's
+// message handler nor patch the builtins the injected readers use.
+inline constexpr const char* kProgramScriptWorld = "fernwhistle";
+
+// Whether browsers can be made in this process: called on the main
+// thread, Qt runs GLib's event loop, and GTK initialised (a display is
+// reachable). The first call removes the web inspector's server variables
+// from the environment and initialises GTK; later calls answer at once.
+bool ensureWebRuntime();
+
+// Whether Qt's event dispatcher on this thread is GLib's, so that GLib
+// sources (GTK, WebKit) run while Qt's loop runs.
+bool qtRunsGLibEventLoop();
+
+} // namespace fw

@@ -1,0 +1,467 @@
+#include "web_view.h"
+
+#include "web_runtime.h"
+#include "web_store.h"
+
+#include "external/script_templates.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <webkit/webkit.h>
+
+namespace fw {
+namespace {
+
+constexpr const char* kFrameHandler = "fernwhistleExternalFrame";
+constexpr std::chrono::seconds kFrameRunTimeout{15};
+
+// Hidden pages get throttled timers and suspended animations; a view that
+// is never shown must run a page's timers as a shown one does, or lists
+// that render late would never appear.
+void runTimersAsShown(WebKitSettings* settings)
+{
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        const QByteArray id(webkit_feature_get_identifier(feature));
+        if (id == "HiddenPageDOMTimerThrottling" || id == "DOMTimersThrottling"
+            || id == "HiddenPageCSSAnimationSuspension" || id == "PageVisibilityBasedProcessSuppression")
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+    webkit_feature_list_unref(features);
+}
+
+int navigationTypeValue(WebKitNavigationType type)
+{
+    switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: return 0;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: return 1;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: return 2;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD: return 3;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: return 4;
+    default: return -1;
+    }
+}
+
+// The one answer of a kept decision; dropping it unanswered stops it.
+struct DecisionAnswer {
+    WebKitPolicyDecision* decision;
+    bool answered = false;
+    explicit DecisionAnswer(WebKitPolicyDecision* d) : decision(WEBKIT_POLICY_DECISION(g_object_ref(d))) {}
+    ~DecisionAnswer()
+    {
+        if (!answered)
+            webkit_policy_decision_ignore(decision);
+        g_object_unref(decision);
+    }
+    void answer(bool allow)
+    {
+        if (answered)
+            return;
+        answered = true;
+        if (allow)
+            webkit_policy_decision_use(decision);
+        else
+            webkit_policy_decision_ignore(decision);
+    }
+};
+
+bool isAgentToken(const QString& token)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
+    return pattern.match(token).hasMatch();
+}
+
+} // namespace
+
+struct WebView::Private {
+    explicit Private(Clock& c) : clock(c) {}
+
+    struct PendingRun {
+        QString token;
+        QString reader;
+        Json arguments;
+        std::function<void(ScriptResult)> done;
+        std::unique_ptr<ClockTimer> timer;
+    };
+
+    Clock& clock;
+    NavigationPolicy policy;
+    Callbacks callbacks;
+    std::unique_ptr<ClockTimer> loadTimer;
+    bool loadTimedOut = false;
+    QHash<QString, std::shared_ptr<PendingRun>> runs;
+
+    void endLoad(LoadOutcome outcome, const QUrl& url)
+    {
+        loadTimer.reset();
+        if (callbacks.loadEnded)
+            callbacks.loadEnded(outcome, url);
+    }
+
+    void frameMessage(JSCValue* value)
+    {
+        const ScriptResult message = scriptResultFromValue(value);
+        if (!message.ok || !message.value.is_object())
+            return;
+        const QString token = stringValue(message.value, "token");
+        if (!isAgentToken(token))
+            return;
+        if (strictBoolValue(member(message.value, "ready"))) {
+            const QUrl url(stringValue(message.value, "url"), QUrl::StrictMode);
+            if (!url.isValid())
+                return;
+            if (callbacks.frameAnnounced)
+                callbacks.frameAnnounced(AnnouncedFrame{token, url, stringValue(message.value, "origin")});
+            return;
+        }
+        if (!strictBoolValue(member(message.value, "reply")))
+            return;
+        const QString nonce = stringValue(message.value, "nonce");
+        const auto run = runs.value(nonce);
+        // Unknown nonces, and answers that do not match what was asked, are
+        // dropped: the page could have sent the request itself.
+        if (!run || run->token != token || stringValue(message.value, "name") != run->reader)
+            return;
+        const Json* arguments = member(message.value, "args");
+        if (!arguments || *arguments != run->arguments)
+            return;
+        runs.remove(nonce);
+        ScriptResult result;
+        result.ok = strictBoolValue(member(message.value, "ok"));
+        if (result.ok)
+            result.value = message.value.value("result", Json());
+        else
+            result.error = QStringLiteral("reader failed in frame");
+        run->done(result);
+    }
+};
+
+namespace {
+
+struct ScriptCall {
+    std::weak_ptr<WebView::Private> owner;
+    std::function<void(ScriptResult)> done;
+};
+
+template <JSCValue* (*Finish)(WebKitWebView*, GAsyncResult*, GError**)>
+void scriptFinished(GObject* source, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
+    GError* error = nullptr;
+    JSCValue* value = Finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (call->owner.expired()) {
+        g_clear_error(&error);
+        if (value)
+            g_object_unref(value);
+        return;
+    }
+    ScriptResult outcome;
+    if (error) {
+        // The engine's message may quote the page; only the fact is kept.
+        outcome.error = QStringLiteral("script error");
+        g_error_free(error);
+    } else {
+        outcome = scriptResultFromValue(value);
+    }
+    if (value)
+        g_object_unref(value);
+    call->done(std::move(outcome));
+}
+
+} // namespace
+
+QString WebView::frameAgentScript()
+{
+    return scriptTemplate(ScriptTemplate::FrameAgent)
+        .replace(QLatin1String("READERS"), scriptTemplate(ScriptTemplate::FrameReaders));
+}
+
+WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock)
+    : d(std::make_shared<Private>(clock)), m_store(std::move(store))
+{
+    d->policy = std::move(policy);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    runTimersAsShown(settings);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler(content, kFrameHandler, kProgramScriptWorld);
+    const QByteArray agent = frameAgentScript().toUtf8();
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        agent.constData(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kProgramScriptWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+
+    m_view = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
+                                                            m_store->session(), "settings", settings,
+                                                            "user-content-manager", content, nullptr)));
+    g_object_unref(settings);
+    g_object_unref(content);
+
+    // Laid out without a window: the page sees a 1000 x 800 viewport.
+    const GtkAllocation allocation{0, 0, kWebViewSize.width(), kWebViewSize.height()};
+    gtk_widget_size_allocate(GTK_WIDGET(m_view), &allocation, -1);
+
+    Private* p = d.get();
+    g_signal_connect(webkit_web_view_get_user_content_manager(m_view),
+                     "script-message-received::fernwhistleExternalFrame",
+                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer data) {
+                         static_cast<Private*>(data)->frameMessage(value);
+                     }),
+                     p);
+    g_signal_connect(m_view, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer data) -> gboolean {
+                         auto* self = static_cast<Private*>(data);
+                         NavigationRequest request;
+                         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+                             auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+                             WebKitURIResponse* uriResponse = webkit_response_policy_decision_get_response(response);
+                             request.kind = NavigationRequest::Kind::Response;
+                             request.url = QUrl(QString::fromUtf8(webkit_uri_response_get_uri(uriResponse)));
+                             request.statusCode = static_cast<int>(webkit_uri_response_get_status_code(uriResponse));
+                             request.mainFrame = webkit_response_policy_decision_is_main_frame_main_resource(response);
+                             request.displayable = webkit_response_policy_decision_is_mime_type_supported(response);
+                             // Nothing is ever downloaded.
+                             if (!request.displayable) {
+                                 webkit_policy_decision_ignore(decision);
+                                 return TRUE;
+                             }
+                         } else {
+                             auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+                             WebKitNavigationAction* action
+                                 = webkit_navigation_policy_decision_get_navigation_action(navigation);
+                             WebKitURIRequest* uriRequest = webkit_navigation_action_get_request(action);
+                             request.kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
+                                 ? NavigationRequest::Kind::NewWindow
+                                 : NavigationRequest::Kind::Navigation;
+                             request.url = QUrl(QString::fromUtf8(webkit_uri_request_get_uri(uriRequest)));
+                             const char* method = webkit_uri_request_get_http_method(uriRequest);
+                             request.method = QString::fromLatin1(method ? method : "GET");
+                             request.navigationType
+                                 = navigationTypeValue(webkit_navigation_action_get_navigation_type(action));
+                             request.redirect = webkit_navigation_action_is_redirect(action);
+                             request.userGesture = webkit_navigation_action_is_user_gesture(action);
+                         }
+                         auto kept = std::make_shared<DecisionAnswer>(decision);
+                         if (!self->policy) {
+                             kept->answer(false);
+                             return TRUE;
+                         }
+                         self->policy(request, [kept](bool allow) { kept->answer(allow); });
+                         return TRUE;
+                     }),
+                     p);
+    g_signal_connect(m_view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+                         auto* self = static_cast<Private*>(data);
+                         if (event == WEBKIT_LOAD_FINISHED && !self->loadTimedOut)
+                             self->endLoad(LoadOutcome::Finished,
+                                           QUrl(QString::fromUtf8(webkit_web_view_get_uri(view))));
+                     }),
+                     p);
+    g_signal_connect(m_view, "load-failed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, const char* uri, GError*, gpointer data)
+                                    -> gboolean {
+                         auto* self = static_cast<Private*>(data);
+                         if (!self->loadTimedOut)
+                             self->endLoad(LoadOutcome::Failed, QUrl(QString::fromUtf8(uri)));
+                         // No error page: the failure is the program's to report.
+                         return TRUE;
+                     }),
+                     p);
+    // A certificate error fails the load (load-failed follows).
+    g_signal_connect(m_view, "load-failed-with-tls-errors",
+                     G_CALLBACK(+[](WebKitWebView*, const char*, GTlsCertificate*, GTlsCertificateFlags,
+                                    gpointer) -> gboolean { return FALSE; }),
+                     nullptr);
+    g_signal_connect(m_view, "script-dialog",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog, gpointer) -> gboolean {
+                         switch (webkit_script_dialog_get_dialog_type(dialog)) {
+                         case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+                             webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+                             break;
+                         case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+                             webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+                             break;
+                         default: // an alert is ignored, a prompt answers nothing
+                             break;
+                         }
+                         return TRUE;
+                     }),
+                     nullptr);
+    const auto suppressed = G_CALLBACK(+[](WebKitWebView*, gpointer, gpointer) -> gboolean { return TRUE; });
+    g_signal_connect(m_view, "print", suppressed, nullptr);
+    g_signal_connect(m_view, "show-notification", suppressed, nullptr);
+    g_signal_connect(m_view, "permission-request",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request, gpointer) -> gboolean {
+                         webkit_permission_request_deny(request);
+                         return TRUE;
+                     }),
+                     nullptr);
+    g_signal_connect(m_view, "run-file-chooser",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitFileChooserRequest* request, gpointer) -> gboolean {
+                         webkit_file_chooser_request_cancel(request);
+                         return TRUE;
+                     }),
+                     nullptr);
+    g_signal_connect(m_view, "authenticate",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) -> gboolean {
+                         webkit_authentication_request_cancel(request);
+                         return TRUE;
+                     }),
+                     nullptr);
+    // Popups are opened by the browser object that owns the view, not here.
+    g_signal_connect(m_view, "create",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
+                         return nullptr;
+                     }),
+                     nullptr);
+}
+
+WebView::~WebView()
+{
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(m_view), d.get());
+    g_signal_handlers_disconnect_by_data(m_view, d.get());
+    webkit_web_view_stop_loading(m_view);
+    g_object_unref(m_view);
+}
+
+void WebView::setCallbacks(Callbacks callbacks)
+{
+    d->callbacks = std::move(callbacks);
+}
+
+void WebView::setOpenWindowsAutomatically(bool allowed)
+{
+    webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(m_view), allowed);
+}
+
+QUrl WebView::currentURL() const
+{
+    const char* uri = webkit_web_view_get_uri(m_view);
+    return uri ? QUrl(QString::fromUtf8(uri)) : QUrl();
+}
+
+bool WebView::isLoading() const
+{
+    return webkit_web_view_is_loading(m_view);
+}
+
+void WebView::load(const QUrl& url, bool ignoreCache, std::chrono::milliseconds timeout)
+{
+    const QByteArray uri = url.toString(QUrl::FullyEncoded).toUtf8();
+    WebKitURIRequest* request = webkit_uri_request_new(uri.constData());
+    if (ignoreCache) {
+        if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request)) {
+            soup_message_headers_replace(headers, "Cache-Control", "no-cache");
+            soup_message_headers_replace(headers, "Pragma", "no-cache");
+        }
+    }
+    d->loadTimedOut = false;
+    std::weak_ptr<Private> weak = d;
+    WebKitWebView* view = m_view;
+    d->loadTimer = d->clock.schedule(timeout, false, [weak, view, url] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        self->loadTimedOut = true;
+        webkit_web_view_stop_loading(view);
+        self->endLoad(LoadOutcome::TimedOut, url);
+    });
+    webkit_web_view_load_request(m_view, request);
+    g_object_unref(request);
+}
+
+void WebView::loadHTML(const QString& html, const QUrl& baseURL)
+{
+    d->loadTimedOut = false;
+    const QByteArray content = html.toUtf8();
+    const QByteArray base = baseURL.toString(QUrl::FullyEncoded).toUtf8();
+    webkit_web_view_load_html(m_view, content.constData(), base.constData());
+}
+
+void WebView::stopLoading()
+{
+    webkit_web_view_stop_loading(m_view);
+}
+
+void WebView::callFunction(const QString& body, const Json& arguments, bool programWorld,
+                           std::function<void(ScriptResult)> done)
+{
+    const auto wrapped = scriptFunctionSource(body, arguments);
+    GVariant* variant = scriptArguments(arguments);
+    if (!wrapped || !variant) {
+        if (variant)
+            g_variant_unref(g_variant_ref_sink(variant));
+        done(ScriptResult{false, nullptr, QStringLiteral("arguments not usable")});
+        return;
+    }
+    const QByteArray source = wrapped->toUtf8();
+    webkit_web_view_call_async_javascript_function(
+        m_view, source.constData(), source.size(), variant, programWorld ? kProgramScriptWorld : nullptr, nullptr,
+        nullptr, scriptFinished<webkit_web_view_call_async_javascript_function_finish>,
+        new ScriptCall{d, std::move(done)});
+}
+
+void WebView::evaluate(const QString& expression, bool programWorld, std::function<void(ScriptResult)> done)
+{
+    const QByteArray source = expression.toUtf8();
+    webkit_web_view_evaluate_javascript(m_view, source.constData(), source.size(),
+                                        programWorld ? kProgramScriptWorld : nullptr, nullptr, nullptr,
+                                        scriptFinished<webkit_web_view_evaluate_javascript_finish>,
+                                        new ScriptCall{d, std::move(done)});
+}
+
+void WebView::runInFrame(const QString& token, const QString& reader, const Json& arguments,
+                         std::function<void(ScriptResult)> done)
+{
+    const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto run = std::make_shared<Private::PendingRun>();
+    run->token = token;
+    run->reader = reader;
+    run->arguments = arguments.is_object() ? arguments : Json::object();
+    run->done = std::move(done);
+    std::weak_ptr<Private> weak = d;
+    run->timer = d->clock.schedule(kFrameRunTimeout, false, [weak, nonce] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        const auto pending = self->runs.take(nonce);
+        if (pending)
+            pending->done(ScriptResult{false, nullptr, QStringLiteral("no answer from frame")});
+    });
+    d->runs.insert(nonce, run);
+    const Json request{{"token", token.toStdString()},
+                       {"nonce", nonce.toStdString()},
+                       {"name", reader.toStdString()},
+                       {"args", run->arguments}};
+    callFunction(QStringLiteral("return typeof window.__fernwhistleRelay === 'function'"
+                                " && window.__fernwhistleRelay(request);"),
+                 Json{{"request", request}}, true, [weak, nonce](ScriptResult relayed) {
+                     const auto self = weak.lock();
+                     if (!self || (relayed.ok && relayed.value == Json(true)))
+                         return;
+                     if (const auto pending = self->runs.take(nonce))
+                         pending->done(ScriptResult{false, nullptr, QStringLiteral("frame relay unavailable")});
+                 });
+}
+
+void WebView::addMainFrameStartScript(const QString& source)
+{
+    const QByteArray text = source.toUtf8();
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        text.constData(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kProgramScriptWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(m_view), script);
+    webkit_user_script_unref(script);
+}
+
+} // namespace fw

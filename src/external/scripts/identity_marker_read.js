@@ -1,0 +1,2 @@
+(() => localStorage.getItem("fernwhistle-acceptance") === "inert"
+  && sessionStorage.getItem("fernwhistle-tab-only") === null)()

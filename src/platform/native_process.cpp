@@ -1,0 +1,65 @@
+#include "platform/native_process.h"
+
+#include "platform/native_path.h"
+
+#include <QProcess>
+
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace fw {
+namespace {
+
+// Everything the child needs, prepared before the process starts: QProcess
+// may start the child with vfork, so the child shares our memory until it
+// executes and may change nothing of it, allocate nothing and only make
+// async-signal-safe calls.
+struct NativeLaunch {
+    QByteArray directory;
+    QByteArray program;
+    std::vector<QByteArray> texts; // arguments, then environment entries
+    std::vector<char*> arguments;
+    std::vector<char*> environment;
+};
+
+std::vector<char*> pointersInto(std::vector<QByteArray>& texts, std::size_t from, std::size_t to)
+{
+    std::vector<char*> pointers;
+    for (std::size_t index = from; index < to; ++index)
+        pointers.push_back(texts[index].data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+void setNativeDirectoryAndEnvironment(QProcess& process, const QString& directory,
+                                      const QMap<QString, QString>& environment)
+{
+    auto launch = std::make_shared<NativeLaunch>();
+    launch->directory = nativePath(directory);
+    launch->program = nativePath(process.program());
+    launch->texts.push_back(launch->program);
+    for (const QString& argument : process.arguments())
+        launch->texts.push_back(nativePath(argument));
+    const std::size_t argumentCount = launch->texts.size();
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        launch->texts.push_back(nativePath(it.key()) + '=' + nativePath(it.value()));
+    launch->arguments = pointersInto(launch->texts, 0, argumentCount);
+    launch->environment = pointersInto(launch->texts, argumentCount, launch->texts.size());
+
+    // The working directory and environment QProcess would pass are lossy;
+    // the child enters the directory and executes the program itself.
+    process.setWorkingDirectory(QString());
+    process.setProcessEnvironment(QProcessEnvironment(QProcessEnvironment::InheritFromParent));
+    process.setChildProcessModifier([launch] {
+        if (!launch->directory.isEmpty() && ::chdir(launch->directory.constData()) != 0)
+            ::_exit(127);
+        ::execve(launch->program.constData(), launch->arguments.data(), launch->environment.data());
+        // Not executable: QProcess's own attempt fails the same way and
+        // reports the failure to start.
+    });
+}
+
+} // namespace fw

@@ -1,0 +1,59 @@
+#pragma once
+
+// The platforms and the school's Canvas pages for browser tests: a loopback
+// proxy that answers CONNECT for any host and then serves that host itself
+// over TLS with a certificate made for the test (the web store is told to
+// accept it for the fixture hosts only). Every request is logged.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace fw::test {
+
+struct FixtureRequest {
+    QString host;
+    QByteArray method;
+    QByteArray path; // with the query
+    QMap<QByteArray, QByteArray> headers; // names lower-cased
+    QByteArray body;
+};
+
+struct FixtureResponse {
+    int status = 200;
+    QByteArray contentType = "text/html; charset=utf-8";
+    QList<QByteArray> extraHeaders; // whole header lines
+    QByteArray body;
+    bool answer = true; // false: keep the connection open and never answer
+};
+
+class FixtureHttpsProxy : public QTcpServer {
+public:
+    using Handler = std::function<FixtureResponse(const FixtureRequest&)>;
+
+    // Makes a certificate for the hosts and listens on 127.0.0.1.
+    FixtureHttpsProxy(const QStringList& hosts, Handler handler);
+
+    bool ready() const { return !m_certificatePem.isEmpty() && isListening(); }
+    QString proxyAddress() const;
+    const QByteArray& certificatePem() const { return m_certificatePem; }
+    const QStringList& hosts() const { return m_hosts; }
+    QList<FixtureRequest> requests;
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    QStringList m_hosts;
+    Handler m_handler;
+    QTemporaryDir m_dir;
+    QByteArray m_certificatePem;
+    QByteArray m_keyPem;
+};
+
+} // namespace fw::test

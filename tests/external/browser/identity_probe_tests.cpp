@@ -1,0 +1,73 @@
+// The identity probe as the machine sees it: three separate runs of the
+// program share one persistent store. "write" leaves the markers, "read" in
+// a new process finds the lasting ones (and not the tab-only one), "delete"
+// clears them, and "read" then fails. Each run prints exactly one line.
+#include "virtual_display.h"
+
+#include "external/browser/identity_probe.h"
+#include "external/browser_identity.h"
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace fw;
+using namespace fw::test;
+
+namespace {
+
+QProcessEnvironment probeEnvironment(const QString& home)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("FERNWHISTLE_HOME"), home + QStringLiteral("/project"));
+    environment.remove(QStringLiteral("FERNWHISTLE_TESTING"));
+    return environment;
+}
+
+QByteArray verdict(bool success)
+{
+    return success ? QByteArrayLiteral("{\"browser_identity_check_success\":true}\n")
+                   : QByteArrayLiteral("{\"browser_identity_check_success\":false}\n");
+}
+
+TEST(IdentityProbe, WriteReadDeleteReadAcrossProcesses)
+{
+    ASSERT_TRUE(ensureVirtualDisplay());
+    QTemporaryDir home;
+    const auto environment = probeEnvironment(home.path());
+    const auto probe = [&](const char* action) {
+        return runProgram({QStringLiteral("--identity-browser-probe"), QString::fromLatin1(action)}, environment);
+    };
+
+    const ProgramRun write = probe("write");
+    EXPECT_EQ(write.out, verdict(true)) << write.errText().toStdString();
+    const QString folder = home.path() + QStringLiteral("/data/Fernwhistle/WebProfiles/")
+        + academicProfileIdentifierText(AcademicIdentityFixtureDelegate::fixtureConnection());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0) << folder.toStdString();
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    EXPECT_EQ(probe("read").out, verdict(true));
+    EXPECT_EQ(probe("delete").out, verdict(true));
+    EXPECT_EQ(probe("read").out, verdict(false));
+    EXPECT_EQ(probe("inspect").out, verdict(false)) << "an unknown action fails once the page has loaded";
+}
+
+TEST(IdentityProbe, ReadWithoutAnEarlierWriteFails)
+{
+    ASSERT_TRUE(ensureVirtualDisplay());
+    QTemporaryDir home;
+    const ProgramRun read = runProgram({QStringLiteral("--identity-browser-probe"), QStringLiteral("read")},
+                                       probeEnvironment(home.path()));
+    EXPECT_TRUE(read.finished);
+    EXPECT_EQ(read.out, verdict(false));
+}
+
+} // namespace
