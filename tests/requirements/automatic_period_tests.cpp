@@ -315,3 +315,108 @@ TEST(AutomaticPeriods, OffsetClockInstantsFollowTheFixedOffset)
 
 } // namespace
 } // namespace fw
+
+namespace fw {
+namespace {
+
+const Json kSourceBlock{{"course_id", "101"},      {"evidence_id", "ev-1"}, {"location_id", "loc-1"},
+                        {"source_id", "s-1"},      {"source_version", "v1"}, {"fresh", true},
+                        {"excerpt", "Midterm on March 7 in room 101."}};
+
+Json semanticCandidate(const Json& period, const JsonList& gaps)
+{
+    return Json{{"course_id", "101"},
+                {"semantic_relations",
+                 {{"contract", "located-semantic-relations-1"},
+                  {"action_key", "midterm"},
+                  {"action_evidence", Json::array({Json{{"evidence_id", "ev-1"}, {"location_id", "loc-1"}, {"excerpt", "Midterm"}}})},
+                  {"periods", Json::array({period})}}},
+                {"source_period_candidates",
+                 Json::array({Json{{"id", "sp-1"}, {"time_binding", "BEFORE_EVENT"}, {"normalized", {{"month", 4}, {"day", 1}}}},
+                              Json{{"id", "sp-2"}, {"time_binding", "CONTEXT_ONLY"}, {"semantic_state", "ACTIVE"}}})},
+                {"source_period_gaps", gaps}};
+}
+
+TEST(DateEvidenceReview, PeriodGapsOfTheCandidatesOwnPeriodsAreReviewed)
+{
+    const auto period = [](const Json& evidence) {
+        return Json{{"action_key", "midterm"}, {"state", "ACTIVE"}, {"local_date", "2026-03-07"}, {"evidence", evidence}};
+    };
+    const auto gap = [](const char* reason, const Json& relation) {
+        return Json{{"reason", reason}, {"raw_relation", relation}};
+    };
+    const Json quoted = Json::array({Json{{"evidence_id", "ev-1"}, {"location_id", "loc-1"}, {"excerpt", "March 7"}, {"version", "v1"}},
+                                     Json{{"evidence_id", "ev-1"}, {"location_id", "loc-1"}, {"excerpt", "March 7"}}});
+    const Json otherVersion = Json::array({Json{{"evidence_id", "ev-1"}, {"location_id", "loc-1"}, {"excerpt", "March 7"}, {"version", "v2"}}});
+    struct Case {
+        const char* name;
+        Json period;
+        Json gapEntry; // null: the gap is skipped
+        const char* reason = "SEMANTIC_PERIOD_PROVENANCE_OR_COMPONENTS_INVALID";
+    };
+    const Json boundQuote{{"excerpt", "March 7"}, {"evidence_id", "ev-1"}, {"location_id", "loc-1"}, {"source_id", "s-1"}, {"version", "v1"}};
+    const Case cases[] = {
+        // Two citations binding to the same quote give it once.
+        {"bound evidence", period(quoted),
+         Json{{"state", "DATE_OBJECT_ASSOCIATION_UNRESOLVED"}, {"source_quotes", {boundQuote}}, {"model_state", "ACTIVE"},
+              {"formal_task_permission", false}}},
+        {"no evidence", period(Json::array()),
+         Json{{"state", "DATE_EVIDENCE_UNVERIFIED"}, {"source_quotes", Json::array()}, {"model_state", "ACTIVE"},
+              {"formal_task_permission", false}}},
+        {"citation of another version", period(otherVersion),
+         Json{{"state", "DATE_EVIDENCE_UNVERIFIED"}, {"source_quotes", Json::array()}, {"model_state", "ACTIVE"},
+              {"formal_task_permission", false}}},
+        {"another reason", period(quoted), Json(), "PERIOD_MISSING"},
+    };
+    const Json unverified{{"period_id", "sp-1"}, {"state", "DATE_EVIDENCE_UNVERIFIED"}, {"formal_task_permission", false}};
+    for (const Case& c : cases) {
+        Json stranger = c.period;
+        stranger["action_key"] = "quiz";
+        const Json candidate = semanticCandidate(c.period, {gap(c.reason, c.period), gap(c.reason, stranger)});
+        JsonList expected{unverified};
+        if (!c.gapEntry.is_null())
+            expected.push_back(c.gapEntry);
+        EXPECT_EQ(reviewSourcePeriodCandidates(candidate, {kSourceBlock}), expected) << c.name;
+    }
+}
+
+Json verifiedItem(const char* original, const char* originalState = "ACCEPTED")
+{
+    return Json{{"candidate_id", "c-1"},
+                {"field_verification",
+                 {{"date", {{"value", "2026-03-09"}, {"state", "ACCEPTED"}}},
+                  {"original_date", {{"value", original}, {"state", originalState}}}}},
+                {"evidence", Json::array({Json{{"field", "date"}, {"evidence_id", "ev-2"}, {"location_id", "loc-2"},
+                                               {"version", "v1"}, {"excerpt", "now on March 9"}}})}};
+}
+
+TEST(PeriodReplacement, AnAcceptedMovedDateMarksBothDaysOnlyWhenTheSourceSaysSo)
+{
+    const auto day = [](int d) { return Json{{"candidate_id", "c-1"}, {"year", 2026}, {"month", 3}, {"day", d}}; };
+    const auto block = [](const char* excerpt) {
+        return Json{{"evidence_id", "ev-2"}, {"location_id", "loc-2"}, {"source_version", "v1"}, {"excerpt", excerpt}};
+    };
+    struct Case {
+        const char* name;
+        Json item;
+        Json block;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"stated replacement", verifiedItem("2026-03-07"), block("The quiz is now on March 9; it replaces March 7."), true},
+        {"denied replacement", verifiedItem("2026-03-07"), block("It is now on March 9 and does not replace March 7."), false},
+        {"same value", verifiedItem("2026-03-09"), block("The quiz is now on March 9; it replaces March 7."), false},
+        {"original not accepted", verifiedItem("2026-03-07", "PROPOSED"), block("The quiz is now on March 9; it replaces March 7."),
+         false},
+    };
+    for (const Case& c : cases) {
+        JsonList entries{day(7), day(9), day(8)};
+        replaceVerifiedDates(entries, {c.item}, {c.block});
+        EXPECT_EQ(entries[0].value("qualification", ""), c.replaced ? "SUPERSEDED_SOURCE_PERIOD" : "") << c.name;
+        EXPECT_EQ(entries[1].value("qualification", ""), c.replaced ? "REPLACEMENT_SOURCE_PERIOD" : "") << c.name;
+        EXPECT_EQ(entries[2].value("qualification", ""), "") << c.name;
+    }
+}
+
+} // namespace
+} // namespace fw
