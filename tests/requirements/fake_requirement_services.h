@@ -1,10 +1,9 @@
 #pragma once
 
-// A stand-in for the later document assembly steps and the requirement
-// views' matchers, keeping their contracts in the simplest way: saved
-// review quotes resolve references against the payload and proof blocks,
-// review texts come from duplicate concerns naming group members, and rows
-// match on trimmed known texts.
+// A stand-in for the display projection's services, keeping their
+// contracts in the simplest way so a case can fix one answer: review texts
+// come from duplicate concerns naming group members, rows match on trimmed
+// known texts, and the pair tests answer from the sets a test fills.
 
 #include "requirements/documents/requirement_services.h"
 #include "requirements/documents/review_requirements.h"
@@ -16,31 +15,6 @@ namespace fw::test {
 
 class FakeRequirementServices final : public RequirementServices {
 public:
-    JsonList quotedSourceBlocks(const QStringList& sourceRefs, const JsonList& payloadBlocks,
-                                const Json& proofBlocks) const override
-    {
-        requireReviewCondition(!sourceRefs.isEmpty()
-                               && QSet<QString>(sourceRefs.begin(), sourceRefs.end()).size() == sourceRefs.size());
-        JsonList quotes;
-        for (const QString& ref : sourceRefs) {
-            const Json* payload = nullptr;
-            for (const Json& block : payloadBlocks)
-                if (stringValue(block, "b") == ref) {
-                    payload = &block;
-                    break;
-                }
-            requireReviewCondition(payload != nullptr);
-            const Json* proof = member(proofBlocks, ref.toStdString());
-            requireReviewCondition(proof && proof->is_object());
-            Json quote = *proof;
-            quote["block"] = ref.toStdString();
-            quote["excerpt"] = stdStringValue(*payload, "text");
-            quote["version"] = stdStringValue(quote, "source_version");
-            quotes.push_back(std::move(quote));
-        }
-        return quotes;
-    }
-
     QStringList duplicateReviewTexts(const JsonList& members, const QSet<QString>& memberIDs) const override
     {
         QStringList texts;
@@ -109,8 +83,8 @@ public:
 
     // The classified side: nothing unless the decision's relations allow an
     // occurrence; then the first side whose owned references list no time.
-    std::optional<QString> acceptedPairOccurrenceMember(const Json& acceptedPair, const Json&,
-                                                        const JsonList&) const override
+    std::optional<QString> timeOwnerMemberId(const Json& acceptedPair, const std::optional<Json>&,
+                                             const JsonList&) const override
     {
         const Json decision = objectValue(acceptedPair, "decision");
         const QString occurrence = stringValue(decision, "occurrence_relation");

@@ -105,7 +105,7 @@ TEST(SavedRelationProof, ProjectionOfTheSavedDisplayMatchesGolden)
     const Json projection = projectRelationDisplayFromCaptures(
         saved.inputs["items"].get<JsonList>(), saved.inputs["saved_source_reviews"].get<JsonList>(),
         saved.display["payload"], saved.display["projection"], saved.display["context"],
-        saved.inputs["captured_pages"].get<JsonList>(), kNow, [](const Json&) { return QStringList(); });
+        saved.inputs["captured_pages"].get<JsonList>(), kNow);
     expectMatchesGolden(projection, QStringLiteral("relation_display/expected_projection.json"));
 }
 

@@ -72,7 +72,7 @@ TEST(ResolveDetailSourceQuotes, TheWholeListOrTheCorruptFileError)
     const JsonList payload{Json{{"b", "b1"}, {"text", "Labs count 20%"}}, Json{{"b", "b2"}, {"text", "Quizzes 10%"}}};
     const Json proof{{"b1", {{"source_id", "s1"}, {"source_version", "v1"}}}, {"b2", {{"source_id", "s1"}}}};
     const Json condition{{"role", "CONDITION"}, {"source_refs", {"b1"}}};
-    const JsonList resolved = resolveDetailSourceQuotes({condition}, payload, proof, services);
+    const JsonList resolved = resolveDetailSourceQuotes({condition}, payload, proof);
     ASSERT_EQ(resolved.size(), 1u);
     EXPECT_EQ(resolved[0]["source_quotes"][0]["excerpt"], "Labs count 20%");
 
@@ -87,7 +87,7 @@ TEST(ResolveDetailSourceQuotes, TheWholeListOrTheCorruptFileError)
     Json unknown = condition;
     unknown["source_refs"] = {"b9"};
     for (const Json& broken : {extraKey, badRole, numbers, repeated, unknown})
-        EXPECT_TRUE(throwsCorruptFile([&] { resolveDetailSourceQuotes({condition, broken}, payload, proof, services); }))
+        EXPECT_TRUE(throwsCorruptFile([&] { resolveDetailSourceQuotes({condition, broken}, payload, proof); }))
             << broken.dump();
 }
 

@@ -1,5 +1,7 @@
 #include "relation_display_projection.h"
 
+#include "requirements/documents/provisional_course_review_items.h"
+
 #include "saved_relation_proof.h"
 #include "source_context_review_lane.h"
 
@@ -162,10 +164,10 @@ Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& s
 
 Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& savedSourceReviews, const Json& payload,
                                         const Json& projection, const Json& contextMap, const JsonList& capturedPages,
-                                        const QDateTime& now, const ReviewItemsOfMember& reviewItems)
+                                        const QDateTime& now)
 {
     return projectRelationDisplayFromCaptures(items, savedSourceReviews, payload, projection, contextMap, capturedPages,
-                                              now, isLinkedToEveryGroupMember, reviewItems);
+                                              now, isLinkedToEveryGroupMember, provisionalCourseReviewItems);
 }
 
 } // namespace fw

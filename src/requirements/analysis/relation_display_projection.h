@@ -36,9 +36,9 @@ Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& s
                                         const ReviewItemsOfMember& reviewItems);
 
 // The same, with every group member's links checked by the saved relation
-// proof check.
+// proof check and each member's provisional course review texts.
 Json projectRelationDisplayFromCaptures(const JsonList& items, const JsonList& savedSourceReviews, const Json& payload,
                                         const Json& projection, const Json& contextMap, const JsonList& capturedPages,
-                                        const QDateTime& now, const ReviewItemsOfMember& reviewItems);
+                                        const QDateTime& now);
 
 } // namespace fw

@@ -66,7 +66,7 @@ bool isOccurrenceGroup(const Json& group, const JsonList& groups, const std::opt
         return false;
     const JsonList acceptedPairs = dictionaryArrayValue(*decision, "accepted_pairs");
     for (const Json& pair : acceptedPairs) {
-        const auto occurrenceMember = services.acceptedPairOccurrenceMember(pair, *decision, groups);
+        const auto occurrenceMember = services.timeOwnerMemberId(pair, decision, groups);
         if (!occurrenceMember || *occurrenceMember != ids.front())
             continue;
         const Json pairDecision = objectValue(pair, "decision");

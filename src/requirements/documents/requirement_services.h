@@ -1,11 +1,10 @@
 #pragma once
 
-// What the record operations of the requirements document use of the
-// document assembly's later steps (saved review quotes, provisional course
-// review texts, presentable evidence) and of the requirement views' row
-// matchers. Those are built with their own steps; the record operations
-// reach them only through this interface, and tests supply a fake that
-// keeps the same contracts.
+// What the record operations of the display projection use of its member
+// and pair tests, review texts, presentable evidence and evidence row
+// matchers. The program passes displayProjectionServices(), the real ones;
+// tests of a record operation may pass a fake that keeps the same contracts
+// so one case can fix a collaborator's answer.
 
 #include "core/json_document.h"
 
@@ -18,13 +17,6 @@ namespace fw {
 class RequirementServices {
 public:
     virtual ~RequirementServices() = default;
-
-    // One quote record per source reference, in order (the payload block's
-    // text as `excerpt`, the proof block's `source_version` as `version`);
-    // throws the corrupt-file error for an empty or repeated list or a
-    // reference that does not resolve.
-    virtual JsonList quotedSourceBlocks(const QStringList& sourceRefs, const JsonList& payloadBlocks,
-                                        const Json& proofBlocks) const = 0;
 
     // The provisional course review texts of the members, their duplicate
     // concerns reduced to the given member ids; each text once, first seen
@@ -55,10 +47,10 @@ public:
     // superseded or conflicted period).
     virtual bool isPeriodStateClear(const Json& member) const = 0;
 
-    // The member id whose own occurrence the accepted pair's decision
-    // establishes, or nothing.
-    virtual std::optional<QString> acceptedPairOccurrenceMember(const Json& acceptedPair, const Json& review,
-                                                                const JsonList& groups) const = 0;
+    // The member of the accepted pair that owns the pair's time, when the
+    // saved decisions prove one.
+    virtual std::optional<QString> timeOwnerMemberId(const Json& acceptedPair, const std::optional<Json>& review,
+                                                     const JsonList& groups) const = 0;
 
     // The member is tied to the anchor group by an accepted same-source-object
     // only pair of a complete, permission-free review.
@@ -76,5 +68,8 @@ public:
     // The single member of a clean primary single-member group.
     virtual std::optional<Json> primaryStandaloneMember(const Json& group) const = 0;
 };
+
+// The real services of the display projection.
+const RequirementServices& displayProjectionServices();
 
 } // namespace fw

@@ -18,6 +18,19 @@ void requireReviewCondition(bool condition)
         throwCorruptReviewInput();
 }
 
+const Json& requireReviewObject(const Json* value)
+{
+    requireReviewCondition(value && value->is_object());
+    return *value;
+}
+
+void requireExactKeys(const Json& record, std::initializer_list<std::string_view> keys)
+{
+    requireReviewCondition(record.is_object() && record.size() == keys.size());
+    for (const std::string_view key : keys)
+        requireReviewCondition(record.contains(key));
+}
+
 const Json& requireReviewField(const Json& record, std::string_view key, ReviewFieldType type)
 {
     requireReviewCondition(record.is_object() && !record.empty());

@@ -6,12 +6,22 @@
 
 #include "core/json_document.h"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace fw {
 
 // The error every refused review input throws.
 [[noreturn]] void throwCorruptReviewInput();
 
 void requireReviewCondition(bool condition);
+
+// The value as an object; throws when it is absent or of another type.
+const Json& requireReviewObject(const Json* value);
+
+// Throws unless the record is an object whose key set is exactly the given
+// names (none missing, none extra; order irrelevant).
+void requireExactKeys(const Json& record, std::initializer_list<std::string_view> keys);
 
 enum class ReviewFieldType {
     ObjectList, // an array whose every element is an object

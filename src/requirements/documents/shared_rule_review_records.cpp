@@ -2,6 +2,7 @@
 
 #include "citation_identity.h"
 #include "review_requirements.h"
+#include "shared_rule_quotes.h"
 #include "requirements/analysis/text_comparisons.h"
 
 #include <algorithm>
@@ -115,8 +116,7 @@ JsonList detailMembershipRecords(const JsonList& details, const Json& courseCont
     return records;
 }
 
-JsonList resolveDetailSourceQuotes(const JsonList& details, const JsonList& payloadBlocks, const Json& proofBlocks,
-                                   const RequirementServices& services)
+JsonList resolveDetailSourceQuotes(const JsonList& details, const JsonList& payloadBlocks, const Json& proofBlocks)
 {
     JsonList resolved;
     resolved.reserve(details.size());
@@ -129,7 +129,7 @@ JsonList resolveDetailSourceQuotes(const JsonList& details, const JsonList& payl
         for (const Json& ref : refs)
             sourceRefs.append(toQString(ref.get<std::string>()));
         Json changed = detail;
-        changed["source_quotes"] = services.quotedSourceBlocks(sourceRefs, payloadBlocks, proofBlocks);
+        changed["source_quotes"] = quotedSourceBlocks(sourceRefs, payloadBlocks, proofBlocks);
         resolved.push_back(std::move(changed));
     }
     return resolved;

@@ -6,7 +6,6 @@
 // by the captured input, and the shared rule membership records.
 
 #include "core/json_document.h"
-#include "requirement_services.h"
 
 #include <QSet>
 #include <QStringList>
@@ -28,8 +27,7 @@ JsonList sharedRuleMembershipRecords(const JsonList& quoteRecords, const Json& c
                                      const Json& ruleFinding, const JsonList& conditionCitations);
 // Every detail checked and given its `source_quotes`, or the corrupt-file
 // error for the whole list.
-JsonList resolveDetailSourceQuotes(const JsonList& details, const JsonList& payloadBlocks, const Json& proofBlocks,
-                                   const RequirementServices& services);
+JsonList resolveDetailSourceQuotes(const JsonList& details, const JsonList& payloadBlocks, const Json& proofBlocks);
 // `decisionTriple` is (kind, rule, member).
 std::optional<Json> candidateForDecisionMember(const JsonList& candidates, const QStringList& decisionTriple);
 bool hasFreshBlockRow(const JsonList& rows, const Json& courseContext, const Json& sourceLocation, const Json& block);
