@@ -3,6 +3,7 @@
 // golden document.
 
 #include "golden_json.h"
+#include "shared_rule_review_fixture.h"
 
 #include "core/store/store_services.h"
 #include "requirements/documents/isolated_requirement_document.h"
@@ -193,6 +194,62 @@ TEST(IsolatedRequirementDocument, ValidRootGivesTheGoldenDocument)
     document.erase("profile_sha256");
     document.erase("input_fingerprints");
     test::expectMatchesGolden(document, QStringLiteral("document/expected_document.json"));
+}
+
+// A root whose syllabus blocks a saved shared rule review cites: the
+// overlays run on the assembled document and lay the validated review and
+// its attributes over it; the relation display, enabled without a saved
+// input, adds its keep-members gap.
+TEST(IsolatedRequirementDocument, TheOverlaysLayTheSavedReviewsOverTheDocument)
+{
+    test::SharedRuleReviewFixture review;
+    const char* observed = "2026-09-14T08:00:00Z";
+    RequirementRootBuilder root;
+    Json reviews = Json::array();
+    for (auto& [id, block] : review.proof["blocks"].items()) {
+        block["observed_at"] = "2026-09-14T08:00:00.000Z";
+        reviews.push_back(Json{{"id", "asr-" + id},
+                               {"name", "Syllabus"},
+                               {"kind", "SYLLABUS"},
+                               {"course_id", "101"},
+                               {"source_id", block["source_id"]},
+                               {"source_version", block["source_version"]},
+                               {"evidence_id", block["evidence_id"]},
+                               {"location_id", block["location_id"]},
+                               {"excerpt", block["text"]},
+                               {"projection_origin", "AUTOMATIC_ALL_LOCATED_BLOCKS"},
+                               {"formal_task_permission", false},
+                               {"personal_state", "UNKNOWN"},
+                               {"observed_at", observed},
+                               {"fresh", true}});
+    }
+    root.output["automatic_source_reviews"] = reviews;
+    root.output["source_health"] = Json::array({Json{{"source_id", "src-syllabus"},
+                                                     {"content_version", "v7"},
+                                                     {"last_successful_at", observed},
+                                                     {"freshness_threshold_seconds", 86400},
+                                                     {"read_status", "SUCCESS_WITH_CONTENT"},
+                                                     {"fresh", true}}});
+    Json quiz = review.document["items"][0];
+    quiz["candidate_id"] = "item-quiz-3";
+    quiz["verification_state"] = "NEEDS_CONFIRMATION";
+    quiz["mandatory"] = false;
+    root.output["items"] = Json::array({quiz});
+    const QByteArray saved = QByteArray::fromStdString(review.file().dump(2));
+    root.profile["course_action_candidates"] = true;
+    root.profile["allow_new_model_calls"] = false;
+    root.profile["saved_shared_rule_enabled"] = true;
+    root.profile["saved_shared_rule_read"] = "inputs/shared_rule_review.json";
+    root.profile["saved_shared_rule_sha256"] = sha256Hex(saved).toStdString();
+    root.profile["saved_relation_display_enabled"] = true;
+    root.write();
+    root.writeFile(QStringLiteral("inputs/shared_rule_review.json"), saved);
+
+    Json document = build(root);
+    document.erase("profile_sha256");
+    document.erase("input_fingerprints");
+    test::expectMatchesGolden(document, QStringLiteral("document/with_saved_reviews.json"));
+    EXPECT_TRUE(member(document, "validated_shared_rule_review")) << document.dump(2);
 }
 
 TEST(IsolatedRequirementDocument, CourseCoverageTurnsStaleOnlyAfterSevenDays)

@@ -4,6 +4,8 @@
 #include "candidate_admission.h"
 #include "date_evidence_review.h"
 #include "overlay_seams.h"
+#include "saved_relation_display_overlay.h"
+#include "saved_shared_rule_overlay.h"
 
 #include "core/academic_dates.h"
 #include "core/isolated_requirement_profile.h"
@@ -309,11 +311,12 @@ private:
             m_now.toTimeZone(QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toStdString();
     }
 
+    // Each overlay sees what the earlier ones wrote.
     void applyOverlays()
     {
-        unverifiedRelationDisplaySeam(m_profile, m_document);
+        applySavedRelationDisplay(m_root, m_profile, m_document, m_now);
         unverifiedSourceAssociationSeam(m_profile, m_document);
-        unverifiedSharedRuleSeam(m_profile, m_document);
+        applySavedSharedRuleReview(m_root, m_profile, m_document);
         unverifiedDirectSourceReviewSeam(m_profile, m_document);
     }
 

@@ -24,13 +24,6 @@ void appendGap(Json& document, const char* state)
 
 } // namespace
 
-void unverifiedRelationDisplaySeam(const Json& profile, Json& document)
-{
-    const Json* automatic = member(document, "automatic_relation_display");
-    if ((automatic && automatic->is_object()) || readsAsTrue(profile, "saved_relation_display_enabled"))
-        appendGap(document, "SAVED_RELATION_DISPLAY_UNVERIFIED_KEEP_MEMBERS");
-}
-
 void unverifiedSourceAssociationSeam(const Json& profile, Json& document)
 {
     for (const char* key : {"validated_additional_source_association_batches", "validated_source_associations",
@@ -42,13 +35,6 @@ void unverifiedSourceAssociationSeam(const Json& profile, Json& document)
     appendGap(document, "PROVISIONAL_SOURCE_ASSOCIATION_UNVERIFIED_KEEP_MEMBERS");
     if (member(profile, "saved_source_association_additional_inputs"))
         appendGap(document, "ADDITIONAL_SOURCE_BATCH_UNVERIFIED_KEEP_MEMBERS");
-}
-
-void unverifiedSharedRuleSeam(const Json& profile, Json& document)
-{
-    document.erase("validated_shared_rule_review");
-    if (readsAsTrue(profile, "saved_shared_rule_enabled"))
-        appendGap(document, "SHARED_RULE_REVIEW_UNVERIFIED_KEEP_MEMBERS");
 }
 
 void unverifiedDirectSourceReviewSeam(const Json& profile, Json& document)
