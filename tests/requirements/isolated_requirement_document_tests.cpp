@@ -250,6 +250,20 @@ TEST(IsolatedRequirementDocument, TheOverlaysLayTheSavedReviewsOverTheDocument)
     document.erase("input_fingerprints");
     test::expectMatchesGolden(document, QStringLiteral("document/with_saved_reviews.json"));
     EXPECT_TRUE(member(document, "validated_shared_rule_review")) << document.dump(2);
+
+    // The pin covers the saved file's bytes: the same review re-indented, or
+    // a pin in upper case, is not the reviewed file.
+    const auto sharedRuleRefused = [&] {
+        const Json refused = build(root);
+        EXPECT_EQ(member(refused, "validated_shared_rule_review"), nullptr);
+        EXPECT_EQ(refused["gaps"].back(), (Json{{"state", "SHARED_RULE_REVIEW_UNVERIFIED_KEEP_MEMBERS"}}));
+    };
+    root.writeFile(QStringLiteral("inputs/shared_rule_review.json"), QByteArray::fromStdString(review.file().dump(4)));
+    sharedRuleRefused();
+    root.profile["saved_shared_rule_sha256"] = sha256Hex(saved).toUpper().toStdString();
+    root.write();
+    root.writeFile(QStringLiteral("inputs/shared_rule_review.json"), saved);
+    sharedRuleRefused();
 }
 
 TEST(IsolatedRequirementDocument, CourseCoverageTurnsStaleOnlyAfterSevenDays)
