@@ -420,3 +420,76 @@ TEST(PeriodReplacement, AnAcceptedMovedDateMarksBothDaysOnlyWhenTheSourceSaysSo)
 
 } // namespace
 } // namespace fw
+
+namespace fw {
+namespace {
+
+Json labBlock(const char* location, const char* excerpt)
+{
+    return Json{{"course_id", "c1"}, {"source_id", "s1"}, {"source_version", "v1"}, {"evidence_id", "e1"},
+                {"location_id", location}, {"excerpt", excerpt}, {"fresh", true}, {"name", "Lab handout"}};
+}
+
+Json labCite(const char* location, const char* excerpt)
+{
+    return Json{{"evidence_id", "e1"}, {"location_id", location}, {"excerpt", excerpt}};
+}
+
+Json labItem(const char* candidateID)
+{
+    return Json{{"candidate_id", candidateID},
+                {"course_id", "c1"},
+                {"scope", "SECTION_B"},
+                {"targets", {"section-b"}},
+                {"period_change_evidence", {labCite("p2", "moved from Saturday")}},
+                {"display_identity",
+                 {{"contract", "located-action-display-1"}, {"state", "LOCATED_SINGLE_ACTION_CANDIDATE"},
+                  {"object_label", "Lab 2"}, {"action_label", "Submit"}, {"occurrence_label", ""},
+                  {"uncertainties", Json::array()}, {"object_evidence", {labCite("p1", "Lab 2 report")}},
+                  {"action_evidence", {labCite("p1", "Submit Lab 2")}}}}};
+}
+
+Json dueOn(const char* id, const char* candidateID, int day, const char* qualification, bool located = true)
+{
+    Json entry{{"id", id}, {"candidate_id", candidateID}, {"fresh", true}, {"qualification", qualification},
+               {"role", "SOURCE_DUE_DATE"}, {"year", 2026}, {"month", 3}, {"day", day},
+               {"date_state", "LOCAL_DATE_COMPONENTS"}, {"start_time", "23:59"}};
+    if (located)
+        entry["semantic_contract"] = "located-semantic-relations-3";
+    return entry;
+}
+
+TEST(PeriodSupersession, EntriesOfTheSameOccurrenceOnTheLeftDayAreSuperseded)
+{
+    const JsonList blocks{labBlock("p1", "Submit Lab 2 report via Gradescope."),
+                          labBlock("p2", "The due date moved from Saturday to Monday.")};
+    const JsonList items{labItem("c-1"), labItem("c-2")};
+    const auto run = [&](JsonList entries) {
+        supersedeChangedPeriods(entries, items, blocks);
+        QStringList superseded;
+        for (const Json& entry : entries) {
+            if (entry.contains("supersession_evidence")) {
+                EXPECT_EQ(entry["replacement_projection_ids"], Json::array({"new"}));
+                EXPECT_EQ(entry["entity_state"], "UNCONFIRMED");
+                superseded << stringValue(entry, "id");
+            }
+        }
+        return superseded;
+    };
+    Json otherTime = dueOn("other-time", "c-2", 7, "UNCONFIRMED_CURRENT", false);
+    otherTime["start_time"] = "17:00";
+    Json stale = dueOn("stale", "c-2", 7, "UNCONFIRMED_CURRENT", false);
+    stale["fresh"] = false;
+    const JsonList entries{dueOn("old", "c-1", 7, "SUPERSEDED_SOURCE_PERIOD"), dueOn("new", "c-1", 9, "UNCONFIRMED_CURRENT"),
+                           dueOn("twin", "c-2", 7, "UNCONFIRMED_CURRENT", false), otherTime, stale,
+                           dueOn("excluded", "c-2", 7, "EXCLUDED_SOURCE_OCCURRENCE", false)};
+    EXPECT_EQ(run(entries), (QStringList{QStringLiteral("old"), QStringLiteral("twin")}));
+
+    // Two replacements leave the change unsettled.
+    JsonList twoReplacements = entries;
+    twoReplacements.push_back(dueOn("newer", "c-1", 10, "UNCONFIRMED_CURRENT"));
+    EXPECT_TRUE(run(twoReplacements).isEmpty());
+}
+
+} // namespace
+} // namespace fw
