@@ -1,4 +1,4 @@
-#include "fake_requirement_services.h"
+#include "requirements/documents/requirement_services.h"
 #include "requirements/documents/occurrence_group_links.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ Json group(std::initializer_list<const char*> ids, JsonList relations = {})
 
 TEST(OccurrenceGroupIndices, MultiMemberGroupsNeedEveryPairSupported)
 {
-    const test::FakeRequirementServices services;
+    const RequirementServices& services = displayProjectionServices();
     const auto isOccurrence = [&](const Json& g) {
         return occurrenceGroupIndices(0, 1, {g}, std::nullopt, {}, services) == QList<qsizetype>{0};
     };
@@ -51,10 +51,13 @@ TEST(OccurrenceGroupIndices, MultiMemberGroupsNeedEveryPairSupported)
 
 TEST(OccurrenceGroupIndices, SingleMembersNeedAnAcceptedDecisionThatStands)
 {
-    const test::FakeRequirementServices services;
-    const Json decision{{"left_member_id", "a"}, {"right_member_id", "x"}, {"occurrence_relation", "SAME_SOURCE_EVENT"},
+    const RequirementServices& services = displayProjectionServices();
+    // The action a states its requirement and owns a date: it owns the
+    // pair's time.
+    const Json decision{{"left_member_id", "a"}, {"right_member_id", "x"}, {"occurrence_relation", "NOT_AN_OCCURRENCE"},
                         {"date_role_relation", "NO_OWNED_TIME"}};
-    const Json review{{"accepted_pairs", {Json{{"decision", decision}, {"owned_refs", Json::object()}}}}};
+    const Json ownRefs{{"left", {{"action", {Json{{"field", "requirement"}}}}, {"time", {Json{{"field", "date"}}}}}}};
+    const Json review{{"accepted_pairs", {Json{{"decision", decision}, {"owned_refs", ownRefs}}}}};
     const JsonList admitted{Json{{"direct_source_decision", decision}}};
     const JsonList groups{group({"a"})};
     EXPECT_EQ(occurrenceGroupIndices(0, 1, groups, review, admitted, services), QList<qsizetype>{0});

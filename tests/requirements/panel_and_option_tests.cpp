@@ -1,4 +1,4 @@
-#include "fake_requirement_services.h"
+#include "requirements/documents/requirement_services.h"
 #include "requirements/documents/conditional_option_groups.h"
 #include "requirements/documents/occurrence_panel_proofs.h"
 
@@ -30,7 +30,7 @@ const Json kAnchor{{"member_ids", {"a"}}, {"members", {Json{{"id", "a"}, {"cours
 
 TEST(OccurrencePanelProofs, DatedEventAspectsArePairedWithThePanelOrTheAnchor)
 {
-    const test::FakeRequirementServices services;
+    const RequirementServices& services = displayProjectionServices();
     const Json review{{"accepted_pairs", {unresolvedPair("e1", "a")}}};
     EXPECT_TRUE(areDatedEventAspects({courseEvent("e1")}, true, review, {"e1"}, kAnchor, services));
     EXPECT_FALSE(areDatedEventAspects({courseEvent("e1")}, false, review, {"e1"}, kAnchor, services));
@@ -103,21 +103,32 @@ TEST(OccurrencePanelProofs, AspectsMembersAndAnchorPeriods)
     EXPECT_TRUE(aspectsWithinGroup({Json{{"member_ids", {"e1", "e2"}}}, Json::object()}, group));
     EXPECT_FALSE(aspectsWithinGroup({Json{{"member_ids", {"e1", "a"}}}}, group));
 
-    test::FakeRequirementServices services;
+    const RequirementServices& services = displayProjectionServices();
     const auto period = [](int day) {
         return Json{{"role", "SOURCE_EVENT_DATE"}, {"normalized", {{"day", day}}}};
     };
     Json event = courseEvent("e1");
     event["source_period_candidates"] = JsonList{period(4)};
+    event["applicability"] = {{"state", "UNKNOWN"}};
     Json anchor = kAnchor;
     anchor["members"][0]["source_period_candidates"] = JsonList{period(3)};
     EXPECT_FALSE(allMembersAnchorCompatible({event}, std::nullopt, {}, {anchor}, 0, anchor, services));
-    services.objectOnlyMembers = {"e1"};
-    EXPECT_TRUE(allMembersAnchorCompatible({event}, std::nullopt, {}, {anchor}, 0, anchor, services));
-
     EXPECT_FALSE(allMembersDecisionBound({event}, std::nullopt, {}, {anchor}, 0, services));
-    services.settledMembers = {"e1"};
-    EXPECT_TRUE(allMembersDecisionBound({event}, std::nullopt, {}, {anchor}, 0, services));
+
+    // A complete review that pairs the event with the anchor as the same
+    // source object only excuses the periods and settles the member.
+    const Json decision{{"left_member_id", "e1"}, {"right_member_id", "a"}, {"source_object_relation", "SAME_SOURCE_OBJECT"}};
+    const Json review{{"contract", "saved-direct-source-review-1"},
+                      {"complete_source_context_rebound", true},
+                      {"formal_task_permission", false},
+                      {"canonical_permission", false},
+                      {"field_recovery_permission", false},
+                      {"source_input_sha256", std::string(64, 'a')},
+                      {"report_sha256", std::string(64, 'b')},
+                      {"accepted_pairs", {Json{{"decision", decision}, {"source_object_only", true}, {"direct_action", false}}}}};
+    const JsonList relations{Json{{"left_id", "e1"}, {"right_id", "a"}, {"direct_source_decision", decision}}};
+    EXPECT_TRUE(allMembersAnchorCompatible({event}, review, relations, {anchor}, 0, anchor, services));
+    EXPECT_TRUE(allMembersDecisionBound({event}, review, relations, {anchor}, 0, services));
 }
 
 namespace {
@@ -150,9 +161,9 @@ Json actionGroup()
     requirement["excerpt"] = "Team labs count";
     requirement["field"] = "requirement";
     requirement["relation_type"] = "DIRECT";
-    return Json{{"lane", "PRIMARY"}, {"relations", Json::array()},
+    return Json{{"lane", "PRIMARY"}, {"relations", Json::array()}, {"member_ids", {"m1"}},
                 {"members", {Json{{"id", "m1"}, {"course_id", "c1"}, {"kind_candidate", "COURSE_ACTION"},
-                                  {"evidence", {requirement}}}}}};
+                                  {"applicability", {{"state", "UNKNOWN"}}}, {"evidence", {requirement}}}}}};
 }
 
 const Json kReview{{"original_report", {{"rule_membership_reviews", {membershipEvidence()}}}}};
@@ -161,7 +172,7 @@ const Json kReview{{"original_report", {{"rule_membership_reviews", {membershipE
 
 TEST(ConditionalOptionGroups, CourseActionsWithAConditionalRuleReview)
 {
-    const test::FakeRequirementServices services;
+    const RequirementServices& services = displayProjectionServices();
     const auto isOption = [&](const Json& group, const JsonList& attributes, const Json& review) {
         return conditionalOptionGroupIndices(0, 1, {group}, attributes, review, services) == QList<qsizetype>{0};
     };

@@ -1,5 +1,5 @@
 #include "core/platform_error.h"
-#include "fake_requirement_services.h"
+#include "requirements/documents/requirement_services.h"
 #include "requirements/documents/citation_identity.h"
 #include "requirements/documents/review_item_presentation.h"
 #include "requirements/documents/shared_rule_review_records.h"
@@ -68,7 +68,7 @@ TEST(SharedRuleMembership, RecordsOfEveryQuote)
 
 TEST(ResolveDetailSourceQuotes, TheWholeListOrTheCorruptFileError)
 {
-    const test::FakeRequirementServices services;
+    const RequirementServices& services = displayProjectionServices();
     const JsonList payload{Json{{"b", "b1"}, {"text", "Labs count 20%"}}, Json{{"b", "b2"}, {"text", "Quizzes 10%"}}};
     const Json proof{{"b1", {{"source_id", "s1"}, {"source_version", "v1"}}}, {"b2", {{"source_id", "s1"}}}};
     const Json condition{{"role", "CONDITION"}, {"source_refs", {"b1"}}};
@@ -130,11 +130,26 @@ Json attribute(const char* kind, const char* owner)
                 {"source", {{"source_id", "s1"}, {"version", "v1"}, {"evidence_id", "e1"}}}};
 }
 
-Json memberItem(const char* id, const char* reviewText = nullptr, const char* related = nullptr)
+// A member read from source s1; with a related name, its provisional
+// course review flags it as a possible duplicate of that member.
+Json memberItem(const char* id, const char* relatedName = nullptr, const char* related = nullptr)
 {
-    Json item{{"id", id}, {"course_id", "c1"}, {"evidence", {Json{{"source_id", "s1"}, {"version", "v1"}, {"evidence_id", "e1"}}}}};
-    if (reviewText)
-        item["course_review_annotations"] = {Json{{"concern", "POSSIBLE_DUPLICATE"}, {"related_id", related}, {"text", reviewText}}};
+    const Json citation{{"source_id", "s1"}, {"version", "v1"}, {"evidence_id", "e1"}, {"location_id", "p1"}};
+    Json evidence = citation;
+    evidence["excerpt"] = "Quiz A and Quiz B";
+    Json read = citation;
+    read["source_read_status"] = "SUCCESS_WITH_CONTENT";
+    Json item{{"id", id}, {"course_id", "c1"}, {"evidence", {evidence}},
+              {"student_presentation", {{"provenance", {{"evidence", {read}}}}}}};
+    if (relatedName) {
+        Json cited = citation;
+        cited["excerpt"] = "Quiz B";
+        item["course_review_annotations"] = {Json{{"contract", "provisional-course-review-1"}, {"candidate_id", id},
+                                                  {"course_id", "c1"}, {"state", "NEEDS_SEMANTIC_REVIEW"},
+                                                  {"concern", "POSSIBLE_DUPLICATE"}, {"related_name", relatedName},
+                                                  {"related_id", related}, {"formal_task_permission", false},
+                                                  {"canonical_permission", false}, {"candidate_evidence", {cited}}}};
+    }
     return item;
 }
 
@@ -155,14 +170,17 @@ TEST(PresentableMetadataPanels, StatedPermissionsAndACitedSource)
     EXPECT_EQ(retainedWarnings({"a", "b", "c"}, {"a", "b"}, {"b"}), (QStringList{"b", "c"}));
 }
 
+const char* const kDuplicateText = "可能与“Quiz B”重复；保留两条，需核对具体发生次序。";
+const char* const kPositionedDuplicateText = "来源清单周次已核对；与“Quiz B”的实际提交项目关系和个人义务仍待核对。";
+
 TEST(RefreshGroupDisplayContext, WarningsPositionsAndCourseRuleBackground)
 {
-    const test::FakeRequirementServices services;
+    const RequirementServices& services = displayProjectionServices();
     const JsonList attributes{attribute("SEMANTIC_SOURCE_POSITION_CONTEXT", "m1"),
                               attribute("SEMANTIC_SOURCE_POSITION_CONTEXT", "m2")};
     const Json group{{"member_ids", {"m1", "m2"}}, {"lane", "PRIMARY"},
-                     {"members", {memberItem("m1", "Possible duplicate of m2", "m2"), memberItem("m2", "Possible duplicate of m2", "m2")}},
-                     {"display_warnings", {sharedSourceWarning().toStdString(), "Possible duplicate of m2"}}};
+                     {"members", {memberItem("m1", "Quiz B", "m2"), memberItem("m2", "Quiz B", "m3")}},
+                     {"display_warnings", {sharedSourceWarning().toStdString(), kDuplicateText}}};
     Json positionPair = pair("m2", "m1", "SAME_SOURCE_OBJECT");
     positionPair["decision"]["occurrence_relation"] = "SAME_SOURCE_EVENT";
     positionPair["source_positions_only"] = true;
@@ -170,7 +188,10 @@ TEST(RefreshGroupDisplayContext, WarningsPositionsAndCourseRuleBackground)
     const JsonList reviews{Json{{"accepted_pairs", {positionPair}}}};
 
     const Json refreshed = refreshGroupDisplayContext({group}, attributes, reviews, services).front();
-    EXPECT_EQ(refreshed["display_warnings"], Json({sourcePositionWarning().toStdString(), "Possible duplicate of m2"}));
+    // The duplicate text of members without position context gives way to
+    // the one with it, and the pair turns the shared-source warning into
+    // the source-position warning.
+    EXPECT_EQ(refreshed["display_warnings"], Json({sourcePositionWarning().toStdString(), kPositionedDuplicateText}));
     EXPECT_EQ(refreshed["source_positions_only"], true);
     EXPECT_EQ(refreshed["submission_identity_permission"], false);
     EXPECT_EQ(refreshed["members"], group["members"]);
@@ -198,7 +219,7 @@ TEST(RefreshGroupDisplayContext, WarningsPositionsAndCourseRuleBackground)
 
 TEST(EvidenceRowLists, AnyAndAllThroughTheViewsMatchers)
 {
-    const test::FakeRequirementServices services;
+    const RequirementServices& services = displayProjectionServices();
     const Json reference{{"source_id", "s1"}};
     const JsonList rows{Json{{"source_id", "s2"}, {"excerpt", "x"}}, Json{{"source_id", " s1 "}, {"excerpt", "x"}}};
     EXPECT_TRUE(anyEvidenceRowMatches(rows, {"source_id"}, reference, QStringLiteral("x"), services));

@@ -195,6 +195,16 @@ TEST(SharedRuleReview, TheConsistentReviewMatchesGolden)
     EXPECT_EQ(validated["course_contexts"].size(), 1u);
 }
 
+TEST(SharedRuleReview, TheFuzzersConsistentSeedValidates)
+{
+    // The fuzz target starts from this file and document; a seed the
+    // validator refuses would leave every check past the first unexplored.
+    const Json seed = Json::parse(readFixture(QStringLiteral("../fuzz/corpus/shared_rule_review/consistent.json")).toStdString());
+    const Json document = readGoldenJson(QStringLiteral("shared_rule/document.json"));
+    EXPECT_EQ(validateSharedRuleReview(seed, document)["accepted_connections"].size(), 1u);
+    EXPECT_EQ(document, SharedRuleReviewFixture().document);
+}
+
 TEST(SharedRuleReview, EachBrokenCheckRefusesTheWholeReview)
 {
     for (const Mutation& mutation : mutations()) {

@@ -250,3 +250,180 @@ TEST(DisplayGroups, RecordsGateAndAttributeRecount)
     EXPECT_EQ(recounted["visible_cards"], 1);
     EXPECT_EQ(recounted["visible_primary_groups"], 1);
 }
+
+namespace {
+
+Json citedAt(const char* evidence, Json record)
+{
+    record.update(Json{{"source_id", "s1"}, {"version", "v1"}, {"evidence_id", evidence}, {"location_id", "l1"}});
+    return record;
+}
+
+// A rule-membership attribute of the review that the member owns alone.
+Json membership(const char* owner, const Json& source, const Json& context, Json rules, Json conditions)
+{
+    return Json{{"contract", "saved-direct-source-review-1"},
+                {"kind", "SEMANTIC_SHARED_RULE"},
+                {"course_id", "221"},
+                {"owner_member_ids", {owner}},
+                {"state", "OWNED_ASSESSMENT_METADATA"},
+                {"relation_type", "AI_ADJUDICATED_APPLIES_TO"},
+                {"personal_scope", "UNKNOWN"},
+                {"formal_task_permission", false},
+                {"canonical_permission", false},
+                {"field_recovery_permission", false},
+                {"quote", source["excerpt"]},
+                {"source", source},
+                {"source_context", context},
+                {"membership_evidence",
+                 {{"listed_member_id", owner},
+                  {"membership", "SUPPORTED"},
+                  {"application", "CONDITIONAL_IN_SOURCE"},
+                  {"rule_block_ids", rules},
+                  {"condition_block_ids", conditions}}}};
+}
+
+Json singleGroup(const Json& member)
+{
+    return Json{{"lane", "PRIMARY"}, {"member_ids", {member["id"]}}, {"members", {member}}};
+}
+
+// An undated lab report whose rule applies only to students of a lab
+// section, and the lab session that section attends.
+struct OptionDocument {
+    Json eventSource = citedAt("e-ev", {{"excerpt", "Lab session March 14"}});
+    Json action{{"id", "act"},
+                {"course_id", "221"},
+                {"kind_candidate", "COURSE_ACTION"},
+                {"applicability", {{"state", "UNKNOWN"}}},
+                {"evidence", {citedAt("e-act", {{"field", "requirement"}, {"relation_type", "DIRECT"}, {"excerpt", "Submit the lab report"}})}}};
+    Json event{{"id", "ev"},
+               {"course_id", "221"},
+               {"kind_candidate", "COURSE_EVENT"},
+               {"applicability", {{"state", "UNKNOWN"}}},
+               {"evidence", {citedAt("e-ev", {{"field", "requirement"}, {"relation_type", "DIRECT"}, {"excerpt", "Lab session March 14"}})}},
+               {"source_period_candidates",
+                {citedAt("e-ev", {{"role", "SOURCE_EVENT_DATE"}, {"fresh", true}, {"formal_task_permission", false}, {"raw_quote", "March 14"}})}}};
+    Json actionAttribute = membership("act", citedAt("e-act", {{"excerpt", "Submit the lab report if you attend a lab"}}),
+                                      Json::array({eventSource}), {"r1"}, {"k1"});
+    Json eventAttribute = membership("ev", eventSource, Json::array({eventSource}), {"k1"}, {"k1"});
+    Json review{{"contract", "saved-direct-source-review-1"},
+                {"complete_source_context_rebound", true},
+                {"formal_task_permission", false},
+                {"canonical_permission", false},
+                {"field_recovery_permission", false},
+                {"source_input_sha256", std::string(64, 'a')},
+                {"report_sha256", std::string(64, 'b')},
+                {"review_holds", Json::array()},
+                {"review_bounds", Json::array()}};
+
+    Json build(const JsonList& groups)
+    {
+        review["attributes"] = {actionAttribute, eventAttribute};
+        review["original_report"] = {{"rule_membership_reviews",
+                                      {actionAttribute["membership_evidence"], eventAttribute["membership_evidence"]}}};
+        return buildDisplayGroups(Json{{"groups", Json(groups)}}, review);
+    }
+};
+
+} // namespace
+
+TEST(BuildDisplayGroups, AConditionalEventBecomesItsActionsOption)
+{
+    OptionDocument doc;
+    const Json built = doc.build({singleGroup(doc.action), singleGroup(doc.event)});
+    ASSERT_EQ(built["display_groups"].size(), 1u);
+    EXPECT_EQ(built["visible_cards"], 1);
+    EXPECT_EQ(built["visible_primary_groups"], 1);
+    const Json option = built["display_groups"][0]["conditional_source_options"][0];
+    EXPECT_EQ(option["display_role"], "CONDITIONAL_SOURCE_OPTION");
+    EXPECT_EQ(option["course_requirement_member_ids"], Json::array({"act"}));
+    EXPECT_EQ(option["personal_assignment"], "UNKNOWN");
+    EXPECT_EQ(option["conditional_scope_evidence"], Json::array({doc.actionAttribute, doc.eventAttribute}));
+
+    // The same excerpt cited on both sides is no condition of the action.
+    OptionDocument sameExcerpt;
+    sameExcerpt.actionAttribute["source"] = sameExcerpt.eventSource;
+    sameExcerpt.actionAttribute["quote"] = sameExcerpt.eventSource["excerpt"];
+    sameExcerpt.action["evidence"][0].update(citedAt("e-ev", {{"excerpt", "Lab session"}}));
+    const JsonList plain{singleGroup(sameExcerpt.action), singleGroup(sameExcerpt.event)};
+    EXPECT_FALSE(sameExcerpt.build(plain).contains("display_groups"));
+
+    // An event two actions could claim stays on its own.
+    OptionDocument two;
+    Json second = two.action;
+    second["id"] = "act2";
+    Json secondAttribute = two.actionAttribute;
+    secondAttribute["owner_member_ids"] = {"act2"};
+    secondAttribute["membership_evidence"]["listed_member_id"] = "act2";
+    two.review["attributes"] = {two.actionAttribute, two.eventAttribute, secondAttribute};
+    two.review["original_report"] = {{"rule_membership_reviews",
+                                       {two.actionAttribute["membership_evidence"], two.eventAttribute["membership_evidence"],
+                                        secondAttribute["membership_evidence"]}}};
+    const Json document{{"groups", {singleGroup(two.action), singleGroup(second), singleGroup(two.event)}}};
+    EXPECT_EQ(buildDisplayGroups(document, two.review), document);
+}
+
+TEST(OccurrenceCenteredSourcePanels, APartlyLinkedGroupLeavesAResidualGroupInItsPlace)
+{
+    // The review pairs the definition d with a1 as the same source object
+    // only, and leaves the event r unresolved beside the anchor.
+    const Json objectOnly{{"left_member_id", "d"},
+                          {"right_member_id", "a1"},
+                          {"source_object_relation", "SAME_SOURCE_OBJECT"},
+                          {"occurrence_relation", "NOT_AN_OCCURRENCE"},
+                          {"date_role_relation", "NO_OWNED_TIME"}};
+    const Json unresolved{{"left_member_id", "r"},
+                          {"right_member_id", "a1"},
+                          {"source_object_relation", "UNRESOLVED"},
+                          {"occurrence_relation", "UNRESOLVED"},
+                          {"date_role_relation", "DIFFERENT_ROLES"}};
+    const Json eventTime = Json::array({Json{{"original_id", "r"}}});
+    const Json unresolvedRefs{{"left", {{"action", Json::array()}, {"time", eventTime}}}};
+    const Json review{{"contract", "saved-direct-source-review-1"},
+                      {"complete_source_context_rebound", true},
+                      {"formal_task_permission", false},
+                      {"canonical_permission", false},
+                      {"field_recovery_permission", false},
+                      {"report_sha256", std::string(64, 'b')},
+                      {"source_input_sha256", std::string(64, 'a')},
+                      {"accepted_pairs",
+                       {Json{{"decision", objectOnly}, {"source_object_only", true}, {"direct_action", false}},
+                        Json{{"decision", unresolved}, {"owned_refs", unresolvedRefs}}}}};
+    PanelDocument doc;
+    Json definition = memberWithID("d");
+    definition["action_supported"] = false;
+    definition["applicability"] = {{"state", "UNKNOWN"}};
+    Json event = memberWithID("r");
+    event["kind_candidate"] = "COURSE_EVENT";
+    event["action_supported"] = false;
+    doc.aspect["member_ids"] = {"d", "r"};
+    doc.aspect["members"] = {definition, event};
+    doc.navigation = Json{{"relation_type", "SAME_OBJECT_ASPECTS"},
+                          {"left_id", "d"},
+                          {"right_id", "a1"},
+                          {"state", "AI_ADJUDICATED_SOURCE_OBJECT_ONLY"},
+                          {"formal_task_permission", false},
+                          {"canonical_permission", false},
+                          {"field_recovery_permission", false},
+                          {"grouping_permission", false},
+                          {"report_sha256", std::string(64, 'b')},
+                          {"source_input_sha256", std::string(64, 'a')},
+                          {"direct_source_decision", objectOnly}};
+    const Json projected = buildOccurrenceCenteredSourcePanels(doc.document(), review, {});
+    ASSERT_EQ(projected["display_groups"].size(), 3u) << projected.dump();
+    const Json panel = projected["display_groups"][0]["source_panels"][0];
+    EXPECT_EQ(panel["member_ids"], Json::array({"d"}));
+    EXPECT_EQ(panel["unresolved_residual_member_ids"], Json::array({"r"}));
+    EXPECT_EQ(panel["original_source_group"], doc.aspect);
+    const Json residual = projected["display_groups"][1];
+    EXPECT_EQ(residual["member_ids"], Json::array({"r"}));
+    EXPECT_EQ(residual["lane"], "SOURCE_CONTEXT_REVIEW");
+    EXPECT_EQ(residual["display_role"], "UNRESOLVED_SOURCE_EVENT");
+    EXPECT_EQ(projected["visible_cards"], 3);
+    EXPECT_EQ(projected["visible_primary_groups"], 2);
+
+    // Without the review nothing proves the link: the group stays whole.
+    EXPECT_EQ(buildOccurrenceCenteredSourcePanels(doc.document(), std::nullopt, {})["visible_cards"], 3);
+    EXPECT_EQ(buildOccurrenceCenteredSourcePanels(doc.document(), std::nullopt, {})["held_source_panels"], Json::array());
+}

@@ -170,7 +170,10 @@ Json buildDisplayGroups(const Json& document, const Json& primaryReview)
         std::vector<OptionMatch> matches;
         const JsonList eventAttributes = savedRuleMembershipReviews(attributes, *event, primaryReview);
         for (const qsizetype j : actions) {
-            const Json action = dictionaryArrayValue(groups[static_cast<std::size_t>(j)], "members").front();
+            const JsonList actionMembers = dictionaryArrayValue(groups[static_cast<std::size_t>(j)], "members");
+            if (actionMembers.empty())
+                continue;
+            const Json& action = actionMembers.front();
             if (stringValue(action, "course_id") != stringValue(*event, "course_id"))
                 continue;
             for (const Json& a : savedRuleMembershipReviews(attributes, action, primaryReview)) {

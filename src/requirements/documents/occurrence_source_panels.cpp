@@ -50,7 +50,7 @@ bool isConsistent(const JsonList& groups)
         QSet<QString> memberIDs;
         for (const Json& record : dictionaryArrayValue(group, "members"))
             memberIDs.insert(stringValue(record, "id"));
-        if (memberIDs != QSet<QString>(ids.begin(), ids.end()))
+        if (!stringSetsEqual(memberIDs, QSet<QString>(ids.begin(), ids.end())))
             return false;
     }
     return true;

@@ -2,9 +2,8 @@
 
 // What the record operations of the display projection use of its member
 // and pair tests, review texts, presentable evidence and evidence row
-// matchers. The program passes displayProjectionServices(), the real ones;
-// tests of a record operation may pass a fake that keeps the same contracts
-// so one case can fix a collaborator's answer.
+// matchers, passed in so the record operations need not know where those
+// live; displayProjectionServices() gives the real ones.
 
 #include "core/json_document.h"
 

@@ -3,6 +3,7 @@
 #include "saved_review_input.h"
 #include "requirements/analysis/relation_display_projection.h"
 #include "requirements/analysis/saved_official_text.h"
+#include "core/json_equality.h"
 #include "requirements/reviews/canonical_json.h"
 
 #include <QSet>
@@ -83,7 +84,7 @@ bool coversExactlyTheItems(const Json& display, const JsonList& items, const Jso
     if (!memberIDs)
         return false;
     const QSet<QString> members(memberIDs->begin(), memberIDs->end());
-    return members.size() == memberIDs->size() && members == itemIDs;
+    return members.size() == memberIDs->size() && stringSetsEqual(members, itemIDs);
 }
 
 void appendGap(Json& document, const char* state)

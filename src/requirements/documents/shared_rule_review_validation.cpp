@@ -62,9 +62,10 @@ Json embeddedDocument(const Json& review, const std::string& name)
 {
     const Json* text = member(review, name + "_utf8");
     requireReviewCondition(text && text->is_string());
-    const QString utf8 = toQString(text->get<std::string>());
-    requireReviewCondition(dataSHA256Hex(utf8) == stringValue(review, name + "_sha256"));
-    std::optional<Json> parsed = parseJsonValue(utf8.toUtf8());
+    // The pin covers the text's own UTF-8 bytes, exactly as stored.
+    const QByteArray utf8 = QByteArray::fromStdString(text->get<std::string>());
+    requireReviewCondition(sha256Hex(utf8) == stringValue(review, name + "_sha256"));
+    std::optional<Json> parsed = parseJsonValue(utf8);
     if (!parsed)
         throw PlatformError(fileReadErrorDomain, jsonReadCorruptCode);
     requireReviewCondition(parsed->is_object());
@@ -165,8 +166,8 @@ Json validateSharedRuleReview(const Json& review, const Json& document)
         blockIDs.append(stringValue(block, "b"));
     const QStringList processed = requiredTexts(proposal, "processed_blocks");
     requireReviewCondition(!hasRepeats(blockIDs)
-                           && QSet<QString>(processed.begin(), processed.end())
-                                  == QSet<QString>(blockIDs.begin(), blockIDs.end())
+                           && stringSetsEqual(QSet<QString>(processed.begin(), processed.end()),
+                                              QSet<QString>(blockIDs.begin(), blockIDs.end()))
                            && !hasRepeats(processed));
     const Json& missingSources = requireReviewField(proposal, "missing_sources", ReviewFieldType::TextList);
     const Json& unresolved = requireReviewField(proposal, "unresolved", ReviewFieldType::TextList);
