@@ -10,6 +10,7 @@
 #include "core/store/whistle_store.h"
 #include "platform/bundle.h"
 #include "platform/secure_file.h"
+#include "requirements/documents/requirement_document_builder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -83,6 +84,7 @@ int runStudentOfflineCheck(const ProgramArguments& arguments)
 
     StoreServices services;
     services.arguments = arguments.all();
+    services.requirements = makeRequirementDocumentBuilder();
     WhistleStore store(services);
 
     bool loaded = false;

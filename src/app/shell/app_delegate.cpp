@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/serial_queue.h"
 #include "product/beta_usage_store.h"
+#include "requirements/documents/requirement_document_builder.h"
 #include "ui/main/views/main_view.h"
 #include "schedule/schedule_file_reader.h"
 
@@ -61,6 +62,7 @@ bool AppDelegate::finishLaunching()
         return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));
     };
     services.makeUsageStore = makeBetaUsageStore;
+    services.requirements = makeRequirementDocumentBuilder();
     m_store = new WhistleStore(services, this);
     // Views that hold no store (the Today page's official-source link) record through it.
     BetaUsageStore::setCurrent(m_store->usageStore());

@@ -74,6 +74,11 @@ JsonList candidatesCitingSource(const JsonList& candidates, const QString& sourc
     return elementsWhere(candidates, [&](const Json& candidate) { return citesSource(candidate, sourceID); });
 }
 
+JsonList itemsWithoutSourceEvidence(const JsonList& candidates, const QString& sourceID)
+{
+    return elementsWhere(candidates, [&](const Json& candidate) { return !citesSource(candidate, sourceID); });
+}
+
 JsonList markCandidatesCitingSource(const JsonList& candidates, const QString& sourceID)
 {
     JsonList marked;

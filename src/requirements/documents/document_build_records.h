@@ -25,6 +25,8 @@ JsonList supersededPeriodEntries(const JsonList& entries, const Json& candidate)
 bool hasNameCitationQuotingName(const JsonList& citations, const QString& name);
 bool lacksAllKeys(const std::vector<std::string>& keys, const Json& record);
 JsonList candidatesCitingSource(const JsonList& candidates, const QString& sourceID);
+// The complement: the candidates none of whose evidence cites the source.
+JsonList itemsWithoutSourceEvidence(const JsonList& candidates, const QString& sourceID);
 // Copies in which every candidate citing the source is marked as a source
 // gap, its action unsupported and its applicability not current.
 JsonList markCandidatesCitingSource(const JsonList& candidates, const QString& sourceID);
