@@ -259,7 +259,7 @@ QString DrivenWindowTest::visibleText(QQuickItem* item)
 
 void DrivenWindowTest::saveScreenshot(const QString& name, QQuickWindow* in) const
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
+    const QString dir = QStringLiteral(FW_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     const QString language = m_preference->current() == UILanguage::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
     const QString path = QStringLiteral("%1/%2-%3.png").arg(dir, name, language);
@@ -270,7 +270,7 @@ void DrivenWindowTest::saveScreenshot(const QString& name, QQuickWindow* in) con
 void DrivenWindowTest::checkLayoutAndShoot(const QString& name, QQuickWindow* in)
 {
     QQuickWindow* target = in ? in : window;
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots/walk");
+    const QString dir = QStringLiteral(FW_SCREENSHOT_DIR "/walk");
     QDir().mkpath(dir);
     const QString language = m_preference->current() == UILanguage::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
     const QSize original = target->size();
