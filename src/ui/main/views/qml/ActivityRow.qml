@@ -25,6 +25,7 @@ SurfaceButton {
     // A row that leads to no task is no button: no stop for Tab, no light
     // under the pointer, plain text to screen readers. It opens nothing.
     enabled: row.opensTask
+    hoverEnabled: row.opensTask
     focusPolicy: row.opensTask ? Qt.StrongFocus : Qt.NoFocus
     Accessible.role: row.opensTask ? Accessible.Button : Accessible.StaticText
     // What pressing the row does, for screen readers ("View task details").
@@ -57,6 +58,9 @@ SurfaceButton {
                     font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
+                    // Full ink also on a row that opens nothing, which the
+                    // controls' palette would grey as disabled.
+                    color: Theme.ink
                 }
                 Label {
                     text: row.time
@@ -72,6 +76,7 @@ SurfaceButton {
                 font.pixelSize: Theme.emphasisSize
                 font.weight: Font.Medium
                 wrapMode: Text.Wrap
+                color: Theme.ink
             }
             NoteLabel { text: row.detail }
             NoteLabel { text: row.taskLink; tone: "accent" }
