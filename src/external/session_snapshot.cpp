@@ -5,8 +5,6 @@
 #include <QUrlQuery>
 
 namespace fw {
-namespace {
-
 QString trimDots(QString text)
 {
     while (text.startsWith(QLatin1Char('.')))
@@ -15,6 +13,8 @@ QString trimDots(QString text)
         text.chop(1);
     return text;
 }
+
+namespace {
 
 bool hasTwoLabels(const QString& domain)
 {

@@ -16,6 +16,10 @@
 
 namespace fw {
 
+// A cookie domain without its leading and trailing dots, as cookies are
+// compared.
+QString trimDots(QString text);
+
 // The cookie domain, dots trimmed, has two non-empty labels and is the host
 // or one of its parent domains.
 bool cookieDomainCoversHost(const QString& cookieDomain, const QString& host);

@@ -45,15 +45,6 @@ bool contractFlag(const Json& connection, std::string_view key)
     return strictBoolValue(member(officialLaunchContract(connection), key));
 }
 
-QString trimDots(QString text)
-{
-    while (text.startsWith(QLatin1Char('.')))
-        text.remove(0, 1);
-    while (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
-}
-
 BrowserCookie cookieFromRecord(const Json& record)
 {
     BrowserCookie cookie;

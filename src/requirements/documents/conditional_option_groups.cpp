@@ -21,7 +21,8 @@ bool ownedOnlyBy(const Json& attribute, const Json& member)
     return owners && *owners == QStringList{stringValue(member, "id")};
 }
 
-// A direct requirement entry of the member quotes the attribute's source.
+} // namespace
+
 bool directRequirementQuotesSource(const Json& member, const Json& source)
 {
     const JsonList evidence = dictionaryArrayValue(member, "evidence");
@@ -33,8 +34,6 @@ bool directRequirementQuotesSource(const Json& member, const Json& source)
                && containsText(stringValue(source, "excerpt"), excerpt);
     });
 }
-
-} // namespace
 
 QList<qsizetype> conditionalOptionGroupIndices(qsizetype start, qsizetype end, const JsonList& groups,
                                                const JsonList& attributes, const Json& review,

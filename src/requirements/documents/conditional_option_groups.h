@@ -12,6 +12,10 @@
 
 namespace fw {
 
+// A direct requirement entry of the member (or action) quotes the source:
+// same citation, a non-empty excerpt found in the source's own excerpt.
+bool directRequirementQuotesSource(const Json& member, const Json& source);
+
 QList<qsizetype> conditionalOptionGroupIndices(qsizetype start, qsizetype end, const JsonList& groups,
                                                const JsonList& attributes, const Json& review,
                                                const RequirementServices& services);

@@ -40,15 +40,7 @@ bool hasDirectRequirement(const Json& member)
 // The action's own direct requirement wording quotes the attribute's source.
 bool actionQuotesAttribute(const Json& action, const Json& attribute)
 {
-    const Json source = objectValue(attribute, "source");
-    const JsonList evidence = dictionaryArrayValue(action, "evidence");
-    return std::any_of(evidence.begin(), evidence.end(), [&](const Json& entry) {
-        const QString excerpt = stringValue(entry, "excerpt");
-        return stringValue(entry, "field") == QLatin1String("requirement")
-               && stringValue(entry, "relation_type") == QLatin1String("DIRECT")
-               && citationIdentity(entry) == citationIdentity(source) && !excerpt.isEmpty()
-               && containsText(stringValue(source, "excerpt"), excerpt);
-    });
+    return directRequirementQuotesSource(action, objectValue(attribute, "source"));
 }
 
 bool sameCitedExcerpt(const Json& left, const Json& right)
