@@ -250,6 +250,22 @@ QString portalParentWindow(const QString& platformName, quintptr windowId)
     return {};
 }
 
+void followPortalAnswer(const PortalFileAnswer& answer, const std::function<void()>& showSheet,
+                        const std::function<void(std::optional<QString>)>& finish)
+{
+    switch (answer.outcome) {
+    case PortalFileAnswer::Outcome::Unavailable:
+        showSheet();
+        break;
+    case PortalFileAnswer::Outcome::Chosen:
+        finish(answer.path);
+        break;
+    case PortalFileAnswer::Outcome::Cancelled:
+        finish(std::nullopt);
+        break;
+    }
+}
+
 } // namespace fw
 
 #include "desktop_file_portal.moc"

@@ -43,6 +43,12 @@ struct PortalFileAnswer {
 
 using PortalFileReply = std::function<void(const PortalFileAnswer& answer)>;
 
+// What a file panel does with the portal's answer: no portal shows the
+// program's own sheet, a chosen file finishes with its path, a cancel
+// finishes with none.
+void followPortalAnswer(const PortalFileAnswer& answer, const std::function<void()>& showSheet,
+                        const std::function<void(std::optional<QString>)>& finish);
+
 // The bus the file panels ask the portal on. None (the default, and what
 // tests get unless they bring a bus of their own) means no portal.
 void setFilePortalBus(const std::optional<QDBusConnection>& bus);

@@ -70,17 +70,8 @@ void SaveFilePanel::ask(const SaveFileRequest& request, FileChooserAnswer answer
     askSavePortal(portal, this, [this, generation](const PortalFileAnswer& reply) {
         if (generation != m_generation || !m_answer)
             return;
-        switch (reply.outcome) {
-        case PortalFileAnswer::Outcome::Unavailable:
-            showSheet();
-            break;
-        case PortalFileAnswer::Outcome::Chosen:
-            finish(reply.path);
-            break;
-        case PortalFileAnswer::Outcome::Cancelled:
-            finish(std::nullopt);
-            break;
-        }
+        followPortalAnswer(
+            reply, [this] { showSheet(); }, [this](std::optional<QString> path) { finish(std::move(path)); });
     });
 }
 
