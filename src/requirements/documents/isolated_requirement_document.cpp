@@ -4,6 +4,7 @@
 #include "candidate_admission.h"
 #include "date_evidence_review.h"
 #include "overlay_seams.h"
+#include "saved_direct_source_review_overlay.h"
 #include "saved_relation_display_overlay.h"
 #include "saved_shared_rule_overlay.h"
 
@@ -317,7 +318,7 @@ private:
         applySavedRelationDisplay(m_root, m_profile, m_document, m_now);
         unverifiedSourceAssociationSeam(m_profile, m_document);
         applySavedSharedRuleReview(m_root, m_profile, m_document);
-        unverifiedDirectSourceReviewSeam(m_profile, m_document);
+        applySavedDirectSourceReview(m_root, m_profile, m_document);
     }
 
     QString m_root;

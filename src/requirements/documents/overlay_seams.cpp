@@ -9,12 +9,6 @@ bool readsAsTrue(const Json& profile, std::string_view key)
     return value && lenientBool(*value) == std::optional<bool>(true);
 }
 
-bool isBooleanTrue(const Json& profile, std::string_view key)
-{
-    const Json* value = member(profile, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
-
 void appendGap(Json& document, const char* state)
 {
     JsonList gaps = dictionaryArrayValue(document, "gaps");
@@ -35,15 +29,6 @@ void unverifiedSourceAssociationSeam(const Json& profile, Json& document)
     appendGap(document, "PROVISIONAL_SOURCE_ASSOCIATION_UNVERIFIED_KEEP_MEMBERS");
     if (member(profile, "saved_source_association_additional_inputs"))
         appendGap(document, "ADDITIONAL_SOURCE_BATCH_UNVERIFIED_KEEP_MEMBERS");
-}
-
-void unverifiedDirectSourceReviewSeam(const Json& profile, Json& document)
-{
-    for (const char* key : {"validated_direct_source_review", "validated_additional_direct_source_reviews",
-                            "direct_source_review_conflicts"})
-        document.erase(key);
-    if (isBooleanTrue(profile, "saved_direct_source_review_enabled"))
-        appendGap(document, "DIRECT_SOURCE_REVIEW_UNVERIFIED_KEEP_MEMBERS");
 }
 
 } // namespace fw
