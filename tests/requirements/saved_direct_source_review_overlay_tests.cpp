@@ -6,7 +6,9 @@
 #include "direct_review_golden.h"
 #include "golden_json.h"
 #include "requirement_root_fixture.h"
+#include "support/requirement_root_builder.h"
 
+#include "requirements/documents/isolated_requirement_document.h"
 #include "requirements/documents/saved_direct_source_review_overlay.h"
 #include "requirements/reviews/direct_source_review.h"
 #include "requirements/reviews/saved_direct_source_view.h"
@@ -288,6 +290,113 @@ TEST(SavedDirectSourceReviewOverlay, AContradictingAdditionalReportBlocksThePair
             keys[key] = value;
     test::expectMatchesGolden(keys, QStringLiteral("direct_source_view/expected_conflict_keys.json"));
     EXPECT_EQ(f.apply().dump(), document.dump());
+}
+
+// The whole assembly over a requirement root whose engine output holds the
+// golden candidates and sources: the current review and a contradicting
+// additional one, each with the saved view, are proven again; the pair they
+// contradict each other on gets no edge, and building the document twice
+// gives the same bytes.
+TEST(SavedDirectSourceReviewOverlay, TheAssembledRootWithTwoReviewsAndAContradictionIsStable)
+{
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-02T08:00:00Z"), Qt::ISODate);
+    OverlayFixture f;
+    test::RequirementRootBuilder root;
+    const Json golden = f.document;
+    const Json courses = Json::array({"course-101", "course-202"});
+    root.profile["courses"] = courses;
+    root.profile.erase("coverage_read");
+    root.setRead(QStringLiteral("reads/announcement.json"),
+                 Json{{"source_id", "ann-1"}, {"title", "Lab week"}, {"read_at", "2026-03-01T08:00:00Z"}});
+    root.output.erase("course_coverage");
+    root.output["courses"] = courses;
+    root.output["display_reference_time"] = golden["display_reference_time"];
+    Json automatic = Json::array();
+    for (Json review : golden["automatic_source_reviews"]) {
+        for (const Json& saved : golden["saved_source_reviews"])
+            if (saved["location_id"] == review["location_id"] && saved.contains("location"))
+                review["location"] = saved["location"];
+        review["name"] = "Course page";
+        review["kind"] = "PAGE";
+        review["projection_origin"] = "AUTOMATIC_ALL_LOCATED_BLOCKS";
+        review["formal_task_permission"] = false;
+        review["personal_state"] = "UNKNOWN";
+        review["read_status"] = "SUCCESS_WITH_CONTENT";
+        review["observed_at"] = review["source_id"] == "src-assign" ? "2026-03-01T09:00:00Z" : "2026-03-01T08:00:00Z";
+        automatic.push_back(review);
+    }
+    root.output["automatic_source_reviews"] = automatic;
+    Json health = golden["source_health"];
+    for (Json& entry : health)
+        entry["last_successful_at"] = "2026-03-01T08:00:00Z";
+    Json announcement = root.output["source_health"][0];
+    announcement["last_successful_at"] = "2026-03-01T08:00:00Z";
+    health.push_back(announcement);
+    root.output["source_health"] = health;
+    // The candidates the reviews decide; the essay of the other course
+    // cites nothing and could not stand as a candidate. m2's date cited an
+    // older version of its page, which would withdraw it.
+    Json items = Json::array({golden["items"][0], golden["items"][1]});
+    items[1]["evidence"][2]["version"] = "v7";
+    for (Json& item : items) {
+        item["candidate_id"] = item["id"];
+        item["verification_state"] = "NEEDS_CONFIRMATION";
+        item["mandatory"] = false;
+    }
+    root.output["items"] = items;
+    root.output["source_attributes"] = Json::array();
+
+    const Json view{{"contract", "saved-direct-source-view-1"},
+                    {"course_id", "course-101"},
+                    {"automatic_source_reviews", {automatic[0], automatic[1], automatic[2]}},
+                    {"source_health", {health[0], health[1]}},
+                    {"source_attributes", Json::array()}};
+    const QByteArray viewBytes = QByteArray::fromStdString(view.dump(2));
+    // The reviews saw m2's date evidence bound to its current page.
+    f.golden.sourceInput["complete_source_context"]["candidate_inventory"][1]["unbound_source_evidence"] = 0;
+    const QByteArray reviewBytes = QByteArray::fromStdString(f.golden.build().dump(2));
+    const QByteArray contradicting = f.contradictingReview();
+    root.profile["course_action_candidates"] = true;
+    root.profile["allow_new_model_calls"] = false;
+    root.profile["saved_direct_source_review_enabled"] = true;
+    root.profile["saved_direct_source_review_read"] = kReviewPath;
+    root.profile["saved_direct_source_review_sha256"] = sha256Hex(reviewBytes).toStdString();
+    root.profile["saved_direct_source_review_view_read"] = kViewPath;
+    root.profile["saved_direct_source_review_view_sha256"] = sha256Hex(viewBytes).toStdString();
+    const Json entry{{"read", kAdditionalPath},
+                     {"sha256", sha256Hex(contradicting).toStdString()},
+                     {"view_read", kViewPath},
+                     {"view_sha256", sha256Hex(viewBytes).toStdString()}};
+    root.profile["saved_additional_direct_source_reviews"] = Json::array({entry});
+    // The engine's records are what the validator makes of each review
+    // against the same candidates.
+    Json reviewed = golden;
+    reviewed["items"] = items;
+    const auto validated = [&](const QByteArray& bytes) {
+        return validateDirectSourceReview(Json::parse(bytes.toStdString()), reviewed);
+    };
+    const Json other = validated(contradicting);
+    root.output["direct_source_review"] = engineRecord(validated(reviewBytes));
+    root.output["additional_direct_source_reviews"] =
+        Json::array({Json{{"input_binding", entry}, {"review", engineRecord(other)}}});
+    root.write();
+    root.writeFile(QString::fromLatin1(kReviewPath), reviewBytes);
+    root.writeFile(QString::fromLatin1(kAdditionalPath), contradicting);
+    root.writeFile(QString::fromLatin1(kViewPath), viewBytes);
+
+    const Json document = buildIsolatedRequirementDocument(root.root(), now, true);
+    ASSERT_TRUE(document.contains("validated_direct_source_review")) << document["gaps"].dump();
+    ASSERT_EQ(document["validated_additional_direct_source_reviews"].size(), 1u) << document["gaps"].dump();
+    // The contradiction blocks the one pair the current review settled.
+    EXPECT_EQ(document["validated_source_associations"]["edges"], Json::array());
+    for (const Json& gap : dictionaryArrayValue(document, "gaps"))
+        EXPECT_NE(gap["state"], "DIRECT_SOURCE_REVIEW_UNVERIFIED_KEEP_MEMBERS");
+    EXPECT_EQ(buildIsolatedRequirementDocument(root.root(), now, true).dump(), document.dump());
+    // The temporary root and its pins vary per run.
+    Json stable = document;
+    stable.erase("profile_sha256");
+    stable.erase("input_fingerprints");
+    test::expectMatchesGolden(stable, QStringLiteral("direct_source_view/expected_assembled_document.json"));
 }
 
 } // namespace
