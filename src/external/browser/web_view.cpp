@@ -197,6 +197,8 @@ void scriptFinished(GObject* source, GAsyncResult* result, gpointer data)
     if (error) {
         // The engine's message may quote the page; only the fact is kept.
         outcome.error = QStringLiteral("script error");
+        outcome.errorDomain = QString::fromLatin1(g_quark_to_string(error->domain));
+        outcome.errorCode = error->code;
         g_error_free(error);
     } else {
         outcome = scriptResultFromValue(value);
@@ -496,7 +498,7 @@ void WebView::callFunction(const QString& body, const Json& arguments, bool prog
     if (!wrapped || !variant) {
         if (variant)
             g_variant_unref(g_variant_ref_sink(variant));
-        done(ScriptResult{false, nullptr, QStringLiteral("arguments not usable")});
+        done(ScriptResult{false, nullptr, QStringLiteral("arguments not usable"), QString(), 0});
         return;
     }
     const QByteArray source = wrapped->toUtf8();
@@ -531,7 +533,7 @@ void WebView::runInFrame(const QString& token, const QString& reader, const Json
             return;
         const auto pending = self->runs.take(nonce);
         if (pending)
-            pending->done(ScriptResult{false, nullptr, QStringLiteral("no answer from frame")});
+            pending->done(ScriptResult{false, nullptr, QStringLiteral("no answer from frame"), QString(), 0});
     });
     d->runs.insert(nonce, run);
     const Json request{{"token", token.toStdString()},
@@ -545,7 +547,7 @@ void WebView::runInFrame(const QString& token, const QString& reader, const Json
                      if (!self || (relayed.ok && relayed.value == Json(true)))
                          return;
                      if (const auto pending = self->runs.take(nonce))
-                         pending->done(ScriptResult{false, nullptr, QStringLiteral("frame relay unavailable")});
+                         pending->done(ScriptResult{false, nullptr, QStringLiteral("frame relay unavailable"), QString(), 0});
                  });
 }
 
