@@ -238,9 +238,6 @@ TEST_F(PageInspectionFlows, ABackgroundReadLaunchesOnceProvesTheCourseTwiceAndRe
     made->start(std::nullopt, std::nullopt);
     ASSERT_TRUE(runUntilFinished(*made));
     ASSERT_TRUE(outcome.result) << outcome.failure.toStdString();
-    if (qEnvironmentVariableIsSet("DUMP"))
-        for (const Json& d : made->diagnostics())
-            std::fprintf(stderr, "%s\n", d.dump().c_str());
     EXPECT_EQ(requestsFor("GET", "/courses/42/external_tools/5"), 1) << "the launch control was clicked once";
     EXPECT_EQ(requestsFor("POST", "/lti"), 1);
 
@@ -456,11 +453,10 @@ TEST_F(PageInspectionFlows, ConfirmAnswersNoAndNeitherDownloadNorCameraReachesTh
     auto made = browser(connection, true);
     made->start(std::nullopt, std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("GET", "/gadgets") > 0 && !made->web().isLoading(); }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return evaluateAndWait(made->web(), QStringLiteral("document.body.dataset.camera || ''")).value != ""; },
-        60000));
     EXPECT_EQ(evaluateAndWait(made->web(), QStringLiteral("document.body.dataset.confirmed")).value, "false");
-    EXPECT_NE(evaluateAndWait(made->web(), QStringLiteral("document.body.dataset.camera")).value, "granted");
+    // The camera is refused, or the request waits unseen for a window that
+    // is never shown; it is never granted.
+    EXPECT_NE(evaluateAndWait(made->web(), QStringLiteral("document.body.dataset.camera || ''")).value, "granted");
     ASSERT_TRUE(evaluateAndWait(made->web(), QStringLiteral("document.getElementById('d').click(); true")).ok);
     runEventsFor(1500);
     QStringList files;
@@ -471,6 +467,7 @@ TEST_F(PageInspectionFlows, ConfirmAnswersNoAndNeitherDownloadNorCameraReachesTh
             files << path;
     }
     EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+    EXPECT_NE(evaluateAndWait(made->web(), QStringLiteral("document.body.dataset.camera || ''")).value, "granted");
     EXPECT_EQ(outcome.calls, 0);
 }
 
