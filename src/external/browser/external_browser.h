@@ -93,7 +93,8 @@ public:
     void handleAccessFailure(const std::optional<Json>& result, const QString& failure);
     // Reads the page's text inventory in the view's main frame, adds it to
     // the page result as "semantic_inventory" and finishes with that result.
-    void requestInventorySlice(const Json& pageResult, WebView& view, std::int64_t offset);
+    void requestInventorySlice(const Json& pageResult, WebView& view, std::int64_t offset,
+                               const std::optional<AnnouncedFrame>& frame = std::nullopt);
     // An export found no verified session: the window says so and stays
     // open for the student to go on.
     void refuseSessionExport(SessionExport kind);
@@ -188,7 +189,8 @@ private:
     void askTargetFrame(WebView& view, const QUrl& url, std::function<void(bool subframe)> decided);
     void setRequiresCanvasEntry(bool value);
     void answerPendingDecisions();
-    void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebView* view);
+    void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebView* view,
+                            const std::optional<AnnouncedFrame>& frame);
     // Policy and callbacks of the main web view and of every popup.
     void wireView(WebView& view);
     WebView* createPopupWebView(WebView& opener, const NavigationRequest& request);

@@ -294,7 +294,16 @@ void ExternalBrowser::resolveCourseList(const ScriptResult& result, const QUuid&
         WebView* probed = &view;
         after(kConfirmationDelay, [generation, probed, frame, url, auth, probe](ExternalBrowser& self) {
             if (self.m_finished || self.m_navigationGeneration != generation || !self.holdsView(probed)
-                || probed->currentURL() != url || probed->isLoading())
+                || probed->isLoading())
+                return;
+            // A page read in a frame is still there while its agent's
+            // announcement stands; the view's own address is another page's.
+            const bool samePage = frame ? std::any_of(self.m_platformFrames.begin(), self.m_platformFrames.end(),
+                                                      [&](const PlatformFrame& kept) {
+                                                          return kept.view == probed && kept.frame == *frame;
+                                                      })
+                                        : probed->currentURL() == url;
+            if (!samePage)
                 return;
             self.probeCourseList(*probed, frame, url, auth, probe);
         });

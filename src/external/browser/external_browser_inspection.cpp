@@ -255,7 +255,7 @@ void ExternalBrowser::finishStudentPage(Json answer, WebView& view, const std::o
         finish(answer, QString());
         return;
     }
-    requestInventorySlice(answer, view, 0);
+    requestInventorySlice(answer, view, 0, frame);
 }
 
 void ExternalBrowser::discoverNavigation(WebView& view, const std::optional<AnnouncedFrame>& frame,

@@ -414,7 +414,10 @@ void ExternalBrowser::startInspection()
     const QString reader = m_courseIndex ? scriptTemplate(ScriptTemplate::CourseIndex)
                                          : studentReaderScript(m_connection);
     WebView* reading = readView;
-    runPageScript(*readView, frame, m_courseIndex ? QStringLiteral("courseIndex") : QStringLiteral("studentReader"),
+    const QString readerName = m_courseIndex ? QStringLiteral("courseIndex")
+        : generic                              ? QStringLiteral("studentPageReader")
+                                               : QStringLiteral("gradeReader");
+    runPageScript(*readView, frame, readerName,
                   QStringLiteral("return (") + reader + QStringLiteral("\n);"), Json::object(),
                   [this, inspection, url, reading, frame](ScriptResult result) {
                       if (holdsView(reading))

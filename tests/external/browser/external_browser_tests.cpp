@@ -330,7 +330,9 @@ TEST_F(BrowserFlows, OnlyALaunchFormTheCoursePageProvesIsPosted)
     ASSERT_TRUE(QTest::qWaitFor([&] { return unproven->requiresCanvasEntry(); }, 60000));
     runEventsFor(300);
     EXPECT_EQ(requestsFor("POST", "/lti"), 1) << "the unproven form never left";
-    EXPECT_EQ(unproven->message(), kUnprovenOfficialPostMessage);
+    // The page check that follows the load speaks last; the refusal's own
+    // text stays kept for the inspection to show.
+    EXPECT_EQ(unproven->policyState().blockedNavigationMessage, kUnprovenOfficialPostMessage);
     const auto& diagnostics = unproven->diagnostics();
     EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
         return record.value("event", "") == "unproven_post_blocked"

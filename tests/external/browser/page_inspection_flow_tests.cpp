@@ -192,6 +192,9 @@ protected:
         if (request.host == QLatin1String("canvas.school.test")) {
             if (request.path == "/courses/42/modules/items/9")
                 return page(kCanvasEntry);
+            if (request.path == "/courses/42/modules/items/10")
+                return page(R"(<h1>Week 3 homework</h1><iframe src="https://platform.test/courses/math101"
+                    width="900" height="600"></iframe>)");
             if (request.path == "/courses/42/external_tools/5")
                 return page(kLtiRelay);
         }
@@ -335,6 +338,20 @@ TEST_F(PageInspectionFlows, AnUnprovenSignInRelaunchesTheOfficialEntryOnce)
     EXPECT_EQ(requestsFor("GET", "/courses/42/modules/items/9"), launches + 1);
     EXPECT_EQ((*outcome.result)["browser_identity"].value("last_recovery", ""), "official_relaunch");
     EXPECT_EQ((*outcome.result)["launch_receipt"].value("auth_proof", ""), "observed_official_lti_return");
+}
+
+TEST_F(PageInspectionFlows, APlatformPageInACanvasFrameIsProvedAndReadInThatFrame)
+{
+    Json connection = launchedConnection("g-framed-tool");
+    connection["entry_url"] = "https://canvas.school.test/courses/42/modules/items/10";
+    auto made = browser(connection);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(runUntilFinished(*made));
+    ASSERT_TRUE(outcome.result) << outcome.failure.toStdString();
+    EXPECT_EQ(outcome.result->value("source_url", ""), "https://platform.test/courses/math101");
+    EXPECT_EQ((*outcome.result)["rows"].size(), 2u);
+    EXPECT_EQ(requestsFor("GET", "/courses/42/external_tools/5"), 0) << "nothing was launched";
+    EXPECT_EQ(made->verifiedPage(), QUrl(QStringLiteral("https://platform.test/courses/math101")));
 }
 
 TEST_F(PageInspectionFlows, ACourseListThatRendersLateIsWaitedForOnTheClock)
