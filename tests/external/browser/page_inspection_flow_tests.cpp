@@ -203,6 +203,15 @@ protected:
                                                       "Set-Cookie: platform_session=s1; Secure; HttpOnly; Path=/"}, {}};
         if (request.path == "/courses/math101")
             return page(coursePage(courseShown, courseSignedIn));
+        if (request.path == "/dialog/welcome")
+            return page(R"(<div role="dialog"><p>Welcome to the course tools! A quick tip.</p><button>Got it</button>
+                </div>)" + coursePage("MATH 101"));
+        if (request.path == "/dialog/consent")
+            return page(R"(<div role="dialog"><p>We have updated our terms of service.</p><button>Accept</button>
+                </div>)" + coursePage("MATH 101"));
+        if (request.path == "/dialog/double")
+            return page(R"(<div role="dialog"><p>Welcome!</p><button>OK</button></div>
+                <div role="dialog"><p>Tip</p><button>OK</button></div>)" + coursePage("MATH 101"));
         if (request.path == "/courses/late")
             return page(kLateCourseList);
         if (request.path == "/bounce")
@@ -378,6 +387,49 @@ TEST_F(PageInspectionFlows, ACourseListThatRendersLateIsWaitedForOnTheClock)
     ASSERT_TRUE(outcome.result) << outcome.failure.toStdString();
     EXPECT_EQ((*outcome.result)["course_context_receipt"].value("context_reference", ""),
               "https://platform.test/courses/late");
+}
+
+TEST_F(PageInspectionFlows, DialogsAreHiddenOnlyWhenPlainlyInformational)
+{
+    struct Case {
+        const char* path;
+        const char* failure; // empty: the page is read
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/dialog/welcome", "", nullptr},
+        // The sign-in check of the loaded page sees the consent first.
+        {"/dialog/consent", "consent_required",
+         "需要你本人确认登录。请在官方页面完成验证或确认；不会自动处理验证码或新授权。"},
+        {"/dialog/double", "unsafe_or_unknown_overlay", "当前弹层的操作效果尚未确认，已停止自动点击。"},
+    };
+    for (const Case& c : cases) {
+        outcome = {};
+        Json connection = launchedConnection("g-dialog");
+        connection["id"] = std::string("g-dialog") + c.path;
+        connection["entry_url"] = std::string("https://platform.test") + c.path;
+        auto made = browser(connection);
+        made->start(std::nullopt, std::nullopt);
+        // A hidden dialog is settled again after 0.4 s on the clock.
+        bool settledAgain = false;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!settledAgain && eventCount(*made, "safe_informational_dismiss") > 0) {
+                    settledAgain = true;
+                    clock.advance(std::chrono::milliseconds(400));
+                }
+                return eventCount(*made, "course_context_resolution") > 0 || outcome.calls > 0;
+            },
+            60000))
+            << c.path;
+        ASSERT_TRUE(runUntilFinished(*made)) << c.path;
+        EXPECT_EQ(outcome.failure, QString::fromLatin1(c.failure)) << c.path;
+        EXPECT_EQ(outcome.result.has_value(), *c.failure == 0) << c.path;
+        if (c.message)
+            EXPECT_EQ(made->message(), QString::fromUtf8(c.message)) << c.path;
+        EXPECT_EQ(eventCount(*made, "safe_informational_dismiss"), *c.failure == 0 ? 1 : 0) << c.path;
+    }
+    EXPECT_EQ(requestsFor("POST", "/dialog/consent"), 0);
 }
 
 TEST_F(PageInspectionFlows, AnAssessmentEntryIsNeverClicked)
