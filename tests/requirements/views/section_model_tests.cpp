@@ -5,6 +5,7 @@
 #include "requirements/views/requirement_section_model.h"
 
 #include "core/ui_language_preference.h"
+#include "requirements/views/student_facing.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,16 @@ TEST(RequirementSectionModel, EmptyDocumentShowsTheFrameAndTheEmptyState)
     EXPECT_EQ(build({{"status", "off"}}).emptyState, QStringLiteral("暂时没有可展示的课程要求；部分来源可能还未检查。"));
     EXPECT_TRUE(build({{"source_schedule_projection", Json::object()}}).schedule.has_value());
     EXPECT_FALSE(build({{"source_schedule_projection", Json::array()}}).schedule.has_value());
+}
+
+TEST(RequirementSectionModel, StudentBuildFlagCanBePinned)
+{
+    setStudentFacingBuildForTesting(true);
+    EXPECT_EQ(buildRequirementSectionModel(Json::object()).summary.entryTitle, QStringLiteral("课程说明"));
+    setStudentFacingBuildForTesting(false);
+    EXPECT_EQ(buildRequirementSectionModel(Json::object()).summary.entryTitle,
+              QStringLiteral("可能的课程要求 · 0 份说明"));
+    setStudentFacingBuildForTesting(std::nullopt);
 }
 
 TEST(RequirementSectionModel, RelationDisplayOrGroupCards)
