@@ -5,6 +5,7 @@
 #include "date_evidence_review.h"
 #include "overlay_seams.h"
 #include "saved_relation_display_overlay.h"
+#include "source_association_batches_overlay.h"
 #include "saved_shared_rule_overlay.h"
 
 #include "core/academic_dates.h"
@@ -315,7 +316,7 @@ private:
     void applyOverlays()
     {
         applySavedRelationDisplay(m_root, m_profile, m_document, m_now);
-        unverifiedSourceAssociationSeam(m_profile, m_document);
+        applyAdditionalSourceAssociationBatches(m_root, m_profile, m_document);
         applySavedSharedRuleReview(m_root, m_profile, m_document);
         unverifiedDirectSourceReviewSeam(m_profile, m_document);
     }

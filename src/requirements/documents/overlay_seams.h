@@ -1,8 +1,8 @@
 #pragma once
 
 // Stand-ins for the saved-review overlays whose validators are not part of
-// this build yet: the provisional source associations and the saved direct
-// source review. They fail closed: each removes every key its overlay owns,
+// this build yet: the saved direct source review. They fail closed: each
+// removes every key its overlay owns,
 // so no engine-written "validated" result ever reaches the student, and
 // when the profile turns that overlay on, records the overlay's
 // keep-members gap so the views say the saved review was not verified.
@@ -11,8 +11,6 @@
 
 namespace fw {
 
-// The provisional source associations and their additional batches.
-void unverifiedSourceAssociationSeam(const Json& profile, Json& document);
 // The saved direct source review and its additional reviews.
 void unverifiedDirectSourceReviewSeam(const Json& profile, Json& document);
 
