@@ -368,5 +368,53 @@ TEST(ProvisionalSourceAssociation, AGapsValueOfAnotherTypeBecomesTheFailureGapAl
     EXPECT_EQ(validate(root, profile, document).document["gaps"], Json::array({kFailureGap}));
 }
 
+// A possible duplicate proven on both sides becomes an unresolved identity
+// record; a review flag stays only while every quote is located in a freshly
+// reviewed block.
+TEST(ProvisionalSourceAssociation, UnresolvedPairsAndReviewFlagsMustBeLocated)
+{
+    SourceAssociationFixture fixture;
+    Json duplicate = fixture.relationships[0];
+    duplicate["relation"] = "POSSIBLE_DUPLICATE";
+    duplicate["occurrence_kind"] = "LISTED_INSTANCE";
+    for (const char* side : {"left_proof", "right_proof"}) {
+        duplicate[side]["action"] = emptyDimension();
+        duplicate[side]["time"] = emptyDimension();
+    }
+    Json unproven = duplicate;
+    unproven["left_proof"]["object"]["label"] = "Quiz 9";
+    fixture.relationships.push_back(duplicate);
+    fixture.relationships.push_back(unproven);
+    fixture.build();
+    const Json located{{"flag", "LATE_POLICY"}, {"evidence", Json::array({Json{{"block", "b2"}, {"quote", "Quiz 3"}}})}};
+    Json otherCase = located;
+    otherCase["evidence"][0]["quote"] = "quiz 3";
+    Json noEvidence = located;
+    noEvidence["evidence"] = Json::array();
+    const Json flags = Json::array({located, otherCase, noEvidence});
+    fixture.envelope["derived_validation"]["validated_review_flags"] = flags;
+    syncProposal(fixture);
+    fixture.proposal["review_flags"] = flags;
+    Json derivedDuplicates = Json::array();
+    for (const Json& edge : fixture.envelope["derived_validation"]["relationships"]) {
+        if (edge["relation"] == "POSSIBLE_DUPLICATE")
+            derivedDuplicates.push_back(edge);
+    }
+    fixture.proposal["unresolved"] = derivedDuplicates;
+
+    const Json result = validateFixture(fixture).document["validated_source_associations"];
+    EXPECT_EQ(result["unresolved"], Json::array({Json{{"state", "UNRESOLVED_IDENTITY"},
+                                                      {"names", Json::array({"Quiz 3", "Quiz 3"})},
+                                                      {"left_id", "quiz-a"},
+                                                      {"right_id", "quiz-b"},
+                                                      {"formal_task_permission", false},
+                                                      {"field_recovery_permission", false}}}))
+        << result.dump(2);
+    EXPECT_EQ(result["review_flags"], Json::array({located}));
+    // Possible duplicates of other kinds are neither edges nor held.
+    EXPECT_EQ(result["edges"].size(), 1u);
+    EXPECT_EQ(result["held"], Json::array());
+}
+
 } // namespace
 } // namespace fw
