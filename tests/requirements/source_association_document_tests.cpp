@@ -53,6 +53,26 @@ TEST(SourceAssociationDocument, TheStandInRootWithSavedAssociationsIsStable)
 
     SourceAssociationFixture fixture;
     fixture.proposal["source_input_fingerprints"] = fingerprints;
+    // The two quiz items, their captured source and its reviewed blocks join
+    // the stand-in course, so the association can hold end to end.
+    const std::string observed = root.output["automatic_source_reviews"][0]["observed_at"];
+    for (const Json& saved : fixture.savedSourceReviews) {
+        Json review = root.output["automatic_source_reviews"][0];
+        for (const char* key : {"source_id", "source_version", "evidence_id", "location_id", "excerpt"})
+            review[key] = saved[key];
+        review["id"] = "asr-" + saved["location_id"].get<std::string>();
+        root.output["automatic_source_reviews"].push_back(review);
+    }
+    Json health = root.output["source_health"][0];
+    health["source_id"] = "src-1";
+    health["content_version"] = "v1";
+    root.output["source_health"].push_back(health);
+    for (Json item : fixture.items) {
+        item["candidate_id"] = item["id"];
+        item["verification_state"] = "NEEDS_CONFIRMATION";
+        item["mandatory"] = false;
+        root.output["items"].push_back(item);
+    }
     root.profile["course_action_candidates"] = true;
     root.profile["allow_new_model_calls"] = false;
     root.profile["saved_source_association_enabled"] = true;
@@ -78,7 +98,12 @@ TEST(SourceAssociationDocument, TheStandInRootWithSavedAssociationsIsStable)
     EXPECT_NE(stringValue(first, "status"), QStringLiteral("INCOMPLETE")) << first.dump(2);
     EXPECT_EQ(first["validated_additional_source_association_batches"].size(), 1u) << first.dump(2);
     EXPECT_TRUE(first.contains("validated_source_associations"));
-    EXPECT_TRUE(first.contains("validated_semantic_adjudications"));
+    // The current review and the batch each hold their edge and accept the
+    // adjudication of the two quiz items.
+    EXPECT_EQ(first["validated_source_associations"]["edges"].size(), 2u);
+    for (const Json& row : first["validated_semantic_adjudications"])
+        EXPECT_EQ(row["state"], "AI_ADJUDICATED_DIRECT_OCCURRENCE");
+    EXPECT_EQ(first["validated_semantic_adjudications"].size(), 2u);
     Json golden = first;
     golden.erase("input_fingerprints");
     golden["provisional_source_associations"].erase("source_input_fingerprints");
