@@ -224,6 +224,11 @@ TEST(ProvisionalSourceAssociation, AdmissionRefusalsInStepOrder)
     }
 }
 
+Json emptyDimension()
+{
+    return Json{{"label", ""}, {"refs", Json::array()}};
+}
+
 // Re-derives the engine's edges after a test changed them in the built
 // envelope: the saved file and the document's copy agree again.
 void syncProposal(SourceAssociationFixture& fixture)
@@ -235,11 +240,6 @@ void syncProposal(SourceAssociationFixture& fixture)
             edges.push_back(edge);
     }
     fixture.proposal["edges"] = edges;
-}
-
-Json emptyDimension()
-{
-    return Json{{"label", ""}, {"refs", Json::array()}};
 }
 
 TEST(ProvisionalSourceAssociation, EdgeHeldReasons)
@@ -288,6 +288,19 @@ TEST(ProvisionalSourceAssociation, EdgeHeldReasons)
          none, Json::array({notRebound})},
         {"source read failed", [](SourceAssociationFixture& f) { f.sourceHealth[0]["read_status"] = "FAILED"; }, none,
          Json::array({notRebound})},
+        {"complementary, time owned by one side",
+         [](SourceAssociationFixture& f) {
+             f.relationships[0]["occurrence_kind"] = "COMPLEMENTARY_DIRECT_ACTION";
+             f.relationships[0]["right_proof"]["time"] = emptyDimension();
+             f.payload["complementary_action_evidence"] = true;
+         },
+         none, Json::array()},
+        {"complementary, time owned by both sides",
+         [](SourceAssociationFixture& f) {
+             f.relationships[0]["occurrence_kind"] = "COMPLEMENTARY_DIRECT_ACTION";
+             f.payload["complementary_action_evidence"] = true;
+         },
+         none, Json::array({notRebound})},
     };
     for (const Case& c : cases) {
         SourceAssociationFixture fixture;
