@@ -50,8 +50,8 @@ bool quoteAtScalarOffsets(const QString& text, std::int64_t start, std::int64_t 
     const QList<uint> scalars = text.toUcs4();
     if (end > scalars.size())
         return false;
-    const QList<uint> piece = scalars.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(end - start));
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(piece.constData()), piece.size()) == quote;
+    const QList<uint> slice = scalars.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(end - start));
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(slice.constData()), slice.size()) == quote;
 }
 
 // A fresh saved review of the item's course covers the whole block.
