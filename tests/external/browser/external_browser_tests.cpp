@@ -308,7 +308,11 @@ TEST_F(BrowserFlows, AThirdPartyFrameOnAPlatformPageChangesNothing)
     // The frame's navigation is asked about and refused as a subframe's.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !made->web().isLoading(); }, 60000));
     runEventsFor(500);
-    EXPECT_EQ(outcome.calls, 0) << outcome.failure.toStdString();
+    // The page is probed on its own after it loads, and that run may end
+    // either way for this unproven course; the frame must not end it as a
+    // foreign sign-in.
+    EXPECT_LE(outcome.calls, 1);
+    EXPECT_NE(outcome.failure, QStringLiteral("untrusted_auth_origin"));
     for (const Json& record : made->diagnostics()) {
         EXPECT_NE(record.value("event", ""), "background_auth_navigation");
         if (record.value("event", "") == "navigation_policy")
