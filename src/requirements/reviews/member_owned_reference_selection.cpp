@@ -13,22 +13,6 @@ namespace {
 
 const char* const kSelectionContract = "member-owned-reference-selection-1";
 
-QStringList allowedSelectionFields(const QString& dimension, const QString& occurrenceKind)
-{
-    if (dimension == QLatin1String("object"))
-        return {QStringLiteral("name")};
-    if (dimension == QLatin1String("action")) {
-        QStringList fields{QStringLiteral("requirement"), QStringLiteral("period_action_time")};
-        if (occurrenceKind == QLatin1String("LISTED_INSTANCE"))
-            fields << QStringLiteral("name");
-        return fields;
-    }
-    if (dimension == QLatin1String("time"))
-        return {QStringLiteral("date"), QStringLiteral("date_type"), QStringLiteral("session"),
-                QStringLiteral("start_time"), QStringLiteral("end_time"), QStringLiteral("period_action_time")};
-    return {QStringLiteral("context")};
-}
-
 // Replaces each side's reference ids by the catalog's rendered references;
 // false when a side or dimension is malformed or names a reference it may
 // not own.
@@ -49,7 +33,7 @@ bool reconcileRelationship(Json& relationship, const std::map<std::string, Json>
             const auto ids = stringArrayValue(*dimension, "refs");
             if (!ids)
                 return false;
-            const QStringList allowed = allowedSelectionFields(QString::fromLatin1(name), kind);
+            const QStringList allowed = allowedReferenceFields(QString::fromLatin1(name), kind);
             QSet<QString> seen;
             Json rendered = Json::array();
             for (const QString& id : *ids) {
@@ -73,6 +57,22 @@ bool reconcileRelationship(Json& relationship, const std::map<std::string, Json>
 }
 
 } // namespace
+
+QStringList allowedReferenceFields(const QString& dimension, const QString& occurrenceKind)
+{
+    if (dimension == QLatin1String("object"))
+        return {QStringLiteral("name")};
+    if (dimension == QLatin1String("action")) {
+        QStringList fields{QStringLiteral("requirement"), QStringLiteral("period_action_time")};
+        if (occurrenceKind == QLatin1String("LISTED_INSTANCE"))
+            fields << QStringLiteral("name");
+        return fields;
+    }
+    if (dimension == QLatin1String("time"))
+        return {QStringLiteral("date"), QStringLiteral("date_type"), QStringLiteral("session"),
+                QStringLiteral("start_time"), QStringLiteral("end_time"), QStringLiteral("period_action_time")};
+    return {QStringLiteral("context")};
+}
 
 bool validateMemberOwnedReferenceSelection(const Json& envelope, const Json& payload, const Json& proof,
                                            const Json& originalResponse)

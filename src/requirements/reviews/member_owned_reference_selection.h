@@ -8,7 +8,13 @@
 
 #include "core/json_document.h"
 
+#include <QStringList>
+
 namespace fw {
+
+// The fields a reference of this dimension ("object", "action", "time" or
+// "context") may point at, for a side of this occurrence kind.
+QStringList allowedReferenceFields(const QString& dimension, const QString& occurrenceKind);
 
 // False at the first check that fails; never throws.
 bool validateMemberOwnedReferenceSelection(const Json& envelope, const Json& payload, const Json& proof,

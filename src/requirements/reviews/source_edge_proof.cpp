@@ -1,6 +1,7 @@
 #include "source_edge_proof.h"
 
 #include "direct_review_records.h"
+#include "member_owned_reference_selection.h"
 #include "requirements/analysis/evidence_primitives.h"
 #include "requirements/analysis/text_comparisons.h"
 
@@ -28,20 +29,6 @@ const Json* tableEntry(const std::map<QString, Json>& table, const QString& key)
 bool isEmptyDimension(const QString& label, const JsonList& refs)
 {
     return label.isEmpty() && refs.empty();
-}
-
-QStringList allowedFields(const QString& dimension, const QString& occurrenceKind)
-{
-    if (dimension == QLatin1String("object"))
-        return {QStringLiteral("name")};
-    if (dimension == QLatin1String("action")) {
-        QStringList fields{QStringLiteral("requirement"), QStringLiteral("period_action_time")};
-        if (occurrenceKind == QLatin1String("LISTED_INSTANCE"))
-            fields << QStringLiteral("name");
-        return fields;
-    }
-    return {QStringLiteral("date"), QStringLiteral("date_type"), QStringLiteral("session"),
-            QStringLiteral("start_time"), QStringLiteral("end_time"), QStringLiteral("period_action_time")};
 }
 
 // The quote stands at [start, end) counted in Unicode scalars.
@@ -108,7 +95,7 @@ bool referenceProven(const Json& reference, const QString& dimension, const QStr
     JsonList ownEvidence = dictionaryArrayValue(side.item, "evidence");
     const JsonList periods = dictionaryArrayValue(side.item, "source_period_candidates");
     ownEvidence.insert(ownEvidence.end(), periods.begin(), periods.end());
-    return allowedFields(dimension, side.occurrenceKind).contains(field) && candidateProof.contains(handle)
+    return allowedReferenceFields(dimension, side.occurrenceKind).contains(field) && candidateProof.contains(handle)
            && hasFieldProof(dictionaryArrayValue(side.candidate, "field_proof"), field, handle, dimension, quote)
            && hasItemEvidenceForBlock(ownEvidence, field, *proofBlock, quote);
 }
