@@ -5,11 +5,10 @@
 // crashes, and the view never widens what the review sees.
 
 #include "fuzz_check.h"
+#include "fuzz_root.h"
 #include "requirements/documents/saved_direct_source_review_overlay.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
@@ -43,29 +42,11 @@ const fw::Json& baseDocument()
     return document;
 }
 
-const QTemporaryDir& root()
-{
-    static const QTemporaryDir dir = [] {
-        QTemporaryDir made;
-        if (!made.isValid() || !QDir(made.path()).mkpath(QStringLiteral("inputs")))
-            std::abort();
-        QFile review(made.filePath(QStringLiteral("inputs/direct_source_review.json")));
-        if (!review.open(QIODevice::WriteOnly) || review.write(reviewBytes()) != reviewBytes().size())
-            std::abort();
-        return made;
-    }();
-    return dir;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QFile file(root().filePath(QStringLiteral("inputs/direct_source_view.json")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-    file.close();
+    const QByteArray bytes = writeFuzzInput(QStringLiteral("inputs/direct_source_view.json"), data, size);
     const fw::Json profile{{"saved_direct_source_review_enabled", true},
                            {"isolated", true},
                            {"course_action_candidates", true},
@@ -75,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            {"saved_direct_source_review_view_read", "inputs/direct_source_view.json"},
                            {"saved_direct_source_review_view_sha256", fw::sha256Hex(bytes).toStdString()}};
     fw::Json document = baseDocument();
-    fw::applySavedDirectSourceReview(root().path(), profile, document);
+    fw::applySavedDirectSourceReview(fuzzRoot().path(), profile, document);
 
     const fw::Json unverified = fw::Json::array({fw::Json{{"state", "DIRECT_SOURCE_REVIEW_UNVERIFIED_KEEP_MEMBERS"}}});
     if (document.contains("validated_direct_source_review")) {

@@ -5,11 +5,10 @@
 // thrown, nothing crashes.
 
 #include "fuzz_check.h"
+#include "fuzz_root.h"
 #include "requirements/reviews/provisional_source_association.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,27 +22,12 @@ fw::Json readFixture(const char* name)
     return fw::Json::parse(file.readAll().toStdString());
 }
 
-const QTemporaryDir& root()
-{
-    static const QTemporaryDir dir = [] {
-        QTemporaryDir made;
-        if (!made.isValid() || !QDir(made.path()).mkpath(QStringLiteral("inputs")))
-            std::abort();
-        return made;
-    }();
-    return dir;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const fw::Json baseDocument = readFixture("document.json");
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QFile file(root().filePath(QStringLiteral("inputs/source_association.json")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-    file.close();
+    const QByteArray bytes = writeFuzzInput(QStringLiteral("inputs/source_association.json"), data, size);
     const fw::Json profile{{"saved_source_association_enabled", true},
                            {"isolated", true},
                            {"course_action_candidates", true},
@@ -60,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     fw::RelationshipDateRoles roles;
-    fw::validateProvisionalSourceAssociation(root().path(), profile, document, roles);
+    fw::validateProvisionalSourceAssociation(fuzzRoot().path(), profile, document, roles);
 
     FW_FUZZ_CHECK(roles.empty());
     if (document.contains("validated_source_associations")) {
