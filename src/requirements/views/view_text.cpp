@@ -34,13 +34,6 @@ char32_t scalarAt(const QString& text, qsizetype index)
 
 } // namespace
 
-bool containsText(const QString& text, const QString& needle)
-{
-    if (needle.isEmpty())
-        return false;
-    return nfc(text).contains(nfc(needle));
-}
-
 bool startsWithText(const QString& text, const QString& prefix)
 {
     return nfc(text).startsWith(nfc(prefix));

@@ -5,13 +5,16 @@
 // decomposed one), letters and numbers are judged by their Unicode general
 // category, and lengths count user-perceived characters.
 
+#include "requirements/analysis/text_comparisons.h"
+
 #include <QString>
 #include <optional>
 
 namespace fw {
 
-// The needle is not empty and occurs in the text, both compared in NFC.
-bool containsText(const QString& text, const QString& needle);
+// containsText (the needle is not empty and occurs in the text, both
+// compared in NFC) is the one of the source analysis, included above.
+
 // The text starts with the prefix, both compared in NFC.
 bool startsWithText(const QString& text, const QString& prefix);
 
