@@ -43,7 +43,7 @@ bool tupleSetsLetMatchingGoOn(const std::set<StringTuple>& left, const std::set<
     return leftFurther && rightFurther && *leftFurther == *rightFurther;
 }
 
-JsonList savedScheduleEntryRows(const Json& section)
+JsonList savedScheduleSectionRows(const Json& section)
 {
     return dictionaryArrayValue(section, "entries");
 }

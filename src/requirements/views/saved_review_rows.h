@@ -43,7 +43,7 @@ bool tupleSetsLetMatchingGoOn(const std::set<StringTuple>& left, const std::set<
 
 // The rows of the saved source schedule: its "entries" records, none when
 // "entries" is missing or not a list of records.
-JsonList savedScheduleEntryRows(const Json& section);
+JsonList savedScheduleSectionRows(const Json& section);
 // The attributes of one course of the course and grading-category
 // background; none unless "attributes" is a list of records.
 JsonList backgroundCourseAttributes(const Json& courseRecord);

@@ -94,9 +94,9 @@ TEST(TupleSetMatching, SharedTupleOrTheSameFurtherText)
 TEST(SavedReviewListRows, ScheduleEntriesAndBackgroundAttributesNeedListsOfRecords)
 {
     const Json entry{{"title", "Lecture"}};
-    EXPECT_EQ(savedScheduleEntryRows(Json{{"entries", Json::array({entry, entry})}}).size(), 2u);
-    EXPECT_TRUE(savedScheduleEntryRows(Json{{"entries", Json::array({entry, "x"})}}).empty());
-    EXPECT_TRUE(savedScheduleEntryRows(Json::object()).empty());
+    EXPECT_EQ(savedScheduleSectionRows(Json{{"entries", Json::array({entry, entry})}}).size(), 2u);
+    EXPECT_TRUE(savedScheduleSectionRows(Json{{"entries", Json::array({entry, "x"})}}).empty());
+    EXPECT_TRUE(savedScheduleSectionRows(Json::object()).empty());
     EXPECT_EQ(backgroundCourseAttributes(Json{{"attributes", Json::array({entry})}}), JsonList{entry});
     EXPECT_TRUE(backgroundCourseAttributes(Json{{"attributes", entry}}).empty()) << "a single record opens onto nothing";
 }
