@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // The requirement block of the Courses page: the requirement section, whose
 // entry button scrolls the page so that the section's heading stands at the

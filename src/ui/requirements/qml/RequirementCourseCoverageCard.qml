@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // One course's coverage: its code and state, the summary, the surfaces and,
 // only for an official address, the link to the course website.

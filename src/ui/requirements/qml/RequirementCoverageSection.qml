@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // Per-course source coverage: the count of courses, what is still open, and
 // behind a disclosure one card per course.

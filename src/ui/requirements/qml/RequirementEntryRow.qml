@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // The summary card's first row: the section's title and, when there are
 // requirements to show, the button that scrolls to them.

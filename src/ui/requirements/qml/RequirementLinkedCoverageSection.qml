@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // Coverage of the bodies that saved course pages only link to: one card per
 // link, behind a disclosure whose screen-reader name carries the count of

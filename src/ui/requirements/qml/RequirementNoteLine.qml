@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // One line of the requirement section in a tone; hidden while empty. The
 // texts may come from the document: never rich text.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // Text quoted from a document: selectable, wrapped, never rich text, so a
 // quote that looks like markup shows as written and links nowhere.

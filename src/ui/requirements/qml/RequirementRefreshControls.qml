@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // The isolated read refresh of the bound requirement source: its title,
 // the permission switch, the explanation, refresh and rollback, and the

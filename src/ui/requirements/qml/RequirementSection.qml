@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // The requirement section: the summary card with the entry button, the
 // heading the entry button scrolls to, the note under it, the notices when

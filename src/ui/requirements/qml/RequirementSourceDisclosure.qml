@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // The one expandable source block of the requirement views: a bordered,
 // focusable button with the title and a chevron, and below it the content

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // The summary card at the top of the requirement section: the entry row,
 // what still needs confirming, the simulation notice, the host's extra

@@ -28,7 +28,7 @@ PageColumn {
         visible: wanted
         function load() {
             if (loader.wanted && loader.status === Loader.Null)
-                loader.setSource("qrc:/qt/qml/Fernwhistle/Requirements/RequirementBlock.qml",
+                loader.setSource("qrc:/qt/qml/Fernwhistle/Requirements/qml/RequirementBlock.qml",
                                  { coursesModel: loader.coursesModel, scroller: loader.scroller,
                                    animated: loader.animated,
                                    showsRefreshControls: Qt.binding(() => loader.showsRefreshControls) })
