@@ -7,6 +7,7 @@
 #include "../core/temp_bundle.h"
 #include "support/standin_run.h"
 #include "support/test_paths.h"
+#include "requirements/documents/requirement_document_builder.h"
 #include "ui/requirements/refresh_frame_registry.h"
 
 #include <QAccessibleActionInterface>
@@ -143,7 +144,8 @@ TEST_P(RequirementSection, TheStudentBuildShowsItInsideTheCourseSources)
     EXPECT_FALSE(isShown(QStringLiteral("requirement-source-refresh")));
     EXPECT_TRUE(visibleText(group).contains(GetParam() == UILanguage::Chinese
                                                 ? QStringLiteral("保存的来源与技术状态按原文显示；课程原文不自动翻译。")
-                                                : QStringLiteral("Saved sources and technical states are shown in their original text.")));
+                                                : QStringLiteral("Saved sources and technical states are shown in their original text.")))
+        << visibleText(group).toStdString();
     expectEntryBringsHeadingToTop();
 }
 
@@ -217,6 +219,7 @@ TEST_P(RequirementSection, ARepublishedDocumentKeepsAnOpenedCardOpen)
 TEST_P(RequirementSection, TheDemoSchoolOpensWithItsRequirements)
 {
     beforeWindow = nullptr;
+    requirements = makeRequirementDocumentBuilder(); // the program's own, as the desktop run makes it
     openSyncedWindow(GetParam());
     closeWindow();
     EngineInvocation write = standInInvocation(project);

@@ -308,7 +308,10 @@ TEST_F(BrowserFlows, AThirdPartyFrameOnAPlatformPageChangesNothing)
     // The frame's navigation is asked about and refused as a subframe's.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !made->web().isLoading(); }, 60000));
     runEventsFor(500);
-    EXPECT_EQ(outcome.calls, 0) << outcome.failure.toStdString();
+    // The page is read on its own after it loads; the frame must not turn
+    // that read into a failure.
+    EXPECT_LE(outcome.calls, 1);
+    EXPECT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
     for (const Json& record : made->diagnostics()) {
         EXPECT_NE(record.value("event", ""), "background_auth_navigation");
         if (record.value("event", "") == "navigation_policy")

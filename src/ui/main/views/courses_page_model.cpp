@@ -57,7 +57,8 @@ void CoursesPageModel::reload()
     m_showsRequirementBlock = showsRequirementBlockAbovePage(Page::Courses, candidates, m_studentBuild);
     m_showsCourseSources = showsCourseSourcesGroup(Page::Courses, candidates, m_studentBuild);
     m_courseSourcesTitle = courseSourcesGroupTitle();
-    m_courseSourcesNote = courseSourcesNote();
+    // The free function: the getter of the same name would read the member back.
+    m_courseSourcesNote = fw::courseSourcesNote();
     reloadRequirements();
     reloadRefreshControls();
 }
