@@ -68,6 +68,12 @@ def _session_week(argv):
     return store_actions.session_week(argv)
 
 
+def _write_demo_requirements(argv):
+    import demo_requirements
+
+    return demo_requirements.run(argv)
+
+
 # First flag of an invocation -> handler taking the whole argument list and
 # returning the exit status.
 COMMANDS = {
@@ -78,6 +84,7 @@ COMMANDS = {
     "--external-source-action": _external_source_action,
     "--session-week": _session_week,
     "--completion-action": _completion_action,
+    "--write-demo-requirements": _write_demo_requirements,
 }
 
 # Invocations the real engine serves that the stand-in does not (yet).

@@ -37,5 +37,10 @@ fi
   PYTHONPATH="$BUNDLE/Resources/engine" \
   "$BUNDLE/Resources/Runtime/bin/python3" -B -s "$BUNDLE/Resources/engine/engine.pyc" \
   --run-source demo --sync-mode full >/dev/null) || echo "stand-in sync failed; starting anyway" >&2
+# The demo school's saved requirement sources, shown on the Courses page.
+(cd "$DEMO" && FERNWHISTLE_HOME="$DEMO" PYTHONHOME="$BUNDLE/Resources/Runtime" \
+  PYTHONPATH="$BUNDLE/Resources/engine" \
+  "$BUNDLE/Resources/Runtime/bin/python3" -B -s "$BUNDLE/Resources/engine/engine.pyc" \
+  --write-demo-requirements >/dev/null) || echo "stand-in requirement root failed; starting anyway" >&2
 
 FERNWHISTLE_HOME="$DEMO" exec "$BUNDLE/Fernwhistle" "$@"

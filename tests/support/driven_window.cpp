@@ -147,6 +147,8 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
     storeServices.chooseFile = fileChooser;
     if (makeController)
         storeServices.makeController = makeController;
+    if (requirements)
+        storeServices.requirements = requirements;
     // Timetable files are read as the program reads them.
     storeServices.readScheduleFile = [](const QString& path, int mode) {
         return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));

@@ -173,6 +173,8 @@ protected:
     // The store's connection controller, set before the window opens; left
     // empty the fixture's recording controller (controllerLog) serves.
     std::function<std::unique_ptr<ExternalConnectionController>(const ExternalRuntime&)> makeController;
+    // The requirement document builder; unset, the tests' minimal one.
+    std::shared_ptr<RequirementDocumentBuilder> requirements;
     // Runs once the store exists, before the window is made: where the
     // desktop run makes the services whose views the window shows.
     std::function<void(WhistleStore&)> beforeWindow;

@@ -25,6 +25,8 @@ ApplicationWindow {
     menuBar: AppMenuBar { shell: window.shell }
 
     Loader {
+        // The space the ordinary refresh check measures its frames in.
+        objectName: "requirement-fixture-root"
         anchors.fill: parent
         sourceComponent: window.shell.showLanguageChooser ? chooser
                        : window.shell.setupNeeded ? setupPlaceholder

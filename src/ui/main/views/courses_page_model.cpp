@@ -6,6 +6,13 @@
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
+#include "ui/main/main_pages.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+// The requirement views' module, which the page loads by its file: every
+// program that shows the Courses page links it with this model.
+Q_IMPORT_QML_PLUGIN(Fernwhistle_RequirementsPlugin)
 #include "ui/main/courses/course_store_inputs.h"
 
 namespace fw {
@@ -24,6 +31,7 @@ CoursesPageModel::CoursesPageModel(WhistleStore& store, UILanguagePreference& la
     for (auto signal : {&WhistleStore::requirementRefreshRunningChanged,
                         &WhistleStore::requirementRefreshMessageChanged, &WhistleStore::isolatedRequirementsChanged})
         connect(&m_store, signal, this, &CoursesPageModel::reloadRefreshControls);
+    connect(&m_store, &WhistleStore::isolatedRequirementsChanged, this, &CoursesPageModel::reloadRequirements);
     connect(&language, &UILanguagePreference::currentChanged, this, &CoursesPageModel::reload);
     m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(60), true, [this] { reload(); });
     reload();
@@ -45,7 +53,23 @@ void CoursesPageModel::reload()
     const CoursesPageTexts page = coursesPageTexts(m_store, {}, m_store.clock());
     m_emptyTitle = page.emptyState ? page.emptyState->title : QString();
     m_emptyDetail = page.emptyState ? page.emptyState->detail : QString();
+    const bool candidates = m_store.requirementCandidatesEnabled();
+    m_showsRequirementBlock = showsRequirementBlockAbovePage(Page::Courses, candidates, m_studentBuild);
+    m_showsCourseSources = showsCourseSourcesGroup(Page::Courses, candidates, m_studentBuild);
+    m_courseSourcesTitle = courseSourcesGroupTitle();
+    // The free function: the getter of the same name would read the member back.
+    m_courseSourcesNote = fw::courseSourcesNote();
+    reloadRequirements();
     reloadRefreshControls();
+}
+
+void CoursesPageModel::reloadRequirements()
+{
+    if (m_sleep.putOff())
+        return;
+    // Built once per published document; the section model skips a
+    // document it already shows.
+    m_requirements.setDocument(m_store.isolatedRequirements(), m_studentBuild, m_store.clock().now());
 }
 
 void CoursesPageModel::reloadRefreshControls()

@@ -3,10 +3,11 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fernwhistle.Main
+import Fernwhistle.Requirements
 
 // The isolated read refresh of the bound requirement source: its title,
 // the permission switch, the explanation, refresh and rollback, and the
-// last outcome.
+// last outcome. Its buttons report their frames in the refresh check.
 ColumnLayout {
     id: controls
     required property CoursesPageModel model
@@ -37,12 +38,14 @@ ColumnLayout {
             text: controls.texts.refreshButton
             enabled: controls.texts.refreshEnabled
             onClicked: controls.model.refreshBoundSource()
+            RequirementRefreshUIFrame { frameId: "requirement-source-refresh" }
         }
         AppButton {
             objectName: "requirement-source-rollback"
             text: controls.texts.rollbackButton
             enabled: controls.texts.rollbackEnabled
             onClicked: controls.model.rollBackDisplay()
+            RequirementRefreshUIFrame { frameId: "requirement-source-rollback" }
         }
     }
     NoteLabel { text: controls.texts.message; font.pixelSize: Theme.smallSize }

@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Layouts
+import Fernwhistle.Main
+import Fernwhistle.Requirements
+
+// Text quoted from a document: selectable, wrapped, never rich text, so a
+// quote that looks like markup shows as written and links nowhere.
+TextEdit {
+    property string tone: "primary"
+    Layout.fillWidth: true
+    visible: text !== ""
+    readOnly: true
+    selectByMouse: true
+    activeFocusOnTab: false
+    textFormat: TextEdit.PlainText
+    wrapMode: TextEdit.Wrap
+    font.pixelSize: Theme.bodySize
+    color: tones.color(tone)
+    selectedTextColor: palette.highlightedText
+    selectionColor: palette.highlight
+
+    SystemPalette { id: palette }
+    Tones { id: tones }
+}

@@ -1,0 +1,115 @@
+#include "requirement_section_view_model.h"
+
+#include "core/ui_language_preference.h"
+#include "platform/url_opener.h"
+#include "requirements/views/coverage_texts.h"
+#include "requirements/views/requirement_section_model.h"
+
+namespace fw {
+namespace {
+
+RequirementCoverageValue coverageValue(const RequirementSectionModel& model)
+{
+    RequirementCoverageValue value;
+    if (model.linkedCoverage) {
+        value.linkedShown = true;
+        value.linkedTitle = model.linkedCoverage->disclosureTitle;
+        value.linkedContext = model.linkedCoverage->context;
+        for (const Json& group : model.linkedCoverage->groups) {
+            RequirementLinkedGroupValue row;
+            row.id = stringValue(group, "id");
+            row.heading = linkedCoverageGroupHeading(group);
+            row.address = linkedCoverageGroupAddress(group);
+            for (const Json& record : dictionaryArrayValue(group, "records"))
+                row.records.append(RequirementLinkedRecordValue{linkedRecordLines(record)});
+            value.linkedGroups.append(row);
+        }
+    }
+    if (model.courseCoverage) {
+        value.courseShown = true;
+        value.courseHeading = model.courseCoverage->heading;
+        value.courseSummaryLine = model.courseCoverage->summaryLine;
+        value.courseTitle = model.courseCoverage->disclosureTitle;
+        value.courseContext = model.courseCoverage->context;
+        for (const CourseCoverageCard& card : model.courseCoverage->cards)
+            value.courseCards.append(RequirementCourseCardValue{card.id, card.courseCode, card.stateLabel, card.summary,
+                                                                card.surfacesLine, card.link.has_value()});
+    }
+    return value;
+}
+
+RequirementSectionValue sectionValue(const RequirementSectionModel& model)
+{
+    RequirementSectionValue value;
+    const RequirementSummaryCard& summary = model.summary;
+    value.entryTitle = summary.entryTitle;
+    value.showsEntryButton = summary.hasItems;
+    value.applicabilityWarning = summary.applicabilityWarning;
+    value.simulationNotice = summary.mockInferenceNotice.value_or(QString());
+    value.refreshStateLine = summary.refreshStateLine.value_or(QString());
+    value.summaryGapNotice = summary.gapNotice.value_or(QString());
+    value.incompleteScanNotices = summary.incompleteScanNotices;
+    value.linkedCoverageSummary = summary.linkedCoverageSummary.value_or(QString());
+    value.heading = model.heading;
+    value.headingNote = model.headingNote;
+    value.emptyStateText = model.emptyState.value_or(QString());
+    value.gapNotice = model.gapNotice.value_or(QString());
+    value.coverage = coverageValue(model);
+    return value;
+}
+
+} // namespace
+
+RequirementSectionViewModel::RequirementSectionViewModel(QObject* parent) : QObject(parent) {}
+
+void RequirementSectionViewModel::setDocument(const Json& document, bool studentFacing, const QDateTime& now)
+{
+    const UILanguagePreference& language = UILanguagePreference::shared();
+    const int languageKey = static_cast<int>(language.current());
+    if (languageKey == m_language && studentFacing == m_studentFacing && document == m_document)
+        return;
+    m_document = document;
+    m_studentFacing = studentFacing;
+    m_language = languageKey;
+    const RequirementSectionModel model = buildRequirementSectionModel(document, studentFacing, language, now);
+    m_courseLinks.clear();
+    if (model.courseCoverage) {
+        for (const CourseCoverageCard& card : model.courseCoverage->cards)
+            m_courseLinks.push_back(card.link);
+    }
+    m_section = sectionValue(model);
+    Q_EMIT sectionChanged();
+}
+
+bool RequirementSectionViewModel::isExpanded(const QString& identity, bool firstValue)
+{
+    const auto found = m_expanded.constFind(identity);
+    if (found != m_expanded.constEnd())
+        return *found;
+    m_expanded.insert(identity, firstValue);
+    return firstValue;
+}
+
+void RequirementSectionViewModel::setExpanded(const QString& identity, bool expanded)
+{
+    const auto found = m_expanded.constFind(identity);
+    if (found != m_expanded.constEnd() && *found == expanded)
+        return;
+    m_expanded.insert(identity, expanded);
+    ++m_expandedRevision;
+    Q_EMIT expandedChanged();
+}
+
+void RequirementSectionViewModel::toggleExpanded(const QString& identity)
+{
+    setExpanded(identity, !isExpanded(identity, false));
+}
+
+void RequirementSectionViewModel::openCourseCoverageLink(int index) const
+{
+    if (index < 0 || std::size_t(index) >= m_courseLinks.size() || !m_courseLinks[std::size_t(index)])
+        return;
+    UrlOpener::current().openExternalUrl(*m_courseLinks[std::size_t(index)]);
+}
+
+} // namespace fw

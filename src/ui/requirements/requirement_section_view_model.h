@@ -1,0 +1,105 @@
+#pragma once
+
+// The requirement section of the Courses page as its views bind to it:
+// built once each time the store publishes another isolated requirement
+// document (or the language changes), and the expanded state of every
+// disclosure and card, kept by the view's identity so that a republished
+// document leaves open what the student opened.
+
+#include "core/json_document.h"
+#include "requirement_coverage_values.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+namespace fw {
+
+struct RequirementSectionValue {
+    Q_GADGET
+    QML_VALUE_TYPE(requirementSection)
+    Q_PROPERTY(QString entryTitle MEMBER entryTitle)
+    Q_PROPERTY(bool showsEntryButton MEMBER showsEntryButton)
+    Q_PROPERTY(QString applicabilityWarning MEMBER applicabilityWarning)
+    Q_PROPERTY(QString simulationNotice MEMBER simulationNotice)
+    Q_PROPERTY(QString refreshStateLine MEMBER refreshStateLine)
+    Q_PROPERTY(QString summaryGapNotice MEMBER summaryGapNotice)
+    Q_PROPERTY(QStringList incompleteScanNotices MEMBER incompleteScanNotices)
+    Q_PROPERTY(QString linkedCoverageSummary MEMBER linkedCoverageSummary)
+    Q_PROPERTY(QString heading MEMBER heading)
+    Q_PROPERTY(QString headingNote MEMBER headingNote)
+    Q_PROPERTY(QString emptyStateText MEMBER emptyStateText)
+    Q_PROPERTY(QString gapNotice MEMBER gapNotice)
+    Q_PROPERTY(fw::RequirementCoverageValue coverage MEMBER coverage)
+public:
+    QString entryTitle;
+    bool showsEntryButton = false;
+    QString applicabilityWarning;
+    // "" when the document's explanations are not an offline simulation.
+    QString simulationNotice;
+    // "" in the student build.
+    QString refreshStateLine;
+    QString summaryGapNotice;
+    QStringList incompleteScanNotices;
+    QString linkedCoverageSummary;
+    QString heading;
+    QString headingNote;
+    // "" while the document has items.
+    QString emptyStateText;
+    QString gapNotice;
+    RequirementCoverageValue coverage;
+    bool operator==(const RequirementSectionValue&) const = default;
+};
+
+class RequirementSectionViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the Courses page model")
+    Q_PROPERTY(fw::RequirementSectionValue section READ section NOTIFY sectionChanged)
+    // Rises with every change of an expanded state, so that bindings that
+    // ask isExpanded() are evaluated again.
+    Q_PROPERTY(int expandedRevision READ expandedRevision NOTIFY expandedChanged)
+public:
+    explicit RequirementSectionViewModel(QObject* parent = nullptr);
+
+    // Builds the section for a published document in this build and the
+    // current interface language; `now` stands in where the document has no
+    // reference time. The same document, build and language again change
+    // nothing.
+    void setDocument(const Json& document, bool studentFacing, const QDateTime& now);
+
+    RequirementSectionValue section() const { return m_section; }
+    int expandedRevision() const { return m_expandedRevision; }
+
+    // The expanded state of the view with this identity. The first value
+    // counts only the first time the identity is asked for; after that the
+    // stored state holds, whatever the caller's first value.
+    Q_INVOKABLE bool isExpanded(const QString& identity, bool firstValue);
+    Q_INVOKABLE void setExpanded(const QString& identity, bool expanded);
+    Q_INVOKABLE void toggleExpanded(const QString& identity);
+
+    // Opens the official address of the course coverage card at the index
+    // through the URL opener; a card without one opens nothing.
+    Q_INVOKABLE void openCourseCoverageLink(int index) const;
+
+Q_SIGNALS:
+    void sectionChanged();
+    void expandedChanged();
+
+private:
+    Json m_document = nullptr;
+    bool m_studentFacing = false;
+    int m_language = -1;
+    RequirementSectionValue m_section;
+    std::vector<std::optional<QUrl>> m_courseLinks;
+    QHash<QString, bool> m_expanded;
+    int m_expandedRevision = 0;
+};
+
+} // namespace fw
