@@ -8,6 +8,7 @@
 #include "app/background_sync_installer.h"
 #include "external/engine_connection_controller.h"
 
+#include <QDirIterator>
 #include <QRegularExpression>
 
 namespace fw::test {
@@ -28,6 +29,12 @@ protected:
 
 TEST_P(InterfaceLanguageTexts, ABackgroundSyncThatCannotStartSaysSoInTheInterfaceLanguage)
 {
+    // The real installer copies the program into the home folder and writes
+    // units under its configuration: a home of its own keeps the student's
+    // untouched and the two languages, run side by side, apart.
+    TempProject home;
+    ScopedEnv homeEnv("HOME", home.path().toUtf8());
+    ScopedEnv configEnv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     // The service manager refuses every command.
     agents.answer = [](const QStringList&) { return std::optional<int>(1); };
     agentInstaller = installBackgroundSync;
@@ -37,6 +44,9 @@ TEST_P(InterfaceLanguageTexts, ABackgroundSyncThatCannotStartSaysSoInTheInterfac
     waitUntil([&] { return isShown("mainErrorText"); }, "the installation's failure");
     EXPECT_EQ(visibleText("mainErrorText"), text("后台扫描未能启用，请在设置中重新开启。",
                                                  "Background checks could not be turned on. Turn them on again in Settings."));
+    // The copy and the refused unit went to the private home.
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".local/lib/fernwhistle/Fernwhistle"))));
+    EXPECT_TRUE(QDirIterator(home.path(), {QStringLiteral("*.service")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories).hasNext());
 }
 
 TEST_P(InterfaceLanguageTexts, AGradeImportAnswersInTheInterfaceLanguage)
@@ -76,8 +86,9 @@ TEST_P(InterfaceLanguageTexts, ATasksSourceIsNamedInTheInterfaceLanguage)
     waitUntil([&] { return windowText().contains(text("来源：", "Source: ")); }, "the task's detail");
     const QString shown = windowText();
     EXPECT_TRUE(shown.contains(text("Canvas · 作业", "Canvas · Assignment"))) << shown.toStdString();
-    if (chinese())
+    if (chinese()) {
         EXPECT_FALSE(shown.contains(QStringLiteral("Canvas · Assignment")));
+    }
 }
 
 TEST_P(InterfaceLanguageTexts, PlatformsGoByTheirNames)
