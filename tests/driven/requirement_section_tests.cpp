@@ -41,6 +41,11 @@ Json fixtureDocument()
                                    {"source_url", "javascript:alert(1)"}}})}};
 }
 
+std::string languageTestName(const ::testing::TestParamInfo<UILanguage>& info)
+{
+    return info.param == UILanguage::Chinese ? "Chinese" : "English";
+}
+
 class RequirementSection : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
 protected:
     void SetUp() override
@@ -236,7 +241,8 @@ TEST_P(RequirementSection, TheDemoSchoolOpensWithItsRequirements)
     saveScreenshot(QStringLiteral("requirement-demo"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, RequirementSection, ::testing::Values(UILanguage::Chinese, UILanguage::English));
+INSTANTIATE_TEST_SUITE_P(BothLanguages, RequirementSection, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         languageTestName);
 
 // The ordinary refresh check over a project bound to a read refresh, so
 // that the refresh controls show in the summary card.
@@ -327,12 +333,16 @@ TEST_P(RequirementRefreshCheck, TheRegistryHoldsTheThreeFramesAndTheButtonsStill
     useStoreScenario();
     pageFlickable()->setProperty("contentY", 0);
     click(QStringLiteral("requirement-source-rollback"));
-    waitUntil([&] { return QFile::exists(project.filePath(QStringLiteral("requirement_refresh/last_run.json"))); },
+    // A run that ends without its receipt says why in the refresh message.
+    const QString receipt = project.filePath(QStringLiteral("requirement_refresh/last_run.json"));
+    waitUntil([&] { return QFile::exists(receipt) || (!store->requirementRefreshRunning() && store->requirementRefreshMessage()); },
               QStringLiteral("the rollback run"));
+    ASSERT_TRUE(QFile::exists(receipt)) << store->requirementRefreshMessage().value_or(QString()).toStdString();
     EXPECT_EQ(stringValue(project.readJson(QStringLiteral("requirement_refresh/last_run.json")), "mode"), u"rollback");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, RequirementRefreshCheck, ::testing::Values(UILanguage::Chinese, UILanguage::English));
+INSTANTIATE_TEST_SUITE_P(BothLanguages, RequirementRefreshCheck, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         languageTestName);
 
 } // namespace
 } // namespace fw::test
