@@ -116,39 +116,53 @@ bool isPermittedPopupURL(const std::optional<QUrl>& url)
     return isHttpsWithHost(*url) && writtenHttps(*url);
 }
 
+namespace {
+
+// A script that names the practice hosts, built again only when the
+// configured host list changes: the hosts are configuration.
+class PracticeHostScript {
+public:
+    explicit PracticeHostScript(QString (*build)(const QString& hostsJson)) : m_build(build) {}
+
+    QString current()
+    {
+        const QMutexLocker lock(&m_mutex);
+        const QStringList hosts = platformHosts().practice;
+        if (m_script.isEmpty() || m_builtFor != hosts) {
+            m_script = m_build(jsonArrayText(hosts));
+            m_builtFor = hosts;
+        }
+        return m_script;
+    }
+
+private:
+    QString (*m_build)(const QString&);
+    QMutex m_mutex;
+    QStringList m_builtFor;
+    QString m_script;
+};
+
+} // namespace
+
 QString sessionCaptureScript()
 {
-    // Built once per host list: the hosts are configuration.
-    static QMutex mutex;
-    static QStringList builtFor;
-    static QString script;
-    const QMutexLocker lock(&mutex);
-    const QStringList hosts = platformHosts().practice;
-    if (script.isEmpty() || builtFor != hosts) {
-        script = scriptTemplate(ScriptTemplate::SessionCapture)
-                     .replace(QLatin1String("SANITIZE"), scriptTemplate(ScriptTemplate::AuthRecordSanitizer))
-                     .replace(QLatin1String("PRACTICE_HOSTS"), jsonArrayText(hosts));
-        builtFor = hosts;
-    }
-    return script;
+    static PracticeHostScript script([](const QString& hosts) {
+        return scriptTemplate(ScriptTemplate::SessionCapture)
+            .replace(QLatin1String("SANITIZE"), scriptTemplate(ScriptTemplate::AuthRecordSanitizer))
+            .replace(QLatin1String("PRACTICE_HOSTS"), hosts);
+    });
+    return script.current();
 }
 
 QString gradeReaderScript()
 {
-    // Built once per host list: the hosts are configuration.
-    static QMutex mutex;
-    static QStringList builtFor;
-    static QString script;
-    const QMutexLocker lock(&mutex);
-    const QStringList hosts = platformHosts().practice;
-    if (script.isEmpty() || builtFor != hosts) {
-        script = scriptTemplate(ScriptTemplate::GradeReader)
-                     .replace(QLatin1String("READ_WW_OVERVIEW"), scriptTemplate(ScriptTemplate::WebworkOverviewRows))
-                     .replace(QLatin1String("READ_MATHMATIZE"), scriptTemplate(ScriptTemplate::PracticeClassReader))
-                     .replace(QLatin1String("PRACTICE_HOSTS"), jsonArrayText(hosts));
-        builtFor = hosts;
-    }
-    return script;
+    static PracticeHostScript script([](const QString& hosts) {
+        return scriptTemplate(ScriptTemplate::GradeReader)
+            .replace(QLatin1String("READ_WW_OVERVIEW"), scriptTemplate(ScriptTemplate::WebworkOverviewRows))
+            .replace(QLatin1String("READ_MATHMATIZE"), scriptTemplate(ScriptTemplate::PracticeClassReader))
+            .replace(QLatin1String("PRACTICE_HOSTS"), hosts);
+    });
+    return script.current();
 }
 
 QString studentReaderScript(const Json& connection)

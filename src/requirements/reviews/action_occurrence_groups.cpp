@@ -1,6 +1,7 @@
 #include "action_occurrence_groups.h"
 
 #include "core/json_equality.h"
+#include "direct_review_records.h"
 #include "period_supersession.h"
 #include "requirements/documents/occurrence_source_panels.h"
 #include "typed_action_adjudication.h"
@@ -18,11 +19,6 @@ const char* const kJudgmentWarning = "AI 语义裁决 · 来源含义判断，�
 QString textOf(const Json& record, std::string_view key)
 {
     return stringValue(record, key);
-}
-
-QStringList textsUnder(const Json& record, std::string_view key)
-{
-    return stringArrayValue(record, key).value_or(QStringList());
 }
 
 bool isPermitted(const Json& row)

@@ -9,16 +9,6 @@
 namespace fw {
 namespace {
 
-QString textOf(const Json& record, std::string_view key)
-{
-    return stringValue(record, key);
-}
-
-QStringList textsUnder(const Json& record, std::string_view key)
-{
-    return stringArrayValue(record, key).value_or(QStringList());
-}
-
 QStringList adjudicationIds(const Json& row)
 {
     return textsUnder(objectValue(row, "adjudication"), "candidate_ids");
@@ -91,7 +81,7 @@ QStringList proposalValues(const std::map<QString, QString>& values, const RowIn
     QStringList found;
     for (const std::size_t index : indices) {
         const QString digest =
-            index < rows.size() ? textOf(objectValue(rows[index], "adjudication"), "proposal_sha256") : QString();
+            index < rows.size() ? stringValue(objectValue(rows[index], "adjudication"), "proposal_sha256") : QString();
         const auto entry = values.find(digest);
         found << (entry == values.end() ? QString() : entry->second);
     }
@@ -106,11 +96,11 @@ bool hasUnsettledMember(const JsonList& members)
         const Json verification = objectValue(member, "field_verification");
         for (const auto& [field, value] : verification.items()) {
             const Json entry = value.is_object() ? value : Json::object();
-            if (textOf(entry, "state") == QLatin1String("CONFLICTED") || isNonEmptyObjectList(entry, "conflicts"))
+            if (stringValue(entry, "state") == QLatin1String("CONFLICTED") || isNonEmptyObjectList(entry, "conflicts"))
                 return true;
         }
         for (const Json& period : dictionaryArrayValue(member, "source_period_candidates")) {
-            const QString state = textOf(period, "semantic_state");
+            const QString state = stringValue(period, "semantic_state");
             if (state == QLatin1String("CANCELED") || state == QLatin1String("CONFLICTED")
                 || isNonEmptyObjectList(period, "conflicts"))
                 return true;
@@ -169,9 +159,9 @@ QStringList permittedSameActionProposals(const JsonList& relations, const QSet<Q
     QStringList digests;
     for (const Json& relation : relations) {
         const Json proof = objectValue(relation, "proof");
-        const QString digest = textOf(objectValue(proof, "record"), "proposal_sha256");
-        if (textOf(relation, "relation_type") == QLatin1String("SAME_ACTION_OCCURRENCE")
-            && textOf(proof, "type") == QLatin1String("AI_SEMANTIC_ADJUDICATION") && permitted.contains(digest))
+        const QString digest = stringValue(objectValue(proof, "record"), "proposal_sha256");
+        if (stringValue(relation, "relation_type") == QLatin1String("SAME_ACTION_OCCURRENCE")
+            && stringValue(proof, "type") == QLatin1String("AI_SEMANTIC_ADJUDICATION") && permitted.contains(digest))
             digests << digest;
     }
     return digests;
@@ -194,7 +184,7 @@ JsonList pairMembersByID(const QStringList& candidateIds, const RowIndices& grou
     const JsonList members = membersOfGroups(groupIndices, groups);
     JsonList found;
     for (const QString& id : candidateIds) {
-        const auto member = std::find_if(members.begin(), members.end(), [&](const Json& m) { return textOf(m, "id") == id; });
+        const auto member = std::find_if(members.begin(), members.end(), [&](const Json& m) { return stringValue(m, "id") == id; });
         if (member != members.end())
             found.push_back(*member);
     }
@@ -205,32 +195,32 @@ QStringList groupLanes(const RowIndices& groupIndices, const JsonList& groups)
 {
     QStringList lanes;
     for (const std::size_t index : groupIndices)
-        lanes << (index < groups.size() ? textOf(groups[index], "lane") : QString());
+        lanes << (index < groups.size() ? stringValue(groups[index], "lane") : QString());
     return lanes;
 }
 
 JsonList recordsWithIDNotIn(const JsonList& records, const QStringList& ids)
 {
-    return elementsWhere(records, [&](const Json& record) { return !ids.contains(textOf(record, "id")); });
+    return elementsWhere(records, [&](const Json& record) { return !ids.contains(stringValue(record, "id")); });
 }
 
 JsonList aspectsOfMembers(const JsonList& aspects, const QSet<QString>& ids)
 {
-    return elementsWhere(aspects, [&](const Json& aspect) { return ids.contains(textOf(aspect, "member_id")); });
+    return elementsWhere(aspects, [&](const Json& aspect) { return ids.contains(stringValue(aspect, "member_id")); });
 }
 
 JsonList relationsWithin(const JsonList& relations, const QSet<QString>& ids)
 {
     return elementsWhere(relations, [&](const Json& relation) {
-        return ids.contains(textOf(relation, "left_id")) && ids.contains(textOf(relation, "right_id"));
+        return ids.contains(stringValue(relation, "left_id")) && ids.contains(stringValue(relation, "right_id"));
     });
 }
 
 JsonList aspectRelationsLeavingSet(const JsonList& relations, const QSet<QString>& ids)
 {
     return elementsWhere(relations, [&](const Json& relation) {
-        return textOf(relation, "relation_type") == QLatin1String("SAME_OBJECT_ASPECTS")
-               && !(ids.contains(textOf(relation, "left_id")) && ids.contains(textOf(relation, "right_id")));
+        return stringValue(relation, "relation_type") == QLatin1String("SAME_OBJECT_ASPECTS")
+               && !(ids.contains(stringValue(relation, "left_id")) && ids.contains(stringValue(relation, "right_id")));
     });
 }
 

@@ -1,15 +1,11 @@
 #include "direct_review_error.h"
 #include "direct_review_front.h"
+#include "direct_review_records.h"
 #include "requirements/analysis/evidence_primitives.h"
 #include "requirements/analysis/text_comparisons.h"
 
 namespace fw {
 namespace {
-
-QStringList textsUnder(const Json& record, std::string_view key)
-{
-    return stringArrayValue(record, key).value_or(QStringList());
-}
 
 bool memberUnchanged(const Json& candidate, const Json& item, const QString& course)
 {

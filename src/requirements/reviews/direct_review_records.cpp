@@ -120,6 +120,11 @@ JsonList candidateInventoryRecords(const JsonList& candidates, const std::map<QS
     return records;
 }
 
+QStringList textsUnder(const Json& record, std::string_view key)
+{
+    return stringArrayValue(record, key).value_or(QStringList());
+}
+
 QStringList textsInSet(const QStringList& texts, const QSet<QString>& set)
 {
     return elementsWhere(texts, [&](const QString& t) { return set.contains(t); });

@@ -43,6 +43,10 @@ std::vector<std::optional<QString>> evidenceBlockIds(const JsonList& evidence,
 // One seven-member inventory record per candidate (or document item).
 JsonList candidateInventoryRecords(const JsonList& candidates, const std::map<QString, QString>& blockByIdentity);
 
+// The strings listed under a key; none when it is absent or not a list of
+// strings.
+QStringList textsUnder(const Json& record, std::string_view key);
+
 QStringList textsInSet(const QStringList& texts, const QSet<QString>& set);
 QStringList textsNotInSet(const QStringList& texts, const QSet<QString>& set);
 // The texts of the first list that are not in the second, duplicates kept.

@@ -10,16 +10,6 @@
 namespace fw {
 namespace {
 
-QString textOf(const Json& record, std::string_view key)
-{
-    return stringValue(record, key);
-}
-
-QStringList textsUnder(const Json& record, std::string_view key)
-{
-    return stringArrayValue(record, key).value_or(QStringList());
-}
-
 const Json* tableEntry(const std::map<QString, Json>& table, const QString& key)
 {
     const auto found = table.find(key);
@@ -45,12 +35,12 @@ bool quoteAtScalarOffsets(const QString& text, std::int64_t start, std::int64_t 
 bool hasWholeBlockReview(const JsonList& reviews, const Json& item, const Json& proofBlock, const Json& block)
 {
     return std::any_of(reviews.begin(), reviews.end(), [&](const Json& review) {
-        return strictBoolValue(review, "fresh") && textOf(review, "course_id") == textOf(item, "course_id")
-               && textOf(review, "source_id") == textOf(proofBlock, "source_id")
-               && textOf(review, "source_version") == textOf(proofBlock, "source_version")
-               && textOf(review, "evidence_id") == textOf(proofBlock, "evidence_id")
-               && textOf(review, "location_id") == textOf(proofBlock, "location_id")
-               && textsEqual(textOf(review, "excerpt"), textOf(block, "text"));
+        return strictBoolValue(review, "fresh") && stringValue(review, "course_id") == stringValue(item, "course_id")
+               && stringValue(review, "source_id") == stringValue(proofBlock, "source_id")
+               && stringValue(review, "source_version") == stringValue(proofBlock, "source_version")
+               && stringValue(review, "evidence_id") == stringValue(proofBlock, "evidence_id")
+               && stringValue(review, "location_id") == stringValue(proofBlock, "location_id")
+               && textsEqual(stringValue(review, "excerpt"), stringValue(block, "text"));
     });
 }
 
@@ -63,9 +53,9 @@ struct SideContext {
 
 bool referenceProven(const Json& reference, const QString& dimension, const QString& label, const SideContext& side)
 {
-    const QString handle = textOf(reference, "block");
-    const QString quote = textOf(reference, "quote");
-    const QString field = textOf(reference, "field");
+    const QString handle = stringValue(reference, "block");
+    const QString quote = stringValue(reference, "quote");
+    const QString field = stringValue(reference, "field");
     const Json* block = tableEntry(side.tables.blocksByHandle, handle);
     const Json* proofBlock = member(side.tables.proofBlocks, handle.toStdString());
     if (!block || !proofBlock || !proofBlock->is_object())
@@ -74,9 +64,9 @@ bool referenceProven(const Json& reference, const QString& dimension, const QStr
     const auto end = strictIntValue(member(reference, "end"));
     if (!start || !end || *start < 0 || *start >= *end)
         return false;
-    const QString blockText = textOf(*block, "text");
-    if (textOf(*proofBlock, "text") != blockText
-        || sha256Hex(blockText.toUtf8()) != textOf(*proofBlock, "literal_text_sha256"))
+    const QString blockText = stringValue(*block, "text");
+    if (stringValue(*proofBlock, "text") != blockText
+        || sha256Hex(blockText.toUtf8()) != stringValue(*proofBlock, "literal_text_sha256"))
         return false;
     if (strictBoolValue(side.item, "source_gap") || strictBoolValue(side.item, "source_stale"))
         return false;
@@ -89,7 +79,7 @@ bool referenceProven(const Json& reference, const QString& dimension, const QStr
     const QStringList candidateProof = textsUnder(side.candidate, "proof");
     if (dimension == QLatin1String("context")) {
         return field == QLatin1String("context")
-               && textOf(objectValue(*proofBlock, "location"), "heading") == label
+               && stringValue(objectValue(*proofBlock, "location"), "heading") == label
                && hasContextSource(candidateProof, side.tables.proofBlocks, *proofBlock);
     }
     JsonList ownEvidence = dictionaryArrayValue(side.item, "evidence");
@@ -104,20 +94,20 @@ bool referenceProven(const Json& reference, const QString& dimension, const QStr
 
 bool verifySourceEdgeProof(const Json& pair, const QString& side, const SourceEdgeTables& tables)
 {
-    const Json* candidate = tableEntry(tables.candidatesByHandle, textOf(pair, side.toStdString()));
+    const Json* candidate = tableEntry(tables.candidatesByHandle, stringValue(pair, side.toStdString()));
     if (!candidate)
         return false;
-    const Json* item = tableEntry(tables.itemsById, textOf(*candidate, "original_id"));
+    const Json* item = tableEntry(tables.itemsById, stringValue(*candidate, "original_id"));
     const Json* proof = member(pair, (side + QStringLiteral("_proof")).toStdString());
     if (!item || !proof || !proof->is_object())
         return false;
-    if (textOf(*candidate, "name") != textOf(*item, "name") || textOf(*candidate, "kind") != textOf(*item, "kind_candidate")
-        || textOf(*candidate, "scope") != textOf(*item, "scope")
+    if (stringValue(*candidate, "name") != stringValue(*item, "name") || stringValue(*candidate, "kind") != stringValue(*item, "kind_candidate")
+        || stringValue(*candidate, "scope") != stringValue(*item, "scope")
         || textsUnder(*candidate, "targets") != textsUnder(*item, "targets"))
         return false;
 
-    const QString relation = textOf(pair, "relation");
-    const QString kind = textOf(pair, "occurrence_kind");
+    const QString relation = stringValue(pair, "relation");
+    const QString kind = stringValue(pair, "occurrence_kind");
     const SideContext context{*candidate, *item, tables, kind};
     const bool actionAndTimeEmpty = relation == QLatin1String("SOURCE_OBJECT_ASPECT")
                                     || (relation == QLatin1String("POSSIBLE_DUPLICATE") && kind != QLatin1String("DIRECT_ACTION"));
@@ -126,7 +116,7 @@ bool verifySourceEdgeProof(const Json& pair, const QString& side, const SourceEd
         const Json* entry = member(*proof, name);
         if (!entry || !entry->is_object())
             return false;
-        const QString label = textOf(*entry, "label");
+        const QString label = stringValue(*entry, "label");
         const JsonList refs = dictionaryArrayValue(*entry, "refs");
         if (kind == QLatin1String("COMPLEMENTARY_DIRECT_ACTION") && dimension == QLatin1String("time") && refs.empty()) {
             if (!strictBoolValue(tables.payload, "complementary_action_evidence") || !label.isEmpty())
