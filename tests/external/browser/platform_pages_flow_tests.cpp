@@ -326,6 +326,32 @@ TEST_F(PageInspectionFlows, TheWorkListIsFoundByItsNavigationReplayedAndRediscov
     }
 }
 
+// With the student present a recipe is never replayed or repaired: when
+// the validated recipe's page shows no task rows, the reading ends with
+// "recipe_drift" instead of rediscovering the list on its own.
+TEST_F(PageInspectionFlows, AValidatedRecipeThatDriftsEndsAWindowsReadingWithoutRepair)
+{
+    Json connection = platformEntry("g-drift-window", "/courses/home");
+    connection["source_recipe"] = Json{{"state", "VALIDATED"},
+                                       {"navigation_steps", Json::array({Json{{"kind", "FOLLOW_LINK"},
+                                                                              {"label", "Assignments"},
+                                                                              {"role", "link"},
+                                                                              {"url", "https://platform.test/courses/math101"}}})}};
+    auto made = browser(connection, true);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("GET", "/courses/home") > 0 && !made->web().isLoading(); },
+                                60000));
+    // The student presses connect.
+    made->startInspection();
+    ASSERT_TRUE(runUntilFinished(*made));
+    EXPECT_EQ(outcome.failure, QStringLiteral("recipe_drift"));
+    EXPECT_FALSE(outcome.result);
+    EXPECT_TRUE(eventsNamed(*made, "safe_rediscovery_started").empty());
+    EXPECT_TRUE(eventsNamed(*made, "semantic_list_navigation").empty());
+    EXPECT_EQ(requestsFor("GET", "/courses/home"), 1);
+    EXPECT_EQ(requestsFor("GET", "/courses/math101"), 0);
+}
+
 // A platform that accepts only the school's sign-in: a background reading
 // ends asking for it (course access when the connection maps a course); a
 // window tells the student once, and going back to the official entry
