@@ -141,6 +141,31 @@ TEST(DirectSourceReviewMerge, OnlyTheCurrentReviewLosesNothingAndAMissingListBec
     EXPECT_EQ(mergeDirectSourceReviews(bare, {}).current["accepted_pairs"], Json::array());
 }
 
+// A review that holds no report object decides no pair: nothing is compared
+// with it, and the pairs it and the others accepted stay.
+TEST(DirectSourceReviewMerge, AReviewWithoutAReportDecidesNothing)
+{
+    const Json same = decision("a", "b", "SAME_SOURCE_OBJECT");
+    const Json current = review("r1", {same}, {accepted(same)});
+    for (const Json& missing : {Json(), Json("{\"pair_decisions\":[]}"), Json::array()}) {
+        Json unreported = review("r0", {}, {accepted(decision("a", "b", "DISTINCT_SOURCE_OBJECT"))});
+        if (missing.is_null())
+            unreported.erase("original_report");
+        else
+            unreported["original_report"] = missing;
+        const MergedDirectSourceReviews merged = mergeDirectSourceReviews(current, {unreported});
+        EXPECT_TRUE(merged.records.empty()) << missing.dump();
+        EXPECT_EQ(pairsOf(merged.current), JsonList{accepted(same)});
+        // Its own pair yields only to the current review's same-object pair.
+        EXPECT_TRUE(pairsOf(merged.additional[0]).empty()) << missing.dump();
+
+        const MergedDirectSourceReviews reversed = mergeDirectSourceReviews(unreported, {current});
+        EXPECT_TRUE(reversed.records.empty()) << missing.dump();
+        EXPECT_EQ(pairsOf(reversed.current).size(), 1u);
+        EXPECT_EQ(pairsOf(reversed.additional[0]).size(), 1u);
+    }
+}
+
 // --- Application of the merged reviews to the document ----------------------
 
 Json item(const char* id, const char* name)

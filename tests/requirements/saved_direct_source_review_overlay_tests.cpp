@@ -184,6 +184,54 @@ TEST(SavedDirectSourceReviewOverlay, EachGateAndEachStepOfTheCurrentReviewFailsC
     }
 }
 
+// The engine's record and the review validated here agree on the report
+// object (none on either side agrees), the report pin and the source input
+// pin; texts missing on both sides agree as empty.
+TEST(SavedDirectSourceReviewOverlay, TheEngineRecordAgreesOnlyOnTheSameReportAndPins)
+{
+    const Json report{{"contract", "r"}, {"pair_decisions", Json::array({Json{{"left_member_id", "m1"}}})}};
+    const Json full{{"original_report", report}, {"report_sha256", "aa"}, {"source_input_sha256", "bb"}};
+    const auto without = [&](std::initializer_list<const char*> keys) {
+        Json record = full;
+        for (const char* key : keys)
+            record.erase(key);
+        return record;
+    };
+    const auto with = [&](const char* key, const Json& value) {
+        Json record = full;
+        record[key] = value;
+        return record;
+    };
+    struct Case {
+        const char* name;
+        Json engine;
+        Json validated;
+        bool agrees;
+    } cases[] = {
+        {"the same record", full, full, true},
+        {"neither holds a report nor a report pin", without({"original_report", "report_sha256"}),
+         without({"original_report", "report_sha256"}), true},
+        {"neither holds a report", without({"original_report"}), without({"original_report"}), true},
+        {"a null report against none", with("original_report", nullptr), without({"original_report"}), true},
+        {"a text report against a list", with("original_report", "{}"), with("original_report", Json::array()), true},
+        {"no report in the engine record", without({"original_report"}), full, false},
+        {"no report in the validated review", full, without({"original_report"}), false},
+        {"a report as text against the object", with("original_report", report.dump()), full, false},
+        {"a null report against the object", with("original_report", nullptr), full, false},
+        {"an empty report against the object", with("original_report", Json::object()), full, false},
+        {"the report with its keys in another order",
+         with("original_report", Json::parse(R"({"pair_decisions":[{"left_member_id":"m1"}],"contract":"r"})")),
+         full, true},
+        {"no report pin in the engine record", without({"report_sha256"}), full, false},
+        {"no source input pin on either side", without({"source_input_sha256"}), without({"source_input_sha256"}),
+         true},
+        {"a source input pin as a number", with("source_input_sha256", 7), without({"source_input_sha256"}), true},
+        {"another source input pin", with("source_input_sha256", "BB"), full, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(directReviewAgreesWithEngineRecord(c.engine, c.validated), c.agrees) << c.name;
+}
+
 TEST(SavedDirectSourceReviewOverlay, NoViewValidatesAgainstTheLiveDocument)
 {
     OverlayFixture f;
@@ -241,12 +289,18 @@ TEST(SavedDirectSourceReviewOverlay, AnAdditionalReviewThatFailsIsHeldAloneAndTh
     // Its file is not what its pin says.
     Json mispinned = f.addAdditional(f.reviewBytes + " ", engineRecord(validated), "inputs/mispinned.json");
     f.root.write(QStringLiteral("inputs/mispinned.json"), f.reviewBytes + "  ");
+    // The engine recorded it without the report the review holds.
+    Json unreported = engineRecord(validated);
+    unreported.erase("original_report");
+    const Json withoutReport = f.addAdditional(f.reviewBytes + "\t", unreported, "inputs/unreported.json");
     const Json document = f.apply();
 
     EXPECT_EQ(document["validated_additional_direct_source_reviews"].size(), 1u);
     EXPECT_EQ(gapsOf(document),
               (JsonList{Json{{"input_binding", unrecorded}, {"state", "ADDITIONAL_DIRECT_REVIEW_UNVERIFIED_KEEP_MEMBERS"}},
-                        Json{{"input_binding", mispinned}, {"state", "ADDITIONAL_DIRECT_REVIEW_UNVERIFIED_KEEP_MEMBERS"}}}));
+                        Json{{"input_binding", mispinned}, {"state", "ADDITIONAL_DIRECT_REVIEW_UNVERIFIED_KEEP_MEMBERS"}},
+                        Json{{"input_binding", withoutReport},
+                             {"state", "ADDITIONAL_DIRECT_REVIEW_UNVERIFIED_KEEP_MEMBERS"}}}));
     // The golden report decides its one pair twice, differently but without
     // contradiction: each copy of the report disagrees with the other
     // report's second decision, which blocks nothing, and the current

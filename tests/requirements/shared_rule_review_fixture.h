@@ -22,7 +22,9 @@ struct SharedRuleReviewFixture {
     Json provenance;
     Json document;
 
-    SharedRuleReviewFixture()
+    // The syllabus's source id; a test that puts the review beside other
+    // syllabus sources gives it its own.
+    explicit SharedRuleReviewFixture(const std::string& source = "src-syllabus")
     {
         const std::vector<std::pair<std::string, std::string>> blocks{
             {"b1", "Weekly quizzes count toward participation."},
@@ -36,14 +38,14 @@ struct SharedRuleReviewFixture {
             payload["blocks"].push_back(Json{{"b", id}, {"s", "s1"}, {"text", text}});
             const Json proofBlock{{"text", text},
                                   {"literal_text_sha256", sha256Hex(QByteArray::fromStdString(text)).toStdString()},
-                                  {"source_id", "src-syllabus"},
+                                  {"source_id", source},
                                   {"source_version", "v7"},
                                   {"evidence_id", "ev-" + id},
                                   {"location_id", "loc-" + id},
                                   {"source_url", "https://school.example/courses/101/syllabus"},
                                   {"observed_at", "2026-03-10T08:00:00.000Z"}};
             proof["blocks"][id] = proofBlock;
-            savedReviews.push_back(Json{{"fresh", true}, {"course_id", "101"}, {"source_id", "src-syllabus"},
+            savedReviews.push_back(Json{{"fresh", true}, {"course_id", "101"}, {"source_id", source},
                                         {"source_version", "v7"}, {"evidence_id", "ev-" + id},
                                         {"location_id", "loc-" + id}, {"excerpt", text}});
         }
@@ -103,7 +105,7 @@ struct SharedRuleReviewFixture {
         document = Json{{"formal_task_permission", false},
                         {"display_reference_time", "2026-03-10T12:00:00.000Z"},
                         {"source_health",
-                         {Json{{"source_id", "src-syllabus"},
+                         {Json{{"source_id", source},
                                {"freshness_threshold_seconds", 86400},
                                {"content_version", "v7"},
                                {"read_status", "SUCCESS_WITH_CONTENT"},
@@ -114,9 +116,9 @@ struct SharedRuleReviewFixture {
                                {"course_id", "101"},
                                {"name", "Quiz 3"},
                                {"evidence",
-                                {Json{{"field", "name"}, {"excerpt", "Quiz 3"}, {"source_id", "src-syllabus"},
+                                {Json{{"field", "name"}, {"excerpt", "Quiz 3"}, {"source_id", source},
                                       {"version", "v7"}, {"evidence_id", "ev-b2"}, {"location_id", "loc-b2"}},
-                                 Json{{"field", "scope"}, {"excerpt", "due Friday"}, {"source_id", "src-syllabus"},
+                                 Json{{"field", "scope"}, {"excerpt", "due Friday"}, {"source_id", source},
                                       {"version", "v7"}, {"evidence_id", "ev-b2"}, {"location_id", "loc-b2"}}}}}}},
                         {"validated_assessment_source_attributes", {Json{{"kind", "EARLIER_ATTRIBUTE"}}}}};
     }

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <utility>
+
 #include <webkit/webkit.h>
 
 namespace fw {
@@ -127,6 +129,9 @@ struct WebView::Private {
     bool loadTimedOut = false;
     QHash<QString, std::shared_ptr<PendingRun>> runs;
     bool certificateFailed = false;
+    // WebKitGTK ends a failed load with "finished" too; that load did not
+    // finish a page, so its end is reported once, as the failure.
+    bool loadFailed = false;
     // The main-frame start scripts added so far, which a popup inherits.
     std::vector<QString> startScripts;
 
@@ -358,20 +363,25 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                          auto* self = static_cast<Private*>(data);
                          if (event == WEBKIT_LOAD_STARTED) {
                              self->certificateFailed = false;
+                             self->loadFailed = false;
                              if (self->callbacks.navigationStarted)
                                  self->callbacks.navigationStarted();
                          }
                          if (event == WEBKIT_LOAD_REDIRECTED && self->callbacks.serverRedirected)
                              self->callbacks.serverRedirected();
-                         if (event == WEBKIT_LOAD_FINISHED && !self->loadTimedOut)
-                             self->endLoad(LoadOutcome::Finished,
-                                           QUrl(QString::fromUtf8(webkit_web_view_get_uri(view))));
+                         if (event == WEBKIT_LOAD_FINISHED) {
+                             const bool failed = std::exchange(self->loadFailed, false);
+                             if (!failed && !self->loadTimedOut)
+                                 self->endLoad(LoadOutcome::Finished,
+                                               QUrl(QString::fromUtf8(webkit_web_view_get_uri(view))));
+                         }
                      }),
                      p);
     g_signal_connect(m_view, "load-failed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error, gpointer data)
                                     -> gboolean {
                          auto* self = static_cast<Private*>(data);
+                         self->loadFailed = true;
                          if (self->callbacks.loadFailed) {
                              // Only the domain and code are kept: the message
                              // may quote the address.

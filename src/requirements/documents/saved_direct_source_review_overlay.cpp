@@ -35,20 +35,6 @@ void appendGaps(Json& document, const JsonList& records)
     document["gaps"] = gaps;
 }
 
-// The engine's record agrees with the validated review on the report and
-// on the source input it was made from.
-bool agreesWithEngineRecord(const Json& engine, const Json& validated)
-{
-    const Json* engineReport = member(engine, "original_report");
-    const Json* validatedReport = member(validated, "original_report");
-    const bool engineHas = engineReport && engineReport->is_object();
-    const bool validatedHas = validatedReport && validatedReport->is_object();
-    if (engineHas != validatedHas || (engineHas && !jsonValuesEqual(*engineReport, *validatedReport)))
-        return false;
-    return stringValue(engine, "report_sha256") == stringValue(validated, "report_sha256")
-           && stringValue(engine, "source_input_sha256") == stringValue(validated, "source_input_sha256");
-}
-
 // The validated review, or nothing when any step refuses it. `engineRecord`
 // finds the engine's record of the review, or nothing.
 template <typename EngineRecord>
@@ -73,7 +59,7 @@ std::optional<Json> readReview(const QString& root, const Json& document, const 
     }
     if (!engineRecordFirst && !(engine = engineRecord()))
         return std::nullopt;
-    if (!agreesWithEngineRecord(*engine, validated))
+    if (!directReviewAgreesWithEngineRecord(*engine, validated))
         return std::nullopt;
     return validated;
 }
@@ -100,6 +86,18 @@ bool passesGates(const Json& profile, const Json& document)
 }
 
 } // namespace
+
+bool directReviewAgreesWithEngineRecord(const Json& engine, const Json& validated)
+{
+    const Json* engineReport = member(engine, "original_report");
+    const Json* validatedReport = member(validated, "original_report");
+    const bool engineHas = engineReport && engineReport->is_object();
+    const bool validatedHas = validatedReport && validatedReport->is_object();
+    if (engineHas != validatedHas || (engineHas && !jsonValuesEqual(*engineReport, *validatedReport)))
+        return false;
+    return stringValue(engine, "report_sha256") == stringValue(validated, "report_sha256")
+           && stringValue(engine, "source_input_sha256") == stringValue(validated, "source_input_sha256");
+}
 
 void applySavedDirectSourceReview(const QString& root, const Json& profile, Json& document)
 {

@@ -20,4 +20,10 @@ namespace fw {
 // ("ADDITIONAL_DIRECT_REVIEW_UNVERIFIED_KEEP_MEMBERS") and the others go on.
 void applySavedDirectSourceReview(const QString& root, const Json& profile, Json& document);
 
+// The engine's record of a review agrees with the review validated here on
+// the report and on the source input it was made from. A report that
+// neither side holds as an object agrees; a text missing on both sides
+// reads as empty and agrees too.
+bool directReviewAgreesWithEngineRecord(const Json& engine, const Json& validated);
+
 } // namespace fw
