@@ -85,6 +85,8 @@ TEST_F(ConnectionChecksTest, DueSelectionAndGroupsByPlatformAccount)
         SCOPED_TRACE(c.id.value_or("timer").toStdString());
         requests.clear();
         readers.clear();
+        startSessions.clear();
+        startURLs.clear();
         readerOptions.clear();
         vaultLog.clear();
         usageRecords = 0;
@@ -98,12 +100,12 @@ TEST_F(ConnectionChecksTest, DueSelectionAndGroupsByPlatformAccount)
         EXPECT_EQ(usageRecords, 1);
         // A group shares one store; only its first read gets the saved session.
         ASSERT_EQ(readers.size(), static_cast<std::size_t>(c.checked.size()));
-        EXPECT_TRUE(readers[0]->startSession.has_value());
+        EXPECT_TRUE(startSessions[0].has_value());
         if (readers.size() >= 2) {
             EXPECT_EQ(readerOptions[0].sharedStore, readerOptions[1].sharedStore);
-            EXPECT_FALSE(readers[1]->startSession.has_value());
+            EXPECT_FALSE(startSessions[1].has_value());
         }
-        EXPECT_EQ(readers[0]->startURL, std::nullopt) << "no source_url";
+        EXPECT_EQ(startURLs[0], std::nullopt) << "no source_url";
         EXPECT_EQ(request("check_result")["explicit_recovery"], c.id.has_value());
         // Restore the states the engine changed.
         writeRegistry({connection("a", "Gradescope", "acct-1", "connected"),
@@ -218,7 +220,7 @@ TEST_F(ConnectionChecksTest, GenericCandidateRecipeIsReplayedTwiceInNewStores)
     ASSERT_EQ(readers.size(), 3u);
     EXPECT_NE(readerOptions[0].sharedStore, readerOptions[1].sharedStore);
     EXPECT_NE(readerOptions[1].sharedStore, readerOptions[2].sharedStore);
-    EXPECT_EQ(readers[1]->startSession, (Json{{"cookies", "s1"}}));
+    EXPECT_EQ(startSessions[1], (Json{{"cookies", "s1"}}));
 }
 
 TEST_F(ConnectionChecksTest, GradescopeCourseListMatchesTheAccountsOtherCourses)
@@ -241,7 +243,7 @@ TEST_F(ConnectionChecksTest, GradescopeCourseListMatchesTheAccountsOtherCourses)
     runCheck(*controller, std::nullopt, true);
     EXPECT_EQ(actions(), QStringList({"check_result", "match_courses", "check_result"}));
     EXPECT_TRUE(readerOptions[1].courseIndex);
-    EXPECT_EQ(readers[0]->startURL, QUrl("https://www.gradescope.com/courses/1"));
+    EXPECT_EQ(startURLs[0], QUrl("https://www.gradescope.com/courses/1"));
     EXPECT_EQ(stringValue(requests[2], "id"), "gs-2");
     EXPECT_EQ(readerOptions[2].sharedStore, readerOptions[0].sharedStore);
 }
@@ -263,8 +265,8 @@ TEST_F(ConnectionChecksTest, PreparedGenericConnectionIsReplayedBeforeTheEngineC
     const Json& confirm = request("connect_generic_public");
     EXPECT_EQ(confirm["observation"], (Json{{"page", "replayed"}}));
     EXPECT_EQ(stringValue(confirm, "credential_id"), "NEW-1");
-    EXPECT_EQ(readers[0]->startSession, (Json{{"url", "https://mm.example/c"}, {"cookies", Json::array()}}));
-    EXPECT_EQ(readers[1]->startSession, (Json{{"cookies", "s1"}}));
+    EXPECT_EQ(startSessions[0], (Json{{"url", "https://mm.example/c"}, {"cookies", Json::array()}}));
+    EXPECT_EQ(startSessions[1], (Json{{"cookies", "s1"}}));
     settleIdle();
     EXPECT_EQ(vaultLog.filter(QRegularExpression("^delete")), QStringList({"delete older", "delete old"}));
     EXPECT_EQ(vault.at("NEW-1"), (Json{{"cookies", "s2"}}));
@@ -321,7 +323,7 @@ TEST_F(ConnectionChecksTest, ResumedSessionIsConfirmedOrSaysWhyNot)
     controller->resumePendingConnection("r");
     settle([&] { return !controller->running(); }, "resumed");
     EXPECT_EQ(actions(), QStringList({"connect_verified"}));
-    EXPECT_EQ(readers[0]->startSession, (Json{{"cookies", "old"}}));
+    EXPECT_EQ(startSessions[0], (Json{{"cookies", "old"}}));
     EXPECT_EQ(vaultLog.first(), "read saved");
 
     // The refreshed session cannot be saved: said, and the engine not told.

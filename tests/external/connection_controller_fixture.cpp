@@ -77,7 +77,7 @@ std::unique_ptr<external::ExternalConnectionController> ConnectionControllerFixt
             script = scripts.front();
             scripts.pop_front();
         }
-        auto reader = std::make_unique<FakeReader>(*this, script, options.connection);
+        auto reader = std::make_unique<FakeReader>(startSessions, startURLs, script, options.connection);
         readers.push_back(reader.get());
         readerOptions.push_back(options);
         return reader;

@@ -60,7 +60,7 @@ protected:
     bool lockFree(const QString& path) const;
 
     QTemporaryDir dir;
-    FakeClock clock;
+    test::FakeClock clock;
     // Browsers in the order they were made; each takes the next script.
     std::deque<ReaderScript> scripts;
     std::vector<FakeReader*> readers;
@@ -88,14 +88,20 @@ protected:
 
 class FakeReader final : public ConnectionReader {
 public:
-    FakeReader(ConnectionControllerFixture& fixture, std::optional<ReaderScript> script, Json connection)
-        : m_script(std::move(script)), m_connection(std::move(connection))
+    FakeReader(std::vector<std::optional<Json>>& sessions, std::vector<std::optional<QUrl>>& urls,
+               std::optional<ReaderScript> script, Json connection)
+        : m_sessions(sessions), m_urls(urls), m_index(sessions.size()), m_script(std::move(script)),
+          m_connection(std::move(connection))
     {
-        (void)fixture;
+        sessions.emplace_back();
+        urls.emplace_back();
     }
     void start(const std::optional<Json>& session, const std::optional<QUrl>& url) override
     {
         started = true;
+        // Kept by the fixture: the controller may drop this reader.
+        m_sessions[m_index] = session;
+        m_urls[m_index] = url;
         startSession = session;
         startURL = url;
         if (!m_script)
@@ -142,6 +148,9 @@ public:
     std::vector<Json> m_diagnostics;
 
 private:
+    std::vector<std::optional<Json>>& m_sessions;
+    std::vector<std::optional<QUrl>>& m_urls;
+    std::size_t m_index;
     std::optional<ReaderScript> m_script;
     Json m_connection;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

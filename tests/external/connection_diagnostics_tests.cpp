@@ -59,7 +59,7 @@ TEST_F(ConnectionFilesTest, LogKeepsNeutralKeysTheNewestEventsAndPrivateFiles)
     EXPECT_EQ(log["events"][0]["time"], "t1");
     EXPECT_EQ(read(QStringLiteral("cache/external_connection_diagnostics.json")), log);
     for (const QString& name : {file, QStringLiteral("cache/external_connection_diagnostics.json")})
-        EXPECT_EQ(QFile::permissions(dir.filePath(name)) & 0x0777, QFile::ReadOwner | QFile::WriteOwner) << name.toStdString();
+        EXPECT_EQ(QFile::permissions(dir.filePath(name)) & 0x00ff, 0) << name.toStdString();
 
     EXPECT_EQ(filteredConnectionDiagnostic(Json{{"event", "e"}, {"stored", true}, {"reader_mode", "background"},
                                                 {"url", "https://x"}}),

@@ -38,6 +38,8 @@ TEST_F(ConnectionLoginTest, SignInIsReplayedThenConfirmedAndRetiresOnlyOlderSign
         SCOPED_TRACE(c.fresh ? "fresh" : "reconnect");
         requests.clear();
         readers.clear();
+        startSessions.clear();
+        startURLs.clear();
         readerOptions.clear();
         windowsShown = 0;
         vaultLog.clear();
@@ -60,7 +62,7 @@ TEST_F(ConnectionLoginTest, SignInIsReplayedThenConfirmedAndRetiresOnlyOlderSign
         settle([&] { return windowClosed; }, "window closed after success");
         ASSERT_EQ(readers.size(), 2u);
         EXPECT_FALSE(readerOptions[1].interactive);
-        EXPECT_EQ(readers[1]->startSession, (Json{{"cookies", "S1"}}));
+        EXPECT_EQ(startSessions[1], (Json{{"cookies", "S1"}}));
         EXPECT_EQ(actions(), QStringList({"begin_connection", "connect_verified"}));
         EXPECT_EQ(request("connect_verified"), (Json{{"action", "connect_verified"},
                                                      {"id", "ww-1"},
@@ -141,7 +143,7 @@ TEST_F(ConnectionLoginTest, GenericReplayFailureEndsByScope)
     {
         auto controller = makeController();
         openWindow(*controller, dated, true);
-        EXPECT_EQ(readers[0]->startSession, (Json{{"url", "https://mm.example/course"}, {"cookies", Json::array()}}));
+        EXPECT_EQ(startSessions[0], (Json{{"url", "https://mm.example/course"}, {"cookies", Json::array()}}));
         scripts = {failsWith("page_not_verified")};
         readers[0]->finishLater(readsPage("window", "S1"));
         settle([&] { return actions().contains("connection_failure"); }, "dated failure reported");
@@ -152,6 +154,8 @@ TEST_F(ConnectionLoginTest, GenericReplayFailureEndsByScope)
     }
     requests.clear();
     readers.clear();
+        startSessions.clear();
+        startURLs.clear();
     windowsShown = 0;
     Json other = dated;
     other.erase("task_requirement_scope");
@@ -186,6 +190,8 @@ TEST_F(ConnectionLoginTest, RememberedPasswordLeavesExactlyOnePasswordItem)
         SCOPED_TRACE(c.name);
         requests.clear();
         readers.clear();
+        startSessions.clear();
+        startURLs.clear();
         windowsShown = 0;
         vault.clear();
         vault["password.OLD"] = password;
@@ -235,6 +241,8 @@ TEST_F(ConnectionLoginTest, PasswordWithoutConsentOrUnstorableNeverReachesTheEng
         SCOPED_TRACE(c.name);
         requests.clear();
         readers.clear();
+        startSessions.clear();
+        startURLs.clear();
         messages.clear();
         windowsShown = 0;
         failingSaves = c.failingSaves;
