@@ -86,7 +86,7 @@ void press(GtkWidget* button)
 {
     ASSERT_TRUE(button);
     ASSERT_TRUE(gtk_widget_is_sensitive(button));
-    gtk_widget_activate(button);
+    g_signal_emit_by_name(button, "clicked");
     QCoreApplication::processEvents();
 }
 
