@@ -15,7 +15,9 @@
 #include "core/bundle_flag.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
-#include "external/engine_connection_controller.h"
+#include "connection_check_usage.h"
+#include "external/external_connection_controller.h"
+#include "external/login/browser_connection_reader.h"
 #include "platform/clock.h"
 #include "platform/serial_queue.h"
 #include "product/beta_usage_store.h"
@@ -56,7 +58,10 @@ bool AppDelegate::finishLaunching()
     // Throws the installer's own errors, which the store shows the student.
     services.installBackgroundSync = installBackgroundSync;
     services.makeController = [](const ExternalRuntime& runtime) {
-        return std::make_unique<EngineConnectionController>(runtime);
+        ConnectionControllerServices connection;
+        connection.surfaces = desktopConnectionSurfaces();
+        connection.recordCheckUsage = connectionCheckUsageRecorder(runtime.project);
+        return std::make_unique<external::ExternalConnectionController>(runtime, connection);
     };
     services.readScheduleFile = [](const QString& path, int mode) {
         return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));
