@@ -135,16 +135,8 @@ GtkWidget* BrowserConnectionReader::selectedWebView() const
 
 void BrowserConnectionReader::rememberLogin() { m_browser->rememberLogin(); }
 
-// The official entry and the inspection are the browser's own steps; they
-// run when the browser offers them.
-void BrowserConnectionReader::reopenOfficialEntry()
-{
-    QMetaObject::invokeMethod(m_browser.get(), "reopenOfficialEntry");
-}
-void BrowserConnectionReader::startInspection()
-{
-    QMetaObject::invokeMethod(m_browser.get(), "startInspection");
-}
+void BrowserConnectionReader::reopenOfficialEntry() { m_browser->reopenOfficialEntry(); }
+void BrowserConnectionReader::startInspection() { m_browser->startInspection(); }
 
 ConnectionSurfaces desktopConnectionSurfaces()
 {
