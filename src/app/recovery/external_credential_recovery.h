@@ -27,7 +27,8 @@ namespace fw {
 // One row per connection: its platform and whether it is restored.
 class CredentialRecoveryRows : public QAbstractListModel {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_NAMED_ELEMENT(CredentialRecoveryRows)
+    QML_UNCREATABLE("made by the recovery window's model")
 public:
     enum Role { PlatformRole = Qt::UserRole + 1, StatusRole, RestoredRole };
 
@@ -51,7 +52,7 @@ class ExternalCredentialRecovery : public QObject {
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool hasPending READ hasPending NOTIFY changed)
     Q_PROPERTY(QString restoreButtonText READ restoreButtonText NOTIFY changed)
-    Q_PROPERTY(CredentialRecoveryRows* rows READ rows CONSTANT)
+    Q_PROPERTY(fw::CredentialRecoveryRows* rows READ rows CONSTANT)
     Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString passwordNote READ passwordNote CONSTANT)
