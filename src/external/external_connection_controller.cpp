@@ -257,9 +257,10 @@ void ExternalConnectionController::prepareGenericConnection(const QString& id, s
     prepareGeneric(id, std::move(completion), false);
 }
 
-void ExternalConnectionController::prepareGenericConnectionForWorker(const QString& id, std::function<void()> completion)
+void ExternalConnectionController::prepareGenericConnectionForWorker(const QString& id, std::function<void()> terminate)
 {
-    prepareGeneric(id, std::move(completion), true);
+    m_services.terminate = terminate;
+    prepareGeneric(id, std::move(terminate), true);
 }
 
 void ExternalConnectionController::prepareGeneric(const QString& id, std::function<void()> completion, bool worker)
@@ -428,8 +429,9 @@ void ExternalConnectionController::resumePendingConnection(const QString& id)
     resumePending(id, false);
 }
 
-void ExternalConnectionController::resumePendingConnectionOrQuit(const QString& id)
+void ExternalConnectionController::resumePendingConnectionOrQuit(const QString& id, std::function<void()> terminate)
 {
+    m_services.terminate = std::move(terminate);
     resumePending(id, true);
 }
 
@@ -533,8 +535,9 @@ void ExternalConnectionController::confirmVerifiedAccount(const std::optional<Js
         });
 }
 
-void ExternalConnectionController::runGenericIdentityProbe(const QString& id)
+void ExternalConnectionController::runGenericIdentityProbe(const QString& id, std::function<void()> terminate)
 {
+    m_services.terminate = std::move(terminate);
     if (!writesEnabled() || m_running || m_loginWindow)
         return quit();
     const std::optional<Json> record = registryConnection(loadExternalGradeState(m_runtime), id);

@@ -21,6 +21,7 @@
 #include "engine_source_action.h"
 #include "platform_actions.h"
 
+#include "core/store/external_worker_operations.h"
 #include "core/store/store_services.h"
 #include "platform/clock.h"
 #include "platform/serial_queue.h"
@@ -65,7 +66,8 @@ bool isConnectionDueForCheck(const Json& record, const std::optional<QString>& i
 
 namespace external {
 
-class ExternalConnectionController final : public fw::ExternalConnectionController {
+class ExternalConnectionController final : public fw::ExternalConnectionController,
+                                           public fw::ExternalWorkerOperations {
 public:
     explicit ExternalConnectionController(ExternalRuntime runtime, ConnectionControllerServices services = {});
     ~ExternalConnectionController() override;
@@ -85,11 +87,12 @@ public:
 
     // Attempts without a window.
     void prepareGenericConnection(const QString& id, std::function<void()> completion);
-    // The worker's form: every silent refusal ends the process.
-    void prepareGenericConnectionForWorker(const QString& id, std::function<void()> completion);
     void resumePendingConnection(const QString& id);
-    void resumePendingConnectionOrQuit(const QString& id);
-    void runGenericIdentityProbe(const QString& id);
+    // The worker's forms: each refusal and each ending calls terminate,
+    // which ends the process.
+    void prepareGenericConnectionForWorker(const QString& id, std::function<void()> terminate) override;
+    void resumePendingConnectionOrQuit(const QString& id, std::function<void()> terminate) override;
+    void runGenericIdentityProbe(const QString& id, std::function<void()> terminate) override;
 
     // Reports a failed attempt or check to the engine.
     void handleSessionResult(const Json& record, const QString& failure, std::function<void()> completion);
