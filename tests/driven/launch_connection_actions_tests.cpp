@@ -67,10 +67,12 @@ protected:
 
     void openWithConnections(const Json& connections)
     {
-        project.writeDocument(QStringLiteral("external_grade_state.json"), {{"connections", connections}});
         openSyncedWindow(UILanguage::Chinese);
-        // The sync rewrote the registry: put the test's one back.
-        project.writeDocument(QStringLiteral("external_grade_state.json"), {{"connections", connections}});
+        // The test's connections in the registry the sync wrote: the store
+        // reads a registry only for the owner of the school it shows.
+        Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
+        registry["connections"] = connections;
+        project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
     }
 
     static Json connection(const char* id, const char* platform, const char* credential)
@@ -143,7 +145,9 @@ TEST_F(LaunchConnectionActions, RecoveryRestoresEachSavedSignInThroughTheUnlockP
     EXPECT_TRUE(isShown("recoveryWaiting", recoveryWindow));
     EXPECT_FALSE(find("recoveryRestore", recoveryWindow)->isEnabled());
     recoveryWindow->close();
-    settle();
+    // Not settle(): it would wait for the read the held prompt blocks.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(recoveryWindow->isVisible()) << "closing is refused while a read runs";
     clock.advance(std::chrono::seconds(25));
     waitUntil([&] { return visibleText(find("recoveryMessage", recoveryWindow)).startsWith(QStringLiteral("仍在等待系统确认")); },
