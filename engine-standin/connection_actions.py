@@ -1,6 +1,6 @@
-"""The external source actions of the platform buttons that the stand-in
-answers without a browser: "prepare_disconnect", "disconnect_platform",
-"prepare_forget_login" and "forget_login_metadata".
+"""The external source actions of the connection controller and the
+platform buttons: every action of the engine's external source action
+table except the manual score import (store_actions.confirm_import).
 
 Each edits the connection registry (data/external_grade_state.json), which
 only the engine writes, and prints one line for the student. A record is
@@ -94,11 +94,169 @@ def forget_login_metadata(project, document, request):
     return 0
 
 
+def _bool(request, key):
+    return request.get(key) is True
+
+
+def begin_connection(project, document, request):
+    record = _find(document, request)
+    credential = _text(request, "credential_id")
+    if record is None or not credential:
+        return _refuse("no connection with that id")
+    old = record.get("credential_id")
+    retired = [c for c in record.get("retired_credential_ids", []) if isinstance(c, str)] \
+        if isinstance(record.get("retired_credential_ids"), list) else []
+    if isinstance(old, str) and old and old not in retired:
+        retired.append(old)
+    record["retired_credential_ids"] = retired
+    record["pending_credential_id"] = credential
+    record["state"] = "connecting"
+    _save(project, document)
+    sys.stdout.write("请在打开的窗口中登录 %s。\n" % _text(record, "source_platform"))
+    return 0
+
+
+def prepare_generic(project, document, request):
+    record = _find(document, request)
+    if record is None or record.get("reader_kind") != "generic":
+        return _refuse("no generic connection with that id")
+    record["prepared"] = True
+    _save(project, document)
+    sys.stdout.write("已准备 %s。\n" % _text(record, "source_platform"))
+    return 0
+
+
+def _connected(project, document, request, message):
+    record = _find(document, request)
+    credential = _text(request, "credential_id")
+    if record is None or not credential or not isinstance(request.get("observation"), dict):
+        return _refuse("no connection or observation")
+    record["credential_id"] = credential
+    record["state"] = "connected"
+    record["automatic_connection"] = True
+    record["resume_pending"] = False
+    record["verification"] = {"account_verified": True}
+    record.pop("pending_credential_id", None)
+    record["retired_credential_ids"] = [c for c in record.get("retired_credential_ids", [])
+                                        if isinstance(c, str) and c != credential] \
+        if isinstance(record.get("retired_credential_ids"), list) else []
+    _save(project, document)
+    sys.stdout.write(message % _text(record, "source_platform"))
+    return 0
+
+
+def connect_verified(project, document, request):
+    if not _bool(request, "confirmed_student_account"):
+        return _refuse("the account was not confirmed")
+    return _connected(project, document, request, "%s 已连接，将低频只读检查成绩。\n")
+
+
+def connect_generic_public(project, document, request):
+    if not _bool(request, "confirmed_read_only_source"):
+        return _refuse("not a confirmed read-only source")
+    return _connected(project, document, request, "%s 已作为只读公开来源连接。\n")
+
+
+def generic_snapshot_result(project, document, request):
+    record = _find(document, request)
+    if record is None or not isinstance(request.get("observation"), dict):
+        return _refuse("no connection or observation")
+    record["state"] = "pending_verification"
+    record["credential_id"] = _text(request, "credential_id")
+    record["resume_pending"] = _bool(request, "retain_pending_session")
+    _save(project, document)
+    sys.stdout.write("已保存页面快照，等待核验。\n")
+    return 0
+
+
+def connection_failure(project, document, request):
+    record = _find(document, request)
+    if record is None:
+        return _refuse("no connection with that id")
+    reason = _text(request, "reason")
+    record["last_error"] = reason
+    if reason in ("authentication_required", "expired"):
+        record["state"] = "expired"
+    elif reason != "cancelled" and record.get("automatic_connection") is True:
+        record["state"] = "error"
+    record.pop("pending_credential_id", None)
+    _save(project, document)
+    sys.stdout.write("连接未完成（%s）。\n" % reason)
+    return 0
+
+
+def generic_probe_result(project, document, request):
+    record = _find(document, request)
+    if record is None or not isinstance(request.get("identity_probe"), dict):
+        return _refuse("no connection or probe")
+    record["identity_probe"] = request["identity_probe"]
+    _save(project, document)
+    sys.stdout.write("已记录平台探测结果。\n")
+    return 0
+
+
+def save_login_metadata(project, document, request):
+    record = _find(document, request)
+    account = _text(request, "password_credential_id")
+    if record is None or not account.startswith("password.") or not _bool(request, "explicit_consent"):
+        return _refuse("no consented sign-in")
+    record["password_credential_id"] = account
+    record["saved_login"] = {"login_origin": _text(request, "login_origin"), "attempt_blocked": False}
+    _save(project, document)
+    sys.stdout.write("已记住此平台登录。\n")
+    return 0
+
+
+def check_result(project, document, request):
+    record = _find(document, request)
+    if record is None or record.get("credential_id") != _text(request, "credential_id") \
+            or not isinstance(request.get("observation"), dict):
+        return _refuse("no connection for that credential")
+    record["state"] = "connected"
+    record["last_checked_explicitly"] = _bool(request, "explicit_recovery")
+    _save(project, document)
+    sys.stdout.write("%s 已检查。\n" % _text(record, "source_platform"))
+    return 0
+
+
+def match_courses(project, document, request):
+    record = _find(document, request)
+    if record is None or not isinstance(request.get("observation"), dict):
+        return _refuse("no connection or course list")
+    for connection in _connections(document):
+        if connection.get("source_platform") == record.get("source_platform") \
+                and connection.get("credential_id") == record.get("credential_id"):
+            connection["automatic_connection"] = True
+            connection["state"] = "connected"
+    _save(project, document)
+    sys.stdout.write("Gradescope 课程已匹配。\n")
+    return 0
+
+
+def claim_saved_login(project, document, request):
+    record = _find(document, request)
+    if record is None or not record.get("password_credential_id"):
+        return _refuse("no saved sign-in")
+    sys.stdout.write("已使用保存的登录。\n")
+    return 0
+
+
 ACTIONS = {
     "prepare_disconnect": prepare_disconnect,
     "disconnect_platform": disconnect_platform,
     "prepare_forget_login": prepare_forget_login,
     "forget_login_metadata": forget_login_metadata,
+    "begin_connection": begin_connection,
+    "prepare_generic": prepare_generic,
+    "connect_verified": connect_verified,
+    "connect_generic_public": connect_generic_public,
+    "generic_snapshot_result": generic_snapshot_result,
+    "connection_failure": connection_failure,
+    "generic_probe_result": generic_probe_result,
+    "save_login_metadata": save_login_metadata,
+    "check_result": check_result,
+    "match_courses": match_courses,
+    "claim_saved_login": claim_saved_login,
 }
 
 

@@ -114,6 +114,52 @@ class StoreActionsTest(unittest.TestCase):
         self.assertEqual(refused.returncode, 1)
         self.assertEqual(connection("generic-1")["state"], "connected")
 
+    def test_a_sign_in_and_its_check_go_through_the_registry(self):
+        project = self.synced_project()
+        registry = project.data("external_grade_state.json")
+        webwork = next(c for c in registry["connections"] if c["source_platform"] == "WeBWorK")
+        webwork["credential_id"] = "old"
+
+        project.write("data/external_grade_state.json", registry)
+
+        def connection():
+            return next(c for c in project.data("external_grade_state.json")["connections"]
+                        if c["id"] == webwork["id"])
+
+        def run(request):
+            result = act(project, "--external-source-action", dict(request, id=webwork["id"]))
+            self.assertEqual(len(result.stdout.strip().splitlines()), 1, result.stdout + result.stderr)
+            return result.returncode
+
+        self.assertEqual(run({"action": "begin_connection", "credential_id": "NEW"}), 0)
+        self.assertEqual(connection()["retired_credential_ids"], ["old"])
+        # A confirmation without the student's account confirmed is refused.
+        self.assertEqual(act(project, "--external-source-action",
+                             {"action": "connect_verified", "id": webwork["id"], "credential_id": "NEW",
+                              "observation": {}}).returncode, 1)
+        self.assertEqual(run({"action": "connect_verified", "credential_id": "NEW", "observation": {"page": 1},
+                              "confirmed_student_account": True, "confirmed_read_only_source": False}), 0)
+        after = connection()
+        self.assertEqual((after["state"], after["credential_id"], after["automatic_connection"]),
+                         ("connected", "NEW", True))
+        self.assertEqual(run({"action": "connection_failure", "credential_id": "NEW",
+                              "reason": "authentication_required"}), 0)
+        self.assertEqual(connection()["state"], "expired")
+        self.assertEqual(run({"action": "check_result", "credential_id": "NEW", "observation": {},
+                              "explicit_recovery": True}), 0)
+        self.assertEqual(connection()["state"], "connected")
+        self.assertEqual(run({"action": "save_login_metadata", "credential_id": "NEW",
+                              "password_credential_id": "password.A", "explicit_consent": True,
+                              "login_origin": "https://x", "login_url": "https://x/l", "action_url": "https://x/a"}), 0)
+        self.assertEqual(connection()["password_credential_id"], "password.A")
+        for action in ("prepare_generic", "generic_snapshot_result", "generic_probe_result", "match_courses",
+                       "claim_saved_login", "connect_generic_public"):
+            result = act(project, "--external-source-action",
+                         {"action": action, "id": webwork["id"], "credential_id": "NEW", "observation": {},
+                          "identity_probe": {}, "confirmed_read_only_source": True})
+            self.assertIn(result.returncode, (0, 1), result.stderr)
+            self.assertNotIn("Traceback", result.stderr)
+
     def test_a_session_week_needs_a_confirmed_timetable(self):
         project = self.synced_project()
         reply = json.loads(act(project, "--session-week", {"date": "2026-03-18"}).stdout)

@@ -1,10 +1,12 @@
 #include "mode_dispatch.h"
 
 #include "background_modes.h"
+#include "connection_controller_factory.h"
 #include "credential_probe.h"
 #include "observation_request.h"
 #include "offline_check.h"
 #include "pdf_text_modes.h"
+#include "worker/external_worker.h"
 
 #include "external/browser/identity_probe.h"
 
@@ -17,16 +19,6 @@ void writeError(const char* line)
 {
     std::fputs(line, stderr);
     std::fflush(stderr);
-}
-
-// Roles whose subsystems this build does not contain yet (the external
-// worker modes)
-// end with a clear refusal instead of silently starting the desktop app.
-int unavailableRole(const char* option)
-{
-    std::fprintf(stderr, "Fernwhistle: %s is not available in this build.\n", option);
-    std::fflush(stderr);
-    return 1;
 }
 
 } // namespace
@@ -63,7 +55,7 @@ std::optional<int> runCommandLineRole(const ProgramArguments& arguments)
     for (const char* option : {"--external-observation-check", "--external-worker", "--external-check",
                                "--generic-public-connect", "--generic-resume", "--generic-identity-probe"}) {
         if (arguments.contains(QString::fromLatin1(option)))
-            return unavailableRole(option);
+            return runExternalWorkerProcess(arguments, makeExternalConnectionController);
     }
     return std::nullopt;
 }

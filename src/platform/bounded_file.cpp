@@ -21,7 +21,7 @@ constexpr qint64 MiB = 1024 * KiB;
 // Every limit in one place. The engine's largest document in a heavy
 // semester is about 5 MB; the 24,000,000-byte bound is the one the task
 // history has always had, and no other document comes near it.
-constexpr std::array<FileKindLimit, 19> kLimits{{
+constexpr std::array<FileKindLimit, 20> kLimits{{
     // kind                          largest size     oversize                                  UTF-8  own path
     {FileKind::ConfigDocument,       4 * MiB,         OversizePolicy::Refuse,                   true,  true},
     {FileKind::ProjectDocument,      24'000'000,      OversizePolicy::Refuse,                   true,  true},
@@ -49,6 +49,8 @@ constexpr std::array<FileKindLimit, 19> kLimits{{
     {FileKind::UsageRecord,          3'999'999,       OversizePolicy::Refuse,                   true,  true},
     // The browser writes receipts of at most 16,384 bytes and reads no larger one.
     {FileKind::CourseContextReceipt, 16'384,          OversizePolicy::Refuse,                   true,  true},
+    // An observation profile has six short keys; a larger one is refused.
+    {FileKind::ObservationProfile,   16'384,          OversizePolicy::Refuse,                   true,  true},
 }};
 
 constexpr bool tableIsInKindOrder()

@@ -45,6 +45,7 @@ enum class FileKind {
     AnnouncementMemory,  // the remembered announcements and their feed
     UsageRecord,         // the local beta usage record, beta_telemetry/state.json
     CourseContextReceipt, // a verified course context of an external platform
+    ObservationProfile,  // the profile an isolated source observation is asked with
 };
 
 // What happens to a file larger than its kind allows.

@@ -29,7 +29,10 @@ protected:
         environment.insert("FERNWHISTLE_CHECK_TOKEN", "7~CheckToken0123456789");
         return environment;
     }
-    ProgramRun run(const QStringList& arguments) const { return fw::test::runProgram(arguments, environment()); }
+    ProgramRun run(const QStringList& arguments, int timeoutMs = 120000) const
+    {
+        return fw::test::runProgram(arguments, environment(), timeoutMs);
+    }
 
     // A project that the stand-in engine connected and synced.
     void connectProject()
@@ -114,16 +117,16 @@ TEST_F(SelfCheckRunTest, FastRefreshCheckRunsOneRealSync)
     EXPECT_EQ(status["sync_mode"], "fast");
 }
 
-TEST_F(SelfCheckRunTest, ExternalConnectionActionsSayTheyAreNotAvailable)
+TEST_F(SelfCheckRunTest, ExternalConnectionActionsLeaveTheApplicationRunning)
 {
     connectProject();
     for (const QStringList& arguments :
          {QStringList{"--credential-authorize"}, QStringList{"--external-connect", "gradescope"}}) {
-        const ProgramRun result = run(arguments);
-        ASSERT_TRUE(result.finished);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_TRUE(result.out.isEmpty());
-        EXPECT_TRUE(result.errText().contains(arguments.first() + " is not available in this build.\n")) << result.err.toStdString();
+        // Unlike the checks, the actions print no verdict and do not end
+        // the process: it is still running when the test stops it.
+        const ProgramRun result = run(arguments, 6000);
+        EXPECT_FALSE(result.finished) << arguments.first().toStdString() << " ended: " << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
     }
 }
 

@@ -103,11 +103,4 @@ TEST(ModeDispatchTest, AReaderOptionWithoutItsValueFallsThroughToTheDesktop)
     EXPECT_TRUE(run.out.isEmpty());
 }
 
-TEST(ModeDispatchTest, RolesOfSubsystemsNotInThisBuildRefuseClearly)
-{
-    TempProject home;
-    const ProgramRun worker = runProgram({"--external-worker"}, environmentWithHome(home.path()));
-    EXPECT_EQ(worker.status, 1);
-}
-
 } // namespace

@@ -6,7 +6,7 @@
 #include "support/driven_window.h"
 
 #include "app/background_sync_installer.h"
-#include "external/engine_connection_controller.h"
+#include "external/external_connection_controller.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -95,7 +95,7 @@ TEST_P(InterfaceLanguageTexts, PlatformsGoByTheirNames)
 {
     // The connection controller that asks before a disconnect.
     makeController = [](const ExternalRuntime& runtime) {
-        return std::make_unique<EngineConnectionController>(runtime, EngineConnectionServices{});
+        return std::make_unique<external::ExternalConnectionController>(runtime, ConnectionControllerServices{});
     };
     useStoreScenario();
     openSyncedWindow(GetParam());

@@ -7,7 +7,9 @@
 #include "support/driven_window.h"
 #include "support/reload_retry.h"
 
-#include "external/engine_connection_controller.h"
+#include "external/external_connection_controller.h"
+#include "platform/exclusive_file_lock.h"
+#include "platform/serial_queue.h"
 
 #include <QDir>
 #include <QTest>
@@ -16,6 +18,45 @@
 
 namespace fw::test {
 namespace {
+
+// A browser that waits until the test ends its reading, and a login window
+// the test closes by hand.
+class WaitingReader final : public ConnectionReader {
+public:
+    explicit WaitingReader(Json connection) : m_connection(std::move(connection)) {}
+    void start(const std::optional<Json>&, const std::optional<QUrl>&) override { started = true; }
+    const Json& connection() const override { return m_connection; }
+    const std::vector<Json>& diagnostics() const override { return m_diagnostics; }
+    void recordDiagnostic(const QString&) override {}
+    void setMessage(const QString&) override {}
+    void setChecking(bool) override {}
+    void clearFinished() override {}
+    std::optional<Json> takePendingPassword() override { return std::nullopt; }
+    void stopLoading() override {}
+    bool persistentProfile() const override { return false; }
+    void exportSession(std::function<void(SessionExportOutcome)> done) override
+    {
+        runOnMainThread([done] { done({true, Json{{"cookies", Json::array()}}}); });
+    }
+    bool started = false;
+
+private:
+    Json m_connection;
+    std::vector<Json> m_diagnostics;
+};
+
+class HandClosedWindow final : public ConnectionLoginWindow {
+public:
+    explicit HandClosedWindow(std::function<void()> willClose) : m_willClose(std::move(willClose)) {}
+    void close() override
+    {
+        if (auto willClose = std::exchange(m_willClose, nullptr))
+            willClose();
+    }
+
+private:
+    std::function<void()> m_willClose;
+};
 
 class PlatformButtons : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
 protected:
@@ -27,14 +68,45 @@ protected:
     void useEngineController()
     {
         makeController = [this](const ExternalRuntime& runtime) {
-            EngineConnectionServices services;
+            ConnectionControllerServices services;
             services.deleteVaultItem = [this](const QString& account) {
                 std::lock_guard lock(m_guard);
                 m_deleted.append(account);
             };
-            return std::make_unique<EngineConnectionController>(runtime, services);
+            return std::make_unique<external::ExternalConnectionController>(runtime, services);
         };
     }
+
+    // The real controller over the stand-in engine, with browsers and a
+    // login window the test drives, and a keychain in memory.
+    void useWindowController()
+    {
+        makeController = [this](const ExternalRuntime& runtime) {
+            ConnectionControllerServices services;
+            services.readVaultItem = [](const QString&, bool) { return Json{{"cookies", Json::array()}}; };
+            services.saveVaultItem = [](const Json&, const QString&) {};
+            services.deleteVaultItem = [this](const QString& account) {
+                std::lock_guard lock(m_guard);
+                m_deleted.append(account);
+            };
+            services.surfaces.makeReader = [this](const ConnectionReaderOptions& options) {
+                auto reader = std::make_unique<WaitingReader>(options.connection);
+                readers.push_back(reader.get());
+                return reader;
+            };
+            services.surfaces.showLoginWindow = [this](ConnectionReader&, std::function<void()> willClose) {
+                ++windowsShown;
+                auto window = std::make_unique<HandClosedWindow>(std::move(willClose));
+                closeLoginWindow = [raw = window.get()] { raw->close(); };
+                return window;
+            };
+            return std::make_unique<external::ExternalConnectionController>(runtime, services);
+        };
+    }
+
+    std::vector<WaitingReader*> readers;
+    int windowsShown = 0;
+    std::function<void()> closeLoginWindow;
 
     QStringList deleted()
     {
@@ -262,6 +334,55 @@ TEST_P(PlatformButtons, CheckButtonsAskTheControllerForThatConnection)
     click(header);
     waitUntil([&] { return controllerLog->backgroundChecks == before + 2; }, "the platform's check");
     EXPECT_EQ(controllerLog->checkedIds.last(), gradescope);
+}
+
+// With a controller that opens login windows the rows offer connecting:
+// pressing it asks the engine to begin, opens the window and holds the
+// login lock; closing the window by hand reports the cancellation. The
+// row's check runs through the controller to the engine.
+TEST_P(PlatformButtons, ConnectOpensTheLoginWindowAndTheCheckReachesTheEngine)
+{
+    useWindowController();
+    openPlatforms([&](Json& registry) {
+        registry["connections"].push_back(Json{{"id", "ww-new"}, {"source_platform", "WeBWorK"},
+                                               {"reader_kind", "webwork"}, {"state", "not_connected"},
+                                               {"entry_url", "https://webwork.demo-university.example/c"}});
+        registry["connections"].push_back(Json{{"id", "ww-auto"}, {"source_platform", "WeBWorK"},
+                                               {"reader_kind", "webwork"}, {"automatic_connection", true},
+                                               {"state", "connected"}, {"credential_id", "ww-main"}});
+    });
+    click(rowButton(text("连接 / 重新登录", "Connect / sign in again")).second);
+    waitUntil([&] { return windowsShown == 1; }, "the login window");
+    JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(stringValue(requests[0], "action"), "begin_connection");
+    const QString attempt = stringValue(requests[0], "credential_id");
+    const QString loginLock = QDir(project.path()).filePath(QStringLiteral("cache/external-login.lock"));
+    EXPECT_FALSE(tryExclusiveFileLock(loginLock).has_value());
+    waitForReload([&] { return message().contains(QStringLiteral("请在打开的窗口中登录")); }, "the engine's answer");
+
+    closeLoginWindow();
+    waitUntil([&] { return loggedRequests(QStringLiteral("--external-source-action")).size() == 2; }, "the cancel");
+    requests = loggedRequests(QStringLiteral("--external-source-action"));
+    EXPECT_EQ(stringValue(requests[1], "action"), "connection_failure");
+    EXPECT_EQ(stringValue(requests[1], "reason"), "cancelled");
+    EXPECT_EQ(stringValue(requests[1], "credential_id"), attempt);
+    waitUntil([&] { return deleted().contains(attempt); }, "the attempt's item removed");
+    const std::optional<int> free = tryExclusiveFileLock(loginLock);
+    EXPECT_TRUE(free.has_value());
+    if (free)
+        releaseFileLock(*free);
+
+    // The row's check: the hidden browser reads the page, the engine hears of it.
+    const std::size_t made = readers.size();
+    click(rowButton(text("检查任务与成绩", "Check tasks and grades")).second);
+    waitUntil([&] { return readers.size() == made + 1 && readers.back()->started; }, "the check's browser");
+    readers.back()->completion(Json{{"page", "grades"}}, QString());
+    waitUntil([&] { return loggedRequests(QStringLiteral("--external-source-action")).size() == 3; }, "the check result");
+    const JsonList after = loggedRequests(QStringLiteral("--external-source-action"));
+    EXPECT_EQ(stringValue(after[2], "action"), "check_result");
+    EXPECT_EQ(stringValue(after[2], "id"), "ww-auto");
+    waitForReload([&] { return message().contains(QStringLiteral("WeBWorK 已检查")); }, "the check's answer");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, PlatformButtons, ::testing::Values(UILanguage::Chinese, UILanguage::English),

@@ -1,5 +1,7 @@
 #include "app_delegate.h"
 
+#include "app/connection_controller_factory.h"
+
 #include "core/assign_if_changed.h"
 
 #include "gated_url_opener.h"
@@ -15,7 +17,6 @@
 #include "core/bundle_flag.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
-#include "external/engine_connection_controller.h"
 #include "platform/clock.h"
 #include "platform/serial_queue.h"
 #include "product/beta_usage_store.h"
@@ -55,9 +56,7 @@ bool AppDelegate::finishLaunching()
     services.arguments = m_arguments.all();
     // Throws the installer's own errors, which the store shows the student.
     services.installBackgroundSync = installBackgroundSync;
-    services.makeController = [](const ExternalRuntime& runtime) {
-        return std::make_unique<EngineConnectionController>(runtime);
-    };
+    services.makeController = makeExternalConnectionController;
     services.readScheduleFile = [](const QString& path, int mode) {
         return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));
     };
@@ -113,16 +112,15 @@ void AppDelegate::startLaunchFlagChecks()
     for (const LaunchFlagAction action : launchFlagActions(m_arguments, environment, m_store->dailyWritesEnabled())) {
         switch (action) {
         case LaunchFlagAction::CredentialAuthorize:
-        case LaunchFlagAction::ExternalConnect: {
-            // Both open an external connection, and the connection
-            // controller is not part of this build: say so instead of
-            // running as if the flag had not been given.
-            const QString option = action == LaunchFlagAction::CredentialAuthorize
-                ? QStringLiteral("--credential-authorize")
-                : QStringLiteral("--external-connect");
-            endSelfCheck({1, {}, QStringLiteral("Fernwhistle: %1 is not available in this build.").arg(option)});
-            return;
-        }
+            runCredentialRecoveryAction(*m_store, m_engine.get(), ExternalCredentialRecovery::realServices(),
+                                        [self = QPointer<AppDelegate>(this)](auto model) {
+                                            if (self)
+                                                self->m_credentialRecovery = std::move(model);
+                                        });
+            break;
+        case LaunchFlagAction::ExternalConnect:
+            runExternalConnectAction(*m_store, m_arguments.value(QStringLiteral("--external-connect")).value_or(QString()));
+            break;
         case LaunchFlagAction::UICheck:
             m_uiCheckDelay = m_store->clock().schedule(std::chrono::milliseconds(500), false,
                                                        [this] { startUISelfCheck(); });

@@ -71,6 +71,8 @@ private:
     std::unique_ptr<ViewSnapshotRenderer> m_snapshot;
     std::unique_ptr<FirstRunConnectionCheck> m_connectCheck;
     std::unique_ptr<ProductServicesLaunch> m_products;
+    // The saved-connection recovery of "--credential-authorize".
+    std::unique_ptr<ExternalCredentialRecovery> m_credentialRecovery;
 };
 
 } // namespace fw

@@ -152,6 +152,56 @@ void FirstRunConnectionCheck::end(const SelfCheckEnd& result)
         m_hooks.finish(result);
 }
 
+namespace {
+
+JsonList registryConnections(const WhistleStore& store)
+{
+    return dictionaryArrayValue(store.externalDocument(), "connections");
+}
+
+} // namespace
+
+void runExternalConnectAction(WhistleStore& store, const QString& id)
+{
+    QPointer<WhistleStore> weak(&store);
+    store.startLoad([weak, id] {
+        if (!weak)
+            return;
+        weak->setPage(Page::Settings);
+        for (const Json& connection : registryConnections(*weak)) {
+            if (stringValue(connection, "id") == id)
+                return weak->externalController().openExternalConnection(connection, false);
+        }
+    });
+}
+
+void runCredentialRecoveryAction(WhistleStore& store, QQmlEngine* engine, ExternalCredentialRecovery::Services services,
+                                 std::function<void(std::unique_ptr<ExternalCredentialRecovery>)> keep)
+{
+    QPointer<WhistleStore> weak(&store);
+    QPointer<QQmlEngine> weakEngine(engine);
+    store.startLoad([weak, weakEngine, services = std::move(services), keep = std::move(keep)] {
+        if (!weak)
+            return;
+        weak->setPage(Page::Settings);
+        auto model = std::make_unique<ExternalCredentialRecovery>(registryConnections(*weak), services);
+        model->onFreshConnection = [weak](const Json& connection) {
+            if (weak)
+                weak->externalController().startFreshExternalConnection(connection);
+        };
+        model->onChange = [weak](const QString& message) {
+            if (!weak)
+                return;
+            weak->setExternalMessage(message);
+            weak->startLoad();
+        };
+        ExternalCredentialRecovery& shown = *model;
+        keep(std::move(model));
+        if (weakEngine)
+            showCredentialRecovery(shown, weakEngine);
+    });
+}
+
 void runFastRefreshCheck(WhistleStore& store, const SelfCheckFinish& finish)
 {
     QPointer<WhistleStore> weak(&store);

@@ -4,10 +4,12 @@
 // check and end the process with a verdict: "--beta-ui-check" renders the
 // interface to PNG files, "--beta-connect-check" runs the first connection
 // against a configured check server, "--test-refresh" runs one real fast
-// refresh. "--credential-authorize" and "--external-connect" open external
-// connections, which this build cannot do yet.
+// refresh. "--credential-authorize" and "--external-connect" are scripted
+// shortcuts to the settings page: they open the saved-connection recovery
+// window or one external connection, and leave the app running.
 
 #include "app/program_arguments.h"
+#include "app/recovery/external_credential_recovery.h"
 #include "platform/clock.h"
 
 #include <QList>
@@ -99,6 +101,19 @@ private:
     bool m_deciding = false;
     bool m_finished = false;
 };
+
+// "--external-connect <id>": once the next load has finished, the Settings
+// page shows and the connection with that id, when there is one, opens
+// through the store's connection controller (not as a fresh connection).
+void runExternalConnectAction(WhistleStore& store, const QString& id);
+
+// "--credential-authorize": once the next load has finished, the Settings
+// page shows and the recovery window opens over the registry's connections.
+// A failed connection's fresh connection goes through the store's
+// controller; every outcome becomes the store's external message and
+// reloads its documents. `keep` receives the model, which the caller owns.
+void runCredentialRecoveryAction(WhistleStore& store, QQmlEngine* engine, ExternalCredentialRecovery::Services services,
+                                 std::function<void(std::unique_ptr<ExternalCredentialRecovery>)> keep);
 
 // "--test-refresh": one fast user sync from source "app" once the next load
 // has finished; passes when it succeeded and left the store idle, with data,

@@ -140,6 +140,8 @@ public:
     const Json& connection() const { return m_connection; }
     bool interactive() const { return m_interactive; }
     bool finished() const { return m_finished; }
+    // Lets an interactive browser finish again after its owner refused the result.
+    void clearFinished() { m_finished = false; }
     WebView& web() const { return *m_web; }
     const std::vector<Json>& diagnostics() const { return m_diagnostics; }
     const QStringList& launchStates() const { return m_launchStates; }

@@ -1,0 +1,375 @@
+// The sign-in in a login window: the window's session is saved, read back
+// and replayed in a second browser; only a replay that reads the page too
+// reaches the engine. Every failure returns to the open window.
+
+#include "external_connection_controller.h"
+
+#include "connection_controller_texts.h"
+#include "official_launch_receipt.h"
+#include "platform_entry_discovery.h"
+#include "saved_platform_password.h"
+
+namespace fw::external {
+namespace texts = connection_texts;
+
+struct ExternalConnectionController::Attempt {
+    Json given;
+    Json box;
+    QString credentialID;
+    bool fresh = false;
+    bool datedGeneric = false;
+    std::shared_ptr<ConnectionReader> window;
+    std::optional<Json> windowResult;
+};
+
+void ExternalConnectionController::showLoginWindow(bool ok, const QString& message, const Json& box, bool fresh,
+                                                   const Json& given, const QString& credentialID, bool datedGeneric)
+{
+    say(message);
+    if (!ok) {
+        releaseConnectionLock();
+        return;
+    }
+    auto attempt = std::make_shared<Attempt>();
+    attempt->given = given;
+    attempt->box = box;
+    attempt->credentialID = credentialID;
+    attempt->fresh = fresh;
+    attempt->datedGeneric = datedGeneric;
+
+    ConnectionReaderOptions options;
+    options.connection = box;
+    options.interactive = true;
+    options.freshLogin = fresh;
+    Reader reader = makeReader(options, stringValue(given, "id"));
+    attempt->window = reader;
+    setReader(reader);
+    m_closingAfterSuccess = false;
+    std::weak_ptr<bool> alive = m_alive;
+    reader->onAuthenticationRequired = [this, alive, attempt] {
+        if (!alive.expired())
+            handleSessionResult(attempt->box, QStringLiteral("authentication_required"), {});
+    };
+    m_attempt = attempt;
+    if (!m_services.surfaces.showLoginWindow) {
+        // Nowhere to sign in: the attempt ends as a closed window would.
+        windowWillClose();
+        return;
+    }
+    m_loginWindow = m_services.surfaces.showLoginWindow(*reader, [this, alive] {
+        if (!alive.expired())
+            windowWillClose();
+    });
+    if (!m_loginWindow) {
+        windowWillClose();
+        return;
+    }
+    // Each finish of the window's browser starts its own export; refusals
+    // and a return to the official entry let it finish again.
+    std::weak_ptr<ConnectionReader> weakReader = reader;
+    reader->completion = [this, alive, weakReader, attempt](std::optional<Json> result, const QString&) {
+        const std::shared_ptr<ConnectionReader> browser = weakReader.lock();
+        if (alive.expired() || !browser || !result)
+            return;
+        attempt->windowResult = *result;
+        browser->exportSession([this, alive, attempt, observation = *result](SessionExportOutcome out) {
+            if (!alive.expired())
+                handleLoginSession(out.exportable ? out.session : std::nullopt, attempt, observation);
+        });
+    };
+
+    // Replacing a sign-in retires its launch session before the new browser
+    // may keep one of its own.
+    const bool retiring = !fresh
+        && (!stringValue(given, "credential_id").isEmpty()
+            || !stringArrayValue(given, "retired_credential_ids").value_or(QStringList()).isEmpty());
+    if (!datedGeneric && !retiring) {
+        reader->start(std::nullopt, std::nullopt);
+        return;
+    }
+    ConnectionLoginWindow* shown = m_loginWindow.get();
+    offMain<std::optional<Json>>(
+        [box, given, datedGeneric, retiring, runtime = m_runtime, remove = m_services.deleteVaultItem]() -> std::optional<Json> {
+            if (retiring) {
+                if (const std::optional<QString> launch = officialLaunchReceiptKey(given)) {
+                    try {
+                        remove(*launch);
+                    } catch (...) {
+                    }
+                }
+            }
+            if (!datedGeneric)
+                return std::nullopt;
+            return genericEntrySeed(box, runtime);
+        },
+        [this, shown, weakReader](std::optional<Json> seed) {
+            const std::shared_ptr<ConnectionReader> browser = weakReader.lock();
+            // A window closed or replaced meanwhile gets no start.
+            if (!browser || !m_loginWindow || m_loginWindow.get() != shown)
+                return;
+            browser->start(seed, std::nullopt);
+        });
+}
+
+void ExternalConnectionController::handleLoginSession(const std::optional<Json>& session,
+                                                      const std::shared_ptr<Attempt>& attempt, const Json&)
+{
+    ConnectionReader& window = *attempt->window;
+    if (!session) {
+        window.recordDiagnostic(QStringLiteral("session_not_exportable"));
+        window.setMessage(texts::notExportable());
+        window.setChecking(false);
+        window.clearFinished();
+        return;
+    }
+    offMain<std::optional<Json>>(
+        [save = m_services.saveVaultItem, read = m_services.readVaultItem, value = *session,
+         account = attempt->credentialID]() -> std::optional<Json> {
+            try {
+                save(value, account);
+                return read(account, false);
+            } catch (...) {
+                return std::nullopt;
+            }
+        },
+        [this, attempt](std::optional<Json> stored) {
+            ConnectionReader& window = *attempt->window;
+            if (!stored) {
+                window.recordDiagnostic(QStringLiteral("keychain_save_failed"));
+                window.setMessage(texts::keychainSaveFailed());
+                say(texts::keychainSaveFailed());
+                window.clearFinished();
+                window.setChecking(false);
+                return;
+            }
+            window.recordDiagnostic(QStringLiteral("keychain_saved"));
+            ConnectionReaderOptions options;
+            options.connection = attempt->box;
+            options.freshLogin = attempt->fresh;
+            Reader replay = makeReader(options, stringValue(attempt->given, "id"));
+            setReader(replay);
+            ConnectionReader* raw = replay.get();
+            std::weak_ptr<bool> alive = m_alive;
+            replay->completion = [this, alive, attempt, raw](std::optional<Json> result, const QString& failure) {
+                if (!alive.expired())
+                    handleReplayOutcome(attempt, raw, result, failure);
+            };
+            replay->start(stored, std::nullopt);
+        });
+}
+
+void ExternalConnectionController::handleReplayOutcome(const std::shared_ptr<Attempt>& attempt,
+                                                       ConnectionReader* replay, const std::optional<Json>& result,
+                                                       const QString& failure)
+{
+    if (result) {
+        replay->exportSession([this, attempt, replayResult = *result](SessionExportOutcome out) {
+            handleReplaySession(out.exportable ? out.session : std::nullopt, attempt, replayResult);
+        });
+        return;
+    }
+    ConnectionReader& window = *attempt->window;
+    window.recordDiagnostic(QStringLiteral("session_replay_failed"));
+    window.setMessage(failure == u"authentication_required" ? texts::replayNeedsSignIn() : texts::replayNotVerified());
+    setReader(attempt->window);
+    window.clearFinished();
+    window.setChecking(false);
+    const bool generic = stringValue(attempt->given, "reader_kind") == u"generic";
+    if (!generic)
+        deleteAccountsQuietly({attempt->credentialID});
+    if (attempt->datedGeneric) {
+        handleSessionResult(attempt->box, failure, {});
+        return;
+    }
+    if (!generic || !attempt->windowResult)
+        return;
+    if (!writesEnabled()) {
+        say(texts::readOnly());
+        window.setMessage(texts::readOnly());
+        return;
+    }
+    const Json request{{"action", "generic_snapshot_result"},
+                       {"id", stdStringValue(attempt->given, "id")},
+                       {"credential_id", attempt->credentialID.toStdString()},
+                       {"observation", *attempt->windowResult},
+                       {"confirmed_student_account", true},
+                       {"retain_pending_session", true}};
+    runEngine(request, [this, attempt](bool ok, const QString& message) {
+        say(message);
+        attempt->window->setMessage(message);
+        if (ok)
+            closeAfterSuccess();
+    });
+}
+
+void ExternalConnectionController::handleReplaySession(const std::optional<Json>& session,
+                                                       const std::shared_ptr<Attempt>& attempt,
+                                                       const Json& replayResult)
+{
+    ConnectionReader& window = *attempt->window;
+    if (!session) {
+        window.recordDiagnostic(QStringLiteral("session_not_exportable"));
+        window.setMessage(texts::replayNotKept());
+        setReader(attempt->window);
+        window.clearFinished();
+        return;
+    }
+    offMain<bool>(
+        [save = m_services.saveVaultItem, value = *session, account = attempt->credentialID] {
+            try {
+                save(value, account);
+                return true;
+            } catch (...) {
+                return false;
+            }
+        },
+        [this, attempt, replayResult](bool saved) {
+            ConnectionReader& window = *attempt->window;
+            if (!saved) {
+                window.setMessage(texts::replayNotSaved());
+                backToWindow(attempt);
+                return;
+            }
+            if (!writesEnabled()) {
+                say(texts::readOnly());
+                window.setMessage(texts::readOnly());
+                backToWindow(attempt);
+                return;
+            }
+            const bool dated = attempt->datedGeneric;
+            const Json request{{"action", dated ? "connect_generic_public" : "connect_verified"},
+                               {"id", stdStringValue(attempt->given, "id")},
+                               {"credential_id", attempt->credentialID.toStdString()},
+                               {"observation", replayResult},
+                               {"confirmed_student_account", !dated},
+                               {"confirmed_read_only_source", dated}};
+            runEngine(request, [this, attempt](bool ok, const QString& message) {
+                say(message);
+                attempt->window->setMessage(message);
+                if (!ok) {
+                    backToWindow(attempt);
+                    return;
+                }
+                attempt->window->recordDiagnostic(QStringLiteral("connection_verified"));
+                rememberLoginIfConsented(attempt);
+            });
+        });
+}
+
+void ExternalConnectionController::backToWindow(const std::shared_ptr<Attempt>& attempt)
+{
+    setReader(attempt->window);
+    attempt->window->clearFinished();
+    attempt->window->setChecking(false);
+}
+
+void ExternalConnectionController::rememberLoginIfConsented(const std::shared_ptr<Attempt>& attempt)
+{
+    const Json record = attempt->box;
+    const std::optional<Json> pending = attempt->window->takePendingPassword();
+    if (!pending || !hasPasswordConsent(*pending, record)) {
+        finishConnection(attempt);
+        return;
+    }
+    const QString account = QStringLiteral("password.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    offMain<bool>(
+        [save = m_services.saveVaultItem, read = m_services.readVaultItem, remove = m_services.deleteVaultItem,
+         value = *pending, account, record] {
+            bool kept = false;
+            try {
+                save(value, account);
+                kept = hasPasswordConsent(read(account, false), record);
+            } catch (...) {
+                kept = false;
+            }
+            if (!kept) {
+                try {
+                    remove(account);
+                } catch (...) {
+                }
+            }
+            return kept;
+        },
+        [this, attempt, account, record, password = *pending](bool kept) {
+            if (!kept) {
+                say(texts::passwordNotRemembered());
+                finishConnection(attempt);
+                return;
+            }
+            const Json request{{"action", "save_login_metadata"},
+                               {"id", stdStringValue(record, "id")},
+                               {"credential_id", stdStringValue(record, "credential_id")},
+                               {"password_credential_id", account.toStdString()},
+                               {"explicit_consent", true},
+                               {"login_origin", stdStringValue(password, "login_origin")},
+                               {"login_url", stdStringValue(password, "login_url")},
+                               {"action_url", stdStringValue(password, "action_url")}};
+            const auto handleSaveLoginReply = [this, attempt, account, record](bool ok, const QString& message) {
+                say(message);
+                // Exactly one password item is left: the older one once the
+                // engine names the new one, else the new one goes.
+                const QString obsolete = ok ? stringValue(record, "password_credential_id") : account;
+                offMain<bool>(
+                    [remove = m_services.deleteVaultItem, obsolete] {
+                        try {
+                            if (!obsolete.isEmpty())
+                                remove(obsolete);
+                        } catch (...) {
+                        }
+                        return true;
+                    },
+                    [this, attempt](bool) { finishConnection(attempt); });
+            };
+            if (!writesEnabled()) {
+                handleSaveLoginReply(false, texts::readOnly());
+                return;
+            }
+            runEngine(request, handleSaveLoginReply);
+        });
+}
+
+void ExternalConnectionController::closeAfterSuccess()
+{
+    m_closingAfterSuccess = true;
+    if (m_loginWindow)
+        m_loginWindow->close();
+    windowClosed();
+}
+
+void ExternalConnectionController::finishConnection(const std::shared_ptr<Attempt>& attempt)
+{
+    if (m_services.ensureExternalGradesAgent)
+        m_services.ensureExternalGradesAgent();
+    closeAfterSuccess();
+    if (attempt->fresh)
+        return;
+    QStringList retired = stringArrayValue(attempt->given, "retired_credential_ids").value_or(QStringList());
+    retired.append(stringValue(attempt->given, "credential_id"));
+    retired.removeAll(attempt->credentialID);
+    deleteAccountsQuietly(retired);
+}
+
+void ExternalConnectionController::windowWillClose()
+{
+    if (m_reader)
+        m_reader->takePendingPassword();
+    if (!m_closingAfterSuccess && m_reader) {
+        m_reader->stopLoading();
+        const Json record = m_reader->connection();
+        handleSessionResult(record, QStringLiteral("cancelled"), {});
+        deleteAccountsQuietly({stringValue(record, "credential_id")});
+    }
+    windowClosed();
+}
+
+void ExternalConnectionController::windowClosed()
+{
+    // The window may be the one whose close handler is running.
+    if (m_loginWindow)
+        runOnMainThread([old = std::shared_ptr<ConnectionLoginWindow>(std::move(m_loginWindow))] {});
+    m_attempt.reset();
+    dropReader();
+    releaseConnectionLock();
+}
+
+} // namespace fw::external

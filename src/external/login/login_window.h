@@ -1,0 +1,37 @@
+#pragma once
+
+// The platform login window: 1000 x 800, titled "Fernwhistle · 官方平台登录",
+// closable and resizable, hosting the login view of one sign-in. Closing
+// it, by the student or by close(), tells its owner once, before it goes.
+
+#include "external_login_view.h"
+
+#include "external/connection_reader.h"
+
+#include <memory>
+
+typedef struct _GtkWindow GtkWindow;
+
+namespace fw {
+
+class LoginWindow final : public ConnectionLoginWindow {
+public:
+    LoginWindow(LoginViewModel& model, std::function<void()> willClose);
+    ~LoginWindow() override;
+
+    void close() override;
+    GtkWindow* window() const { return m_window; }
+    ExternalLoginView& view() const { return *m_view; }
+
+    static constexpr int kWidth = 1000;
+    static constexpr int kHeight = 800;
+
+private:
+    void tellClosing();
+
+    GtkWindow* m_window = nullptr;
+    std::unique_ptr<ExternalLoginView> m_view;
+    std::function<void()> m_willClose;
+};
+
+} // namespace fw
