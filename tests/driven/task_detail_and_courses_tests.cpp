@@ -4,6 +4,8 @@
 // Settings' "Restore". Both languages.
 #include "support/driven_window.h"
 
+#include "platform/exclusive_file_lock.h"
+
 namespace fw::test {
 namespace {
 
@@ -130,6 +132,63 @@ TEST_P(DetailAndCourses, CourseCodesShowWhole)
             EXPECT_FALSE(label->property("truncated").toBool()) << code.toStdString();
         }
     }
+}
+
+// Hiding a course answers at once: the card leaves and the header's count
+// follows while the engine still waits to record the change (the test holds
+// the project's sync lock, which the engine takes to write). Once the lock
+// is free the engine records it, the store reloads, and the course stays
+// away.
+TEST_P(DetailAndCourses, AHiddenCourseLeavesAtOnceAndTheWriteFollows)
+{
+    useStoreScenario();
+    openSyncedWindow(GetParam());
+    click(QStringLiteral("sidebarRow-courses"));
+    waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
+    const qsizetype before = findShownWithPrefix(QStringLiteral("courseCard-")).size();
+    const auto countText = [&](qsizetype count) {
+        return QString::number(count)
+            + (chinese() ? QStringLiteral(" 门当前课程 · 查看接下来的安排")
+                         : QStringLiteral(" current courses · review upcoming arrangements"));
+    };
+    ASSERT_EQ(visibleText(QStringLiteral("headerSubtitle")), countText(before));
+    const QString cardName = findShownWithPrefix(QStringLiteral("courseCard-")).front()->objectName();
+
+    project.writeFile(QStringLiteral("cache/sync.lock"), "");
+    std::optional<int> lock = tryExclusiveFileLock(project.filePath(QStringLiteral("cache/sync.lock")));
+    ASSERT_TRUE(lock.has_value());
+    click(findIn(find(cardName), QStringLiteral("hideCourse")));
+    waitUntil([&] { return loggedRequests(QStringLiteral("--course-visibility")).size() == 1; },
+              QStringLiteral("the engine to take the request"));
+    // Not settle(): that waits for the engine run, which waits for the lock.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(isShown(cardName)) << "the card stays until the engine answers";
+    EXPECT_EQ(visibleText(QStringLiteral("headerSubtitle")), countText(before - 1));
+    EXPECT_TRUE(hiddenCourses().empty());
+
+    bool reloaded = false;
+    QObject::connect(store.get(), &WhistleStore::loadFinished, store.get(), [&] {
+        reloaded = !hiddenCourses().empty();
+    });
+    releaseFileLock(*lock);
+    waitUntil([&] { return reloaded && !store->loading(); }, QStringLiteral("the reload after the engine's record"));
+    settle();
+    EXPECT_FALSE(isShown(cardName));
+    EXPECT_EQ(visibleText(QStringLiteral("headerSubtitle")), countText(before - 1));
+}
+
+TEST_P(DetailAndCourses, ARefusedHideBringsTheCourseBack)
+{
+    useStoreScenario({{"course_visibility", {{"exit_status", 3}}}});
+    openSyncedWindow(GetParam());
+    click(QStringLiteral("sidebarRow-courses"));
+    waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
+    const QString cardName = findShownWithPrefix(QStringLiteral("courseCard-")).front()->objectName();
+    click(findIn(find(cardName), QStringLiteral("hideCourse")));
+    waitUntil([&] { return isShown(cardName); }, QStringLiteral("the course back after the refusal"));
+    waitUntil([&] { return windowText().contains(QStringLiteral("课程显示设置未保存，请重试。")); },
+              QStringLiteral("the store's message"));
+    EXPECT_TRUE(hiddenCourses().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, DetailAndCourses, ::testing::Values(UILanguage::Chinese, UILanguage::English),
