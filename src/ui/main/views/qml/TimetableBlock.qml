@@ -22,11 +22,16 @@ AbstractButton {
     hoverEnabled: true
     Accessible.name: face.accessibleName
     Accessible.role: Accessible.Button
-    ToolTip.visible: hovered && Window.window !== null
-    ToolTip.text: face.tooltip
-    ToolTip.delay: 600
+    HoverToolTip { control: block; text: block.face.tooltip }
 
     readonly property color tint: tones.color(face.accent)
+    // Whether a row of the block's column ends inside the block: a row that
+    // would be cut at the bottom edge is left out whole (the tooltip and
+    // the screen reader's name carry every row). Opacity, not visibility,
+    // so the rows above keep their places.
+    function fits(row: Item): bool {
+        return row.y + row.height <= block.height
+    }
 
     SystemPalette { id: palette }
     Tones { id: tones }

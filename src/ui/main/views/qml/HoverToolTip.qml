@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import Fernwhistle.Main
+
+// The one tooltip of a control. It opens once the pointer has rested on
+// the control a moment, so passing over a row of controls covers none of
+// them; it stands below the control, clear of the pointer and of the
+// control itself; a press closes it until the pointer leaves and comes
+// back. It shows only while its control is in a window: a card that leaves
+// the list under a still pointer takes its tooltip along.
+ToolTip {
+    id: tip
+    required property AbstractButton control
+    // A further condition of the caller (a details pop-up open instead).
+    property bool allowed: true
+    // Also while the keyboard brought the focus to the control.
+    property bool onFocus: false
+    property bool dismissed: false
+    parent: control
+    delay: Theme.toolTipDelay
+    y: control.height + 4
+    visible: allowed && !dismissed && text !== "" && control.Window.window !== null
+             && (control.hovered || (onFocus && control.visualFocus))
+
+    Connections {
+        target: tip.control
+        function onPressedChanged() {
+            if (tip.control.pressed)
+                tip.dismissed = true
+        }
+        function onHoveredChanged() {
+            if (!tip.control.hovered)
+                tip.dismissed = false
+        }
+    }
+}
