@@ -226,10 +226,15 @@ TEST_F(AnnouncementsOff, DisabledSourceShowsItsTextsAndNoAlert)
     click("sidebarRow-settings");
     waitUntil([&] { return isShown("announcementsSettingsSummary"); }, "the announcements row");
     EXPECT_EQ(visibleText("announcementsSettingsSummary"), QStringLiteral("Announcements are not enabled"));
-    // The English title is wider than the sidebar: it must stay inside it.
+    // The English title is longer than the Chinese one: the sidebar makes
+    // room for it whole, and it stays inside the sidebar.
     auto* sidebarLabel = find("announcementsSidebarButton")->property("contentItem").value<QQuickItem*>();
     ASSERT_NE(sidebarLabel, nullptr);
+    EXPECT_FALSE(sidebarLabel->property("truncated").toBool()) << "the sidebar cuts \"Announcements and updates\"";
     EXPECT_LE(sidebarLabel->property("paintedWidth").toReal(), sidebarLabel->width() + 0.5);
+    QQuickItem* sidebar = find("sidebar");
+    EXPECT_LE(sidebarLabel->mapRectToScene(QRectF(0, 0, sidebarLabel->width(), sidebarLabel->height())).right(),
+              sidebar->mapRectToScene(QRectF(0, 0, sidebar->width(), sidebar->height())).right());
     click("announcementsSidebarButton");
     QQuickWindow* shown = nullptr;
     waitUntil([&] { return (shown = ProductAnnouncementWindow::shared().window()) && shown->isVisible(); },

@@ -5,6 +5,7 @@
 #include "support/driven_window.h"
 
 #include "platform/exclusive_file_lock.h"
+#include "support/keyboard_walk.h"
 
 namespace fw::test {
 namespace {
@@ -189,6 +190,40 @@ TEST_P(DetailAndCourses, ARefusedHideBringsTheCourseBack)
     waitUntil([&] { return windowText().contains(QStringLiteral("课程显示设置未保存，请重试。")); },
               QStringLiteral("the store's message"));
     EXPECT_TRUE(hiddenCourses().empty());
+}
+
+// Marking a task complete in its detail sheet shows one undo bar, the
+// sheet's own, not the window's behind the sheet as well.
+TEST_P(DetailAndCourses, MarkingCompleteInTheSheetShowsOneUndoBar)
+{
+    useStoreScenario();
+    openSyncedWindow(GetParam());
+    QQuickItem* details = nullptr;
+    for (QQuickItem* card : findShownWithPrefix(QStringLiteral("taskCard-"))) {
+        try {
+            findIn(card, QStringLiteral("completion-complete"));
+            details = findIn(card, QStringLiteral("taskDetailsButton"));
+            break;
+        } catch (const DrivenFailure&) {
+        }
+    }
+    ASSERT_NE(details, nullptr) << "no Today card offers \"mark complete\"";
+    click(details);
+    waitUntil([&] { return isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the task detail sheet"));
+    QQuickItem* sheet = sheetHolding(find(QStringLiteral("taskDetailSheet")));
+    ASSERT_NE(sheet, nullptr);
+    click(findIn(sheet, QStringLiteral("completion-complete")));
+    waitUntil([&] { return !findShownWithPrefix(QStringLiteral("completionUndo")).isEmpty(); }, QStringLiteral("an undo bar"));
+    settle();
+    const QList<QQuickItem*> undos = findShownWithPrefix(QStringLiteral("completionUndo"));
+    ASSERT_EQ(undos.size(), 1) << "undo bars shown at once: " << undos.size();
+    EXPECT_TRUE(sheet->isAncestorOf(undos.front())) << "the undo bar shown is not the sheet's";
+
+    // Closed, the sheet leaves the window's bar to offer the undo.
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the sheet to close"));
+    EXPECT_EQ(findShownWithPrefix(QStringLiteral("completionUndo")).size(), 1);
+    EXPECT_TRUE(isShown(QStringLiteral("completionSnackbar")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, DetailAndCourses, ::testing::Values(UILanguage::Chinese, UILanguage::English),
