@@ -70,7 +70,9 @@ AbstractButton {
                 Layout.fillWidth: true
                 Layout.leftMargin: block.face.sidePadding
                 Layout.rightMargin: block.face.sidePadding
+                id: upperRow
                 visible: modelData.text !== ""
+                opacity: block.fits(upperRow) ? 1 : 0
                 text: modelData.text
                 textFormat: Text.PlainText
                 font.pixelSize: modelData.size
@@ -81,7 +83,9 @@ AbstractButton {
             }
         }
         SessionPills {
+            id: pills
             // The block's width bounds the pills, so a long one ends in "…".
+            opacity: block.fits(pills) ? 1 : 0
             Layout.fillWidth: true
             Layout.leftMargin: block.face.sidePadding
             Layout.rightMargin: block.face.sidePadding
@@ -101,7 +105,9 @@ AbstractButton {
                 Layout.fillWidth: true
                 Layout.leftMargin: block.face.sidePadding
                 Layout.rightMargin: block.face.sidePadding
+                id: lowerRow
                 visible: modelData.text !== ""
+                opacity: block.fits(lowerRow) ? 1 : 0
                 text: modelData.text
                 textFormat: Text.PlainText
                 font.pixelSize: modelData.size
