@@ -78,6 +78,9 @@ TEST_P(DetailAndCourses, ACourseExpandsHidesAndComesBackFromSettings)
     click(toggle);
     waitUntil([&] { return isShown(QStringLiteral("expandedCourse")); }, QStringLiteral("the expanded course"));
     EXPECT_TRUE(find(cardName)->isAncestorOf(find(QStringLiteral("expandedCourse"))));
+    // Open, the header's button no longer offers to expand the course.
+    EXPECT_EQ(accessible(findIn(find(cardName), QStringLiteral("courseToggle")))->text(QAccessible::Name),
+              (chinese() ? QStringLiteral("收起课程 ") : QStringLiteral("Collapse course ")) + code);
     click(findIn(find(cardName), QStringLiteral("courseToggle")));
     waitUntil([&] { return !isShown(QStringLiteral("expandedCourse")); }, QStringLiteral("the course to collapse"));
 
