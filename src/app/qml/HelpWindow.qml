@@ -55,10 +55,17 @@ Window {
                     onAccepted: window.model.openSingleMatch()
                 }
                 ListView {
+                    id: topicList
                     objectName: "helpTopicList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
+                    // A list cut by a short window says so: the topics below
+                    // are a scroll away, not hidden under the buttons.
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "helpTopicScrollBar"
+                        policy: topicList.contentHeight > topicList.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    }
                     spacing: 2
                     model: window.model.topics
                     delegate: HelpTopicRow {
