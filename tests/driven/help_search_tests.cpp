@@ -102,8 +102,9 @@ TEST_P(HelpSearch, EveryTopicShowsOrTheListShowsItScrolls)
     guide->resize(guide->minimumWidth(), guide->minimumHeight());
     settle();
     ASSERT_TRUE(QQuickTest::qWaitForPolish(guide));
-    if (list->property("contentHeight").toReal() > list->height() + 1)
+    if (list->property("contentHeight").toReal() > list->height() + 1) {
         EXPECT_TRUE(isShown("helpTopicScrollBar", guide)) << "topics below the list's edge with no sign of them";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, HelpSearch, ::testing::Values(UILanguage::Chinese, UILanguage::English),

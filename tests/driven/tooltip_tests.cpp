@@ -75,8 +75,9 @@ TEST_F(Tooltips, ATooltipWaitsForThePointerAndAClickClosesIt)
     QCoreApplication::processEvents();
     const bool openAtOnce = !tooltipText(window, tip).isEmpty();
     // Only a check made before a moment went by can tell a pointer passing over.
-    if (passing.elapsed() < 300)
+    if (passing.elapsed() < 300) {
         EXPECT_FALSE(openAtOnce) << "the tooltip opens the moment the pointer passes over its control";
+    }
 
     waitUntil([&] { return !tooltipText(window, tip).isEmpty(); }, QStringLiteral("the tooltip"));
     const QRectF control = previous->mapRectToScene(QRectF(0, 0, previous->width(), previous->height()));
