@@ -10,7 +10,9 @@ import Fernwhistle.Main
 // the list under a still pointer takes its tooltip along.
 ToolTip {
     id: tip
-    required property AbstractButton control
+    // The button it explains (a button, a check box, a card); null while
+    // the control is made or torn down.
+    required property Item control
     // A further condition of the caller (a details pop-up open instead).
     property bool allowed: true
     // Also while the keyboard brought the focus to the control.
@@ -18,18 +20,18 @@ ToolTip {
     property bool dismissed: false
     parent: control
     delay: Theme.toolTipDelay
-    y: control.height + 4
-    visible: allowed && !dismissed && text !== "" && control.Window.window !== null
-             && (control.hovered || (onFocus && control.visualFocus))
+    y: control ? control.height + 4 : 0
+    visible: control !== null && allowed && !dismissed && text !== "" && control.Window.window !== null
+             && (control.hovered === true || (onFocus && control.visualFocus === true))
 
     Connections {
         target: tip.control
         function onPressedChanged() {
-            if (tip.control.pressed)
+            if (tip.control && tip.control.pressed)
                 tip.dismissed = true
         }
         function onHoveredChanged() {
-            if (!tip.control.hovered)
+            if (tip.control && !tip.control.hovered)
                 tip.dismissed = false
         }
     }
