@@ -4,6 +4,9 @@
 #include "support/driven_window.h"
 #include "support/reload_retry.h"
 
+#include <QAccessibleActionInterface>
+#include <QTest>
+
 #include <chrono>
 
 namespace fw::test {
@@ -54,15 +57,24 @@ TEST_P(ActivityTimes, RowsWithoutATaskAreNotButtons)
     click("sidebarRow-activity");
     waitUntil([&] { return isShown("activityPage"); }, "the Activity page");
     int withTask = 0;
-    int without = 0;
+    QQuickItem* plain = nullptr;
     for (QQuickItem* row : findShownWithPrefix(QStringLiteral("activityRow-"))) {
         const bool opens = visibleText(row).contains(GetParam() == UILanguage::Chinese ? QStringLiteral("查看任务详情")
                                                                                       : QStringLiteral("View task details"));
-        (opens ? withTask : without) += 1;
+        if (opens)
+            ++withTask;
+        else if (!plain)
+            plain = row;
         EXPECT_EQ(row->activeFocusOnTab(), opens) << visibleText(row).toStdString();
     }
     EXPECT_GT(withTask, 0);
-    EXPECT_GT(without, 0);
+    ASSERT_TRUE(plain);
+    // A row that opens nothing takes neither the mouse (it is not enabled)
+    // nor a screen reader's press.
+    EXPECT_FALSE(plain->isEnabled());
+    accessibleAction(plain, QAccessibleActionInterface::pressAction());
+    QTest::qWait(300);
+    EXPECT_FALSE(isShown("taskDetailSheet"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ActivityTimes, ::testing::Values(UILanguage::Chinese, UILanguage::English),

@@ -4,11 +4,10 @@
 // exactly one gap and nothing else; nothing is thrown, nothing crashes.
 
 #include "fuzz_check.h"
+#include "fuzz_root.h"
 #include "requirements/documents/saved_shared_rule_overlay.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,26 +24,11 @@ const fw::Json& baseDocument()
     return document;
 }
 
-const QTemporaryDir& root()
-{
-    static const QTemporaryDir dir = [] {
-        QTemporaryDir made;
-        if (!made.isValid() || !QDir(made.path()).mkpath(QStringLiteral("inputs")))
-            std::abort();
-        return made;
-    }();
-    return dir;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QFile file(root().filePath(QStringLiteral("inputs/shared_rule_review.json")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-    file.close();
+    const QByteArray bytes = writeFuzzInput(QStringLiteral("inputs/shared_rule_review.json"), data, size);
     const fw::Json profile{{"saved_shared_rule_enabled", true},
                            {"isolated", true},
                            {"course_action_candidates", true},
@@ -52,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            {"saved_shared_rule_read", "inputs/shared_rule_review.json"},
                            {"saved_shared_rule_sha256", fw::sha256Hex(bytes).toStdString()}};
     fw::Json document = baseDocument();
-    fw::applySavedSharedRuleReview(root().path(), profile, document);
+    fw::applySavedSharedRuleReview(fuzzRoot().path(), profile, document);
 
     const fw::Json& earlier = baseDocument()["validated_assessment_source_attributes"];
     if (document.contains("validated_shared_rule_review")) {

@@ -55,3 +55,32 @@ TEST(GradingRuleApplicability, ExclusionsThenUnresolvedMembers)
     EXPECT_EQ(gradingCategoryObservation(applied["m1"])["grading_rule_entity_id"], "other");
     EXPECT_TRUE(buildGradingRuleApplicability(Json::object(), {}, {}).empty());
 }
+
+// The review's applicability entries carried onto the document's items.
+TEST(GradingRuleApplicability, AppliedToTheItemsInTheirOrderTheFirstEntryPerMemberWins)
+{
+    Json document = j(R"({"items":[{"id":"m1"},{"id":"m2","field_verification":{"grading_category":{"state":"OK",
+        "evidence":[1]}}},{"id":"m3"}]})");
+    const Json review = j(R"({"grading_rule_applicability":[{"member_id":"m2","state":"EXCLUDED_IN_SOURCE"},
+        {"member_id":"m2","state":"UNRESOLVED"},{"member_id":"m9","state":"UNRESOLVED"},
+        {"member_id":"m1","state":"UNRESOLVED"}]})");
+    applyGradingRuleApplicability(document, review);
+    const Json& items = document["items"];
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]["field_verification"]["grading_category"]["validator_result"],
+              Json::array({"GRADING_POLICY_MEMBER_OWN_NAME_UNAVAILABLE"}));
+    EXPECT_EQ(items[1]["grading_policy_application"]["state"], "EXCLUDED_IN_SOURCE");
+    EXPECT_EQ(items[1]["field_verification"]["grading_category"],
+              j(R"({"state":"NEEDS_REVIEW","evidence":[1],"source_application":"EXCLUDED_IN_SOURCE",
+                   "grading_association_required":true,"validator_result":["REVIEWED_GRADING_POLICY_EXCLUSION"]})"));
+    EXPECT_EQ(items[2], j(R"({"id":"m3"})"));
+
+    // Without applicability nothing changes, but missing items are written
+    // back as the empty list.
+    Json unchanged = j(R"({"items":[{"id":"m1"}]})");
+    applyGradingRuleApplicability(unchanged, j(R"({"grading_rule_applicability":"none"})"));
+    EXPECT_EQ(unchanged, j(R"({"items":[{"id":"m1"}]})"));
+    Json noItems = Json::object();
+    applyGradingRuleApplicability(noItems, review);
+    EXPECT_EQ(noItems, j(R"({"items":[]})"));
+}

@@ -556,8 +556,7 @@ void ExternalBrowser::handleLoginFill(const ScriptResult& result, WebView* view)
         m_fillFollowUp = m_clock.schedule(std::chrono::seconds(3), false, [this, alive, view] {
             if (!alive.lock() || m_finished || view->isLoading())
                 return;
-            if (pageProbe)
-                pageProbe(*view);
+            probePage(*view);
         });
         return;
     }

@@ -9,9 +9,10 @@
 // This object holds the lifecycle (construction, start, finish,
 // diagnostics, the launch-state trail, platform frames), the session
 // restore and entry load, the access failures and the saved platform
-// login. The page probe, the inspection and the official launch plug in
-// through pageProbe; every navigation and response of every web view is
-// decided by the navigation policy over plain values.
+// login. The page probe, the official launch, the course-context proof,
+// the inspection and the session exports live in their own files; every
+// navigation and response of every web view is decided by the navigation
+// policy over plain values.
 
 #include "web_view.h"
 
@@ -79,8 +80,9 @@ public:
     std::function<void()> onAuthenticationRequired;
     std::function<void(const Json& record)> onDiagnostic;
     std::optional<ExternalRuntime> identityRuntime;
-    // The page probe of a finished load; empty until the inspection is built.
-    std::function<void(WebView& view)> pageProbe;
+    // The controller's step that receives an exported session snapshot
+    // (nothing when the snapshot was refused); it carries its own context.
+    using SnapshotStep = std::function<void(std::optional<Json> snapshot)>;
 
     void start(const std::optional<Json>& session, const std::optional<QUrl>& url);
     void finish(const std::optional<Json>& result, const QString& failure);
@@ -91,12 +93,37 @@ public:
     void handleAccessFailure(const std::optional<Json>& result, const QString& failure);
     // Reads the page's text inventory in the view's main frame, adds it to
     // the page result as "semantic_inventory" and finishes with that result.
-    void requestInventorySlice(const Json& pageResult, WebView& view, std::int64_t offset);
+    void requestInventorySlice(const Json& pageResult, WebView& view, std::int64_t offset,
+                               const std::optional<AnnouncedFrame>& frame = std::nullopt);
     // An export found no verified session: the window says so and stays
     // open for the student to go on.
     void refuseSessionExport(SessionExport kind);
     void rememberLogin();
     std::optional<Json> takePendingPassword();
+
+    // What the browser does with each finished page: classify it, perform
+    // the one official Canvas launch, settle and prove the course context,
+    // then read the student's page.
+    void navigationFinished(WebView& view);
+    void probePage(WebView& view);
+    void startInspection();
+    // The login window's button "返回 Canvas 官方入口".
+    void reopenOfficialEntry();
+    void requireLMSEntry(bool lmsOnly);
+
+    // The session exports the connection controller calls after a reading.
+    // Each hands the verified session's snapshot to the controller's step,
+    // or applies its own rule when there is no verified session.
+    void exportSessionForConfirmation(SnapshotStep confirmVerifiedAccount);
+    void exportSessionForResult(SnapshotStep handleBackgroundSession,
+                                std::function<void(const QString& failure)> handleSessionResult);
+    void exportSessionOrRefuse(ExternalBrowser& receiver, SnapshotStep handleLoginSession);
+    // becomeReader: the controller keeps the receiving browser as its reader.
+    void exportSessionAfterRead(ExternalBrowser& receiver, SnapshotStep handleReplaySession,
+                                std::function<void(ExternalBrowser& reader)> becomeReader);
+    void exportSessionForCheck(SnapshotStep recordCheckResult);
+    void buildSessionSnapshot(const std::vector<BrowserCookie>& cookies, const QUrl& page,
+                              std::function<void(std::optional<Json>)> completion);
 
     // Published state.
     WebView* activeWeb() const { return m_activeWeb; }
@@ -122,6 +149,11 @@ public:
     const std::vector<PlatformFrame>& platformFrames() const { return m_platformFrames; }
     const Json& storedContextReceipt() const { return m_storedContextReceipt; }
     bool officialRetryUsed() const { return m_officialRetryUsed; }
+    const Json& launchReceipt() const { return m_launchReceipt; }
+    const Json& courseContextReceipt() const { return m_courseContextReceipt; }
+    const QString& courseContextResult() const { return m_courseContextResult; }
+    const std::optional<QUrl>& verifiedPage() const { return m_verifiedPage; }
+    bool contextReady() const { return m_contextReady; }
     void setLoginProof(const Json& proof) { m_policy.loginProof = proof; }
     // The page posted a form to the captured record's action.
     void setPendingPasswordSubmitted() { m_policy.pendingPasswordSubmitted = true; }
@@ -157,7 +189,8 @@ private:
     void askTargetFrame(WebView& view, const QUrl& url, std::function<void(bool subframe)> decided);
     void setRequiresCanvasEntry(bool value);
     void answerPendingDecisions();
-    void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebView* view);
+    void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebView* view,
+                            const std::optional<AnnouncedFrame>& frame);
     // Policy and callbacks of the main web view and of every popup.
     void wireView(WebView& view);
     WebView* createPopupWebView(WebView& opener, const NavigationRequest& request);
@@ -179,6 +212,52 @@ private:
     void handleLoginFill(const ScriptResult& result, WebView* view);
     void handleLoginCapture(const ScriptResult& result);
     bool isGeneric() const;
+
+    // A page script in the page's world of the main frame, or in a frame
+    // through its agent.
+    void runPageScript(WebView& view, const std::optional<AnnouncedFrame>& frame, const QString& name,
+                       const QString& body, const Json& arguments, std::function<void(ScriptResult)> done);
+    // Runs later on the clock unless the browser is gone by then.
+    void after(std::chrono::milliseconds delay, std::function<void(ExternalBrowser&)> step);
+    bool holdsView(const WebView* view) const;
+
+    // Probe and official launch.
+    void handleLoginProbe(const ScriptResult& result, WebView& view);
+    void handleLaunchPageAuth(const ScriptResult& result, WebView& view);
+    void handleLaunchControlProbe(const ScriptResult& result, WebView& view, const Json& arguments);
+    void executeOfficialLaunch(const QUrl& target, WebView& view, const Json& probeResult, Json arguments);
+    void checkpointLaunchSession(const QUrl& target, WebView& view, const Json& probeResult, const Json& arguments);
+    void saveLaunchSession(const Json& record, const QString& key, std::function<void()> continuation);
+    // Settle, dismissal and the course-context proof.
+    void waitForPageSettle(WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url);
+    void dismissInformationalDialog(WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url);
+    void handleDialogVerdict(const ScriptResult& result, WebView& view, const std::optional<AnnouncedFrame>& frame,
+                             const QUrl& url);
+    void verifyCourseContext(const ScriptResult& result, WebView& view, const std::optional<AnnouncedFrame>& frame,
+                             const QUrl& url);
+    void probeCourseList(WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url,
+                         const QString& auth, const std::optional<Json>& previous);
+    void resolveCourseList(const ScriptResult& result, const QUuid& generation, WebView& view,
+                           const std::optional<AnnouncedFrame>& frame, const QUrl& url, const QString& auth,
+                           const std::optional<Json>& previous);
+    void reportCourseContextFailure(const QString& name);
+    void relaunchOfficialEntry();
+    void acceptVerifiedCourseContext(const QUuid& generation, bool officialLaunchObserved, const Json& receipt);
+    // The student page inspection and its ways on.
+    void inspectStudentPage(const ScriptResult& result, const QUuid& inspection, const QUrl& url, WebView& view,
+                            const std::optional<AnnouncedFrame>& frame);
+    void finishStudentPage(Json answer, WebView& view, const std::optional<AnnouncedFrame>& frame);
+    void discoverNavigation(WebView& view, const std::optional<AnnouncedFrame>& frame,
+                            const std::optional<Json>& expected);
+    void followSemanticNavigation(const ScriptResult& result, const std::optional<Json>& expected, WebView& view);
+    void startSafeRediscovery(const QString& reason);
+    void verificationTimedOut(const QUuid& inspection);
+    // The session snapshot and the access code.
+    void exportSession(SnapshotStep step, std::function<void()> unverified);
+    void attachPracticeSignIn(const ScriptResult& capture, const QUrl& page, Json snapshot,
+                              std::function<void(std::optional<Json>)> completion);
+    void probeAccessCode(WebView& view);
+    void submitAccessCode(const ScriptResult& result, WebView& view, const Json& challenge);
     // Runs on the main thread later, unless this browser is gone by then.
     void onMainThread(std::function<void(ExternalBrowser&)> step);
 
@@ -240,6 +319,34 @@ private:
     Json m_storedContextReceipt = Json::object();
     bool m_contextReferenceAttempted = false;
     bool m_contextWasReentered = false;
+    // The reading's own state, per browser session unless said otherwise.
+    bool m_preflightBusy = false;
+    bool m_officialControlUsed = false;
+    bool m_launchSessionCheckpointed = false;
+    int m_interactiveAuthPolls = 0;
+    int m_safeDismissCount = 0;
+    int m_contextRenderWaits = 0; // per navigation
+    bool m_contextReady = false;  // per navigation
+    bool m_contextOfficialRetryUsed = false;
+    bool m_contextSelectedFromList = false;
+    QString m_courseContextResult;
+    Json m_courseContextReceipt = Json::object();
+    Json m_launchReceipt = Json::object();
+    bool m_followedGrades = false;
+    bool m_followedIndex = false;
+    bool m_resumeInspection = false;
+    bool m_discoveryExhausted = false;
+    bool m_repairing = false;
+    bool m_genericFollowing = false;
+    bool m_reportedAuthenticationRequired = false;
+    bool m_accessChallengeAttempted = false;
+    int m_accessChallengePending = 0;
+    // The page that proved to be the student's own, with its session.
+    std::optional<QUrl> m_verifiedPage;
+    std::shared_ptr<WebStore> m_verifiedCookieStore;
+    const WebView* m_verifiedWeb = nullptr;
+    std::optional<AnnouncedFrame> m_verifiedFrame;
+    std::vector<std::pair<std::shared_ptr<bool>, std::unique_ptr<ClockTimer>>> m_delayed;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

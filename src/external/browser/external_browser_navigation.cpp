@@ -248,10 +248,19 @@ void ExternalBrowser::checkLtiPost(const PolicyNavigationAction& action, const W
 void ExternalBrowser::handleNavigationStart(WebView& view)
 {
     m_navigationGeneration = QUuid::createUuid();
+    m_contextRenderWaits = 0;
     recordDiagnostic(QStringLiteral("navigation_started"), &view, Json::object());
     forgetViewNavigation(m_policy, idOf(view));
     setCanRememberLogin(false);
+    m_interactiveAuthPolls = 0;
+    m_contextReady = false;
+    m_preflightBusy = false;
     std::erase_if(m_platformFrames, [&](const PlatformFrame& frame) { return frame.view == &view; });
+    // Whichever view moves, the verified page no longer stands.
+    m_verifiedPage.reset();
+    m_verifiedCookieStore.reset();
+    m_verifiedWeb = nullptr;
+    m_verifiedFrame.reset();
 }
 
 void ExternalBrowser::recordServerRedirect(WebView& view)

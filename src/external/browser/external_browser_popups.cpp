@@ -30,8 +30,8 @@ void ExternalBrowser::wireView(WebView& view)
     });
     WebView::Callbacks callbacks;
     callbacks.loadEnded = [this, wired](LoadOutcome outcome, const QUrl&) {
-        if (outcome == LoadOutcome::Finished && !m_finished && pageProbe)
-            pageProbe(*wired);
+        if (outcome == LoadOutcome::Finished && !m_finished)
+            navigationFinished(*wired);
     };
     callbacks.frameAnnounced = [this, wired](const AnnouncedFrame& frame) { recordPlatformFrame(*wired, frame); };
     callbacks.createPopup = [this, wired](const NavigationRequest& request) {
@@ -68,7 +68,16 @@ WebView* ExternalBrowser::createPopupWebView(WebView& opener, const NavigationRe
         setRequiresCanvasEntry(true);
         setMessage(*decision.limitMessage);
     }
-    return decision.create ? makePopupWebView(opener) : nullptr;
+    if (!decision.create)
+        return nullptr;
+    WebView* made = makePopupWebView(opener);
+    // WebKit loads a window's first page without asking again: the window
+    // the approved launch opened takes part in the official chain from
+    // its first response on.
+    if (m_policy.approvedOfficialPopupStarted && m_policy.officialChainViews.contains(idOf(opener))
+        && m_policy.officialChainUntil.isValid() && m_clock.now() < m_policy.officialChainUntil)
+        extendOfficialChain(m_policy, idOf(*made), m_clock.now());
+    return made;
 }
 
 WebView* ExternalBrowser::makePopupWebView(WebView& opener)

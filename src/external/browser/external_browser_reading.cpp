@@ -7,7 +7,8 @@
 
 namespace fw {
 
-void ExternalBrowser::requestInventorySlice(const Json& pageResult, WebView& view, std::int64_t offset)
+void ExternalBrowser::requestInventorySlice(const Json& pageResult, WebView& view, std::int64_t offset,
+                                            const std::optional<AnnouncedFrame>& frame)
 {
     if (offset == 0)
         m_inventory = TextInventory{};
@@ -15,18 +16,16 @@ void ExternalBrowser::requestInventorySlice(const Json& pageResult, WebView& vie
     Json titleList = Json::array();
     for (const QString& title : titles)
         titleList.push_back(title.toStdString());
-    std::weak_ptr<bool> alive = m_alive;
     WebView* reading = &view;
-    view.callFunction(scriptTemplate(ScriptTemplate::TextInventory),
-                      Json{{"offset", offset}, {"taskTitles", std::move(titleList)}}, false,
-                      [this, alive, pageResult, offset, reading](ScriptResult result) {
-                          if (alive.lock())
-                              readInventorySlice(result, pageResult, offset, reading);
-                      });
+    runPageScript(view, frame, QStringLiteral("textInventory"), scriptTemplate(ScriptTemplate::TextInventory),
+                  Json{{"offset", offset}, {"taskTitles", std::move(titleList)}},
+                  [this, pageResult, offset, reading, frame](ScriptResult result) {
+                      readInventorySlice(result, pageResult, offset, reading, frame);
+                  });
 }
 
 void ExternalBrowser::readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset,
-                                         WebView* view)
+                                         WebView* view, const std::optional<AnnouncedFrame>& frame)
 {
     if (m_finished)
         return;
@@ -35,7 +34,7 @@ void ExternalBrowser::readInventorySlice(const ScriptResult& result, Json pageRe
     const Json value = result.ok ? result.value : Json();
     const std::optional<std::int64_t> next = addInventorySlice(m_inventory, value, offset);
     if (next && viewKept) {
-        requestInventorySlice(pageResult, *view, *next);
+        requestInventorySlice(pageResult, *view, *next, frame);
         return;
     }
     pageResult["semantic_inventory"] = value.is_object() ? semanticInventory(m_inventory) : failedSemanticInventory();

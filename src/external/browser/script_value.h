@@ -20,6 +20,9 @@ struct ScriptResult {
     bool ok = false;
     Json value;    // the result (null for undefined or null) when ok
     QString error; // why not, when !ok; never the page's text
+    // The engine's error domain and code when it raised one.
+    QString errorDomain;
+    int errorCode = 0;
 };
 
 // The largest result text a script may hand back.

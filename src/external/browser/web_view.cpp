@@ -4,6 +4,7 @@
 #include "web_runtime.h"
 #include "web_store.h"
 
+#include "external/platform_rules.h"
 #include "external/script_templates.h"
 
 #include <QHash>
@@ -197,6 +198,8 @@ void scriptFinished(GObject* source, GAsyncResult* result, gpointer data)
     if (error) {
         // The engine's message may quote the page; only the fact is kept.
         outcome.error = QStringLiteral("script error");
+        outcome.errorDomain = QString::fromLatin1(g_quark_to_string(error->domain));
+        outcome.errorCode = error->code;
         g_error_free(error);
     } else {
         outcome = scriptResultFromValue(value);
@@ -208,10 +211,51 @@ void scriptFinished(GObject* source, GAsyncResult* result, gpointer data)
 
 } // namespace
 
+namespace {
+
+// The page readers a frame's agent may run for the browser, by name, with
+// the arguments the request carries; the same scripts the main frame runs
+// directly.
+QString pageReadersForFrames()
+{
+    struct Reader {
+        const char* name;
+        QString source;
+        const char* arguments; // a function body's free variables; null: an expression
+    };
+    const Reader readers[] = {
+        {"domSettle", scriptTemplate(ScriptTemplate::DomSettle), ""},
+        {"dialogDismissal", scriptTemplate(ScriptTemplate::DialogDismissal), ""},
+        {"authContextClassifier", scriptTemplate(ScriptTemplate::AuthContextClassifier), "courseCode"},
+        {"courseListProbe", scriptTemplate(ScriptTemplate::CourseListProbe), ""},
+        {"navigationDiscovery", scriptTemplate(ScriptTemplate::NavigationDiscovery), "expected, visited, remainingLinks"},
+        {"textInventory", scriptTemplate(ScriptTemplate::TextInventory), "offset, taskTitles"},
+        {"webworkOverview", QStringLiteral("return await ") + webworkOverviewFetchScript(), ""},
+        {"pageShapeProbe", scriptTemplate(ScriptTemplate::PageShapeProbe), nullptr},
+        {"genericPageShape", scriptTemplate(ScriptTemplate::GenericPageShape), nullptr},
+        {"practiceClassStructure", scriptTemplate(ScriptTemplate::PracticeClassStructure), nullptr},
+        {"courseIndex", scriptTemplate(ScriptTemplate::CourseIndex), nullptr},
+        {"studentPageReader", scriptTemplate(ScriptTemplate::StudentPageReader), nullptr},
+        {"gradeReader", gradeReaderScript(), nullptr},
+    };
+    QString entries;
+    for (const Reader& reader : readers) {
+        entries += QString::fromLatin1(reader.name);
+        if (reader.arguments)
+            entries += QStringLiteral(": async (args) => {\nconst {") + QString::fromLatin1(reader.arguments)
+                + QStringLiteral("} = args;\n") + reader.source + QStringLiteral("\n},\n");
+        else
+            entries += QStringLiteral(": async () => (\n") + reader.source + QStringLiteral("\n),\n");
+    }
+    return QStringLiteral("Object.assign(") + scriptTemplate(ScriptTemplate::FrameReaders) + QStringLiteral(", {\n")
+        + entries + QStringLiteral("})");
+}
+
+} // namespace
+
 QString WebView::frameAgentScript()
 {
-    return scriptTemplate(ScriptTemplate::FrameAgent)
-        .replace(QLatin1String("READERS"), scriptTemplate(ScriptTemplate::FrameReaders));
+    return scriptTemplate(ScriptTemplate::FrameAgent).replace(QLatin1String("READERS"), pageReadersForFrames());
 }
 
 WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock)
@@ -496,7 +540,7 @@ void WebView::callFunction(const QString& body, const Json& arguments, bool prog
     if (!wrapped || !variant) {
         if (variant)
             g_variant_unref(g_variant_ref_sink(variant));
-        done(ScriptResult{false, nullptr, QStringLiteral("arguments not usable")});
+        done(ScriptResult{false, nullptr, QStringLiteral("arguments not usable"), QString(), 0});
         return;
     }
     const QByteArray source = wrapped->toUtf8();
@@ -531,7 +575,7 @@ void WebView::runInFrame(const QString& token, const QString& reader, const Json
             return;
         const auto pending = self->runs.take(nonce);
         if (pending)
-            pending->done(ScriptResult{false, nullptr, QStringLiteral("no answer from frame")});
+            pending->done(ScriptResult{false, nullptr, QStringLiteral("no answer from frame"), QString(), 0});
     });
     d->runs.insert(nonce, run);
     const Json request{{"token", token.toStdString()},
@@ -545,7 +589,7 @@ void WebView::runInFrame(const QString& token, const QString& reader, const Json
                      if (!self || (relayed.ok && relayed.value == Json(true)))
                          return;
                      if (const auto pending = self->runs.take(nonce))
-                         pending->done(ScriptResult{false, nullptr, QStringLiteral("frame relay unavailable")});
+                         pending->done(ScriptResult{false, nullptr, QStringLiteral("frame relay unavailable"), QString(), 0});
                  });
 }
 

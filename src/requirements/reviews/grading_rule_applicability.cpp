@@ -119,4 +119,12 @@ JsonList buildGradingRuleApplicability(const Json& sourceInput, const std::map<Q
     return records;
 }
 
+void applyGradingRuleApplicability(Json& document, const Json& review)
+{
+    std::map<QString, Json> byMember;
+    for (const Json& entry : dictionaryArrayValue(review, "grading_rule_applicability"))
+        byMember.emplace(stringValue(entry, "member_id"), entry);
+    document["items"] = gradingApplicabilityItems(dictionaryArrayValue(document, "items"), byMember);
+}
+
 } // namespace fw

@@ -18,4 +18,11 @@ Json gradingCategoryObservation(const Json& item);
 JsonList buildGradingRuleApplicability(const Json& sourceInput, const std::map<QString, Json>& itemsById,
                                        const JsonList& ruleExclusions);
 
+// Carries a validated review's grading rule applicability onto the
+// document's items, so each affected item says its grading category needs
+// review and why. The validated review holds one entry per member; should
+// two name the same member, the first counts. An absent or mistyped "items"
+// is written back as the empty list. Never throws.
+void applyGradingRuleApplicability(Json& document, const Json& review);
+
 } // namespace fw

@@ -1,0 +1,84 @@
+#pragma once
+
+// The texts and rows of one requirement candidate card, in display order:
+// every line is quoted from a source, worded by the student presentation,
+// or an explicit notice that something is still to be checked. Also the
+// owned source context block, whose lines follow the passage's owner state.
+
+#include "read_model.h"
+#include "student_presentation.h"
+
+#include <QUrl>
+#include <optional>
+
+namespace fw {
+
+// "label" (or "日期原文" without the key) + "：" + "quote" + suffix.
+QString labeledQuoteText(const TextRecord& row, const QString& suffix);
+// The card's dated row: suffix "（按原文显示，未转换时区）".
+QString verbatimTimeZoneQuoteText(const TextRecord& row);
+// A group member's dated row: suffix "（未转换时区）".
+QString unconvertedTimeZoneQuoteText(const TextRecord& row);
+
+// The note of one personal platform record.
+QString personalRecordNote(const Json& record);
+
+// A link with its title and the check time under it.
+struct SourceLink {
+    QUrl url;
+    QString title;
+    QString checkTime;
+};
+
+// One field evidence row: its quote line and, for an acceptable official
+// link only, the link and check time.
+struct FieldEvidenceRowText {
+    QString quoteLine;
+    std::optional<SourceLink> link;
+};
+FieldEvidenceRowText officialSourceNoteRow(const TextRecord& row, const RequirementStudentPresentation& presentation);
+
+// One official source note panel.
+struct OfficialSourceNote {
+    QString excerpt;
+    QString sourceTitle;
+    std::optional<QUrl> link; // the title is a link only with one
+    QString checkTime;
+};
+OfficialSourceNote officialSourceNotesPanel(const Json& entry, const RequirementStudentPresentation& presentation);
+
+// The owned source context block.
+struct OwnedSourceContext {
+    QStringList lines;
+    std::optional<SourceLink> link;
+};
+OwnedSourceContext ownedSourceContextRow(const TextRecord& row, const RequirementStudentPresentation& presentation);
+
+struct RequirementCandidateCardRows {
+    QString courseLine;
+    QString actionLine;
+    std::optional<QString> equivalentCandidatesNote;
+    QString stateLine;
+    bool stateIsHistorical = false; // "clock" in the secondary colour, else "info.circle" in orange
+    QStringList provisionalReviewNotices;
+    QStringList linkedSourceGapNotes;
+    QStringList personalRecordNotes;
+    QStringList datedSourceRows;
+    std::vector<FieldEvidenceRowText> fieldRows;
+    std::vector<OwnedSourceContext> ownedContexts;
+    // The evidence disclosure.
+    QString disclosureTitle;   // "查看依据"
+    QString disclosureContext; // the action line
+    QString disclosureIdentifier;
+    QString explanation;
+    std::optional<QString> pendingInterpretationNote;
+    std::optional<QString> applicabilityNote;
+    std::vector<OfficialSourceNote> officialSourceNotes;
+    std::optional<QString> noEvidenceNote;
+    JsonList assessmentMetadata;
+};
+
+RequirementCandidateCardRows candidateCardRows(const RequirementStudentPresentation& presentation,
+                                               const std::vector<TextRecord>& sourceContext);
+
+} // namespace fw
