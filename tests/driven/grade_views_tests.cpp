@@ -380,21 +380,28 @@ TEST_P(GradeViews, OpenAndClosedGroupsStayAcrossAReload)
     const QString shownBefore = visibleText("courseGrades");
 
     // What a sync a minute later writes: the course's grade state anew,
-    // its categories' coverage labels changed.
-    Json state = project.readJson(QStringLiteral("data/grade_state.json"));
-    bool changed = false;
-    for (Json& course : state["courses"]) {
-        if (intValue(course, "course_id") != kCourseID)
-            continue;
-        for (Json& category : course["categories"]) {
-            Json& visibility = category["visibility"];
-            for (const char* label : {"coverage_label", "status_label"})
-                visibility[label] = stringValue(visibility, label).toStdString() + " (updated)";
-            changed = true;
+    // its categories' coverage labels changed, in the grade document and in
+    // the school state the window loads it from.
+    const auto updateLabels = [](Json& courses) {
+        bool changed = false;
+        for (Json& course : courses) {
+            if (intValue(course, "course_id") != kCourseID)
+                continue;
+            for (Json& category : course["categories"]) {
+                Json& visibility = category["visibility"];
+                for (const char* label : {"coverage_label", "status_label"})
+                    visibility[label] = stringValue(visibility, label).toStdString() + " (updated)";
+                changed = true;
+            }
         }
-    }
-    ASSERT_TRUE(changed);
+        return changed;
+    };
+    Json state = project.readJson(QStringLiteral("data/grade_state.json"));
+    Json school = project.readJson(QStringLiteral("data/school_state.json"));
+    ASSERT_TRUE(updateLabels(state["courses"]));
+    ASSERT_TRUE(updateLabels(school["grade_state"]["courses"]));
     project.writeDocument(QStringLiteral("grade_state.json"), state);
+    project.writeDocument(QStringLiteral("school_state.json"), school);
     bool reloaded = false;
     store->clearLoadedSignature();
     store->startLoad([&] { reloaded = true; });
