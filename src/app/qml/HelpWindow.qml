@@ -38,7 +38,8 @@ Window {
             ColumnLayout {
                 anchors.fill: parent
                 anchors.margins: 18
-                spacing: 12
+                // Tight enough that every topic shows at the guide's own size.
+                spacing: 10
 
                 Label {
                     text: window.model.heading
@@ -66,7 +67,7 @@ Window {
                         objectName: "helpTopicScrollBar"
                         policy: topicList.contentHeight > topicList.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                     }
-                    spacing: 2
+                    spacing: 1
                     model: window.model.topics
                     delegate: HelpTopicRow {
                         width: ListView.view.width
@@ -88,14 +89,16 @@ Window {
                     font.pixelSize: Theme.smallSize
                     wrapMode: Text.Wrap
                 }
-                // Full column width: a longer label never spills over the divider.
-                AppButton {
+                // Two text buttons under the caption: they take a line each,
+                // so the topics above keep the room, and a label given less
+                // room than its text ends in "…" inside the column.
+                LinkButton {
                     objectName: "helpFeedbackButton"
                     Layout.fillWidth: true
                     text: window.model.feedbackLabel
                     onClicked: window.model.requestFeedback()
                 }
-                AppButton {
+                LinkButton {
                     objectName: "helpBetaSummaryButton"
                     Layout.fillWidth: true
                     text: window.model.betaTestLabel
