@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QtQuickTest/quicktest.h>
 
 namespace fw::test {
 namespace {
@@ -242,6 +243,45 @@ TEST_F(AnnouncementsOff, DisabledSourceShowsItsTextsAndNoAlert)
     EXPECT_FALSE(find("announcementsCheckButton", shown)->isEnabled());
     EXPECT_EQ(visibleText(find("announcementsEmptyText", shown)),
               QStringLiteral("Announcements are not enabled. Local courses and tasks remain available."));
+    shown->close();
+    closeWindow();
+    ProductAnnouncements::setCurrent(nullptr);
+}
+
+// With nothing to announce the window is not left blank under its
+// explanation: the message stands in the middle of the room below it, at
+// the window's own size and in a larger one.
+TEST_F(AnnouncementsOff, AnEmptyWindowCentresItsMessageInTheRoomBelow)
+{
+    AnnouncementDeployment off;
+    ProductAnnouncements client(off, project.filePath(QStringLiteral("data/product_announcements")),
+                                QStringLiteral("1.0.0"), 1, clock, [] { return 0.0; }, false);
+    ProductAnnouncements::setCurrent(&client);
+    openSyncedWindow(UILanguage::Chinese);
+    click("announcementsSidebarButton");
+    QQuickWindow* shown = nullptr;
+    waitUntil([&] { return (shown = ProductAnnouncementWindow::shared().window()) && shown->isVisible(); },
+              "the announcements window");
+    const auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (const QSize size : {QSize(650, 570), QSize(1000, 800)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        shown->resize(size);
+        waitUntil([&] { return shown->size() == size; }, "the resized window");
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(shown));
+        QQuickItem* message = find("announcementsEmptyText", shown);
+        ASSERT_TRUE(isShown("announcementsEmptyText", shown));
+        EXPECT_EQ(visibleText(message), QStringLiteral("公告来源尚未启用。本地课程和任务可继续使用。"));
+        // The room under the header and its explanation.
+        qreal top = scene(find("announcementsCheckButton", shown)).bottom();
+        for (QQuickItem* label : findAll(QString(), shown)) {
+            if (label->isVisible() && label->property("text").toString().startsWith(QStringLiteral("启动时立即检查")))
+                top = std::max(top, scene(label).bottom());
+        }
+        const qreal middle = (top + shown->height()) / 2;
+        EXPECT_NEAR(scene(message).center().y(), middle, 40.0)
+            << "the message stands at " << scene(message).center().y() << " of a window " << shown->height() << " high";
+    }
     shown->close();
     closeWindow();
     ProductAnnouncements::setCurrent(nullptr);
