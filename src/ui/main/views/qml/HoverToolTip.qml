@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Fernwhistle.Main
 
 // The one tooltip of a control. It opens once the pointer has rested on
@@ -12,17 +13,17 @@ ToolTip {
     id: tip
     // The button it explains (a button, a check box, a card); null while
     // the control is made or torn down.
-    required property Item control
+    required property T.AbstractButton control
     // A further condition of the caller (a details pop-up open instead).
     property bool allowed: true
     // Also while the keyboard brought the focus to the control.
-    property bool onFocus: false
+    property bool showsOnFocus: false
     property bool dismissed: false
     parent: control
     delay: Theme.toolTipDelay
     y: control ? control.height + 4 : 0
     visible: control !== null && allowed && !dismissed && text !== "" && control.Window.window !== null
-             && (control.hovered === true || (onFocus && control.visualFocus === true))
+             && (control.hovered === true || (showsOnFocus && control.visualFocus === true))
 
     Connections {
         target: tip.control

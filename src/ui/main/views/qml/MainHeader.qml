@@ -83,7 +83,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: header.frame.quickCheckAccessibleName
             Accessible.description: header.frame.quickCheckTooltip
-            HoverToolTip { control: quickCheck; text: header.frame.quickCheckTooltip; onFocus: true }
+            HoverToolTip { control: quickCheck; text: header.frame.quickCheckTooltip; showsOnFocus: true }
             onClicked: header.frame.quickCheck()
         }
     }

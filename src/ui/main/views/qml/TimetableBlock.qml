@@ -29,8 +29,10 @@ AbstractButton {
     // would be cut at the bottom edge is left out whole (the tooltip and
     // the screen reader's name carry every row). Opacity, not visibility,
     // so the rows above keep their places.
-    function fits(row: Item): bool {
-        return row.y + row.height <= block.height
+    // (The rows name no id: an id inside the deferred content item would
+    // build it before the block is set up.)
+    function fits(rowY: real, rowHeight: real): bool {
+        return rowY + rowHeight <= block.height
     }
 
     SystemPalette { id: palette }
@@ -70,9 +72,8 @@ AbstractButton {
                 Layout.fillWidth: true
                 Layout.leftMargin: block.face.sidePadding
                 Layout.rightMargin: block.face.sidePadding
-                id: upperRow
                 visible: modelData.text !== ""
-                opacity: block.fits(upperRow) ? 1 : 0
+                opacity: block.fits(y, height) ? 1 : 0
                 text: modelData.text
                 textFormat: Text.PlainText
                 font.pixelSize: modelData.size
@@ -83,9 +84,8 @@ AbstractButton {
             }
         }
         SessionPills {
-            id: pills
             // The block's width bounds the pills, so a long one ends in "…".
-            opacity: block.fits(pills) ? 1 : 0
+            opacity: block.fits(y, height) ? 1 : 0
             Layout.fillWidth: true
             Layout.leftMargin: block.face.sidePadding
             Layout.rightMargin: block.face.sidePadding
@@ -105,9 +105,8 @@ AbstractButton {
                 Layout.fillWidth: true
                 Layout.leftMargin: block.face.sidePadding
                 Layout.rightMargin: block.face.sidePadding
-                id: lowerRow
                 visible: modelData.text !== ""
-                opacity: block.fits(lowerRow) ? 1 : 0
+                opacity: block.fits(y, height) ? 1 : 0
                 text: modelData.text
                 textFormat: Text.PlainText
                 font.pixelSize: modelData.size
