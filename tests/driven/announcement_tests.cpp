@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QtQuickTest/quicktest.h>
 
 namespace fw::test {
 namespace {
@@ -226,10 +227,15 @@ TEST_F(AnnouncementsOff, DisabledSourceShowsItsTextsAndNoAlert)
     click("sidebarRow-settings");
     waitUntil([&] { return isShown("announcementsSettingsSummary"); }, "the announcements row");
     EXPECT_EQ(visibleText("announcementsSettingsSummary"), QStringLiteral("Announcements are not enabled"));
-    // The English title is wider than the sidebar: it must stay inside it.
+    // The English title is longer than the Chinese one: the sidebar makes
+    // room for it whole, and it stays inside the sidebar.
     auto* sidebarLabel = find("announcementsSidebarButton")->property("contentItem").value<QQuickItem*>();
     ASSERT_NE(sidebarLabel, nullptr);
+    EXPECT_FALSE(sidebarLabel->property("truncated").toBool()) << "the sidebar cuts \"Announcements and updates\"";
     EXPECT_LE(sidebarLabel->property("paintedWidth").toReal(), sidebarLabel->width() + 0.5);
+    QQuickItem* sidebar = find("sidebar");
+    EXPECT_LE(sidebarLabel->mapRectToScene(QRectF(0, 0, sidebarLabel->width(), sidebarLabel->height())).right(),
+              sidebar->mapRectToScene(QRectF(0, 0, sidebar->width(), sidebar->height())).right());
     click("announcementsSidebarButton");
     QQuickWindow* shown = nullptr;
     waitUntil([&] { return (shown = ProductAnnouncementWindow::shared().window()) && shown->isVisible(); },
@@ -237,6 +243,45 @@ TEST_F(AnnouncementsOff, DisabledSourceShowsItsTextsAndNoAlert)
     EXPECT_FALSE(find("announcementsCheckButton", shown)->isEnabled());
     EXPECT_EQ(visibleText(find("announcementsEmptyText", shown)),
               QStringLiteral("Announcements are not enabled. Local courses and tasks remain available."));
+    shown->close();
+    closeWindow();
+    ProductAnnouncements::setCurrent(nullptr);
+}
+
+// With nothing to announce the window is not left blank under its
+// explanation: the message stands in the middle of the room below it, at
+// the window's own size and in a larger one.
+TEST_F(AnnouncementsOff, AnEmptyWindowCentresItsMessageInTheRoomBelow)
+{
+    AnnouncementDeployment off;
+    ProductAnnouncements client(off, project.filePath(QStringLiteral("data/product_announcements")),
+                                QStringLiteral("1.0.0"), 1, clock, [] { return 0.0; }, false);
+    ProductAnnouncements::setCurrent(&client);
+    openSyncedWindow(UILanguage::Chinese);
+    click("announcementsSidebarButton");
+    QQuickWindow* shown = nullptr;
+    waitUntil([&] { return (shown = ProductAnnouncementWindow::shared().window()) && shown->isVisible(); },
+              "the announcements window");
+    const auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (const QSize size : {QSize(650, 570), QSize(1000, 800)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        shown->resize(size);
+        waitUntil([&] { return shown->size() == size; }, "the resized window");
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(shown));
+        QQuickItem* message = find("announcementsEmptyText", shown);
+        ASSERT_TRUE(isShown("announcementsEmptyText", shown));
+        EXPECT_EQ(visibleText(message), QStringLiteral("公告来源尚未启用。本地课程和任务可继续使用。"));
+        // The room under the header and its explanation.
+        qreal top = scene(find("announcementsCheckButton", shown)).bottom();
+        for (QQuickItem* label : findAll(QString(), shown)) {
+            if (label->isVisible() && label->property("text").toString().startsWith(QStringLiteral("启动时立即检查")))
+                top = std::max(top, scene(label).bottom());
+        }
+        const qreal middle = (top + shown->height()) / 2;
+        EXPECT_NEAR(scene(message).center().y(), middle, 40.0)
+            << "the message stands at " << scene(message).center().y() << " of a window " << shown->height() << " high";
+    }
     shown->close();
     closeWindow();
     ProductAnnouncements::setCurrent(nullptr);

@@ -5,6 +5,7 @@
 #include "support/driven_window.h"
 
 #include <QRegularExpression>
+#include <QtQuickTest/quicktest.h>
 #include <QTemporaryDir>
 
 #include "app/help/fernwhistle_help.h"
@@ -159,6 +160,42 @@ TEST_P(BetaSummary, AWeekOfUseGivesTheSevenDaySummary)
     ASSERT_TRUE(typedPage.open(QIODevice::ReadOnly));
     EXPECT_TRUE(typedPage.readAll().startsWith("<!doctype html><html lang=\""));
     EXPECT_FALSE(isShown("saveFileSheet", summary));
+}
+
+// A figure reads as the row of its label: on the label's first line and,
+// in a wide window, near it rather than a window's width away; in the
+// smallest window the two never meet.
+TEST_P(BetaSummary, EachFigureStandsOnItsLabelsRow)
+{
+    openSyncedWindow(GetParam());
+    settle();
+    click("sidebarHelpButton");
+    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
+              "the guide");
+    click(find("helpBetaSummaryButton", FernwhistleHelp::shared().window()));
+    waitUntil([] { return FernwhistleBetaSummary::shared().window() && FernwhistleBetaSummary::shared().window()->isVisible(); },
+              "the summary window");
+    QQuickWindow* summary = FernwhistleBetaSummary::shared().window();
+    const auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (const QSize size : {QSize(1400, 1000), summary->minimumSize()}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        summary->resize(size);
+        waitUntil([&] { return summary->size() == size; }, "the resized summary");
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(summary));
+        const QList<QQuickItem*> rows = findShownWithPrefix(QStringLiteral("betaSummaryRow-"), summary);
+        ASSERT_EQ(rows.size(), 9);
+        for (QQuickItem* row : rows) {
+            // The row's two texts, its label first.
+            ASSERT_EQ(row->childItems().size(), 2);
+            const QRectF label = scene(row->childItems().at(0));
+            const QRectF value = scene(row->childItems().at(1));
+            const std::string shown = visibleText(row).toStdString();
+            EXPECT_NEAR(value.top(), label.top(), 1.0) << shown << ": the figure is off its label's line";
+            EXPECT_LE(label.right(), value.left()) << shown << ": the label runs into the figure";
+            EXPECT_LE(value.right() - label.left(), 600.0) << shown << ": the figure stands far from its label";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, BetaSummary, ::testing::Values(UILanguage::Chinese, UILanguage::English),

@@ -11,6 +11,7 @@
 #include "support/private_session_bus.h"
 
 #include <QRegularExpression>
+#include <QtQuickTest/quicktest.h>
 #include <QTemporaryDir>
 
 #include "../product/zip_contents.h"
@@ -383,6 +384,36 @@ TEST_P(FeedbackSaveSheet, TheDesktopsOwnDialogIsAskedThroughThePortal)
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, FeedbackSaveSheet, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
+// A student scrolls the form down to its buttons and presses Copy: the
+// confirmation shows where they are looking, not below the window's edge.
+TEST_P(FeedbackWindow, TheCopyConfirmationShowsInSight)
+{
+    openSyncedWindow(GetParam());
+    FernwhistleFeedback::shared().model()->setDescription(QStringLiteral("The week view skips Monday."));
+    QQuickWindow* feedback = openFeedback();
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(feedback));
+    ASSERT_FALSE(isShown("feedbackMessage", feedback));
+    // The form scrolled to its end, as far as a student can scroll.
+    QQuickItem* form = nullptr;
+    for (QQuickItem* item = find("feedbackDescription", feedback); item; item = item->parentItem()) {
+        if (item->inherits("QQuickFlickable"))
+            form = item;
+    }
+    ASSERT_NE(form, nullptr);
+    form->setProperty("contentY", std::max(0.0, form->property("contentHeight").toReal() - form->height()));
+    settle();
+    click(find("feedbackCopyButton", feedback));
+    waitUntil([&] { return isShown("feedbackMessage", feedback); }, "the copy message");
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(feedback));
+    QQuickItem* message = find("feedbackMessage", feedback);
+    const QRectF box = message->mapRectToScene(QRectF(0, 0, message->width(), message->height()));
+    EXPECT_TRUE(QRectF(QPointF(0, 0), feedback->size()).contains(box))
+        << "the confirmation lies at " << box.top() << ".." << box.bottom() << " of a window " << feedback->height()
+        << " high";
+}
 
 TEST_P(FeedbackWindow, ABlankDescriptionKeepsThePreviewDisabled)
 {

@@ -349,6 +349,69 @@ TEST_P(GradeViews, EveryScoreOfALongExportIsPickedAndSaved)
     EXPECT_FALSE(stringValue(categories, "249").isEmpty());
 }
 
+// The automatic sync reloads the documents every minute: an expanded
+// course, a grade category the student closed and one they opened stay as
+// they were after a reload that brings a changed grade state.
+TEST_P(GradeViews, OpenAndClosedGroupsStayAcrossAReload)
+{
+    openCourseGrades();
+    QList<QQuickItem*> toggles = findShownWithPrefix(QStringLiteral("gradeCategoryToggle"));
+    ASSERT_GE(toggles.size(), 2);
+    const auto openCategories = [&] { return findShownWithPrefix(QStringLiteral("gradeCategoryContent")).size(); };
+    const qsizetype openAtFirst = openCategories();
+    ASSERT_GE(openAtFirst, 1);
+    // Close the first (graded, so open) category; open the last if closed.
+    click(toggles.front());
+    waitUntil([&] { return openCategories() == openAtFirst - 1; }, "the first category to close");
+    toggles = findShownWithPrefix(QStringLiteral("gradeCategoryToggle"));
+    QQuickItem* last = toggles.back();
+    const bool lastWasOpen = last->parentItem()->property("expanded").toBool();
+    if (!lastWasOpen) {
+        click(last);
+        waitUntil([&] { return last->parentItem()->property("expanded").toBool(); }, "the last category to open");
+    }
+    const auto states = [&] {
+        QList<bool> open;
+        for (QQuickItem* toggle : findShownWithPrefix(QStringLiteral("gradeCategoryToggle")))
+            open.append(toggle->parentItem()->property("expanded").toBool());
+        return open;
+    };
+    const QList<bool> before = states();
+    const QString shownBefore = visibleText("courseGrades");
+
+    // What a sync a minute later writes: the course's grade state anew,
+    // its categories' coverage labels changed, in the grade document and in
+    // the school state the window loads it from.
+    const auto updateLabels = [](Json& courses) {
+        bool changed = false;
+        for (Json& course : courses) {
+            if (intValue(course, "course_id") != kCourseID)
+                continue;
+            for (Json& category : course["categories"]) {
+                Json& visibility = category["visibility"];
+                for (const char* label : {"coverage_label", "status_label"})
+                    visibility[label] = stringValue(visibility, label).toStdString() + " (updated)";
+                changed = true;
+            }
+        }
+        return changed;
+    };
+    Json state = project.readJson(QStringLiteral("data/grade_state.json"));
+    Json school = project.readJson(QStringLiteral("data/school_state.json"));
+    ASSERT_TRUE(updateLabels(state["courses"]));
+    ASSERT_TRUE(updateLabels(school["grade_state"]["courses"]));
+    project.writeDocument(QStringLiteral("grade_state.json"), state);
+    project.writeDocument(QStringLiteral("school_state.json"), school);
+    bool reloaded = false;
+    store->clearLoadedSignature();
+    store->startLoad([&] { reloaded = true; });
+    waitUntil([&] { return reloaded; }, "the reload");
+    settle();
+    ASSERT_TRUE(isShown("courseGrades")) << "the course folded on the reload";
+    waitUntil([&] { return visibleText("courseGrades") != shownBefore; }, "the changed grades");
+    EXPECT_EQ(states(), before) << "a grade category opened or closed on the reload";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, GradeViews, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 

@@ -79,6 +79,34 @@ TEST_P(HeaderLayout, TheStandardHeaderShrinksTheStatusLabelBeforeTheTitle)
                      QStringLiteral("header-settings-") + sizeName());
 }
 
+// Settings reads as one page under its header: in a large window its body
+// starts where the header's title does, in the smallest it keeps a margin
+// on the right.
+class SettingsUnderItsHeader : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {};
+
+TEST_P(SettingsUnderItsHeader, TheBodyLinesUpWithTheTitleAndKeepsItsMargins)
+{
+    openSyncedWindow(GetParam());
+    click(QStringLiteral("sidebarRow-settings"));
+    waitUntil([&] { return isShown(QStringLiteral("settingsPage")); }, QStringLiteral("the Settings page"));
+    const auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (const QSize size : {QSize(1400, 1000), QSize(700, 500)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window->resize(size);
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+        const QRectF body = scene(findIn(find(QStringLiteral("settingsPage")), QStringLiteral("pageColumn")));
+        const QRectF title = scene(find(QStringLiteral("headerTitle")));
+        const QRectF page = scene(find(QStringLiteral("settingsPage")));
+        EXPECT_NEAR(body.left(), title.left(), 1.0) << "the body does not start under the header's title";
+        EXPECT_GE(page.right() - body.right(), 27.0) << "the body runs to the window's edge";
+        saveScreenshot(QStringLiteral("settings-aligned-%1").arg(size.width()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SettingsUnderItsHeader, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
 INSTANTIATE_TEST_SUITE_P(
     SizesAndLanguages, HeaderLayout,
     ::testing::Values(HeaderCase{UILanguage::Chinese, {700, 500}}, HeaderCase{UILanguage::English, {700, 500}},

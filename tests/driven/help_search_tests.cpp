@@ -3,8 +3,10 @@
 #include "support/driven_window.h"
 
 #include "app/help/fernwhistle_help.h"
+#include "app/help/help_topic.h"
 
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace fw::test {
 namespace {
@@ -75,6 +77,33 @@ TEST_P(HelpSearch, F1OpensTheGuideAndEscapeOrCtrlWClosesIt)
         ASSERT_TRUE(QTest::qWaitForWindowActive(guide, 60000));
         pressKey(close.key(), close.keyboardModifiers(), guide);
         waitUntil([&] { return !guide->isVisible(); }, "the guide to close");
+    }
+}
+
+// The guide opens with every topic in sight, the last one not hidden under
+// the buttons below the list; in the smallest window the list shows a
+// scroll bar for the topics it cannot hold.
+TEST_P(HelpSearch, EveryTopicShowsOrTheListShowsItScrolls)
+{
+    openSyncedWindow(GetParam());
+    click("sidebarHelpButton");
+    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
+              "the guide");
+    QQuickWindow* guide = FernwhistleHelp::shared().window();
+    const auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(guide));
+    QQuickItem* list = find("helpTopicList", guide);
+    const QString last = QStringLiteral("helpTopic_%1").arg(allHelpTopics().size() - 1);
+    ASSERT_FALSE(findAll(last, guide).isEmpty());
+    EXPECT_TRUE(scene(list).contains(scene(findAll(last, guide).front())))
+        << "the last topic lies below the list's edge at the guide's own size";
+
+    guide->resize(guide->minimumWidth(), guide->minimumHeight());
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(guide));
+    if (list->property("contentHeight").toReal() > list->height() + 1) {
+        EXPECT_TRUE(isShown("helpTopicScrollBar", guide)) << "topics below the list's edge with no sign of them";
     }
 }
 

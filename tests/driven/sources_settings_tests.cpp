@@ -5,6 +5,8 @@
 // opens through the URL opener. Both languages.
 #include "support/driven_window.h"
 
+#include "core/store/sync_presentation.h"
+
 #include <QAccessible>
 #include <QTest>
 
@@ -219,6 +221,77 @@ TEST_P(SourcesSettings, ReadOnlyProjectRefusesTheBackgroundSyncToggle)
     EXPECT_EQ(installs.load(), 0);
     // The sync summary still reads.
     EXPECT_EQ(findAll(QStringLiteral("syncSettingsLine")).size(), 4);
+}
+
+// With the sources open, Tab goes on from the source rows through the
+// platform buttons, the language switch and "Customize Today layout" down
+// to feedback, without leaving the page; Shift+Tab comes back the same way.
+TEST_P(SourcesSettings, TabWalksFromTheSourcesToTheEndOfThePage)
+{
+    openSettings();
+    click(findIn(find("sourcesGroup"), "disclosureToggle"));
+    waitUntil([&] { return isShown("sourceMapCourse-0") && isShown("externalPlatform-0"); }, "the sources and platforms");
+    click(findIn(find("sourceMapCourse-0"), "disclosureToggle"));
+    waitUntil([&] { return isShown("sourceMapSource-0-0"); }, "the course's sources");
+    QQuickItem* page = find("settingsPage");
+    QList<QQuickItem*> wanted = findShownWithPrefix(QStringLiteral("externalButton-"));
+    ASSERT_FALSE(wanted.isEmpty());
+    wanted << find("languageOption-0") << find("languageOption-1") << find("settingsCustomizeLayout")
+           << find("settingsFeedbackButton");
+
+    QQuickItem* start = findIn(find("sourceMapCourse-0"), "disclosureToggle");
+    start->forceActiveFocus(Qt::TabFocusReason);
+    QList<QQuickItem*> forward;
+    for (int presses = 0; presses < 200 && !forward.contains(find("settingsFeedbackButton")); ++presses) {
+        pressKey(Qt::Key_Tab);
+        QQuickItem* now = window->activeFocusItem();
+        ASSERT_NE(now, nullptr) << "Tab left the focus nowhere";
+        ASSERT_TRUE(page->isAncestorOf(now)) << "Tab left the page at " << now->objectName().toStdString()
+                                             << " after " << presses << " presses";
+        forward.append(now);
+    }
+    for (QQuickItem* item : wanted)
+        EXPECT_TRUE(forward.contains(item)) << item->objectName().toStdString() << " is never reached forward";
+
+    QList<QQuickItem*> backward;
+    for (int presses = 0; presses < 200 && window->activeFocusItem() != start; ++presses) {
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_TRUE(page->isAncestorOf(window->activeFocusItem())) << "Shift+Tab left the page";
+        backward.prepend(window->activeFocusItem());
+    }
+    EXPECT_EQ(window->activeFocusItem(), start) << "Shift+Tab does not come back to the sources";
+}
+
+// The automatic sync reloads the documents every minute: the source map's
+// opened course and source stay open across the reload.
+TEST_P(SourcesSettings, OpenSourceRowsStayOpenAcrossAReload)
+{
+    openSettings();
+    click(findIn(find("sourcesGroup"), "disclosureToggle"));
+    waitUntil([&] { return isShown("sourceMapCourse-0"); }, "the source map");
+    click(findIn(find("sourceMapCourse-0"), "disclosureToggle"));
+    waitUntil([&] { return isShown("sourceMapSource-0-0"); }, "the course's sources");
+    click(findIn(find("sourceMapSource-0-0"), "disclosureToggle"));
+    waitUntil([&] { return isShown("evidenceLink-0"); }, "the source's evidence");
+
+    // What a sync a minute later writes: every source checked again.
+    Json status = project.readJson(QStringLiteral("data/sync_status.json"));
+    for (Json& course : status["task_source_coverage"]["courses"]) {
+        for (Json& source : course["academic_sources"])
+            source["last_checked_at"] = "2026-09-14T03:01:00Z";
+    }
+    project.writeDocument(QStringLiteral("sync_status.json"), status);
+    const QString before = visibleText("sourceMapSource-0-0");
+    store->refreshTaskSourceCoverage();
+    waitUntil([&] { return store->syncPresentation()->details().dump().find("2026-09-14T03:01:00Z") != std::string::npos; },
+              "the new sync status");
+    settle();
+    ASSERT_TRUE(isShown("sourceMapCourse-0"));
+    ASSERT_NE(visibleText("sourceMapCourse-0"), QString()) << "the reload left the map empty";
+    EXPECT_TRUE(isShown("sourceMapSource-0-0")) << "the course folded on the reload";
+    EXPECT_TRUE(isShown("evidenceLink-0")) << "the source folded on the reload";
+    EXPECT_NE(visibleText("sourceMapSource-0-0"), before) << "the reload changed nothing: the test proves nothing";
+    EXPECT_FALSE(find("sourceMapSource-0-1")->property("expanded").toBool()) << "a closed source opened";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SourcesSettings, ::testing::Values(UILanguage::Chinese, UILanguage::English),

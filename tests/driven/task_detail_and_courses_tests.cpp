@@ -4,6 +4,9 @@
 // Settings' "Restore". Both languages.
 #include "support/driven_window.h"
 
+#include "platform/exclusive_file_lock.h"
+#include "support/keyboard_walk.h"
+
 namespace fw::test {
 namespace {
 
@@ -75,6 +78,9 @@ TEST_P(DetailAndCourses, ACourseExpandsHidesAndComesBackFromSettings)
     click(toggle);
     waitUntil([&] { return isShown(QStringLiteral("expandedCourse")); }, QStringLiteral("the expanded course"));
     EXPECT_TRUE(find(cardName)->isAncestorOf(find(QStringLiteral("expandedCourse"))));
+    // Open, the header's button no longer offers to expand the course.
+    EXPECT_EQ(accessible(findIn(find(cardName), QStringLiteral("courseToggle")))->text(QAccessible::Name),
+              (chinese() ? QStringLiteral("收起课程 ") : QStringLiteral("Collapse course ")) + code);
     click(findIn(find(cardName), QStringLiteral("courseToggle")));
     waitUntil([&] { return !isShown(QStringLiteral("expandedCourse")); }, QStringLiteral("the course to collapse"));
 
@@ -130,6 +136,97 @@ TEST_P(DetailAndCourses, CourseCodesShowWhole)
             EXPECT_FALSE(label->property("truncated").toBool()) << code.toStdString();
         }
     }
+}
+
+// Hiding a course answers at once: the card leaves and the header's count
+// follows while the engine still waits to record the change (the test holds
+// the project's sync lock, which the engine takes to write). Once the lock
+// is free the engine records it, the store reloads, and the course stays
+// away.
+TEST_P(DetailAndCourses, AHiddenCourseLeavesAtOnceAndTheWriteFollows)
+{
+    useStoreScenario();
+    openSyncedWindow(GetParam());
+    click(QStringLiteral("sidebarRow-courses"));
+    waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
+    const qsizetype before = findShownWithPrefix(QStringLiteral("courseCard-")).size();
+    const auto countText = [&](qsizetype count) {
+        return QString::number(count)
+            + (chinese() ? QStringLiteral(" 门当前课程 · 查看接下来的安排")
+                         : QStringLiteral(" current courses · review upcoming arrangements"));
+    };
+    ASSERT_EQ(visibleText(QStringLiteral("headerSubtitle")), countText(before));
+    const QString cardName = findShownWithPrefix(QStringLiteral("courseCard-")).front()->objectName();
+
+    project.writeFile(QStringLiteral("cache/sync.lock"), "");
+    std::optional<int> lock = tryExclusiveFileLock(project.filePath(QStringLiteral("cache/sync.lock")));
+    ASSERT_TRUE(lock.has_value());
+    click(findIn(find(cardName), QStringLiteral("hideCourse")));
+    waitUntil([&] { return loggedRequests(QStringLiteral("--course-visibility")).size() == 1; },
+              QStringLiteral("the engine to take the request"));
+    // Not settle(): that waits for the engine run, which waits for the lock.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(isShown(cardName)) << "the card stays until the engine answers";
+    EXPECT_EQ(visibleText(QStringLiteral("headerSubtitle")), countText(before - 1));
+    EXPECT_TRUE(hiddenCourses().empty());
+
+    bool reloaded = false;
+    QObject::connect(store.get(), &WhistleStore::loadFinished, store.get(), [&] {
+        reloaded = !hiddenCourses().empty();
+    });
+    releaseFileLock(*lock);
+    waitUntil([&] { return reloaded && !store->loading(); }, QStringLiteral("the reload after the engine's record"));
+    settle();
+    EXPECT_FALSE(isShown(cardName));
+    EXPECT_EQ(visibleText(QStringLiteral("headerSubtitle")), countText(before - 1));
+}
+
+TEST_P(DetailAndCourses, ARefusedHideBringsTheCourseBack)
+{
+    useStoreScenario({{"course_visibility", {{"exit_status", 3}}}});
+    openSyncedWindow(GetParam());
+    click(QStringLiteral("sidebarRow-courses"));
+    waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
+    const QString cardName = findShownWithPrefix(QStringLiteral("courseCard-")).front()->objectName();
+    click(findIn(find(cardName), QStringLiteral("hideCourse")));
+    waitUntil([&] { return isShown(cardName); }, QStringLiteral("the course back after the refusal"));
+    waitUntil([&] { return windowText().contains(QStringLiteral("课程显示设置未保存，请重试。")); },
+              QStringLiteral("the store's message"));
+    EXPECT_TRUE(hiddenCourses().empty());
+}
+
+// Marking a task complete in its detail sheet shows one undo bar, the
+// sheet's own, not the window's behind the sheet as well.
+TEST_P(DetailAndCourses, MarkingCompleteInTheSheetShowsOneUndoBar)
+{
+    useStoreScenario();
+    openSyncedWindow(GetParam());
+    QQuickItem* details = nullptr;
+    for (QQuickItem* card : findShownWithPrefix(QStringLiteral("taskCard-"))) {
+        try {
+            findIn(card, QStringLiteral("completion-complete"));
+            details = findIn(card, QStringLiteral("taskDetailsButton"));
+            break;
+        } catch (const DrivenFailure&) {
+        }
+    }
+    ASSERT_NE(details, nullptr) << "no Today card offers \"mark complete\"";
+    click(details);
+    waitUntil([&] { return isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the task detail sheet"));
+    QQuickItem* sheet = sheetHolding(find(QStringLiteral("taskDetailSheet")));
+    ASSERT_NE(sheet, nullptr);
+    click(findIn(sheet, QStringLiteral("completion-complete")));
+    waitUntil([&] { return !findShownWithPrefix(QStringLiteral("completionUndo")).isEmpty(); }, QStringLiteral("an undo bar"));
+    settle();
+    const QList<QQuickItem*> undos = findShownWithPrefix(QStringLiteral("completionUndo"));
+    ASSERT_EQ(undos.size(), 1) << "undo bars shown at once: " << undos.size();
+    EXPECT_TRUE(sheet->isAncestorOf(undos.front())) << "the undo bar shown is not the sheet's";
+
+    // Closed, the sheet leaves the window's bar to offer the undo.
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the sheet to close"));
+    EXPECT_EQ(findShownWithPrefix(QStringLiteral("completionUndo")).size(), 1);
+    EXPECT_TRUE(isShown(QStringLiteral("completionSnackbar")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, DetailAndCourses, ::testing::Values(UILanguage::Chinese, UILanguage::English),

@@ -103,6 +103,9 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
     openSchedulePage();
     EXPECT_TRUE(visibleText(QStringLiteral("scheduleEmptyState")).contains(words({"还没有个人课表", "No personal schedule yet"})));
     EXPECT_FALSE(isShown(QStringLiteral("scheduleEditButton")));
+    // Nothing is done yet: the empty schedule shows a calendar, not a check mark.
+    EXPECT_FALSE(visibleText(QStringLiteral("scheduleEmptyState")).contains(QStringLiteral("✓")));
+    EXPECT_TRUE(isShown(QStringLiteral("emptyStateIcon")));
 
     click("scheduleImportButton");
     EXPECT_EQ(offered, (QStringList{"png", "jpg", "jpeg", "pdf"}));
@@ -113,6 +116,13 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
     EXPECT_EQ(field(QStringLiteral("draftCourseCode"))->property("text").toString(), QStringLiteral("MATH 221"));
     EXPECT_EQ(field(QStringLiteral("draftStartTime"))->property("text").toString(), QStringLiteral("10:00"));
     EXPECT_EQ(find(QStringLiteral("draftWeekdayPickerBox"))->property("currentText").toString(), words({"周一", "Mon"}));
+    // A filled field has no placeholder left: each still says what it holds.
+    for (const char* name : {"draftCourseCode", "draftStartTime", "draftEndTime", "draftLocation"}) {
+        QQuickItem* filled = field(QLatin1String(name));
+        ASSERT_FALSE(filled->property("text").toString().isEmpty()) << name;
+        const QString label = filled->property("placeholderText").toString();
+        EXPECT_TRUE(visibleText(filled).contains(label)) << name << " shows no label: " << visibleText(filled).toStdString();
+    }
     // Canvas's group for LEC0101 confirmed the printed room.
     EXPECT_TRUE(visibleText(QStringLiteral("draftLocationLines"))
                     .contains(words({"✓ 已核实 Canvas 本人分组：LEC0101", "✓ Your Canvas group verified: LEC0101"})));

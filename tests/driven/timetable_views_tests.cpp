@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtQuickTest/quicktest.h>
 #include <functional>
 #include "core/store/week_loading.h"
 
@@ -135,6 +136,43 @@ TEST_P(TimetableViews, WeekGridStepsThroughWeeksAndABlockOpensItsClass)
     expectMath221Sheet();
     saveScreenshot(QStringLiteral("class-session-sheet"));
     closeSheetWithEscape();
+}
+
+// A class block shows the rows that fit it whole: none is cut off at the
+// block's bottom edge without an ellipsis, in the smallest window and a
+// large one (the tooltip and the screen reader's name carry the rest).
+TEST_P(TimetableViews, ClassBlocksShowOnlyRowsThatFitWhole)
+{
+    openAtMinimumSize();
+    openSchedulePage();
+    expectWeek("2026-09-14");
+    for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        window->resize(size);
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+        int rows = 0;
+        for (QQuickItem* block : findAll(QStringLiteral("timetableBlock"))) {
+            if (!block->isVisible())
+                continue;
+            const QRectF box = block->mapRectToScene(QRectF(0, 0, block->width(), block->height()));
+            QList<QQuickItem*> items{block};
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                QQuickItem* item = items.at(i);
+                if (!item->isVisible() || item->opacity() <= 0)
+                    continue;
+                items.append(item->childItems());
+                if (!item->inherits("QQuickText") || item->property("text").toString().isEmpty())
+                    continue;
+                ++rows;
+                const QRectF row = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                EXPECT_LE(row.bottom(), box.bottom() + 0.5)
+                    << "\"" << item->property("text").toString().toStdString() << "\" is cut at the bottom of a "
+                    << box.height() << " px block";
+            }
+        }
+        EXPECT_GT(rows, 0) << "no class block shows any text";
+    }
 }
 
 // The nearest flickable above the item that scrolls up and down: the page.

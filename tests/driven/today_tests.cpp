@@ -282,6 +282,25 @@ TEST_P(TodayScreen, TimelineMarkersStandAtTheirTimesAndLabelsKeepApart)
     }
 }
 
+// "Show more (N)" under the upcoming list is a button a screen reader names
+// by its label; its press shows every row and the button leaves.
+TEST_P(TodayScreen, ShowMoreIsANamedButtonThatShowsEveryRow)
+{
+    openAtMinimumSize();
+    waitUntil([&] { return isShown(QStringLiteral("fusion-upcoming-more")); }, QStringLiteral("\"Show more\""));
+    QQuickItem* more = find(QStringLiteral("fusion-upcoming-more"));
+    const QString label = visibleText(more);
+    EXPECT_TRUE(label.startsWith(tr("查看更多（", "Show more ("))) << label.toStdString();
+    QAccessibleInterface* face = accessible(more);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_EQ(face->text(QAccessible::Name), label);
+    const qsizetype shown = pageValues().upcoming.rows.size();
+    accessibleAction(more, QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return !isShown(QStringLiteral("fusion-upcoming-more")); }, QStringLiteral("every upcoming row"));
+    EXPECT_GT(pageValues().upcoming.rows.size(), shown);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TodayScreen, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 

@@ -17,6 +17,7 @@ Window {
     minimumWidth: 470
     minimumHeight: 440
     title: window.texts.windowTitle
+    readonly property int readingWidth: 560
     color: palette.window
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
@@ -35,7 +36,9 @@ Window {
 
         ColumnLayout {
             x: 26
-            width: scroller.availableWidth - 52
+            // Up to a reading width: in a wide window a figure would stand
+            // a screen's width from its label, no longer read as one row.
+            width: Math.min(scroller.availableWidth - 52, window.readingWidth)
             spacing: 18
 
             Item { Layout.preferredHeight: 8 }
@@ -111,6 +114,7 @@ Window {
                             textFormat: Text.PlainText
                         }
                         Label {
+                            Layout.alignment: Qt.AlignTop
                             text: row.modelData.value
                             font.pixelSize: Theme.headingSize
                             textFormat: Text.PlainText

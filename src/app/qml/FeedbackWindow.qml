@@ -28,95 +28,121 @@ Window {
         onActivated: window.close()
     }
 
-    ScrollView {
-        id: scroller
+    ColumnLayout {
         anchors.fill: parent
-        contentWidth: availableWidth
+        spacing: 0
 
-        ColumnLayout {
-            x: 24
-            width: scroller.availableWidth - 48
-            spacing: 16
+        ScrollView {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
 
-            Item { Layout.preferredHeight: 8 }
-            Label {
-                Layout.fillWidth: true
-                text: window.texts.heading
-                font.pixelSize: Theme.panelTitleSize
-                font.weight: Font.DemiBold
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
-            Label {
-                Layout.fillWidth: true
-                text: window.texts.intro
-                color: palette.placeholderText
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
-            RowLayout {
-                spacing: 10
+            ColumnLayout {
+                x: 24
+                width: scroller.availableWidth - 48
+                spacing: 16
+
+                Item { Layout.preferredHeight: 8 }
                 Label {
-                    text: window.texts.categoryLabel
+                    Layout.fillWidth: true
+                    text: window.texts.heading
+                    font.pixelSize: Theme.panelTitleSize
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
-                AppComboBox {
-                    objectName: "feedbackCategory"
-                    Layout.preferredWidth: 260
-                    Accessible.name: window.texts.categoryLabel
-                    model: window.model.categoryLabels
-                    currentIndex: window.model.categoryIndex
-                    onActivated: index => window.model.categoryIndex = index
+                Label {
+                    Layout.fillWidth: true
+                    text: window.texts.intro
+                    color: palette.placeholderText
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
                 }
-            }
-            Label {
-                text: window.texts.whatHappened
-                font.weight: Font.DemiBold
-                textFormat: Text.PlainText
-            }
-            ScrollView {
-                Layout.fillWidth: true
-                Layout.minimumHeight: 130
-                Layout.maximumHeight: 190
-                Layout.preferredHeight: 160
-                background: Rectangle {
-                    radius: 5
-                    color: palette.base
-                    border.width: 1
-                    border.color: Qt.rgba(palette.placeholderText.r, palette.placeholderText.g,
-                                          palette.placeholderText.b, 0.25)
+                RowLayout {
+                    spacing: 10
+                    Label {
+                        text: window.texts.categoryLabel
+                        textFormat: Text.PlainText
+                    }
+                    AppComboBox {
+                        objectName: "feedbackCategory"
+                        Layout.preferredWidth: 260
+                        Accessible.name: window.texts.categoryLabel
+                        model: window.model.categoryLabels
+                        currentIndex: window.model.categoryIndex
+                        onActivated: index => window.model.categoryIndex = index
+                    }
                 }
-                AppTextArea {
-                    objectName: "feedbackDescription"
-                    Accessible.name: window.texts.whatHappened
-                    wrapMode: TextEdit.Wrap
-                    textFormat: TextEdit.PlainText
-                    text: window.model.description
-                    onTextChanged: window.model.description = text
+                Label {
+                    text: window.texts.whatHappened
+                    font.weight: Font.DemiBold
+                    textFormat: Text.PlainText
                 }
+                ScrollView {
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 130
+                    Layout.maximumHeight: 190
+                    Layout.preferredHeight: 160
+                    background: Rectangle {
+                        radius: 5
+                        color: palette.base
+                        border.width: 1
+                        border.color: Qt.rgba(palette.placeholderText.r, palette.placeholderText.g,
+                                              palette.placeholderText.b, 0.25)
+                    }
+                    AppTextArea {
+                        objectName: "feedbackDescription"
+                        Accessible.name: window.texts.whatHappened
+                        wrapMode: TextEdit.Wrap
+                        textFormat: TextEdit.PlainText
+                        text: window.model.description
+                        onTextChanged: window.model.description = text
+                    }
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: window.texts.secretsWarning
+                    font.pixelSize: Theme.captionSize
+                    color: palette.placeholderText
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+                AppCheckBox {
+                    objectName: "feedbackIncludeDiagnostics"
+                    text: window.texts.diagnosticsToggle
+                    checked: window.model.includeDiagnostics
+                    onToggled: window.model.includeDiagnostics = checked
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: window.texts.diagnosticsNote
+                    font.pixelSize: Theme.captionSize
+                    color: palette.placeholderText
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+                Item { Layout.preferredHeight: 8 }
             }
-            Label {
-                Layout.fillWidth: true
-                text: window.texts.secretsWarning
-                font.pixelSize: Theme.captionSize
-                color: palette.placeholderText
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
-            AppCheckBox {
-                objectName: "feedbackIncludeDiagnostics"
-                text: window.texts.diagnosticsToggle
-                checked: window.model.includeDiagnostics
-                onToggled: window.model.includeDiagnostics = checked
-            }
-            Label {
-                Layout.fillWidth: true
-                text: window.texts.diagnosticsNote
-                font.pixelSize: Theme.captionSize
-                color: palette.placeholderText
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
+        }
+
+        // The actions stay in sight below the form, and so does what they
+        // answer ("Copied …", "Exported …"): a confirmation the student has
+        // to scroll to find reads as nothing happening.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.line
+        }
+        ColumnLayout {
+            objectName: "feedbackActions"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 12
+            Layout.bottomMargin: 14
+            spacing: 8
+
             Flow {
                 Layout.fillWidth: true
                 spacing: 10
@@ -131,13 +157,13 @@ Window {
                     enabled: !window.model.exporting
                     onClicked: window.model.exportFeedback(window)
                 }
-            }
-            AppButton {
-                objectName: "feedbackPreviewButton"
-                visible: window.model.previewOffered
-                text: window.texts.previewButton
-                enabled: window.model.previewEnabled
-                onClicked: window.model.prepareRemotePreview()
+                AppButton {
+                    objectName: "feedbackPreviewButton"
+                    visible: window.model.previewOffered
+                    text: window.texts.previewButton
+                    enabled: window.model.previewEnabled
+                    onClicked: window.model.prepareRemotePreview()
+                }
             }
             Label {
                 objectName: "feedbackNotConfigured"
@@ -158,7 +184,6 @@ Window {
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
-            Item { Layout.preferredHeight: 8 }
         }
     }
 

@@ -20,8 +20,8 @@ ItemDelegate {
     focusPolicy: Qt.StrongFocus
     text: title
     font.pixelSize: Theme.bodySize
-    topPadding: 7
-    bottomPadding: 7
+    topPadding: 5
+    bottomPadding: 5
     Accessible.name: title
     contentItem: Label {
         text: row.text

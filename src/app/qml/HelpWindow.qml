@@ -38,7 +38,8 @@ Window {
             ColumnLayout {
                 anchors.fill: parent
                 anchors.margins: 18
-                spacing: 12
+                // Tight enough that every topic shows at the guide's own size.
+                spacing: 10
 
                 Label {
                     text: window.model.heading
@@ -55,11 +56,18 @@ Window {
                     onAccepted: window.model.openSingleMatch()
                 }
                 ListView {
+                    id: topicList
                     objectName: "helpTopicList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
-                    spacing: 2
+                    // A list cut by a short window says so: the topics below
+                    // are a scroll away, not hidden under the buttons.
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "helpTopicScrollBar"
+                        policy: topicList.contentHeight > topicList.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    }
+                    spacing: 1
                     model: window.model.topics
                     delegate: HelpTopicRow {
                         width: ListView.view.width
@@ -81,14 +89,16 @@ Window {
                     font.pixelSize: Theme.smallSize
                     wrapMode: Text.Wrap
                 }
-                // Full column width: a longer label never spills over the divider.
-                AppButton {
+                // Two text buttons under the caption: they take a line each,
+                // so the topics above keep the room, and a label given less
+                // room than its text ends in "…" inside the column.
+                LinkButton {
                     objectName: "helpFeedbackButton"
                     Layout.fillWidth: true
                     text: window.model.feedbackLabel
                     onClicked: window.model.requestFeedback()
                 }
-                AppButton {
+                LinkButton {
                     objectName: "helpBetaSummaryButton"
                     Layout.fillWidth: true
                     text: window.model.betaTestLabel

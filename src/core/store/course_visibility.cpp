@@ -1,6 +1,6 @@
-// Hiding or showing a course: one engine run records the choice, and the
-// next load drops or restores the course's tasks. Nothing changes locally
-// before the engine answers.
+// Hiding or showing a course: the views follow the choice at once, one
+// engine run records it, and the load after it drops or restores the
+// course's tasks. A refused record takes the choice back.
 #include "whistle_store.h"
 
 #include "core/engine/engine_environment.h"
@@ -50,18 +50,42 @@ void WhistleStore::saveCourseVisibility(const Json& course, bool hidden)
     invocation.standardInput = QByteArray::fromStdString(Json{{"course_id", *courseID}, {"hidden", hidden}}.dump());
     invocation.output = EngineInvocation::Output::Discard;
 
+    const std::optional<std::int64_t> id = intValue(course, "canvas_course_id");
+    const int request = ++m_visibilityRequests;
+    if (id) {
+        m_pendingCourseVisibility[*id] = PendingVisibility{hidden, request};
+        Q_EMIT hiddenCoursesChanged();
+    }
+
     QPointer<WhistleStore> self(this);
-    runOnGlobalQueue([self, invocation] {
+    runOnGlobalQueue([self, invocation, id, request] {
         const bool ok = runEngineBlocking(invocation).succeeded();
-        runOnMainThread([self, ok] {
+        runOnMainThread([self, ok, id, request] {
             if (!self)
                 return;
-            if (!ok)
+            if (!ok) {
                 self->setError(visibilityNotSavedMessage());
+                if (id)
+                    self->forgetPendingVisibility(*id, request);
+            }
             self->clearLoadedSignature();
-            self->startLoad();
+            // The loaded record takes over from the pending choice only once
+            // it is in, so the course does not flicker back meanwhile.
+            self->startLoad([self, id, request] {
+                if (self && id)
+                    self->forgetPendingVisibility(*id, request);
+            });
         });
     });
+}
+
+void WhistleStore::forgetPendingVisibility(std::int64_t courseID, int request)
+{
+    const auto pending = m_pendingCourseVisibility.find(courseID);
+    if (pending == m_pendingCourseVisibility.end() || pending->second.request != request)
+        return; // a later choice for the course is still on its way
+    m_pendingCourseVisibility.erase(pending);
+    Q_EMIT hiddenCoursesChanged();
 }
 
 } // namespace fw

@@ -276,6 +276,9 @@ bool WhistleStore::isCourseHidden(std::optional<std::int64_t> courseID) const
 {
     if (!courseID)
         return false;
+    // A choice the engine is still recording shows at once.
+    if (const auto pending = m_pendingCourseVisibility.find(*courseID); pending != m_pendingCourseVisibility.end())
+        return pending->second.hidden;
     const Json* hidden = member(m_completionDocument, "hidden_courses");
     return hidden && hidden->is_object() && hidden->contains(std::to_string(*courseID));
 }
@@ -290,6 +293,10 @@ QSet<std::int64_t> WhistleStore::hiddenCourseIDs() const
             if (error == std::errc() && end == key.data() + key.size() && isCourseHidden(id))
                 ids.insert(id);
         }
+    }
+    for (const auto& [id, pending] : m_pendingCourseVisibility) {
+        if (pending.hidden)
+            ids.insert(id);
     }
     return ids;
 }

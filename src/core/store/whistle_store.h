@@ -459,6 +459,16 @@ private:
     bool m_heapReleasePending = false;
 
     Json m_completionDocument = Json::object();
+    // Course visibility choices the engine is still recording, by course id,
+    // each with the number of its request: the views follow the choice at
+    // once, and the load after the engine's answer takes over.
+    struct PendingVisibility {
+        bool hidden = false;
+        int request = 0;
+    };
+    std::map<std::int64_t, PendingVisibility> m_pendingCourseVisibility;
+    int m_visibilityRequests = 0;
+    void forgetPendingVisibility(std::int64_t courseID, int request);
 
     JsonList m_activityRows; // the feed rows of the last load, before wording
     // Documents a load has read everything it needs from; a scratch store

@@ -90,8 +90,11 @@ CourseCardTexts courseCardTexts(const CourseItem& item, const CourseCardInputs& 
     // ("MATH 2"); the header cuts it with an ellipsis only when it lacks room.
     card.shortCode = card.id;
     card.title = courseDisplayTitle(course);
-    card.accessibilityLabel = bilingualText(QStringLiteral("展开课程 "), QStringLiteral("Expand course ")) + card.id;
     card.expanded = inputs.expanded.contains(card.id);
+    // The header's button says what pressing it does: an open card closes.
+    card.accessibilityLabel = (card.expanded ? bilingualText(QStringLiteral("收起课程 "), QStringLiteral("Collapse course "))
+                                             : bilingualText(QStringLiteral("展开课程 "), QStringLiteral("Expand course ")))
+        + card.id;
     card.chevronSymbol = card.expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
     if (strictBoolValue(course, "resource_course_suggestion"))
         card.resourceHint = bilingualText(QStringLiteral("这可能是资源课程 · 请自行判断是否需要保留"),

@@ -402,8 +402,15 @@ CourseGradesContent courseGradesContent(const Json& course, const Json& syncDeta
     }
     content.schemeNote = schemes.empty() ? QString() : englishGradeLabel(stringValue(course, "scheme_note"));
 
-    for (const Json& category : categories)
-        content.categories.append(gradeCategoryValue(category, hasPerformance));
+    const std::optional<std::int64_t> courseID = strictIntValue(member(course, "course_id"));
+    for (const Json& category : categories) {
+        GradeCategoryContent value = gradeCategoryValue(category, hasPerformance);
+        // The category by identity, so it opens as the student left it
+        // when a reload rebuilds the card.
+        value.expansionKey = QStringLiteral("gradeCategory/") + (courseID ? QString::number(*courseID) : QString())
+            + u'/' + stringValue(category, "id") + u'/' + stringValue(category, "name");
+        content.categories.append(value);
+    }
     content.breakdownTitle = categories.empty() ? QString() : bilingualText(u"成绩构成", u"Grade breakdown");
 
     for (const Json& item : dictionaryArrayValue(course, "items")) {

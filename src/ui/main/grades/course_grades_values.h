@@ -62,6 +62,7 @@ struct GradeCategoryContent {
     Q_PROPERTY(QString weight MEMBER weight)
     Q_PROPERTY(QString caption MEMBER caption)
     Q_PROPERTY(bool startsExpanded MEMBER startsExpanded)
+    Q_PROPERTY(QString expansionKey MEMBER expansionKey)
     Q_PROPERTY(QString performance MEMBER performance)
     Q_PROPERTY(QString performanceNote MEMBER performanceNote)
     Q_PROPERTY(QString rule MEMBER rule)
@@ -77,6 +78,8 @@ public:
     QString weight;
     QString caption;
     bool startsExpanded = false;
+    // The category by identity (course, id, name), the same across reloads.
+    QString expansionKey;
     QString performance;
     QString performanceNote;
     QString rule;

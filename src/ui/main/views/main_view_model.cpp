@@ -5,6 +5,7 @@
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
+#include "ui/main/courses/course_rows.h"
 #include "ui/main/header_wording.h"
 #include "ui/main/known_messages.h"
 #include "ui/main/main_pages.h"
@@ -23,7 +24,7 @@ MainViewModel::MainViewModel(WhistleStore& store, UILanguagePreference& language
     for (auto signal : {&WhistleStore::busyChanged, &WhistleStore::fullSyncRunningChanged, &WhistleStore::errorChanged,
                         &WhistleStore::dataErrorChanged, &WhistleStore::justSyncedChanged, &WhistleStore::lastSyncChanged,
                         &WhistleStore::selectedDateChanged, &WhistleStore::coursesChanged, &WhistleStore::configChanged,
-                        &WhistleStore::isolatedRequirementsChanged})
+                        &WhistleStore::isolatedRequirementsChanged, &WhistleStore::hiddenCoursesChanged})
         connect(&m_store, signal, this, changed);
     connect(&m_store, &WhistleStore::pageChanged, this, [this] {
         Q_EMIT currentPageChanged();
@@ -138,7 +139,11 @@ QString MainViewModel::headerSubtitle() const
         return studentTodayDateText(m_store.selectedDate(), m_store.clock());
     PageSubtitleState state;
     state.selectedDate = m_store.selectedDate();
-    state.courseCount = static_cast<int>(m_store.courses().size());
+    // The courses the page shows: a course hidden just now leaves the count
+    // with its card.
+    state.courseCount = static_cast<int>(
+        visibleCourses(m_store.courses(), [this](std::optional<std::int64_t> id) { return m_store.isCourseHidden(id); })
+            .size());
     state.requirementCandidatesEnabled = m_store.requirementCandidatesEnabled();
     state.isolatedRequirements = m_store.isolatedRequirements();
     return pageSubtitle(m_store.page(), state, m_store.clock());

@@ -34,6 +34,13 @@ bool offersConnectionButtons(const Json& source)
         && !stringValue(source, "entry_url").isEmpty();
 }
 
+// A course of the map by identity, the same across reloads.
+QString courseKey(const Json& record)
+{
+    const std::optional<std::int64_t> id = intValue(record, "course_id");
+    return stringValue(record, "course_code") + u'#' + (id ? QString::number(*id) : QString());
+}
+
 } // namespace
 
 SourceMapModel::SourceMapModel(WhistleStore& store, UILanguagePreference& language, QObject* parent, PageStart start)
@@ -96,6 +103,7 @@ void SourceMapModel::refresh()
             courseConnectable.append(connectable ? std::optional<QString>(stringValue(source, "id")) : std::nullopt);
             const std::optional<QDateTime> checked = parseDate(stringValue(source, "last_checked_at"));
             SourceMapSourceRow row{
+                .key = courseKey(record) + u'/' + stringValue(source, "id") + u'/' + stringValue(source, "source"),
                 .title = stringValue(source, "source") + QStringLiteral(" · ") + sourceStateLabel(stringValue(source, "state")),
                 .purpose = sourcePurposeText(source),
                 .reason = stringValue(source, "reason"),
@@ -123,6 +131,7 @@ void SourceMapModel::refresh()
         const QString coverageText = fresh ? confidenceLabel(stringValue(record, "task_coverage_confidence"))
                                            : bilingualText(QStringLiteral("等待更新"), QStringLiteral("Awaiting an update"));
         SourceMapCourse course = displayValue(SourceMapCourse{
+            .key = courseKey(record),
             .title = stringValue(record, "course_code")
                 + bilingualText(QStringLiteral(" · 任务覆盖："), QStringLiteral(" · task coverage: ")) + coverageText,
             .gradeLine = bilingualText(QStringLiteral("成绩覆盖："), QStringLiteral("Grade coverage: "))

@@ -30,6 +30,7 @@ public:
 struct SourceMapSourceRow {
     Q_GADGET
     QML_VALUE_TYPE(sourceMapSource)
+    Q_PROPERTY(QString key MEMBER key)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString purpose MEMBER purpose)
     Q_PROPERTY(QString reason MEMBER reason)
@@ -41,6 +42,7 @@ struct SourceMapSourceRow {
     Q_PROPERTY(QString lastVerified MEMBER lastVerified)
     Q_PROPERTY(QList<fw::SourceEvidenceRow> evidence MEMBER evidence)
 public:
+    QString key; // the source's identity, kept across reloads: course, then source id
     QString title;
     QString purpose;
     QString reason;
@@ -57,10 +59,12 @@ public:
 struct SourceMapCourse {
     Q_GADGET
     QML_VALUE_TYPE(sourceMapCourse)
+    Q_PROPERTY(QString key MEMBER key)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString gradeLine MEMBER gradeLine)
     Q_PROPERTY(QList<fw::SourceMapSourceRow> sources MEMBER sources)
 public:
+    QString key; // the course's identity, kept across reloads
     QString title;
     QString gradeLine;
     QList<SourceMapSourceRow> sources;

@@ -26,6 +26,7 @@ ColumnLayout {
             required property sourceMapCourse modelData
             required property int index
             objectName: "sourceMapCourse-" + index
+            expansionKey: "sourceMap/" + modelData.key
             Layout.fillWidth: true
             pixelSize: Theme.headingSize
             title: modelData.title

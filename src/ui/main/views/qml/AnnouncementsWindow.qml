@@ -31,6 +31,10 @@ ApplicationWindow {
 
         ColumnLayout {
             width: scroller.availableWidth
+            // At least the window's height: with no announcement to show, its
+            // message fills the room under the explanation instead of
+            // leaving most of the window blank.
+            height: Math.max(implicitHeight, scroller.availableHeight)
             spacing: 18
 
             RowLayout {
@@ -58,12 +62,7 @@ ApplicationWindow {
                 Layout.rightMargin: 24
                 text: window.model.explanation
             }
-            NoteLabel {
-                objectName: "announcementsEmptyText"
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
-                text: window.model.emptyText
-            }
+            // Above the list or its empty state, where it is read before them.
             NoteLabel {
                 objectName: "announcementsStatusText"
                 Layout.leftMargin: 24
@@ -71,6 +70,38 @@ ApplicationWindow {
                 text: window.model.statusText
                 tone: window.model.statusWarns ? "orange" : "secondary"
                 font.pixelSize: Theme.smallSize
+            }
+            Rectangle {
+                objectName: "announcementsEmptyState"
+                visible: window.model.emptyText !== ""
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: emptyContent.implicitHeight + 2 * Theme.cardPadding
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.bottomMargin: 6
+                radius: 12
+                color: Theme.card
+                border.width: 1
+                border.color: Theme.neutralBorder
+
+                ColumnLayout {
+                    id: emptyContent
+                    anchors.centerIn: parent
+                    width: parent.width - 2 * Theme.cardPadding
+                    spacing: 12
+                    AppIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        name: "preferences-system-notifications-symbolic"
+                        size: 2 * Theme.iconSize
+                    }
+                    NoteLabel {
+                        objectName: "announcementsEmptyText"
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: Theme.headingSize
+                        text: window.model.emptyText
+                    }
+                }
             }
             Repeater {
                 model: window.model.cards
@@ -84,7 +115,12 @@ ApplicationWindow {
                     onDismissRequested: id => window.model.dismiss(id)
                 }
             }
-            Item { Layout.preferredHeight: 12 }
+            // Takes the room left under the cards; the empty state takes it
+            // when there are none.
+            Item {
+                Layout.preferredHeight: 12
+                Layout.fillHeight: window.model.emptyText === ""
+            }
         }
     }
 }

@@ -47,11 +47,11 @@ AppSheet {
             }
             Item { Layout.fillWidth: true }
             AppToolButton {
+                id: helpButton
                 objectName: "classSessionHelpButton"
                 text: "?"
                 Accessible.name: sheet.model.helpLabel
-                ToolTip.visible: hovered && Window.window !== null
-                ToolTip.text: sheet.model.helpLabel
+                HoverToolTip { control: helpButton; text: sheet.model.helpLabel }
                 onClicked: sheet.model.showHelp()
             }
             AppButton {

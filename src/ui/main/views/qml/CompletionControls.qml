@@ -42,8 +42,7 @@ ColumnLayout {
                 font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
                 palette.buttonText: tones.color(modelData.tone)
-                ToolTip.visible: hovered && modelData.tooltip !== "" && Window.window !== null
-                ToolTip.text: modelData.tooltip
+                HoverToolTip { control: choice; text: choice.modelData.tooltip }
                 onClicked: controls.actionChosen(modelData.action)
             }
         }

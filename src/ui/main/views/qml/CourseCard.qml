@@ -56,15 +56,11 @@ Surface {
     }
     NoteLabel { text: card.resourceHint }
     LinkButton {
+        id: hide
         objectName: "hideCourse"
         text: card.hideButton
         tone: "secondary"
-        // Every tooltip shows only while its control is in a window: a card
-        // that leaves the list under a still pointer takes its tooltip along
-        // instead of leaving it open with nowhere to show.
-        ToolTip.visible: hovered && Window.window !== null
-        ToolTip.text: card.hideTooltip
-        ToolTip.delay: 400
+        HoverToolTip { control: hide; text: card.hideTooltip }
         onClicked: card.cards.hideCourse(card.index)
     }
     NoteLabel { text: card.gradeSummary; font.weight: Font.Medium }

@@ -18,20 +18,20 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 12
         AppToolButton {
+            id: previousWeek
             text: "‹"
             font.pixelSize: Theme.largeSize
             Accessible.name: bar.day.previousWeekLabel
-            ToolTip.visible: hovered && Window.window !== null
-            ToolTip.text: bar.day.previousWeekLabel
+            HoverToolTip { control: previousWeek; text: bar.day.previousWeekLabel }
             onClicked: bar.day.stepWeek(-1)
         }
         AppToolButton {
+            id: nextWeek
             objectName: "nextWeekButton"
             text: "›"
             font.pixelSize: Theme.largeSize
             Accessible.name: bar.day.nextWeekLabel
-            ToolTip.visible: hovered && Window.window !== null
-            ToolTip.text: bar.day.nextWeekLabel
+            HoverToolTip { control: nextWeek; text: bar.day.nextWeekLabel }
             onClicked: bar.day.stepWeek(1)
         }
         AppTextField {

@@ -2,13 +2,18 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
-// A titled group that starts collapsed and opens on a click.
+// A titled group that starts collapsed and opens on a click. A group with
+// an expansion key opens as the student left it when a reload rebuilds it.
 ColumnLayout {
     id: group
     required property string title
     property int pixelSize: Theme.bodySize
     property bool expanded: false
+    // What the group shows, by identity ("sourceMap/MATH 221"); empty: not kept.
+    property string expansionKey: ""
+    Component.onCompleted: expanded = ExpansionMemory.isExpanded(expansionKey, expanded)
     // The title's wording tone ("secondary", "orange", ...); the label's own
     // colour when empty.
     property string tone: ""
@@ -23,7 +28,10 @@ ColumnLayout {
         objectName: "disclosureToggle"
         Layout.fillWidth: true
         padding: 0
-        onClicked: group.expanded = !group.expanded
+        onClicked: {
+            group.expanded = !group.expanded
+            ExpansionMemory.remember(group.expansionKey, group.expanded)
+        }
         Accessible.name: group.title
         Accessible.role: Accessible.Button
         contentItem: Label {

@@ -1,9 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Fernwhistle.Main
 
 // One text field of a meeting under review: shows the draft's value and
-// hands every change straight back (there is no separate commit).
+// hands every change straight back (there is no separate commit). Its
+// placeholder names it while it is empty; once it holds a value a small
+// caption on its top edge goes on naming it ("10:00" alone says neither
+// start nor end).
 AppTextField {
     id: field
     required property string value
@@ -12,5 +16,21 @@ AppTextField {
     text: value
     selectByMouse: true
     Accessible.name: placeholderText
+    topPadding: caption.implicitHeight + 4
+    bottomPadding: 4
     onTextEdited: field.edited(field.text)
+
+    Label {
+        id: caption
+        objectName: "draftFieldCaption"
+        x: field.leftPadding
+        y: 3
+        width: field.width - field.leftPadding - field.rightPadding
+        visible: field.text !== ""
+        text: field.placeholderText
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.captionSize
+        color: Theme.secondary
+        elide: Text.ElideRight
+    }
 }

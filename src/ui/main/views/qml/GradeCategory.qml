@@ -10,7 +10,9 @@ import Fernwhistle.Main
 ColumnLayout {
     id: category
     required property gradeCategory value
-    property bool expanded: value.startsExpanded
+    // Opens as the student left it when a reload rebuilds it; else graded
+    // categories start open.
+    property bool expanded: ExpansionMemory.isExpanded(value.expansionKey, value.startsExpanded)
     signal openLink(string url)
     objectName: "gradeCategory"
     Layout.fillWidth: true
@@ -23,7 +25,10 @@ ColumnLayout {
         Layout.fillWidth: true
         padding: 0
         Accessible.name: category.value.name
-        onClicked: category.expanded = !category.expanded
+        onClicked: {
+            category.expanded = !category.expanded
+            ExpansionMemory.remember(category.value.expansionKey, category.expanded)
+        }
         contentItem: ColumnLayout {
             spacing: 2
             RowLayout {

@@ -50,12 +50,12 @@ Popup {
                     font.weight: Font.DemiBold
                 }
                 AppToolButton {
+                    id: helpButton
                     objectName: "syncDetailsHelp"
                     text: "?"
                     Accessible.role: Accessible.Button
                     Accessible.name: popup.model.helpLabel
-                    ToolTip.visible: hovered && Window.window !== null
-                    ToolTip.text: popup.model.helpLabel
+                    HoverToolTip { control: helpButton; text: popup.model.helpLabel }
                     onClicked: popup.model.showHelp()
                 }
             }

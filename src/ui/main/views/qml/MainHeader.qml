@@ -83,8 +83,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: header.frame.quickCheckAccessibleName
             Accessible.description: header.frame.quickCheckTooltip
-            ToolTip.visible: (hovered || visualFocus) && Window.window !== null
-            ToolTip.text: header.frame.quickCheckTooltip
+            HoverToolTip { control: quickCheck; text: header.frame.quickCheckTooltip; showsOnFocus: true }
             onClicked: header.frame.quickCheck()
         }
     }

@@ -12,6 +12,10 @@ Rectangle {
     required property ProductServicesView products
     readonly property todayLayoutEditor layoutTexts: today.editor
     color: Theme.card
+    // Wide enough for its longest row whole in the interface language,
+    // within the theme's bounds.
+    implicitWidth: Math.min(Math.max(Theme.sidebarWidth, rows.implicitWidth + 2 * rows.anchors.margins),
+                            Theme.sidebarMaxWidth)
 
     // A page row is a button to screen readers and the keyboard: Tab
     // reaches it, Space, Enter or Return (as for every button) picks its
@@ -54,6 +58,7 @@ Rectangle {
     }
 
     ColumnLayout {
+        id: rows
         anchors.fill: parent
         anchors.margins: 12
         spacing: 2

@@ -4,10 +4,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // The scrolling page area: a column 56 points narrower than the main
-// column up to its width limit, centred, padded 28 points.
+// column up to its width limit, centred, padded 28 points. A page that
+// reads as a form under the header's title (Settings) starts its column
+// under that title instead of centring it.
 ScrollView {
     id: scroll
     property int widthLimit: 820
+    property bool centred: true
     property alias columnSpacing: column.spacing
     default property alias content: column.data
     contentWidth: availableWidth
@@ -23,8 +26,9 @@ ScrollView {
 
     ColumnLayout {
         id: column
-        width: Math.min(Math.max(scroll.availableWidth - 56, 0), scroll.widthLimit)
-        x: (scroll.availableWidth - width) / 2
+        objectName: "pageColumn"
+        width: Math.min(Math.max(scroll.availableWidth - 2 * Theme.pagePadding, 0), scroll.widthLimit)
+        x: scroll.centred ? (scroll.availableWidth - width) / 2 : Theme.pagePadding
         y: 28
         spacing: 22
     }

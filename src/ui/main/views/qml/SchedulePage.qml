@@ -63,6 +63,7 @@ Item {
                 objectName: "scheduleEmptyState"
                 Layout.fillWidth: true
                 visible: !page.model.hasConfirmedSchedule
+                iconName: "x-office-calendar-symbolic"
                 title: page.texts.emptyTitle
                 detail: page.texts.emptyDetail
             }

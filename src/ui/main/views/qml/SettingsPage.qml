@@ -11,6 +11,7 @@ PageColumn {
     required property ProductServicesView products
     required property BetaUsageModel betaUsage
     widthLimit: 680
+    centred: false
     columnSpacing: 18
 
     StudentSettings {

@@ -18,6 +18,7 @@ DisclosureGroup {
     signal connectActivated(int source)
     signal freshActivated(int source)
     objectName: "sourceMapSource-" + courseIndex + "-" + index
+    expansionKey: "sourceMap/" + modelData.key
     Layout.fillWidth: true
     title: modelData.title
 

@@ -18,8 +18,7 @@ AppToolButton {
     Accessible.role: Accessible.Button
     Accessible.name: model.headline
     Accessible.description: model.statusSentence
-    ToolTip.visible: hovered && !details.visible && Window.window !== null
-    ToolTip.text: model.statusSentence
+    HoverToolTip { control: label; text: label.model.statusSentence; allowed: !details.visible }
     contentItem: Label {
         text: label.text
         font: label.font

@@ -75,6 +75,12 @@ QtObject {
     readonly property int iconSize: 16
     readonly property int buttonHorizontalPadding: 15
     readonly property int buttonVerticalPadding: 8
+    // The sidebar's width, and the most it widens to hold its longest row
+    // whole (English labels run longer than Chinese ones).
+    readonly property int sidebarWidth: 188
+    readonly property int sidebarMaxWidth: 280
+    // How long the pointer rests on a control before its tooltip opens.
+    readonly property int toolTipDelay: 700
 
     // The most a list inside a page takes before it scrolls on its own: a
     // list of document rows is a list view of this height at most, which

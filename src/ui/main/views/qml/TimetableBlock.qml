@@ -22,11 +22,18 @@ AbstractButton {
     hoverEnabled: true
     Accessible.name: face.accessibleName
     Accessible.role: Accessible.Button
-    ToolTip.visible: hovered && Window.window !== null
-    ToolTip.text: face.tooltip
-    ToolTip.delay: 600
+    HoverToolTip { control: block; text: block.face.tooltip }
 
     readonly property color tint: tones.color(face.accent)
+    // Whether a row of the block's column ends inside the block: a row that
+    // would be cut at the bottom edge is left out whole (the tooltip and
+    // the screen reader's name carry every row). Opacity, not visibility,
+    // so the rows above keep their places.
+    // (The rows name no id: an id inside the deferred content item would
+    // build it before the block is set up.)
+    function fits(rowY: real, rowHeight: real): bool {
+        return rowY + rowHeight <= block.height
+    }
 
     SystemPalette { id: palette }
     Tones { id: tones }
@@ -66,6 +73,7 @@ AbstractButton {
                 Layout.leftMargin: block.face.sidePadding
                 Layout.rightMargin: block.face.sidePadding
                 visible: modelData.text !== ""
+                opacity: block.fits(y, height) ? 1 : 0
                 text: modelData.text
                 textFormat: Text.PlainText
                 font.pixelSize: modelData.size
@@ -77,6 +85,7 @@ AbstractButton {
         }
         SessionPills {
             // The block's width bounds the pills, so a long one ends in "…".
+            opacity: block.fits(y, height) ? 1 : 0
             Layout.fillWidth: true
             Layout.leftMargin: block.face.sidePadding
             Layout.rightMargin: block.face.sidePadding
@@ -97,6 +106,7 @@ AbstractButton {
                 Layout.leftMargin: block.face.sidePadding
                 Layout.rightMargin: block.face.sidePadding
                 visible: modelData.text !== ""
+                opacity: block.fits(y, height) ? 1 : 0
                 text: modelData.text
                 textFormat: Text.PlainText
                 font.pixelSize: modelData.size

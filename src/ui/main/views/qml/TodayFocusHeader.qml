@@ -112,8 +112,7 @@ ColumnLayout {
             text: header.values.markLabel
             font.pixelSize: Theme.captionSize
             Accessible.name: text
-            ToolTip.visible: hovered && Window.window !== null
-            ToolTip.text: header.values.markHelp
+            HoverToolTip { control: mark; text: header.values.markHelp }
             onToggled: {
                 header.model.setTaskComplete(header.values.taskId, mark.checked)
                 mark.checked = Qt.binding(() => header.values.marked)

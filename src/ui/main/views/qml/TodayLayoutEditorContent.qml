@@ -59,23 +59,23 @@ ScrollView {
                         }
                     }
                     AppButton {
+                        id: moveUp
                         objectName: "fusion-move-up-" + row.modelData.module
                         text: "↑"
                         implicitWidth: 32
                         enabled: row.modelData.upEnabled
                         Accessible.name: row.modelData.upLabel
-                        ToolTip.visible: hovered && Window.window !== null
-                        ToolTip.text: row.modelData.upLabel
+                        HoverToolTip { control: moveUp; text: row.modelData.upLabel }
                         onClicked: sheet.model.moveModule(row.modelData.module, -1)
                     }
                     AppButton {
+                        id: moveDown
                         objectName: "fusion-move-down-" + row.modelData.module
                         text: "↓"
                         implicitWidth: 32
                         enabled: row.modelData.downEnabled
                         Accessible.name: row.modelData.downLabel
-                        ToolTip.visible: hovered && Window.window !== null
-                        ToolTip.text: row.modelData.downLabel
+                        HoverToolTip { control: moveDown; text: row.modelData.downLabel }
                         onClicked: sheet.model.moveModule(row.modelData.module, 1)
                     }
                 }

@@ -50,9 +50,7 @@ ColumnLayout {
                 width: classItem.modelData.width
                 padding: 0
                 Accessible.name: classItem.modelData.label
-                ToolTip.visible: hovered && toolTipText !== "" && Window.window !== null
-                ToolTip.text: toolTipText
-                ToolTip.delay: 400
+                HoverToolTip { control: classItem; text: classItem.toolTipText }
                 onClicked: timeline.model.openClass(classItem.modelData.index)
                 // A plain child rather than the deferred content item: the
                 // tool tip reads its labels by id.
@@ -111,9 +109,7 @@ ColumnLayout {
                 width: deadline.modelData.width
                 padding: 0
                 Accessible.name: deadline.modelData.label
-                ToolTip.visible: hovered && toolTipText !== "" && Window.window !== null
-                ToolTip.text: toolTipText
-                ToolTip.delay: 400
+                HoverToolTip { control: deadline; text: deadline.toolTipText }
                 onClicked: timeline.model.openTask(deadline.modelData.id, false)
                 implicitHeight: deadlineLabel.implicitHeight
                 Item {

@@ -13,12 +13,12 @@ RowLayout {
     spacing: 8
 
     AppToolButton {
+        id: previousWeek
         objectName: "previousWeekButton"
         text: "‹"
         font.pixelSize: Theme.largeSize
         Accessible.name: navigation.texts.previousWeek
-        ToolTip.visible: hovered && Window.window !== null
-        ToolTip.text: navigation.texts.previousWeek
+        HoverToolTip { control: previousWeek; text: navigation.texts.previousWeek }
         onClicked: navigation.model.shiftWeek(-1)
     }
     Label {
@@ -29,12 +29,12 @@ RowLayout {
         font.weight: Font.Medium
     }
     AppToolButton {
+        id: nextWeek
         objectName: "nextWeekButton"
         text: "›"
         font.pixelSize: Theme.largeSize
         Accessible.name: navigation.texts.nextWeek
-        ToolTip.visible: hovered && Window.window !== null
-        ToolTip.text: navigation.texts.nextWeek
+        HoverToolTip { control: nextWeek; text: navigation.texts.nextWeek }
         onClicked: navigation.model.shiftWeek(1)
     }
     AppButton {

@@ -52,9 +52,10 @@ Rectangle {
         spacing: 0
 
         MainSidebar {
+            id: sidebar
             objectName: "sidebar"
             Layout.fillHeight: true
-            Layout.preferredWidth: 188
+            Layout.preferredWidth: implicitWidth
             frame: root.view.frame
             today: root.view.todayPage
             products: root.view.products
@@ -152,13 +153,16 @@ Rectangle {
         }
     }
 
+    // The detail sheet shows its own undo bar over it; this one waits
+    // behind it meanwhile, so the student sees one.
     CompletionSnackbar {
         objectName: "completionSnackbar"
+        visible: root.view.snackbar.visible && !root.view.taskDetail.open
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.horizontalCenterOffset: 94
+        anchors.horizontalCenterOffset: sidebar.width / 2
         anchors.bottomMargin: 20
-        width: Math.min(implicitWidth, parent.width - 228)
+        width: Math.min(implicitWidth, parent.width - sidebar.width - 40)
         model: root.view.snackbar
     }
     TodayAssessmentSheet { model: root.view.todayPage }
