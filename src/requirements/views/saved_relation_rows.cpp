@@ -1,0 +1,88 @@
+#include "saved_relation_rows.h"
+
+#include "requirements/documents/display_group_options.h"
+#include "requirements/documents/owned_assessment_metadata.h"
+
+namespace fw {
+
+QString savedRelationLaneHeading(const QString& lane, const JsonList& groups)
+{
+    if (lane == QLatin1String("PRIMARY"))
+        return QStringLiteral("课程补充说明");
+    const bool background = std::any_of(groups.begin(), groups.end(), [](const Json& group) {
+        return stringValue(group, "display_role") == QLatin1String("COURSE_RULE_BACKGROUND");
+    });
+    return background ? QStringLiteral("课程共同规则与来源复核 · 原文全部保留")
+                      : QStringLiteral("课程范围或来源关联待核对 · 原文仍全部保留");
+}
+
+namespace {
+
+RelatedGroupMemberCard memberCard(const Json& member, const QDateTime& referenceDate, const QTimeZone& timezone,
+                                  const std::optional<QString>& previewID, const JsonList& attributes,
+                                  const QHash<QString, std::vector<TextRecord>>& sourceContexts)
+{
+    const QString id = stringValue(member, "id");
+    const RequirementStudentPresentation presentation(assessmentMetadataSourcePanel(member, attributes), referenceDate,
+                                                      timezone);
+    return {previewID && *previewID == id, candidateCardRows(presentation, sourceContexts.value(id))};
+}
+
+} // namespace
+
+std::vector<SavedRelationLane> savedRelationLanes(const Json& layout, const QDateTime& referenceDate,
+                                                  const QTimeZone& timezone, const std::optional<QString>& previewID,
+                                                  const JsonList& attributes,
+                                                  const QHash<QString, std::vector<TextRecord>>& sourceContexts)
+{
+    const JsonList groups = displayGroupRecords(layout);
+    std::vector<SavedRelationLane> lanes;
+    for (const QString lane : {QStringLiteral("PRIMARY"), QStringLiteral("SOURCE_CONTEXT_REVIEW")}) {
+        SavedRelationLane section{lane, savedRelationLaneHeading(lane, groups), {}};
+        for (const Json& group : rowsMatching(groups, "lane", lane)) {
+            // An unresolved source event is shown as its source panel, which
+            // this view does not draw yet; it adds no member card.
+            if (stringValue(group, "display_role") == QLatin1String("UNRESOLVED_SOURCE_EVENT"))
+                continue;
+            const JsonList members = recordList(group, "members");
+            if (members.empty())
+                continue;
+            SavedRelationGroupCard card;
+            const Json& first = members.front();
+            card.identity = QStringLiteral("candidate-") + stringValue(first, "id");
+            card.multiMember = members.size() >= 2;
+            if (card.multiMember) {
+                card.heading = stringValue(first, "name") + QStringLiteral(" · %1 份关联来源").arg(members.size());
+                card.warnings = stringArrayValue(group, "display_warnings").value_or(QStringList());
+                for (const Json& member : members) {
+                    const RequirementStudentPresentation presentation(assessmentMetadataSourcePanel(member, attributes),
+                                                                      referenceDate, timezone);
+                    SavedRelationMemberSummary summary{presentation.title(), presentation.displayHeadline(), {}, {}};
+                    for (const TextRecord& row : presentation.datedSourceRows())
+                        summary.datedSourceRows << unconvertedTimeZoneQuoteText(row);
+                    for (const TextRecord& row : presentation.fieldEvidenceRows())
+                        summary.fieldRows.push_back(officialSourceNoteRow(row, presentation));
+                    card.summaries.push_back(std::move(summary));
+                }
+                card.disclosureTitle = QStringLiteral("查看每份原文、适用条件与依据");
+                card.disclosureContext = stringValue(first, "name");
+                card.disclosureIdentifier = QStringLiteral("saved-relation-member-disclosure-") + stringValue(first, "id");
+                card.disclosureExpanded = previewID && std::any_of(members.begin(), members.end(), [&](const Json& m) {
+                                              return stringValue(m, "id") == *previewID;
+                                          });
+            } else if (stringValue(group, "display_role") == QLatin1String("COURSE_RULE_BACKGROUND")) {
+                card.courseRuleNote = QStringLiteral("课程共同规则 · 不是额外的单次待办");
+                card.courseRuleDetail =
+                    QStringLiteral("各项要求分别保留；实际提交项目、截止时间与个人状态仍按各自来源核对。");
+            }
+            for (const Json& member : members)
+                card.memberCards.push_back(
+                    memberCard(member, referenceDate, timezone, previewID, attributes, sourceContexts));
+            section.cards.push_back(std::move(card));
+        }
+        lanes.push_back(std::move(section));
+    }
+    return lanes;
+}
+
+} // namespace fw
