@@ -1,0 +1,36 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Fernwhistle.Main
+import Fernwhistle.Requirements
+
+// A validated saved relation display in its two lanes: each group of
+// several members shows their summaries and, behind one disclosure, their
+// own cards; a group of one shows that member's card.
+ColumnLayout {
+    id: view
+    required property RequirementSectionViewModel sectionModel
+    required property requirementParts parts
+    visible: parts.relationLanes.length > 0
+    spacing: 16
+
+    Repeater {
+        model: view.parts.relationLanes
+        delegate: ColumnLayout {
+            id: lane
+            required property requirementRelationLane modelData
+            Layout.fillWidth: true
+            spacing: 12
+            RequirementNoteLine {
+                text: lane.modelData.heading
+                tone: "primary"
+                font.pixelSize: Theme.emphasisSize
+                font.weight: Font.DemiBold
+            }
+            Repeater {
+                model: lane.modelData.groups
+                delegate: RequirementSavedRelationGroup { sectionModel: view.sectionModel }
+            }
+        }
+    }
+}
