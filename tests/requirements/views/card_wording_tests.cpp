@@ -5,6 +5,7 @@
 #include "requirements/views/assessment_metadata_rows.h"
 #include "requirements/views/course_source_sections.h"
 #include "requirements/views/related_group_rows.h"
+#include "requirements/views/saved_relation_rows.h"
 #include "requirements/views/source_association_rows.h"
 
 #include "core/ui_language_preference.h"
@@ -277,6 +278,60 @@ TEST(AssessmentMetadataWording, ReadLineAsStoredAndOfficialLinksOnly)
     EXPECT_EQ(linked.trailing[0].text, QStringLiteral("具体作业归属待核对"));
     EXPECT_EQ(linked.trailing[2].link, QUrl("https://u.edu/a"));
     EXPECT_FALSE(linked.contextExcerpts);
+}
+
+} // namespace
+} // namespace fw
+
+namespace fw {
+namespace {
+
+TEST(SavedRelationWording, LanesGroupsAndTheirOpenMembers)
+{
+    const Json a = {{"id", "a"}, {"name", "Lab"}};
+    const Json b = {{"id", "b"}, {"name", "Lab B"}};
+    const Json c = {{"id", "c"}, {"name", "Rule"}};
+    const Json layout = {
+        {"groups", {{{"lane", "PRIMARY"}, {"members", Json::array()}}}}, // used only without display_groups
+        {"display_groups",
+         {{{"lane", "PRIMARY"}, {"members", {a, b}}, {"display_warnings", {"w1"}},
+           {"display_role", "COURSE_RULE_BACKGROUND"}},
+          {{"lane", "SOURCE_CONTEXT_REVIEW"}, {"display_role", "COURSE_RULE_BACKGROUND"}, {"members", {c}}},
+          {{"lane", "PRIMARY"}, {"members", Json::array()}},
+          {{"lane", "NOWHERE"}, {"members", {a}}},
+          {{"lane", "PRIMARY"}, {"display_role", "UNRESOLVED_SOURCE_EVENT"}, {"members", {a, b, c}}}}}};
+    const auto lanes = savedRelationLanes(layout, kReference, kZone, QStringLiteral("b"), {}, {});
+    ASSERT_EQ(lanes.size(), 2u);
+    EXPECT_EQ(lanes[0].heading, QStringLiteral("课程补充说明"));
+    EXPECT_EQ(lanes[1].heading, QStringLiteral("课程共同规则与来源复核 · 原文全部保留"));
+    ASSERT_EQ(lanes[0].cards.size(), 1u) << "no card for an empty group or an unresolved event";
+    const SavedRelationGroupCard& multi = lanes[0].cards[0];
+    EXPECT_EQ(multi.identity, QStringLiteral("candidate-a"));
+    EXPECT_EQ(multi.heading, QStringLiteral("Lab · 2 份关联来源"));
+    EXPECT_EQ(multi.warnings, QStringList{"w1"});
+    EXPECT_FALSE(multi.courseRuleNote) << "a group of several never shows the course-rule note";
+    EXPECT_EQ(multi.disclosureIdentifier, QStringLiteral("saved-relation-member-disclosure-a"));
+    EXPECT_TRUE(multi.disclosureExpanded);
+    ASSERT_EQ(multi.memberCards.size(), 2u);
+    EXPECT_FALSE(multi.memberCards[0].initiallyExpanded);
+    EXPECT_TRUE(multi.memberCards[1].initiallyExpanded);
+    ASSERT_EQ(lanes[1].cards.size(), 1u);
+    EXPECT_TRUE(lanes[1].cards[0].courseRuleNote);
+    EXPECT_FALSE(lanes[1].cards[0].multiMember);
+
+    // Without display groups the plain groups count; with neither, only
+    // the headings stand.
+    EXPECT_EQ(savedRelationLaneHeading(QStringLiteral("SOURCE_CONTEXT_REVIEW"), {}),
+              QStringLiteral("课程范围或来源关联待核对 · 原文仍全部保留"));
+    const auto empty = savedRelationLanes(Json::object(), kReference, kZone, std::nullopt, {}, {});
+    ASSERT_EQ(empty.size(), 2u);
+    EXPECT_TRUE(empty[0].cards.empty() && empty[1].cards.empty());
+    const auto unnamed = savedRelationLanes({{"groups", {{{"lane", "PRIMARY"}, {"members", {Json::object(), Json::object()}}}}}},
+                                            kReference, kZone, std::nullopt, {}, {});
+    ASSERT_EQ(unnamed[0].cards.size(), 1u);
+    EXPECT_EQ(unnamed[0].cards[0].heading, QStringLiteral(" · 2 份关联来源"));
+    EXPECT_EQ(unnamed[0].cards[0].identity, QStringLiteral("candidate-"));
+    EXPECT_FALSE(unnamed[0].cards[0].disclosureExpanded);
 }
 
 } // namespace
