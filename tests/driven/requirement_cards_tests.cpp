@@ -254,6 +254,15 @@ TEST_P(RequirementCards, ASavedRelationDisplayShowsItsLanesAndMemberCards)
     expectDisclosureOperates(QStringLiteral("saved-relation-member-disclosure-A"),
                              QStringLiteral("查看每份原文、适用条件与依据 · Lab report"),
                              QStringLiteral("requirement-evidence-B"));
+    expectLinkOpens(QStringLiteral("grading-aspect-link"), QStringLiteral("来源原文"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/grading")));
+    expectDisclosureOperates(QStringLiteral("saved-aspect-navigation"),
+                             QStringLiteral("原有对象说明与评分来源 · 各自归属保留"),
+                             QStringLiteral("aspect-navigation-link"));
+    // Left open; only the side with an official address is a link.
+    EXPECT_EQ(shownCount(QStringLiteral("aspect-navigation-link")), 1);
+    expectLinkOpens(QStringLiteral("aspect-navigation-link"), QStringLiteral("该记录的来源原文"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/labs")));
 }
 
 TEST_P(RequirementCards, AHostileDocumentShowsMarkupAsTextAndNoLink)

@@ -57,10 +57,11 @@ RequirementSectionModel buildRequirementSectionModel(const Json& document, bool 
         model.associationRows = savedSourceAssociationRows(*model.association);
     model.relationDisplay = usableRelationDisplay(document);
     model.sourceContexts = sourceContextsByItem(document);
-    if (model.relationDisplay)
+    if (model.relationDisplay) {
         model.relationLanes = savedRelationLanes(*model.relationDisplay, referenceDate, timezone, std::nullopt,
                                                  attributes, model.sourceContexts);
-    else {
+        model.relationNavigation = savedRelationNavigation(*model.relationDisplay);
+    } else {
         for (const RequirementDisplayGroup& group : RequirementDisplayGrouping::groups(items)) {
             RequirementGroupCardModel card{requirementDisplayGroupCard(group, document, model.sourceContexts), {}};
             for (const Json& item : card.card.items) {

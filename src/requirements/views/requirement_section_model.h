@@ -75,6 +75,7 @@ struct RequirementSectionModel {
     std::optional<SavedSourceAssociationRows> associationRows;
     std::optional<Json> relationDisplay; // when set, no group cards
     std::vector<SavedRelationLane> relationLanes;
+    std::optional<std::vector<std::vector<AspectNavigationSide>>> relationNavigation;
     QHash<QString, std::vector<TextRecord>> sourceContexts;
     std::vector<RequirementGroupCardModel> groupCards;
     std::optional<QString> emptyState;

@@ -1,9 +1,43 @@
 #include "saved_relation_rows.h"
 
+#include "source_links.h"
+
 #include "requirements/documents/display_group_options.h"
 #include "requirements/documents/owned_assessment_metadata.h"
 
 namespace fw {
+
+GradingAspectRows gradingAspectRows(const Json& aspect)
+{
+    const Json weight = objectValue(aspect, "category_weight");
+    const JsonList evidence = recordList(weight, "evidence");
+    const Json first = evidence.empty() ? Json::object() : evidence.front();
+    return {QStringLiteral("评分对象：") + stringValue(aspect, "object_label") + QStringLiteral(" · 类别权重：")
+                + stringValue(weight, "value") + QStringLiteral("%"),
+            stringValue(first, "excerpt"), officialSourceURL(first)};
+}
+
+std::vector<AspectNavigationSide> aspectNavigationSides(const Json& edge)
+{
+    const Json proof = objectValue(edge, "proof");
+    std::vector<AspectNavigationSide> sides;
+    for (const char* side : {"left", "right"}) {
+        const Json reference = objectValue(objectValue(proof, side), "name_ref");
+        sides.push_back({stringValue(reference, "excerpt"), officialSourceURL(reference)});
+    }
+    return sides;
+}
+
+std::optional<std::vector<std::vector<AspectNavigationSide>>> savedRelationNavigation(const Json& layout)
+{
+    const JsonList edges = recordList(layout, "source_aspect_navigation_relations");
+    if (edges.empty())
+        return std::nullopt;
+    std::vector<std::vector<AspectNavigationSide>> sides;
+    for (const Json& edge : edges)
+        sides.push_back(aspectNavigationSides(edge));
+    return sides;
+}
 
 QString savedRelationLaneHeading(const QString& lane, const JsonList& groups)
 {
@@ -54,6 +88,8 @@ std::vector<SavedRelationLane> savedRelationLanes(const Json& layout, const QDat
             if (card.multiMember) {
                 card.heading = stringValue(first, "name") + QStringLiteral(" · %1 份关联来源").arg(members.size());
                 card.warnings = stringArrayValue(group, "display_warnings").value_or(QStringList());
+                for (const Json& aspect : recordList(group, "source_object_grading_aspects"))
+                    card.gradingAspects.push_back(gradingAspectRows(aspect));
                 for (const Json& member : members) {
                     const RequirementStudentPresentation presentation(assessmentMetadataSourcePanel(member, attributes),
                                                                       referenceDate, timezone);

@@ -6,6 +6,8 @@
 
 #include "related_group_rows.h"
 
+#include <QUrl>
+
 namespace fw {
 
 struct SavedRelationMemberSummary {
@@ -15,12 +17,30 @@ struct SavedRelationMemberSummary {
     std::vector<FieldEvidenceRowText> fieldRows;
 };
 
+// One grading aspect: "评分对象：… · 类别权重：…%", the first evidence
+// excerpt and its official link ("来源原文").
+struct GradingAspectRows {
+    QString line;
+    QString excerpt;
+    std::optional<QUrl> link;
+};
+GradingAspectRows gradingAspectRows(const Json& aspect);
+
+// One side of an aspect navigation edge: its excerpt and official link
+// ("该记录的来源原文"); two a edge, left then right.
+struct AspectNavigationSide {
+    QString excerpt;
+    std::optional<QUrl> link;
+};
+std::vector<AspectNavigationSide> aspectNavigationSides(const Json& edge);
+
 struct SavedRelationGroupCard {
     QString identity; // "candidate-" + the first member's id
     bool multiMember = false;
     // Several members.
     QString heading; // first name · N 份关联来源
     QStringList warnings;
+    std::vector<GradingAspectRows> gradingAspects;
     std::vector<SavedRelationMemberSummary> summaries;
     QString disclosureTitle; // "查看每份原文、适用条件与依据"
     QString disclosureContext;
@@ -37,6 +57,10 @@ struct SavedRelationLane {
     QString heading;
     std::vector<SavedRelationGroupCard> cards;
 };
+
+// The navigation between source aspects at the end of the display, under
+// "原有对象说明与评分来源 · 各自归属保留"; nothing without edges.
+std::optional<std::vector<std::vector<AspectNavigationSide>>> savedRelationNavigation(const Json& layout);
 
 // The two lanes' headings: "PRIMARY" and "SOURCE_CONTEXT_REVIEW".
 QString savedRelationLaneHeading(const QString& lane, const JsonList& groups);

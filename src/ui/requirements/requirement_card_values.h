@@ -204,6 +204,21 @@ public:
     bool operator==(const RequirementRelatedGroupValue&) const = default;
 };
 
+// A line of a quoted source with its official link, if any: a grading
+// aspect's evidence, one side of an aspect navigation edge.
+struct RequirementQuotedSourceValue {
+    Q_GADGET
+    QML_VALUE_TYPE(requirementQuotedSource)
+    Q_PROPERTY(QString line MEMBER line)
+    Q_PROPERTY(QString excerpt MEMBER excerpt)
+    Q_PROPERTY(int linkIndex MEMBER linkIndex)
+public:
+    QString line; // "" for a navigation side
+    QString excerpt;
+    int linkIndex = -1;
+    bool operator==(const RequirementQuotedSourceValue&) const = default;
+};
+
 // One display group of a validated saved relation display: several
 // members' summaries with their cards behind one disclosure, or one
 // member's card.
@@ -214,6 +229,7 @@ struct RequirementRelationGroupValue {
     Q_PROPERTY(bool multiMember MEMBER multiMember)
     Q_PROPERTY(QString heading MEMBER heading)
     Q_PROPERTY(QStringList warnings MEMBER warnings)
+    Q_PROPERTY(QList<fw::RequirementQuotedSourceValue> gradingAspects MEMBER gradingAspects)
     Q_PROPERTY(QList<fw::RequirementGroupMemberValue> summaries MEMBER summaries)
     Q_PROPERTY(QString disclosureTitle MEMBER disclosureTitle)
     Q_PROPERTY(QString disclosureContext MEMBER disclosureContext)
@@ -227,6 +243,7 @@ public:
     bool multiMember = false;
     QString heading;
     QStringList warnings;
+    QList<RequirementQuotedSourceValue> gradingAspects; // link "来源原文"
     QList<RequirementGroupMemberValue> summaries;
     QString disclosureTitle;
     QString disclosureContext;
@@ -487,6 +504,9 @@ struct RequirementPartsValue {
     Q_PROPERTY(QList<fw::RequirementDisplayCardValue> cards MEMBER cards)
     // A validated saved relation display, in place of the cards.
     Q_PROPERTY(QList<fw::RequirementRelationLaneValue> relationLanes MEMBER relationLanes)
+    // Sides of the aspect navigation, two an edge; shown when true.
+    Q_PROPERTY(bool navigationShown MEMBER navigationShown)
+    Q_PROPERTY(QList<fw::RequirementQuotedSourceValue> navigationSides MEMBER navigationSides)
     // Saved schedule: nothing unless shown.
     Q_PROPERTY(bool scheduleShown MEMBER scheduleShown)
     Q_PROPERTY(QString scheduleTitle MEMBER scheduleTitle)
@@ -522,6 +542,8 @@ public:
     QString holdNote;
     QList<RequirementDisplayCardValue> cards;
     QList<RequirementRelationLaneValue> relationLanes;
+    bool navigationShown = false;
+    QList<RequirementQuotedSourceValue> navigationSides; // link "该记录的来源原文"
     bool scheduleShown = false;
     QString scheduleTitle;
     QString scheduleNote;

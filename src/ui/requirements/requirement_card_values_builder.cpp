@@ -186,6 +186,8 @@ RequirementRelationLaneValue relationLane(const SavedRelationLane& lane, Links& 
         group.multiMember = card.multiMember;
         group.heading = shown(card.heading);
         group.warnings = shown(card.warnings);
+        for (const GradingAspectRows& aspect : card.gradingAspects)
+            group.gradingAspects.append({shown(aspect.line), shown(aspect.excerpt), links.add(aspect.link)});
         for (const SavedRelationMemberSummary& summary : card.summaries) {
             RequirementGroupMemberValue member{shown(summary.title), shown(summary.statusLine),
                                                shown(summary.datedSourceRows), {}};
@@ -294,6 +296,12 @@ RequirementPartsValue requirementPartsValue(const RequirementSectionModel& model
         parts.cards.append(displayCard(card, links));
     for (const SavedRelationLane& lane : model.relationLanes)
         parts.relationLanes.append(relationLane(lane, links));
+    if (model.relationNavigation) {
+        parts.navigationShown = true;
+        for (const std::vector<AspectNavigationSide>& edge : *model.relationNavigation)
+            for (const AspectNavigationSide& side : edge)
+                parts.navigationSides.append({QString(), shown(side.excerpt), links.add(side.link)});
+    }
     if (model.schedule)
         addSchedule(*model.schedule, parts, links);
     if (model.courseSource)

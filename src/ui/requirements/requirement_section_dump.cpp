@@ -173,6 +173,11 @@ void relationPart(Lines& out, const RequirementPartsValue& parts)
             if (group.multiMember) {
                 out.add(group.heading);
                 out.add(group.warnings);
+                for (const RequirementQuotedSourceValue& aspect : group.gradingAspects) {
+                    out.add(aspect.line);
+                    out.add(aspect.excerpt);
+                    out.link(QStringLiteral("来源原文"), aspect.linkIndex);
+                }
                 for (const RequirementGroupMemberValue& member : group.summaries) {
                     out.add(member.title);
                     out.add(member.headline);
@@ -189,6 +194,13 @@ void relationPart(Lines& out, const RequirementPartsValue& parts)
             }
         }
     }
+    if (parts.navigationShown)
+        out.disclosure(QStringLiteral("原有对象说明与评分来源 · 各自归属保留"), [&] {
+            for (const RequirementQuotedSourceValue& side : parts.navigationSides) {
+                out.add(side.excerpt);
+                out.link(QStringLiteral("该记录的来源原文"), side.linkIndex);
+            }
+        });
     for (const RequirementDisplayCardValue& card : parts.cards) {
         if (card.relatedGroup)
             relatedGroup(out, card.group);

@@ -336,3 +336,53 @@ TEST(SavedRelationWording, LanesGroupsAndTheirOpenMembers)
 
 } // namespace
 } // namespace fw
+
+namespace fw {
+namespace {
+
+TEST(SavedRelationWording, GradingAspectsAndNavigationUseTheFirstEvidenceAndOfficialLinks)
+{
+    struct Case {
+        const char* name;
+        Json aspect;
+        QString line;
+        QString excerpt;
+        bool link;
+    };
+    const Case cases[] = {
+        {"nothing", Json::object(), "评分对象： · 类别权重：%", "", false},
+        {"a number as the value", {{"object_label", "Lab"}, {"category_weight", {{"value", 20}}}}, "评分对象：Lab · 类别权重：%",
+         "", false},
+        {"only the first evidence counts",
+         {{"category_weight",
+           {{"value", "20"},
+            {"evidence", {{{"excerpt", "a"}, {"source_url", "http://x.edu/a"}}, {{"source_url", "https://x.edu/b"}}}}}}},
+         "评分对象： · 类别权重：20%", "a", false},
+        {"an official first link",
+         {{"category_weight", {{"evidence", {{{"excerpt", "b"}, {"source_url", "https://x.edu/b"}}}}}}},
+         "评分对象： · 类别权重：%", "b", true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const GradingAspectRows rows = gradingAspectRows(test.aspect);
+        EXPECT_EQ(rows.line, test.line);
+        EXPECT_EQ(rows.excerpt, test.excerpt);
+        EXPECT_EQ(rows.link.has_value(), test.link);
+    }
+    EXPECT_FALSE(savedRelationNavigation({{"source_aspect_navigation_relations", Json::array()}}));
+    const auto navigation = savedRelationNavigation(
+        {{"source_aspect_navigation_relations",
+          {{{"proof", {{"left", {{"name_ref", {{"excerpt", "L"}, {"source_url", "https://x.edu/l"}}}}},
+                       {"right", {{"name_ref", {{"excerpt", "R"}, {"source_url", " UNKNOWN "}}}}}}}},
+           {{"proof", "x"}}}}});
+    ASSERT_TRUE(navigation);
+    ASSERT_EQ(navigation->size(), 2u);
+    EXPECT_EQ((*navigation)[0][0].excerpt, QStringLiteral("L"));
+    EXPECT_TRUE((*navigation)[0][0].link);
+    EXPECT_EQ((*navigation)[0][1].excerpt, QStringLiteral("R"));
+    EXPECT_FALSE((*navigation)[0][1].link);
+    EXPECT_EQ((*navigation)[1].size(), 2u) << "an edge without a proof still has its two sides";
+}
+
+} // namespace
+} // namespace fw

@@ -48,6 +48,23 @@ Rectangle {
             }
         }
         Repeater {
+            model: group.modelData.gradingAspects
+            delegate: ColumnLayout {
+                id: aspect
+                required property requirementQuotedSource modelData
+                Layout.fillWidth: true
+                spacing: 3
+                RequirementNoteLine { text: aspect.modelData.line; tone: "primary" }
+                RequirementQuoteText { text: aspect.modelData.excerpt; tone: "secondary" }
+                RequirementLinkLine {
+                    objectName: "grading-aspect-link"
+                    sectionModel: group.sectionModel
+                    linkIndex: aspect.modelData.linkIndex
+                    text: "来源原文"
+                }
+            }
+        }
+        Repeater {
             model: group.modelData.summaries
             delegate: ColumnLayout {
                 id: summary
