@@ -263,6 +263,15 @@ TEST_P(RequirementCards, ASavedRelationDisplayShowsItsLanesAndMemberCards)
     EXPECT_EQ(shownCount(QStringLiteral("aspect-navigation-link")), 1);
     expectLinkOpens(QStringLiteral("aspect-navigation-link"), QStringLiteral("该记录的来源原文"),
                     QUrl(QStringLiteral("https://www.example.edu/sta101/labs")));
+    // The conditional options of the single member, each behind its own
+    // disclosure; only the official address is a link.
+    expectDisclosureOperates(QStringLiteral("conditional-option-opt-a"), QStringLiteral("Option A: oral exam"),
+                             QStringLiteral("conditional-option-link"));
+    click(QStringLiteral("conditional-option-opt-b"));
+    settle();
+    EXPECT_EQ(shownCount(QStringLiteral("conditional-option-link")), 1);
+    expectLinkOpens(QStringLiteral("conditional-option-link"), QStringLiteral("本选项的来源原文"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/options")));
 }
 
 TEST_P(RequirementCards, AHostileDocumentShowsMarkupAsTextAndNoLink)

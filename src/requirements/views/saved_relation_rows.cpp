@@ -39,6 +39,33 @@ std::optional<std::vector<std::vector<AspectNavigationSide>>> savedRelationNavig
     return sides;
 }
 
+std::vector<ConditionalOptionMember> conditionalOptionMembers(const JsonList& options, const QDateTime& referenceDate,
+                                                              const QTimeZone& timezone, const JsonList& attributes,
+                                                              const QHash<QString, std::vector<TextRecord>>& sourceContexts)
+{
+    std::vector<ConditionalOptionMember> members;
+    for (const Json& option : options) {
+        for (const Json& member : recordList(option, "members")) {
+            const QString id = stringValue(member, "id");
+            const Json item = assessmentMetadataSourcePanel(member, attributes);
+            const RequirementStudentPresentation presentation(item, referenceDate, timezone);
+            ConditionalOptionMember row;
+            row.identity = QStringLiteral("conditional-option-") + id;
+            row.label = stringValue(member, "name");
+            row.actionLine = QStringLiteral("选项行动：") + presentation.title();
+            for (const Json& period : recordList(member, "source_period_candidates"))
+                row.periodRows << dateRoleLabel(period) + QStringLiteral("：") + stringValue(period, "raw_quote");
+            row.metadataAttributes = recordList(item, "assessment_metadata_source_panel");
+            for (const Json& evidence : recordList(member, "evidence"))
+                row.evidence.push_back({stringValue(evidence, "excerpt"), officialSourceURL(evidence)});
+            for (const TextRecord& context : sourceContexts.value(id))
+                row.ownedContexts.push_back(ownedSourceContextRow(context, presentation));
+            members.push_back(std::move(row));
+        }
+    }
+    return members;
+}
+
 QString savedRelationLaneHeading(const QString& lane, const JsonList& groups)
 {
     if (lane == QLatin1String("PRIMARY"))
@@ -111,6 +138,9 @@ std::vector<SavedRelationLane> savedRelationLanes(const Json& layout, const QDat
                 card.courseRuleDetail =
                     QStringLiteral("各项要求分别保留；实际提交项目、截止时间与个人状态仍按各自来源核对。");
             }
+            if (!card.multiMember)
+                card.options = conditionalOptionMembers(recordList(group, "conditional_source_options"), referenceDate,
+                                                        timezone, attributes, sourceContexts);
             for (const Json& member : members)
                 card.memberCards.push_back(
                     memberCard(member, referenceDate, timezone, previewID, attributes, sourceContexts));

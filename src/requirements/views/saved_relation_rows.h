@@ -34,6 +34,21 @@ struct AspectNavigationSide {
 };
 std::vector<AspectNavigationSide> aspectNavigationSides(const Json& edge);
 
+// One member of a conditional source option, behind a disclosure labelled
+// with its name under the identity "conditional-option-<id>".
+struct ConditionalOptionMember {
+    QString identity;
+    QString label;
+    QString actionLine; // "选项行动：" + title
+    QStringList periodRows;
+    JsonList metadataAttributes;
+    std::vector<AspectNavigationSide> evidence; // link "本选项的来源原文"
+    std::vector<OwnedSourceContext> ownedContexts;
+};
+std::vector<ConditionalOptionMember> conditionalOptionMembers(const JsonList& options, const QDateTime& referenceDate,
+                                                              const QTimeZone& timezone, const JsonList& attributes,
+                                                              const QHash<QString, std::vector<TextRecord>>& sourceContexts);
+
 struct SavedRelationGroupCard {
     QString identity; // "candidate-" + the first member's id
     bool multiMember = false;
@@ -50,6 +65,8 @@ struct SavedRelationGroupCard {
     std::optional<QString> courseRuleNote;
     std::optional<QString> courseRuleDetail;
     std::vector<RelatedGroupMemberCard> memberCards;
+    // One member: the group's conditional source options, when it has any.
+    std::vector<ConditionalOptionMember> options;
 };
 
 struct SavedRelationLane {

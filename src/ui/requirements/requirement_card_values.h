@@ -219,6 +219,39 @@ public:
     bool operator==(const RequirementQuotedSourceValue&) const = default;
 };
 
+struct RequirementEvidenceExcerptValue {
+    Q_GADGET
+    QML_VALUE_TYPE(requirementEvidenceExcerpt)
+    Q_PROPERTY(QString excerpt MEMBER excerpt)
+    Q_PROPERTY(int linkIndex MEMBER linkIndex)
+public:
+    QString excerpt;
+    int linkIndex = -1; // "这份记录的来源原文"
+    bool operator==(const RequirementEvidenceExcerptValue&) const = default;
+};
+
+// One member of a conditional source option, behind its own disclosure.
+struct RequirementConditionalOptionValue {
+    Q_GADGET
+    QML_VALUE_TYPE(requirementConditionalOption)
+    Q_PROPERTY(QString identity MEMBER identity)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString actionLine MEMBER actionLine)
+    Q_PROPERTY(QStringList periodRows MEMBER periodRows)
+    Q_PROPERTY(fw::RequirementMetadataPanelValue metadata MEMBER metadata)
+    Q_PROPERTY(QList<fw::RequirementEvidenceExcerptValue> evidence MEMBER evidence)
+    Q_PROPERTY(QList<fw::RequirementOwnedContextValue> ownedContexts MEMBER ownedContexts)
+public:
+    QString identity;
+    QString label;
+    QString actionLine;
+    QStringList periodRows;
+    RequirementMetadataPanelValue metadata;
+    QList<RequirementEvidenceExcerptValue> evidence; // link "本选项的来源原文"
+    QList<RequirementOwnedContextValue> ownedContexts;
+    bool operator==(const RequirementConditionalOptionValue&) const = default;
+};
+
 // One display group of a validated saved relation display: several
 // members' summaries with their cards behind one disclosure, or one
 // member's card.
@@ -238,6 +271,7 @@ struct RequirementRelationGroupValue {
     Q_PROPERTY(QString courseRuleNote MEMBER courseRuleNote)
     Q_PROPERTY(QString courseRuleDetail MEMBER courseRuleDetail)
     Q_PROPERTY(QList<fw::RequirementCandidateCardValue> memberCards MEMBER memberCards)
+    Q_PROPERTY(QList<fw::RequirementConditionalOptionValue> options MEMBER options)
 public:
     QString identity;
     bool multiMember = false;
@@ -252,6 +286,8 @@ public:
     QString courseRuleNote;
     QString courseRuleDetail;
     QList<RequirementCandidateCardValue> memberCards;
+    // A single member's conditional source options; the box shows with any.
+    QList<RequirementConditionalOptionValue> options;
     bool operator==(const RequirementRelationGroupValue&) const = default;
 };
 
@@ -394,16 +430,6 @@ public:
     bool operator==(const RequirementScheduleEntryValue&) const = default;
 };
 
-struct RequirementEvidenceExcerptValue {
-    Q_GADGET
-    QML_VALUE_TYPE(requirementEvidenceExcerpt)
-    Q_PROPERTY(QString excerpt MEMBER excerpt)
-    Q_PROPERTY(int linkIndex MEMBER linkIndex)
-public:
-    QString excerpt;
-    int linkIndex = -1; // "这份记录的来源原文"
-    bool operator==(const RequirementEvidenceExcerptValue&) const = default;
-};
 
 struct RequirementAssociationMemberValue {
     Q_GADGET

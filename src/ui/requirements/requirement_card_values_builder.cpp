@@ -87,6 +87,18 @@ RequirementFieldRowValue fieldRow(const FieldEvidenceRowText& row, Links& links)
     return value;
 }
 
+RequirementOwnedContextValue ownedContext(const OwnedSourceContext& context, Links& links)
+{
+    RequirementOwnedContextValue value;
+    value.lines = shown(context.lines);
+    if (context.link) {
+        value.linkTitle = shown(context.link->title);
+        value.checkTime = shown(context.link->checkTime);
+        value.linkIndex = links.add(context.link->url);
+    }
+    return value;
+}
+
 RequirementCandidateCardValue candidateCard(const RequirementCandidateCardRows& rows, bool initiallyExpanded,
                                             const QString& statePrefix, Links& links)
 {
@@ -102,16 +114,8 @@ RequirementCandidateCardValue candidateCard(const RequirementCandidateCardRows& 
     card.datedRows = shown(rows.datedSourceRows);
     for (const FieldEvidenceRowText& row : rows.fieldRows)
         card.fieldRows.append(fieldRow(row, links));
-    for (const OwnedSourceContext& context : rows.ownedContexts) {
-        RequirementOwnedContextValue value;
-        value.lines = shown(context.lines);
-        if (context.link) {
-            value.linkTitle = shown(context.link->title);
-            value.checkTime = shown(context.link->checkTime);
-            value.linkIndex = links.add(context.link->url);
-        }
-        card.ownedContexts.append(value);
-    }
+    for (const OwnedSourceContext& context : rows.ownedContexts)
+        card.ownedContexts.append(ownedContext(context, links));
     card.disclosureTitle = shown(rows.disclosureTitle);
     card.disclosureContext = shown(rows.disclosureContext);
     card.disclosureIdentifier = shown(rows.disclosureIdentifier);
@@ -205,6 +209,19 @@ RequirementRelationLaneValue relationLane(const SavedRelationLane& lane, Links& 
         const QString prefix = card.multiMember ? card.disclosureIdentifier + QLatin1Char('/') : QString();
         for (const RelatedGroupMemberCard& member : card.memberCards)
             group.memberCards.append(candidateCard(member.rows, member.initiallyExpanded, prefix, links));
+        for (const ConditionalOptionMember& option : card.options) {
+            RequirementConditionalOptionValue optionValue;
+            optionValue.identity = shown(option.identity);
+            optionValue.label = shown(option.label);
+            optionValue.actionLine = shown(option.actionLine);
+            optionValue.periodRows = shown(option.periodRows);
+            optionValue.metadata = metadataPanel(option.metadataAttributes, optionValue.identity, links);
+            for (const AspectNavigationSide& evidence : option.evidence)
+                optionValue.evidence.append({shown(evidence.excerpt), links.add(evidence.link)});
+            for (const OwnedSourceContext& context : option.ownedContexts)
+                optionValue.ownedContexts.append(ownedContext(context, links));
+            group.options.append(optionValue);
+        }
         value.groups.append(group);
     }
     return value;

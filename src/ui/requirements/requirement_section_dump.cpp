@@ -191,6 +191,26 @@ void relationPart(Lines& out, const RequirementPartsValue& parts)
             } else {
                 for (const RequirementCandidateCardValue& card : group.memberCards)
                     candidateCard(out, card);
+                if (!group.options.isEmpty()) {
+                    out.add(QStringLiteral("条件来源选项 · 个人分配待核对"));
+                    out.add(QStringLiteral("各选项的行动和日期分别保留。来源条件是否适用于本人、具体分配到哪次仍为 UNKNOWN。"));
+                }
+                for (const RequirementConditionalOptionValue& option : group.options)
+                    out.disclosure(option.label, [&] {
+                        out.add(option.actionLine);
+                        out.add(option.periodRows);
+                        metadata(out, option.metadata);
+                        for (const RequirementEvidenceExcerptValue& evidence : option.evidence) {
+                            out.add(evidence.excerpt);
+                            out.link(QStringLiteral("本选项的来源原文"), evidence.linkIndex);
+                        }
+                        for (const RequirementOwnedContextValue& context : option.ownedContexts) {
+                            out.add(context.lines);
+                            out.link(context.linkTitle, context.linkIndex);
+                            if (context.linkIndex >= 0)
+                                out.add(context.checkTime);
+                        }
+                    });
             }
         }
     }

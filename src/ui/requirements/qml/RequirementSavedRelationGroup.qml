@@ -115,5 +115,10 @@ Rectangle {
                 card: modelData
             }
         }
+        RequirementConditionalOptions {
+            Layout.fillWidth: true
+            sectionModel: group.sectionModel
+            options: group.modelData.options
+        }
     }
 }
