@@ -51,10 +51,17 @@ RequirementSectionModel buildRequirementSectionModel(const Json& document, bool 
     const QTimeZone timezone = displayTimeZone(document);
     const JsonList attributes = recordList(document, "validated_assessment_source_attributes");
     model.ruleContexts = sharedRuleCourseContexts(document);
+    model.ruleContextSection = ruleContextSection(model.ruleContexts, items);
     model.association = savedSourceAssociationView(document);
+    if (model.association)
+        model.associationRows = savedSourceAssociationRows(*model.association);
     model.relationDisplay = usableRelationDisplay(document);
     model.sourceContexts = sourceContextsByItem(document);
-    if (!model.relationDisplay) {
+    if (model.relationDisplay) {
+        model.relationLanes = savedRelationLanes(*model.relationDisplay, referenceDate, timezone, std::nullopt,
+                                                 attributes, model.sourceContexts);
+        model.relationNavigation = savedRelationNavigation(*model.relationDisplay);
+    } else {
         for (const RequirementDisplayGroup& group : RequirementDisplayGrouping::groups(items)) {
             RequirementGroupCardModel card{requirementDisplayGroupCard(group, document, model.sourceContexts), {}};
             for (const Json& item : card.card.items) {
@@ -62,6 +69,9 @@ RequirementSectionModel buildRequirementSectionModel(const Json& document, bool 
                 card.members.push_back(candidateCardRows(RequirementStudentPresentation(member, referenceDate, timezone),
                                                          contextsOf(model.sourceContexts, item)));
             }
+            if (card.card.relatedGroup)
+                card.related = relatedGroupCardRows(group.id, card.card.items, referenceDate, timezone, std::nullopt,
+                                                    attributes, model.sourceContexts);
             model.groupCards.push_back(std::move(card));
         }
     }
@@ -92,6 +102,8 @@ RequirementSectionModel buildRequirementSectionModel(const Json& document, bool 
         model.schedule = savedScheduleSection(*schedule);
 
     model.courseSourceGroups = savedSourceReviewGroups(document);
+    if (!model.courseSourceGroups.empty())
+        model.courseSource = courseSourceSection(model.courseSourceGroups, timezone, attributes, studentFacing, preference);
     const std::vector<RequirementViewRow> reviews = savedReviewCardRows(document);
     if (!reviews.empty()) {
         model.savedReviewsHeading = QStringLiteral("官方来源与平台记录");

@@ -8,6 +8,10 @@
 // not shown are nullopt or empty; every text is plain text.
 
 #include "candidate_card_rows.h"
+#include "course_source_sections.h"
+#include "related_group_rows.h"
+#include "saved_relation_rows.h"
+#include "source_association_rows.h"
 #include "coverage_texts.h"
 #include "platform_observations.h"
 #include "relation_layouts.h"
@@ -37,6 +41,8 @@ struct RequirementSummaryCard {
 struct RequirementGroupCardModel {
     RequirementDisplayGroupCard card;
     std::vector<RequirementCandidateCardRows> members;
+    // The related group card of two or more items.
+    std::optional<RelatedGroupCardRows> related;
 };
 
 struct LinkedCoverageSectionModel {
@@ -64,8 +70,12 @@ struct RequirementSectionModel {
     QString headingNote;
     // Relation part.
     JsonList ruleContexts;
+    std::optional<RuleContextSection> ruleContextSection;
     std::optional<SavedSourceAssociationView> association;
+    std::optional<SavedSourceAssociationRows> associationRows;
     std::optional<Json> relationDisplay; // when set, no group cards
+    std::vector<SavedRelationLane> relationLanes;
+    std::optional<std::vector<std::vector<AspectNavigationSide>>> relationNavigation;
     QHash<QString, std::vector<TextRecord>> sourceContexts;
     std::vector<RequirementGroupCardModel> groupCards;
     std::optional<QString> emptyState;
@@ -75,6 +85,7 @@ struct RequirementSectionModel {
     std::optional<SavedScheduleSection> schedule;
     // Saved source reviews.
     std::vector<Json> courseSourceGroups;
+    std::optional<CourseSourceSection> courseSource; // identity "course-source-context"
     std::optional<QString> savedReviewsHeading; // identity "saved-source-reviews"
     std::optional<QString> savedReviewsNote;
     std::vector<SavedReviewCardModel> savedReviewCards;

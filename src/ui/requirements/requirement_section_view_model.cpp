@@ -1,7 +1,10 @@
 #include "requirement_section_view_model.h"
 
+#include "displayed_text.h"
+
 #include "core/ui_language_preference.h"
 #include "platform/url_opener.h"
+#include "requirement_card_values_builder.h"
 #include "requirements/views/coverage_texts.h"
 #include "requirements/views/requirement_section_model.h"
 
@@ -18,22 +21,23 @@ RequirementCoverageValue coverageValue(const RequirementSectionModel& model)
         for (const Json& group : model.linkedCoverage->groups) {
             RequirementLinkedGroupValue row;
             row.id = stringValue(group, "id");
-            row.heading = linkedCoverageGroupHeading(group);
-            row.address = linkedCoverageGroupAddress(group);
+            row.heading = displayedText(linkedCoverageGroupHeading(group));
+            row.address = displayedText(linkedCoverageGroupAddress(group));
             for (const Json& record : dictionaryArrayValue(group, "records"))
-                row.records.append(RequirementLinkedRecordValue{linkedRecordLines(record)});
+                row.records.append(RequirementLinkedRecordValue{displayedTexts(linkedRecordLines(record))});
             value.linkedGroups.append(row);
         }
     }
     if (model.courseCoverage) {
         value.courseShown = true;
         value.courseHeading = model.courseCoverage->heading;
-        value.courseSummaryLine = model.courseCoverage->summaryLine;
+        value.courseSummaryLine = displayedText(model.courseCoverage->summaryLine);
         value.courseTitle = model.courseCoverage->disclosureTitle;
-        value.courseContext = model.courseCoverage->context;
+        value.courseContext = displayedText(model.courseCoverage->context);
         for (const CourseCoverageCard& card : model.courseCoverage->cards)
-            value.courseCards.append(RequirementCourseCardValue{card.id, card.courseCode, card.stateLabel, card.summary,
-                                                                card.surfacesLine, card.link.has_value()});
+            value.courseCards.append(RequirementCourseCardValue{card.id, displayedText(card.courseCode), card.stateLabel,
+                                                                displayedText(card.summary),
+                                                                displayedText(card.surfacesLine), card.link.has_value()});
     }
     return value;
 }
@@ -48,7 +52,7 @@ RequirementSectionValue sectionValue(const RequirementSectionModel& model)
     value.simulationNotice = summary.mockInferenceNotice.value_or(QString());
     value.refreshStateLine = summary.refreshStateLine.value_or(QString());
     value.summaryGapNotice = summary.gapNotice.value_or(QString());
-    value.incompleteScanNotices = summary.incompleteScanNotices;
+    value.incompleteScanNotices = displayedTexts(summary.incompleteScanNotices);
     value.linkedCoverageSummary = summary.linkedCoverageSummary.value_or(QString());
     value.heading = model.heading;
     value.headingNote = model.headingNote;
@@ -78,6 +82,8 @@ void RequirementSectionViewModel::setDocument(const Json& document, bool student
             m_courseLinks.push_back(card.link);
     }
     m_section = sectionValue(model);
+    m_links.clear();
+    m_section.parts = requirementPartsValue(model, m_links);
     Q_EMIT sectionChanged();
 }
 
@@ -110,6 +116,13 @@ void RequirementSectionViewModel::openCourseCoverageLink(int index) const
     if (index < 0 || std::size_t(index) >= m_courseLinks.size() || !m_courseLinks[std::size_t(index)])
         return;
     UrlOpener::current().openExternalUrl(*m_courseLinks[std::size_t(index)]);
+}
+
+void RequirementSectionViewModel::openLink(int index) const
+{
+    if (index < 0 || std::size_t(index) >= m_links.size())
+        return;
+    UrlOpener::current().openExternalUrl(m_links[std::size_t(index)]);
 }
 
 } // namespace fw

@@ -7,6 +7,7 @@
 // document leaves open what the student opened.
 
 #include "core/json_document.h"
+#include "requirement_card_values.h"
 #include "requirement_coverage_values.h"
 
 #include <QDateTime>
@@ -37,6 +38,7 @@ struct RequirementSectionValue {
     Q_PROPERTY(QString emptyStateText MEMBER emptyStateText)
     Q_PROPERTY(QString gapNotice MEMBER gapNotice)
     Q_PROPERTY(fw::RequirementCoverageValue coverage MEMBER coverage)
+    Q_PROPERTY(fw::RequirementPartsValue parts MEMBER parts)
 public:
     QString entryTitle;
     bool showsEntryButton = false;
@@ -54,6 +56,9 @@ public:
     QString emptyStateText;
     QString gapNotice;
     RequirementCoverageValue coverage;
+    // Rule contexts, associations, the candidate cards, the saved schedule,
+    // course source documents, saved reviews and platform observations.
+    RequirementPartsValue parts;
     bool operator==(const RequirementSectionValue&) const = default;
 };
 
@@ -87,6 +92,9 @@ public:
     // Opens the official address of the course coverage card at the index
     // through the URL opener; a card without one opens nothing.
     Q_INVOKABLE void openCourseCoverageLink(int index) const;
+    // Opens the official address with this index of the section's cards
+    // through the URL opener; -1 or an unknown index opens nothing.
+    Q_INVOKABLE void openLink(int index) const;
 
 Q_SIGNALS:
     void sectionChanged();
@@ -98,6 +106,7 @@ private:
     int m_language = -1;
     RequirementSectionValue m_section;
     std::vector<std::optional<QUrl>> m_courseLinks;
+    std::vector<QUrl> m_links;
     QHash<QString, bool> m_expanded;
     int m_expandedRevision = 0;
 };

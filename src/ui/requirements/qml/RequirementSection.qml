@@ -7,8 +7,10 @@ import Fernwhistle.Requirements
 
 // The requirement section: the summary card with the entry button, the
 // heading the entry button scrolls to, the note under it, the notices when
-// there is nothing to show or sources are missing, and the coverage of the
-// course's sources.
+// there is nothing to show or sources are missing, the course rule
+// contexts, saved source associations and candidate cards, the coverage of
+// the course's sources, the saved schedule, course source documents, saved
+// reviews and platform observations.
 ColumnLayout {
     id: section
     required property RequirementSectionViewModel model
@@ -44,6 +46,25 @@ ColumnLayout {
         }
         RequirementNoteLine { text: section.texts.headingNote }
     }
+    RequirementRuleContextSection {
+        Layout.fillWidth: true
+        sectionModel: section.model
+        parts: section.texts.parts
+    }
+    RequirementSourceAssociationView {
+        Layout.fillWidth: true
+        sectionModel: section.model
+        parts: section.texts.parts
+    }
+    RequirementSavedRelationView {
+        Layout.fillWidth: true
+        sectionModel: section.model
+        parts: section.texts.parts
+    }
+    Repeater {
+        model: section.texts.parts.cards
+        delegate: RequirementDisplayCard { sectionModel: section.model }
+    }
     RequirementNoteLine {
         objectName: "requirement-empty-state"
         text: section.texts.emptyStateText
@@ -61,5 +82,25 @@ ColumnLayout {
         visible: section.texts.coverage.courseShown
         sectionModel: section.model
         coverage: section.texts.coverage
+    }
+    RequirementSavedScheduleSection {
+        Layout.fillWidth: true
+        sectionModel: section.model
+        parts: section.texts.parts
+    }
+    RequirementCourseSourceSection {
+        Layout.fillWidth: true
+        sectionModel: section.model
+        parts: section.texts.parts
+    }
+    RequirementSavedReviewsSection {
+        Layout.fillWidth: true
+        sectionModel: section.model
+        parts: section.texts.parts
+    }
+    RequirementObservationsSection {
+        Layout.fillWidth: true
+        sectionModel: section.model
+        parts: section.texts.parts
     }
 }

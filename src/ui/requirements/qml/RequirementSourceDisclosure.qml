@@ -16,10 +16,13 @@ ColumnLayout {
     // Reaches the student only through the screen reader's name.
     property string context: ""
     required property string identifier
+    // Where the section model keeps the state; the identifier unless two
+    // views share one identifier.
+    property string stateKey: identifier
     // Counts only the first time the identifier appears.
     property bool firstExpanded: false
     readonly property bool expanded: sectionModel.expandedRevision >= 0
-                                     && sectionModel.isExpanded(identifier, firstExpanded)
+                                     && sectionModel.isExpanded(stateKey, firstExpanded)
     default property alias content: body.data
     spacing: 10
 
@@ -37,7 +40,7 @@ ColumnLayout {
         Accessible.role: Accessible.Button
         Accessible.name: toggle.accessibleName
         Accessible.description: toggle.accessibleHint
-        onClicked: disclosure.sectionModel.toggleExpanded(disclosure.identifier)
+        onClicked: disclosure.sectionModel.toggleExpanded(disclosure.stateKey)
 
         Rectangle {
             anchors.fill: parent

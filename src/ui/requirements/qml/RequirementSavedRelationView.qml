@@ -1,0 +1,62 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Fernwhistle.Main
+import Fernwhistle.Requirements
+
+// A validated saved relation display in its two lanes: each group of
+// several members shows their summaries and, behind one disclosure, their
+// own cards; a group of one shows that member's card.
+ColumnLayout {
+    id: view
+    required property RequirementSectionViewModel sectionModel
+    required property requirementParts parts
+    visible: parts.relationLanes.length > 0
+    spacing: 16
+
+    Repeater {
+        model: view.parts.relationLanes
+        delegate: ColumnLayout {
+            id: lane
+            required property requirementRelationLane modelData
+            Layout.fillWidth: true
+            spacing: 12
+            RequirementNoteLine {
+                text: lane.modelData.heading
+                tone: "primary"
+                font.pixelSize: Theme.emphasisSize
+                font.weight: Font.DemiBold
+            }
+            Repeater {
+                model: lane.modelData.groups
+                delegate: RequirementSavedRelationGroup { sectionModel: view.sectionModel }
+            }
+        }
+    }
+    // The pairs of records a review linked as aspects of one course object,
+    // each keeping its own attribution.
+    RequirementSourceDisclosure {
+        id: navigation
+        Layout.fillWidth: true
+        visible: view.parts.navigationShown
+        sectionModel: view.sectionModel
+        title: "原有对象说明与评分来源 · 各自归属保留"
+        identifier: "saved-aspect-navigation"
+        Repeater {
+            model: navigation.expanded ? view.parts.navigationSides : []
+            delegate: ColumnLayout {
+                id: side
+                required property requirementQuotedSource modelData
+                Layout.fillWidth: true
+                spacing: 2
+                RequirementQuoteText { text: side.modelData.excerpt }
+                RequirementLinkLine {
+                    objectName: "aspect-navigation-link"
+                    sectionModel: view.sectionModel
+                    linkIndex: side.modelData.linkIndex
+                    text: "该记录的来源原文"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,312 @@
+// The cards of the requirement section in the real window, over whole
+// fixture documents: the candidate card's and the related group card's
+// evidence, the course rule contexts, the saved source associations, the
+// saved reviews with their course source chapters and the saved schedule.
+// Each disclosure and link is operated by the mouse, by the keyboard and by
+// a screen reader's press; the section's texts stay Chinese in both
+// languages. A hostile document loads without a warning, shows its markup
+// as text and offers no link.
+#include "support/driven_window.h"
+
+#include "support/test_paths.h"
+
+#include <QAccessibleActionInterface>
+#include <QFile>
+#include <QQmlProperty>
+#include <QQuickItem>
+
+namespace fw::test {
+namespace {
+
+Json fixture(const QString& name)
+{
+    QFile file(testDataPath(QStringLiteral("requirements/views/") + name + QStringLiteral(".json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return Json::object();
+    return parseJsonValue(file.readAll()).value_or(Json::object());
+}
+
+const ControlInput kInputs[] = {ControlInput::Mouse, ControlInput::Space, ControlInput::ScreenReaderPress};
+
+class RequirementCards : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    void SetUp() override
+    {
+        DrivenWindowTest::SetUp();
+        studentFacing = false;
+    }
+
+    // Turns candidates on and publishes the document, as a load does, then
+    // opens the Courses page.
+    void openCoursesWith(const QString& name)
+    {
+        const Json document = fixture(name);
+        ASSERT_FALSE(document.empty()) << name.toStdString();
+        beforeWindow = [document](WhistleStore& opened) {
+            Json config = opened.config();
+            config["requirement_candidates_enabled"] = true;
+            opened.setConfig(config);
+            opened.setIsolatedRequirements(document);
+        };
+        openSyncedWindow(GetParam());
+        window->resize(1000, 800);
+        click(QStringLiteral("sidebarRow-courses"));
+        waitUntil([&] { return isShown(QStringLiteral("requirement-candidates")); }, QStringLiteral("the section"));
+    }
+
+    // Brings the item into the page's visible area, as a student scrolls.
+    void scrollTo(QQuickItem* item)
+    {
+        auto* flick = QQmlProperty::read(find(QStringLiteral("coursesPage")), QStringLiteral("contentItem"))
+                          .value<QQuickItem*>();
+        ASSERT_TRUE(flick);
+        const double top = item->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+        const double end = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+        flick->setProperty("contentY", std::clamp(top - 40, 0.0, end));
+        settle();
+    }
+
+    QString accessibleValue(const QString& id) const { return accessible(find(id))->text(QAccessible::Value); }
+
+    // Opens and closes the disclosure by every input, checking what it
+    // shows and what a screen reader hears.
+    void expectDisclosureOperates(const QString& id, const QString& accessibleName, const QString& inside)
+    {
+        QQuickItem* toggle = find(id);
+        scrollTo(toggle);
+        QAccessibleInterface* face = accessible(toggle);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->text(QAccessible::Name), accessibleName);
+        EXPECT_EQ(face->text(QAccessible::Description), QStringLiteral("聚焦后按空格键展开或收起来源内容"));
+        for (const ControlInput input : kInputs) {
+            SCOPED_TRACE(inputName(input));
+            const bool wasOpen = face->text(QAccessible::Value) == QStringLiteral("已展开");
+            EXPECT_EQ(isShown(inside), wasOpen);
+            operate(find(id), input);
+            waitUntil([&] { return isShown(inside) != wasOpen; }, QStringLiteral("the disclosure to toggle"));
+            EXPECT_EQ(face->text(QAccessible::Value), wasOpen ? QStringLiteral("已收起") : QStringLiteral("已展开"));
+        }
+    }
+
+    // Operates the first shown link with the name by every input; each
+    // reaches the URL opener with exactly the address.
+    void expectLinkOpens(const QString& objectName, const QString& title, const QUrl& address)
+    {
+        const QList<QQuickItem*> links = findShownWithPrefix(objectName);
+        QQuickItem* link = nullptr;
+        for (QQuickItem* candidate : links)
+            if (candidate->objectName() == objectName && visibleText(candidate) == title)
+                link = candidate;
+        ASSERT_TRUE(link) << "no link " << title.toStdString();
+        scrollTo(link);
+        for (const ControlInput input : kInputs) {
+            SCOPED_TRACE(inputName(input));
+            urlOpener.opened.clear();
+            operate(link, input);
+            waitUntil([&] { return !urlOpener.opened.isEmpty(); }, QStringLiteral("the URL opener"));
+            EXPECT_EQ(urlOpener.opened, QList<QUrl>{address});
+        }
+    }
+
+    int shownCount(const QString& objectName) const
+    {
+        int count = 0;
+        for (QQuickItem* item : findShownWithPrefix(objectName))
+            count += item->objectName() == objectName;
+        return count;
+    }
+};
+
+TEST_P(RequirementCards, TheCandidateCardOpensItsBasisAndItsOfficialLink)
+{
+    openCoursesWith(QStringLiteral("grouped_candidates"));
+    QQuickItem* card = find(QStringLiteral("candidate-cand-3"));
+    EXPECT_TRUE(visibleText(card).contains(QStringLiteral("个人平台原文记录：已注册。该状态仅关联此对象")))
+        << visibleText(card).toStdString();
+    const QString action = visibleText(findIn(card, QStringLiteral("requirement-action-line")));
+    expectDisclosureOperates(QStringLiteral("requirement-evidence-cand-3"), QStringLiteral("查看依据 · ") + action,
+                             QStringLiteral("requirement-explanation"));
+    // Left open; Tab from the control before it, then Space closes and
+    // opens it again.
+    QQuickItem* toggle = find(QStringLiteral("requirement-evidence-cand-3"));
+    ASSERT_TRUE(isShown(QStringLiteral("requirement-explanation")));
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_FALSE(toggle->hasActiveFocus());
+    pressKey(Qt::Key_Tab);
+    waitUntil([&] { return toggle->hasActiveFocus(); }, QStringLiteral("the focus on the evidence disclosure"));
+    pressKey(Qt::Key_Space);
+    waitUntil([&] { return !isShown(QStringLiteral("requirement-explanation")); }, QStringLiteral("the basis to close"));
+    pressKey(Qt::Key_Space);
+    waitUntil([&] { return isShown(QStringLiteral("requirement-explanation")); }, QStringLiteral("the basis"));
+    EXPECT_TRUE(visibleText(card).contains(QStringLiteral("submit the problem set reflection before Friday's lecture")));
+    expectLinkOpens(QStringLiteral("requirement-source-note-link"), QStringLiteral("Week 3 announcement"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/announcements/3")));
+    EXPECT_TRUE(visibleText(card).contains(QStringLiteral("题目与分值（points）")));
+    saveScreenshot(QStringLiteral("requirement-candidate-card"));
+}
+
+TEST_P(RequirementCards, TheRelatedGroupCardKeepsItsMembersApart)
+{
+    openCoursesWith(QStringLiteral("grouped_candidates"));
+    QQuickItem* card = find(QStringLiteral("candidate-A"));
+    EXPECT_EQ(visibleText(findIn(card, QStringLiteral("requirement-group-title"))), QStringLiteral("Lab report · 2 份相关说明"));
+    EXPECT_TRUE(visibleText(card).contains(QStringLiteral("不能按份数计算待办")));
+    EXPECT_EQ(shownCount(QStringLiteral("requirement-evidence-A")), 0);
+    expectDisclosureOperates(QStringLiteral("requirement-group-evidence-A"),
+                             QStringLiteral("查看各份说明与依据 · Lab report"), QStringLiteral("requirement-evidence-B"));
+    // Open, a member's own card opens inside the group on its own.
+    EXPECT_EQ(accessibleValue(QStringLiteral("requirement-group-evidence-A")), QStringLiteral("已展开"));
+    QQuickItem* member = find(QStringLiteral("requirement-evidence-A"));
+    operate(member, ControlInput::Mouse);
+    waitUntil([&] { return accessible(member)->text(QAccessible::Value) == QStringLiteral("已展开"); },
+              QStringLiteral("the member's basis"));
+    EXPECT_EQ(accessible(find(QStringLiteral("requirement-evidence-B")))->text(QAccessible::Value), QStringLiteral("已收起"));
+}
+
+TEST_P(RequirementCards, RuleContextsAndAssociationsOpenOnDemand)
+{
+    openCoursesWith(QStringLiteral("grouped_candidates"));
+    expectDisclosureOperates(QStringLiteral("rule-context-0"), QStringLiteral("STA 101 统计 · Late work policy"),
+                             QStringLiteral("assessment-metadata-source-panel"));
+    const QString outer = QStringLiteral("provisional-source-association-disclosure");
+    expectDisclosureOperates(outer, QStringLiteral("相关原文 · 待核对（2 条来源关联）"),
+                             QStringLiteral("provisional-source-association-0"));
+    EXPECT_EQ(accessibleValue(outer), QStringLiteral("已展开"));
+    EXPECT_TRUE(visibleText(find(outer)->parentItem()).contains(QStringLiteral("Lab 5 ↔ 实验五：名称关联未确认，各自字段保留。")));
+    click(QStringLiteral("provisional-source-association-0"));
+    waitUntil([&] { return shownCount(QStringLiteral("association-evidence-link")) > 0; }, QStringLiteral("the members"));
+    // The http address of the second member is no link.
+    EXPECT_EQ(shownCount(QStringLiteral("association-evidence-link")), 1);
+    expectLinkOpens(QStringLiteral("association-evidence-link"), QStringLiteral("这份记录的来源原文"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/quiz2")));
+}
+
+TEST_P(RequirementCards, SavedReviewsShowTheirChaptersAndOfficialLinks)
+{
+    openCoursesWith(QStringLiteral("saved_reviews_chapters"));
+    EXPECT_EQ(visibleText(QStringLiteral("course-source-context")), QStringLiteral("课程政策与来源说明"));
+    EXPECT_TRUE(isShown(QStringLiteral("course-source-block-r1")));
+    EXPECT_TRUE(isShown(QStringLiteral("course-source-block-r3")));
+    EXPECT_TRUE(visibleText(find(QStringLiteral("course-source-block-r1"))).contains(QStringLiteral("来源版本：v2")));
+    EXPECT_EQ(visibleText(QStringLiteral("saved-source-reviews")), QStringLiteral("官方来源与平台记录"));
+    QQuickItem* submitted = find(QStringLiteral("saved-review-p1"));
+    EXPECT_EQ(visibleText(findIn(submitted, QStringLiteral("saved-review-status"))), QStringLiteral("平台保存记录：已提交"));
+    // The snapshot's http address is no link; the chapters' https one is,
+    // once in each of the three blocks.
+    EXPECT_EQ(shownCount(QStringLiteral("saved-review-link")), 3);
+    expectLinkOpens(QStringLiteral("saved-review-link"), QStringLiteral("查看官方来源"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/syllabus")));
+}
+
+TEST_P(RequirementCards, TheStudentBuildWordsReadTimes)
+{
+    studentFacing = true;
+    beforeWindow = nullptr;
+    const Json document = fixture(QStringLiteral("saved_reviews_chapters"));
+    beforeWindow = [document](WhistleStore& opened) {
+        Json config = opened.config();
+        config["requirement_candidates_enabled"] = true;
+        opened.setConfig(config);
+        opened.setIsolatedRequirements(document);
+    };
+    openSyncedWindow(GetParam());
+    window->resize(1000, 800);
+    click(QStringLiteral("sidebarRow-courses"));
+    QQuickItem* group = find(QStringLiteral("courseSourcesGroup"));
+    click(findIn(group, QStringLiteral("disclosureToggle")));
+    waitUntil([&] { return isShown(QStringLiteral("saved-review-p1")); }, QStringLiteral("the saved reviews"));
+    const QString unverified =
+        GetParam() == UILanguage::Chinese ? QStringLiteral("读取时间尚待确认") : QStringLiteral("Read time unverified");
+    EXPECT_EQ(visibleText(findIn(find(QStringLiteral("saved-review-p2")), QStringLiteral("saved-review-read-line"))),
+              unverified);
+    const QString fresh = visibleText(findIn(find(QStringLiteral("course-source-block-r1")),
+                                             QStringLiteral("saved-review-read-line")));
+    EXPECT_TRUE(fresh.startsWith(GetParam() == UILanguage::Chinese ? QStringLiteral("上次读取 ") : QStringLiteral("Last read ")))
+        << fresh.toStdString();
+    EXPECT_FALSE(visibleText(find(QStringLiteral("course-source-block-r1"))).contains(QStringLiteral("来源版本：v2")))
+        << "no diagnostics in the student build";
+}
+
+TEST_P(RequirementCards, TheSavedScheduleKeepsRowsAsWrittenWithTheirLink)
+{
+    openCoursesWith(QStringLiteral("coverage_schedule_observations"));
+    EXPECT_EQ(visibleText(QStringLiteral("saved-schedule-title")), QStringLiteral("保存来源日程 · 独立展示"));
+    EXPECT_TRUE(windowText().contains(QStringLiteral("2026年3月6日 23:59 · ET")));
+    EXPECT_EQ(shownCount(QStringLiteral("saved-schedule-link")), 1);
+    expectLinkOpens(QStringLiteral("saved-schedule-link"), QStringLiteral("查看官方来源"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/schedule")));
+    expectLinkOpens(QStringLiteral("source-observation-link"), QStringLiteral("查看平台来源"),
+                    QUrl(QStringLiteral("https://canvas.example.edu/courses/1")));
+}
+
+TEST_P(RequirementCards, ASavedRelationDisplayShowsItsLanesAndMemberCards)
+{
+    openCoursesWith(QStringLiteral("relation_display"));
+    const QString text = windowText();
+    EXPECT_TRUE(text.contains(QStringLiteral("课程补充说明")));
+    EXPECT_TRUE(text.contains(QStringLiteral("课程共同规则与来源复核 · 原文全部保留")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Lab report · 2 份关联来源")));
+    EXPECT_TRUE(text.contains(QStringLiteral("课程共同规则 · 不是额外的单次待办")));
+    // The display replaces the group cards: the single member's card stands
+    // once, in its lane.
+    EXPECT_EQ(shownCount(QStringLiteral("requirement-evidence-cand-3")), 1);
+    expectDisclosureOperates(QStringLiteral("saved-relation-member-disclosure-A"),
+                             QStringLiteral("查看每份原文、适用条件与依据 · Lab report"),
+                             QStringLiteral("requirement-evidence-B"));
+    expectLinkOpens(QStringLiteral("grading-aspect-link"), QStringLiteral("来源原文"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/grading")));
+    expectDisclosureOperates(QStringLiteral("saved-aspect-navigation"),
+                             QStringLiteral("原有对象说明与评分来源 · 各自归属保留"),
+                             QStringLiteral("aspect-navigation-link"));
+    // Left open; only the side with an official address is a link.
+    EXPECT_EQ(shownCount(QStringLiteral("aspect-navigation-link")), 1);
+    expectLinkOpens(QStringLiteral("aspect-navigation-link"), QStringLiteral("该记录的来源原文"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/labs")));
+    // The conditional options of the single member, each behind its own
+    // disclosure; only the official address is a link.
+    expectDisclosureOperates(QStringLiteral("conditional-option-opt-a"), QStringLiteral("Option A: oral exam"),
+                             QStringLiteral("conditional-option-link"));
+    click(QStringLiteral("conditional-option-opt-b"));
+    settle();
+    EXPECT_EQ(shownCount(QStringLiteral("conditional-option-link")), 1);
+    expectLinkOpens(QStringLiteral("conditional-option-link"), QStringLiteral("本选项的来源原文"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/options")));
+}
+
+TEST_P(RequirementCards, AHostileDocumentShowsMarkupAsTextAndNoLink)
+{
+    openCoursesWith(QStringLiteral("hostile"));
+    // Open every disclosure of the section, nested ones as they appear.
+    for (int round = 0; round < 4; ++round) {
+        for (QQuickItem* toggle : findShownWithPrefix(QString())) {
+            if (!toggle->inherits("fw::RequirementDisclosureButton"))
+                continue;
+            if (accessible(toggle)->text(QAccessible::Value) == QStringLiteral("已收起"))
+                accessibleAction(toggle, QAccessibleActionInterface::pressAction());
+        }
+        settle();
+    }
+    const QString text = windowText();
+    EXPECT_TRUE(text.contains(QStringLiteral("<img src=\"https://evil.example/x.png\""))) << "markup shown as written";
+    EXPECT_TRUE(text.contains(QStringLiteral("官方来源记录")));
+    for (const char* link : {"requirement-source-note-link", "requirement-field-link", "requirement-owned-context-link",
+                             "assessment-metadata-link", "association-evidence-link", "saved-schedule-link",
+                             "saved-review-link", "source-observation-link", "course-coverage-link-"})
+        EXPECT_EQ(findShownWithPrefix(QString::fromLatin1(link)).size(), 0) << link;
+    // Every text item lays out a bounded text, and none renders markup.
+    for (QQuickItem* item : findShownWithPrefix(QString())) {
+        const QVariant shown = item->property("text");
+        if (!shown.isValid() || !item->property("textFormat").isValid())
+            continue;
+        EXPECT_LE(shown.toString().size(), 1300) << item->metaObject()->className();
+        if (shown.toString().contains(QStringLiteral("<img")))
+            EXPECT_EQ(item->property("textFormat").toInt(), 0) << "plain text"; // Text.PlainText / TextEdit.PlainText
+    }
+    saveScreenshot(QStringLiteral("requirement-hostile"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, RequirementCards, ::testing::Values(UILanguage::Chinese, UILanguage::English));
+
+} // namespace
+} // namespace fw::test
