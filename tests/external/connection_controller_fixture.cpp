@@ -106,6 +106,8 @@ std::unique_ptr<external::ExternalConnectionController> ConnectionControllerFixt
     };
     int next = 0;
     services.newCredentialID = [next]() mutable { return QStringLiteral("NEW-%1").arg(++next); };
+    if (adjustServices)
+        adjustServices(services);
     auto controller = std::make_unique<external::ExternalConnectionController>(
         ExternalRuntime{dir.path(), QStringLiteral("python3")}, services);
     controller->onChange = [this](const QString& message) { messages.append(message); };

@@ -84,6 +84,8 @@ protected:
     QStringList usageOutcomes;
     int agentRequests = 0;
     int cleared = 0;
+    // Changes the fakes before the controller takes them (a real keychain).
+    std::function<void(ConnectionControllerServices&)> adjustServices;
 };
 
 class FakeReader final : public ConnectionReader {
