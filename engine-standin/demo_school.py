@@ -719,7 +719,10 @@ class Semester:
 
     def grade_courses(self):
         courses = []
-        graded_tasks = [task for task in self.tasks + self.history_only if is_graded(task)]
+        # Canvas lists a course's graded work in due order, so the past sets
+        # (Set 1 to 3) come before the current ones, not after them.
+        graded_tasks = sorted((task for task in self.history_only + self.tasks if is_graded(task)),
+                              key=lambda task: task.get("due_at_utc") or "")
         for course in self.courses:
             categories = {}
             for task in graded_tasks:

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace fw::test {
 namespace {
 
@@ -142,6 +144,41 @@ TEST_P(GradeViews, CourseGradesOpenFromTheCardAndExplainThemselves)
     EXPECT_TRUE(homework.contains(text("最终规则：去掉1项最低分", "Final rule: Drop the lowest 1 items"))) << homework.toStdString();
     EXPECT_TRUE(homework.contains(text(" · 已按规则 Drop", " · dropped by rule"))) << homework.toStdString();
     EXPECT_TRUE(homework.contains(text(" · 迟交（不重复扣分）", " · late (no duplicate penalty)"))) << homework.toStdString();
+}
+
+// The homework category lists the WeBWorK sets as the course numbered them,
+// Set 1 to Set 10, top to bottom: the past sets before the current ones.
+TEST_P(GradeViews, HomeworkSetsAreListedInTheCoursesOrder)
+{
+    openCourseGrades();
+    const QList<QQuickItem*> categories = findAll("gradeCategoryContent");
+    ASSERT_FALSE(categories.isEmpty());
+    QQuickItem* homework = categories.front();
+    ASSERT_TRUE(visibleText(homework).contains(QStringLiteral("WeBWorK Set"))) << visibleText(homework).toStdString();
+
+    // What the student reads, from the top of the category down.
+    QList<QQuickItem*> rows;
+    for (QQuickItem* row : findAll("gradeItemRow")) {
+        if (homework->isAncestorOf(row) && row->isVisible())
+            rows.append(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    const QRegularExpression set(QStringLiteral("WeBWorK Set (\\d+)"));
+    QList<int> numbers;
+    for (QQuickItem* row : rows) {
+        const auto match = set.match(visibleText(row));
+        if (match.hasMatch())
+            numbers.append(match.captured(1).toInt());
+    }
+    QList<int> expected;
+    for (int number = 1; number <= 10; ++number)
+        expected.append(number);
+    QStringList shown;
+    for (int number : numbers)
+        shown.append(QString::number(number));
+    EXPECT_EQ(numbers, expected) << shown.join(u',').toStdString();
 }
 
 TEST_P(GradeViews, CategoryConfirmationSavedThenRecalculated)
