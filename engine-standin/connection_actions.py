@@ -1,6 +1,7 @@
 """The external source actions of the platform buttons that the stand-in
 answers without a browser: "prepare_disconnect", "disconnect_platform",
-"prepare_forget_login" and "forget_login_metadata".
+"prepare_forget_login", "forget_login_metadata", and the browser's
+"claim_saved_login".
 
 Each edits the connection registry (data/external_grade_state.json), which
 only the engine writes, and prints one line for the student. A record is
@@ -94,11 +95,29 @@ def forget_login_metadata(project, document, request):
     return 0
 
 
+def claim_saved_login(project, document, request):
+    # The browser asks before it fills a saved sign-in in the background:
+    # granted only for the connection's own credentials while the saved
+    # sign-in is neither blocked nor being forgotten. Nothing is written.
+    record = _find(document, request)
+    saved = record.get("saved_login") if record is not None else None
+    saved = saved if isinstance(saved, dict) else {}
+    if record is None or not _text(request, "password_credential_id") \
+            or record.get("password_credential_id") != _text(request, "password_credential_id") \
+            or record.get("credential_id") != _text(request, "credential_id"):
+        return _refuse("no saved sign-in for that connection")
+    if saved.get("attempt_blocked") is True or saved.get("forgetting") is True:
+        return _refuse("the saved sign-in needs the student")
+    sys.stdout.write("可以使用保存的登录。\n")
+    return 0
+
+
 ACTIONS = {
     "prepare_disconnect": prepare_disconnect,
     "disconnect_platform": disconnect_platform,
     "prepare_forget_login": prepare_forget_login,
     "forget_login_metadata": forget_login_metadata,
+    "claim_saved_login": claim_saved_login,
 }
 
 
