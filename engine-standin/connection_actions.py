@@ -234,10 +234,19 @@ def match_courses(project, document, request):
 
 
 def claim_saved_login(project, document, request):
+    # The browser asks before it fills a saved sign-in in the background:
+    # granted only for the connection's own credentials while the saved
+    # sign-in is neither blocked nor being forgotten. Nothing is written.
     record = _find(document, request)
-    if record is None or not record.get("password_credential_id"):
-        return _refuse("no saved sign-in")
-    sys.stdout.write("已使用保存的登录。\n")
+    saved = record.get("saved_login") if record is not None else None
+    saved = saved if isinstance(saved, dict) else {}
+    if record is None or not _text(request, "password_credential_id") \
+            or record.get("password_credential_id") != _text(request, "password_credential_id") \
+            or record.get("credential_id") != _text(request, "credential_id"):
+        return _refuse("no saved sign-in for that connection")
+    if saved.get("attempt_blocked") is True or saved.get("forgetting") is True:
+        return _refuse("the saved sign-in needs the student")
+    sys.stdout.write("可以使用保存的登录。\n")
     return 0
 
 

@@ -160,6 +160,29 @@ class StoreActionsTest(unittest.TestCase):
             self.assertIn(result.returncode, (0, 1), result.stderr)
             self.assertNotIn("Traceback", result.stderr)
 
+    def test_a_saved_sign_in_is_claimed_only_for_its_own_unblocked_connection(self):
+        project = self.synced_project()
+        registry = project.data("external_grade_state.json")
+        password = "password.0E8D2A9C-1111-4222-8333-944455556666"
+        registry["connections"].append({"id": "generic-1", "source_platform": "Piazza", "reader_kind": "generic",
+                                        "credential_id": "g-main", "password_credential_id": password,
+                                        "saved_login": {"attempt_blocked": False}, "state": "connected"})
+        project.write("data/external_grade_state.json", registry)
+        before = project.data("external_grade_state.json")
+        claim = {"action": "claim_saved_login", "id": "generic-1", "credential_id": "g-main",
+                 "password_credential_id": password}
+        for changed, status in (({}, 0), ({"password_credential_id": "password.other"}, 1),
+                                ({"credential_id": "g-other"}, 1), ({"id": "generic-2"}, 1),
+                                ({"password_credential_id": ""}, 1)):
+            with self.subTest(changed=changed):
+                result = act(project, "--external-source-action", dict(claim, **changed))
+                self.assertEqual(result.returncode, status, result.stderr)
+        registry = project.data("external_grade_state.json")
+        self.assertEqual(registry, before)
+        registry["connections"][-1]["saved_login"] = {"attempt_blocked": True}
+        project.write("data/external_grade_state.json", registry)
+        self.assertEqual(act(project, "--external-source-action", claim).returncode, 1)
+
     def test_a_session_week_needs_a_confirmed_timetable(self):
         project = self.synced_project()
         reply = json.loads(act(project, "--session-week", {"date": "2026-03-18"}).stdout)

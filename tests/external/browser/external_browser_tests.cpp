@@ -126,6 +126,14 @@ protected:
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kLoginPage};
         if (request.path == "/opener")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, "<script>window.open('/popup');</script>"};
+        if (request.path == "/opener13" || request.path == "/courses/42/modules/items/13")
+            return FixtureResponse{200, "text/html; charset=utf-8", {},
+                                   "<script>for (let i = 0; i < 13; ++i) window.open('/stay?' + i);</script>"};
+        if (request.path == "/hw/post")
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, R"(<form id="f" method="post"
+                action="/hw/submit"><input name="answer" value="42"></form><script>
+                document.getElementById("f").submit();
+                setTimeout(() => { location.href = "/hw/after"; }, 300);</script>)"};
         if (request.path == "/popup")
             return FixtureResponse{200, "text/html; charset=utf-8", {},
                                    "<h1>Sign in</h1><script>setTimeout(() => window.close(), 500);</script>"};
@@ -256,6 +264,48 @@ TEST_F(BrowserFlows, AWindowThePageOpensIsShownUntilItClosesItself)
             events << QString::fromStdString(event + "/" + record.value("view", ""));
     }
     EXPECT_EQ(events, (QStringList{"popup_requested/main", "popup_created/child", "popup_closed/child"}));
+}
+
+// A page that opens thirteen windows: the login window takes twelve and
+// then sends the student back to the official entry; a background run
+// from the Canvas course page takes three.
+TEST_F(BrowserFlows, WindowsAPageOpensStopAtTheirLimit)
+{
+    const auto popupEvents = [](const ExternalBrowser& made, const char* event) {
+        const auto& records = made.diagnostics();
+        return std::count_if(records.begin(), records.end(),
+                             [&](const Json& r) { return r.value("event", "") == event; });
+    };
+    auto window = browser(genericConnection("g-popups", kPlatform + QStringLiteral("/opener13")), true);
+    window->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupEvents(*window, "popup_limit_reached") > 0; }, 60000));
+    EXPECT_EQ(popupEvents(*window, "popup_created"), 12);
+    EXPECT_EQ(popupEvents(*window, "popup_limit_reached"), 1);
+    EXPECT_EQ(window->allWebViews().size(), 13u);
+    EXPECT_TRUE(window->requiresCanvasEntry());
+    EXPECT_EQ(window->message(), QStringLiteral("学校登录打开了过多窗口。请点“返回 Canvas 官方入口”重新打开；"
+                                                "已有本次登录会话仍保留。"));
+    window.reset();
+
+    auto background = browser(launchConnection("g-popups-background", "13"), false);
+    background->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupEvents(*background, "popup_rejected_background") > 0
+                                             || outcome.calls > 0; }, 60000));
+    EXPECT_EQ(popupEvents(*background, "popup_created"), 3);
+    EXPECT_GE(popupEvents(*background, "popup_rejected_background"), 1);
+}
+
+// A platform form that posts to a submission address never reaches the
+// platform, even with the student present; the page's next ordinary
+// address still loads.
+TEST_F(BrowserFlows, APostToASubmissionAddressNeverLeaves)
+{
+    auto made = browser(genericConnection("g-submit", kPlatform + QStringLiteral("/hw/post")), true);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("GET", "/hw/after", 1));
+    runEventsFor(300);
+    EXPECT_EQ(requestsFor("POST", "/hw/submit"), 0);
+    EXPECT_EQ(outcome.calls, 0);
 }
 
 TEST_F(BrowserFlows, ACertificateFailureOnScreenIsWordedWithItsClass)

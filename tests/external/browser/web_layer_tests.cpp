@@ -16,9 +16,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fw;
 using namespace fw::test;
@@ -166,6 +168,39 @@ public:
     QTcpServer server;
     QByteArray received;
 };
+
+// What a page writes to its console may quote its tokens: none of it
+// reaches the program's own output streams.
+TEST_F(WebLayer, APagesConsoleStaysOutOfTheProgramsOutput)
+{
+    QTemporaryFile captured;
+    ASSERT_TRUE(captured.open());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int out = ::dup(1);
+    const int err = ::dup(2);
+    ::dup2(captured.handle(), 1);
+    ::dup2(captured.handle(), 2);
+    {
+        WebView view(WebStore::ephemeral(), allowEverything());
+        const bool loaded = loadFixture(view, QStringLiteral(R"(<script>
+            console.log("console-marker-4711"); console.error("console-marker-4711");
+            console.warn("console-marker-4711");</script>)"), kBase);
+        const ScriptResult logged = evaluateAndWait(view, QStringLiteral("console.log('console-marker-4711'), 1"));
+        runEventsFor(300);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::close(out);
+        ::close(err);
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(logged.ok);
+    }
+    QFile read(captured.fileName());
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(read.readAll().contains("console-marker-4711"));
+}
 
 TEST_F(WebLayer, LoadsSkipTheCacheAndTimeOutOnTheClock)
 {
