@@ -186,10 +186,12 @@ TEST_F(UnitVerifyTest, EveryUnitOfBothLayoutsVerifiesAndKeepsItsDirectives)
                 EXPECT_EQ(directiveNames(units.at(i)).join(' ').toStdString(), plainDirectives.at(i).join(' ').toStdString())
                     << units.at(i).toStdString();
                 for (const auto& [directive, value] : directives(units.at(i))) {
-                    if (directive == "WorkingDirectory")
+                    if (directive == "WorkingDirectory") {
                         EXPECT_EQ(resolvedPath(value).toStdString(), project.toStdString());
-                    if (directive == "StandardOutput" || directive == "StandardError")
+                    }
+                    if (directive == "StandardOutput" || directive == "StandardError") {
                         EXPECT_TRUE(resolvedPath(value).startsWith("append:" + project + "/logs/")) << value.toStdString();
+                    }
                 }
             }
         }

@@ -279,7 +279,8 @@ void DrivenWindowTest::checkLayoutAndShoot(const QString& name, QQuickWindow* in
     for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
         target->resize(size);
         // The resize reaches the layouts only through the event loop.
-        QTest::qWaitFor([&] { return target->size() == size; }, 5000);
+        if (!QTest::qWaitFor([&] { return target->size() == size; }, 5000))
+            throw DrivenFailure("the window did not take the size of the screenshot " + name.toStdString());
         QCoreApplication::processEvents();
         QQuickTest::qWaitForPolish(target);
         QCoreApplication::processEvents();

@@ -23,15 +23,6 @@ std::optional<Json> readJsonFile(const QString& path)
     return parseJsonValue(file.bytes());
 }
 
-std::optional<Json> firstWith(const JsonList& rows, std::string_view key, const QString& text)
-{
-    for (const Json& row : rows) {
-        if (stringValue(row, key) == text)
-            return row;
-    }
-    return std::nullopt;
-}
-
 bool holdsEntry(const JsonList& rows, const QString& id, std::string_view fingerprintKey, const QString& fingerprint)
 {
     return std::any_of(rows.begin(), rows.end(), [&](const Json& row) {

@@ -98,7 +98,7 @@ std::vector<SavedRelationLane> savedRelationLanes(const Json& layout, const QDat
 {
     const JsonList groups = displayGroupRecords(layout);
     std::vector<SavedRelationLane> lanes;
-    for (const QString lane : {QStringLiteral("PRIMARY"), QStringLiteral("SOURCE_CONTEXT_REVIEW")}) {
+    for (const QString& lane : {QStringLiteral("PRIMARY"), QStringLiteral("SOURCE_CONTEXT_REVIEW")}) {
         SavedRelationLane section{lane, savedRelationLaneHeading(lane, groups), {}};
         for (const Json& group : rowsMatching(groups, "lane", lane)) {
             // An unresolved source event is shown as its source panel, which
