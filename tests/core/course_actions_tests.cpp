@@ -72,20 +72,22 @@ TEST_F(CourseActionTest, HidingAndShowingACourseGoThroughTheEngine)
     ASSERT_TRUE(course);
     const std::int64_t id = *intValue(*course, "canvas_course_id");
 
-    // Nothing changes before the engine answers; the load then drops the
-    // course's plan entries.
+    // The course is hidden at once; the engine's record and the load that
+    // drops the course's plan entries follow.
     store->saveCourseVisibility(*course, true);
-    EXPECT_FALSE(store->isCourseHidden(id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->isCourseHidden(id); }, kWaitMs));
-    EXPECT_EQ(plannedOfCourse(*store, id), 0);
+    EXPECT_TRUE(store->isCourseHidden(id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loggedRequests(QStringLiteral("--course-visibility")).empty()
+                                             && plannedOfCourse(*store, id) == 0; }, kWaitMs));
+    EXPECT_TRUE(store->isCourseHidden(id));
     EXPECT_FALSE(store->error());
     const JsonList requests = loggedRequests(QStringLiteral("--course-visibility"));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], Json({{"course_id", id}, {"hidden", true}}));
 
     store->saveCourseVisibility(*course, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isCourseHidden(id); }, kWaitMs));
-    EXPECT_GT(plannedOfCourse(*store, id), 0);
+    EXPECT_FALSE(store->isCourseHidden(id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plannedOfCourse(*store, id) > 0; }, kWaitMs));
+    EXPECT_FALSE(store->isCourseHidden(id));
 }
 
 TEST_F(CourseActionTest, AFailedVisibilitySaveStillReloadsEverything)
