@@ -142,7 +142,15 @@ protected:
                     return {row, item};
             }
         }
-        throw DrivenFailure("no connection row offers " + title.toStdString());
+        QStringList offered;
+        for (QQuickItem* row : findShownWithPrefix(QStringLiteral("externalConnection-"))) {
+            QStringList texts;
+            for (QQuickItem* item : findShownWithPrefixIn(row, QStringLiteral("externalButton-")))
+                texts.append(visibleText(item));
+            offered.append(row->objectName() + QStringLiteral(": ") + texts.join(QStringLiteral(", ")));
+        }
+        throw DrivenFailure("no connection row offers " + title.toStdString() + "; the rows offer:\n"
+                            + offered.join(QLatin1Char('\n')).toStdString());
     }
 
     QList<QQuickItem*> findShownWithPrefixIn(QQuickItem* scope, const QString& prefix)
@@ -372,10 +380,22 @@ TEST_P(PlatformButtons, ConnectOpensTheLoginWindowAndTheCheckReachesTheEngine)
     EXPECT_TRUE(free.has_value());
     if (free)
         releaseFileLock(*free);
+    // The cancel's answer reloads the rows; a press before that lands on a
+    // row that is about to be rebuilt.
+    waitForReload([&] { return message().contains(QStringLiteral("连接未完成")); }, "the engine's answer to the cancel");
 
     // The row's check: the hidden browser reads the page, the engine hears of it.
     const std::size_t made = readers.size();
-    click(rowButton(text("检查任务与成绩", "Check tasks and grades")).second);
+    const QString check = text("检查任务与成绩", "Check tasks and grades");
+    waitForReload([&] {
+        try {
+            rowButton(check);
+            return true;
+        } catch (const DrivenFailure&) {
+            return false;
+        }
+    }, "a connected row's check");
+    click(rowButton(check).second);
     waitUntil([&] { return readers.size() == made + 1 && readers.back()->started; }, "the check's browser");
     readers.back()->completion(Json{{"page", "grades"}}, QString());
     waitUntil([&] { return loggedRequests(QStringLiteral("--external-source-action")).size() == 3; }, "the check result");
