@@ -11,7 +11,7 @@
 #include "external/course_context.h"
 #include "external/course_context_receipt.h"
 #include "external/official_launch_receipt.h"
-#include "external/page_inspection_rules.h"
+#include "external/course_page_check_rules.h"
 #include "external/platform_rules.h"
 #include "external/script_templates.h"
 

@@ -5,7 +5,7 @@
 // its navigation and replayed from a saved recipe, and the verified session
 // handed to the controller's result, sign-in and replay steps. Each test's
 // own waits are bounded; the program's waits run on the fake clock.
-#include "page_inspection_fixture.h"
+#include "course_page_check_fixture.h"
 
 #include "external/platform_hosts.h"
 

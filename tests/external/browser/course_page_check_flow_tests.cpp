@@ -5,7 +5,7 @@
 // no longer holds, the one official relaunch, refusals, the access code,
 // and the practice platform's sign-in carried to a new browser. The
 // program's own waits run on the fake clock, moved only by the tests.
-#include "page_inspection_fixture.h"
+#include "course_page_check_fixture.h"
 
 #include "external/course_context_receipt.h"
 #include "external/platform_hosts.h"

@@ -12,7 +12,7 @@
 #include "external/connection_rules.h"
 #include "external/course_context.h"
 #include "external/overview_rows.h"
-#include "external/page_inspection_rules.h"
+#include "external/course_page_check_rules.h"
 #include "external/platform_rules.h"
 #include "external/script_templates.h"
 

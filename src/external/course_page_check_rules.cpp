@@ -1,4 +1,4 @@
-#include "page_inspection_rules.h"
+#include "course_page_check_rules.h"
 
 #include "browser_identity.h"
 #include "connection_rules.h"

@@ -3,7 +3,7 @@
 // agreement of two course-list probes, the launch receipts and the
 // records a reading carries.
 #include "external/browser_identity.h"
-#include "external/page_inspection_rules.h"
+#include "external/course_page_check_rules.h"
 
 #include <gtest/gtest.h>
 
