@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-build-essential cmake ninja-build ccache pkg-config python3
+build-essential clang cmake ninja-build ccache pkg-config python3
 qt6-base-dev qt6-declarative-dev qt6-pdf-dev qt6-svg-dev qt6-tools-dev-tools qt6-declarative-dev-tools
 qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
 qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
@@ -15,7 +15,7 @@ googletest libgtest-dev libgmock-dev libbenchmark-dev
 systemd
 fonts-noto-cjk
 libsecret-1-dev dbus gnome-keyring
-libwebkitgtk-6.0-dev xvfb xauth
+libwebkitgtk-6.0-dev xvfb xauth libxtst-dev
 "
 
 missing=""

@@ -28,11 +28,11 @@ ReadError makeScheduleError(ScheduleErrorCode code)
     for (const ErrorText& text : errorTexts) {
         if (text.code == code) {
             return ReadError{scheduleErrorDomain, int(code),
-                             bilingualText(QString::fromUtf8(text.chinese), QString::fromUtf8(text.english))};
+                             bilingualText(QString::fromUtf8(text.chinese), QString::fromUtf8(text.english)), QString()};
         }
     }
     // Code 4 belongs to the engine exchange, which words its own failure.
-    return ReadError{scheduleErrorDomain, int(code), QString()};
+    return ReadError{scheduleErrorDomain, int(code), QString(), QString()};
 }
 
 } // namespace fw

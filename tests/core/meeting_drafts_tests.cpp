@@ -62,7 +62,8 @@ TEST(MeetingDraftEdits, EachFieldResetsOnlyItsOwnProvenance)
         const Json edited = editedDraftField(needsConfirmation, c.key, QStringLiteral("X"));
         EXPECT_EQ(edited[c.key], "X");
         for (const auto& [key, value] : needsConfirmation.items()) {
-            const bool nulled = std::find_if(c.nulled.begin(), c.nulled.end(), [&](const char* k) { return key == k; })
+            const std::string& field = key;
+            const bool nulled = std::find_if(c.nulled.begin(), c.nulled.end(), [&](const char* k) { return field == k; })
                 != c.nulled.end();
             if (nulled)
                 EXPECT_TRUE(edited[key].is_null()) << key;

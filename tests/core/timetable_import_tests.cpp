@@ -110,8 +110,9 @@ TEST_F(TimetableImportTest, TheExchangeReturnsRepliesAndNamesFailures)
         ASSERT_FALSE(reply.ok());
         EXPECT_EQ(reply.error().domain, c.domain);
         EXPECT_EQ(reply.error().code, c.code);
-        if (c.domain == scheduleErrorDomain)
+        if (c.domain == scheduleErrorDomain) {
             EXPECT_EQ(reply.error().description, c.description);
+        }
     }
     // A reply of several megabytes is read whole.
     const std::string large(3'000'000, 'x');

@@ -183,8 +183,9 @@ TEST_P(MenuBarKeyboard, MnemonicsOpenTheirMenusWhereTheTitlesHaveALetter)
     }
     pressKey(Qt::Key_E, Qt::AltModifier);
     EXPECT_EQ(openMenu(), chinese() ? "" : "editMenu");
-    if (!chinese())
+    if (!chinese()) {
         EXPECT_EQ(highlighted(), "Cut");
+    }
     pressKey(Qt::Key_Escape);
     EXPECT_TRUE(find("sidebarRow-today")->hasActiveFocus());
     saveScreenshot("menu-bar-titles");

@@ -34,7 +34,7 @@ ReadResult<Json> judgedReply(const Json& reply, int exitStatus)
         return corruptFileReadError();
     if (exitStatus == 0 && !reply.contains("error"))
         return reply;
-    return ReadError{scheduleErrorDomain, personalContextFailedCode, stringValue(reply, "error")};
+    return ReadError{scheduleErrorDomain, personalContextFailedCode, stringValue(reply, "error"), QString()};
 }
 
 } // namespace
@@ -51,7 +51,7 @@ ReadResult<Json> PersonalContextRunner::run(const Json& request) const
     if (answer) {
         const std::optional<Json> reply = answer(request);
         if (!reply)
-            return ReadError{scheduleErrorDomain, personalContextFailedCode, QString()};
+            return ReadError{scheduleErrorDomain, personalContextFailedCode, QString(), QString()};
         return judgedReply(*reply, 0);
     }
     if (resources.isEmpty())

@@ -105,6 +105,11 @@ BetaUsageTexts BetaUsageModel::texts() const
               u"any important task?\n3. If available next week, would you keep using it?"),
         .noResponse = bilingualText(u"无需填写。具体问题仍可从“反馈问题”单独报告。",
               u"No response is required. Specific issues can still be reported through feedback."),
+        // The participant's own lines come from the snapshot, below.
+        .sectionStatus = {},
+        .participantLine = {},
+        .progressLine = {},
+        .datesLine = {},
     };
     if (!hasSnapshot())
         return texts;
