@@ -5,15 +5,19 @@
 // Each disclosure and link is operated by the mouse, by the keyboard and by
 // a screen reader's press; the section's texts stay Chinese in both
 // languages. A hostile document loads without a warning, shows its markup
-// as text and offers no link.
+// as text and offers no link. Long lists, of cards and inside one card,
+// show a page at a time.
 #include "support/driven_window.h"
 
 #include "support/test_paths.h"
 
 #include <QAccessibleActionInterface>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <iostream>
 
 namespace fw::test {
 namespace {
@@ -42,6 +46,10 @@ protected:
     {
         const Json document = fixture(name);
         ASSERT_FALSE(document.empty()) << name.toStdString();
+        openCoursesWithDocument(document);
+    }
+    void openCoursesWithDocument(const Json& document)
+    {
         beforeWindow = [document](WhistleStore& opened) {
             Json config = opened.config();
             config["requirement_candidates_enabled"] = true;
@@ -274,6 +282,210 @@ TEST_P(RequirementCards, ASavedRelationDisplayShowsItsLanesAndMemberCards)
                     QUrl(QStringLiteral("https://www.example.edu/sta101/options")));
 }
 
+TEST_P(RequirementCards, SourceAspectPanelsKeepTheirMembersBehindOneDisclosure)
+{
+    openCoursesWith(QStringLiteral("relation_display"));
+    EXPECT_EQ(shownCount(QStringLiteral("occurrence-source-aspect-panel")), 2) << "the group's panel and the event's";
+    QStringList titles;
+    for (QQuickItem* title : findShownWithPrefix(QStringLiteral("source-aspect-panel-title")))
+        titles << visibleText(title);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("相关对象说明与评分来源"), QStringLiteral("来源事件 · 作业关联待核对")}));
+    const QString text = windowText();
+    EXPECT_TRUE(text.contains(QStringLiteral("来源与上方对象直接关联；以下字段归各自原文，不是另一个待办任务。个人适用情况仍待核对。")));
+    EXPECT_TRUE(text.contains(QStringLiteral("是否对应作业或个人任务尚未证实；来源事件和原字段仍保留。")));
+    // The unresolved event has no card of its own.
+    EXPECT_EQ(shownCount(QStringLiteral("requirement-evidence-guest-talk")), 0);
+    EXPECT_EQ(shownCount(QStringLiteral("source-panel-scope-note")), 0) << "closed at first";
+
+    expectDisclosureOperates(QStringLiteral("source-aspect-evidence-lab-notes"),
+                             QStringLiteral("查看这 2 份来源的字段与条件 · Lab report notes"),
+                             QStringLiteral("source-panel-lab-notes"));
+    // Left open: both members, each with the scope note; only the official
+    // address is a link, and markup in an excerpt is shown as written.
+    EXPECT_TRUE(isShown(QStringLiteral("source-panel-lab-rubric")));
+    EXPECT_EQ(shownCount(QStringLiteral("source-panel-scope-note")), 2);
+    const QString member = visibleText(find(QStringLiteral("source-panel-lab-notes")));
+    EXPECT_TRUE(member.contains(QStringLiteral("：Thursday 11:59 pm"))) << member.toStdString();
+    EXPECT_TRUE(member.contains(QStringLiteral("<b>Mirror</b> of the lab notes")));
+    EXPECT_EQ(shownCount(QStringLiteral("source-panel-link")), 1);
+    expectLinkOpens(QStringLiteral("source-panel-link"), QStringLiteral("这份来源的原文"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/lab-notes")));
+
+    // The panel's own aspect navigation, closed at first.
+    const int navigationLinks = shownCount(QStringLiteral("aspect-navigation-link"));
+    expectDisclosureOperates(QStringLiteral("source-aspect-navigation"),
+                             QStringLiteral("原有对象说明与评分来源 · 各自归属保留"), QStringLiteral("aspect-navigation-link"));
+    EXPECT_EQ(shownCount(QStringLiteral("aspect-navigation-link")), navigationLinks + 1) << "the http side is no link";
+    expectLinkOpens(QStringLiteral("aspect-navigation-link"), QStringLiteral("该记录的来源原文"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/handout")));
+
+    // The event's panel opens by Tab, then Space, on its own.
+    QQuickItem* event = find(QStringLiteral("source-aspect-evidence-guest-talk"));
+    scrollTo(event);
+    EXPECT_EQ(accessible(event)->text(QAccessible::Name), QStringLiteral("查看这 1 份来源的字段与条件 · Guest talk (week 6)"));
+    EXPECT_EQ(accessibleValue(QStringLiteral("source-aspect-evidence-guest-talk")), QStringLiteral("已收起"));
+    event->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_FALSE(event->hasActiveFocus());
+    pressKey(Qt::Key_Tab);
+    waitUntil([&] { return event->hasActiveFocus(); }, QStringLiteral("the focus on the event's disclosure"));
+    pressKey(Qt::Key_Space);
+    waitUntil([&] { return isShown(QStringLiteral("source-panel-guest-talk")); }, QStringLiteral("the event's member"));
+    EXPECT_EQ(accessibleValue(QStringLiteral("source-aspect-evidence-guest-talk")), QStringLiteral("已展开"));
+    EXPECT_TRUE(isShown(QStringLiteral("source-panel-lab-notes"))) << "the other panel stays open";
+    expectLinkOpens(QStringLiteral("source-panel-link"), QStringLiteral("这份来源的原文"),
+                    QUrl(QStringLiteral("https://www.example.edu/sta101/events")));
+    saveScreenshot(QStringLiteral("requirement-source-panels"));
+}
+
+// Thousands of candidates: the page lays out a page of cards, and each
+// press of the more control, by any input, adds the next page.
+TEST_P(RequirementCards, ThousandsOfCardsLayOutOnlyTheRowsAskedFor)
+{
+    constexpr int kCards = 3000;
+    Json items = Json::array();
+    for (int index = 0; index < kCards; ++index)
+        items.push_back(Json{{"id", "bulk-" + std::to_string(index)},
+                             {"name", "Reading response " + std::to_string(index)},
+                             {"kind_candidate", "COURSE_ACTION"},
+                             {"course_name", "STA 101 统计"}});
+    QElapsedTimer opening;
+    opening.start();
+    openCoursesWithDocument(Json{{"items", items}, {"display_timezone", "Asia/Shanghai"},
+                                 {"display_reference_time", "2026-03-02T01:00:00Z"}});
+    waitUntil([&] { return isShown(QStringLiteral("candidate-bulk-0")); }, QStringLiteral("the first card"));
+    const qint64 openedIn = opening.elapsed();
+    const auto cardsLaidOut = [&] { return int(findShownWithPrefix(QStringLiteral("candidate-bulk-")).size()); };
+    EXPECT_EQ(cardsLaidOut(), 20);
+    EXPECT_FALSE(isShown(QStringLiteral("candidate-bulk-20")));
+    QQuickItem* more = find(QStringLiteral("cards-show-more"));
+    EXPECT_EQ(visibleText(more), QStringLiteral("查看更多（2980）"));
+    EXPECT_EQ(accessible(more)->text(QAccessible::Name), QStringLiteral("查看更多（2980）"));
+    int expected = 20;
+    for (const ControlInput input : kInputs) {
+        SCOPED_TRACE(inputName(input));
+        scrollTo(more);
+        QElapsedTimer pressing;
+        pressing.start();
+        operate(more, input);
+        expected += 20;
+        waitUntil([&] { return cardsLaidOut() == expected; }, QStringLiteral("the next page of cards"));
+        RecordProperty(("show_more_ms_" + std::to_string(expected)).c_str(), int(pressing.elapsed()));
+        EXPECT_TRUE(isShown(QStringLiteral("candidate-bulk-") + QString::number(expected - 1)));
+        EXPECT_EQ(visibleText(more), QStringLiteral("查看更多（%1）").arg(kCards - expected));
+    }
+    // Still answering: the student leaves the page and comes back to it.
+    click(QStringLiteral("sidebarRow-today"));
+    waitUntil([&] { return !isShown(QStringLiteral("requirement-candidates")); }, QStringLiteral("another page"));
+    click(QStringLiteral("sidebarRow-courses"));
+    waitUntil([&] { return isShown(QStringLiteral("candidate-bulk-0")); }, QStringLiteral("the cards again"));
+    EXPECT_EQ(cardsLaidOut(), expected) << "the rows asked for stay";
+    RecordProperty("open_ms", int(openedIn));
+    std::cout << "opened with " << kCards << " candidates in " << openedIn << " ms" << std::endl;
+}
+
+// A panel of many members lays out a page of member blocks, and its own
+// more control adds the next page by any input.
+TEST_P(RequirementCards, APanelOfManyMembersShowsThemAPageAtATime)
+{
+    Json members = Json::array();
+    for (int index = 0; index < 65; ++index)
+        members.push_back(Json{{"id", "m-" + std::to_string(index)}, {"name", "Week " + std::to_string(index) + " quiz"}});
+    const Json group{{"lane", "PRIMARY"}, {"members", Json::array({members[0]})},
+                     {"source_panels", Json::array({Json{{"members", members}}})}};
+    openCoursesWithDocument(Json{{"items", Json::array({members[0]})},
+                                 {"validated_relation_display",
+                                  {{"contract", "validated-saved-requirement-relation-display-1"},
+                                   {"formal_task_permission", false},
+                                   {"display_groups", Json::array({group})}}}});
+    click(QStringLiteral("source-aspect-evidence-m-0"));
+    waitUntil([&] { return isShown(QStringLiteral("source-panel-m-0")); }, QStringLiteral("the panel's members"));
+    const auto blocks = [&] { return int(findShownWithPrefix(QStringLiteral("source-panel-m-")).size()); };
+    EXPECT_EQ(blocks(), 20);
+    const QString moreName = QStringLiteral("PRIMARY/0/source-panel-0/members-show-more");
+    EXPECT_EQ(visibleText(moreName), QStringLiteral("查看更多（45）"));
+    int expected = 20;
+    for (const ControlInput input : kInputs) {
+        SCOPED_TRACE(inputName(input));
+        QQuickItem* more = find(moreName);
+        scrollTo(more);
+        operate(more, input);
+        expected = std::min(expected + 20, 65);
+        waitUntil([&] { return blocks() == expected; }, QStringLiteral("the next member blocks"));
+    }
+    EXPECT_TRUE(isShown(QStringLiteral("source-panel-m-64")));
+    EXPECT_FALSE(isShown(moreName)) << "every member is shown";
+    EXPECT_EQ(accessibleValue(QStringLiteral("source-aspect-evidence-m-0")), QStringLiteral("已展开"));
+}
+
+// A candidate with many dated rows lays out a page of them inside its card;
+// the card's own more control adds the next page by the mouse, by the
+// keyboard (reached by Tab, pressed by Space) and by a screen reader's
+// press, and the student sees the rows in the source's order.
+TEST_P(RequirementCards, ACardsDatedRowsShowAPageAtATime)
+{
+    constexpr int kRows = 65;
+    Json evidence = Json::array();
+    for (int index = 0; index < kRows; ++index)
+        evidence.push_back(Json{{"relation_type", "DIRECT"}, {"field", "recommended_date"},
+                                {"excerpt", "Week " + std::to_string(index) + " reading"}});
+    openCoursesWithDocument(Json{{"items", Json::array({Json{{"id", "big"},
+                                                             {"name", "Weekly reading"},
+                                                             {"course_name", "STA 101 统计"},
+                                                             {"evidence", evidence}}})},
+                                 {"display_timezone", "Asia/Shanghai"},
+                                 {"display_reference_time", "2026-03-02T01:00:00Z"}});
+    waitUntil([&] { return isShown(QStringLiteral("candidate-big")); }, QStringLiteral("the card"));
+    // The weeks the card shows, in the order it shows them.
+    const auto weeksShown = [&] {
+        QList<int> weeks;
+        const QRegularExpression week(QStringLiteral("Week (\\d+) reading"));
+        for (auto match = week.globalMatch(visibleText(QStringLiteral("candidate-big"))); match.hasNext();)
+            weeks << match.next().captured(1).toInt();
+        return weeks;
+    };
+    const auto firstWeeks = [](int count) {
+        QList<int> weeks;
+        for (int index = 0; index < count; ++index)
+            weeks << index;
+        return weeks;
+    };
+    EXPECT_EQ(weeksShown(), firstWeeks(20));
+    const QString moreName = QStringLiteral("requirement-evidence-big/dated-rows-show-more");
+    EXPECT_EQ(visibleText(moreName), QStringLiteral("查看更多（45）"));
+    EXPECT_EQ(accessible(find(moreName))->text(QAccessible::Name), QStringLiteral("查看更多（45）"));
+
+    const ControlInput inputs[] = {ControlInput::Mouse, ControlInput::Space, ControlInput::ScreenReaderPress};
+    int expected = 20;
+    for (const ControlInput input : inputs) {
+        SCOPED_TRACE(inputName(input));
+        // The section is rebuilt at each press: the control is found again.
+        QQuickItem* more = find(moreName);
+        scrollTo(more);
+        if (expected == 20)
+            saveScreenshot(QStringLiteral("requirement-card-dated-rows-more"));
+        if (input == ControlInput::Space) {
+            // Reached by the keyboard: Tab away and back lands on it again.
+            more->forceActiveFocus(Qt::TabFocusReason);
+            pressKey(Qt::Key_Tab);
+            ASSERT_NE(window->activeFocusItem(), more);
+            pressKey(Qt::Key_Backtab);
+            ASSERT_EQ(window->activeFocusItem(), more) << "the more control is in the Tab order";
+            pressKey(Qt::Key_Space);
+        } else {
+            operate(more, input);
+        }
+        expected = std::min(expected + 20, kRows);
+        waitUntil([&] { return weeksShown().size() == expected; }, QStringLiteral("the next dated rows"));
+        EXPECT_EQ(weeksShown(), firstWeeks(expected));
+        if (expected < kRows) {
+            EXPECT_EQ(visibleText(moreName), QStringLiteral("查看更多（%1）").arg(kRows - expected));
+        }
+    }
+    EXPECT_FALSE(isShown(moreName)) << "every row is shown";
+    saveScreenshot(QStringLiteral("requirement-card-dated-rows"));
+}
+
 TEST_P(RequirementCards, AHostileDocumentShowsMarkupAsTextAndNoLink)
 {
     openCoursesWith(QStringLiteral("hostile"));
@@ -300,8 +512,9 @@ TEST_P(RequirementCards, AHostileDocumentShowsMarkupAsTextAndNoLink)
         if (!shown.isValid() || !item->property("textFormat").isValid())
             continue;
         EXPECT_LE(shown.toString().size(), 1300) << item->metaObject()->className();
-        if (shown.toString().contains(QStringLiteral("<img")))
+        if (shown.toString().contains(QStringLiteral("<img"))) {
             EXPECT_EQ(item->property("textFormat").toInt(), 0) << "plain text"; // Text.PlainText / TextEdit.PlainText
+        }
     }
     saveScreenshot(QStringLiteral("requirement-hostile"));
 }

@@ -52,7 +52,7 @@ protected:
     {
         DrivenWindowTest::SetUp();
         studentFacing = false;
-        beforeWindow = [this](WhistleStore& opened) { publish(opened, fixtureDocument()); };
+        beforeWindow = [](WhistleStore& opened) { publish(opened, fixtureDocument()); };
     }
 
     void TearDown() override
@@ -97,6 +97,14 @@ protected:
     // heading in view.
     bool headingAtTop() const
     {
+        // The entry button scrolls with an animation whose last frames move
+        // less than a point; a click aimed while it still runs can press a
+        // control and release beside it.
+        auto* scrolling = find(QStringLiteral("coursesPage"))->findChild<QObject*>(QStringLiteral("requirement-scroll"));
+        if (!scrolling)
+            throw DrivenFailure("no scroll animation on the Courses page");
+        if (scrolling->property("running").toBool())
+            return false;
         QQuickItem* flick = pageFlickable();
         const double offset = headingOffset();
         if (std::abs(offset) < 1)

@@ -79,11 +79,6 @@ int countOf(const JsonList& attributes, const std::string& candidateID)
     return count;
 }
 
-Json idsOf(const Json* attribute)
-{
-    return attribute ? (*attribute)["owner_member_ids"] : Json();
-}
-
 } // namespace
 
 TEST(AssessmentSourceAttributes, FixtureCourseMatchesGolden)
@@ -171,8 +166,9 @@ TEST(AssessmentSourceAttributes, CandidateAndEvidenceRules)
         test.change(course);
         const JsonList attributes = course.attributes();
         EXPECT_EQ(countOf(attributes, test.candidate), test.count) << test.name;
-        if (test.kind && attributeOf(attributes, test.candidate))
+        if (test.kind && attributeOf(attributes, test.candidate)) {
             EXPECT_EQ((*attributeOf(attributes, test.candidate))["kind"], test.kind) << test.name;
+        }
         // The other candidates of the course are not disturbed.
         EXPECT_EQ(countOf(attributes, "attr-labs"), 1) << test.name;
     }

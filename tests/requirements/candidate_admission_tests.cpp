@@ -197,8 +197,9 @@ TEST(CandidateAdmission, PersonalRecordsBindOnlyToExactStatedWording)
         EXPECT_EQ(kept.size(), c.accepted ? 1u : 0u) << c.excerpt.toStdString();
         EXPECT_EQ(gapStates(outcome.gaps).contains(QStringLiteral("PERSONAL_RECORD_BINDING_UNVERIFIED")), !c.accepted)
             << c.excerpt.toStdString();
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(kept[0]["fresh"], true);
+        }
     }
 }
 

@@ -8,8 +8,10 @@
 
 #include "core/json_document.h"
 #include "requirements/reviews/canonical_json.h"
+#include "requirements/reviews/direct_source_review.h"
 #include "support/test_paths.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -152,5 +154,74 @@ struct GoldenDirectReview {
         report["question_reviews"][0]["reviewed_member_ids"].push_back("att1");
     }
 };
+
+// Where a requirement root keeps its saved direct source reviews.
+inline const char* const kDirectReviewPath = "inputs/direct_source_review.json";
+inline const char* const kDirectViewPath = "inputs/direct_source_view.json";
+inline const char* const kAdditionalDirectReviewPath = "inputs/additional_direct_source_review.json";
+
+// The engine's record of a review: the three members the overlay compares.
+inline Json engineReviewRecord(const Json& validated)
+{
+    return Json{{"original_report", validated.at("original_report")},
+                {"report_sha256", validated.at("report_sha256")},
+                {"source_input_sha256", validated.at("source_input_sha256")}};
+}
+
+// Turns the overlay on in `profile` with the current review and its view
+// and one additional review against the same view, each pinned by the
+// digest of the bytes the root holds at its path. Returns the additional
+// review's binding, which the engine's record repeats.
+inline Json pinSavedDirectReviews(Json& profile, const QByteArray& review, const QByteArray& view,
+                                  const QByteArray& additional)
+{
+    const std::string viewPin = sha256Hex(view).toStdString();
+    profile["saved_direct_source_review_enabled"] = true;
+    profile["saved_direct_source_review_read"] = kDirectReviewPath;
+    profile["saved_direct_source_review_sha256"] = sha256Hex(review).toStdString();
+    profile["saved_direct_source_review_view_read"] = kDirectViewPath;
+    profile["saved_direct_source_review_view_sha256"] = viewPin;
+    const Json binding{{"read", kAdditionalDirectReviewPath},
+                       {"sha256", sha256Hex(additional).toStdString()},
+                       {"view_read", kDirectViewPath},
+                       {"view_sha256", viewPin}};
+    profile["saved_additional_direct_source_reviews"] = Json::array({binding});
+    return binding;
+}
+
+// The engine's records of the current and the additional review: what the
+// validator makes of each against the same reviewed candidates.
+inline void recordDirectReviews(Json& output, const Json& reviewed, const QByteArray& review,
+                                const QByteArray& additional, const Json& binding)
+{
+    const auto validated = [&](const QByteArray& bytes) {
+        return engineReviewRecord(validateDirectSourceReview(Json::parse(bytes.toStdString()), reviewed));
+    };
+    output["direct_source_review"] = validated(review);
+    output["additional_direct_source_reviews"] =
+        Json::array({Json{{"input_binding", binding}, {"review", validated(additional)}}});
+}
+
+// The golden document's automatic source reviews as the engine writes them:
+// course pages placed where their saved reviews were located, read on the
+// morning of 1 March (the assignment page an hour later).
+inline Json engineAutomaticReviews(const Json& golden)
+{
+    Json automatic = Json::array();
+    for (Json review : golden["automatic_source_reviews"]) {
+        for (const Json& saved : golden["saved_source_reviews"])
+            if (saved["location_id"] == review["location_id"] && saved.contains("location"))
+                review["location"] = saved["location"];
+        review["name"] = "Course page";
+        review["kind"] = "PAGE";
+        review["projection_origin"] = "AUTOMATIC_ALL_LOCATED_BLOCKS";
+        review["formal_task_permission"] = false;
+        review["personal_state"] = "UNKNOWN";
+        review["read_status"] = "SUCCESS_WITH_CONTENT";
+        review["observed_at"] = review["source_id"] == "src-assign" ? "2026-03-01T09:00:00Z" : "2026-03-01T08:00:00Z";
+        automatic.push_back(review);
+    }
+    return automatic;
+}
 
 } // namespace fw::test

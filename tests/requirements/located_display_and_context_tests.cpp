@@ -68,17 +68,17 @@ TEST(LocatedActionDisplay, EveryLabelLocatedAndNothingUncertain)
         {"stale source", [](DisplayFixture& f) { f.candidate["source_stale"] = 1; }, false},
         {"source gap as text is ignored", [](DisplayFixture& f) { f.candidate["source_gap"] = "true"; }, true},
         {"empty action label", [](DisplayFixture& f) { f.candidate["display_identity"]["action_label"] = ""; }, false},
-        {"object quote lacks the label", [](DisplayFixture& f) { f.candidate["display_identity"]["object_evidence"] = {cite("p1", "report via")}; }, false},
-        {"action cited elsewhere", [](DisplayFixture& f) { f.candidate["display_identity"]["action_evidence"] = {cite("p2", "Lab 2, section")}; }, false},
-        {"only a title action", [](DisplayFixture& f) { f.candidate["display_identity"]["action_evidence"] = {cite("metadata:title", "Lab")}; }, false},
+        {"object quote lacks the label", [](DisplayFixture& f) { f.candidate["display_identity"]["object_evidence"] = Json::array({cite("p1", "report via")}); }, false},
+        {"action cited elsewhere", [](DisplayFixture& f) { f.candidate["display_identity"]["action_evidence"] = Json::array({cite("p2", "Lab 2, section")}); }, false},
+        {"only a title action", [](DisplayFixture& f) { f.candidate["display_identity"]["action_evidence"] = Json::array({cite("metadata:title", "Lab")}); }, false},
         {"occurrence located once", [](DisplayFixture& f) {
              f.candidate["display_identity"]["occurrence_label"] = "section B";
-             f.candidate["display_identity"]["occurrence_evidence"] = {cite("p2", "section B meets")}; }, true},
+             f.candidate["display_identity"]["occurrence_evidence"] = Json::array({cite("p2", "section B meets")}); }, true},
         {"occurrence without evidence", [](DisplayFixture& f) { f.candidate["display_identity"]["occurrence_label"] = "section B"; }, false},
         {"occurrence twice in its block", [](DisplayFixture& f) {
              f.blocks[1]["excerpt"] = "Lab 2, section B meets Tuesday; section B only.";
              f.candidate["display_identity"]["occurrence_label"] = "section B";
-             f.candidate["display_identity"]["occurrence_evidence"] = {cite("p2", "section B meets")}; }, false},
+             f.candidate["display_identity"]["occurrence_evidence"] = Json::array({cite("p2", "section B meets")}); }, false},
     };
     for (const Case& item : cases) {
         DisplayFixture changed;

@@ -157,9 +157,9 @@ TEST(IsTimelessCourseActionSide, OnlyACleanActionWithoutTime)
     const std::vector<std::pair<const char*, std::function<void(Json&)>>> breaking{
         {"source object only absent", [](Json& p) { p.erase("source_object_only"); }},
         {"direct action absent", [](Json& p) { p.erase("direct_action"); }},
-        {"an owned time", [](Json& p) { p["owned_refs"]["left"]["time"] = {Json{{"original_id", "act"}}}; }},
+        {"an owned time", [](Json& p) { p["owned_refs"]["left"]["time"] = Json::array({Json{{"original_id", "act"}}}); }},
         {"no context", [](Json& p) { p["owned_refs"]["left"]["context"] = Json::array(); }},
-        {"partner's object", [](Json& p) { p["owned_refs"]["left"]["object"] = {Json{{"original_id", "def"}}}; }},
+        {"partner's object", [](Json& p) { p["owned_refs"]["left"]["object"] = Json::array({Json{{"original_id", "def"}}}); }},
         {"an occurrence", [](Json& p) { p["decision"]["occurrence_relation"] = "SAME_SOURCE_EVENT"; }},
     };
     for (const auto& [name, change] : breaking) {
@@ -193,7 +193,7 @@ TEST(IsEventDateDirectlyBound, MonthDayQuotesAndIntervalTimes)
              p["owned_refs"]["left"]["time"].push_back(timeRef("end_time", "10:20"));
          },
          true},
-        {"an owned action", [](Json&, Json& p) { p["owned_refs"]["left"]["action"] = {timeRef("requirement", "x")}; }, false},
+        {"an owned action", [](Json&, Json& p) { p["owned_refs"]["left"]["action"] = Json::array({timeRef("requirement", "x")}); }, false},
         {"pending change", [](Json& m, Json&) { m["source_change_pending"] = true; }, false},
     };
     for (const auto& [name, change, expected] : cases) {
@@ -226,11 +226,11 @@ TEST(IsSourceEventTimePinned, OwnEvidenceThenAcceptedContext)
     notObjectOnly.erase("source_object_only");
     EXPECT_FALSE(isSourceEventTimePinned(ev, notObjectOnly, withheldReview(), groups));
     Json withContext = withheldReview();
-    withContext["accepted_context"] = {Json{{"member_id", "ev"},
+    withContext["accepted_context"] = Json::array({Json{{"member_id", "ev"},
                                             {"source_positions_only", true},
                                             {"field_recovery_permission", false},
                                             {"source_quotes", {cited({{"excerpt", "Quiz on March 14, 9:30 to 10:20"}})}},
-                                            {"member_owned_refs", {{{"original_id", "ev"}, {"block", "b1"}}}}}};
+                                            {"member_owned_refs", {{{"original_id", "ev"}, {"block", "b1"}}}}}});
     EXPECT_TRUE(isSourceEventTimePinned(ev, notObjectOnly, withContext, groups));
     withContext["accepted_context"][0].erase("source_positions_only");
     EXPECT_FALSE(isSourceEventTimePinned(ev, notObjectOnly, withContext, groups));
@@ -248,13 +248,13 @@ Json reviewBackedEvent()
     member["student_presentation"] = {{"provenance", {{"evidence", {kRead}}}}};
     member["evidence"] = {cited({{"field", "name"}, {"relation_type", "DIRECT"}, {"excerpt", "Quiz 3"}}),
                           cited({{"field", "date"}, {"relation_type", "DIRECT"}, {"excerpt", "March 14"}})};
-    member["source_period_candidates"] = {cited({{"role", "SOURCE_DUE_DATE"},
+    member["source_period_candidates"] = Json::array({cited({{"role", "SOURCE_DUE_DATE"},
                                                   {"fresh", true},
                                                   {"formal_task_permission", false},
                                                   {"semantic_state", "ACTIVE"},
                                                   {"raw_quote", "March 14"},
                                                   {"binding_evidence", {cited({{"excerpt", "March 14"}})}},
-                                                  {"action_time_evidence", {cited({{"excerpt", "Due March 14 at 5pm"}})}}})};
+                                                  {"action_time_evidence", {cited({{"excerpt", "Due March 14 at 5pm"}})}}})});
     return member;
 }
 
@@ -262,7 +262,7 @@ Json reviewBackedPair()
 {
     Json pair = eventPair("UNRESOLVED", "DIFFERENT_ROLES");
     pair["time_boundary_conflict"] = false;
-    pair["owned_refs"]["left"]["object"] = {timeRef("name", "Quiz 3")};
+    pair["owned_refs"]["left"]["object"] = Json::array({timeRef("name", "Quiz 3")});
     pair["owned_refs"]["left"]["time"] = {timeRef("period_action_time", "Due March 14 at 5pm"), timeRef("date", "March 14")};
     return pair;
 }
@@ -309,13 +309,13 @@ TEST(IsEventTimeReviewBacked, AcceptedContextBacksEvenAGrantingReview)
     Json member = quizEvent();
     // Empty location ids on both sides still match in the context route.
     member["source_period_candidates"][0]["location_id"] = "";
-    review["accepted_context"] = {Json{{"member_id", "ev"},
+    review["accepted_context"] = Json::array({Json{{"member_id", "ev"},
                                        {"field_recovery_permission", false},
                                        {"source_quotes",
                                         {cited({{"excerpt", "Quiz on March 14"}}),
                                          Json{{"source_id", "s1"}, {"version", "v1"}, {"evidence_id", "e1"},
-                                              {"location_id", ""}, {"excerpt", "Quiz on March 14"}}}}}};
-    member["evidence"] = {cited({{"field", "date"}, {"relation_type", "DIRECT"}, {"excerpt", "March 14"}})};
+                                              {"location_id", ""}, {"excerpt", "Quiz on March 14"}}}}}});
+    member["evidence"] = Json::array({cited({{"field", "date"}, {"relation_type", "DIRECT"}, {"excerpt", "March 14"}})});
     Json pair = eventPair("UNRESOLVED", "DIFFERENT_ROLES");
     pair.erase("source_object_only");
     EXPECT_TRUE(isEventTimeReviewBacked(QStringLiteral("ev"), pair, review, groupsOf(member)));
@@ -331,7 +331,7 @@ TEST(TimeOwnerMemberId, WhichSideOwnsThePairsTime)
     EXPECT_EQ(timeOwnerMemberId(eventPair("SAME_SOURCE_EVENT", "SAME_ROLE_DIFFERENT_CLAIMS"), withheldReview(), groups),
               std::nullopt);
     Json withAction = eventPair();
-    withAction["owned_refs"]["right"]["action"] = {timeRef("requirement", "Submit", "act")};
+    withAction["owned_refs"]["right"]["action"] = Json::array({timeRef("requirement", "Submit", "act")});
     EXPECT_EQ(timeOwnerMemberId(withAction, withheldReview(), groups), std::nullopt);
     // Only the right side owns time: only the right member can own it.
     Json mirrored = eventPair();
@@ -342,8 +342,8 @@ TEST(TimeOwnerMemberId, WhichSideOwnsThePairsTime)
     // A course action that states its requirement and its date owns the
     // time of a non-occurrence pair, whatever its time references say.
     Json action = eventPair("NOT_AN_OCCURRENCE", "NO_OWNED_TIME");
-    action["owned_refs"]["left"]["action"] = {timeRef("requirement", "Submit the quiz")};
-    action["owned_refs"]["left"]["time"] = {timeRef("date", "anything")};
+    action["owned_refs"]["left"]["action"] = Json::array({timeRef("requirement", "Submit the quiz")});
+    action["owned_refs"]["left"]["time"] = Json::array({timeRef("date", "anything")});
     EXPECT_EQ(timeOwnerMemberId(action, std::nullopt, {}), std::optional<QString>("ev"));
     action["decision"].erase("left_member_id");
     EXPECT_EQ(timeOwnerMemberId(action, std::nullopt, {}), std::nullopt);
@@ -361,7 +361,7 @@ struct AnchoredMember {
 
     AnchoredMember()
     {
-        review["accepted_pairs"] = {Json{{"decision", decision}, {"source_object_only", true}, {"direct_action", false}}};
+        review["accepted_pairs"] = Json::array({Json{{"decision", decision}, {"source_object_only", true}, {"direct_action", false}}});
     }
     bool paired() const { return hasAcceptedObjectOnlyPairing(member, 0, review, relations, groups); }
 };
@@ -396,16 +396,16 @@ TEST(IsMemberSettledByDirectDecisions, WithoutAReviewOnlyAClaimFreeMember)
     const auto settled = [](const Json& m) { return isMemberSettledByDirectDecisions(m, std::nullopt, {}, {}, 0); };
     EXPECT_TRUE(settled(member));
     Json direct = member;
-    direct["evidence"] = {Json{{"field", "date"}, {"relation_type", "DIRECT"}, {"excerpt", "March 14"}}};
+    direct["evidence"] = Json::array({Json{{"field", "date"}, {"relation_type", "DIRECT"}, {"excerpt", "March 14"}}});
     EXPECT_FALSE(settled(direct));
     direct["evidence"][0]["relation_type"] = "CONTEXT";
     EXPECT_TRUE(settled(direct));
     Json requirement = member;
-    requirement["evidence"] = {Json{{"field", "requirement"}, {"relation_type", "DIRECT"}, {"excerpt", ""}}};
+    requirement["evidence"] = Json::array({Json{{"field", "requirement"}, {"relation_type", "DIRECT"}, {"excerpt", ""}}});
     EXPECT_TRUE(settled(requirement));
     EXPECT_FALSE(settled(Json{{"id", "m"}}));
     Json dated = member;
-    dated["source_period_candidates"] = {Json::object()};
+    dated["source_period_candidates"] = Json::array({Json::object()});
     EXPECT_FALSE(settled(dated));
     // An object-only pairing settles a member whatever it claims.
     AnchoredMember anchored;

@@ -46,11 +46,11 @@ TEST(OccurrencePanelProofs, DatedEventAspectsArePairedWithThePanelOrTheAnchor)
         {"a course action", [](Json& r, Json&) { r["kind_candidate"] = "COURSE_ACTION"; }, false},
         {"direct requirement evidence", [](Json& r, Json&) { r["evidence"][0]["relation_type"] = "DIRECT"; }, false},
         {"pending interpretation", [](Json& r, Json&) { r["interpretation_policy_pending"] = true; }, false},
-        {"other side names a stranger", [](Json&, Json& p) { p["accepted_pairs"] = {unresolvedPair("e1", "z")}; }, false},
-        {"other side another panel member", [](Json&, Json& p) { p["accepted_pairs"] = {unresolvedPair("e1", "e2")}; }, true},
+        {"other side names a stranger", [](Json&, Json& p) { p["accepted_pairs"] = Json::array({unresolvedPair("e1", "z")}); }, false},
+        {"other side another panel member", [](Json&, Json& p) { p["accepted_pairs"] = Json::array({unresolvedPair("e1", "e2")}); }, true},
         {"own side has an action", [](Json&, Json& p) {
-             p["accepted_pairs"] = {unresolvedPair("e1", "a", {Json{{"quote", "May 3"}}}, {Json{{"quote", "submit"}}})}; }, false},
-        {"own side has no time", [](Json&, Json& p) { p["accepted_pairs"] = {unresolvedPair("e1", "a", {})}; }, false},
+             p["accepted_pairs"] = Json::array({unresolvedPair("e1", "a", {Json{{"quote", "May 3"}}}, {Json{{"quote", "submit"}}})}); }, false},
+        {"own side has no time", [](Json&, Json& p) { p["accepted_pairs"] = Json::array({unresolvedPair("e1", "a", {})}); }, false},
     };
     for (const Case& item : cases) {
         Json record = courseEvent("e1");
@@ -179,7 +179,7 @@ TEST(ConditionalOptionGroups, CourseActionsWithAConditionalRuleReview)
     EXPECT_TRUE(isOption(actionGroup(), {ruleAttribute()}, kReview));
 
     Json dated = actionGroup();
-    dated["members"][0]["source_period_candidates"] = {Json{{"role", "SOURCE_EVENT_DATE"}}};
+    dated["members"][0]["source_period_candidates"] = Json::array({Json{{"role", "SOURCE_EVENT_DATE"}}});
     EXPECT_FALSE(isOption(dated, {ruleAttribute()}, kReview));
     Json directDate = actionGroup();
     directDate["members"][0]["evidence"].push_back(Json{{"field", "date"}, {"relation_type", "DIRECT"}});

@@ -110,9 +110,9 @@ TEST(ProvisionalCourseReviewItems, EachConcernsTextByteForByte)
 TEST(ProvisionalCourseReviewItems, HistoriesComeFirstAndEachTextOnce)
 {
     Json m = annotated({annotation("ACTION_OCCURRENCE"), annotation("ACTION_OCCURRENCE")});
-    m["relative_period_interpretation_review"] = {Json::object()};
-    m["course_review_annotation_history"] = {Json::object()};
-    m["relation_projection_review_history"] = {Json::object()};
+    m["relative_period_interpretation_review"] = Json::array({Json::object()});
+    m["course_review_annotation_history"] = Json::array({Json::object()});
+    m["relation_projection_review_history"] = Json::array({Json::object()});
     m = withPanel(m, {[] {
                       Json entry = metadata("SOURCE_REQUIREMENT");
                       entry["member_identity_unresolved"] = true;
@@ -145,7 +145,7 @@ TEST(ProvisionalCourseReviewItems, AnnotationsThatDoNotCount)
         Json m = member();
         Json a = annotation("SOURCE_CONTEXT");
         change(m, a);
-        m["course_review_annotations"] = {a};
+        m["course_review_annotations"] = Json::array({a});
         EXPECT_TRUE(texts(m).isEmpty()) << name;
     }
 }

@@ -19,18 +19,11 @@
 namespace fw {
 namespace {
 
-const char* const kReviewPath = "inputs/direct_source_review.json";
-const char* const kViewPath = "inputs/direct_source_view.json";
-const char* const kAdditionalPath = "inputs/additional_direct_source_review.json";
+using test::engineReviewRecord;
+using test::kAdditionalDirectReviewPath;
+using test::kDirectReviewPath;
+using test::kDirectViewPath;
 const Json kGap{{"state", "DIRECT_SOURCE_REVIEW_UNVERIFIED_KEEP_MEMBERS"}};
-
-// The engine's record of a review: the three members the overlay compares.
-Json engineRecord(const Json& validated)
-{
-    return Json{{"original_report", validated.at("original_report")},
-                {"report_sha256", validated.at("report_sha256")},
-                {"source_input_sha256", validated.at("source_input_sha256")}};
-}
 
 struct OverlayFixture {
     test::RequirementRoot root;
@@ -41,19 +34,19 @@ struct OverlayFixture {
 
     OverlayFixture()
     {
-        const QString reviewPin = root.write(QString::fromLatin1(kReviewPath), reviewBytes);
-        const QString viewPin = root.write(QString::fromLatin1(kViewPath),
+        const QString reviewPin = root.write(QString::fromLatin1(kDirectReviewPath), reviewBytes);
+        const QString viewPin = root.write(QString::fromLatin1(kDirectViewPath),
                                            test::readFixture(QStringLiteral("requirements/direct_source_view/view.json")));
         profile = Json{{"saved_direct_source_review_enabled", true},
                        {"isolated", true},
                        {"course_action_candidates", true},
                        {"allow_new_model_calls", false},
-                       {"saved_direct_source_review_read", kReviewPath},
+                       {"saved_direct_source_review_read", kDirectReviewPath},
                        {"saved_direct_source_review_sha256", reviewPin.toStdString()},
-                       {"saved_direct_source_review_view_read", kViewPath},
+                       {"saved_direct_source_review_view_read", kDirectViewPath},
                        {"saved_direct_source_review_view_sha256", viewPin.toStdString()}};
         document["formal_task_permission"] = false;
-        document["direct_source_review"] = engineRecord(test::readGoldenJson("expected.json"));
+        document["direct_source_review"] = engineReviewRecord(test::readGoldenJson("expected.json"));
         document["validated_relation_display"] =
             Json{{"groups", Json::array({Json{{"lane", "PRIMARY"},
                                               {"member_ids", {"m1"}},
@@ -67,11 +60,11 @@ struct OverlayFixture {
 
     // Lists an additional review with these wrapper bytes and the golden
     // view; the engine's record of it is the given one (none: no record).
-    Json addAdditional(const QByteArray& bytes, const std::optional<Json>& record, const char* path = kAdditionalPath)
+    Json addAdditional(const QByteArray& bytes, const std::optional<Json>& record, const char* path = kAdditionalDirectReviewPath)
     {
         const Json entry{{"read", path},
                          {"sha256", root.write(QString::fromLatin1(path), bytes).toStdString()},
-                         {"view_read", kViewPath},
+                         {"view_read", kDirectViewPath},
                          {"view_sha256", profile["saved_direct_source_review_view_sha256"]}};
         profile["saved_additional_direct_source_reviews"].push_back(entry);
         if (record)
@@ -144,7 +137,7 @@ TEST(SavedDirectSourceReviewOverlay, EachGateAndEachStepOfTheCurrentReviewFailsC
          }},
         {"re-indented bytes",
          [](OverlayFixture& f) {
-             f.root.write(QString::fromLatin1(kReviewPath),
+             f.root.write(QString::fromLatin1(kDirectReviewPath),
                           QByteArray::fromStdString(Json::parse(f.reviewBytes.toStdString()).dump(4)));
          }},
         {"an upper-case pin",
@@ -162,7 +155,7 @@ TEST(SavedDirectSourceReviewOverlay, EachGateAndEachStepOfTheCurrentReviewFailsC
              broken.report["formal_task_permission"] = true;
              const QByteArray bytes = QByteArray::fromStdString(broken.build().dump(2));
              f.profile["saved_direct_source_review_sha256"] =
-                 f.root.write(QString::fromLatin1(kReviewPath), bytes).toStdString();
+                 f.root.write(QString::fromLatin1(kDirectReviewPath), bytes).toStdString();
          }},
         {"another report pin in the engine record",
          [](OverlayFixture& f) { f.document["direct_source_review"]["report_sha256"] = "0"; }},
@@ -283,14 +276,14 @@ TEST(SavedDirectSourceReviewOverlay, AnAdditionalReviewThatFailsIsHeldAloneAndTh
     OverlayFixture f;
     const Json validated = test::readGoldenJson("expected.json");
     // The same review in other bytes: accepted, and it agrees entirely.
-    f.addAdditional(f.reviewBytes + "\n", engineRecord(validated));
+    f.addAdditional(f.reviewBytes + "\n", engineReviewRecord(validated));
     // Valid, but the document keeps no engine record for it.
     const Json unrecorded = f.addAdditional(f.reviewBytes + "\n\n", std::nullopt, "inputs/unrecorded.json");
     // Its file is not what its pin says.
-    Json mispinned = f.addAdditional(f.reviewBytes + " ", engineRecord(validated), "inputs/mispinned.json");
+    Json mispinned = f.addAdditional(f.reviewBytes + " ", engineReviewRecord(validated), "inputs/mispinned.json");
     f.root.write(QStringLiteral("inputs/mispinned.json"), f.reviewBytes + "  ");
     // The engine recorded it without the report the review holds.
-    Json unreported = engineRecord(validated);
+    Json unreported = engineReviewRecord(validated);
     unreported.erase("original_report");
     const Json withoutReport = f.addAdditional(f.reviewBytes + "\t", unreported, "inputs/unreported.json");
     const Json document = f.apply();
@@ -320,10 +313,10 @@ TEST(SavedDirectSourceReviewOverlay, AContradictingAdditionalReportBlocksThePair
     OverlayFixture f;
     const QByteArray contradicting = f.contradictingReview();
     const Json narrowed = validateSavedDirectSourceView(
-        f.root.root(), f.document, QString::fromLatin1(kViewPath),
+        f.root.root(), f.document, QString::fromLatin1(kDirectViewPath),
         QString::fromStdString(f.profile["saved_direct_source_review_view_sha256"]));
     const Json other = validateDirectSourceReview(Json::parse(contradicting.toStdString()), narrowed);
-    f.addAdditional(contradicting, engineRecord(other));
+    f.addAdditional(contradicting, engineReviewRecord(other));
 
     const Json document = f.apply();
     ASSERT_EQ(document["validated_additional_direct_source_reviews"].size(), 1u) << document["gaps"].dump();
@@ -365,20 +358,7 @@ TEST(SavedDirectSourceReviewOverlay, TheAssembledRootWithTwoReviewsAndAContradic
     root.output.erase("course_coverage");
     root.output["courses"] = courses;
     root.output["display_reference_time"] = golden["display_reference_time"];
-    Json automatic = Json::array();
-    for (Json review : golden["automatic_source_reviews"]) {
-        for (const Json& saved : golden["saved_source_reviews"])
-            if (saved["location_id"] == review["location_id"] && saved.contains("location"))
-                review["location"] = saved["location"];
-        review["name"] = "Course page";
-        review["kind"] = "PAGE";
-        review["projection_origin"] = "AUTOMATIC_ALL_LOCATED_BLOCKS";
-        review["formal_task_permission"] = false;
-        review["personal_state"] = "UNKNOWN";
-        review["read_status"] = "SUCCESS_WITH_CONTENT";
-        review["observed_at"] = review["source_id"] == "src-assign" ? "2026-03-01T09:00:00Z" : "2026-03-01T08:00:00Z";
-        automatic.push_back(review);
-    }
+    const Json automatic = test::engineAutomaticReviews(golden);
     root.output["automatic_source_reviews"] = automatic;
     Json health = golden["source_health"];
     for (Json& entry : health)
@@ -412,31 +392,17 @@ TEST(SavedDirectSourceReviewOverlay, TheAssembledRootWithTwoReviewsAndAContradic
     const QByteArray contradicting = f.contradictingReview();
     root.profile["course_action_candidates"] = true;
     root.profile["allow_new_model_calls"] = false;
-    root.profile["saved_direct_source_review_enabled"] = true;
-    root.profile["saved_direct_source_review_read"] = kReviewPath;
-    root.profile["saved_direct_source_review_sha256"] = sha256Hex(reviewBytes).toStdString();
-    root.profile["saved_direct_source_review_view_read"] = kViewPath;
-    root.profile["saved_direct_source_review_view_sha256"] = sha256Hex(viewBytes).toStdString();
-    const Json entry{{"read", kAdditionalPath},
-                     {"sha256", sha256Hex(contradicting).toStdString()},
-                     {"view_read", kViewPath},
-                     {"view_sha256", sha256Hex(viewBytes).toStdString()}};
-    root.profile["saved_additional_direct_source_reviews"] = Json::array({entry});
+    const Json entry = test::pinSavedDirectReviews(root.profile, reviewBytes, viewBytes, contradicting);
     // The engine's records are what the validator makes of each review
     // against the same candidates.
     Json reviewed = golden;
     reviewed["items"] = items;
-    const auto validated = [&](const QByteArray& bytes) {
-        return validateDirectSourceReview(Json::parse(bytes.toStdString()), reviewed);
-    };
-    const Json other = validated(contradicting);
-    root.output["direct_source_review"] = engineRecord(validated(reviewBytes));
-    root.output["additional_direct_source_reviews"] =
-        Json::array({Json{{"input_binding", entry}, {"review", engineRecord(other)}}});
+    test::recordDirectReviews(root.output, reviewed, reviewBytes, contradicting, entry);
     root.write();
-    root.writeFile(QString::fromLatin1(kReviewPath), reviewBytes);
-    root.writeFile(QString::fromLatin1(kAdditionalPath), contradicting);
-    root.writeFile(QString::fromLatin1(kViewPath), viewBytes);
+
+    root.writeFile(QString::fromLatin1(kDirectReviewPath), reviewBytes);
+    root.writeFile(QString::fromLatin1(kAdditionalDirectReviewPath), contradicting);
+    root.writeFile(QString::fromLatin1(kDirectViewPath), viewBytes);
 
     const Json document = buildIsolatedRequirementDocument(root.root(), now, true);
     ASSERT_TRUE(document.contains("validated_direct_source_review")) << document["gaps"].dump();

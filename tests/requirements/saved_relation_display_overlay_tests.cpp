@@ -302,14 +302,14 @@ TEST(SavedRelationDisplayOverlay, GroupsCarryTheirMembersReviewTexts)
     const Json citation{{"source_id", "s1"}, {"version", "v1"}, {"evidence_id", "e1"}, {"location_id", "l-def"}};
     Json read = citation;
     read["source_read_status"] = "SUCCESS_WITH_CONTENT";
-    quiz["student_presentation"]["provenance"]["evidence"] = {read};
+    quiz["student_presentation"]["provenance"]["evidence"] = Json::array({read});
     Json cited = citation;
     cited["excerpt"] = "Quiz March 14";
-    quiz["course_review_annotations"] = {Json{{"contract", "provisional-course-review-1"}, {"candidate_id", "quiz-date"},
+    quiz["course_review_annotations"] = Json::array({Json{{"contract", "provisional-course-review-1"}, {"candidate_id", "quiz-date"},
                                               {"course_id", "221"}, {"state", "NEEDS_SEMANTIC_REVIEW"},
                                               {"concern", "POSSIBLE_DUPLICATE"}, {"related_name", "Quiz weight"},
                                               {"related_id", "quiz-weight"}, {"formal_task_permission", false},
-                                              {"canonical_permission", false}, {"candidate_evidence", {cited}}}};
+                                              {"canonical_permission", false}, {"candidate_evidence", {cited}}}});
     const Json document = saved.apply();
     const Json warnings = document["validated_relation_display"]["groups"][0]["display_warnings"];
     EXPECT_NE(std::find(warnings.begin(), warnings.end(), Json("可能与“Quiz weight”重复；保留两条，需核对具体发生次序。")),

@@ -75,8 +75,9 @@ TEST_F(SavedReviewInputs, FreshnessLimitsAndSnapshotCaptures)
     const auto rows = read();
     ASSERT_TRUE(rows.ok());
     for (const Json& row : rows.value()) {
-        if (row["kind"] == "OFFICIAL_SOURCE_TEXT")
+        if (row["kind"] == "OFFICIAL_SOURCE_TEXT") {
             EXPECT_FALSE(row["fresh"].get<bool>());
+        }
     }
 }
 

@@ -68,7 +68,6 @@ TEST(SharedRuleMembership, RecordsOfEveryQuote)
 
 TEST(ResolveDetailSourceQuotes, TheWholeListOrTheCorruptFileError)
 {
-    const RequirementServices& services = displayProjectionServices();
     const JsonList payload{Json{{"b", "b1"}, {"text", "Labs count 20%"}}, Json{{"b", "b2"}, {"text", "Quizzes 10%"}}};
     const Json proof{{"b1", {{"source_id", "s1"}, {"source_version", "v1"}}}, {"b2", {{"source_id", "s1"}}}};
     const Json condition{{"role", "CONDITION"}, {"source_refs", {"b1"}}};
@@ -144,11 +143,11 @@ Json memberItem(const char* id, const char* relatedName = nullptr, const char* r
     if (relatedName) {
         Json cited = citation;
         cited["excerpt"] = "Quiz B";
-        item["course_review_annotations"] = {Json{{"contract", "provisional-course-review-1"}, {"candidate_id", id},
+        item["course_review_annotations"] = Json::array({Json{{"contract", "provisional-course-review-1"}, {"candidate_id", id},
                                                   {"course_id", "c1"}, {"state", "NEEDS_SEMANTIC_REVIEW"},
                                                   {"concern", "POSSIBLE_DUPLICATE"}, {"related_name", relatedName},
                                                   {"related_id", related}, {"formal_task_permission", false},
-                                                  {"canonical_permission", false}, {"candidate_evidence", {cited}}}};
+                                                  {"canonical_permission", false}, {"candidate_evidence", {cited}}}});
     }
     return item;
 }

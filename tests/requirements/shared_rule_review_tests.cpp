@@ -119,7 +119,7 @@ const std::vector<Mutation>& mutations()
         {"connection without member refs", [](auto& f) { connection(f)["member_refs"] = Json::array(); }},
         {"connection member ref twice", [](auto& f) { connection(f)["member_refs"].push_back(connection(f)["member_refs"][0]); }},
         {"connection member ref unknown", [](auto& f) { connection(f)["member_refs"] = {"r:0000000000000000"}; }},
-        {"connection quotes no name", [](auto& f) { connection(f)["member_refs"] = {f.referenceID("scope")}; }},
+        {"connection quotes no name", [](auto& f) { connection(f)["member_refs"] = Json::array({f.referenceID("scope")}); }},
         {"connection cites an unknown block", [](auto& f) { connection(f)["source_refs"] = {"b9"}; }},
         // Verifier and provenance.
         {"verifier extra key", [](auto& f) { f.verifier["model"] = "x"; }},

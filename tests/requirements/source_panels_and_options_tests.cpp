@@ -115,7 +115,7 @@ TEST(OccurrenceCenteredSourcePanels, HeldAndUnchangedCases)
     // A member id in two groups: no projection at all.
     PanelDocument repeated;
     repeated.lone["member_ids"] = {"d"};
-    repeated.lone["members"] = {memberWithID("d")};
+    repeated.lone["members"] = Json::array({memberWithID("d")});
     Json inconsistent = repeated.document();
     inconsistent["visible_cards"] = 7;
     EXPECT_EQ(buildOccurrenceCenteredSourcePanels(inconsistent, std::nullopt, {}), repeated.document());
@@ -208,8 +208,8 @@ TEST(PrimaryStandaloneMember, OnlyACleanSinglePrimaryMember)
     const std::vector<std::pair<const char*, std::function<void(Json&)>>> cases{
         {"review lane", [](Json& g) { g["lane"] = "SOURCE_CONTEXT_REVIEW"; }},
         {"ids differ", [](Json& g) { g["member_ids"] = {"n"}; }},
-        {"a relation", [](Json& g) { g["relations"] = {Json::object()}; }},
-        {"a panel", [](Json& g) { g["source_panels"] = {Json::object()}; }},
+        {"a relation", [](Json& g) { g["relations"] = Json::array({Json::object()}); }},
+        {"a panel", [](Json& g) { g["source_panels"] = Json::array({Json::object()}); }},
         {"pending interpretation", [](Json& g) { g["members"][0]["interpretation_policy_pending"] = true; }},
         {"applies", [](Json& g) { g["members"][0]["applicability"]["state"] = "APPLIES"; }},
         {"conflicted field", [](Json& g) { g["members"][0]["field_verification"] = {{"date", {{"state", "CONFLICTED"}}}}; }},
@@ -239,7 +239,7 @@ TEST(DisplayGroups, RecordsGateAndAttributeRecount)
                 {"report_sha256", std::string(64, 'b')}};
     EXPECT_EQ(buildDisplayGroups(document, review), document);
     review["source_input_sha256"] = std::string(64, 'a');
-    review["review_holds"] = {Json::object()};
+    review["review_holds"] = Json::array({Json::object()});
     EXPECT_EQ(buildDisplayGroups(document, review), document);
 
     // Without attributes nothing is recounted; with one the groups are

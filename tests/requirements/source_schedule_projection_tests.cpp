@@ -136,7 +136,7 @@ TEST_F(SourceSchedule, SpecsThatDoNotProveThemselvesFailTheProjection)
          [](Json& p, Json&) { p["source_schedule_specs"][2]["qualifier_quote"] = "Lab report"; }},
         {"empty context", [](Json& p, Json&) { p["source_schedule_specs"][0]["context_quote"] = ""; }},
         {"context twice in the text",
-         [](Json& p, Json& s) {
+         [](Json&, Json& s) {
              s["text"] = s["text"].get<std::string>() + "Homework 1 — Final deadline: March 3, 11:59 PM EST.\n";
          }},
         {"context without the quote",

@@ -29,18 +29,7 @@ using test::SourceAssociationFixture;
 
 const QDateTime kNow = QDateTime::fromString(QStringLiteral("2026-03-02T08:00:00Z"), Qt::ISODate);
 const char* const kObserved = "2026-03-01T08:00:00Z";
-const char* const kReviewPath = "inputs/direct_source_review.json";
-const char* const kAdditionalReviewPath = "inputs/additional_direct_source_review.json";
-const char* const kViewPath = "inputs/direct_source_view.json";
 const char* const kSharedRulePath = "inputs/shared_rule_review.json";
-
-// The engine's record of a direct review: what the overlay compares.
-Json engineRecord(const Json& validated)
-{
-    return Json{{"original_report", validated.at("original_report")},
-                {"report_sha256", validated.at("report_sha256")},
-                {"source_input_sha256", validated.at("source_input_sha256")}};
-}
 
 Json health(const char* source, const char* version)
 {
@@ -138,20 +127,7 @@ struct WholeDocumentRoot {
     void addDirectReviewSources()
     {
         // The announcement's review of the default root is left out.
-        root.output["automatic_source_reviews"] = Json::array();
-        for (Json review : directDocument["automatic_source_reviews"]) {
-            for (const Json& saved : directDocument["saved_source_reviews"])
-                if (saved["location_id"] == review["location_id"] && saved.contains("location"))
-                    review["location"] = saved["location"];
-            review["name"] = "Course page";
-            review["kind"] = "PAGE";
-            review["projection_origin"] = "AUTOMATIC_ALL_LOCATED_BLOCKS";
-            review["formal_task_permission"] = false;
-            review["personal_state"] = "UNKNOWN";
-            review["read_status"] = "SUCCESS_WITH_CONTENT";
-            review["observed_at"] = review["source_id"] == "src-assign" ? "2026-03-01T09:00:00Z" : kObserved;
-            root.output["automatic_source_reviews"].push_back(review);
-        }
+        root.output["automatic_source_reviews"] = test::engineAutomaticReviews(directDocument);
         Json sources = Json::array();
         for (Json entry : directDocument["source_health"]) {
             entry["last_successful_at"] = kObserved;
@@ -276,34 +252,20 @@ struct WholeDocumentRoot {
                         {"automatic_source_reviews", {automatic[0], automatic[1], automatic[2]}},
                         {"source_health", {sources[0], sources[1]}},
                         {"source_attributes", Json::array()}};
-        const QByteArray viewBytes = save(QString::fromLatin1(kViewPath), QByteArray::fromStdString(view.dump(2)));
+        const QByteArray viewBytes = save(QString::fromLatin1(test::kDirectViewPath), QByteArray::fromStdString(view.dump(2)));
         const QByteArray reviewBytes =
-            save(QString::fromLatin1(kReviewPath), QByteArray::fromStdString(direct.build().dump(2)));
+            save(QString::fromLatin1(test::kDirectReviewPath), QByteArray::fromStdString(direct.build().dump(2)));
         GoldenDirectReview contradicting = direct;
         contradicting.report["pair_decisions"][0]["source_object_relation"] = "DISTINCT_SOURCE_OBJECT";
-        const QByteArray additionalBytes = save(QString::fromLatin1(kAdditionalReviewPath),
+        const QByteArray additionalBytes = save(QString::fromLatin1(test::kAdditionalDirectReviewPath),
                                                 QByteArray::fromStdString(contradicting.build().dump(2)));
 
-        root.profile["saved_direct_source_review_enabled"] = true;
-        root.profile["saved_direct_source_review_read"] = kReviewPath;
-        root.profile["saved_direct_source_review_sha256"] = sha256Hex(reviewBytes).toStdString();
-        root.profile["saved_direct_source_review_view_read"] = kViewPath;
-        root.profile["saved_direct_source_review_view_sha256"] = sha256Hex(viewBytes).toStdString();
-        const Json entry{{"read", kAdditionalReviewPath},
-                         {"sha256", sha256Hex(additionalBytes).toStdString()},
-                         {"view_read", kViewPath},
-                         {"view_sha256", sha256Hex(viewBytes).toStdString()}};
-        root.profile["saved_additional_direct_source_reviews"] = Json::array({entry});
+        const Json entry = test::pinSavedDirectReviews(root.profile, reviewBytes, viewBytes, additionalBytes);
         // The engine's records are what the validator makes of each review
         // against the reviewed course's candidates.
         Json reviewed = directDocument;
         reviewed["items"] = Json::array({root.output["items"][0], root.output["items"][1]});
-        const auto validated = [&](const QByteArray& bytes) {
-            return validateDirectSourceReview(Json::parse(bytes.toStdString()), reviewed);
-        };
-        root.output["direct_source_review"] = engineRecord(validated(reviewBytes));
-        root.output["additional_direct_source_reviews"] =
-            Json::array({Json{{"input_binding", entry}, {"review", engineRecord(validated(additionalBytes))}}});
+        test::recordDirectReviews(root.output, reviewed, reviewBytes, additionalBytes, entry);
     }
 
     void write()

@@ -1,5 +1,6 @@
 #include "assessment_metadata_rows.h"
 
+#include "quoted_source_rows.h"
 #include "source_links.h"
 
 namespace fw {
@@ -130,10 +131,11 @@ MetadataAttributeRows assessmentAttributeRows(const Json& attribute)
             rows.trailing.push_back(heading);
         }
         for (const Json& context : contexts) {
-            rows.trailing.push_back(line(stringValue(context, "excerpt"), MetadataTone::Primary, 13, true));
-            if (const auto url = officialSourceURL(context)) {
-                MetadataLine link = line(QStringLiteral("共同规则来源"), MetadataTone::Primary, 12);
-                link.link = url;
+            const SourceExcerptRow excerpt = sourceExcerptRow(context, SourceExcerptVariant::SharedRule);
+            rows.trailing.push_back(line(excerpt.excerpt, MetadataTone::Primary, excerpt.pointSize, true));
+            if (excerpt.link) {
+                MetadataLine link = line(excerpt.linkTitle, MetadataTone::Primary, 12);
+                link.link = excerpt.link;
                 rows.trailing.push_back(link);
             }
         }

@@ -7,13 +7,6 @@
 
 namespace fw {
 
-QString labeledQuoteText(const TextRecord& row, const QString& suffix)
-{
-    const QString label = row.contains(QStringLiteral("label")) ? row.value(QStringLiteral("label"))
-                                                                : QStringLiteral("日期原文");
-    return label + QStringLiteral("：") + row.value(QStringLiteral("quote")) + suffix;
-}
-
 QString verbatimTimeZoneQuoteText(const TextRecord& row)
 {
     return labeledQuoteText(row, QStringLiteral("（按原文显示，未转换时区）"));
@@ -47,14 +40,6 @@ std::optional<SourceLink> sourceLinkOf(const Json& row, const RequirementStudent
 
 } // namespace
 
-FieldEvidenceRowText officialSourceNoteRow(const TextRecord& row, const RequirementStudentPresentation& presentation)
-{
-    const QString label = row.contains(QStringLiteral("label")) ? row.value(QStringLiteral("label"))
-                                                                : QStringLiteral("来源原文");
-    return {label + QStringLiteral("：") + row.value(QStringLiteral("quote")),
-            sourceLinkOf(anyValuedDictionary(row), presentation)};
-}
-
 OfficialSourceNote officialSourceNotesPanel(const Json& entry, const RequirementStudentPresentation& presentation)
 {
     return {knownText(entry, "excerpt").value_or(QStringLiteral("原文暂不可用")),
@@ -85,7 +70,7 @@ RequirementCandidateCardRows candidateCardRows(const RequirementStudentPresentat
     for (const TextRecord& row : presentation.datedSourceRows())
         card.datedSourceRows << verbatimTimeZoneQuoteText(row);
     for (const TextRecord& row : presentation.fieldEvidenceRows())
-        card.fieldRows.push_back(officialSourceNoteRow(row, presentation));
+        card.fieldRows.push_back(fieldRow(row, presentation));
     for (const TextRecord& row : sourceContext)
         card.ownedContexts.push_back(ownedSourceContextRow(row, presentation));
     card.disclosureTitle = QStringLiteral("查看依据");

@@ -5,16 +5,13 @@
 // or an explicit notice that something is still to be checked. Also the
 // owned source context block, whose lines follow the passage's owner state.
 
-#include "read_model.h"
-#include "student_presentation.h"
+#include "quoted_source_rows.h"
 
 #include <QUrl>
 #include <optional>
 
 namespace fw {
 
-// "label" (or "日期原文" without the key) + "：" + "quote" + suffix.
-QString labeledQuoteText(const TextRecord& row, const QString& suffix);
 // The card's dated row: suffix "（按原文显示，未转换时区）".
 QString verbatimTimeZoneQuoteText(const TextRecord& row);
 // A group member's dated row: suffix "（未转换时区）".
@@ -22,21 +19,6 @@ QString unconvertedTimeZoneQuoteText(const TextRecord& row);
 
 // The note of one personal platform record.
 QString personalRecordNote(const Json& record);
-
-// A link with its title and the check time under it.
-struct SourceLink {
-    QUrl url;
-    QString title;
-    QString checkTime;
-};
-
-// One field evidence row: its quote line and, for an acceptable official
-// link only, the link and check time.
-struct FieldEvidenceRowText {
-    QString quoteLine;
-    std::optional<SourceLink> link;
-};
-FieldEvidenceRowText officialSourceNoteRow(const TextRecord& row, const RequirementStudentPresentation& presentation);
 
 // One official source note panel.
 struct OfficialSourceNote {

@@ -1,5 +1,7 @@
 #include "course_source_sections.h"
 
+#include "saved_review_rows.h"
+
 namespace fw {
 
 namespace {
@@ -70,7 +72,7 @@ std::optional<RuleContextSection> ruleContextSection(const JsonList& contexts, c
     section.heading = QStringLiteral("课程与评分类别背景");
     section.note = QStringLiteral("保留课程文档范围；本项类别归属、单项权重和个人适用情况仍待核对。");
     for (const Json& context : contexts)
-        section.contexts.push_back({ruleContextLabel(context, items), recordList(context, "attributes")});
+        section.contexts.push_back({ruleContextLabel(context, items), backgroundCourseAttributes(context)});
     return section;
 }
 

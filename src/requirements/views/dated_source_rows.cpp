@@ -4,6 +4,7 @@
 #include "evidence_rows.h"
 #include "source_links.h"
 #include "student_presentation.h"
+#include "saved_review_rows.h"
 #include "view_text.h"
 
 #include "requirements/documents/owned_assessment_metadata.h"
@@ -16,7 +17,7 @@ namespace {
 
 const QString kSessionContext = QStringLiteral("SOURCE_SESSION_CONTEXT");
 const QString kWeekBackground = QStringLiteral("周次／活动背景原文 · 非截止");
-const QString kAssociatedNote = QStringLiteral("关联日期说明原文 · 关系待核对");
+const QString& kAssociatedNote = kAssociatedDateLabel;
 
 // The value as a plain string, or nothing.
 std::optional<QString> rawText(const Json& record, std::string_view key)
@@ -46,8 +47,7 @@ bool sameRawIdentity(const Json& left, const Json& right)
 
 void addRow(std::vector<TextRecord>& rows, TextRecord row)
 {
-    if (std::find(rows.begin(), rows.end(), row) == rows.end())
-        rows.push_back(std::move(row));
+    addDateRow(rows, std::move(row));
 }
 
 bool rejectedContext(const Json& evidence, const Json& item)
@@ -307,14 +307,13 @@ std::vector<TextRecord> RequirementStudentPresentation::sourcePeriodRows() const
             text += QStringLiteral(" · ") + (eventTime ? QStringLiteral("关联事件时刻候选：") : QStringLiteral("来源本地时刻候选："))
                     + times.join(QChar(0x2013));
         }
+        // The row of a cancelled event replaces the generic associated-date
+        // rows that quote the same text.
+        TextRecord periodRow{{QStringLiteral("label"), label}, {QStringLiteral("quote"), text}, {QStringLiteral("role"), *role}};
         if (cancelledEvent)
-            rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                      [&](const TextRecord& row) {
-                                          return row.value(QStringLiteral("quote")) == *quote
-                                                 && row.value(QStringLiteral("label")) == kAssociatedNote;
-                                      }),
-                       rows.end());
-        addRow(rows, {{QStringLiteral("label"), label}, {QStringLiteral("quote"), text}, {QStringLiteral("role"), *role}});
+            addReplacingDateRow(rows, std::move(periodRow), *quote);
+        else
+            addRow(rows, std::move(periodRow));
         if (context)
             for (const Json& source : recordList(*context, "source_quotes"))
                 if (const auto excerpt = knownText(source, "excerpt"); excerpt && *excerpt != *quote)

@@ -1,5 +1,6 @@
 #include "display_grouping.h"
 
+#include "saved_review_rows.h"
 #include "view_text.h"
 
 #include "core/character_count.h"
@@ -146,12 +147,9 @@ bool belongTogether(const Entry& a, const Entry& b)
             if (left.first() == right.first() && left.last() != right.last())
                 return false;
     if (a.displayIdentity && b.displayIdentity) {
-        if (a.displayIdentity->last().isEmpty()) {
-            const bool sharedIdentity = a.identityActions.intersects(b.identityActions);
-            const bool sameCanonical = a.canonical && b.canonical && *a.canonical == *b.canonical;
-            if (!sharedIdentity && !sameCanonical)
-                return false;
-        }
+        if (a.displayIdentity->last().isEmpty()
+            && !tupleSetsLetMatchingGoOn(a.identityActions, b.identityActions, a.canonical, b.canonical))
+            return false;
         return *a.displayIdentity == *b.displayIdentity;
     }
     QSet<QStringList> shared = a.actions;
@@ -221,13 +219,12 @@ std::vector<RequirementDisplayGroup> RequirementDisplayGrouping::groups(const Js
     }
     std::vector<RequirementDisplayGroup> result;
     result.reserve(lists.size());
-    for (std::vector<std::size_t>& positions : lists) {
-        std::sort(positions.begin(), positions.end());
+    for (const std::vector<std::size_t>& positions : lists) {
+        const OrderedDisplayGroup ordered = orderedDisplayGroup(std::vector<int>(positions.begin(), positions.end()), items);
         RequirementDisplayGroup group;
-        const std::size_t first = positions.front();
-        group.id = knownText(items[first], "id").value_or(QStringLiteral("unkeyed-") + QString::number(first));
-        for (const std::size_t position : positions)
-            group.items.push_back(items[position]);
+        group.id = ordered.id;
+        for (const int position : ordered.positions)
+            group.items.push_back(items[std::size_t(position)]);
         result.push_back(std::move(group));
     }
     return result;

@@ -50,7 +50,7 @@ RelatedGroupCardRows relatedGroupCardRows(const QString& groupID, const JsonList
         for (const TextRecord& row : presentation.datedSourceRows())
             evidence.datedSourceRows << unconvertedTimeZoneQuoteText(row);
         for (const TextRecord& row : presentation.fieldEvidenceRows())
-            evidence.fieldRows.push_back(officialSourceNoteRow(row, presentation));
+            evidence.fieldRows.push_back(fieldRow(row, presentation));
         card.members.push_back(std::move(evidence));
         card.memberCards.push_back({relatedGroupMemberStartsExpanded(member, previewID),
                                     candidateCardRows(presentation, sourceContexts.value(knownOrEmpty(member, "id")))});

@@ -63,7 +63,7 @@ RequirementSectionModel buildRequirementSectionModel(const Json& document, bool 
         model.relationNavigation = savedRelationNavigation(*model.relationDisplay);
     } else {
         for (const RequirementDisplayGroup& group : RequirementDisplayGrouping::groups(items)) {
-            RequirementGroupCardModel card{requirementDisplayGroupCard(group, document, model.sourceContexts), {}};
+            RequirementGroupCardModel card{requirementDisplayGroupCard(group, document, model.sourceContexts), {}, std::nullopt};
             for (const Json& item : card.card.items) {
                 const Json member = card.card.relatedGroup ? assessmentMetadataSourcePanel(item, attributes) : item;
                 card.members.push_back(candidateCardRows(RequirementStudentPresentation(member, referenceDate, timezone),

@@ -57,13 +57,60 @@ std::vector<ConditionalOptionMember> conditionalOptionMembers(const JsonList& op
                 row.periodRows << dateRoleLabel(period) + QStringLiteral("：") + stringValue(period, "raw_quote");
             row.metadataAttributes = recordList(item, "assessment_metadata_source_panel");
             for (const Json& evidence : recordList(member, "evidence"))
-                row.evidence.push_back({stringValue(evidence, "excerpt"), officialSourceURL(evidence)});
+                row.evidence.push_back(sourceExcerptRow(evidence, SourceExcerptVariant::Option));
             for (const TextRecord& context : sourceContexts.value(id))
                 row.ownedContexts.push_back(ownedSourceContextRow(context, presentation));
             members.push_back(std::move(row));
         }
     }
     return members;
+}
+
+SourceAspectPanel sourceAspectPanel(const Json& panel, const QDateTime& referenceDate, const QTimeZone& timezone,
+                                    const std::optional<QString>& previewID, const JsonList& attributes,
+                                    const QHash<QString, std::vector<TextRecord>>& sourceContexts)
+{
+    SourceAspectPanel view;
+    if (stringValue(panel, "display_role") == QLatin1String("UNRESOLVED_SOURCE_EVENT")) {
+        view.title = QStringLiteral("来源事件 · 作业关联待核对");
+        view.note = QStringLiteral("是否对应作业或个人任务尚未证实；来源事件和原字段仍保留。");
+    } else {
+        view.title = QStringLiteral("相关对象说明与评分来源");
+        view.note = QStringLiteral("来源与上方对象直接关联；以下字段归各自原文，不是另一个待办任务。个人适用情况仍待核对。");
+    }
+    for (const Json& aspect : recordList(panel, "source_object_grading_aspects"))
+        view.gradingAspects.push_back(gradingAspectRows(aspect));
+    for (const Json& edge : recordList(panel, "anchor_relations"))
+        view.navigation.push_back(aspectNavigationSides(edge));
+    const JsonList members = recordList(panel, "members");
+    view.disclosureTitle = QStringLiteral("查看这 %1 份来源的字段与条件").arg(members.size());
+    view.disclosureContext = members.empty() ? QStringLiteral("来源说明") : stringValue(members.front(), "name");
+    view.disclosureIdentifier = QStringLiteral("source-aspect-evidence-")
+                                + (members.empty() ? QStringLiteral("unkeyed") : stringValue(members.front(), "id"));
+    for (const Json& member : members) {
+        const QString id = stringValue(member, "id");
+        view.initiallyExpanded = view.initiallyExpanded || (previewID && *previewID == id);
+        const Json item = assessmentMetadataSourcePanel(member, attributes);
+        const RequirementStudentPresentation presentation(item, referenceDate, timezone);
+        SourceAspectPanelMember block;
+        block.identity = QStringLiteral("source-panel-") + id;
+        block.name = stringValue(member, "name");
+        block.metadataAttributes = recordList(item, "assessment_metadata_source_panel");
+        block.scopeNote = QStringLiteral("适用范围与例外请按原文核对；个人适用情况 UNKNOWN。");
+        for (const Json& period : recordList(member, "source_period_candidates"))
+            block.periodRows << QStringLiteral("这份来源的") + dateRoleLabel(period) + QStringLiteral("：")
+                                    + stringValue(period, "raw_quote");
+        for (const TextRecord& row : presentation.datedSourceRows())
+            block.datedSourceRows << labeledQuoteText(row, QStringLiteral("（按原文显示，未转换时区）"));
+        for (const TextRecord& row : presentation.fieldEvidenceRows())
+            block.fieldRows.push_back(fieldRow(row, presentation));
+        for (const Json& evidence : recordList(member, "evidence"))
+            block.evidence.push_back(sourceExcerptRow(evidence, SourceExcerptVariant::Panel));
+        for (const TextRecord& context : sourceContexts.value(id))
+            block.ownedContexts.push_back(ownedSourceContextRow(context, presentation));
+        view.members.push_back(std::move(block));
+    }
+    return view;
 }
 
 QString savedRelationLaneHeading(const QString& lane, const JsonList& groups)
@@ -101,10 +148,16 @@ std::vector<SavedRelationLane> savedRelationLanes(const Json& layout, const QDat
     for (const QString& lane : {QStringLiteral("PRIMARY"), QStringLiteral("SOURCE_CONTEXT_REVIEW")}) {
         SavedRelationLane section{lane, savedRelationLaneHeading(lane, groups), {}};
         for (const Json& group : rowsMatching(groups, "lane", lane)) {
-            // An unresolved source event is shown as its source panel, which
-            // this view does not draw yet; it adds no member card.
-            if (stringValue(group, "display_role") == QLatin1String("UNRESOLVED_SOURCE_EVENT"))
+            // An unresolved source event is shown as its source panel alone,
+            // whatever its members, and carries no view identity.
+            if (stringValue(group, "display_role") == QLatin1String("UNRESOLVED_SOURCE_EVENT")) {
+                SavedRelationGroupCard card;
+                card.sourceEvent = true;
+                card.sourcePanels.push_back(
+                    sourceAspectPanel(group, referenceDate, timezone, previewID, attributes, sourceContexts));
+                section.cards.push_back(std::move(card));
                 continue;
+            }
             const JsonList members = recordList(group, "members");
             if (members.empty())
                 continue;
@@ -122,9 +175,9 @@ std::vector<SavedRelationLane> savedRelationLanes(const Json& layout, const QDat
                                                                       referenceDate, timezone);
                     SavedRelationMemberSummary summary{presentation.title(), presentation.displayHeadline(), {}, {}};
                     for (const TextRecord& row : presentation.datedSourceRows())
-                        summary.datedSourceRows << unconvertedTimeZoneQuoteText(row);
+                        summary.datedSourceRows << labeledQuoteText(row, QStringLiteral("（未转换时区）"));
                     for (const TextRecord& row : presentation.fieldEvidenceRows())
-                        summary.fieldRows.push_back(officialSourceNoteRow(row, presentation));
+                        summary.fieldRows.push_back(fieldRow(row, presentation));
                     card.summaries.push_back(std::move(summary));
                 }
                 card.disclosureTitle = QStringLiteral("查看每份原文、适用条件与依据");
@@ -144,6 +197,9 @@ std::vector<SavedRelationLane> savedRelationLanes(const Json& layout, const QDat
             for (const Json& member : members)
                 card.memberCards.push_back(
                     memberCard(member, referenceDate, timezone, previewID, attributes, sourceContexts));
+            for (const Json& panel : recordList(group, "source_panels"))
+                card.sourcePanels.push_back(
+                    sourceAspectPanel(panel, referenceDate, timezone, previewID, attributes, sourceContexts));
             section.cards.push_back(std::move(card));
         }
         lanes.push_back(std::move(section));

@@ -20,26 +20,34 @@ OrderedDisplayGroup orderedDisplayGroup(std::vector<int> positions, const JsonLi
     return group;
 }
 
-void addReplacingDateRow(JsonList& rows, const Json& row)
+void addDateRow(std::vector<TextRecord>& rows, TextRecord row)
 {
-    const QString quote = stringValue(row, "quote");
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [&](const Json& existing) {
-                                  return stringValue(existing, "quote") == quote
-                                      && stringValue(existing, "label") == kAssociatedDateLabel;
-                              }),
-               rows.end());
     if (std::find(rows.begin(), rows.end(), row) == rows.end())
-        rows.push_back(row);
+        rows.push_back(std::move(row));
 }
 
-bool tupleSetsLetMatchingGoOn(const std::set<StringTuple>& left, const std::set<StringTuple>& right,
+void addReplacingDateRow(std::vector<TextRecord>& rows, TextRecord row)
+{
+    const QString quote = row.value(QStringLiteral("quote"));
+    addReplacingDateRow(rows, std::move(row), quote);
+}
+
+void addReplacingDateRow(std::vector<TextRecord>& rows, TextRecord row, const QString& quote)
+{
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const TextRecord& existing) {
+                                  return existing.value(QStringLiteral("quote")) == quote
+                                      && existing.value(QStringLiteral("label")) == kAssociatedDateLabel;
+                              }),
+               rows.end());
+    addDateRow(rows, std::move(row));
+}
+
+bool tupleSetsLetMatchingGoOn(const QSet<QStringList>& left, const QSet<QStringList>& right,
                               const std::optional<QString>& leftFurther, const std::optional<QString>& rightFurther)
 {
-    for (const StringTuple& tuple : left) {
-        if (right.count(tuple))
-            return true;
-    }
+    if (left.intersects(right))
+        return true;
     return leftFurther && rightFurther && *leftFurther == *rightFurther;
 }
 

@@ -7,12 +7,12 @@
 // (The rejection of a dated row by a saved association review is
 // savedAssociationRejectsRow, beside the dated rows it filters.)
 
-#include "core/json_document.h"
+#include "read_model.h"
 
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace fw {
@@ -30,15 +30,21 @@ OrderedDisplayGroup orderedDisplayGroup(std::vector<int> positions, const JsonLi
 // The label of the generic row a specific one replaces.
 inline const QString kAssociatedDateLabel = QStringLiteral("关联日期说明原文 · 关系待核对");
 
+// Adds a dated row unless an equal row is already there.
+void addDateRow(std::vector<TextRecord>& rows, TextRecord row);
 // Adds a replacing dated row: first removes every generic associated-date
-// row with the same quote, then adds the row unless an equal one is there.
-void addReplacingDateRow(JsonList& rows, const Json& row);
+// row that quotes the replaced text (the row's own quote unless given),
+// then adds the row unless an equal one is there. A row that words its
+// quote further (a cancelled event's row with its date candidates) still
+// replaces the rows of the bare quote.
+void addReplacingDateRow(std::vector<TextRecord>& rows, TextRecord row);
+void addReplacingDateRow(std::vector<TextRecord>& rows, TextRecord row, const QString& replacedQuote);
 
-// The matching of two requirement records by their sets of string tuples:
-// true when the sets share a tuple, or else when both carry the further
-// text and it is the same.
-using StringTuple = std::vector<QString>;
-bool tupleSetsLetMatchingGoOn(const std::set<StringTuple>& left, const std::set<StringTuple>& right,
+// The matching of two requirement records by their sets of string tuples
+// (a tuple: texts compared position by position, exactly): true when the
+// sets share a tuple, or else when both carry the further text and it is
+// the same.
+bool tupleSetsLetMatchingGoOn(const QSet<QStringList>& left, const QSet<QStringList>& right,
                               const std::optional<QString>& leftFurther, const std::optional<QString>& rightFurther);
 
 // The rows of the saved source schedule: its "entries" records, none when

@@ -1,5 +1,6 @@
 #include "saved_schedule_texts.h"
 
+#include "saved_review_rows.h"
 #include "source_links.h"
 
 #include <QHash>
@@ -130,7 +131,7 @@ SavedScheduleEntryRows savedScheduleEntryRows(const Json& entry)
 SavedScheduleSection savedScheduleSection(const Json& schedule)
 {
     SavedScheduleSection section;
-    const JsonList entries = recordList(schedule, "entries");
+    const JsonList entries = savedScheduleSectionRows(schedule);
     if (!entries.empty()) {
         section.title = QStringLiteral("保存来源日程 · 独立展示");
         section.note = QStringLiteral("截止、建议、credit窗口与事件分开；暂定及冲突保留。未确认的时区、实体、个人状态不会转成正式待办。");

@@ -75,15 +75,21 @@ RequirementMetadataPanelValue metadataPanel(const JsonList& attributes, const QS
     return value;
 }
 
+// Gives a row the link to where its text was read, when it has one.
+template <typename Value> void setSourceLink(Value& value, const std::optional<SourceLink>& link, Links& links)
+{
+    if (!link)
+        return;
+    value.linkTitle = shown(link->title);
+    value.checkTime = shown(link->checkTime);
+    value.linkIndex = links.add(link->url);
+}
+
 RequirementFieldRowValue fieldRow(const FieldEvidenceRowText& row, Links& links)
 {
     RequirementFieldRowValue value;
     value.quoteLine = shown(row.quoteLine);
-    if (row.link) {
-        value.linkTitle = shown(row.link->title);
-        value.checkTime = shown(row.link->checkTime);
-        value.linkIndex = links.add(row.link->url);
-    }
+    setSourceLink(value, row.link, links);
     return value;
 }
 
@@ -91,11 +97,7 @@ RequirementOwnedContextValue ownedContext(const OwnedSourceContext& context, Lin
 {
     RequirementOwnedContextValue value;
     value.lines = shown(context.lines);
-    if (context.link) {
-        value.linkTitle = shown(context.link->title);
-        value.checkTime = shown(context.link->checkTime);
-        value.linkIndex = links.add(context.link->url);
-    }
+    setSourceLink(value, context.link, links);
     return value;
 }
 
@@ -143,7 +145,10 @@ RequirementDisplayCardValue displayCard(const RequirementGroupCardModel& model, 
         group.title = shown(rows.title);
         group.warning = shown(rows.warning);
         for (const RelatedGroupMemberEvidence& member : rows.members) {
-            RequirementGroupMemberValue evidence{shown(member.title), shown(member.headline), shown(member.datedSourceRows), {}};
+            RequirementGroupMemberValue evidence;
+            evidence.title = shown(member.title);
+            evidence.headline = shown(member.headline);
+            evidence.datedRows = shown(member.datedSourceRows);
             for (const FieldEvidenceRowText& row : member.fieldRows)
                 evidence.fieldRows.append(fieldRow(row, links));
             group.members.append(evidence);
@@ -180,21 +185,83 @@ RequirementSavedReviewValue savedReview(const QString& id, const SavedReviewCard
     return value;
 }
 
+RequirementSourceExcerptValue sourceExcerpt(const SourceExcerptRow& row, Links& links)
+{
+    return {shown(row.excerpt), row.linkTitle, row.pointSize, links.add(row.link)};
+}
+
+RequirementAspectNavigationValue aspectNavigation(const std::vector<std::vector<AspectNavigationSide>>& edges,
+                                                  const QString& identifier, const QString& stateKey, Links& links)
+{
+    RequirementAspectNavigationValue value;
+    value.identifier = identifier;
+    value.stateKey = stateKey;
+    for (const std::vector<AspectNavigationSide>& edge : edges)
+        for (const AspectNavigationSide& side : edge)
+            value.sides.append({QString(), shown(side.excerpt), links.add(side.link)});
+    return value;
+}
+
+// A panel keeps its state by its position: `stateKey` names the place.
+RequirementSourcePanelValue sourcePanel(const SourceAspectPanel& panel, const QString& stateKey, Links& links)
+{
+    RequirementSourcePanelValue value;
+    value.title = panel.title;
+    value.note = panel.note;
+    for (const GradingAspectRows& aspect : panel.gradingAspects)
+        value.gradingAspects.append({shown(aspect.line), shown(aspect.excerpt), links.add(aspect.link)});
+    value.navigation = aspectNavigation(panel.navigation, QStringLiteral("source-aspect-navigation"),
+                                        stateKey + QStringLiteral("/aspect-navigation"), links);
+    value.disclosureTitle = panel.disclosureTitle;
+    value.disclosureContext = shown(panel.disclosureContext);
+    value.disclosureIdentifier = shown(panel.disclosureIdentifier);
+    value.stateKey = stateKey;
+    value.initiallyExpanded = panel.initiallyExpanded;
+    int index = 0;
+    for (const SourceAspectPanelMember& member : panel.members) {
+        RequirementSourcePanelMemberValue block;
+        block.identity = shown(member.identity);
+        block.name = shown(member.name);
+        block.metadata = metadataPanel(member.metadataAttributes,
+                                       stateKey + QStringLiteral("/member-") + QString::number(index++), links);
+        block.scopeNote = member.scopeNote;
+        block.periodRows = shown(member.periodRows);
+        block.datedRows = shown(member.datedSourceRows);
+        for (const FieldEvidenceRowText& row : member.fieldRows)
+            block.fieldRows.append(fieldRow(row, links));
+        for (const SourceExcerptRow& row : member.evidence)
+            block.evidence.append(sourceExcerpt(row, links));
+        for (const OwnedSourceContext& context : member.ownedContexts)
+            block.ownedContexts.append(ownedContext(context, links));
+        value.members.append(block);
+    }
+    return value;
+}
+
 RequirementRelationLaneValue relationLane(const SavedRelationLane& lane, Links& links)
 {
     RequirementRelationLaneValue value;
     value.heading = lane.heading;
+    int position = 0;
     for (const SavedRelationGroupCard& card : lane.cards) {
+        const QString place = lane.value + QLatin1Char('/') + QString::number(position++);
         RequirementRelationGroupValue group;
         group.identity = shown(card.identity);
         group.multiMember = card.multiMember;
+        group.sourceEvent = card.sourceEvent;
+        int panelIndex = 0;
+        for (const SourceAspectPanel& panel : card.sourcePanels)
+            group.sourcePanels.append(
+                sourcePanel(panel, place + QStringLiteral("/source-panel-") + QString::number(panelIndex++), links));
         group.heading = shown(card.heading);
         group.warnings = shown(card.warnings);
         for (const GradingAspectRows& aspect : card.gradingAspects)
             group.gradingAspects.append({shown(aspect.line), shown(aspect.excerpt), links.add(aspect.link)});
         for (const SavedRelationMemberSummary& summary : card.summaries) {
-            RequirementGroupMemberValue member{shown(summary.title), shown(summary.statusLine),
-                                               shown(summary.datedSourceRows), {}};
+            RequirementGroupMemberValue member;
+            member.title = shown(summary.title);
+            member.headline = shown(summary.statusLine);
+            member.datedRows = shown(summary.datedSourceRows);
             for (const FieldEvidenceRowText& row : summary.fieldRows)
                 member.fieldRows.append(fieldRow(row, links));
             group.summaries.append(member);
@@ -216,8 +283,8 @@ RequirementRelationLaneValue relationLane(const SavedRelationLane& lane, Links& 
             optionValue.actionLine = shown(option.actionLine);
             optionValue.periodRows = shown(option.periodRows);
             optionValue.metadata = metadataPanel(option.metadataAttributes, optionValue.identity, links);
-            for (const AspectNavigationSide& evidence : option.evidence)
-                optionValue.evidence.append({shown(evidence.excerpt), links.add(evidence.link)});
+            for (const SourceExcerptRow& evidence : option.evidence)
+                optionValue.evidence.append(sourceExcerpt(evidence, links));
             for (const OwnedSourceContext& context : option.ownedContexts)
                 optionValue.ownedContexts.append(ownedContext(context, links));
             group.options.append(optionValue);
@@ -239,7 +306,10 @@ void addAssociations(const SavedSourceAssociationRows& rows, RequirementPartsVal
         association.decisionLine = disclosure.decisionLine;
         association.reason = shown(disclosure.reason.value_or(QString()));
         for (const AssociationMemberPanel& panel : disclosure.members) {
-            RequirementAssociationMemberValue member{shown(panel.nameLine), shown(panel.headline), shown(panel.datedSourceRows), {}};
+            RequirementAssociationMemberValue member;
+            member.nameLine = shown(panel.nameLine);
+            member.headline = shown(panel.headline);
+            member.datedRows = shown(panel.datedSourceRows);
             for (const AssociationMemberEvidence& evidence : panel.evidence)
                 member.evidence.append({shown(evidence.excerpt), links.add(evidence.link)});
             association.members.append(member);
@@ -249,8 +319,12 @@ void addAssociations(const SavedSourceAssociationRows& rows, RequirementPartsVal
     parts.unconfirmedNameLinks = shown(rows.unconfirmedNameLinks);
     parts.heldNote = shown(rows.heldNote.value_or(QString()));
     index = 0;
-    for (const QStringList& quotes : rows.dateConditionQuotes)
-        parts.dateConditions.append({QStringLiteral("date-condition-") + QString::number(index++), shown(quotes)});
+    for (const QStringList& quotes : rows.dateConditionQuotes) {
+        RequirementDateConditionValue condition;
+        condition.identity = QStringLiteral("date-condition-") + QString::number(index++);
+        condition.quotes = shown(quotes);
+        parts.dateConditions.append(condition);
+    }
     parts.reviewFlagNote = shown(rows.reviewFlagNote.value_or(QString()));
     parts.holdNote = shown(rows.directReviewHoldNote.value_or(QString()));
 }
@@ -283,7 +357,10 @@ void addCourseSource(const CourseSourceSection& section, RequirementPartsValue& 
         value.metadata = metadataPanel(document.metadataAttributes,
                                        QStringLiteral("course-source-document-") + QString::number(index++), links);
         for (const CourseSourceChapter& chapter : document.chapters) {
-            RequirementCourseSourceChapterValue chapterValue{chapter.identity, shown(chapter.heading), chapter.scopeNote, {}};
+            RequirementCourseSourceChapterValue chapterValue;
+            chapterValue.identity = chapter.identity;
+            chapterValue.heading = shown(chapter.heading);
+            chapterValue.scopeNote = chapter.scopeNote;
             for (const CourseSourceBlock& block : chapter.blocks)
                 chapterValue.blocks.append({block.identity, block.scopeNote, savedReview(QString(), block.card, links)});
             value.chapters.append(chapterValue);
@@ -315,9 +392,8 @@ RequirementPartsValue requirementPartsValue(const RequirementSectionModel& model
         parts.relationLanes.append(relationLane(lane, links));
     if (model.relationNavigation) {
         parts.navigationShown = true;
-        for (const std::vector<AspectNavigationSide>& edge : *model.relationNavigation)
-            for (const AspectNavigationSide& side : edge)
-                parts.navigationSides.append({QString(), shown(side.excerpt), links.add(side.link)});
+        parts.navigation = aspectNavigation(*model.relationNavigation, QStringLiteral("saved-aspect-navigation"),
+                                            QStringLiteral("saved-aspect-navigation"), links);
     }
     if (model.schedule)
         addSchedule(*model.schedule, parts, links);
@@ -338,9 +414,14 @@ RequirementPartsValue requirementPartsValue(const RequirementSectionModel& model
             value.courseTitle = shown(card.courseTitle);
             value.observedLine = shown(card.observedLine);
             value.readFailure = shown(card.readFailure.value_or(QString()));
-            for (const PlatformObservationEntry& entry : card.entries)
-                value.entries.append({shown(entry.title), shown(entry.availabilityLine), shown(entry.dateLines),
-                                     shown(entry.provenanceLine)});
+            for (const PlatformObservationEntry& entry : card.entries) {
+                RequirementObservationEntryValue row;
+                row.title = shown(entry.title);
+                row.availabilityLine = shown(entry.availabilityLine);
+                row.dateLines = shown(entry.dateLines);
+                row.provenanceLine = shown(entry.provenanceLine);
+                value.entries.append(row);
+            }
             value.unlistedNote = shown(card.unlistedNote.value_or(QString()));
             value.linkIndex = links.add(card.link);
             parts.observations.append(value);

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include "requirement_more_value.h"
+
 namespace fw {
 
 struct RequirementLinkedRecordValue {
@@ -28,11 +30,13 @@ struct RequirementLinkedGroupValue {
     Q_PROPERTY(QString heading MEMBER heading)
     Q_PROPERTY(QString address MEMBER address)
     Q_PROPERTY(QList<fw::RequirementLinkedRecordValue> records MEMBER records)
+    Q_PROPERTY(fw::RequirementMoreValue recordsMore MEMBER recordsMore)
 public:
     QString id;
     QString heading;
     QString address;
     QList<RequirementLinkedRecordValue> records;
+    RequirementMoreValue recordsMore;
     bool operator==(const RequirementLinkedGroupValue&) const = default;
 };
 
@@ -63,23 +67,27 @@ struct RequirementCoverageValue {
     Q_PROPERTY(QString linkedTitle MEMBER linkedTitle)
     Q_PROPERTY(QString linkedContext MEMBER linkedContext)
     Q_PROPERTY(QList<fw::RequirementLinkedGroupValue> linkedGroups MEMBER linkedGroups)
+    Q_PROPERTY(fw::RequirementMoreValue linkedGroupsMore MEMBER linkedGroupsMore)
     Q_PROPERTY(bool courseShown MEMBER courseShown)
     Q_PROPERTY(QString courseHeading MEMBER courseHeading)
     Q_PROPERTY(QString courseSummaryLine MEMBER courseSummaryLine)
     Q_PROPERTY(QString courseTitle MEMBER courseTitle)
     Q_PROPERTY(QString courseContext MEMBER courseContext)
     Q_PROPERTY(QList<fw::RequirementCourseCardValue> courseCards MEMBER courseCards)
+    Q_PROPERTY(fw::RequirementMoreValue courseCardsMore MEMBER courseCardsMore)
 public:
     bool linkedShown = false;
     QString linkedTitle;
     QString linkedContext;
     QList<RequirementLinkedGroupValue> linkedGroups;
+    RequirementMoreValue linkedGroupsMore;
     bool courseShown = false;
     QString courseHeading;
     QString courseSummaryLine;
     QString courseTitle;
     QString courseContext;
     QList<RequirementCourseCardValue> courseCards;
+    RequirementMoreValue courseCardsMore;
     bool operator==(const RequirementCoverageValue&) const = default;
 };
 

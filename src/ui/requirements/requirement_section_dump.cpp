@@ -15,6 +15,11 @@ public:
         for (const QString& text : texts)
             add(text);
     }
+    void more(const RequirementMoreValue& value)
+    {
+        if (!value.text.isEmpty())
+            add(QStringLiteral("[按钮] ") + value.text);
+    }
     void link(const QString& title, int index)
     {
         if (index >= 0)
@@ -49,13 +54,19 @@ void metadata(Lines& out, const RequirementMetadataPanelValue& panel)
     };
     for (const RequirementMetadataAttributeValue& attribute : panel.attributes) {
         lines(attribute.leading);
+        out.more(attribute.leadingMore);
         if (attribute.hasContext)
-            out.disclosure(QStringLiteral("查看完整来源上下文"), [&] { out.add(attribute.contextExcerpts); });
+            out.disclosure(QStringLiteral("查看完整来源上下文"), [&] {
+                out.add(attribute.contextExcerpts);
+                out.more(attribute.contextExcerptsMore);
+            });
         lines(attribute.trailing);
+        out.more(attribute.trailingMore);
     }
+    out.more(panel.attributesMore);
 }
 
-void fieldRows(Lines& out, const QList<RequirementFieldRowValue>& rows)
+void fieldRows(Lines& out, const QList<RequirementFieldRowValue>& rows, const RequirementMoreValue& more)
 {
     for (const RequirementFieldRowValue& row : rows) {
         out.add(row.quoteLine);
@@ -64,6 +75,86 @@ void fieldRows(Lines& out, const QList<RequirementFieldRowValue>& rows)
             out.add(row.checkTime);
         }
     }
+    out.more(more);
+}
+
+void ownedContexts(Lines& out, const QList<RequirementOwnedContextValue>& contexts, const RequirementMoreValue& more)
+{
+    for (const RequirementOwnedContextValue& context : contexts) {
+        out.add(context.lines);
+        out.link(context.linkTitle, context.linkIndex);
+        if (context.linkIndex >= 0)
+            out.add(context.checkTime);
+    }
+    out.more(more);
+}
+
+void sourceExcerpts(Lines& out, const QList<RequirementSourceExcerptValue>& rows, const RequirementMoreValue& more)
+{
+    for (const RequirementSourceExcerptValue& row : rows) {
+        out.add(row.excerpt);
+        out.link(row.linkTitle, row.linkIndex);
+    }
+    out.more(more);
+}
+
+void gradingAspects(Lines& out, const QList<RequirementQuotedSourceValue>& aspects, const RequirementMoreValue& more)
+{
+    for (const RequirementQuotedSourceValue& aspect : aspects) {
+        out.add(aspect.line);
+        out.add(aspect.excerpt);
+        out.link(QStringLiteral("来源原文"), aspect.linkIndex);
+    }
+    out.more(more);
+}
+
+void rows(Lines& out, const QStringList& texts, const RequirementMoreValue& more)
+{
+    out.add(texts);
+    out.more(more);
+}
+
+void groupMembers(Lines& out, const QList<RequirementGroupMemberValue>& members, const RequirementMoreValue& more)
+{
+    for (const RequirementGroupMemberValue& member : members) {
+        out.add(member.title);
+        out.add(member.headline);
+        rows(out, member.datedRows, member.datedRowsMore);
+        fieldRows(out, member.fieldRows, member.fieldRowsMore);
+    }
+    out.more(more);
+}
+
+void aspectNavigation(Lines& out, const RequirementAspectNavigationValue& navigation)
+{
+    out.disclosure(QStringLiteral("原有对象说明与评分来源 · 各自归属保留"), [&] {
+        for (const RequirementQuotedSourceValue& side : navigation.sides) {
+            out.add(side.excerpt);
+            out.link(QStringLiteral("该记录的来源原文"), side.linkIndex);
+        }
+        out.more(navigation.sidesMore);
+    });
+}
+
+void sourcePanel(Lines& out, const RequirementSourcePanelValue& panel)
+{
+    out.add(panel.title);
+    out.add(panel.note);
+    gradingAspects(out, panel.gradingAspects, panel.gradingAspectsMore);
+    aspectNavigation(out, panel.navigation);
+    out.disclosure(panel.disclosureTitle, [&] {
+        for (const RequirementSourcePanelMemberValue& member : panel.members) {
+            out.add(member.name);
+            metadata(out, member.metadata);
+            out.add(member.scopeNote);
+            rows(out, member.periodRows, member.periodRowsMore);
+            rows(out, member.datedRows, member.datedRowsMore);
+            fieldRows(out, member.fieldRows, member.fieldRowsMore);
+            sourceExcerpts(out, member.evidence, member.evidenceMore);
+            ownedContexts(out, member.ownedContexts, member.ownedContextsMore);
+        }
+        out.more(panel.membersMore);
+    });
 }
 
 void candidateCard(Lines& out, const RequirementCandidateCardValue& card)
@@ -72,18 +163,12 @@ void candidateCard(Lines& out, const RequirementCandidateCardValue& card)
     out.add(card.actionLine);
     out.add(card.equivalentNote);
     out.add(card.stateLine);
-    out.add(card.provisionalNotices);
-    out.add(card.gapNotes);
-    out.add(card.personalNotes);
-    out.add(card.datedRows);
-    fieldRows(out, card.fieldRows);
-    for (const RequirementOwnedContextValue& context : card.ownedContexts) {
-        out.add(context.lines);
-        if (context.linkIndex >= 0) {
-            out.link(context.linkTitle, context.linkIndex);
-            out.add(context.checkTime);
-        }
-    }
+    rows(out, card.provisionalNotices, card.provisionalNoticesMore);
+    rows(out, card.gapNotes, card.gapNotesMore);
+    rows(out, card.personalNotes, card.personalNotesMore);
+    rows(out, card.datedRows, card.datedRowsMore);
+    fieldRows(out, card.fieldRows, card.fieldRowsMore);
+    ownedContexts(out, card.ownedContexts, card.ownedContextsMore);
     out.disclosure(card.disclosureTitle, [&] {
         out.add(card.explanation);
         out.add(card.pendingNote);
@@ -96,6 +181,7 @@ void candidateCard(Lines& out, const RequirementCandidateCardValue& card)
                 out.add(note.sourceTitle);
             out.add(note.checkTime);
         }
+        out.more(card.sourceNotesMore);
         out.add(card.noEvidenceNote);
         metadata(out, card.metadata);
     });
@@ -106,15 +192,11 @@ void relatedGroup(Lines& out, const RequirementRelatedGroupValue& group)
     out.add(group.courseLine);
     out.add(group.title);
     out.add(group.warning);
-    for (const RequirementGroupMemberValue& member : group.members) {
-        out.add(member.title);
-        out.add(member.headline);
-        out.add(member.datedRows);
-        fieldRows(out, member.fieldRows);
-    }
+    groupMembers(out, group.members, group.membersMore);
     out.disclosure(group.disclosureTitle, [&] {
         for (const RequirementCandidateCardValue& card : group.memberCards)
             candidateCard(out, card);
+        out.more(group.memberCardsMore);
     });
 }
 
@@ -124,8 +206,8 @@ void savedReview(Lines& out, const RequirementSavedReviewValue& card)
     out.add(card.chapterHeading);
     out.add(card.statusLine);
     out.add(card.excerpt);
-    out.add(card.sourceDateRows);
-    out.add(card.nativeDateRows);
+    rows(out, card.sourceDateRows, card.sourceDateRowsMore);
+    rows(out, card.nativeDateRows, card.nativeDateRowsMore);
     out.add(card.readLine);
     out.add(card.versionLine);
     out.add(card.readStatusLine);
@@ -139,6 +221,7 @@ void relationPart(Lines& out, const RequirementPartsValue& parts)
         out.add(parts.ruleNote);
         for (const RequirementRuleContextValue& context : parts.ruleContexts)
             out.disclosure(context.label, [&] { metadata(out, context.metadata); });
+        out.more(parts.ruleContextsMore);
     }
     if (!parts.associationLabel.isEmpty()) {
         out.disclosure(parts.associationLabel, [&] {
@@ -150,17 +233,21 @@ void relationPart(Lines& out, const RequirementPartsValue& parts)
                     for (const RequirementAssociationMemberValue& member : association.members) {
                         out.add(member.nameLine);
                         out.add(member.headline);
-                        out.add(member.datedRows);
+                        rows(out, member.datedRows, member.datedRowsMore);
                         for (const RequirementEvidenceExcerptValue& evidence : member.evidence) {
                             out.add(evidence.excerpt);
                             out.link(QStringLiteral("这份记录的来源原文"), evidence.linkIndex);
                         }
+                        out.more(member.evidenceMore);
                     }
+                    out.more(association.membersMore);
                 });
-            out.add(parts.unconfirmedNameLinks);
+            out.more(parts.associationsMore);
+            rows(out, parts.unconfirmedNameLinks, parts.unconfirmedNameLinksMore);
             out.add(parts.heldNote);
             for (const RequirementDateConditionValue& condition : parts.dateConditions)
-                out.disclosure(QStringLiteral("日期条件仍待核对"), [&] { out.add(condition.quotes); });
+                out.disclosure(QStringLiteral("日期条件仍待核对"), [&] { rows(out, condition.quotes, condition.quotesMore); });
+            out.more(parts.dateConditionsMore);
             out.add(parts.reviewFlagNote);
             out.add(parts.holdNote);
         });
@@ -168,29 +255,34 @@ void relationPart(Lines& out, const RequirementPartsValue& parts)
     for (const RequirementRelationLaneValue& lane : parts.relationLanes) {
         out.add(lane.heading);
         for (const RequirementRelationGroupValue& group : lane.groups) {
+            if (group.sourceEvent) {
+                for (const RequirementSourcePanelValue& panel : group.sourcePanels)
+                    sourcePanel(out, panel);
+                out.more(group.sourcePanelsMore);
+                continue;
+            }
             out.add(group.courseRuleNote);
             out.add(group.courseRuleDetail);
             if (group.multiMember) {
                 out.add(group.heading);
-                out.add(group.warnings);
-                for (const RequirementQuotedSourceValue& aspect : group.gradingAspects) {
-                    out.add(aspect.line);
-                    out.add(aspect.excerpt);
-                    out.link(QStringLiteral("来源原文"), aspect.linkIndex);
-                }
-                for (const RequirementGroupMemberValue& member : group.summaries) {
-                    out.add(member.title);
-                    out.add(member.headline);
-                    out.add(member.datedRows);
-                    fieldRows(out, member.fieldRows);
-                }
+                rows(out, group.warnings, group.warningsMore);
+                gradingAspects(out, group.gradingAspects, group.gradingAspectsMore);
+                groupMembers(out, group.summaries, group.summariesMore);
                 out.disclosure(group.disclosureTitle, [&] {
                     for (const RequirementCandidateCardValue& card : group.memberCards)
                         candidateCard(out, card);
+                    out.more(group.memberCardsMore);
                 });
+                for (const RequirementSourcePanelValue& panel : group.sourcePanels)
+                    sourcePanel(out, panel);
+                out.more(group.sourcePanelsMore);
             } else {
                 for (const RequirementCandidateCardValue& card : group.memberCards)
                     candidateCard(out, card);
+                out.more(group.memberCardsMore);
+                for (const RequirementSourcePanelValue& panel : group.sourcePanels)
+                    sourcePanel(out, panel);
+                out.more(group.sourcePanelsMore);
                 if (!group.options.isEmpty()) {
                     out.add(QStringLiteral("条件来源选项 · 个人分配待核对"));
                     out.add(QStringLiteral("各选项的行动和日期分别保留。来源条件是否适用于本人、具体分配到哪次仍为 UNKNOWN。"));
@@ -198,35 +290,25 @@ void relationPart(Lines& out, const RequirementPartsValue& parts)
                 for (const RequirementConditionalOptionValue& option : group.options)
                     out.disclosure(option.label, [&] {
                         out.add(option.actionLine);
-                        out.add(option.periodRows);
+                        rows(out, option.periodRows, option.periodRowsMore);
                         metadata(out, option.metadata);
-                        for (const RequirementEvidenceExcerptValue& evidence : option.evidence) {
-                            out.add(evidence.excerpt);
-                            out.link(QStringLiteral("本选项的来源原文"), evidence.linkIndex);
-                        }
-                        for (const RequirementOwnedContextValue& context : option.ownedContexts) {
-                            out.add(context.lines);
-                            out.link(context.linkTitle, context.linkIndex);
-                            if (context.linkIndex >= 0)
-                                out.add(context.checkTime);
-                        }
+                        sourceExcerpts(out, option.evidence, option.evidenceMore);
+                        ownedContexts(out, option.ownedContexts, option.ownedContextsMore);
                     });
+                out.more(group.optionsMore);
             }
         }
+        out.more(lane.more);
     }
     if (parts.navigationShown)
-        out.disclosure(QStringLiteral("原有对象说明与评分来源 · 各自归属保留"), [&] {
-            for (const RequirementQuotedSourceValue& side : parts.navigationSides) {
-                out.add(side.excerpt);
-                out.link(QStringLiteral("该记录的来源原文"), side.linkIndex);
-            }
-        });
+        aspectNavigation(out, parts.navigation);
     for (const RequirementDisplayCardValue& card : parts.cards) {
         if (card.relatedGroup)
             relatedGroup(out, card.group);
         else
             candidateCard(out, card.candidate);
     }
+    out.more(parts.cardsMore);
 }
 
 void coverage(Lines& out, const RequirementCoverageValue& coverage)
@@ -238,7 +320,9 @@ void coverage(Lines& out, const RequirementCoverageValue& coverage)
                 out.add(group.address);
                 for (const RequirementLinkedRecordValue& record : group.records)
                     out.add(record.lines);
+                out.more(group.recordsMore);
             }
+            out.more(coverage.linkedGroupsMore);
         });
     if (coverage.courseShown) {
         out.add(coverage.courseHeading);
@@ -252,6 +336,7 @@ void coverage(Lines& out, const RequirementCoverageValue& coverage)
                 if (card.hasLink)
                     out.add(QStringLiteral("[链接] 查看课程官网"));
             }
+            out.more(coverage.courseCardsMore);
         });
     }
 }
@@ -274,9 +359,10 @@ void schedule(Lines& out, const RequirementPartsValue& parts)
         out.add(entry.readLine);
         out.link(QStringLiteral("查看官方来源"), entry.linkIndex);
     }
-    out.add(parts.creditWindows);
-    out.add(parts.alternatives);
-    out.add(parts.identityLinks);
+    out.more(parts.scheduleMore);
+    rows(out, parts.creditWindows, parts.creditWindowsMore);
+    rows(out, parts.alternatives, parts.alternativesMore);
+    rows(out, parts.identityLinks, parts.identityLinksMore);
     out.add(parts.scheduleGapsNote);
 }
 
@@ -295,14 +381,18 @@ void savedSources(Lines& out, const RequirementPartsValue& parts)
                     out.add(block.scopeNote);
                     savedReview(out, block.card);
                 }
+                out.more(chapter.blocksMore);
             }
+            out.more(document.chaptersMore);
         }
+        out.more(parts.courseSourcesMore);
     }
     if (!parts.savedReviewsHeading.isEmpty()) {
         out.add(parts.savedReviewsHeading);
         out.add(parts.savedReviewsNote);
         for (const RequirementSavedReviewValue& card : parts.savedReviews)
             savedReview(out, card);
+        out.more(parts.savedReviewsMore);
     }
 }
 
@@ -319,12 +409,14 @@ void observations(Lines& out, const RequirementPartsValue& parts)
         for (const RequirementObservationEntryValue& entry : card.entries) {
             out.add(entry.title);
             out.add(entry.availabilityLine);
-            out.add(entry.dateLines);
+            rows(out, entry.dateLines, entry.dateLinesMore);
             out.add(entry.provenanceLine);
         }
+        out.more(card.entriesMore);
         out.add(card.unlistedNote);
         out.link(QStringLiteral("查看平台来源"), card.linkIndex);
     }
+    out.more(parts.observationsMore);
 }
 
 } // namespace
@@ -339,7 +431,7 @@ QStringList requirementSectionDump(const RequirementSectionValue& section)
     out.add(section.simulationNotice);
     out.add(section.refreshStateLine);
     out.add(section.summaryGapNotice);
-    out.add(section.incompleteScanNotices);
+    rows(out, section.incompleteScanNotices, section.incompleteScanNoticesMore);
     out.add(section.linkedCoverageSummary);
     out.add(section.heading);
     out.add(section.headingNote);

@@ -5,6 +5,7 @@
 #include "core/ui_language_preference.h"
 #include "platform/url_opener.h"
 #include "requirement_card_values_builder.h"
+#include "requirement_shown_rows.h"
 #include "requirements/views/coverage_texts.h"
 #include "requirements/views/requirement_section_model.h"
 
@@ -81,9 +82,26 @@ void RequirementSectionViewModel::setDocument(const Json& document, bool student
         for (const CourseCoverageCard& card : model.courseCoverage->cards)
             m_courseLinks.push_back(card.link);
     }
-    m_section = sectionValue(model);
+    m_full = sectionValue(model);
     m_links.clear();
-    m_section.parts = requirementPartsValue(model, m_links);
+    m_full.parts = requirementPartsValue(model, m_links);
+    boundLists();
+    Q_EMIT sectionChanged();
+}
+
+void RequirementSectionViewModel::boundLists()
+{
+    m_listsWithMore.clear();
+    m_section = m_full;
+    boundSectionLists(m_section, m_shownRows, m_listsWithMore);
+}
+
+void RequirementSectionViewModel::showMore(const QString& list)
+{
+    if (!m_listsWithMore.contains(list))
+        return;
+    m_shownRows.insert(list, m_shownRows.value(list, kRowsAtATime) + kRowsAtATime);
+    boundLists();
     Q_EMIT sectionChanged();
 }
 

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -32,6 +33,7 @@ struct RequirementSectionValue {
     Q_PROPERTY(QString refreshStateLine MEMBER refreshStateLine)
     Q_PROPERTY(QString summaryGapNotice MEMBER summaryGapNotice)
     Q_PROPERTY(QStringList incompleteScanNotices MEMBER incompleteScanNotices)
+    Q_PROPERTY(fw::RequirementMoreValue incompleteScanNoticesMore MEMBER incompleteScanNoticesMore)
     Q_PROPERTY(QString linkedCoverageSummary MEMBER linkedCoverageSummary)
     Q_PROPERTY(QString heading MEMBER heading)
     Q_PROPERTY(QString headingNote MEMBER headingNote)
@@ -59,6 +61,7 @@ public:
     // Rule contexts, associations, the candidate cards, the saved schedule,
     // course source documents, saved reviews and platform observations.
     RequirementPartsValue parts;
+    RequirementMoreValue incompleteScanNoticesMore;
     bool operator==(const RequirementSectionValue&) const = default;
 };
 
@@ -89,6 +92,15 @@ public:
     Q_INVOKABLE void setExpanded(const QString& identity, bool expanded);
     Q_INVOKABLE void toggleExpanded(const QString& identity);
 
+    // Shows the next rows of the bounded list with this key (a more
+    // control's key); a list with every row shown, or an unknown key,
+    // changes nothing.
+    Q_INVOKABLE void showMore(const QString& list);
+
+    // How many rows a bounded list shows at first and adds at each press:
+    // the views lay out no more rows than the student asked for.
+    static constexpr int kRowsAtATime = 20;
+
     // Opens the official address of the course coverage card at the index
     // through the URL opener; a card without one opens nothing.
     Q_INVOKABLE void openCourseCoverageLink(int index) const;
@@ -101,10 +113,17 @@ Q_SIGNALS:
     void expandedChanged();
 
 private:
+    void boundLists();
+
     Json m_document = nullptr;
     bool m_studentFacing = false;
     int m_language = -1;
+    // Everything built from the document; the section shows the bounded
+    // lists cut to their shown rows.
+    RequirementSectionValue m_full;
     RequirementSectionValue m_section;
+    QHash<QString, int> m_shownRows;
+    QSet<QString> m_listsWithMore;
     std::vector<std::optional<QUrl>> m_courseLinks;
     std::vector<QUrl> m_links;
     QHash<QString, bool> m_expanded;

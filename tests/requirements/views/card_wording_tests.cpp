@@ -304,8 +304,17 @@ TEST(SavedRelationWording, LanesGroupsAndTheirOpenMembers)
     ASSERT_EQ(lanes.size(), 2u);
     EXPECT_EQ(lanes[0].heading, QStringLiteral("课程补充说明"));
     EXPECT_EQ(lanes[1].heading, QStringLiteral("课程共同规则与来源复核 · 原文全部保留"));
-    ASSERT_EQ(lanes[0].cards.size(), 1u) << "no card for an empty group or an unresolved event";
+    ASSERT_EQ(lanes[0].cards.size(), 2u) << "no card for an empty group";
     const SavedRelationGroupCard& multi = lanes[0].cards[0];
+    // The unresolved event is its source panel alone, whatever its members.
+    const SavedRelationGroupCard& event = lanes[0].cards[1];
+    EXPECT_TRUE(event.sourceEvent);
+    EXPECT_TRUE(event.identity.isEmpty());
+    EXPECT_TRUE(event.memberCards.empty() && event.summaries.empty() && event.options.empty());
+    ASSERT_EQ(event.sourcePanels.size(), 1u);
+    EXPECT_EQ(event.sourcePanels[0].title, QStringLiteral("来源事件 · 作业关联待核对"));
+    EXPECT_EQ(event.sourcePanels[0].members.size(), 3u);
+    EXPECT_TRUE(event.sourcePanels[0].initiallyExpanded) << "the preview id is its second member's";
     EXPECT_EQ(multi.identity, QStringLiteral("candidate-a"));
     EXPECT_EQ(multi.heading, QStringLiteral("Lab · 2 份关联来源"));
     EXPECT_EQ(multi.warnings, QStringList{"w1"});

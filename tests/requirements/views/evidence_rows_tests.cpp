@@ -171,8 +171,8 @@ TEST(ActionTimeEvidence, AbsentEmptyAndCitedQuotes)
     const Json elsewhere = at(kPlace, {{"location_id", "l2"}});
     const Json date = at(elsewhere, {{"relation_type", "DIRECT"}, {"field", "date"}, {"excerpt", "Oct 3"}});
     Json cited = period;
-    cited["action_time_evidence"] = {at(elsewhere, {{"excerpt", "Oct 3"}})};
-    cited["binding_evidence"] = {at(elsewhere, {{"excerpt", "Oct 3"}})};
+    cited["action_time_evidence"] = Json::array({at(elsewhere, {{"excerpt", "Oct 3"}})});
+    cited["binding_evidence"] = Json::array({at(elsewhere, {{"excerpt", "Oct 3"}})});
     const Json item = {{"evidence", {date, date}}};
     EXPECT_EQ(actionTimeEvidenceQuotes(cited, item, {readRecord(elsewhere)}), QStringList{QStringLiteral("Oct 3")});
     EXPECT_EQ(actionTimeEvidenceQuotes(cited, item, {readRecord(elsewhere, "FAILED")}), QStringList());

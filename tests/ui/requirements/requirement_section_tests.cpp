@@ -3,8 +3,10 @@
 // republished document.
 #include "ui/requirements/requirement_section_view_model.h"
 #include "ui/requirements/refresh_frame_registry.h"
+#include "ui/requirements/requirement_section_dump.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fw;
@@ -132,6 +134,167 @@ TEST(RequirementSectionViewModel, BuildsOncePerPublishedDocument)
     model.setDocument(withItems(2), true, QDateTime::currentDateTimeUtc());
     EXPECT_EQ(built.count(), 2);
     EXPECT_EQ(model.section().entryTitle, QStringLiteral("课程说明"));
+}
+
+TEST(RequirementSectionViewModel, LongListsShowTheirRowsAPageAtATime)
+{
+    RequirementSectionViewModel model;
+    model.setDocument(withItems(45), false, QDateTime::currentDateTimeUtc());
+    const auto cards = [&] { return model.section().parts.cards; };
+    ASSERT_EQ(cards().size(), RequirementSectionViewModel::kRowsAtATime);
+    EXPECT_EQ(cards().front().identity, QStringLiteral("candidate-cand-0")) << "the first rows in order";
+    EXPECT_EQ(model.section().parts.cardsMore.key, QStringLiteral("cards"));
+    EXPECT_EQ(model.section().parts.cardsMore.text, QStringLiteral("查看更多（25）"));
+
+    QSignalSpy rebuilt(&model, &RequirementSectionViewModel::sectionChanged);
+    model.showMore(QStringLiteral("saved-reviews"));
+    model.showMore(QStringLiteral("no-such-list"));
+    EXPECT_EQ(rebuilt.count(), 0) << "a list with every row shown, or none, changes nothing";
+    model.showMore(QStringLiteral("cards"));
+    EXPECT_EQ(cards().size(), 40);
+    EXPECT_EQ(model.section().parts.cardsMore.text, QStringLiteral("查看更多（5）"));
+    model.showMore(QStringLiteral("cards"));
+    EXPECT_EQ(cards().size(), 45);
+    EXPECT_EQ(cards().back().identity, QStringLiteral("candidate-cand-44"));
+    EXPECT_TRUE(model.section().parts.cardsMore.text.isEmpty());
+    EXPECT_EQ(rebuilt.count(), 2);
+    model.showMore(QStringLiteral("cards"));
+    EXPECT_EQ(rebuilt.count(), 2);
+
+    // A republished document keeps the rows the student asked for.
+    model.setDocument(withItems(50), false, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(cards().size(), 50);
+    model.setDocument(withItems(70), false, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(cards().size(), 60);
+    EXPECT_EQ(model.section().parts.cardsMore.text, QStringLiteral("查看更多（10）"));
+}
+
+TEST(RequirementSectionViewModel, ListsInsideACardAreBoundedByTheCardsPlace)
+{
+    Json members = Json::array();
+    for (int index = 0; index < 25; ++index)
+        members.push_back(Json{{"id", "m-" + std::to_string(index)}, {"name", "Member " + std::to_string(index)}});
+    const Json group{{"lane", "PRIMARY"}, {"members", members}, {"source_panels", Json::array({Json{{"members", members}}})}};
+    const Json document{{"items", Json::array({Json{{"id", "m-0"}}})},
+                        {"validated_relation_display",
+                         {{"contract", "validated-saved-requirement-relation-display-1"},
+                          {"formal_task_permission", false},
+                          {"display_groups", Json::array({group})}}}};
+    RequirementSectionViewModel model;
+    model.setDocument(document, false, QDateTime::currentDateTimeUtc());
+    const auto shownGroup = [&] { return model.section().parts.relationLanes.at(0).groups.at(0); };
+    EXPECT_EQ(shownGroup().summaries.size(), 20);
+    EXPECT_EQ(shownGroup().memberCards.size(), 20);
+    EXPECT_EQ(shownGroup().summariesMore.text, QStringLiteral("查看更多（5）"));
+    ASSERT_EQ(shownGroup().sourcePanels.size(), 1);
+    EXPECT_EQ(shownGroup().sourcePanels[0].members.size(), 20);
+    EXPECT_EQ(shownGroup().sourcePanels[0].disclosureTitle, QStringLiteral("查看这 25 份来源的字段与条件"))
+        << "the title counts every member";
+
+    model.showMore(shownGroup().summariesMore.key);
+    EXPECT_EQ(shownGroup().summaries.size(), 25);
+    EXPECT_EQ(shownGroup().memberCards.size(), 20) << "each list keeps its own count";
+    model.showMore(shownGroup().sourcePanels[0].membersMore.key);
+    EXPECT_EQ(shownGroup().sourcePanels[0].members.size(), 25);
+    EXPECT_TRUE(shownGroup().sourcePanels[0].membersMore.text.isEmpty());
+}
+
+// Lists inside one card (a candidate's dated rows, a course document's
+// chapters, an observation's entries) each show a page at a time under
+// their own more control, and a republished document keeps the rows the
+// student asked for.
+TEST(RequirementSectionViewModel, ListsInsideACardShowTheirRowsAPageAtATime)
+{
+    struct Shown {
+        qsizetype rows = -1;
+        RequirementMoreValue more;
+    };
+    struct Case {
+        const char* name;
+        std::function<Json(int)> document;
+        std::function<Shown(const RequirementSectionValue&)> shown;
+        QString key;
+    };
+    const auto numbered = [](const char* text, int index) { return text + std::to_string(index); };
+    const Case cases[] = {
+        {"a candidate's dated rows",
+         [&](int count) {
+             Json evidence = Json::array();
+             for (int index = 0; index < count; ++index)
+                 evidence.push_back(Json{{"relation_type", "DIRECT"}, {"field", "recommended_date"},
+                                         {"excerpt", numbered("Read chapter ", index)}});
+             return Json{{"items", Json::array({Json{{"id", "big"}, {"evidence", evidence}}})}};
+         },
+         [](const RequirementSectionValue& section) -> Shown {
+             if (section.parts.cards.isEmpty())
+                 return {};
+             const RequirementCandidateCardValue& card = section.parts.cards[0].candidate;
+             return {card.datedRows.size(), card.datedRowsMore};
+         },
+         QStringLiteral("requirement-evidence-big/dated-rows")},
+        {"a course document's chapters",
+         [&](int count) {
+             Json reviews = Json::array();
+             for (int index = 0; index < count; ++index)
+                 reviews.push_back(Json{{"id", numbered("r", index)}, {"kind", "AUTOMATIC_OFFICIAL_SOURCE"},
+                                        {"formal_task_permission", false}, {"personal_state", "UNKNOWN"},
+                                        {"projection_origin", "AUTOMATIC_ALL_LOCATED_BLOCKS"}, {"course_id", "c1"},
+                                        {"source_id", "syl"}, {"source_version", "v2"}, {"evidence_id", "ev-syl"},
+                                        {"location_id", numbered("loc-", index)}, {"excerpt", "Homework 40%."},
+                                        {"title", "STA 101 Syllabus"},
+                                        {"location", {{"heading", numbered("Section ", index)}}}});
+             return Json{{"items", Json::array()}, {"saved_source_reviews", reviews}};
+         },
+         [](const RequirementSectionValue& section) -> Shown {
+             if (section.parts.courseSourceDocuments.isEmpty())
+                 return {};
+             const RequirementCourseSourceDocumentValue& document = section.parts.courseSourceDocuments[0];
+             return {document.chapters.size(), document.chaptersMore};
+         },
+         QStringLiteral("course-sources/0/chapters")},
+        {"an observation's entries",
+         [&](int count) {
+             Json rows = Json::array();
+             for (int index = 0; index < count; ++index)
+                 rows.push_back(Json{{"title", numbered("Quiz ", index)}, {"due_at", "Mar 6 at 11:59pm"}});
+             return Json{{"items", Json::array()},
+                         {"source_observations",
+                          Json::array({Json{{"id", "obs-1"},
+                                            {"observation", {{"course_title", "STA 101 Canvas"}, {"rows", rows}}}}})}};
+         },
+         [](const RequirementSectionValue& section) -> Shown {
+             if (section.parts.observations.isEmpty())
+                 return {};
+             const RequirementObservationValue& observation = section.parts.observations[0];
+             return {observation.entries.size(), observation.entriesMore};
+         },
+         QStringLiteral("observations/observation-0/entries")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RequirementSectionViewModel model;
+        model.setDocument(test.document(45), false, QDateTime::currentDateTimeUtc());
+        const auto shown = [&] { return test.shown(model.section()); };
+        ASSERT_EQ(shown().rows, 20);
+        EXPECT_EQ(shown().more.text, QStringLiteral("查看更多（25）"));
+        EXPECT_TRUE(requirementSectionDump(model.section()).contains(QStringLiteral("[按钮] 查看更多（25）")))
+            << "the dump shows the control where the view does";
+        EXPECT_EQ(shown().more.key.toStdString(), test.key.toStdString()) << "named by the view that shows it";
+        model.showMore(shown().more.key);
+        EXPECT_EQ(shown().rows, 40);
+        EXPECT_EQ(shown().more.text, QStringLiteral("查看更多（5）"));
+        model.showMore(shown().more.key);
+        EXPECT_EQ(shown().rows, 45);
+        EXPECT_TRUE(shown().more.text.isEmpty());
+
+        // A republished document keeps the rows the student asked for.
+        model.setDocument(test.document(70), false, QDateTime::currentDateTimeUtc());
+        EXPECT_EQ(shown().rows, 60);
+        EXPECT_EQ(shown().more.text, QStringLiteral("查看更多（10）"));
+        RequirementSectionViewModel fresh;
+        fresh.setDocument(test.document(70), false, QDateTime::currentDateTimeUtc());
+        EXPECT_EQ(test.shown(fresh.section()).rows, 20) << "another view model starts at one page";
+    }
 }
 
 TEST(RequirementRefreshFrameCheck, OnlyTheExactOptionSwitchesItOn)

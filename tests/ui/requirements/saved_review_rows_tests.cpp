@@ -67,28 +67,35 @@ TEST(DisplayGroupOrder, MembersByPositionAndIdOfTheFirst)
 
 TEST(AssociatedDateReplacement, RemovesGenericRowsOfTheSameQuoteOnly)
 {
-    const Json genericA{{"label", kAssociatedDateLabel.toStdString()}, {"quote", "May 3"}};
-    const Json genericB{{"label", kAssociatedDateLabel.toStdString()}, {"quote", "May 9"}};
-    const Json other{{"label", "截止日期原文"}, {"quote", "May 3"}};
-    JsonList rows{genericA, other, genericA, genericB};
-    const Json specific{{"label", "这份来源的截止日期"}, {"quote", "May 3"}, {"role", "SOURCE_DUE_DATE"}};
+    const TextRecord genericA{{"label", kAssociatedDateLabel}, {"quote", "May 3"}};
+    const TextRecord genericB{{"label", kAssociatedDateLabel}, {"quote", "May 9"}};
+    const TextRecord other{{"label", "截止日期原文"}, {"quote", "May 3"}};
+    std::vector<TextRecord> rows{genericA, other, genericA, genericB};
+    const TextRecord specific{{"label", "这份来源的截止日期"}, {"quote", "May 3"}, {"role", "SOURCE_DUE_DATE"}};
     addReplacingDateRow(rows, specific);
-    EXPECT_EQ(rows, (JsonList{other, genericB, specific}));
+    EXPECT_EQ(rows, (std::vector<TextRecord>{other, genericB, specific}));
     addReplacingDateRow(rows, specific);
     EXPECT_EQ(rows.size(), 3u) << "an equal row is not added twice";
+
+    // A row that words the quote further replaces the rows of the bare quote.
+    std::vector<TextRecord> worded{genericA, genericB};
+    const TextRecord cancelled{{"label", "已取消"}, {"quote", "May 3 · 关联事件日期候选：UNKNOWN"}};
+    addReplacingDateRow(worded, cancelled, QStringLiteral("May 3"));
+    EXPECT_EQ(worded, (std::vector<TextRecord>{genericB, cancelled}));
 }
 
 TEST(TupleSetMatching, SharedTupleOrTheSameFurtherText)
 {
-    const std::set<StringTuple> left{{QStringLiteral("a"), QStringLiteral("b")}};
-    const std::set<StringTuple> same{{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c")}};
-    const std::set<StringTuple> longer{{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("")}};
-    const std::set<StringTuple> cased{{QStringLiteral("A"), QStringLiteral("b")}};
+    const QSet<QStringList> left{{QStringLiteral("a"), QStringLiteral("b")}};
+    const QSet<QStringList> same{{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c")}};
+    const QSet<QStringList> longer{{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("")}};
+    const QSet<QStringList> cased{{QStringLiteral("A"), QStringLiteral("b")}};
     EXPECT_TRUE(tupleSetsLetMatchingGoOn(left, same, std::nullopt, std::nullopt));
     EXPECT_FALSE(tupleSetsLetMatchingGoOn(left, longer, std::nullopt, std::nullopt));
     EXPECT_FALSE(tupleSetsLetMatchingGoOn(left, cased, QStringLiteral("x"), std::nullopt));
     EXPECT_TRUE(tupleSetsLetMatchingGoOn(left, cased, QStringLiteral("x"), QStringLiteral("x")));
     EXPECT_FALSE(tupleSetsLetMatchingGoOn(left, cased, QStringLiteral("x"), QStringLiteral("y")));
+    EXPECT_FALSE(tupleSetsLetMatchingGoOn({}, {}, std::nullopt, std::nullopt));
 }
 
 TEST(SavedReviewListRows, ScheduleEntriesAndBackgroundAttributesNeedListsOfRecords)

@@ -30,6 +30,10 @@ Rectangle {
                 text: modelData
             }
         }
+        RequirementShowMore {
+            sectionModel: panel.sectionModel
+            value: panel.modelData.datedRowsMore
+        }
         Repeater {
             model: panel.modelData.evidence
             delegate: ColumnLayout {
@@ -45,6 +49,10 @@ Rectangle {
                     text: "这份记录的来源原文"
                 }
             }
+        }
+        RequirementShowMore {
+            sectionModel: panel.sectionModel
+            value: panel.modelData.evidenceMore
         }
     }
 }

@@ -38,6 +38,7 @@ ColumnLayout {
 
     NumberAnimation {
         id: scrolling
+        objectName: "requirement-scroll"
         property: "contentY"
         duration: 250
         easing.type: Easing.InOutQuad

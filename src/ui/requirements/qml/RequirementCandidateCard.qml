@@ -58,6 +58,10 @@ Rectangle {
                 tone: "orange"
             }
         }
+        RequirementShowMore {
+            sectionModel: root.sectionModel
+            value: root.card.provisionalNoticesMore
+        }
         Repeater {
             model: root.card.gapNotes
             delegate: RequirementNoteLine {
@@ -65,6 +69,10 @@ Rectangle {
                 text: modelData
                 tone: "orange"
             }
+        }
+        RequirementShowMore {
+            sectionModel: root.sectionModel
+            value: root.card.gapNotesMore
         }
         Repeater {
             model: root.card.personalNotes
@@ -74,6 +82,10 @@ Rectangle {
                 font.pixelSize: Theme.smallSize
             }
         }
+        RequirementShowMore {
+            sectionModel: root.sectionModel
+            value: root.card.personalNotesMore
+        }
         Repeater {
             model: root.card.datedRows
             delegate: RequirementQuoteText {
@@ -81,13 +93,25 @@ Rectangle {
                 text: modelData
             }
         }
+        RequirementShowMore {
+            sectionModel: root.sectionModel
+            value: root.card.datedRowsMore
+        }
         Repeater {
             model: root.card.fieldRows
             delegate: RequirementFieldRow { sectionModel: root.sectionModel }
         }
+        RequirementShowMore {
+            sectionModel: root.sectionModel
+            value: root.card.fieldRowsMore
+        }
         Repeater {
             model: root.card.ownedContexts
             delegate: RequirementOwnedContext { sectionModel: root.sectionModel }
+        }
+        RequirementShowMore {
+            sectionModel: root.sectionModel
+            value: root.card.ownedContextsMore
         }
         RequirementSourceDisclosure {
             id: evidence

@@ -51,6 +51,10 @@ ColumnLayout {
             }
         }
     }
+    RequirementShowMore {
+        sectionModel: details.sectionModel
+        value: details.card.sourceNotesMore
+    }
     RequirementNoteLine { text: details.card.noEvidenceNote }
     RequirementMetadataPanel {
         Layout.fillWidth: true

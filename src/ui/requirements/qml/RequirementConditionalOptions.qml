@@ -11,6 +11,7 @@ Rectangle {
     id: box
     required property RequirementSectionViewModel sectionModel
     required property list<requirementConditionalOption> options
+    required property requirementMore more
     visible: options.length > 0
     implicitHeight: rows.implicitHeight + 24
     radius: 8
@@ -49,6 +50,11 @@ Rectangle {
                         text: modelData
                     }
                 }
+                RequirementShowMore {
+                    visible: option.expanded && text !== ""
+                    sectionModel: box.sectionModel
+                    value: option.modelData.periodRowsMore
+                }
                 RequirementMetadataPanel {
                     Layout.fillWidth: true
                     sectionModel: box.sectionModel
@@ -56,25 +62,30 @@ Rectangle {
                 }
                 Repeater {
                     model: option.expanded ? option.modelData.evidence : []
-                    delegate: ColumnLayout {
-                        id: evidence
-                        required property requirementEvidenceExcerpt modelData
-                        Layout.fillWidth: true
-                        spacing: 2
-                        RequirementQuoteText { text: evidence.modelData.excerpt; font.pixelSize: Theme.smallSize }
-                        RequirementLinkLine {
-                            objectName: "conditional-option-link"
-                            sectionModel: box.sectionModel
-                            linkIndex: evidence.modelData.linkIndex
-                            text: "本选项的来源原文"
-                        }
+                    delegate: RequirementSourceExcerptRow {
+                        sectionModel: box.sectionModel
+                        linkName: "conditional-option-link"
                     }
+                }
+                RequirementShowMore {
+                    visible: option.expanded && text !== ""
+                    sectionModel: box.sectionModel
+                    value: option.modelData.evidenceMore
                 }
                 Repeater {
                     model: option.expanded ? option.modelData.ownedContexts : []
                     delegate: RequirementOwnedContext { sectionModel: box.sectionModel }
                 }
+                RequirementShowMore {
+                    visible: option.expanded && text !== ""
+                    sectionModel: box.sectionModel
+                    value: option.modelData.ownedContextsMore
+                }
             }
+        }
+        RequirementShowMore {
+            sectionModel: box.sectionModel
+            value: box.more
         }
     }
 }

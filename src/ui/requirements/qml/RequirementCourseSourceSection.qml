@@ -87,9 +87,21 @@ ColumnLayout {
                                 }
                             }
                         }
+                        RequirementShowMore {
+                            sectionModel: section.sectionModel
+                            value: chapter.modelData.blocksMore
+                        }
                     }
+                }
+                RequirementShowMore {
+                    sectionModel: section.sectionModel
+                    value: document.modelData.chaptersMore
                 }
             }
         }
+    }
+    RequirementShowMore {
+        sectionModel: section.sectionModel
+        value: section.parts.courseSourcesMore
     }
 }

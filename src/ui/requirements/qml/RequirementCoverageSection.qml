@@ -48,6 +48,11 @@ Rectangle {
                     sectionModel: card.sectionModel
                 }
             }
+            RequirementShowMore {
+                visible: disclosure.expanded && text !== ""
+                sectionModel: card.sectionModel
+                value: card.coverage.courseCardsMore
+            }
         }
     }
 }

@@ -67,8 +67,17 @@ Rectangle {
                             }
                         }
                     }
+                    RequirementShowMore {
+                        sectionModel: card.sectionModel
+                        value: group.modelData.recordsMore
+                    }
                 }
             }
+        }
+        RequirementShowMore {
+            visible: disclosure.expanded && text !== ""
+            sectionModel: card.sectionModel
+            value: card.coverage.linkedGroupsMore
         }
     }
 }

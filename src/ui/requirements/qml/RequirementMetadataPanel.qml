@@ -31,6 +31,10 @@ ColumnLayout {
                 model: attribute.modelData.leading
                 delegate: RequirementMetadataLine { sectionModel: panel.sectionModel }
             }
+            RequirementShowMore {
+                sectionModel: panel.sectionModel
+                value: attribute.modelData.leadingMore
+            }
             RequirementSourceDisclosure {
                 id: context
                 Layout.fillWidth: true
@@ -45,11 +49,24 @@ ColumnLayout {
                         text: modelData
                     }
                 }
+                RequirementShowMore {
+                    visible: context.expanded && text !== ""
+                    sectionModel: panel.sectionModel
+                    value: attribute.modelData.contextExcerptsMore
+                }
             }
             Repeater {
                 model: attribute.modelData.trailing
                 delegate: RequirementMetadataLine { sectionModel: panel.sectionModel }
             }
+            RequirementShowMore {
+                sectionModel: panel.sectionModel
+                value: attribute.modelData.trailingMore
+            }
         }
+    }
+    RequirementShowMore {
+        sectionModel: panel.sectionModel
+        value: panel.metadata.attributesMore
     }
 }

@@ -63,8 +63,16 @@ ColumnLayout {
                                 font.pixelSize: Theme.smallSize
                             }
                         }
+                        RequirementShowMore {
+                            sectionModel: section.sectionModel
+                            value: entry.modelData.dateLinesMore
+                        }
                         RequirementNoteLine { text: entry.modelData.provenanceLine; font.pixelSize: Theme.captionSize }
                     }
+                }
+                RequirementShowMore {
+                    sectionModel: section.sectionModel
+                    value: card.modelData.entriesMore
                 }
                 RequirementNoteLine { text: card.modelData.unlistedNote; tone: "orange"; font.pixelSize: Theme.smallSize }
                 RequirementLinkLine {
@@ -75,5 +83,9 @@ ColumnLayout {
                 }
             }
         }
+    }
+    RequirementShowMore {
+        sectionModel: section.sectionModel
+        value: section.parts.observationsMore
     }
 }

@@ -51,6 +51,10 @@ Rectangle {
                         font.pixelSize: Theme.smallSize
                     }
                 }
+                RequirementShowMore {
+                    sectionModel: root.sectionModel
+                    value: member.modelData.datedRowsMore
+                }
                 Repeater {
                     model: member.modelData.fieldRows
                     delegate: RequirementFieldRow {
@@ -58,7 +62,15 @@ Rectangle {
                         pixelSize: Theme.smallSize
                     }
                 }
+                RequirementShowMore {
+                    sectionModel: root.sectionModel
+                    value: member.modelData.fieldRowsMore
+                }
             }
+        }
+        RequirementShowMore {
+            sectionModel: root.sectionModel
+            value: root.group.membersMore
         }
         RequirementSourceDisclosure {
             id: evidence
@@ -77,6 +89,11 @@ Rectangle {
                     sectionModel: root.sectionModel
                     card: modelData
                 }
+            }
+            RequirementShowMore {
+                visible: evidence.expanded && text !== ""
+                sectionModel: root.sectionModel
+                value: root.group.memberCardsMore
             }
         }
     }

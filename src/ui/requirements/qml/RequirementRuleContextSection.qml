@@ -47,5 +47,9 @@ Rectangle {
                 }
             }
         }
+        RequirementShowMore {
+            sectionModel: card.sectionModel
+            value: card.parts.ruleContextsMore
+        }
     }
 }

@@ -5,7 +5,8 @@ import Fernwhistle.Main
 import Fernwhistle.Requirements
 
 // One display group of a saved relation display, under its identity
-// "candidate-<first member's id>".
+// "candidate-<first member's id>"; an unresolved source event shows only
+// its source panel, without an identity.
 Rectangle {
     id: group
     required property RequirementSectionViewModel sectionModel
@@ -47,22 +48,17 @@ Rectangle {
                 tone: "orange"
             }
         }
+        RequirementShowMore {
+            sectionModel: group.sectionModel
+            value: group.modelData.warningsMore
+        }
         Repeater {
             model: group.modelData.gradingAspects
-            delegate: ColumnLayout {
-                id: aspect
-                required property requirementQuotedSource modelData
-                Layout.fillWidth: true
-                spacing: 3
-                RequirementNoteLine { text: aspect.modelData.line; tone: "primary" }
-                RequirementQuoteText { text: aspect.modelData.excerpt; tone: "secondary" }
-                RequirementLinkLine {
-                    objectName: "grading-aspect-link"
-                    sectionModel: group.sectionModel
-                    linkIndex: aspect.modelData.linkIndex
-                    text: "来源原文"
-                }
-            }
+            delegate: RequirementGradingSource { sectionModel: group.sectionModel }
+        }
+        RequirementShowMore {
+            sectionModel: group.sectionModel
+            value: group.modelData.gradingAspectsMore
         }
         Repeater {
             model: group.modelData.summaries
@@ -81,11 +77,23 @@ Rectangle {
                         font.pixelSize: Theme.smallSize
                     }
                 }
+                RequirementShowMore {
+                    sectionModel: group.sectionModel
+                    value: summary.modelData.datedRowsMore
+                }
                 Repeater {
                     model: summary.modelData.fieldRows
                     delegate: RequirementFieldRow { sectionModel: group.sectionModel }
                 }
+                RequirementShowMore {
+                    sectionModel: group.sectionModel
+                    value: summary.modelData.fieldRowsMore
+                }
             }
+        }
+        RequirementShowMore {
+            sectionModel: group.sectionModel
+            value: group.modelData.summariesMore
         }
         RequirementSourceDisclosure {
             id: members
@@ -105,6 +113,11 @@ Rectangle {
                     card: modelData
                 }
             }
+            RequirementShowMore {
+                visible: members.expanded && text !== ""
+                sectionModel: group.sectionModel
+                value: group.modelData.memberCardsMore
+            }
         }
         Repeater {
             model: group.modelData.multiMember ? [] : group.modelData.memberCards
@@ -115,10 +128,24 @@ Rectangle {
                 card: modelData
             }
         }
+        RequirementShowMore {
+            visible: !group.modelData.multiMember && text !== ""
+            sectionModel: group.sectionModel
+            value: group.modelData.memberCardsMore
+        }
+        Repeater {
+            model: group.modelData.sourcePanels
+            delegate: RequirementSourcePanel { sectionModel: group.sectionModel }
+        }
+        RequirementShowMore {
+            sectionModel: group.sectionModel
+            value: group.modelData.sourcePanelsMore
+        }
         RequirementConditionalOptions {
             Layout.fillWidth: true
             sectionModel: group.sectionModel
             options: group.modelData.options
+            more: group.modelData.optionsMore
         }
     }
 }

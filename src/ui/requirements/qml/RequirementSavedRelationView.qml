@@ -31,32 +31,18 @@ ColumnLayout {
                 model: lane.modelData.groups
                 delegate: RequirementSavedRelationGroup { sectionModel: view.sectionModel }
             }
+            RequirementShowMore {
+                sectionModel: view.sectionModel
+                value: lane.modelData.more
+            }
         }
     }
     // The pairs of records a review linked as aspects of one course object,
     // each keeping its own attribution.
-    RequirementSourceDisclosure {
-        id: navigation
+    RequirementPanelNavigation {
         Layout.fillWidth: true
         visible: view.parts.navigationShown
         sectionModel: view.sectionModel
-        title: "原有对象说明与评分来源 · 各自归属保留"
-        identifier: "saved-aspect-navigation"
-        Repeater {
-            model: navigation.expanded ? view.parts.navigationSides : []
-            delegate: ColumnLayout {
-                id: side
-                required property requirementQuotedSource modelData
-                Layout.fillWidth: true
-                spacing: 2
-                RequirementQuoteText { text: side.modelData.excerpt }
-                RequirementLinkLine {
-                    objectName: "aspect-navigation-link"
-                    sectionModel: view.sectionModel
-                    linkIndex: side.modelData.linkIndex
-                    text: "该记录的来源原文"
-                }
-            }
-        }
+        value: view.parts.navigation
     }
 }

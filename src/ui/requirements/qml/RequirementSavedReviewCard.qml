@@ -50,6 +50,10 @@ Rectangle {
                 font.pixelSize: Theme.smallSize
             }
         }
+        RequirementShowMore {
+            sectionModel: card.sectionModel
+            value: card.review.sourceDateRowsMore
+        }
         Repeater {
             model: card.review.nativeDateRows
             delegate: RequirementNoteLine {
@@ -57,6 +61,10 @@ Rectangle {
                 text: modelData
                 font.pixelSize: Theme.smallSize
             }
+        }
+        RequirementShowMore {
+            sectionModel: card.sectionModel
+            value: card.review.nativeDateRowsMore
         }
         RequirementNoteLine {
             objectName: "saved-review-read-line"

@@ -31,4 +31,8 @@ ColumnLayout {
             review: modelData
         }
     }
+    RequirementShowMore {
+        sectionModel: section.sectionModel
+        value: section.parts.savedReviewsMore
+    }
 }

@@ -26,12 +26,20 @@ ColumnLayout {
         model: section.parts.scheduleEntries
         delegate: RequirementScheduleEntryCard { sectionModel: section.sectionModel }
     }
+    RequirementShowMore {
+        sectionModel: section.sectionModel
+        value: section.parts.scheduleMore
+    }
     Repeater {
         model: section.parts.creditWindows
         delegate: RequirementQuoteText {
             required property string modelData
             text: modelData
         }
+    }
+    RequirementShowMore {
+        sectionModel: section.sectionModel
+        value: section.parts.creditWindowsMore
     }
     Repeater {
         model: section.parts.alternatives
@@ -41,6 +49,10 @@ ColumnLayout {
             tone: "orange"
         }
     }
+    RequirementShowMore {
+        sectionModel: section.sectionModel
+        value: section.parts.alternativesMore
+    }
     Repeater {
         model: section.parts.identityLinks
         delegate: RequirementNoteLine {
@@ -48,6 +60,10 @@ ColumnLayout {
             text: modelData
             font.pixelSize: Theme.smallSize
         }
+    }
+    RequirementShowMore {
+        sectionModel: section.sectionModel
+        value: section.parts.identityLinksMore
     }
     RequirementNoteLine {
         text: section.parts.scheduleGapsNote

@@ -25,6 +25,7 @@ ColumnLayout {
     RequirementSummaryCard {
         id: summary
         Layout.fillWidth: true
+        sectionModel: section.model
         section: section.texts
         onOpenRequested: section.openRequested()
     }
@@ -64,6 +65,10 @@ ColumnLayout {
     Repeater {
         model: section.texts.parts.cards
         delegate: RequirementDisplayCard { sectionModel: section.model }
+    }
+    RequirementShowMore {
+        sectionModel: section.model
+        value: section.texts.parts.cardsMore
     }
     RequirementNoteLine {
         objectName: "requirement-empty-state"

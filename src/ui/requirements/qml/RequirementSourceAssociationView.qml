@@ -30,7 +30,17 @@ RequirementSourceDisclosure {
                 model: association.expanded ? association.modelData.members : []
                 delegate: RequirementAssociationMember { sectionModel: view.sectionModel }
             }
+            RequirementShowMore {
+                visible: association.expanded && text !== ""
+                sectionModel: view.sectionModel
+                value: association.modelData.membersMore
+            }
         }
+    }
+    RequirementShowMore {
+        visible: view.expanded && text !== ""
+        sectionModel: view.sectionModel
+        value: view.parts.associationsMore
     }
     Repeater {
         model: view.parts.unconfirmedNameLinks
@@ -39,6 +49,10 @@ RequirementSourceDisclosure {
             text: modelData
             tone: "orange"
         }
+    }
+    RequirementShowMore {
+        sectionModel: view.sectionModel
+        value: view.parts.unconfirmedNameLinksMore
     }
     RequirementNoteLine { text: view.parts.heldNote; tone: "orange" }
     Repeater {
@@ -57,7 +71,17 @@ RequirementSourceDisclosure {
                     text: modelData
                 }
             }
+            RequirementShowMore {
+                visible: condition.expanded && text !== ""
+                sectionModel: view.sectionModel
+                value: condition.modelData.quotesMore
+            }
         }
+    }
+    RequirementShowMore {
+        visible: view.expanded && text !== ""
+        sectionModel: view.sectionModel
+        value: view.parts.dateConditionsMore
     }
     RequirementNoteLine { text: view.parts.reviewFlagNote; tone: "orange" }
     RequirementNoteLine { text: view.parts.holdNote; tone: "orange" }

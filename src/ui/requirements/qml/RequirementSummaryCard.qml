@@ -11,6 +11,7 @@ import Fernwhistle.Requirements
 Rectangle {
     id: card
     objectName: "requirement-summary-card"
+    required property RequirementSectionViewModel sectionModel
     required property requirementSection section
     // Views the host places inside the card, below the simulation notice.
     default property alias extraView: extra.data
@@ -54,6 +55,10 @@ Rectangle {
                 text: modelData
                 tone: "orange"
             }
+        }
+        RequirementShowMore {
+            sectionModel: card.sectionModel
+            value: card.section.incompleteScanNoticesMore
         }
         RequirementNoteLine {
             objectName: "requirement-linked-coverage-summary"
