@@ -110,6 +110,10 @@ def begin_connection(project, document, request):
         retired.append(old)
     record["retired_credential_ids"] = retired
     record["pending_credential_id"] = credential
+    # Kept so that an attempt that ends without a connection leaves the
+    # record as it was, not "connecting" for good.
+    if record.get("state") != "connecting":
+        record["state_before_connection"] = record.get("state", "")
     record["state"] = "connecting"
     _save(project, document)
     sys.stdout.write("请在打开的窗口中登录 %s。\n" % _text(record, "source_platform"))
@@ -137,6 +141,7 @@ def _connected(project, document, request, message):
     record["resume_pending"] = False
     record["verification"] = {"account_verified": True}
     record.pop("pending_credential_id", None)
+    record.pop("state_before_connection", None)
     record["retired_credential_ids"] = [c for c in record.get("retired_credential_ids", [])
                                         if isinstance(c, str) and c != credential] \
         if isinstance(record.get("retired_credential_ids"), list) else []
@@ -162,6 +167,7 @@ def generic_snapshot_result(project, document, request):
     if record is None or not isinstance(request.get("observation"), dict):
         return _refuse("no connection or observation")
     record["state"] = "pending_verification"
+    record.pop("state_before_connection", None)
     record["credential_id"] = _text(request, "credential_id")
     record["resume_pending"] = _bool(request, "retain_pending_session")
     _save(project, document)
@@ -175,6 +181,9 @@ def connection_failure(project, document, request):
         return _refuse("no connection with that id")
     reason = _text(request, "reason")
     record["last_error"] = reason
+    before = record.pop("state_before_connection", None)
+    if record.get("state") == "connecting":
+        record["state"] = before if isinstance(before, str) else ""
     if reason in ("authentication_required", "expired"):
         record["state"] = "expired"
     elif reason != "cancelled" and record.get("automatic_connection") is True:

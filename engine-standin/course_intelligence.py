@@ -114,9 +114,9 @@ def _csc(course_id, syllabus):
 
 def _sta(course_id, syllabus):
     return {
-        "grading": [("Term tests", 50), ("MathMatize practice", 10), ("Final assessment", 40)],
+        "grading": [("Term tests", 50), ("Mathmatize practice", 10), ("Final assessment", 40)],
         "requirements": [
-            ("lecture", "讲课前完成 MathMatize 预习题。Finish the MathMatize warm-up before lecture."),
+            ("lecture", "讲课前完成 Mathmatize 预习题。Finish the Mathmatize warm-up before lecture."),
         ],
         "rules": {
             "attendance_policy": ["缺席学期测验须在一周内提交证明。Missed term tests need documentation within a week."],
@@ -125,7 +125,7 @@ def _sta(course_id, syllabus):
             {"name": "Term Test 2 学期测验 2", "category_weight": 25},
         ],
         "platforms": [
-            _platform("MathMatize", True, ["Practice problems are auto-graded through MathMatize."],
+            _platform("Mathmatize", True, ["Practice problems are auto-graded through Mathmatize."],
                       purpose="练习题 Practice problems"),
             _platform("Top Hat", True, ["Top Hat is our lecture activity app; bring a device to answer polls."],
                       purpose="课堂答题 In-class questions"),

@@ -20,7 +20,7 @@ CANVAS_HOST = "canvas.demo-university.example"
 OWNER = "standin-demo-student"
 OVERLAY_VERSION = "standin-overlay-1"
 
-PLATFORM_NAMES = {"gradescope": "Gradescope", "webwork": "WeBWorK", "mathmatize": "MathMatize"}
+PLATFORM_NAMES = {"gradescope": "Gradescope", "webwork": "WeBWorK", "mathmatize": "Mathmatize"}
 # The platform as the engine's documents name it ("source_platform" of tasks
 # and connections, "source" of coverage rows): the names the program's
 # platform rules select by, never a lower-case key of our own.

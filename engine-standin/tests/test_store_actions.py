@@ -133,6 +133,12 @@ class StoreActionsTest(unittest.TestCase):
 
         self.assertEqual(run({"action": "begin_connection", "credential_id": "NEW"}), 0)
         self.assertEqual(connection()["retired_credential_ids"], ["old"])
+        self.assertEqual(connection()["state"], "connecting")
+        # A closed window ends the attempt: the record reads as it did.
+        self.assertEqual(run({"action": "connection_failure", "credential_id": "NEW", "reason": "cancelled"}), 0)
+        self.assertEqual((connection()["state"], connection()["last_error"]), ("connected", "cancelled"))
+        self.assertEqual(run({"action": "begin_connection", "credential_id": "NEW"}), 0)
+        self.assertEqual(connection()["retired_credential_ids"], ["old"])
         # A confirmation without the student's account confirmed is refused.
         self.assertEqual(act(project, "--external-source-action",
                              {"action": "connect_verified", "id": webwork["id"], "credential_id": "NEW",

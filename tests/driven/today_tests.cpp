@@ -179,7 +179,7 @@ TEST_P(TodayScreen, ABusyDayShowsTheNextClassDueNowRowsAndRisks)
     // under the label it gives.
     QQuickItem* fallback = nullptr;
     for (QQuickItem* link : findShownWithPrefix(QStringLiteral("officialFallbackLink"))) {
-        if (visibleText(link) == QStringLiteral("MathMatize 课程页面"))
+        if (visibleText(link) == QStringLiteral("Mathmatize 课程页面"))
             fallback = link;
     }
     ASSERT_NE(fallback, nullptr) << visibleText(QStringLiteral("fusion-risk-details")).toStdString();

@@ -171,8 +171,8 @@ const std::vector<TopicContent>& contentTable()
          }},
         {HelpTopic::external,
          {"外部平台", "External platforms"},
-         {"Gradescope、WeBWorK、MathMatize 等外部平台按课程连接，只读取，不替你操作。",
-          "External platforms such as Gradescope, WeBWorK and MathMatize are connected per course, read-only, and never acted on for you."},
+         {"Gradescope、WeBWorK、Mathmatize 等外部平台按课程连接，只读取，不替你操作。",
+          "External platforms such as Gradescope, WeBWorK and Mathmatize are connected per course, read-only, and never acted on for you."},
          {
              {{"按课程连接", "Connect by course"},
               {"在设置 → 学业来源里，通过课程中发现的官方入口连接。可读取的来源按自己的节奏检查，不会拖慢 Canvas 快速同步。",
