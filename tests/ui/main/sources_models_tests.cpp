@@ -31,8 +31,9 @@ protected:
     // reads only a registry of the school's owner).
     void openWithRegistry(const Json& connections)
     {
-        if (!QFile::exists(project.filePath(QStringLiteral("data/school_state.json"))))
+        if (!QFile::exists(project.filePath(QStringLiteral("data/school_state.json")))) {
             ASSERT_EQ(runStandIn().exitStatus, 0);
+        }
         Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
         registry["connections"] = connections;
         project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
@@ -120,6 +121,45 @@ TEST_F(SourcesModels, AControllerWithLoginWindowsGetsEveryConnectButton)
     // Gradescope rows rely on the header's buttons.
     for (const QString& entry : buttons(model))
         EXPECT_FALSE(entry.startsWith("0/0/") && !entry.endsWith("Import personal grades CSV")) << entry.toStdString();
+}
+
+// A reload that brings back the same connections keeps the rows (a press
+// or the keyboard focus on a row survives it) and only their texts change;
+// a connection added or gone rebuilds the list.
+TEST_F(SourcesModels, AReloadKeepsTheRowsWhileTheSameConnectionsComeBack)
+{
+    openWithRegistry(kRegistry);
+    ExternalPlatformsModel model(*store, *language);
+    ExternalPlatformEntries& entries = *model.entries();
+    int resets = 0;
+    int changes = 0;
+    QObject::connect(&entries, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&entries, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    auto states = [&] {
+        QStringList found;
+        for (int i = 0; i < entries.rowCount(); ++i)
+            found.append(entries.data(entries.index(i), ExternalPlatformEntries::StateRole).toString());
+        return found;
+    };
+    const QStringList before = states();
+
+    Json changed = kRegistry;
+    changed[3]["state"] = "expired";
+    Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
+    registry["connections"] = changed;
+    project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
+    loadAndWait(*store);
+    EXPECT_EQ(resets, 0);
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(entries.rowCount(), before.size());
+    EXPECT_NE(states().last(), before.last());
+
+    changed.push_back(Json{{"id", "ww-2"}, {"source_platform", "WeBWorK"}, {"state", "connected"}, {"credential_id", "ww-main"}});
+    registry["connections"] = changed;
+    project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
+    loadAndWait(*store);
+    EXPECT_GE(resets, 1);
+    EXPECT_EQ(entries.rowCount(), before.size() + 1);
 }
 
 // An engine may record tens of thousands of connections: the section is

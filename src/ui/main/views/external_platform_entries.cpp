@@ -1,6 +1,7 @@
 #include "external_platform_entries.h"
 
 #include "core/display_text.h"
+#include "core/json_document.h"
 #include "view_values.h"
 
 namespace fw {
@@ -64,12 +65,35 @@ bool externalActionOffered(ExternalAction action, bool opensLoginWindows)
     return opensLoginWindows || !needsLoginWindow;
 }
 
+QStringList ExternalPlatformEntries::identities(const ExternalPlatformSection& section)
+{
+    QStringList keys;
+    for (const ExternalPlatformBlock& block : section.blocks) {
+        keys.append(QStringLiteral("platform:") + block.name);
+        for (const ExternalConnectionRow& row : block.rows)
+            keys.append(QStringLiteral("connection:") + stringValue(row.record, "id"));
+    }
+    return keys;
+}
+
 void ExternalPlatformEntries::reset(const ExternalPlatformSection& section, bool opensLoginWindows)
 {
+    // The section is rebuilt on every reload, engine answer and busy change.
+    // When the same platforms and connections come back in the same order
+    // the rows stay and only their texts change: a press or the keyboard
+    // focus on a row's button outlives the reload.
+    QStringList keys = identities(section);
+    if (keys == m_identities && !m_entries.isEmpty()) {
+        m_section = section;
+        m_opensLoginWindows = opensLoginWindows;
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+        return;
+    }
     const int before = rowCount();
     beginResetModel();
     m_section = section;
     m_opensLoginWindows = opensLoginWindows;
+    m_identities = std::move(keys);
     m_entries.clear();
     for (int b = 0; b < m_section.blocks.size(); ++b) {
         m_entries.append({b, -1});

@@ -68,7 +68,11 @@ private:
         int block;
         int row;
     };
+    // Each entry's platform or connection, in order.
+    static QStringList identities(const ExternalPlatformSection& section);
+
     ExternalPlatformSection m_section;
+    QStringList m_identities;
     QList<Entry> m_entries;
     bool m_opensLoginWindows = false;
 };
