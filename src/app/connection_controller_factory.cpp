@@ -1,7 +1,6 @@
 #include "connection_controller_factory.h"
 
 #include "external/agent/external_grades_agent.h"
-#include "external/external_connection_controller.h"
 #include "external/login/browser_connection_reader.h"
 #include "shell/connection_check_usage.h"
 
@@ -9,11 +8,19 @@ namespace fw {
 
 std::unique_ptr<ExternalConnectionController> makeExternalConnectionController(const ExternalRuntime& runtime)
 {
-    ConnectionControllerServices connection;
-    connection.surfaces = desktopConnectionSurfaces();
-    connection.recordCheckUsage = connectionCheckUsageRecorder(runtime.project);
-    connection.ensureExternalGradesAgent = [runtime] { ensureExternalGradesAgent(runtime); };
-    return std::make_unique<external::ExternalConnectionController>(runtime, connection);
+    return makeConnectionControllerWith(runtime, ConnectionControllerServices{});
+}
+
+std::unique_ptr<ExternalConnectionController> makeConnectionControllerWith(const ExternalRuntime& runtime,
+                                                                           ConnectionControllerServices services)
+{
+    if (!services.surfaces.makeReader && !services.surfaces.showLoginWindow)
+        services.surfaces = desktopConnectionSurfaces();
+    if (!services.recordCheckUsage)
+        services.recordCheckUsage = connectionCheckUsageRecorder(runtime.project);
+    if (!services.ensureExternalGradesAgent)
+        services.ensureExternalGradesAgent = [runtime] { ensureExternalGradesAgent(runtime); };
+    return std::make_unique<external::ExternalConnectionController>(runtime, std::move(services));
 }
 
 } // namespace fw

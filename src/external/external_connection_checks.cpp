@@ -271,71 +271,60 @@ void ExternalConnectionController::recordCheckResult(const std::shared_ptr<Check
                                                      bool firstOfGroup, const QString& store, JsonList records,
                                                      std::function<void()> continuation)
 {
-    offMain<bool>(
-        [save = m_services.saveVaultItem, session, account = stringValue(record, "credential_id")] {
-            if (!session)
-                return false;
-            try {
-                save(*session, account);
-                return true;
-            } catch (...) {
-                return false;
-            }
-        },
-        [=, this](bool saved) {
-            if (!saved) {
-                handleSessionResult(record, QStringLiteral("keychain_unavailable"), next);
-                return;
-            }
-            if (!writesEnabled()) {
+    saveSessionOffMain(session, stringValue(record, "credential_id"), [=, this](bool saved) {
+        if (!saved) {
+            handleSessionResult(record, QStringLiteral("keychain_unavailable"), next);
+            return;
+        }
+        if (!writesEnabled()) {
+            m_usageOperationFailed = true;
+            say(texts::readOnly());
+            next();
+            return;
+        }
+        const QString id = stringValue(record, "id");
+        const Json request{{"action", "check_result"},
+                           {"id", id.toStdString()},
+                           {"credential_id", stdStringValue(record, "credential_id")},
+                           {"observation", result},
+                           {"explicit_recovery", m_explicitRecovery}};
+        runEngine(request, [=, this](bool ok, const QString& message) {
+            const std::optional<Json> refreshed = registryConnection(loadExternalGradeState(m_runtime), id);
+            if (!ok || !refreshed || stringValue(*refreshed, "state") != u"connected")
                 m_usageOperationFailed = true;
-                say(texts::readOnly());
+            say(message);
+            if (!ok) {
                 next();
                 return;
             }
-            const QString id = stringValue(record, "id");
-            const Json request{{"action", "check_result"},
-                               {"id", id.toStdString()},
-                               {"credential_id", stdStringValue(record, "credential_id")},
-                               {"observation", result},
-                               {"explicit_recovery", m_explicitRecovery}};
-            runEngine(request, [=, this](bool ok, const QString& message) {
-                const std::optional<Json> refreshed = registryConnection(loadExternalGradeState(m_runtime), id);
-                if (!ok || !refreshed || stringValue(*refreshed, "state") != u"connected")
-                    m_usageOperationFailed = true;
-                say(message);
-                if (!ok) {
-                    next();
+            if (stringValue(record, "reader_kind") == u"generic" && attempt <= 1 && refreshed
+                && stringValue(*refreshed, "state") == u"connected") {
+                const Json* recipe = member(*refreshed, "source_recipe");
+                const QString recipeState = recipe ? stringValue(*recipe, "state") : QString();
+                const Json* lastReplay = recipe ? member(*recipe, "last_background_replay") : nullptr;
+                if (recipe && recipe->is_object()
+                    && (recipeState == u"CANDIDATE"
+                        || (recipeState == u"VALIDATED" && lastReplay && lastReplay->is_null()))) {
+                    const QString replayStore = QStringLiteral("check-%1").arg(++m_nextStore);
+                    checkConnections(run, {*refreshed}, replayStore, session, false, attempt + 1,
+                                     [this, replayStore, next] {
+                                         if (m_services.surfaces.dropSharedStore)
+                                             m_services.surfaces.dropSharedStore(replayStore);
+                                         next();
+                                     });
                     return;
                 }
-                if (stringValue(record, "reader_kind") == u"generic" && attempt <= 1 && refreshed
-                    && stringValue(*refreshed, "state") == u"connected") {
-                    const Json* recipe = member(*refreshed, "source_recipe");
-                    const QString recipeState = recipe ? stringValue(*recipe, "state") : QString();
-                    const Json* lastReplay = recipe ? member(*recipe, "last_background_replay") : nullptr;
-                    if (recipe && recipe->is_object()
-                        && (recipeState == u"CANDIDATE"
-                            || (recipeState == u"VALIDATED" && lastReplay && lastReplay->is_null()))) {
-                        const QString replayStore = QStringLiteral("check-%1").arg(++m_nextStore);
-                        checkConnections(run, {*refreshed}, replayStore, session, false, attempt + 1,
-                                         [this, replayStore, next] {
-                                             if (m_services.surfaces.dropSharedStore)
-                                                 m_services.surfaces.dropSharedStore(replayStore);
-                                             next();
-                                         });
-                        return;
-                    }
-                }
-                if (!firstOfGroup) {
-                    next();
-                    return;
-                }
-                if (stringValue(record, "source_platform") == u"Gradescope")
-                    readGradescopeCourseIndex(run, record, store, records, continuation);
-                else
-                    next();
-            });
+            }
+            if (!firstOfGroup) {
+                next();
+                return;
+            }
+            if (stringValue(record, "source_platform") == u"Gradescope")
+                readGradescopeCourseIndex(run, record, store, records, continuation);
+            else
+                next();
         });
+    });
 }
 
 void ExternalConnectionController::readGradescopeCourseIndex(const std::shared_ptr<CheckRun>& run, const Json& record,

@@ -222,6 +222,47 @@ void ExternalConnectionController::finish(const std::function<void()>& completio
         completion();
 }
 
+void ExternalConnectionController::saveSessionOffMain(std::optional<Json> session, const QString& account,
+                                                      std::function<void(bool)> then)
+{
+    offMain<bool>(
+        [save = m_services.saveVaultItem, session = std::move(session), account] {
+            if (!session)
+                return false;
+            try {
+                save(*session, account);
+                return true;
+            } catch (...) {
+                return false;
+            }
+        },
+        std::move(then));
+}
+
+void ExternalConnectionController::sendConnectRequest(const Json& request, std::function<void()> completion,
+                                                      std::function<void()> accepted)
+{
+    if (!writesEnabled()) {
+        say(texts::readOnly());
+        dropReader();
+        finish(completion);
+        return;
+    }
+    runEngine(request, [this, completion, accepted](bool ok, const QString& message) {
+        say(message);
+        m_running = false;
+        dropReader();
+        if (ok) {
+            if (m_services.ensureExternalGradesAgent)
+                m_services.ensureExternalGradesAgent();
+            if (accepted)
+                accepted();
+        }
+        if (completion)
+            completion();
+    });
+}
+
 void ExternalConnectionController::quit()
 {
     if (m_services.terminate)
@@ -382,46 +423,22 @@ void ExternalConnectionController::handleBackgroundSession(const std::optional<J
         return;
     }
     const QString credential = stringValue(record, "credential_id");
-    offMain<bool>(
-        [save = m_services.saveVaultItem, value = *session, credential] {
-            try {
-                save(value, credential);
-                return true;
-            } catch (...) {
-                return false;
-            }
-        },
-        [this, record, completion, observation, credential](bool saved) {
-            if (!saved) {
-                handleSessionResult(record, QStringLiteral("keychain_unavailable"), [this, completion] { finish(completion); });
-                return;
-            }
-            if (!writesEnabled()) {
-                say(texts::readOnly());
-                dropReader();
-                finish(completion);
-                return;
-            }
-            const Json request{{"action", "connect_generic_public"},
-                               {"id", stdStringValue(record, "id")},
-                               {"credential_id", credential.toStdString()},
-                               {"observation", observation},
-                               {"confirmed_read_only_source", true}};
-            runEngine(request, [this, record, credential, completion](bool ok, const QString& message) {
-                say(message);
-                m_running = false;
-                dropReader();
-                if (ok) {
-                    if (m_services.ensureExternalGradesAgent)
-                        m_services.ensureExternalGradesAgent();
-                    QStringList retired = stringArrayValue(record, "retired_credential_ids").value_or(QStringList());
-                    retired.removeAll(credential);
-                    deleteAccountsQuietly(retired);
-                }
-                if (completion)
-                    completion();
-            });
+    saveSessionOffMain(session, credential, [this, record, completion, observation, credential](bool saved) {
+        if (!saved) {
+            handleSessionResult(record, QStringLiteral("keychain_unavailable"), [this, completion] { finish(completion); });
+            return;
+        }
+        const Json request{{"action", "connect_generic_public"},
+                           {"id", stdStringValue(record, "id")},
+                           {"credential_id", credential.toStdString()},
+                           {"observation", observation},
+                           {"confirmed_read_only_source", true}};
+        sendConnectRequest(request, completion, [this, record, credential] {
+            QStringList retired = stringArrayValue(record, "retired_credential_ids").value_or(QStringList());
+            retired.removeAll(credential);
+            deleteAccountsQuietly(retired);
         });
+    });
 }
 
 void ExternalConnectionController::resumePendingConnection(const QString& id)
@@ -494,45 +511,21 @@ void ExternalConnectionController::confirmVerifiedAccount(const std::optional<Js
                                                           std::function<void()> completion, const QString& id,
                                                           const Json& observation)
 {
-    offMain<bool>(
-        [save = m_services.saveVaultItem, session, account = stringValue(record, "credential_id")] {
-            if (!session)
-                return false;
-            try {
-                save(*session, account);
-                return true;
-            } catch (...) {
-                return false;
-            }
-        },
-        [this, record, completion, id, observation](bool saved) {
-            if (!saved) {
-                // No engine action: the session that would be confirmed is not kept.
-                say(texts::replayNotSaved());
-                finish(completion);
-                return;
-            }
-            if (!writesEnabled()) {
-                say(texts::readOnly());
-                dropReader();
-                finish(completion);
-                return;
-            }
-            const Json request{{"action", "connect_verified"},
-                               {"id", id.toStdString()},
-                               {"credential_id", stdStringValue(record, "credential_id")},
-                               {"confirmed_student_account", true},
-                               {"observation", observation}};
-            runEngine(request, [this, completion](bool ok, const QString& message) {
-                say(message);
-                m_running = false;
-                dropReader();
-                if (ok && m_services.ensureExternalGradesAgent)
-                    m_services.ensureExternalGradesAgent();
-                if (completion)
-                    completion();
-            });
-        });
+    const QString account = stringValue(record, "credential_id");
+    saveSessionOffMain(session, account, [this, account, completion, id, observation](bool saved) {
+        if (!saved) {
+            // No engine action: the session that would be confirmed is not kept.
+            say(texts::replayNotSaved());
+            finish(completion);
+            return;
+        }
+        const Json request{{"action", "connect_verified"},
+                           {"id", id.toStdString()},
+                           {"credential_id", account.toStdString()},
+                           {"confirmed_student_account", true},
+                           {"observation", observation}};
+        sendConnectRequest(request, completion);
+    });
 }
 
 void ExternalConnectionController::runGenericIdentityProbe(const QString& id, std::function<void()> terminate)

@@ -118,6 +118,14 @@ private:
     // its continuation on the main thread.
     template <typename Result>
     void offMain(std::function<Result()> work, std::function<void(Result)> then);
+    // Keeps a session in the keyring off the main thread; `then` learns
+    // whether it is kept. No session to keep counts as not kept.
+    void saveSessionOffMain(std::optional<Json> session, const QString& account, std::function<void(bool)> then);
+    // Sends a request that connects under a session just kept and ends the
+    // attempt; once the engine accepts, the grades agent is ensured and
+    // `accepted` runs before `completion`.
+    void sendConnectRequest(const Json& request, std::function<void()> completion,
+                            std::function<void()> accepted = {});
     void deleteAccountsQuietly(QStringList accounts);
     Reader makeReader(const ConnectionReaderOptions& options, const QString& diagnosticsID);
     void setReader(Reader reader);

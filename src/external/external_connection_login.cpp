@@ -214,46 +214,37 @@ void ExternalConnectionController::handleReplaySession(const std::optional<Json>
         window.clearFinished();
         return;
     }
-    offMain<bool>(
-        [save = m_services.saveVaultItem, value = *session, account = attempt->credentialID] {
-            try {
-                save(value, account);
-                return true;
-            } catch (...) {
-                return false;
-            }
-        },
-        [this, attempt, replayResult](bool saved) {
-            ConnectionReader& window = *attempt->window;
-            if (!saved) {
-                window.setMessage(texts::replayNotSaved());
+    saveSessionOffMain(session, attempt->credentialID, [this, attempt, replayResult](bool saved) {
+        ConnectionReader& window = *attempt->window;
+        if (!saved) {
+            window.setMessage(texts::replayNotSaved());
+            backToWindow(attempt);
+            return;
+        }
+        if (!writesEnabled()) {
+            say(texts::readOnly());
+            window.setMessage(texts::readOnly());
+            backToWindow(attempt);
+            return;
+        }
+        const bool dated = attempt->datedGeneric;
+        const Json request{{"action", dated ? "connect_generic_public" : "connect_verified"},
+                           {"id", stdStringValue(attempt->given, "id")},
+                           {"credential_id", attempt->credentialID.toStdString()},
+                           {"observation", replayResult},
+                           {"confirmed_student_account", !dated},
+                           {"confirmed_read_only_source", dated}};
+        runEngine(request, [this, attempt](bool ok, const QString& message) {
+            say(message);
+            attempt->window->setMessage(message);
+            if (!ok) {
                 backToWindow(attempt);
                 return;
             }
-            if (!writesEnabled()) {
-                say(texts::readOnly());
-                window.setMessage(texts::readOnly());
-                backToWindow(attempt);
-                return;
-            }
-            const bool dated = attempt->datedGeneric;
-            const Json request{{"action", dated ? "connect_generic_public" : "connect_verified"},
-                               {"id", stdStringValue(attempt->given, "id")},
-                               {"credential_id", attempt->credentialID.toStdString()},
-                               {"observation", replayResult},
-                               {"confirmed_student_account", !dated},
-                               {"confirmed_read_only_source", dated}};
-            runEngine(request, [this, attempt](bool ok, const QString& message) {
-                say(message);
-                attempt->window->setMessage(message);
-                if (!ok) {
-                    backToWindow(attempt);
-                    return;
-                }
-                attempt->window->recordDiagnostic(QStringLiteral("connection_verified"));
-                rememberLoginIfConsented(attempt);
-            });
+            attempt->window->recordDiagnostic(QStringLiteral("connection_verified"));
+            rememberLoginIfConsented(attempt);
         });
+    });
 }
 
 void ExternalConnectionController::backToWindow(const std::shared_ptr<Attempt>& attempt)

@@ -1,5 +1,6 @@
 // The external worker modes as the agent and the requirement analysis run
 // them: separate processes, judged by their lines and exit statuses.
+#include "observed_connection.h"
 #include "support/program_run.h"
 #include "support/temp_project.h"
 
@@ -17,23 +18,7 @@ protected:
     void SetUp() override
     {
         project.writeConfig({{"setup_complete", true}});
-        const Json record{{"id", "gs-101"},
-                          {"course_id", 42},
-                          {"automatic_connection", true},
-                          {"state", "connected"},
-                          {"credential_id", "CRED-1"},
-                          {"verification", {{"account_verified", true}}},
-                          {"external_course", "812345"},
-                          {"entry_url", "https://www.gradescope.com/courses/812345"},
-                          {"source_platform", "Gradescope"}};
-        project.writeDocument(QStringLiteral("external_grade_state.json"), {{"connections", Json::array({record})}});
-        observation.writeJson(QStringLiteral("isolated_observation_profile.json"),
-                              {{"contract", "isolated-source-observation-1"},
-                               {"isolated", true},
-                               {"root", observation.path().toStdString()},
-                               {"connection_id", "gs-101"},
-                               {"course_id", 42},
-                               {"source_origin", "https://www.gradescope.com"}});
+        prepareObservedConnection(project, observation);
     }
 
     // No display of any kind: the platform browser cannot be made.

@@ -1,4 +1,5 @@
 #include "app/worker/external_worker.h"
+#include "observed_connection.h"
 
 #include "core/store/external_worker_operations.h"
 #include "external/external_session_vault.h"
@@ -133,32 +134,9 @@ protected:
 
     // An observation folder with its profile and a registry holding the
     // connection.
-    QString prepareObservation()
-    {
-        const QString folder = observationFolder.path();
-        const Json profile{{"contract", "isolated-source-observation-1"},
-                           {"isolated", true},
-                           {"root", folder.toStdString()},
-                           {"connection_id", "gs-101"},
-                           {"course_id", 42},
-                           {"source_origin", "https://www.gradescope.com"}};
-        observationFolder.writeJson(QStringLiteral("isolated_observation_profile.json"), profile);
-        project.writeDocument(QStringLiteral("external_grade_state.json"), {{"connections", Json::array({record()})}});
-        return folder + QStringLiteral("/isolated_observation_profile.json");
-    }
+    QString prepareObservation() { return prepareObservedConnection(project, observationFolder); }
 
-    static Json record()
-    {
-        return Json{{"id", "gs-101"},
-                    {"course_id", 42},
-                    {"automatic_connection", true},
-                    {"state", "connected"},
-                    {"credential_id", "CRED-1"},
-                    {"verification", {{"account_verified", true}}},
-                    {"external_course", "812345"},
-                    {"entry_url", "https://www.gradescope.com/courses/812345"},
-                    {"source_platform", "Gradescope"}};
-    }
+    static Json record() { return observedConnection(); }
 
     Json writtenDocument() const
     {

@@ -2,6 +2,7 @@
 // projects written by the stand-in engine: each renders, connects or
 // refreshes, prints its verdict and ends on its own.
 #include "support/program_run.h"
+#include "support/recording_systemctl.h"
 #include "support/standin_run.h"
 #include "support/temp_project.h"
 
@@ -79,11 +80,10 @@ TEST_F(SelfCheckRunTest, ConnectCheckConnectsInstallsTheJobsAndRemovesThemAgain)
 {
     project.writeConfig(Json::object());
     // A service manager that accepts everything and logs what it was asked.
-    const QString bin = user.filePath("bin");
-    user.writeFile("bin/systemctl", "#!/bin/sh\necho \"$*\" >> \"$(dirname \"$0\")/systemctl.log\"\nexit 0\n");
-    QFile::setPermissions(bin + "/systemctl", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const fw::test::RecordingSystemctl systemctl;
+    ASSERT_TRUE(systemctl.isValid());
     auto env = environment();
-    env.insert("PATH", bin + ":" + env.value("PATH"));
+    env.insert("PATH", systemctl.searchPath(env.value("PATH")));
 
     const ProgramRun result = fw::test::runProgram({"--beta-connect-check"}, env);
     ASSERT_TRUE(result.finished);
@@ -94,7 +94,7 @@ TEST_F(SelfCheckRunTest, ConnectCheckConnectsInstallsTheJobsAndRemovesThemAgain)
     EXPECT_EQ(config["auto_sync_enabled"], false);
     // The jobs were switched on, then both switched off again at the end.
     const QString label = QString::fromStdString(config["launch_agent_label"].get<std::string>());
-    const QStringList commands = QString::fromUtf8(user.readFile("bin/systemctl.log")).trimmed().split('\n');
+    const QStringList commands = systemctl.calls();
     const auto lastIndex = [&](const QString& command) { return commands.lastIndexOf(command); };
     const qsizetype enabled = lastIndex("--user enable --now " + project.filePath("cache/LaunchAgents/" + label + ".timer"));
     ASSERT_GE(enabled, 0) << commands.join('\n').toStdString();

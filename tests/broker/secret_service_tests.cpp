@@ -130,7 +130,7 @@ TEST_F(SecretServiceTest, CredentialAuditReportsEachSavedSignInOnce)
                             {{{"credential_id", "session.audit"}, {"source_platform", "Gradescope"}, {"course_code", "MATH 101"}},
                              {{"credential_id", "session.audit"}, {"source_platform", "WeBWorK"}},
                              {{"credential_id", "session.gone"}, {"source_platform", "WeBWorK"}, {"course_code", "PHYS 2"}},
-                             {{"source_platform", "MathMatize"}}}}});
+                             {{"source_platform", "Mathmatize"}}}}});
     run = program({"--credential-audit"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(json::parse(run.out.toStdString()),

@@ -31,7 +31,7 @@ TestInstallation::TestInstallation(const QString& mainProgram)
 }
 
 ProcessResult runProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                         const QByteArray& input)
+                         const QByteArray& input, int timeoutMs)
 {
     QProcess process;
     process.setProgram(program);
@@ -43,7 +43,7 @@ ProcessResult runProcess(const QString& program, const QStringList& arguments, c
         return result;
     process.write(input);
     process.closeWriteChannel();
-    result.finished = process.waitForFinished(60000);
+    result.finished = process.waitForFinished(timeoutMs);
     if (!result.finished) {
         process.kill();
         process.waitForFinished();

@@ -30,10 +30,10 @@ struct ProcessResult {
     QByteArray err;
 };
 
-// Runs a program to its end (60 seconds at most) with the input on its
-// standard input.
+// Runs a program to its end (60 seconds at most unless given) with the
+// input on its standard input.
 ProcessResult runProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                         const QByteArray& input = {});
+                         const QByteArray& input = {}, int timeoutMs = 60000);
 
 // The build's broker and the test driver that stands in for the main program.
 QString buildBroker();

@@ -93,7 +93,7 @@ TEST_P(BetaSummary, AWeekOfUseGivesTheSevenDaySummary)
     EXPECT_EQ(summary->title(), chinese() ? QStringLiteral("7 天 Beta 使用摘要") : QStringLiteral("7-day Beta usage summary"));
 
     // Every day counted once, whatever else happened that day; the demo
-    // school's MathMatize sign-in expired, one problem for the student.
+    // school's Mathmatize sign-in expired, one problem for the student.
     const QStringList expected = chinese()
         ? QStringList{QStringLiteral("测试进度 = 第 7 / 7 天"), QStringLiteral("已使用 = 7 / 7 天"),
                       QStringLiteral("Today 打开 = 7 次"), QStringLiteral("打开当前重点 = 0 次"),

@@ -96,14 +96,14 @@ TEST_P(FirstValueHeader, UnderTheCardTheSourcesTheSyncFoundWantingOfferTheirOffi
 {
     openWithCanvas("https://canvas.demo-university.example");
     QQuickItem* coverage = find(QStringLiteral("firstValueCoverage"));
-    // The demo's MathMatize sign-in has expired; every other source is read.
+    // The demo's Mathmatize sign-in has expired; every other source is read.
     EXPECT_EQ(visibleText(coverageToggle()),
               text("▸ 1 个重要来源需要确认 · 查看", "▸ 1 important source needs review · view"));
     EXPECT_FALSE(isShown(QStringLiteral("coverageVerifiedLine")));
     click(coverageToggle());
     waitUntil([&] { return visibleText(coverage).contains(QStringLiteral("STA 247")); }, QStringLiteral("the courses behind the notice"));
     EXPECT_EQ(visibleText(findIn(coverage, QStringLiteral("coverageCourse-0"))),
-              QStringLiteral("STA 247\nMathMatize\n登录已过期，请重新连接\nMathMatize 课程页面"));
+              QStringLiteral("STA 247\nMathmatize\n登录已过期，请重新连接\nMathmatize 课程页面"));
     EXPECT_THROW(findIn(coverage, QStringLiteral("coverageCourse-1")), DrivenFailure) << "other courses are verified";
     EXPECT_THROW(findIn(coverage, QStringLiteral("coverageExpiryNotice")), DrivenFailure) << "the coverage is fresh";
     checkPlacementAndSave(QStringLiteral("first-value-coverage"));

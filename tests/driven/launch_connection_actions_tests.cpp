@@ -125,7 +125,7 @@ TEST_F(LaunchConnectionActions, RecoveryRestoresEachSavedSignInThroughTheUnlockP
 {
     // Two records share one sign-in, one has none: two rows, two reads.
     openWithConnections(Json::array({connection("gs-1", "Gradescope", "C1"), connection("gs-2", "Gradescope", "C1"),
-                                     connection("mm-1", "MathMatize", nullptr), connection("ww-1", "WeBWorK", "C2")}));
+                                     connection("mm-1", "Mathmatize", nullptr), connection("ww-1", "WeBWorK", "C2")}));
     QQuickWindow* recoveryWindow = openRecovery();
     EXPECT_TRUE(isShown("settingsPage")) << "the main window shows Settings behind it";
     EXPECT_EQ(recoveryWindow->width(), 560);
@@ -192,7 +192,7 @@ TEST_F(LaunchConnectionActions, RecoveryRestoresEachSavedSignInThroughTheUnlockP
 
 TEST_F(LaunchConnectionActions, RecoveryWithNothingSavedOffersOnlyClose)
 {
-    openWithConnections(Json::array({connection("mm-1", "MathMatize", nullptr)}));
+    openWithConnections(Json::array({connection("mm-1", "Mathmatize", nullptr)}));
     QQuickWindow* recoveryWindow = openRecovery();
     EXPECT_FALSE(isShown("recoveryRestore", recoveryWindow));
     EXPECT_FALSE(isShown("recoveryFreshConnection", recoveryWindow));

@@ -127,10 +127,7 @@ protected:
         }
         useStoreScenario();
         openWindow(GetParam());
-        click("sidebarRow-settings");
-        waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
-        click(findIn(find("sourcesGroup"), "disclosureToggle"));
-        waitUntil([&] { return isShown("externalPlatform-0"); }, "the external platforms");
+        openPlatformRows();
     }
 
     // The first shown connection row holding a button with this title, and the button.
@@ -153,6 +150,26 @@ protected:
                             + offered.join(QLatin1Char('\n')).toStdString());
     }
 
+    // The shown row whose heading is this course, and its button with this title.
+    QQuickItem* courseRow(const QString& course)
+    {
+        for (QQuickItem* row : findShownWithPrefix(QStringLiteral("externalConnection-"))) {
+            if (visibleText(row).startsWith(course + QLatin1Char('\n')))
+                return row;
+        }
+        throw DrivenFailure("no connection row for " + course.toStdString());
+    }
+    QQuickItem* courseRowButton(const QString& course, const QString& title)
+    {
+        QQuickItem* row = courseRow(course);
+        for (QQuickItem* item : findShownWithPrefixIn(row, QStringLiteral("externalButton-"))) {
+            if (visibleText(item) == title)
+                return item;
+        }
+        throw DrivenFailure("the " + course.toStdString() + " row offers no " + title.toStdString() + ":\n"
+                            + visibleText(row).toStdString());
+    }
+
     QList<QQuickItem*> findShownWithPrefixIn(QQuickItem* scope, const QString& prefix)
     {
         QList<QQuickItem*> found;
@@ -169,19 +186,6 @@ protected:
 
     // What the student sees, in <build>/screenshots for a reviewer.
 
-    QString message() { return isShown("externalMessage") ? visibleText("externalMessage") : QString(); }
-
-    // The engine's answers reload the documents; a load that saw the
-    // registry change under it tries again half a second later on the
-    // store's (fake) clock, which moves on here only for such a retry, never
-    // while the engine runs.
-    void waitForReload(const std::function<bool()>& shown, const QString& what)
-    {
-        waitUntil([&] {
-            fireArmedReloadRetry(clock);
-            return shown();
-        }, what);
-    }
 
 private:
     std::mutex m_guard;
@@ -223,7 +227,7 @@ TEST_P(PlatformButtons, DisconnectAsksThenRetiresTheSessionAndTheEngineDropsTheC
     settle();
     saveScreenshot(QStringLiteral("disconnect-alert"));
     click("confirmationAlertConfirm");
-    waitUntil([&] { return message().contains(QStringLiteral("已断开")); }, "the engine's answer");
+    waitUntil([&] { return externalMessage().contains(QStringLiteral("已断开")); }, "the engine's answer");
     const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(stringValue(requests[0], "action"), "prepare_disconnect");
@@ -266,8 +270,8 @@ TEST_P(PlatformButtons, ForgetSavedSignInAsksThenForgetsIt)
     EXPECT_EQ(visibleText("confirmationAlertConfirm"), QStringLiteral("忘记登录信息"));
     click("confirmationAlertConfirm");
     // The engine's sentence, marked as untranslated in English.
-    waitUntil([&] { return message().endsWith(QStringLiteral("已忘记保存的登录信息。")); }, "the engine's answer");
-    EXPECT_EQ(message().startsWith(QStringLiteral("Service response (original text): ")), !chinese());
+    waitUntil([&] { return externalMessage().endsWith(QStringLiteral("已忘记保存的登录信息。")); }, "the engine's answer");
+    EXPECT_EQ(externalMessage().startsWith(QStringLiteral("Service response (original text): ")), !chinese());
     EXPECT_EQ(deleted(), QStringList({password}));
     const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
     ASSERT_EQ(requests.size(), 2u);
@@ -288,7 +292,7 @@ TEST_P(PlatformButtons, ReadOnlyProjectAsksNothing)
     click(rowButton(text("断开", "Disconnect")).second);
     settle();
     EXPECT_FALSE(isShown("confirmationAlertConfirm"));
-    EXPECT_TRUE(message().isEmpty()) << message().toStdString();
+    EXPECT_TRUE(externalMessage().isEmpty()) << externalMessage().toStdString();
     EXPECT_TRUE(loggedRequests(QStringLiteral("--external-source-action")).empty());
 }
 
@@ -303,7 +307,7 @@ TEST_P(PlatformButtons, GradeCsvImportGoesThroughTheFileChooser)
     openPlatforms();
     click(rowButton(text("导入个人成绩 CSV", "Import personal grades CSV")).second);
     // The engine's answer is one the program knows: in the interface language.
-    waitUntil([&] { return message().contains(text("已保存 1 条导入候选", "Saved 1 import candidate.")); },
+    waitUntil([&] { return externalMessage().contains(text("已保存 1 条导入候选", "Saved 1 import candidate.")); },
               "the import's answer");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.front().startsWith(text("仅导入本人该课程的成绩。", "Import only your own grades for this course.")));
@@ -346,28 +350,33 @@ TEST_P(PlatformButtons, CheckButtonsAskTheControllerForThatConnection)
 
 // With a controller that opens login windows the rows offer connecting:
 // pressing it asks the engine to begin, opens the window and holds the
-// login lock; closing the window by hand reports the cancellation. The
-// row's check runs through the controller to the engine.
+// login lock; closing the window by hand reports the cancellation, and the
+// row reads as it did before, not as still connecting. The row's check
+// runs through the controller to the engine.
 TEST_P(PlatformButtons, ConnectOpensTheLoginWindowAndTheCheckReachesTheEngine)
 {
     useWindowController();
     openPlatforms([&](Json& registry) {
-        registry["connections"].push_back(Json{{"id", "ww-new"}, {"source_platform", "WeBWorK"},
+        registry["connections"].push_back(Json{{"id", "ww-new"}, {"source_platform", "WeBWorK"}, {"course_code", "MAT 135"},
                                                {"reader_kind", "webwork"}, {"state", "not_connected"},
                                                {"entry_url", "https://webwork.demo-university.example/c"}});
-        registry["connections"].push_back(Json{{"id", "ww-auto"}, {"source_platform", "WeBWorK"},
+        registry["connections"].push_back(Json{{"id", "ww-auto"}, {"source_platform", "WeBWorK"}, {"course_code", "MAT 137"},
                                                {"reader_kind", "webwork"}, {"automatic_connection", true},
                                                {"state", "connected"}, {"credential_id", "ww-main"}});
     });
-    click(rowButton(text("连接 / 重新登录", "Connect / sign in again")).second);
+    const QString connect = text("连接 / 重新登录", "Connect / sign in again");
+    click(courseRowButton(QStringLiteral("MAT 135"), connect));
     waitUntil([&] { return windowsShown == 1; }, "the login window");
     JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(stringValue(requests[0], "action"), "begin_connection");
+    EXPECT_EQ(stringValue(requests[0], "id"), "ww-new");
     const QString attempt = stringValue(requests[0], "credential_id");
     const QString loginLock = QDir(project.path()).filePath(QStringLiteral("cache/external-login.lock"));
     EXPECT_FALSE(tryExclusiveFileLock(loginLock).has_value());
-    waitForReload([&] { return message().contains(QStringLiteral("请在打开的窗口中登录")); }, "the engine's answer");
+    waitForReload([&] { return externalMessage().contains(QStringLiteral("请在打开的窗口中登录 WeBWorK")); }, "the engine's answer");
+    waitForReload([&] { return visibleText(courseRow(QStringLiteral("MAT 135"))).contains(text("正在连接", "Connecting")); },
+                  "the row to read connecting");
 
     closeLoginWindow();
     waitUntil([&] { return loggedRequests(QStringLiteral("--external-source-action")).size() == 2; }, "the cancel");
@@ -382,27 +391,33 @@ TEST_P(PlatformButtons, ConnectOpensTheLoginWindowAndTheCheckReachesTheEngine)
         releaseFileLock(*free);
     // The cancel's answer reloads the rows; a press before that lands on a
     // row that is about to be rebuilt.
-    waitForReload([&] { return message().contains(QStringLiteral("连接未完成")); }, "the engine's answer to the cancel");
+    waitForReload([&] { return externalMessage().contains(QStringLiteral("连接未完成")); }, "the engine's answer to the cancel");
+    // The attempt is over: the row no longer says it is connecting and
+    // offers connecting again; the automatic row keeps its check.
+    waitForReload([&] { return visibleText(courseRow(QStringLiteral("MAT 135"))).contains(text("未连接", "Not connected")); },
+                  "the row's state before the attempt");
+    EXPECT_FALSE(visibleText(courseRow(QStringLiteral("MAT 135"))).contains(text("正在连接", "Connecting")));
+    EXPECT_NO_THROW(courseRowButton(QStringLiteral("MAT 135"), connect));
 
     // The row's check: the hidden browser reads the page, the engine hears of it.
     const std::size_t made = readers.size();
     const QString check = text("检查任务与成绩", "Check tasks and grades");
     waitForReload([&] {
         try {
-            rowButton(check);
+            courseRowButton(QStringLiteral("MAT 137"), check);
             return true;
         } catch (const DrivenFailure&) {
             return false;
         }
     }, "a connected row's check");
-    click(rowButton(check).second);
+    click(courseRowButton(QStringLiteral("MAT 137"), check));
     waitUntil([&] { return readers.size() == made + 1 && readers.back()->started; }, "the check's browser");
     readers.back()->completion(Json{{"page", "grades"}}, QString());
     waitUntil([&] { return loggedRequests(QStringLiteral("--external-source-action")).size() == 3; }, "the check result");
     const JsonList after = loggedRequests(QStringLiteral("--external-source-action"));
     EXPECT_EQ(stringValue(after[2], "action"), "check_result");
     EXPECT_EQ(stringValue(after[2], "id"), "ww-auto");
-    waitForReload([&] { return message().contains(QStringLiteral("WeBWorK 已检查")); }, "the check's answer");
+    waitForReload([&] { return externalMessage().contains(QStringLiteral("WeBWorK 已检查")); }, "the check's answer");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, PlatformButtons, ::testing::Values(UILanguage::Chinese, UILanguage::English),

@@ -1,6 +1,6 @@
 // The task source coverage notice where the student meets it: on a day
 // other than today, under the banner, for every course (the demo's expired
-// MathMatize sign-in needs review; opened, it names the course, the source,
+// Mathmatize sign-in needs review; opened, it names the course, the source,
 // why, and the official page to check by hand), and on each course card for
 // that course alone. Each source line's official page opens in the browser;
 // a source without one says its official entry is unverified. Both
@@ -37,7 +37,7 @@ TEST_P(TaskCoverage, AnotherDayShowsTheSourcesThatNeedReview)
     click(findIn(findIn(coverage, "coverageDisclosure"), "disclosureToggle"));
     waitUntil([&] { return isShown("coverageCourse-0"); }, "the courses behind the notice");
     const QString course = visibleText(findIn(coverage, "coverageCourse-0"));
-    EXPECT_EQ(course, QStringLiteral("STA 247\nMathMatize\n登录已过期，请重新连接\nMathMatize 课程页面"));
+    EXPECT_EQ(course, QStringLiteral("STA 247\nMathmatize\n登录已过期，请重新连接\nMathmatize 课程页面"));
     click(findIn(findIn(coverage, "coverageCourse-0"), "officialFallbackLink"));
     ASSERT_EQ(urlOpener.opened.size(), 1);
     EXPECT_EQ(urlOpener.opened.constFirst().scheme(), QStringLiteral("https"));

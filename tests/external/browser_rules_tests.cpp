@@ -387,7 +387,7 @@ TEST(CourseContextResolution, CourseListsNeedAUsableReceipt)
     EXPECT_EQ(selected["reference"], "https://platform.example/courses/9");
 
     Json moved = list;
-    moved["course_links"] = {link("https://platform.example/courses/10")};
+    moved["course_links"] = Json::array({link("https://platform.example/courses/10")});
     const Json probeAgain = resolveCourseContext(moved, contextConnection(), usableReceipt(), true);
     EXPECT_EQ(probeAgain["result"], "PROBE_VERIFIED_REFERENCE");
     EXPECT_EQ(probeAgain["reference"], "https://platform.example/courses/9");

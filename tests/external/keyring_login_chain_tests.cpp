@@ -1,99 +1,39 @@
 // A sign-in through the login window against the real keychain: the
 // credential broker on a private Secret Service (gnome-keyring on a private
-// session bus). The broker answers only its own bundle's main program, so
-// each test runs itself once more from a copy of this program installed as
-// a bundle's main program, with the vault pointed at that bundle's broker;
-// the copy does the work and the test passes when the copy's run passes.
-// Browsers, the window and the engine are the controller fixture's fakes.
+// session bus), each test run again from an installed copy of this program
+// (broker/installed_rerun.h). Browsers, the window and the engine are the
+// controller fixture's fakes.
 #include "connection_controller_fixture.h"
 
-#include "broker/private_secret_service.h"
-#include "broker/test_installation.h"
+#include "broker/installed_rerun.h"
 #include "external/connection_controller_texts.h"
 #include "external/external_session_vault.h"
+#include "logged_keyring.h"
 
 using namespace fw;
 using namespace fw::testing;
 
 namespace {
 
-// Set in the copy: the broker of the bundle it runs from.
-constexpr char kInstalledBroker[] = "FW_TEST_INSTALLED_BROKER";
-constexpr std::int32_t kNoSuchItem = -25300;
-
 class KeyringLoginChainTest : public ConnectionControllerFixture {
 protected:
     void SetUp() override
     {
-        if (!inInstallation())
+        if (!test::runsInInstallation())
             return;
-        ExternalSessionVault::overrideHelperForTesting(qEnvironmentVariable(kInstalledBroker));
+        ExternalSessionVault::overrideHelperForTesting(test::installedBroker());
         // The controller's keychain is the real one; the log shows the order
         // of its calls.
-        adjustServices = [this](ConnectionControllerServices& services) {
-            services.readVaultItem = [this](const QString& account, bool interaction) {
-                logVault((interaction ? "read! " : "read ") + account);
-                return ExternalSessionVault::readVaultItem(account, interaction);
-            };
-            services.saveVaultItem = [this](const Json& value, const QString& account) {
-                logVault("save " + account);
-                ExternalSessionVault::saveVaultItem(value, account);
-            };
-            services.deleteVaultItem = [this](const QString& account) {
-                logVault("delete " + account);
-                ExternalSessionVault::deleteVaultItem(account);
-            };
-        };
+        adjustServices = [this](ConnectionControllerServices& services) { keyring.serve(services); };
     }
     void TearDown() override
     {
-        if (inInstallation())
+        if (test::runsInInstallation())
             ExternalSessionVault::overrideHelperForTesting(std::nullopt);
     }
 
-    static bool inInstallation() { return qEnvironmentVariableIsSet(kInstalledBroker); }
-
-    // Runs the current test in a copy of this program that is a bundle's
-    // main program, on a Secret Service of its own; skips without one.
-    void runInInstallation()
-    {
-        test::PrivateSecretService service;
-        if (!service.failure().isEmpty())
-            GTEST_SKIP() << "No private Secret Service: " << service.failure().toStdString();
-        test::TestInstallation installation(QCoreApplication::applicationFilePath());
-        ASSERT_TRUE(installation.isValid());
-        QProcessEnvironment environment = service.environment();
-        environment.insert(kInstalledBroker, installation.broker());
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
-        const test::ProcessResult run = test::runProcess(installation.mainProgram(), {filter}, environment);
-        ASSERT_TRUE(run.finished) << run.out.toStdString() << run.err.toStdString();
-        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-        // The copy ran the test itself, and did not skip it.
-        EXPECT_TRUE(run.out.contains("[  PASSED  ] 1 test.")) << run.out.toStdString();
-        EXPECT_FALSE(run.out.contains("[  SKIPPED ]")) << run.out.toStdString();
-    }
-
-    void logVault(const QString& entry)
-    {
-        std::lock_guard lock(guard);
-        vaultLog.append(entry);
-    }
-    QStringList vaultCalls() const
-    {
-        std::lock_guard lock(guard);
-        return vaultLog;
-    }
-    // What the keychain holds for an account, asked without the controller.
-    static std::optional<Json> stored(const QString& account)
-    {
-        try {
-            return ExternalSessionVault::readVaultItem(account, false);
-        } catch (const ExternalSessionVault::Failure& failure) {
-            EXPECT_EQ(failure.status(), kNoSuchItem) << account.toStdString();
-            return std::nullopt;
-        }
-    }
+    QStringList vaultCalls() const { return keyring.calls(); }
+    static std::optional<Json> stored(const QString& account) { return test::LoggedKeyring::stored(account); }
 
     static Json webwork()
     {
@@ -106,12 +46,14 @@ protected:
         settle([&] { return windowsShown == 1 && !readers.empty() && readers[0]->started; }, "window opened");
     }
     QString loginLock() const { return PlatformActions::loginLockPath(dir.path()); }
+
+    test::LoggedKeyring keyring;
 };
 
 TEST_F(KeyringLoginChainTest, SignInIsSavedReadBackFromTheKeyringReplayedAndConfirmed)
 {
-    if (!inInstallation())
-        return runInInstallation();
+    if (!test::runsInInstallation())
+        return test::rerunInInstallation();
     ExternalSessionVault::saveVaultItem(Json{{"cookies", "OLD"}}, "old");
     ExternalSessionVault::saveVaultItem(Json{{"cookies", "OLDER"}}, "older");
     auto controller = makeController();
@@ -146,8 +88,8 @@ TEST_F(KeyringLoginChainTest, SignInIsSavedReadBackFromTheKeyringReplayedAndConf
 
 TEST_F(KeyringLoginChainTest, ClosingTheWindowReportsCancelledAndRemovesTheAttemptsItem)
 {
-    if (!inInstallation())
-        return runInInstallation();
+    if (!test::runsInInstallation())
+        return test::rerunInInstallation();
     ExternalSessionVault::saveVaultItem(Json{{"cookies", "OLD"}}, "old");
     auto controller = makeController();
     openWindow(*controller);

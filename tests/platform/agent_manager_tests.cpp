@@ -1,11 +1,8 @@
 // The systemd form of the service-manager commands, checked against a
 // stand-in `systemctl` first on PATH that records how it was called.
 #include "platform/agent_manager.h"
+#include "support/recording_systemctl.h"
 #include "support/temp_project.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,29 +13,14 @@ class SystemdAgentManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bin.isValid());
-        QFile script(bin.filePath(QStringLiteral("systemctl")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        // Appends its arguments as one line; answers 3 ("inactive") unless
-        // asked about the unit that runs.
-        script.write("#!/bin/sh\n"
-                     "echo \"$*\" >> \"$(dirname \"$0\")/calls\"\n"
-                     "case \"$*\" in *running.timer) exit 0;; esac\n"
-                     "exit 3\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        path = std::make_unique<ScopedEnv>("PATH", (bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH")).toUtf8());
+        ASSERT_TRUE(systemctl.isValid());
+        path = std::make_unique<ScopedEnv>("PATH", systemctl.searchPath(qEnvironmentVariable("PATH")).toUtf8());
     }
 
-    QStringList calls() const
-    {
-        QFile file(bin.filePath(QStringLiteral("calls")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList calls() const { return systemctl.calls(); }
 
-    QTemporaryDir bin;
+    // Answers 3 ("inactive") unless asked about the unit that runs.
+    RecordingSystemctl systemctl{"case \"$*\" in *running.timer) exit 0;; esac\nexit 3\n"};
     std::unique_ptr<ScopedEnv> path;
     SystemdAgentManager manager;
 };
@@ -60,7 +42,7 @@ TEST_F(SystemdAgentManagerTest, PrintAsksWhetherTheLabelledTimerIsActive)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        QFile::remove(bin.filePath(QStringLiteral("calls")));
+        systemctl.clear();
         EXPECT_EQ(manager.run({QStringLiteral("print"), QString::fromUtf8(c.target)}), c.status);
         EXPECT_EQ(calls(), c.calls);
     }

@@ -1,4 +1,5 @@
 #include "driven_window.h"
+#include "support/reload_retry.h"
 #include "layout_check.h"
 
 #include "app/product/fernwhistle_beta_summary.h"
@@ -24,8 +25,6 @@ Q_IMPORT_QML_PLUGIN(Fernwhistle_MainPlugin)
 
 namespace fw::test {
 namespace {
-
-constexpr int kWaitMs = 60000;
 
 // Items in the order of the visual tree: delegates and popups are visual
 // children, not always QObject children.
@@ -320,6 +319,27 @@ void scrollIntoView(QQuickItem* item)
     QCoreApplication::processEvents();
 }
 
+void DrivenWindowTest::openPlatformRows()
+{
+    click("sidebarRow-settings");
+    waitUntil([&] { return isShown("settingsPage"); }, "the Settings page");
+    click(findIn(find("sourcesGroup"), "disclosureToggle"));
+    waitUntil([&] { return isShown("externalPlatform-0"); }, "the external platforms");
+}
+
+QString DrivenWindowTest::externalMessage()
+{
+    return isShown("externalMessage") ? visibleText("externalMessage") : QString();
+}
+
+void DrivenWindowTest::waitForReload(const std::function<bool()>& shown, const QString& what)
+{
+    waitUntil([&] {
+        fireArmedReloadRetry(clock);
+        return shown();
+    }, what);
+}
+
 void DrivenWindowTest::click(QQuickItem* item)
 {
     if (!item)
@@ -332,10 +352,17 @@ void DrivenWindowTest::click(QQuickItem* item)
     // is polished, and a window just resized takes its new size only when
     // the resize is delivered: aim at where the item is, not where it was.
     QQuickWindow* target = item->window();
+    const QPointer<QQuickItem> aimed(item);
     QCoreApplication::processEvents();
     QQuickTest::qWaitForPolish(target);
-    scrollIntoView(item);
+    if (aimed)
+        scrollIntoView(item);
     QQuickTest::qWaitForPolish(target);
+    // A model that changed while the events ran (a reload) may have taken
+    // the item out of its window: it then maps from its own corner, which
+    // lands on whatever is there (the menu bar), and must not be clicked.
+    if (!aimed || item->window() != target || !item->isVisible())
+        throw DrivenFailure("the item to click left the window before the click (its view was rebuilt)");
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     if (!QRectF(QPointF(0, 0), target->size()).contains(centre))
         throw DrivenFailure("the centre of " + describe(item).toStdString() + " lies outside the window");

@@ -114,6 +114,16 @@ protected:
     // A left click at the item's centre, after scrolling it into view;
     // throws when its centre is not inside the window.
     void click(QQuickItem* item);
+    // Goes to Settings and opens its course sources, where the external
+    // platforms' rows are.
+    void openPlatformRows();
+    // The external platforms' message line in Settings, empty while hidden.
+    QString externalMessage();
+    // The engine's answers reload the documents; a load that saw them
+    // change under it tries again half a second later on the store's fake
+    // clock, which moves on here only for such a retry, never while the
+    // engine runs.
+    void waitForReload(const std::function<bool()>& shown, const QString& what);
     void click(const QString& objectName) { click(find(objectName)); }
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QQuickWindow* in = nullptr);
     // Types the text into the item that has the keyboard focus.

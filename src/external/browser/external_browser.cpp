@@ -148,6 +148,13 @@ void ExternalBrowser::setChecking(bool value)
     Q_EMIT checkingChanged();
 }
 
+void ExternalBrowser::setActiveWeb(WebView* view)
+{
+    // Announced even when the shown view stays: the list may have changed.
+    m_activeWeb = view;
+    Q_EMIT webViewsChanged();
+}
+
 std::vector<WebView*> ExternalBrowser::allWebViews() const
 {
     std::vector<WebView*> views{m_web.get()};

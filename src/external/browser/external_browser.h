@@ -176,6 +176,9 @@ Q_SIGNALS:
     void rememberingLoginChanged();
     void messageChanged();
     void checkingChanged();
+    // The shown web view or the set of web views changed (a popup opened
+    // or closed): the login window shows the new selection.
+    void webViewsChanged();
 
 private:
     void recordPlatformFrame(const WebView& view, const AnnouncedFrame& frame);
@@ -190,6 +193,7 @@ private:
     std::shared_ptr<KeptDecision> keepDecision(PolicyAnswer answer);
     void askTargetFrame(WebView& view, const QUrl& url, std::function<void(bool subframe)> decided);
     void setRequiresCanvasEntry(bool value);
+    void setActiveWeb(WebView* view);
     void answerPendingDecisions();
     void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebView* view,
                             const std::optional<AnnouncedFrame>& frame);

@@ -373,7 +373,7 @@ void ExternalBrowser::relaunchOfficialEntry()
     m_officialControlUsed = false;
     setChecking(false);
     m_preflightBusy = false;
-    m_activeWeb = m_web.get();
+    setActiveWeb(m_web.get());
     recordDiagnostic(QStringLiteral("course_context_official_relaunch"), nullptr, Json::object());
     m_web->load(entry, true, std::chrono::seconds(25));
 }

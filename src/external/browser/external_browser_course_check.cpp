@@ -410,7 +410,7 @@ void ExternalBrowser::reopenOfficialEntry()
     m_verifiedCookieStore.reset();
     m_verifiedWeb = nullptr;
     m_verifiedFrame.reset();
-    m_activeWeb = nullptr;
+    setActiveWeb(nullptr);
     setMessage(kReopenMessage);
     m_web->load(entry, false, kPageLoadTimeout);
 }

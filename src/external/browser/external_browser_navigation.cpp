@@ -202,9 +202,8 @@ void ExternalBrowser::applyVerdict(const NavigationVerdict& verdict, const Polic
         setMessage(*verdict.message);
     if (verdict.requiresCanvasEntry)
         setRequiresCanvasEntry(true);
-    if (verdict.showView) {
-        m_activeWeb = viewFor(*verdict.showView);
-    }
+    if (verdict.showView)
+        setActiveWeb(viewFor(*verdict.showView));
     answer(verdict.answer == NavigationVerdict::Answer::Allow);
     if (verdict.accessFailure)
         handleAccessFailure(std::nullopt, *verdict.accessFailure);

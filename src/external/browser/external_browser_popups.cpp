@@ -86,7 +86,7 @@ WebView* ExternalBrowser::makePopupWebView(WebView& opener)
     WebView* made = popup.get();
     wireView(*made);
     m_children.push_back(std::move(popup));
-    m_activeWeb = made;
+    setActiveWeb(made);
     recordDiagnostic(QStringLiteral("popup_created"), made,
                      Json{{"window_count", static_cast<int>(m_children.size())}});
     setMessage(kPopupOpenedMessage);
@@ -114,7 +114,7 @@ void ExternalBrowser::closePopup(WebView& view)
     for (const auto& child : m_children)
         remaining.push_back(idOf(*child));
     const WebViewId shown = shownViewAfterClose(remaining, m_activeWeb ? idOf(*m_activeWeb) : 0, closed);
-    m_activeWeb = shown ? viewFor(shown) : nullptr;
+    setActiveWeb(shown ? viewFor(shown) : nullptr);
     // The view is inside its own close signal: it goes once that returns.
     runOnMainThread([closing] {});
 }

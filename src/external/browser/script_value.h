@@ -21,7 +21,7 @@ struct ScriptResult {
     Json value;    // the result (null for undefined or null) when ok
     QString error; // why not, when !ok; never the page's text
     // The engine's error domain and code when it raised one.
-    QString errorDomain;
+    QString errorDomain{};
     int errorCode = 0;
 };
 

@@ -69,20 +69,21 @@ enum class LoadOutcome { Finished, Failed, TimedOut };
 
 class WebView {
 public:
+    // Each is optional: an empty one is not called.
     struct Callbacks {
-        std::function<void(LoadOutcome, const QUrl&)> loadEnded;
-        std::function<void(const AnnouncedFrame&)> frameAnnounced;
+        std::function<void(LoadOutcome, const QUrl&)> loadEnded{};
+        std::function<void(const AnnouncedFrame&)> frameAnnounced{};
         // A page asks for a new window: the owner returns the popup view,
         // made with popupOf, or nothing to refuse.
-        std::function<WebView*(const NavigationRequest&)> createPopup;
+        std::function<WebView*(const NavigationRequest&)> createPopup{};
         // The page closed its window.
-        std::function<void()> closed;
+        std::function<void()> closed{};
         // A new load of the main frame began.
-        std::function<void()> navigationStarted;
+        std::function<void()> navigationStarted{};
         // The server redirected the main frame's load.
-        std::function<void()> serverRedirected;
+        std::function<void()> serverRedirected{};
         // The load failed, before loadEnded reports it.
-        std::function<void(const LoadErrorClass&)> loadFailed;
+        std::function<void(const LoadErrorClass&)> loadFailed{};
     };
 
     WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock = Clock::current());

@@ -46,7 +46,7 @@ BrowserConnectionReader::BrowserConnectionReader(const ConnectionReaderOptions& 
     };
     for (auto signal : {&ExternalBrowser::messageChanged, &ExternalBrowser::checkingChanged,
                         &ExternalBrowser::canRememberLoginChanged, &ExternalBrowser::rememberingLoginChanged,
-                        &ExternalBrowser::requiresCanvasEntryChanged})
+                        &ExternalBrowser::requiresCanvasEntryChanged, &ExternalBrowser::webViewsChanged})
         m_connections.push_back(QObject::connect(m_browser.get(), signal, publish));
 }
 

@@ -1,8 +1,10 @@
 #include "browser_test_support.h"
 
+#include "fixture_https_proxy.h"
 #include "virtual_display.h"
 
 #include "external/browser/web_runtime.h"
+#include "external/browser/web_store.h"
 
 #include <QTest>
 
@@ -21,9 +23,10 @@ NavigationPolicy allowEverything()
 bool loadFixture(WebView& view, const QString& html, const QUrl& base)
 {
     std::optional<LoadOutcome> outcome;
-    view.setCallbacks({[&](LoadOutcome ended, const QUrl&) { outcome = ended; }, {}});
+    view.setCallbacks({.loadEnded = [&](LoadOutcome ended, const QUrl&) { outcome = ended; }});
     view.loadHTML(html, base);
-    QTest::qWaitFor([&] { return outcome.has_value(); }, 60000);
+    // A load that never ends shows as no outcome.
+    static_cast<void>(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
     view.setCallbacks({});
     return outcome == LoadOutcome::Finished;
 }
@@ -32,7 +35,7 @@ ScriptResult callAndWait(WebView& view, const QString& body, const Json& argumen
 {
     std::optional<ScriptResult> result;
     view.callFunction(body, arguments, programWorld, [&](ScriptResult r) { result = std::move(r); });
-    QTest::qWaitFor([&] { return result.has_value(); }, 60000);
+    static_cast<void>(QTest::qWaitFor([&] { return result.has_value(); }, 60000));
     return result.value_or(ScriptResult{false, nullptr, QStringLiteral("no answer")});
 }
 
@@ -40,7 +43,7 @@ ScriptResult evaluateAndWait(WebView& view, const QString& expression, bool prog
 {
     std::optional<ScriptResult> result;
     view.evaluate(expression, programWorld, [&](ScriptResult r) { result = std::move(r); });
-    QTest::qWaitFor([&] { return result.has_value(); }, 60000);
+    static_cast<void>(QTest::qWaitFor([&] { return result.has_value(); }, 60000));
     return result.value_or(ScriptResult{false, nullptr, QStringLiteral("no answer")});
 }
 
@@ -90,6 +93,29 @@ bool advanceFakeTimers(WebView& view, int milliseconds)
     // one more round trip to the page lets that answer arrive first.
     const ScriptResult after = evaluateAndWait(view, QStringLiteral("true"), true);
     return moved.ok && after.ok;
+}
+
+std::unique_ptr<ExternalBrowser> recordingBrowser(const Json& connection, bool interactive,
+                                                  ExternalBrowserServices services, Clock& clock,
+                                                  BrowserOutcome& outcome)
+{
+    auto made = std::make_unique<ExternalBrowser>(connection, interactive, nullptr, false, false, false,
+                                                  std::move(services), clock);
+    made->completion = [&outcome](std::optional<Json> result, const QString& failure) {
+        ++outcome.calls;
+        outcome.result = std::move(result);
+        outcome.failure = failure;
+    };
+    return made;
+}
+
+bool browseThrough(const FixtureHttpsProxy& server)
+{
+    if (!server.ready())
+        return false;
+    WebStore::setTestNetworkForTesting(
+        WebStore::TestNetwork{server.proxyAddress(), server.certificatePem(), server.hosts()});
+    return true;
 }
 
 } // namespace fw::test

@@ -4,14 +4,35 @@
 // that accept every navigation, and waits that run the event loop (GLib's,
 // under Qt) until a page or a script answers.
 
+#include "external/browser/external_browser.h"
 #include "external/browser/web_view.h"
 
 #include <QString>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace fw::test {
+
+class FixtureHttpsProxy;
+
+// What a browser's completion reported, and how often.
+struct BrowserOutcome {
+    int calls = 0;
+    std::optional<Json> result;
+    QString failure;
+};
+
+// A browser over the connection, on the given clock, whose completion is
+// kept in `outcome`.
+std::unique_ptr<ExternalBrowser> recordingBrowser(const Json& connection, bool interactive,
+                                                  ExternalBrowserServices services, Clock& clock,
+                                                  BrowserOutcome& outcome);
+
+// Sends the web store's fixture hosts through the server and trusts its
+// certificate for them; false when the server could not start.
+bool browseThrough(const FixtureHttpsProxy& server);
 
 // Starts Xvfb when needed and initialises the web runtime; false when no
 // browser can run here.

@@ -200,8 +200,9 @@ TEST_F(PageInspectionFlows, DialogsAreHiddenOnlyWhenPlainlyInformational)
         ASSERT_TRUE(runUntilFinished(*made)) << c.path;
         EXPECT_EQ(outcome.failure, QString::fromLatin1(c.failure)) << c.path;
         EXPECT_EQ(outcome.result.has_value(), *c.failure == 0) << c.path;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(made->message(), QString::fromUtf8(c.message)) << c.path;
+        }
         EXPECT_EQ(eventCount(*made, "safe_informational_dismiss"), *c.failure == 0 ? 1 : 0) << c.path;
     }
     EXPECT_EQ(requestsFor("POST", "/dialog/consent"), 0);
@@ -244,7 +245,8 @@ TEST_F(PageInspectionFlows, AnAccessCodeIsEnteredOnceIntoTheOneForm)
     ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("GET", "/access") >= 2; }, 60000));
     // The re-read after the code, then whatever the page leads to.
     clock.advance(std::chrono::seconds(1));
-    QTest::qWaitFor([&] { return outcome.calls > 0; }, 5000);
+    // The page may lead nowhere further; what counts is checked below.
+    static_cast<void>(QTest::qWaitFor([&] { return outcome.calls > 0; }, 5000));
     runEventsFor(300);
     EXPECT_EQ(requestsFor("POST", "/access/redeem"), 1);
     const auto post = std::find_if(server.requests.begin(), server.requests.end(),

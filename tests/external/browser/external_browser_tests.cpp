@@ -1,24 +1,32 @@
 // The browser object against a loopback HTTPS server standing in for the
 // platforms, reached through a proxy and a certificate allowance only these
 // tests set: it ends exactly once, restores only the cookies a connection
-// may have, refuses entries a background run may not open, retries the
-// official entry once, fills a saved login once, captures a login the
-// student asked to remember, and never leaves a secret in its output,
-// diagnostics or files.
+// may have (a fixed reader's whole session), refuses entries a background
+// run may not open, retries the official entry once, fills a saved login
+// once (also from the real keyring), captures a login the student asked to
+// remember, and never leaves a secret in its output, diagnostics or files.
 #include "browser_test_support.h"
 #include "fixture_https_proxy.h"
 
+#include "broker/installed_rerun.h"
+#include "core/engine/engine_environment.h"
 #include "external/browser/external_browser.h"
 #include "external/browser/persistent_data_store.h"
 #include "external/browser/web_store.h"
 #include "external/course_context_receipt.h"
+#include "external/external_session_vault.h"
 #include "external/platform_hosts.h"
+#include "platform/bundle.h"
 #include "platform/serial_queue.h"
 #include "support/fake_clock.h"
+#include "support/temp_project.h"
 
 #include <gtest/gtest.h>
 
+#include <webkit/webkit.h>
+
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -67,12 +75,6 @@ Json genericConnection(const char* id, const QString& entry = kPlatform + QStrin
                 {"entry_url", entry.toStdString()}};
 }
 
-struct Outcome {
-    int calls = 0;
-    std::optional<Json> result;
-    QString failure;
-};
-
 class BrowserFlows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(startBrowsing()); }
@@ -83,10 +85,7 @@ protected:
         qputenv("HOME", home.path().toUtf8());
         clock.setNow(QDateTime::currentDateTimeUtc());
         clock.install();
-        ASSERT_TRUE(server.ready());
-
-        WebStore::setTestNetworkForTesting(
-            WebStore::TestNetwork{server.proxyAddress(), server.certificatePem(), server.hosts()});
+        ASSERT_TRUE(browseThrough(server));
     }
 
     void TearDown() override
@@ -98,21 +97,12 @@ protected:
     std::unique_ptr<ExternalBrowser> browser(const Json& connection, bool interactive,
                                              ExternalBrowserServices services = ExternalBrowserServices::real())
     {
-        auto made = std::make_unique<ExternalBrowser>(connection, interactive, nullptr, false, false, false,
-                                                      std::move(services), clock);
-        made->completion = [this](std::optional<Json> result, const QString& failure) {
-            ++outcome.calls;
-            outcome.result = std::move(result);
-            outcome.failure = failure;
-        };
-        return made;
+        return recordingBrowser(connection, interactive, std::move(services), clock, outcome);
     }
 
     int requestsFor(const QByteArray& method, const QByteArray& path) const
     {
-        return static_cast<int>(std::count_if(server.requests.begin(), server.requests.end(), [&](const auto& r) {
-            return r.method == method && r.path == path;
-        }));
+        return server.requestCount(method, path);
     }
 
     bool waitForRequests(const QByteArray& method, const QByteArray& path, int count)
@@ -126,6 +116,8 @@ protected:
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kLoginPage};
         if (request.path == "/opener")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, "<script>window.open('/popup');</script>"};
+        if (request.path == "/opener-stay")
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, "<script>window.open('/stay');</script>"};
         if (request.path == "/opener13" || request.path == "/courses/42/modules/items/13")
             return FixtureResponse{200, "text/html; charset=utf-8", {},
                                    "<script>for (let i = 0; i < 13; ++i) window.open('/stay?' + i);</script>"};
@@ -150,6 +142,11 @@ protected:
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kUnprovenLaunchPage};
         if (request.path == "/moved")
             return FixtureResponse{302, "text/html", {"Location: https://platform.test/courses/1"}, {}};
+        if (request.path.startsWith("/courses/123")) {
+            if (!request.headers.value("cookie").contains("signed_token=T-1"))
+                return FixtureResponse{302, "text/html", {"Location: https://platform.test/login"}, {}};
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, "<h1>Dashboard</h1><p>Homework 3</p>"};
+        }
         if (request.path == "/autopost")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kAutoPostPage};
         return FixtureResponse{200, "text/html; charset=utf-8", {}, "<h1>Course</h1>"};
@@ -160,7 +157,7 @@ protected:
     FakeClock clock;
     FixtureHttpsProxy server{{QStringLiteral("platform.test"), QStringLiteral("canvas.school.test")},
                              [this](const FixtureRequest& request) { return answer(request); }};
-    Outcome outcome;
+    BrowserOutcome outcome;
     // The sign-in form answers a posted sign-in with itself: it was wrong.
     bool sessionAsksAgain = false;
 };
@@ -266,6 +263,27 @@ TEST_F(BrowserFlows, AWindowThePageOpensIsShownUntilItClosesItself)
     EXPECT_EQ(events, (QStringList{"popup_requested/main", "popup_created/child", "popup_closed/child"}));
 }
 
+// Neither the main view nor a window its page opens offers the web
+// inspector, writes the page's console to standard output or names itself
+// other than WebKit's default.
+TEST_F(BrowserFlows, EveryViewKeepsDeveloperExtrasOffAndTheConsoleQuiet)
+{
+    auto made = browser(genericConnection("g-extras", kPlatform + QStringLiteral("/opener-stay")), true);
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitForRequests("GET", "/stay", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made->allWebViews().size() == 2; }, 60000));
+    WebKitSettings* defaults = webkit_settings_new();
+    const QByteArray defaultAgent = webkit_settings_get_user_agent(defaults);
+    g_object_unref(defaults);
+    for (WebView* view : made->allWebViews()) {
+        WebKitSettings* settings = webkit_web_view_get_settings(view->webView());
+        const bool main = view == &made->web();
+        EXPECT_FALSE(webkit_settings_get_enable_developer_extras(settings)) << main;
+        EXPECT_FALSE(webkit_settings_get_enable_write_console_messages_to_stdout(settings)) << main;
+        EXPECT_EQ(QByteArray(webkit_settings_get_user_agent(settings)), defaultAgent) << main;
+    }
+}
+
 // A page that opens thirteen windows: the login window takes twelve and
 // then sends the student back to the official entry; a background run
 // from the Canvas course page takes three.
@@ -365,8 +383,9 @@ TEST_F(BrowserFlows, AThirdPartyFrameOnAPlatformPageChangesNothing)
     EXPECT_NE(outcome.failure, QStringLiteral("untrusted_auth_origin"));
     for (const Json& record : made->diagnostics()) {
         EXPECT_NE(record.value("event", ""), "background_auth_navigation");
-        if (record.value("event", "") == "navigation_policy")
+        if (record.value("event", "") == "navigation_policy") {
             EXPECT_EQ(record.value("scheme", ""), "https") << "only the platform page was decided as a page";
+        }
     }
     EXPECT_EQ(std::count_if(server.requests.begin(), server.requests.end(),
                             [](const auto& r) { return r.host == QStringLiteral("ads.test"); }),
@@ -409,6 +428,79 @@ TEST_F(BrowserFlows, AServerRedirectRecordsWhereItWent)
     ASSERT_NE(redirect, diagnostics.end());
     EXPECT_EQ(redirect->value("destination_origin", ""), "https://platform.test");
     EXPECT_EQ(redirect->value("view", ""), "main");
+}
+
+// A platform read by its own reader puts back every cookie of its saved
+// session as it stands, each made secure, and opens the session's page,
+// which the platform then serves signed in; the same whether the browser
+// makes its own store or is handed a persistent one.
+TEST_F(BrowserFlows, AFixedReaderRestoresItsWholeSessionAndOpensItsPage)
+{
+    PlatformHosts hosts{{QStringLiteral("platform.test"), QStringLiteral("www.platform.test")}, {}};
+    setPlatformHostsForTesting(&hosts);
+    const auto restoreHosts = qScopeGuard([] { setPlatformHostsForTesting(nullptr); });
+    const Json connection{{"id", "gs-1"}, {"source_platform", "Gradescope"}, {"external_course", "123"},
+                          {"entry_url", "https://platform.test/courses/123"}};
+    const double now = static_cast<double>(clock.now().toSecsSinceEpoch());
+    const Json session{
+        {"url", "https://platform.test/courses/123/"},
+        {"cookies",
+         {{{"name", "signed_token"}, {"value", "T-1"}, {"domain", "platform.test"}, {"path", "/"}, {"httpOnly", true},
+           {"expires", now + 3600}},
+          {{"name", "remember_me"}, {"value", "R-1"}, {"domain", ".platform.test"}, {"path", "/"}},
+          // A generic platform's run would refuse this one: not its host.
+          {{"name", "canvas_side"}, {"value", "C-1"}, {"domain", "canvas.school.test"}, {"path", "/"}}}}};
+
+    struct Case {
+        const char* what;
+        bool persistent;
+        std::shared_ptr<WebStore> store;
+    };
+    const Case cases[] = {{"the browser's own store", false, nullptr},
+                          {"a persistent store handed in", true, WebStore::persistent(QUuid::createUuid())}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.store != nullptr, c.persistent);
+        server.requests.clear();
+        outcome = {};
+        auto made = std::make_unique<ExternalBrowser>(connection, false, c.store, false, false, false,
+                                                      ExternalBrowserServices::real(), clock);
+        made->completion = [this](std::optional<Json>, const QString& failure) {
+            ++outcome.calls;
+            outcome.failure = failure;
+        };
+        EXPECT_EQ(made->web().store().isPersistent(), c.persistent);
+        made->start(session, std::nullopt);
+        ASSERT_TRUE(waitForRequests("GET", "/courses/123/", 1));
+        const QByteArray sent = server.requests.front().headers.value("cookie");
+        EXPECT_EQ(server.requests.front().path, "/courses/123/") << "the session's page, not the entry";
+        EXPECT_TRUE(sent.contains("signed_token=T-1")) << sent.toStdString();
+        EXPECT_TRUE(sent.contains("remember_me=R-1")) << sent.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !made->web().isLoading(); }, 60000));
+        EXPECT_EQ(evaluateAndWait(made->web(), QStringLiteral("document.querySelector('h1').textContent")).value,
+                  "Dashboard")
+            << "the platform served the signed-in page";
+        EXPECT_EQ(requestsFor("GET", "/login"), 0);
+        EXPECT_NE(outcome.failure, QStringLiteral("authentication_required"));
+
+        bool answered = false;
+        std::optional<std::vector<BrowserCookie>> stored;
+        made->web().store().allCookies([&](std::optional<std::vector<BrowserCookie>> all) {
+            stored = std::move(all);
+            answered = true;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 60000));
+        ASSERT_TRUE(stored);
+        QStringList names;
+        for (const BrowserCookie& cookie : *stored) {
+            names << cookie.name;
+            EXPECT_TRUE(cookie.secure) << cookie.name.toStdString();
+            EXPECT_EQ(cookie.httpOnly, cookie.name == QLatin1String("signed_token")) << cookie.name.toStdString();
+        }
+        for (const char* name : {"signed_token", "remember_me", "canvas_side"})
+            EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " in " << names.join(' ').toStdString();
+        made->finish(std::nullopt, QStringLiteral("timeout"));
+    }
 }
 
 TEST_F(BrowserFlows, EntriesABackgroundRunMayNotOpenEndBeforeAnyLoad)
@@ -583,6 +675,98 @@ TEST_F(BrowserFlows, SavedLoginIsClaimedStampedAndPostedOnceWithoutLeaking)
     EXPECT_TRUE(filesHolding(home.path(), {kPassword}).isEmpty()) << filesHolding(home.path(), {kPassword}).join(' ').toStdString();
 }
 
+// The same saved login end to end: the record lives in gnome-keyring behind
+// the credential broker, the stand-in engine decides the claim, and the
+// stamp goes back into the keyring. A claim the engine refuses leaves the
+// record untouched and posts nothing.
+TEST_F(BrowserFlows, SavedLoginComesFromTheKeyringOnlyWhenTheEngineGrantsIt)
+{
+    if (!runsInInstallation())
+        return rerunInInstallation();
+    ExternalSessionVault::overrideHelperForTesting(installedBroker());
+    const auto restoreBroker = qScopeGuard([] { ExternalSessionVault::overrideHelperForTesting(std::nullopt); });
+    const QString account = QStringLiteral("password.9B2C3D4E-0000-4000-8000-0000000000AB");
+    Json connection = genericConnection("g-keyring", kPlatform + QStringLiteral("/login"));
+    connection["credential_id"] = "session-7";
+    connection["password_credential_id"] = account.toStdString();
+    const Json record{{"kind", "academic_password_v1"}, {"source_id", "g-keyring"}, {"explicit_consent", true},
+                      {"login_origin", kPlatform.toStdString()}, {"login_url", "https://platform.test/login"},
+                      {"action_url", "https://platform.test/session"}, {"username", "student@school.test"},
+                      {"password", kPassword}, {"created_at", "2026-01-01T00:00:00Z"}, {"last_used_at", nullptr}};
+    try {
+        ExternalSessionVault::saveVaultItem(record, account);
+    } catch (const ExternalSessionVault::Failure& failure) {
+        FAIL() << "the keyring refused the record: status " << failure.status();
+    }
+
+    // The engine's registry knows the connection and its saved sign-in.
+    TempProject project;
+    project.writeConfig(Json{{"setup_complete", true}});
+    const auto writeRegistry = [&](bool blocked) {
+        Json registered = connection;
+        registered["saved_login"] = {{"attempt_blocked", blocked}};
+        project.writeDocument(QStringLiteral("external_grade_state.json"),
+                              Json{{"connections", Json::array({registered})}});
+    };
+    const QString actionLog = project.filePath(QStringLiteral("actions.jsonl"));
+    project.writeJson(QStringLiteral("scenario.json"), Json{{"action_log", actionLog.toStdString()}});
+    ScopedEnv scenario("FERNWHISTLE_STANDIN_SCENARIO", project.filePath(QStringLiteral("scenario.json")).toUtf8());
+    const ExternalRuntime runtime{project.path(), bundledInterpreterPath(Bundle::resourcesPath())};
+    sessionAsksAgain = true;
+
+    const auto stored = [&]() -> std::optional<Json> {
+        try {
+            return ExternalSessionVault::readVaultItem(account, false);
+        } catch (const ExternalSessionVault::Failure& failure) {
+            ADD_FAILURE() << "the keyring gave no record: status " << failure.status();
+            return std::nullopt;
+        }
+    };
+
+    CapturedStreams streams;
+    const auto signInOnce = [&] {
+        outcome = {};
+        auto made = browser(connection, false);
+        made->identityRuntime = runtime;
+        made->start(std::nullopt, std::nullopt);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, 120000));
+        runEventsFor(300);
+    };
+
+    writeRegistry(true);
+    signInOnce();
+    EXPECT_EQ(outcome.failure, QStringLiteral("saved_login_locked"));
+    EXPECT_EQ(requestsFor("POST", "/session"), 0);
+    EXPECT_EQ(stored(), record) << "a refused claim stamps nothing";
+
+    writeRegistry(false);
+    signInOnce();
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.failure, QStringLiteral("saved_login_invalid")) << "the form came back after the fill";
+    EXPECT_EQ(requestsFor("POST", "/session"), 1);
+    const auto post = std::find_if(server.requests.begin(), server.requests.end(),
+                                   [](const auto& r) { return r.method == "POST"; });
+    const QByteArray posted = post != server.requests.end() ? post->body : QByteArray();
+    EXPECT_TRUE(posted.contains("username=student%40school.test"));
+    EXPECT_TRUE(posted.contains(QByteArray("password=") + kPassword));
+    Json stamped = record;
+    stamped["last_used_at"] = internetDateTimeText(clock.now()).toStdString();
+    EXPECT_EQ(stored(), stamped);
+
+    const Json claim{{"action", "claim_saved_login"}, {"id", "g-keyring"}, {"credential_id", "session-7"},
+                     {"password_credential_id", account.toStdString()}};
+    const JsonList logged = loggedStandInRequests(actionLog, QStringLiteral("--external-source-action"));
+    EXPECT_EQ(logged, (JsonList{claim, claim}));
+
+    const QByteArray output = streams.finish();
+    EXPECT_FALSE(output.contains(kPassword));
+    // What this copy printed while captured, for the run that reads it.
+    if (HasFailure())
+        std::fwrite(output.constData(), 1, static_cast<size_t>(output.size()), stdout);
+    for (const QString& folder : {home.path(), project.path()})
+        EXPECT_TRUE(filesHolding(folder, {kPassword}).isEmpty()) << filesHolding(folder, {kPassword}).join(' ').toStdString();
+}
+
 TEST_F(BrowserFlows, RestoredPracticeTokenStaysOutOfOutputAndFiles)
 {
     CapturedStreams streams;
@@ -633,7 +817,7 @@ TEST_F(BrowserFlows, RememberCapturesOnlyAPostedOrdinaryLogin)
     const auto capture = [&] {
         const QString before = made->message();
         made->rememberLogin();
-        QTest::qWaitFor([&] { return made->message() != before || made->rememberingLogin(); }, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return made->message() != before || made->rememberingLogin(); }, 60000));
     };
     capture();
     EXPECT_EQ(made->message(), QStringLiteral("请先在官方登录表单填好登录信息，再选择记住；不要发到聊天。"));

@@ -1,5 +1,7 @@
 #include "fixture_https_proxy.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
@@ -119,6 +121,13 @@ void FixtureHttpsProxy::incomingConnection(qintptr descriptor)
         socket->write(reply);
         socket->disconnectFromHost();
     });
+}
+
+int FixtureHttpsProxy::requestCount(const QByteArray& method, const QByteArray& path) const
+{
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [&](const FixtureRequest& r) {
+        return r.method == method && r.path == path;
+    }));
 }
 
 } // namespace fw::test

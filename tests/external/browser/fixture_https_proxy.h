@@ -44,6 +44,8 @@ public:
     const QByteArray& certificatePem() const { return m_certificatePem; }
     const QStringList& hosts() const { return m_hosts; }
     QList<FixtureRequest> requests;
+    // How many logged requests had this method and path.
+    int requestCount(const QByteArray& method, const QByteArray& path) const;
     // Some sign-in servers ask for an optional client certificate.
     bool asksForClientCertificate = false;
 

@@ -16,11 +16,6 @@ namespace {
 
 const QString kLogin = QStringLiteral("https://platform.example/login");
 
-QString loginPage(const QString& form, const QString& extra = {})
-{
-    return extra + form;
-}
-
 const QString kOrdinaryForm = QStringLiteral(R"(
   <form method="post" action="/session">
     <label for="user">Email</label><input id="user" name="username" type="email">

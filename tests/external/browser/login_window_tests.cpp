@@ -3,6 +3,7 @@
 // the Canvas entry button only when needed and disabled while checking,
 // and a popup shown in the one container while the hidden main view stays.
 #include "browser_test_support.h"
+#include "gtk_widget_lookup.h"
 
 #include "external/login/login_window.h"
 
@@ -14,6 +15,7 @@
 #include <gtk/gtk.h>
 
 using namespace fw;
+using fw::test::findNamed;
 
 namespace {
 
@@ -45,16 +47,6 @@ public:
     GtkWidget* selected = nullptr;
     QStringList calls;
 };
-
-GtkWidget* findNamed(GtkWidget* root, const char* name)
-{
-    if (g_strcmp0(gtk_widget_get_name(root), name) == 0)
-        return root;
-    for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child))
-        if (GtkWidget* found = findNamed(child, name))
-            return found;
-    return nullptr;
-}
 
 // A top-level window (a question) by its widget name.
 GtkWidget* findWindow(const char* name)

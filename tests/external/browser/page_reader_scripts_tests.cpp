@@ -551,13 +551,13 @@ const Json kPracticeTileAnswer{
     {"rows",
      {practiceRow("t1", "Limits", "completed", "https://practice.example/c/abc",
                   "Completed · Due Jan 5, 2027 at 11:59 PM EST",
-                  {civilDate("due_at", "Jan 5, 2027 at 11:59 PM", "EST")}),
+                  Json::array({civilDate("due_at", "Jan 5, 2027 at 11:59 PM", "EST")})),
       practiceRow("t2", "Derivatives", "unknown", "https://practice.example/c/abc",
                   "Complete 80% · Due Jan 12, 2027 at 11:59 PM",
-                  {civilDate("due_at", "Jan 12, 2027 at 11:59 PM", "UNKNOWN")}),
+                  Json::array({civilDate("due_at", "Jan 12, 2027 at 11:59 PM", "UNKNOWN")})),
       practiceRow("t3", "Integrals", "completed", "https://practice.example/c/abc",
                   "In progress · 2/2 tasks complete · Available from Jan 1, 2027 9:00 AM",
-                  {civilDate("open_at", "Jan 1, 2027 9:00 AM", "UNKNOWN")}, explicitProgress(2, 2))}}};
+                  Json::array({civilDate("open_at", "Jan 1, 2027 9:00 AM", "UNKNOWN")}), explicitProgress(2, 2))}}};
 
 TEST_F(PageReaderScripts, PracticeClassPages)
 {
@@ -572,7 +572,7 @@ TEST_F(PageReaderScripts, PracticeClassPages)
     const Json linkRows{
         practiceRow("k1", "Quiz prep", "not_submitted", "https://practice.example/c/abc/task/k1",
                     "Quiz prep Due Feb 1, 2027 at 5:00 PM PST Incomplete",
-                    {civilDate("due_at", "Feb 1, 2027 at 5:00 PM", "PST")}),
+                    Json::array({civilDate("due_at", "Feb 1, 2027 at 5:00 PM", "PST")})),
         practiceRow("k2", "Practice set", "completed", "https://practice.example/c/abc/qs/k2",
                     "Practice set 3/3 tasks complete", Json::array(), explicitProgress(3, 3)),
         practiceRow("k3", "Later", "not_open", "https://practice.example/c/abc/task/k3", "Later Not yet open")};

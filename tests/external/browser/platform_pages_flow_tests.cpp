@@ -39,6 +39,15 @@ std::optional<Json> rowNamed(const Json& result, const char* assignment)
     return std::nullopt;
 }
 
+// The diagnostic events so far, for a failure's message.
+QString eventTrail(const ExternalBrowser& made)
+{
+    QStringList events;
+    for (const Json& record : made.diagnostics())
+        events << QString::fromStdString(record.value("event", ""));
+    return events.join(QLatin1Char(' '));
+}
+
 QString lastLaunchState(const ExternalBrowser& made)
 {
     const QStringList states = made.launchStates();
@@ -132,6 +141,95 @@ TEST_F(PageInspectionFlows, AHangingPageEndsByItsTimeOut)
     EXPECT_EQ(outcome.calls, 1);
 }
 
+// A page check whose reader never answers ends by its own fifteen-second
+// time-out on the clock, once the course page was recognised and its
+// reading started: a background reading fails with "timeout", a window
+// only tells the student and offers the way back to the official entry.
+// The answer the page then lets go is stale and changes nothing.
+TEST_F(PageInspectionFlows, APageCheckWhoseReaderNeverAnswersTimesOut)
+{
+    const QString timedOut = QStringLiteral("页面核验超时，未建立连接。请从 Canvas 官方入口重试。");
+    constexpr std::chrono::milliseconds kCheckTime{15000};
+    for (const bool interactive : {false, true}) {
+        outcome = {};
+        auto made = browser(platformEntry(interactive ? "g-held-present" : "g-held", "/courses/held"), interactive);
+        made->start(std::nullopt, std::nullopt);
+        if (interactive) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return eventCount(*made, "navigation_finished") > 0 && !made->web().isLoading(); }, 60000));
+            // The student confirms the course page.
+            made->startInspection();
+        }
+        // The course context is proven first (each confirmation wait moved
+        // on the clock); the reading then starts and arms its time-out.
+        ASSERT_TRUE(confirmCourseContextUntil(
+            *made, [&] { return made->checking() && clock.untilOneShot(kCheckTime).has_value(); }))
+            << interactive << ": " << outcome.failure.toStdString() << " " << eventTrail(*made).toStdString();
+        EXPECT_TRUE(made->contextReady()) << interactive;
+        EXPECT_EQ(made->message(), QStringLiteral("正在核验学生页面…"));
+        bool held = false;
+        for (int round = 0; round < 600 && !held; ++round)
+            held = evaluateAndWait(made->web(), QStringLiteral("window.__heldReaders()")).value == Json(1);
+        ASSERT_TRUE(held) << interactive << ": the reader's answer reached the page's trap";
+
+        const std::chrono::milliseconds left = *clock.untilOneShot(kCheckTime);
+        EXPECT_GT(left.count(), 0);
+        clock.advance(left - std::chrono::milliseconds(1));
+        EXPECT_TRUE(made->checking()) << interactive << ": still within its time";
+        EXPECT_EQ(outcome.calls, 0) << interactive;
+        clock.advance(std::chrono::milliseconds(1));
+        EXPECT_FALSE(made->checking()) << interactive;
+        EXPECT_EQ(made->message(), timedOut) << interactive;
+        EXPECT_TRUE(made->requiresCanvasEntry()) << interactive;
+        if (interactive) {
+            EXPECT_EQ(outcome.calls, 0) << "the window waits for the student";
+            EXPECT_FALSE(made->finished());
+        } else {
+            EXPECT_EQ(outcome.calls, 1);
+            EXPECT_EQ(outcome.failure, QStringLiteral("timeout"));
+            EXPECT_FALSE(outcome.result);
+        }
+
+        // The page lets the held answer go; one more round trip lets it arrive.
+        const int readsBefore = eventCount(*made, "reader_result");
+        ASSERT_EQ(evaluateAndWait(made->web(), QStringLiteral("window.__releaseReader()")).value, Json(true));
+        evaluateAndWait(made->web(), QStringLiteral("true"));
+        evaluateAndWait(made->web(), QStringLiteral("true"), true);
+        EXPECT_EQ(eventCount(*made, "reader_result"), readsBefore) << interactive;
+        EXPECT_FALSE(made->verifiedPage()) << interactive;
+        EXPECT_EQ(made->message(), timedOut) << interactive;
+        EXPECT_EQ(outcome.calls, interactive ? 0 : 1);
+    }
+}
+
+// Once the reader has answered and the page is the student's own, the
+// page check is over and its time-out with it: a reading whose text
+// inventory then hangs is still "checking" but is ended by the session's
+// own forty-five-second time-out, not by the page check's.
+TEST_F(PageInspectionFlows, AHangAfterTheStudentPageWasRecognisedEndsByTheSessionTimeOut)
+{
+    auto made = browser(platformEntry("g-held-inventory", "/courses/held-inventory"));
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(confirmCourseContextUntil(*made, [&] { return eventCount(*made, "student_page_verified") > 0; }))
+        << outcome.failure.toStdString();
+    bool held = false;
+    for (int round = 0; round < 600 && !held; ++round)
+        held = evaluateAndWait(made->web(), QStringLiteral("window.__heldReaders()")).value == Json(1);
+    ASSERT_TRUE(held) << "the inventory's answer reached the page's trap";
+    EXPECT_TRUE(made->checking());
+    EXPECT_EQ(made->message(), QStringLiteral("学生页面已识别，正在安全保存并验证可恢复连接…"));
+    EXPECT_FALSE(clock.untilOneShot(std::chrono::seconds(15))) << "the page check's time-out is gone";
+
+    const std::chrono::milliseconds left = *clock.untilOneShot(std::chrono::seconds(45));
+    clock.advance(left - std::chrono::milliseconds(1));
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_TRUE(made->checking());
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.failure, QStringLiteral("timeout"));
+    EXPECT_FALSE(outcome.result);
+}
+
 // An entry the launch contract marks as an assessment is never opened: a
 // background reading ends at once, a window with the student only says why;
 // the quiz page is never asked for.
@@ -149,8 +247,9 @@ TEST_F(PageInspectionFlows, AnAssessmentEntryIsRefusedBeforeItsPageIsAsked)
         EXPECT_EQ(made->message(), message) << interactive;
         EXPECT_EQ(lastLaunchState(*made), QStringLiteral("UNSAFE_ASSESSMENT_ENTRY")) << interactive;
         EXPECT_EQ(outcome.calls, interactive ? 0 : 1);
-        if (!interactive)
+        if (!interactive) {
             EXPECT_EQ(outcome.failure, QStringLiteral("unsafe_assessment_entry"));
+        }
     }
     EXPECT_TRUE(std::none_of(server.requests.begin(), server.requests.end(),
                              [](const auto& r) { return r.path.startsWith("/quiz/"); }));

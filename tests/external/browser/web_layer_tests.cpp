@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -82,7 +84,7 @@ TEST_F(WebLayer, EveryFrameAnnouncesItselfFromTheProgramsWorldOnly)
     view.setCallbacks({[&](LoadOutcome o, const QUrl&) { outcome = o; },
                        [&](const AnnouncedFrame& frame) { frames.push_back(frame); }});
     view.loadHTML(page, kBase);
-    QTest::qWaitFor([&] { return outcome.has_value() && frames.size() >= 3; }, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value() && frames.size() >= 3; }, 60000));
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0].url, kBase);
     EXPECT_EQ(frames[0].origin, QStringLiteral("https://fixture.example"));
@@ -99,7 +101,7 @@ TEST_F(WebLayer, EveryFrameAnnouncesItselfFromTheProgramsWorldOnly)
         std::optional<ScriptResult> result;
         view.runInFrame(frames[1].token, QStringLiteral("frameLocation"), Json::object(),
                         [&](ScriptResult r) { result = r; });
-        QTest::qWaitFor([&] { return result.has_value(); }, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 60000));
         return result.value_or(ScriptResult{});
     }();
     ASSERT_TRUE(child.ok) << child.error.toStdString();
@@ -142,8 +144,9 @@ TEST_F(WebLayer, ArgumentsAreValuesAndErrorsStayApartFromNull)
     for (const Case& c : cases) {
         const ScriptResult result = callAndWait(view, QString::fromUtf8(c.body), c.arguments);
         EXPECT_EQ(result.ok, c.ok) << c.body;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(result.value, c.expected) << c.body;
+        }
         EXPECT_FALSE(result.error.contains(QLatin1String("secret")));
     }
     EXPECT_EQ(evaluateAndWait(view, QStringLiteral("document.title")).value, "");
@@ -210,7 +213,7 @@ TEST_F(WebLayer, LoadsSkipTheCacheAndTimeOutOnTheClock)
     std::vector<LoadOutcome> outcomes;
     view.setCallbacks({[&](LoadOutcome o, const QUrl&) { outcomes.push_back(o); }, {}});
     view.load(server.url(), true, std::chrono::seconds(30));
-    QTest::qWaitFor([&] { return server.received.contains("\r\n\r\n"); }, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.received.contains("\r\n\r\n"); }, 60000));
     const QByteArray head = server.received.toLower();
     EXPECT_TRUE(head.contains("cache-control: no-cache")) << server.received.toStdString();
     EXPECT_TRUE(head.contains("pragma: no-cache")) << server.received.toStdString();
@@ -248,11 +251,11 @@ TEST_F(WebLayer, PersistentStoreIsPrivateLockedAndKeepsCookieFields)
                                    QDateTime::currentDateTimeUtc().addSecs(3600).addMSecs(-QDateTime::currentDateTimeUtc().time().msec())};
         std::optional<bool> added;
         store->addCookie(cookie, [&](bool ok) { added = ok; });
-        QTest::qWaitFor([&] { return added.has_value(); }, 60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return added.has_value(); }, 60000));
         ASSERT_EQ(added, true);
         std::optional<std::vector<BrowserCookie>> cookies;
         store->allCookies([&](auto list) { cookies = list.value_or(std::vector<BrowserCookie>{}); });
-        QTest::qWaitFor([&] { return cookies.has_value(); }, 60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cookies.has_value(); }, 60000));
         ASSERT_EQ(cookies->size(), 1u);
         const BrowserCookie& read = cookies->front();
         EXPECT_EQ(read.name, cookie.name);
@@ -266,11 +269,11 @@ TEST_F(WebLayer, PersistentStoreIsPrivateLockedAndKeepsCookieFields)
 
         std::optional<bool> cleared;
         store->clear([&](bool ok) { cleared = ok; });
-        QTest::qWaitFor([&] { return cleared.has_value(); }, 60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cleared.has_value(); }, 60000));
         EXPECT_EQ(cleared, true);
         cookies.reset();
         store->allCookies([&](auto list) { cookies = list.value_or(std::vector<BrowserCookie>{}); });
-        QTest::qWaitFor([&] { return cookies.has_value(); }, 60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cookies.has_value(); }, 60000));
         EXPECT_TRUE(cookies->empty());
     }
     const auto lock = tryExclusiveFileLock(WebStore::profileFolder(profile) + QStringLiteral("/profile.lock"));
@@ -278,6 +281,49 @@ TEST_F(WebLayer, PersistentStoreIsPrivateLockedAndKeepsCookieFields)
     if (lock)
         releaseFileLock(*lock);
     qputenv("HOME", oldHome);
+}
+
+// WebKit serves its remote inspector wherever these variables point; the
+// program removes them before its first view. GTK and WebKit start once
+// per process, so the check runs in a fresh run of this program that
+// begins with both variables set at ports nobody else uses.
+TEST(WebRuntimeStart, InspectorServerVariablesAreGoneBeforeTheFirstView)
+{
+    const QByteArray given = qgetenv("FW_TEST_INSPECTOR_PORTS");
+    if (given.isEmpty()) {
+        QStringList ports;
+        for (int i = 0; i < 2; ++i) {
+            QTcpServer free;
+            ASSERT_TRUE(free.listen(QHostAddress::LocalHost, 0));
+            ports << QString::number(free.serverPort());
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WEBKIT_INSPECTOR_SERVER"), QStringLiteral("127.0.0.1:") + ports[0]);
+        environment.insert(QStringLiteral("WEBKIT_INSPECTOR_HTTP_SERVER"), QStringLiteral("127.0.0.1:") + ports[1]);
+        environment.insert(QStringLiteral("FW_TEST_INSPECTOR_PORTS"), ports.join(QLatin1Char(',')));
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=WebRuntimeStart.InspectorServerVariablesAreGoneBeforeTheFirstView")});
+        ASSERT_TRUE(run.waitForFinished(240000));
+        const QByteArray out = run.readAllStandardOutput();
+        EXPECT_EQ(run.exitCode(), 0) << out.toStdString() << run.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
+        return;
+    }
+    const QList<QByteArray> ports = given.split(',');
+    ASSERT_EQ(ports.size(), 2);
+    ASSERT_EQ(qgetenv("WEBKIT_INSPECTOR_SERVER"), "127.0.0.1:" + ports[0]) << "the run begins with them set";
+    ASSERT_TRUE(startBrowsing());
+    EXPECT_FALSE(qEnvironmentVariableIsSet("WEBKIT_INSPECTOR_SERVER"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("WEBKIT_INSPECTOR_HTTP_SERVER"));
+    WebView view(WebStore::ephemeral(), allowEverything());
+    ASSERT_TRUE(loadFixture(view, QStringLiteral("<h1>Course</h1>"), kBase));
+    for (const QByteArray& port : ports) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port.toUShort());
+        EXPECT_FALSE(probe.waitForConnected(5000)) << "an inspector listens on " << port.toStdString();
+    }
 }
 
 } // namespace

@@ -36,9 +36,9 @@ TEST_F(OfficialSourceFallbackTest, OnlyAnHttpsPageIsOfferedUnderItsLabelOrTheSta
         const char* chinese;
     } cases[] = {
         {"labelled https page",
-         {{"safe_fallback", {{"url", "https://www.mathmatize.com/courses/1"}, {"label", "MathMatize 课程页面"}}},
+         {{"safe_fallback", {{"url", "https://www.mathmatize.com/courses/1"}, {"label", "Mathmatize 课程页面"}}},
           {"task_state", "session_expired"}},
-         "https://www.mathmatize.com/courses/1", "MathMatize 课程页面", "MathMatize 课程页面"},
+         "https://www.mathmatize.com/courses/1", "Mathmatize 课程页面", "Mathmatize 课程页面"},
         {"no label", {{"safe_fallback", {{"url", "https://www.gradescope.com/courses/2"}}}},
          "https://www.gradescope.com/courses/2", "Open official page", "打开官方页面"},
         {"empty label", {{"safe_fallback", {{"url", "https://www.gradescope.com/courses/2"}, {"label", ""}}}},

@@ -1,0 +1,259 @@
+#pragma once
+
+// The loopback HTTPS pages standing in for the school's Canvas and the
+// platforms, shared by the browser's end-to-end tests and the driven
+// sign-in: a Canvas course entry with one tool launch control and its
+// launch relays, platform course pages, dialogs, a late list, the practice
+// class page, WeBWorK's course pages and sign-in form, an access-code form
+// and the pages that refuse or never answer. Served by FixtureHttpsProxy.
+#include "fixture_https_proxy.h"
+
+#include <QByteArray>
+
+namespace fw::test {
+
+// One course row of the platform's assignment list, with the sign-out link
+// a signed-in page shows.
+inline QByteArray coursePage(const char* code, bool signedIn = true)
+{
+    return QByteArray("<title>") + code + " Calculus</title><main><h1>" + code
+        + R"( Calculus</h1><h2>Assignments</h2>
+        <p>Showing 1-2 of 2 assignments</p>
+        <table><thead><tr><th>Name</th><th>Status</th><th>Due</th></tr></thead>
+        <tr><td><a href="/courses/math101/a/1">Essay 1</a></td><td>Submitted</td><td>Jan 5</td></tr>
+        <tr><td><a href="/courses/math101/a/2">Essay 2</a></td><td>Not submitted</td><td>Jan 9</td></tr>
+        </table></main>)"
+        + (signedIn ? QByteArray(R"(<p>Logged in as Ada</p><a href="/logout">Log out</a>)") : QByteArray());
+}
+
+// The Canvas course page with its one tool launch control, and the launch
+// page the tool opens in its window, which posts itself to the platform.
+const QByteArray kCanvasEntry = R"(<h1>Week 3 homework</h1>
+    <a href="https://canvas.school.test/courses/42/external_tools/5" target="_blank">Load Platform in a new window</a>)";
+const QByteArray kLtiRelay = R"(<p>Loading</p><form id="f" method="post" action="https://platform.test/lti">
+    <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"></form>
+    <script>document.getElementById("f").submit();</script>)";
+
+// The same entry with an LTI 1.3 tool: its launch page posts the signed
+// token and state to the platform.
+const QByteArray kCanvasEntry13 = R"(<h1>Week 4 homework</h1>
+    <a href="https://canvas.school.test/courses/42/external_tools/6" target="_blank">Load Platform in a new window</a>)";
+const QByteArray kLti13Relay = R"(<p>Loading</p><form id="f" method="post" action="https://platform.test/lti13">
+    <input type="hidden" name="id_token" value="eyJ0eXAiOiJKV1QifQ.e30.sig">
+    <input type="hidden" name="state" value="state-4711"></form>
+    <script>document.getElementById("f").submit();</script>)";
+
+// A page that shows itself by fetching a marker image once it renders:
+// a request for the marker means the page was drawn.
+inline QByteArray renderedMarkerPage(const char* marker)
+{
+    return QByteArray("<h1>Not for you</h1><img src=\"/rendered/") + marker + "\">";
+}
+
+// The course's home page: the course heading and a link to its work list,
+// but no task rows of its own.
+const QByteArray kCourseHome = R"(<title>MATH 101 Calculus</title><main><h1>MATH 101 Calculus</h1>
+    <nav><a href="/courses/math101">Assignments</a> <a href="/courses/home/people">People</a></nav>
+    <p>Welcome to the course.</p></main><p>Logged in as Ada</p><a href="/logout">Log out</a>)";
+
+// The assessment page an assessment entry would lead to.
+const QByteArray kAssessmentPage = R"(<h1>Quiz 7</h1><form method="post" action="/quiz/7/attempt">
+    <button type="submit">Start quiz</button></form>)";
+
+// WeBWorK: the course's problem-set overview with its Grades link, and the
+// grades list that links back to the overview.
+const QByteArray kWebworkOverview = R"(<title>MAT244</title><table class=problem_set_table>
+    <tr><th>Set</th><th>Status</th></tr>
+    <tr><td><a href="/webwork2/MAT244/HW1/">HW1</a></td><td>Open, due on Friday</td></tr>
+    <tr><td><a href="/webwork2/MAT244/HW2/">HW2</a></td><td>Closed</td></tr></table>
+    <a href="/webwork2/MAT244/grades/">Grades</a>)";
+const QByteArray kWebworkGrades = R"(<a href="/webwork2/MAT244/">Course</a>
+    <table id=grades_table><tr><th>Set</th><th>Percent</th><th>Score</th><th>Out Of</th></tr>
+    <tr><td><a href="/webwork2/MAT244/HW1/">HW1</a></td><td>0%</td><td>0</td><td>10</td><td>open</td></tr>
+    <tr><td><a href="/webwork2/MAT244/HW2/">HW2</a></td><td>80%</td><td>8</td><td>10</td><td>Final score</td></tr>
+    </table>)";
+
+// A course list that renders three seconds after load, on a clock of the
+// page's own that only the test moves.
+const QByteArray kLateCourseList = R"(<main id="m"></main><script>
+    let now = 0;
+    const due = [];
+    window.__pageAdvance = (ms) => {
+      now += ms;
+      for (const t of due.filter((t) => t.at <= now)) { due.splice(due.indexOf(t), 1); t.run(); }
+      return now;
+    };
+    due.push({at: 3000, run: () => { document.getElementById("m").innerHTML = )"
+                                    R"(`<h1>MATH 101 Calculus</h1><h2>Assignments</h2><table><tr><th>Name</th><th>Due</th></tr>`
+        + `<tr><td>Essay 1</td><td>Jan 5</td></tr></table><a href="/logout">Log out</a>`; }});
+    </script>)";
+
+// The course's assignment list on a page that holds back one script's
+// answer, the one with the given key: a thenable trap in the page's own
+// world catches the answer as the program's awaited call resolves it, and
+// keeps it until the test calls window.__releaseReader(). Every other
+// script answer passes.
+inline QByteArray heldAnswerPage(const char* key)
+{
+    return coursePage("MATH 101") + R"(<script>
+    const held = [];
+    Object.defineProperty(Object.prototype, "then", {configurable: true, get() {
+      if (!Object.prototype.hasOwnProperty.call(this, ")" + key + R"(")) return undefined;
+      const answer = Object.assign({}, this);
+      return (resolve) => { held.push(() => resolve(answer)); };
+    }});
+    window.__heldReaders = () => held.length;
+    window.__releaseReader = () => { delete Object.prototype.then; held.splice(0).forEach((f) => f()); return true; };
+    </script>)";
+}
+
+// The platform's own sign-in form, and a page that opens a tool window.
+const QByteArray kPlatformSignIn = R"(<title>Sign in</title><h1>Platform sign in</h1>
+    <form method="post" action="/session"><label for="u">Username</label><input id="u" name="username" type="text">
+    <label for="p">Password</label><input id="p" name="password" type="password">
+    <button type="submit">Log in</button></form>)";
+const QByteArray kToolOpener = R"(<h1>MATH 101 tools</h1><script>window.open("/courses/tool-window");</script>)";
+
+// The practice platform's class page; the first visit signs in by
+// keeping the sign-in record in the page's storage, as the platform does.
+inline QByteArray practicePage(bool signsIn)
+{
+    QByteArray page = R"(<title>Classroom</title><nav class=crumbs><span>Home</span><span>MAT244 Calculus</span></nav>
+        <button id=topic-accordion-1-header aria-expanded=true>Week 1</button>
+        <div data-testid=classroom-task-tile id=t1><h3 id=task-tile-button-t1>Limits</h3>
+        <p id=task-tile-description-t1>Completed · Due Jan 5, 2027 at 11:59 PM EST</p></div>)";
+    if (signsIn)
+        page += R"(<script>localStorage.setItem("firebase:authUser:K:[DEFAULT]", JSON.stringify({uid: "u",
+            emailVerified: true, isAnonymous: false, apiKey: "K", appName: "[DEFAULT]",
+            stsTokenManager: {refreshToken: "refresh-7", accessToken: "a", expirationTime: 1}}));</script>)";
+    return page;
+}
+
+// A page that asks to confirm, asks for the camera and offers a download.
+const QByteArray kGadgetsPage = R"(<h1>Course tools</h1><a id="d" href="/report.csv" download>Report</a><script>
+    document.body.dataset.confirmed = String(confirm("Leave this page?"));
+    if (navigator.mediaDevices && navigator.mediaDevices.getUserMedia)
+      navigator.mediaDevices.getUserMedia({video: true}).then(() => { document.body.dataset.camera = "granted"; },
+                                                           () => { document.body.dataset.camera = "refused"; });
+    else document.body.dataset.camera = "unavailable";
+    </script>)";
+
+const QByteArray kAccessPage = R"(<p>Access code required</p><form method="post" action="/access/redeem">
+    <label for="c">Access code</label><input id="c" name="code" type="text"><button type="submit">Submit</button>
+    </form>)";
+
+// WeBWorK's sign-in form for one course, posted back to the course.
+const QByteArray kWebworkSignIn = R"(<title>MAT244</title><form method="post" action="/webwork2/MAT244/">
+    <label for="user">Username</label><input id="user" name="user" type="text">
+    <label for="passwd">Password</label><input id="passwd" name="passwd" type="password">
+    <button type="submit">Continue</button></form>)";
+
+// The hosts the pages answer for.
+inline QStringList platformPageHosts()
+{
+    return {QStringLiteral("platform.test"), QStringLiteral("canvas.school.test"), QStringLiteral("evil.test")};
+}
+
+// The answers, with the few switches the tests turn.
+struct PlatformPages {
+    FixtureResponse answer(const FixtureRequest& request)
+    {
+        const auto page = [](QByteArray body, QList<QByteArray> headers = {}) {
+            return FixtureResponse{200, "text/html; charset=utf-8", std::move(headers), std::move(body)};
+        };
+        if (request.host == QLatin1String("canvas.school.test")) {
+            if (request.path == "/courses/42/modules/items/9")
+                return page(kCanvasEntry);
+            if (request.path == "/courses/42/modules/items/10")
+                return page(R"(<h1>Week 3 homework</h1><iframe src="https://platform.test/courses/math101"
+                    width="900" height="600"></iframe>)");
+            if (request.path == "/courses/42/external_tools/5")
+                return page(kLtiRelay);
+            if (request.path == "/courses/42/modules/items/11")
+                return page(kCanvasEntry13);
+            if (request.path == "/courses/42/external_tools/6")
+                return page(kLti13Relay);
+        }
+        if (request.path == "/lti" && request.method == "POST")
+            return FixtureResponse{303, "text/html", {"Location: https://platform.test/courses/math101",
+                                                      "Set-Cookie: platform_session=s1; Secure; HttpOnly; Path=/"}, {}};
+        if (request.path == "/lti13" && request.method == "POST")
+            return FixtureResponse{303, "text/html", {"Location: https://platform.test/courses/math101",
+                                                      "Set-Cookie: platform_session=s13; Secure; HttpOnly; Path=/"}, {}};
+        if (request.path == "/unauthorized")
+            return FixtureResponse{401, "text/html; charset=utf-8", {}, renderedMarkerPage("401")};
+        if (request.path == "/forbidden")
+            return FixtureResponse{403, "text/html; charset=utf-8", {}, renderedMarkerPage("403")};
+        if (request.path == "/hanging") {
+            FixtureResponse never;
+            never.answer = false;
+            return never;
+        }
+        if (request.path == "/courses/home")
+            return page(kCourseHome);
+        // The student page reader's answer, or the text inventory's.
+        if (request.path == "/courses/held")
+            return page(heldAnswerPage("student_view"));
+        if (request.path == "/courses/held-inventory")
+            return page(heldAnswerPage("next_offset"));
+        if (request.path == "/signin")
+            return page(kPlatformSignIn);
+        if (request.path == "/courses/tools")
+            return page(kToolOpener);
+        if (request.path == "/courses/tool-window")
+            return page("<h1>Tool window</h1>");
+        if (request.path.startsWith("/quiz/"))
+            return page(kAssessmentPage);
+        if (request.path == "/webwork2/MAT244/" && webworkAsksSignIn) {
+            // The course's own sign-in: the form until it is posted, then
+            // the overview for the session cookie it set.
+            if (request.method == "POST")
+                return FixtureResponse{303, "text/html", {"Location: https://platform.test/webwork2/MAT244/",
+                                                          "Set-Cookie: webwork_session=w1; Secure; HttpOnly; Path=/"}, {}};
+            if (!request.headers.value("cookie").contains("webwork_session="))
+                return page(kWebworkSignIn);
+            return page(kWebworkOverview);
+        }
+        if (request.path == "/webwork2/MAT244/")
+            return page(kWebworkOverview, {"Set-Cookie: webwork_session=w1; Secure; HttpOnly; Path=/"});
+        if (request.path == "/webwork2/MAT244/grades/")
+            return page(kWebworkGrades);
+        if (request.path == "/webwork2/MAT244/lms")
+            return page("<p>This course can only be accessed by logging in through your LMS or Single Sign-On.</p>");
+        if (request.path == "/courses/math101")
+            return page(coursePage(courseShown, courseSignedIn));
+        if (request.path == "/dialog/welcome")
+            return page(R"(<div role="dialog"><p>Welcome to the course tools! A quick tip.</p><button>Got it</button>
+                </div>)" + coursePage("MATH 101"));
+        if (request.path == "/dialog/consent")
+            return page(R"(<div role="dialog"><p>We have updated our terms of service.</p><button>Accept</button>
+                </div>)" + coursePage("MATH 101"));
+        if (request.path == "/dialog/double")
+            return page(R"(<div role="dialog"><p>Welcome!</p><button>OK</button></div>
+                <div role="dialog"><p>Tip</p><button>OK</button></div>)" + coursePage("MATH 101"));
+        if (request.path == "/courses/late")
+            return page(kLateCourseList);
+        if (request.path == "/bounce")
+            return FixtureResponse{302, "text/html", {"Location: https://evil.test/login"}, {}};
+        if (request.path == "/c/abc")
+            return page(practicePage(practiceSignsIn), {"Set-Cookie: practice_session=p1; Secure; Path=/"});
+        if (request.path == "/gadgets")
+            return page(kGadgetsPage);
+        if (request.path == "/report.csv")
+            return FixtureResponse{200, "text/csv", {"Content-Disposition: attachment; filename=report.csv"},
+                                   "a,b\n1,2\n"};
+        if (request.path == "/access")
+            return page(kAccessPage);
+        if (request.path == "/access/redeem")
+            return FixtureResponse{303, "text/html", {"Location: https://platform.test/access"}, {}};
+        return page("<h1>Nothing here</h1>");
+    }
+
+    const char* courseShown = "MATH 101";
+    bool courseSignedIn = true;
+    bool practiceSignsIn = true;
+    // WeBWorK's course asks for its own sign-in until one was posted.
+    bool webworkAsksSignIn = false;
+};
+
+} // namespace fw::test
