@@ -7,4 +7,8 @@ BUILD="${FERNWHISTLE_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+# Many tests spend part of their time waiting on the stand-in engine, the
+# browser's processes or a window's frames: half as many tests again as
+# there are cores keeps every core busy (three at once on two cores).
+jobs=$(( $(nproc) * 3 / 2 ))
+ctest --output-on-failure --parallel "$jobs" --timeout 600 "$@"
