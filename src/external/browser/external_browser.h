@@ -219,8 +219,9 @@ private:
     void handleLoginCapture(const ScriptResult& result);
     bool isGeneric() const;
 
-    // A page script in the page's world of the main frame, or in a frame
-    // through its agent.
+    // A page script in the program's own world of the main frame, or in a
+    // frame through its agent: the DOM is the page's, but the built-ins the
+    // script calls are not, so the page cannot patch what it answers.
     void runPageScript(WebView& view, const std::optional<AnnouncedFrame>& frame, const QString& name,
                        const QString& body, const Json& arguments, std::function<void(ScriptResult)> done);
     // Runs later on the clock unless the browser is gone by then.

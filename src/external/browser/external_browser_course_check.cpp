@@ -81,7 +81,7 @@ void ExternalBrowser::navigationFinished(WebView& view)
             if (shown != &view || current.isEmpty() || !isAllowedPlatformOrigin(current, m_connection))
                 return;
             std::weak_ptr<bool> alive = m_alive;
-            view.evaluate(scriptTemplate(ScriptTemplate::LmsOnlyTest), false, [this, alive](ScriptResult result) {
+            view.evaluate(scriptTemplate(ScriptTemplate::LmsOnlyTest), true, [this, alive](ScriptResult result) {
                 if (alive.lock() && result.ok && result.value == Json(true))
                     requireLMSEntry(true);
             });

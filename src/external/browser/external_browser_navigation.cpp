@@ -240,7 +240,9 @@ void ExternalBrowser::checkLtiPost(const PolicyNavigationAction& action, const W
         complete(false, Json());
         return;
     }
-    owner->callFunction(scriptTemplate(ScriptTemplate::LtiPostCheck), check.arguments, false,
+    // In the program's world: the course page's scripts cannot patch the
+    // built-ins the check relies on to make it say yes.
+    owner->callFunction(scriptTemplate(ScriptTemplate::LtiPostCheck), check.arguments, true,
                         [complete](ScriptResult result) { complete(result.ok, result.value); });
 }
 

@@ -85,7 +85,7 @@ void ExternalBrowser::runPageScript(WebView& view, const std::optional<Announced
     if (frame)
         view.runInFrame(frame->token, name, arguments, std::move(guarded));
     else
-        view.callFunction(body, arguments, false, std::move(guarded));
+        view.callFunction(body, arguments, true, std::move(guarded));
 }
 
 void ExternalBrowser::probePage(WebView& view)

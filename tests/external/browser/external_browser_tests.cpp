@@ -59,6 +59,17 @@ const QByteArray kUnprovenLaunchPage = R"(<h1>Week 3</h1><form id="f" method="po
     <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"><input name="answer" value="42">
     </form><script>document.getElementById("f").submit();</script>)";
 
+// The unproven form again, on a page whose own script first patches the
+// built-ins a check would lean on, so that in the page's world no visible
+// field is found and no control asks for consent.
+const QByteArray kPatchedLaunchPage = R"(<h1>Week 3</h1><script>
+    Array.prototype.some = function () { return false; };
+    Element.prototype.querySelectorAll = function () { return document.createDocumentFragment().childNodes; };
+    Document.prototype.querySelectorAll = function () { return document.createDocumentFragment().childNodes; };
+    </script><form id="f" method="post" action="https://platform.test/lti">
+    <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"><input name="answer" value="42">
+    </form><script>document.getElementById("f").submit();</script>)";
+
 Json launchConnection(const char* id, const char* item)
 {
     return Json{{"id", id}, {"reader_kind", "generic"}, {"allowed_origin", "https://platform.test"},
@@ -140,6 +151,8 @@ protected:
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kLaunchPage};
         if (request.path == "/courses/42/modules/items/8")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kUnprovenLaunchPage};
+        if (request.path == "/courses/42/modules/items/9")
+            return FixtureResponse{200, "text/html; charset=utf-8", {}, kPatchedLaunchPage};
         if (request.path == "/moved")
             return FixtureResponse{302, "text/html", {"Location: https://platform.test/courses/1"}, {}};
         if (request.path.startsWith("/courses/123")) {
@@ -409,6 +422,24 @@ TEST_F(BrowserFlows, OnlyALaunchFormTheCoursePageProvesIsPosted)
     // text stays kept for the inspection to show.
     EXPECT_EQ(unproven->policyState().blockedNavigationMessage, kUnprovenOfficialPostMessage);
     const auto& diagnostics = unproven->diagnostics();
+    EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
+        return record.value("event", "") == "unproven_post_blocked"
+            && record.value("failure_layer", "") == "observed_form_not_proven";
+    }));
+}
+
+// The check runs in the program's own script world: the page's patched
+// built-ins do not reach it, and its answer stays what the DOM shows.
+TEST_F(BrowserFlows, ACoursePageCannotPatchTheLaunchCheckIntoSayingYes)
+{
+    auto patched = browser(launchConnection("g-patched", "9"), true);
+    patched->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return patched->requiresCanvasEntry() || requestsFor("POST", "/lti") > 0; }, 60000));
+    runEventsFor(300);
+    EXPECT_EQ(requestsFor("POST", "/lti"), 0) << "the patched page's unproven form left";
+    EXPECT_TRUE(patched->requiresCanvasEntry());
+    const auto& diagnostics = patched->diagnostics();
     EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const Json& record) {
         return record.value("event", "") == "unproven_post_blocked"
             && record.value("failure_layer", "") == "observed_form_not_proven";
