@@ -80,8 +80,10 @@ struct ConnectionSurfaces {
     // Shows the window hosting the reader; willClose runs when it closes.
     std::function<std::unique_ptr<ConnectionLoginWindow>(ConnectionReader& reader, std::function<void()> willClose)>
         showLoginWindow;
-    // Removes the website data of the connection's persistent profile.
-    std::function<void(const Json& connection, std::function<void()> done)> clearPersistentDataStore;
+    // Removes the website data of the connection's persistent profile;
+    // done(false) when the profile's data could not be reached (another
+    // process holds it) and so is still there.
+    std::function<void(const Json& connection, std::function<void(bool cleared)> done)> clearPersistentDataStore;
     // Forgets a check's shared website data once its group is done.
     std::function<void(const QString& sharedStore)> dropSharedStore;
 };

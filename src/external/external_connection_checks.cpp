@@ -404,9 +404,17 @@ void ExternalConnectionController::finishPrepareDisconnect(bool ok, const QStrin
             }
             if (stringValue(record, "reader_kind") == u"generic" && m_services.surfaces.clearPersistentDataStore) {
                 std::weak_ptr<bool> alive = m_alive;
-                m_services.surfaces.clearPersistentDataStore(record, [this, alive, record] {
-                    if (!alive.expired())
-                        disconnectPlatform(record);
+                m_services.surfaces.clearPersistentDataStore(record, [this, alive, record](bool cleared) {
+                    if (alive.expired())
+                        return;
+                    // The profile's cookies are still on disk: the engine
+                    // keeps the connection so that another disconnect can
+                    // finish the work.
+                    if (!cleared) {
+                        say(texts::disconnectUnfinished());
+                        return;
+                    }
+                    disconnectPlatform(record);
                 });
                 return;
             }

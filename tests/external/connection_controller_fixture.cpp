@@ -94,9 +94,9 @@ std::unique_ptr<external::ExternalConnectionController> ConnectionControllerFixt
         closeWindowByHand = [raw] { raw->close(); };
         return window;
     };
-    services.surfaces.clearPersistentDataStore = [this](const Json&, std::function<void()> done) {
+    services.surfaces.clearPersistentDataStore = [this](const Json&, std::function<void(bool)> done) {
         ++cleared;
-        done();
+        done(true);
     };
     services.ensureExternalGradesAgent = [this] { ++agentRequests; };
     services.recordCheckUsage = [this](const QString&, bool succeeded, const QDateTime&, std::function<void()> done) {

@@ -52,7 +52,7 @@ void AcademicIdentityFixtureDelegate::runIdentityProbe()
         return;
     }
     if (action == QLatin1String("delete")) {
-        clearPersistentDataStore(c, [this] { finishIdentityCheck(true); });
+        clearPersistentDataStore(c, [this](bool cleared) { finishIdentityCheck(cleared); });
         return;
     }
     m_store = persistentDataStore(c);

@@ -174,9 +174,11 @@ ConnectionSurfaces desktopConnectionSurfaces()
             return nullptr;
         return std::make_unique<LoginWindow>(*model, std::move(willClose));
     };
-    surfaces.clearPersistentDataStore = [](const Json& connection, std::function<void()> done) {
+    surfaces.clearPersistentDataStore = [](const Json& connection, std::function<void(bool)> done) {
+        // Without a browser nothing can be cleared; only a profile never
+        // made is no obstacle.
         if (!ensureWebRuntime()) {
-            done();
+            done(!persistentDataOnDisk(connection));
             return;
         }
         clearPersistentDataStore(connection, std::move(done));

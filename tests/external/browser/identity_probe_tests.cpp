@@ -6,6 +6,7 @@
 
 #include "external/browser/identity_probe.h"
 #include "external/browser_identity.h"
+#include "platform/exclusive_file_lock.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,33 @@ TEST(IdentityProbe, WriteReadDeleteReadAcrossProcesses)
     EXPECT_EQ(probe("delete").out, verdict(true));
     EXPECT_EQ(probe("read").out, verdict(false));
     EXPECT_EQ(probe("inspect").out, verdict(false)) << "an unknown action fails once the page has loaded";
+}
+
+// Another process holds the profile, as a worker's run or a second window
+// would: "delete" cannot reach its data and says so, and the data stays
+// until a "delete" that can reach it.
+TEST(IdentityProbe, DeleteFailsWhileAnotherProcessHoldsTheProfile)
+{
+    ASSERT_TRUE(ensureVirtualDisplay());
+    QTemporaryDir home;
+    const auto environment = probeEnvironment(home.path());
+    const auto probe = [&](const char* action) {
+        return runProgram({QStringLiteral("--identity-browser-probe"), QString::fromLatin1(action)}, environment);
+    };
+    ASSERT_EQ(probe("write").out, verdict(true));
+    const QString folder = home.path() + QStringLiteral("/data/Fernwhistle/WebProfiles/")
+        + academicProfileIdentifierText(AcademicIdentityFixtureDelegate::fixtureConnection());
+
+    const auto held = tryExclusiveFileLock(folder + QStringLiteral("/profile.lock"));
+    ASSERT_TRUE(held);
+    const ProgramRun refused = probe("delete");
+    releaseFileLock(*held);
+    EXPECT_EQ(refused.out, verdict(false)) << refused.errText().toStdString();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/cookies.sqlite")));
+    EXPECT_EQ(probe("read").out, verdict(true)) << "the cookie and the stored marker are still there";
+
+    EXPECT_EQ(probe("delete").out, verdict(true));
+    EXPECT_EQ(probe("read").out, verdict(false));
 }
 
 TEST(IdentityProbe, ReadWithoutAnEarlierWriteFails)
