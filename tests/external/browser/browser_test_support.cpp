@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <webkit/webkit.h>
+
 namespace fw::test {
 
 bool startBrowsing()
@@ -116,6 +118,39 @@ bool browseThrough(const FixtureHttpsProxy& server)
     WebStore::setTestNetworkForTesting(
         WebStore::TestNetwork{server.proxyAddress(), server.certificatePem(), server.hosts()});
     return true;
+}
+
+namespace {
+
+QString heldAnswerTrap(const char* key)
+{
+    return QStringLiteral(R"((() => {
+      const held = [];
+      Object.defineProperty(Object.prototype, "then", {configurable: true, get() {
+        if (!Object.prototype.hasOwnProperty.call(this, "%1")) return undefined;
+        const answer = Object.assign({}, this);
+        return (resolve) => { held.push(() => resolve(answer)); };
+      }});
+      window.__heldReaders = () => held.length;
+      window.__releaseReader = () => { delete Object.prototype.then; held.splice(0).forEach((f) => f()); return true; };
+    })();)").arg(QLatin1String(key));
+}
+
+} // namespace
+
+void holdScriptAnswer(WebView& view, const char* key)
+{
+    view.addMainFrameStartScript(heldAnswerTrap(key));
+}
+
+void holdScriptAnswer(GtkWidget* webView, const char* key)
+{
+    const QByteArray source = heldAnswerTrap(key).toUtf8();
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        source.constData(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kProgramScriptWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(webView)), script);
+    webkit_user_script_unref(script);
 }
 
 } // namespace fw::test

@@ -7,6 +7,8 @@
 #include "external/browser/external_browser.h"
 #include "external/browser/web_view.h"
 
+typedef struct _GtkWidget GtkWidget;
+
 #include <QString>
 #include <QUrl>
 
@@ -45,6 +47,15 @@ bool loadFixture(WebView& view, const QString& html, const QUrl& base);
 
 ScriptResult callAndWait(WebView& view, const QString& body, const Json& arguments, bool programWorld = false);
 ScriptResult evaluateAndWait(WebView& view, const QString& expression, bool programWorld = false);
+
+// Holds back the answer of the program's script that carries this key, on
+// every page the view's main frame loads from now on: a thenable trap in
+// the program's own script world (where the scripts run; a page's script
+// cannot reach them) catches the answer as the awaited call resolves it,
+// and keeps it until window.__releaseReader() runs in that world;
+// window.__heldReaders() counts what it holds. Every other answer passes.
+void holdScriptAnswer(WebView& view, const char* key);
+void holdScriptAnswer(GtkWidget* webView, const char* key);
 
 // Runs the event loop for the given real time (pages' own timers only).
 void runEventsFor(int milliseconds);

@@ -131,6 +131,9 @@ protected:
             outcome.result = std::move(result);
             outcome.failure = failure;
         };
+        // A page check on "/courses/held" never gets its reader's answer.
+        if (std::string_view(path) == "/courses/held")
+            holdScriptAnswer(made->webViews().front(), "student_view");
         made->start(std::nullopt, std::nullopt);
         showWindow();
     }

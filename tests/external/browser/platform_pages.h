@@ -88,24 +88,9 @@ const QByteArray kLateCourseList = R"(<main id="m"></main><script>
         + `<tr><td>Essay 1</td><td>Jan 5</td></tr></table><a href="/logout">Log out</a>`; }});
     </script>)";
 
-// The course's assignment list on a page that holds back one script's
-// answer, the one with the given key: a thenable trap in the page's own
-// world catches the answer as the program's awaited call resolves it, and
-// keeps it until the test calls window.__releaseReader(). Every other
-// script answer passes.
-inline QByteArray heldAnswerPage(const char* key)
-{
-    return coursePage("MATH 101") + R"(<script>
-    const held = [];
-    Object.defineProperty(Object.prototype, "then", {configurable: true, get() {
-      if (!Object.prototype.hasOwnProperty.call(this, ")" + key + R"(")) return undefined;
-      const answer = Object.assign({}, this);
-      return (resolve) => { held.push(() => resolve(answer)); };
-    }});
-    window.__heldReaders = () => held.length;
-    window.__releaseReader = () => { delete Object.prototype.then; held.splice(0).forEach((f) => f()); return true; };
-    </script>)";
-}
+// The course's assignment list; the test holds back one of the program's
+// script answers on it (holdScriptAnswer, browser_test_support.h).
+inline QByteArray heldAnswerPage() { return coursePage("MATH 101"); }
 
 // The platform's own sign-in form, and a page that opens a tool window.
 const QByteArray kPlatformSignIn = R"(<title>Sign in</title><h1>Platform sign in</h1>
@@ -193,9 +178,9 @@ struct PlatformPages {
             return page(kCourseHome);
         // The student page reader's answer, or the text inventory's.
         if (request.path == "/courses/held")
-            return page(heldAnswerPage("student_view"));
+            return page(heldAnswerPage());
         if (request.path == "/courses/held-inventory")
-            return page(heldAnswerPage("next_offset"));
+            return page(heldAnswerPage());
         if (request.path == "/signin")
             return page(kPlatformSignIn);
         if (request.path == "/courses/tools")

@@ -153,6 +153,7 @@ TEST_F(PageInspectionFlows, APageCheckWhoseReaderNeverAnswersTimesOut)
     for (const bool interactive : {false, true}) {
         outcome = {};
         auto made = browser(platformEntry(interactive ? "g-held-present" : "g-held", "/courses/held"), interactive);
+        holdScriptAnswer(made->web(), "student_view");
         made->start(std::nullopt, std::nullopt);
         if (interactive) {
             ASSERT_TRUE(QTest::qWaitFor(
@@ -169,8 +170,8 @@ TEST_F(PageInspectionFlows, APageCheckWhoseReaderNeverAnswersTimesOut)
         EXPECT_EQ(made->message(), QStringLiteral("正在核验学生页面…"));
         bool held = false;
         for (int round = 0; round < 600 && !held; ++round)
-            held = evaluateAndWait(made->web(), QStringLiteral("window.__heldReaders()")).value == Json(1);
-        ASSERT_TRUE(held) << interactive << ": the reader's answer reached the page's trap";
+            held = evaluateAndWait(made->web(), QStringLiteral("window.__heldReaders()"), true).value == Json(1);
+        ASSERT_TRUE(held) << interactive << ": the reader's answer reached the trap";
 
         const std::chrono::milliseconds left = *clock.untilOneShot(kCheckTime);
         EXPECT_GT(left.count(), 0);
@@ -190,9 +191,9 @@ TEST_F(PageInspectionFlows, APageCheckWhoseReaderNeverAnswersTimesOut)
             EXPECT_FALSE(outcome.result);
         }
 
-        // The page lets the held answer go; one more round trip lets it arrive.
+        // The trap lets the held answer go; one more round trip lets it arrive.
         const int readsBefore = eventCount(*made, "reader_result");
-        ASSERT_EQ(evaluateAndWait(made->web(), QStringLiteral("window.__releaseReader()")).value, Json(true));
+        ASSERT_EQ(evaluateAndWait(made->web(), QStringLiteral("window.__releaseReader()"), true).value, Json(true));
         evaluateAndWait(made->web(), QStringLiteral("true"));
         evaluateAndWait(made->web(), QStringLiteral("true"), true);
         EXPECT_EQ(eventCount(*made, "reader_result"), readsBefore) << interactive;
@@ -209,13 +210,14 @@ TEST_F(PageInspectionFlows, APageCheckWhoseReaderNeverAnswersTimesOut)
 TEST_F(PageInspectionFlows, AHangAfterTheStudentPageWasRecognisedEndsByTheSessionTimeOut)
 {
     auto made = browser(platformEntry("g-held-inventory", "/courses/held-inventory"));
+    holdScriptAnswer(made->web(), "next_offset");
     made->start(std::nullopt, std::nullopt);
     ASSERT_TRUE(confirmCourseContextUntil(*made, [&] { return eventCount(*made, "student_page_verified") > 0; }))
         << outcome.failure.toStdString();
     bool held = false;
     for (int round = 0; round < 600 && !held; ++round)
-        held = evaluateAndWait(made->web(), QStringLiteral("window.__heldReaders()")).value == Json(1);
-    ASSERT_TRUE(held) << "the inventory's answer reached the page's trap";
+        held = evaluateAndWait(made->web(), QStringLiteral("window.__heldReaders()"), true).value == Json(1);
+    ASSERT_TRUE(held) << "the inventory's answer reached the trap";
     EXPECT_TRUE(made->checking());
     EXPECT_EQ(made->message(), QStringLiteral("学生页面已识别，正在安全保存并验证可恢复连接…"));
     EXPECT_FALSE(clock.untilOneShot(std::chrono::seconds(15))) << "the page check's time-out is gone";
