@@ -37,7 +37,8 @@ protected:
     {
         std::optional<int> lock;
         const QString path = WebStore::profileFolder(profile) + QStringLiteral("/profile.lock");
-        QTest::qWaitFor([&] { return (lock = tryExclusiveFileLock(path)).has_value(); }, 30000);
+        if (!QTest::qWaitFor([&] { return (lock = tryExclusiveFileLock(path)).has_value(); }, 30000))
+            return std::nullopt;
         return lock;
     }
     // The cookie names the profile keeps on disk, read through a store
