@@ -46,8 +46,13 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
     setReader(reader);
     m_closingAfterSuccess = false;
     std::weak_ptr<bool> alive = m_alive;
-    reader->onAuthenticationRequired = [this, alive, attempt] {
-        if (!alive.expired())
+    // The attempt keeps its window's reader; the reader's callbacks hold the
+    // attempt only weakly, or the two would keep each other, and the browser
+    // with its web processes, alive after the window closed.
+    std::weak_ptr<Attempt> weakAttempt = attempt;
+    reader->onAuthenticationRequired = [this, alive, weakAttempt] {
+        const std::shared_ptr<Attempt> attempt = weakAttempt.lock();
+        if (!alive.expired() && attempt)
             handleSessionResult(attempt->box, QStringLiteral("authentication_required"), {});
     };
     m_attempt = attempt;
@@ -67,9 +72,10 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
     // Each finish of the window's browser starts its own export; refusals
     // and a return to the official entry let it finish again.
     std::weak_ptr<ConnectionReader> weakReader = reader;
-    reader->completion = [this, alive, weakReader, attempt](std::optional<Json> result, const QString&) {
+    reader->completion = [this, alive, weakReader, weakAttempt](std::optional<Json> result, const QString&) {
         const std::shared_ptr<ConnectionReader> browser = weakReader.lock();
-        if (alive.expired() || !browser || !result)
+        const std::shared_ptr<Attempt> attempt = weakAttempt.lock();
+        if (alive.expired() || !browser || !attempt || !result)
             return;
         attempt->windowResult = *result;
         browser->exportSession([this, alive, attempt, observation = *result](SessionExportOutcome out) {

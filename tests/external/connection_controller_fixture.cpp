@@ -78,6 +78,8 @@ std::unique_ptr<external::ExternalConnectionController> ConnectionControllerFixt
             scripts.pop_front();
         }
         auto reader = std::make_unique<FakeReader>(startSessions, startURLs, script, options.connection);
+        reader->live = liveReaders;
+        ++*liveReaders;
         readers.push_back(reader.get());
         readerOptions.push_back(options);
         return reader;

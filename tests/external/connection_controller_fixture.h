@@ -84,6 +84,8 @@ protected:
     QStringList usageOutcomes;
     int agentRequests = 0;
     int cleared = 0;
+    // How many of the browsers made are still alive.
+    std::shared_ptr<int> liveReaders = std::make_shared<int>(0);
     // Changes the fakes before the controller takes them (a real keychain).
     std::function<void(ConnectionControllerServices&)> adjustServices;
 };
@@ -97,6 +99,11 @@ public:
     {
         sessions.emplace_back();
         urls.emplace_back();
+    }
+    ~FakeReader() override
+    {
+        if (live)
+            --*live;
     }
     void start(const std::optional<Json>& session, const std::optional<QUrl>& url) override
     {
@@ -148,6 +155,8 @@ public:
     std::optional<Json> pendingPassword;
     SessionExportOutcome exported;
     std::vector<Json> m_diagnostics;
+    // The fixture's count of live browsers, lowered when this one goes.
+    std::shared_ptr<int> live;
 
 private:
     std::vector<std::optional<Json>>& m_sessions;

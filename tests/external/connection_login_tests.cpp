@@ -82,6 +82,27 @@ TEST_F(ConnectionLoginTest, SignInIsReplayedThenConfirmedAndRetiresOnlyOlderSign
     }
 }
 
+// Each sign-in's browser goes with its window: after ten windows opened
+// and closed by the student no browser of theirs is left, while the
+// controller lives on.
+TEST_F(ConnectionLoginTest, ClosedSignInWindowsLeaveNoBrowserBehind)
+{
+    auto controller = makeController();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        controller->openExternalConnection(webwork(), false);
+        settle([&] { return windowsShown == round + 1 && readers.size() == std::size_t(round + 1)
+                            && readers.back()->started; },
+               "window opened");
+        EXPECT_EQ(*liveReaders, 1);
+        closeWindowByHand();
+        settle([&] { return !controller->loginWindowOpen() && lockFree(loginLock()); }, "window closed");
+        settleIdle();
+        EXPECT_EQ(*liveReaders, 0) << "the closed window's browser is still alive";
+    }
+    EXPECT_EQ(actions().count("connection_failure"), 10);
+}
+
 TEST_F(ConnectionLoginTest, FailedReplayKeepsTheWindowAndClosingReportsCancelled)
 {
     auto controller = makeController();

@@ -626,4 +626,20 @@ std::optional<Json> ExternalBrowser::takePendingPassword()
     return value;
 }
 
+bool ExternalBrowser::showsPage() const
+{
+    const WebView* shown = m_activeWeb ? m_activeWeb : m_web.get();
+    return shown && shown->showsPage();
+}
+
+void ExternalBrowser::reportNoPageShown()
+{
+    if (m_checking || m_finished)
+        return;
+    recordDiagnostic(QStringLiteral("platform_page_not_reached"), nullptr, Json::object());
+    setMessage(QStringLiteral("尚未进入平台学生页面。请在 Canvas 页面打开 ") + stringValue(m_connection, "source_platform")
+               + QStringLiteral("（如有“Load in a new window”，请先点击它），再点连接。"));
+    setRequiresCanvasEntry(true);
+}
+
 } // namespace fw

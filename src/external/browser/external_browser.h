@@ -107,6 +107,13 @@ public:
     void navigationFinished(WebView& view);
     void probePage(WebView& view);
     void startInspection();
+    // Whether the view the login window shows has a page at all: nothing to
+    // confirm as the student's own before one was loaded.
+    bool showsPage() const;
+    // "连接" over a view that shows no page: told as a check that reached no
+    // student page is, with the way back to the official entry, and without
+    // reading anything.
+    void reportNoPageShown();
     // The login window's button "返回 Canvas 官方入口".
     void reopenOfficialEntry();
     void requireLMSEntry(bool lmsOnly);

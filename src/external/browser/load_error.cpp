@@ -33,4 +33,9 @@ LoadErrorClass loadErrorClass(const QString& engineDomain, int code, bool certif
     return {QStringLiteral("Other"), code};
 }
 
+LoadErrorClass timedOutLoadError()
+{
+    return {kURLDomain, -1001};
+}
+
 } // namespace fw

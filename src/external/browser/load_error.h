@@ -18,4 +18,8 @@ struct LoadErrorClass {
 // the load failed on the server's certificate.
 LoadErrorClass loadErrorClass(const QString& engineDomain, int code, bool certificate);
 
+// A load the program stopped because no answer came within its time-out:
+// the class of a request that timed out.
+LoadErrorClass timedOutLoadError();
+
 } // namespace fw

@@ -9,6 +9,11 @@
 #include <cstdlib>
 
 namespace fw {
+namespace {
+
+constexpr const char* kProgramName = "Fernwhistle";
+
+} // namespace
 
 bool qtRunsGLibEventLoop()
 {
@@ -27,6 +32,10 @@ bool ensureWebRuntime()
         // platform pages, their sessions and the injected scripts.
         ::unsetenv("WEBKIT_INSPECTOR_SERVER");
         ::unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+        // GTK names the program to screen readers and window managers by
+        // these; without them its windows belong to "Unnamed".
+        g_set_prgname(kProgramName);
+        g_set_application_name(kProgramName);
         return gtk_init_check() != FALSE;
     }();
     return initialised;

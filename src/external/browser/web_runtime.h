@@ -17,7 +17,9 @@ inline constexpr const char* kProgramScriptWorld = "fernwhistle";
 // Whether browsers can be made in this process: called on the main
 // thread, Qt runs GLib's event loop, and GTK initialised (a display is
 // reachable). The first call removes the web inspector's server variables
-// from the environment and initialises GTK; later calls answer at once.
+// from the environment, names the program to GTK ("Fernwhistle", as screen
+// readers then call its windows) and initialises GTK; later calls answer
+// at once.
 bool ensureWebRuntime();
 
 // Whether Qt's event dispatcher on this thread is GLib's, so that GLib

@@ -132,6 +132,10 @@ struct WebView::Private {
     // WebKitGTK ends a failed load with "finished" too; that load did not
     // finish a page, so its end is reported once, as the failure.
     bool loadFailed = false;
+    // The program asked for a load that has not started yet.
+    bool awaitingStart = false;
+    // Some document was committed: the view shows a page, not nothing.
+    bool showsPage = false;
     // The main-frame start scripts added so far, which a popup inherits.
     std::vector<QString> startScripts;
 
@@ -364,9 +368,16 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                          if (event == WEBKIT_LOAD_STARTED) {
                              self->certificateFailed = false;
                              self->loadFailed = false;
+                             // A new navigation's end is reported again.
+                             self->loadTimedOut = false;
+                             self->awaitingStart = false;
                              if (self->callbacks.navigationStarted)
                                  self->callbacks.navigationStarted();
                          }
+                         // A page is on show from its first commit on; a
+                         // later load that fails leaves it there.
+                         if (event == WEBKIT_LOAD_COMMITTED)
+                             self->showsPage = true;
                          if (event == WEBKIT_LOAD_REDIRECTED && self->callbacks.serverRedirected)
                              self->callbacks.serverRedirected();
                          if (event == WEBKIT_LOAD_FINISHED) {
@@ -381,7 +392,19 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error, gpointer data)
                                     -> gboolean {
                          auto* self = static_cast<Private*>(data);
+                         // A load that the program's newer one replaced (it
+                         // loads again right after a refused response) fails
+                         // before the newer one starts: the end, the flags
+                         // and the time-out are the newer load's.
+                         const bool superseded = self->awaitingStart;
+                         // WebKitGTK ends every failed load with "finished"
+                         // at once: that end is never a finished page.
                          self->loadFailed = true;
+                         // The program stopped this load on its time-out,
+                         // which was reported as such: WebKit's cancellation
+                         // of it says nothing more.
+                         if (self->loadTimedOut)
+                             return TRUE;
                          if (self->callbacks.loadFailed) {
                              // Only the domain and code are kept: the message
                              // may quote the address.
@@ -390,7 +413,7 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                              self->callbacks.loadFailed(
                                  loadErrorClass(domain, error ? error->code : 0, self->certificateFailed));
                          }
-                         if (!self->loadTimedOut)
+                         if (!superseded)
                              self->endLoad(LoadOutcome::Failed, QUrl(QString::fromUtf8(uri)));
                          // No error page: the failure is the program's to report.
                          return TRUE;
@@ -504,6 +527,11 @@ bool WebView::isLoading() const
     return webkit_web_view_is_loading(m_view);
 }
 
+bool WebView::showsPage() const
+{
+    return d->showsPage;
+}
+
 void WebView::load(const QUrl& url, bool ignoreCache, std::chrono::milliseconds timeout)
 {
     const QByteArray uri = url.toString(QUrl::FullyEncoded).toUtf8();
@@ -515,6 +543,7 @@ void WebView::load(const QUrl& url, bool ignoreCache, std::chrono::milliseconds 
         }
     }
     d->loadTimedOut = false;
+    d->awaitingStart = true;
     std::weak_ptr<Private> weak = d;
     WebKitWebView* view = m_view;
     d->loadTimer = d->clock.schedule(timeout, false, [weak, view, url] {
@@ -523,7 +552,17 @@ void WebView::load(const QUrl& url, bool ignoreCache, std::chrono::milliseconds 
             return;
         self->loadTimedOut = true;
         webkit_web_view_stop_loading(view);
-        self->endLoad(LoadOutcome::TimedOut, url);
+        // A server that takes the connection and never answers is a network
+        // failure like any other, of the class a request's own time-out has.
+        // The callbacks and the address are copied: either callback may let
+        // the view, and with it this timer, go.
+        const auto failed = self->callbacks.loadFailed;
+        const auto ended = self->callbacks.loadEnded;
+        const QUrl address = url;
+        if (failed)
+            failed(timedOutLoadError());
+        if (ended)
+            ended(LoadOutcome::TimedOut, address);
     });
     webkit_web_view_load_request(m_view, request);
     g_object_unref(request);
@@ -539,6 +578,8 @@ void WebView::loadHTML(const QString& html, const QUrl& baseURL)
 
 void WebView::stopLoading()
 {
+    // A load the program stops itself does not time out afterwards.
+    d->loadTimer.reset();
     webkit_web_view_stop_loading(m_view);
 }
 

@@ -103,10 +103,13 @@ public:
     WebStore& store() const { return *m_store; }
     QUrl currentURL() const;
     bool isLoading() const;
+    // Whether any page was ever committed in the view: a view whose loads
+    // all failed or timed out shows nothing.
+    bool showsPage() const;
 
     // Loads the address. ignoreCache sends "Cache-Control: no-cache" and
     // "Pragma: no-cache"; after timeout (on the clock) the load is stopped
-    // and reported as TimedOut.
+    // and reported as failed with timedOutLoadError(), then as TimedOut.
     void load(const QUrl& url, bool ignoreCache, std::chrono::milliseconds timeout);
     void loadHTML(const QString& html, const QUrl& baseURL);
     void stopLoading();

@@ -137,8 +137,10 @@ void BrowserConnectionReader::rememberLogin() { m_browser->rememberLogin(); }
 
 void BrowserConnectionReader::reopenOfficialEntry() { m_browser->reopenOfficialEntry(); }
 void BrowserConnectionReader::startInspection() { m_browser->startInspection(); }
+bool BrowserConnectionReader::showsPage() const { return m_browser->showsPage(); }
+void BrowserConnectionReader::reportNoPageShown() { m_browser->reportNoPageShown(); }
 
-ConnectionSurfaces desktopConnectionSurfaces()
+ConnectionSurfaces desktopConnectionSurfaces(const std::optional<LoginWindowPalette>& palette)
 {
     // A check's group shares one non-persistent store, forgotten when the
     // group is done.
@@ -167,12 +169,12 @@ ConnectionSurfaces desktopConnectionSurfaces()
         reader->setProfileHeld(held);
         return reader;
     };
-    surfaces.showLoginWindow = [](ConnectionReader& reader, std::function<void()> willClose)
+    surfaces.showLoginWindow = [palette](ConnectionReader& reader, std::function<void()> willClose)
         -> std::unique_ptr<ConnectionLoginWindow> {
         auto* model = dynamic_cast<BrowserConnectionReader*>(&reader);
         if (!model)
             return nullptr;
-        return std::make_unique<LoginWindow>(*model, std::move(willClose));
+        return std::make_unique<LoginWindow>(*model, std::move(willClose), palette);
     };
     surfaces.clearPersistentDataStore = [](const Json& connection, std::function<void(bool)> done) {
         // Without a browser nothing can be cleared; only a profile never

@@ -6,6 +6,7 @@
 // on the connection's platform.
 
 #include "login_view_model.h"
+#include "login_window_style.h"
 
 #include "external/connection_reader.h"
 
@@ -50,9 +51,11 @@ public:
     bool checking() const override;
     std::vector<GtkWidget*> webViews() const override;
     GtkWidget* selectedWebView() const override;
+    bool showsPage() const override;
     void rememberLogin() override;
     void reopenOfficialEntry() override;
     void startInspection() override;
+    void reportNoPageShown() override;
 
 private:
     std::unique_ptr<ExternalBrowser> m_browser;
@@ -62,8 +65,8 @@ private:
     std::vector<QMetaObject::Connection> m_connections;
 };
 
-// The desktop program's browsers, login window and website data for the
-// connection controller.
-ConnectionSurfaces desktopConnectionSurfaces();
+// The desktop program's browsers, login window (in the palette, when one
+// is given) and website data for the connection controller.
+ConnectionSurfaces desktopConnectionSurfaces(const std::optional<LoginWindowPalette>& palette = std::nullopt);
 
 } // namespace fw

@@ -1,5 +1,7 @@
 #include "external_login_view.h"
 
+#include "login_window_style.h"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -44,10 +46,12 @@ void ask(GtkWindow* parent, const char* name, const QString& title, const QStrin
                                                title.toUtf8().constData());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", message.toUtf8().constData());
     nameControl(dialog, name, title);
+    gtk_widget_add_css_class(dialog, kLoginStyleClass);
     GtkWidget* cancelButton = gtk_dialog_add_button(GTK_DIALOG(dialog), cancel.toUtf8().constData(), GTK_RESPONSE_CANCEL);
     nameControl(cancelButton, cancelName, cancel);
     GtkWidget* acceptButton = gtk_dialog_add_button(GTK_DIALOG(dialog), accept.toUtf8().constData(), GTK_RESPONSE_ACCEPT);
     nameControl(acceptButton, acceptName, accept);
+    gtk_widget_add_css_class(acceptButton, kPrimaryButtonClass);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     auto* callback = new std::function<void()>(std::move(accepted));
     g_signal_connect_data(
@@ -99,6 +103,8 @@ ExternalLoginView::ExternalLoginView(LoginViewModel& model, GtkWindow* window) :
     gtk_widget_set_name(m_container, "webViewContainer");
     gtk_widget_set_hexpand(m_container, TRUE);
     gtk_widget_set_vexpand(m_container, TRUE);
+    // The page keeps within the frame's rounded corners.
+    gtk_widget_set_overflow(m_container, GTK_OVERFLOW_HIDDEN);
     gtk_box_append(GTK_BOX(m_root), m_container);
 
     GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
@@ -117,6 +123,7 @@ ExternalLoginView::ExternalLoginView(LoginViewModel& model, GtkWindow* window) :
     gtk_box_append(GTK_BOX(bar), m_spinner);
     m_connectButton = gtk_button_new_with_label("连接");
     nameControl(m_connectButton, "connectButton", QStringLiteral("连接"));
+    gtk_widget_add_css_class(m_connectButton, kPrimaryButtonClass);
     onClicked<ExternalLoginView>(m_connectButton, this, [](ExternalLoginView* self) { self->showConfirmation(); });
     gtk_box_append(GTK_BOX(bar), m_connectButton);
     gtk_box_append(GTK_BOX(m_root), bar);
@@ -199,6 +206,11 @@ void ExternalLoginView::updateWebViews()
 
 void ExternalLoginView::showConfirmation()
 {
+    // Over a page that never loaded there is nothing to confirm.
+    if (!m_model.showsPage()) {
+        m_model.reportNoPageShown();
+        return;
+    }
     ask(m_window, "courseConfirmation", QStringLiteral("确认本人课程"), confirmationMessage(m_model.courseCode()),
         "confirmAndConnectButton", QStringLiteral("确认并连接"), "backToCheckButton", QStringLiteral("返回检查"),
         [this] { m_model.startInspection(); });

@@ -27,10 +27,15 @@ public:
     // Every web view of the browser, the main one first, and the one to show.
     virtual std::vector<GtkWidget*> webViews() const = 0;
     virtual GtkWidget* selectedWebView() const = 0;
+    // Whether the shown web view has a page: "连接" asks about the page only
+    // once there is one.
+    virtual bool showsPage() const = 0;
 
     virtual void rememberLogin() = 0;
     virtual void reopenOfficialEntry() = 0;
     virtual void startInspection() = 0;
+    // "连接" with no page shown: the browser says no student page was reached.
+    virtual void reportNoPageShown() = 0;
 
     // Set by the view: called after any of the state above changed.
     std::function<void()> changed;

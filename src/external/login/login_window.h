@@ -2,13 +2,16 @@
 
 // The platform login window: 1000 x 800, titled "Fernwhistle · 官方平台登录",
 // closable and resizable, hosting the login view of one sign-in. Closing
-// it, by the student or by close(), tells its owner once, before it goes.
+// it, by the student (its close button, Escape or Ctrl+W) or by close(),
+// tells its owner once, before it goes.
 
 #include "external_login_view.h"
+#include "login_window_style.h"
 
 #include "external/connection_reader.h"
 
 #include <memory>
+#include <optional>
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -16,7 +19,10 @@ namespace fw {
 
 class LoginWindow final : public ConnectionLoginWindow {
 public:
-    LoginWindow(LoginViewModel& model, std::function<void()> willClose);
+    // With a palette the window and its questions wear the program's
+    // colours; without one, GTK's own.
+    LoginWindow(LoginViewModel& model, std::function<void()> willClose,
+                const std::optional<LoginWindowPalette>& palette = std::nullopt);
     ~LoginWindow() override;
 
     void close() override;

@@ -184,6 +184,9 @@ TEST_F(BrowserFlows, BackgroundLoadEndsOnceWithATimeOutOnTheClock)
     EXPECT_EQ(entry.host, QStringLiteral("platform.test"));
     EXPECT_EQ(entry.headers.value("cache-control"), "no-cache");
     EXPECT_EQ(entry.headers.value("pragma"), "no-cache");
+    // The page is there: what follows is the session's own limit, not the
+    // load's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made->web().showsPage() && !made->web().isLoading(); }, 60000));
 
     clock.advance(std::chrono::seconds(44));
     runEventsFor(200);

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 namespace fw::test {
@@ -69,7 +70,7 @@ bool clickWidget(GtkWidget* widget)
     return true;
 }
 
-bool typeKey(GtkWidget* widget, unsigned long keysym)
+bool typeKey(GtkWidget* widget, unsigned long keysym, bool withControl)
 {
     Display* display = inputDisplay();
     if (!onScreen(widget))
@@ -79,10 +80,15 @@ bool typeKey(GtkWidget* widget, unsigned long keysym)
     if (!GTK_IS_WINDOW(widget) && !gtk_widget_grab_focus(widget))
         return false;
     const KeyCode code = XKeysymToKeycode(display, keysym);
-    if (code == 0)
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    if (code == 0 || (withControl && control == 0))
         return false;
+    if (withControl)
+        XTestFakeKeyEvent(display, control, True, CurrentTime);
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (withControl)
+        XTestFakeKeyEvent(display, control, False, CurrentTime);
     XSync(display, False);
     return true;
 }

@@ -18,8 +18,9 @@ bool onScreen(GtkWidget* widget);
 bool clickWidget(GtkWidget* widget);
 
 // Gives the keyboard to the widget's window, focuses the widget (unless it
-// is the window itself) and types the key (an X keysym, e.g. XK_Return).
-bool typeKey(GtkWidget* widget, unsigned long keysym);
+// is the window itself) and types the key (an X keysym, e.g. XK_Return),
+// with Control held when asked.
+bool typeKey(GtkWidget* widget, unsigned long keysym, bool withControl = false);
 
 // A screen reader's press of the control.
 bool activateAccessibly(GtkWidget* widget);

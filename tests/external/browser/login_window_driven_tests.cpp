@@ -138,11 +138,11 @@ protected:
         showWindow();
     }
 
-    void showWindow()
+    void showWindow(const std::optional<LoginWindowPalette>& palette = std::nullopt)
     {
         // One window at a time holds the browser's views.
         window.reset();
-        window = std::make_unique<LoginWindow>(*made, [this] { ++closings; });
+        window = std::make_unique<LoginWindow>(*made, [this] { ++closings; }, palette);
         root = GTK_WIDGET(window->window());
     }
 
@@ -224,6 +224,43 @@ protected:
     int closings = 0;
 };
 
+// The colour GTK draws a widget's text in.
+QString textColour(GtkWidget* widget)
+{
+    GdkRGBA colour;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_style_context_get_color(gtk_widget_get_style_context(widget), &colour);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return QStringLiteral("#%1%2%3")
+        .arg(qRound(colour.red * 255), 2, 16, QLatin1Char('0'))
+        .arg(qRound(colour.green * 255), 2, 16, QLatin1Char('0'))
+        .arg(qRound(colour.blue * 255), 2, 16, QLatin1Char('0'));
+}
+
+// Saves a picture of the shown window as a PNG when FW_LOGIN_WINDOW_SHOTS
+// names a folder, for a person to look at.
+void saveShot(GtkWidget* window, const char* name)
+{
+    const QByteArray folder = qgetenv("FW_LOGIN_WINDOW_SHOTS");
+    if (folder.isEmpty())
+        return;
+    GdkPaintable* paintable = gtk_widget_paintable_new(window);
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, snapshot, gtk_widget_get_width(window), gtk_widget_get_height(window));
+    if (GskRenderNode* node = gtk_snapshot_free_to_node(snapshot)) {
+        GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window));
+        GdkTexture* texture = gsk_renderer_render_texture(renderer, node, nullptr);
+        gdk_texture_save_to_png(texture, (folder + "/" + name + ".png").constData());
+        g_object_unref(texture);
+        gsk_render_node_unref(node);
+    }
+    g_object_unref(paintable);
+}
+
+const LoginWindowPalette kPalette{QStringLiteral("#f7f9fd"), QStringLiteral("#ffffff"), QStringLiteral("#14233d"),
+                                  QStringLiteral("#5b6578"), QStringLiteral("#294cae"), QStringLiteral("#ffffff"),
+                                  QStringLiteral("#e1e7f2"), QStringLiteral("#ccd4e0"), QStringLiteral("#eaedf7")};
+
 const QString kGenericMessage
     = QStringLiteral("请在官方页面完成登录。默认只保留本机登录状态，不保存密码；学校验证由你本人完成。");
 const QString kFillFirst = QStringLiteral("请先在官方登录表单填好登录信息，再选择记住；不要发到聊天。");
@@ -231,6 +268,10 @@ const QString kRemembered
     = QStringLiteral("已选择记住本次平台登录。请在网页正常登录；课程连接核验成功后才会安全保存。");
 const QString kChecking = QStringLiteral("正在核验学生页面…");
 const QString kTimedOut = QStringLiteral("页面核验超时，未建立连接。请从 Canvas 官方入口重试。");
+const QString kTimedOutLoad
+    = QStringLiteral("外部平台窗口未能加载（NSURLErrorDomain -1001）。未建立连接；已记录跳转诊断，不包含登录信息。");
+const QString kNoStudentPage = QStringLiteral(
+    "尚未进入平台学生页面。请在 Canvas 页面打开 Coursework（如有“Load in a new window”，请先点击它），再点连接。");
 const QString kReopening = QStringLiteral("正在重新打开本课程的官方入口，已有本窗口登录状态会继续使用。");
 
 // The window's fixed texts are the ones the sign-in flow gives, in
@@ -311,7 +352,8 @@ TEST_F(LoginWindowDriven, TheRememberRowAsksFirstAndKeepsTheTypedSignIn)
 TEST_F(LoginWindowDriven, ConnectConfirmsTheCourseChecksAndOffersTheWayBackAfterATimeOut)
 {
     open("g-window-connect", "/courses/held");
-    ASSERT_TRUE(waitFor([&] { return requestsFor("GET", "/courses/held") > 0 && onScreen(named("connectButton")); }));
+    // The question is about a page: "连接" asks once the page shows.
+    ASSERT_TRUE(waitFor([&] { return made->showsPage() && onScreen(named("connectButton")); }));
     for (const Input input : kInputs) {
         const QString before = text("loginMessage");
         GtkWidget* question = ask("connectButton", "courseConfirmation", input);
@@ -378,6 +420,104 @@ TEST_F(LoginWindowDriven, ConnectConfirmsTheCourseChecksAndOffersTheWayBackAfter
     EXPECT_TRUE(gtk_widget_is_sensitive(reopen));
     EXPECT_EQ(text("loginMessage"), kTimedOut);
     EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
+}
+
+// An entry page that takes the connection and never answers: the window
+// stays blank until the load's own thirty seconds run out on the clock,
+// then says that the platform window did not load (a network time-out)
+// and offers the way back to the official entry. "连接" over the blank
+// page asks nothing: there is no page to confirm, and the window says no
+// student page was reached.
+TEST_F(LoginWindowDriven, AnEntryThatNeverAnswersEndsItsLoadAndIsNotOfferedForConfirmation)
+{
+    open("g-window-hanging", "/hanging");
+    ASSERT_TRUE(waitFor([&] { return requestsFor("GET", "/hanging") > 0 && onScreen(named("connectButton")); }));
+    runEventsFor(200);
+    clock.advance(std::chrono::seconds(29));
+    runEventsFor(200);
+    EXPECT_EQ(text("loginMessage"), kGenericMessage) << "still within its time";
+    EXPECT_FALSE(shown(named("reopenOfficialEntryButton")));
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(waitFor([&] { return text("loginMessage") == kTimedOutLoad; })) << text("loginMessage").toStdString();
+    GtkWidget* reopen = named("reopenOfficialEntryButton");
+    EXPECT_TRUE(shown(reopen));
+    EXPECT_TRUE(gtk_widget_is_sensitive(reopen));
+    EXPECT_TRUE(gtk_widget_is_sensitive(named("connectButton")));
+    EXPECT_FALSE(shown(named("checkingIndicator")));
+
+    const auto notReached = [&] {
+        return std::count_if(made->diagnostics().begin(), made->diagnostics().end(),
+                             [](const Json& r) { return r.value("event", "") == "platform_page_not_reached"; });
+    };
+    for (const Input input : kInputs) {
+        const auto before = notReached();
+        ASSERT_TRUE(operate(named("connectButton"), input)) << inputName(input);
+        ASSERT_TRUE(waitFor([&] { return notReached() == before + 1; })) << inputName(input);
+        EXPECT_FALSE(findWindow("courseConfirmation")) << inputName(input) << ": asked over a blank page";
+        EXPECT_EQ(text("loginMessage"), kNoStudentPage) << inputName(input);
+        EXPECT_TRUE(shown(named("reopenOfficialEntryButton"))) << inputName(input);
+        EXPECT_FALSE(made->checking()) << inputName(input);
+    }
+    EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
+}
+
+// Escape and Ctrl+W close the window as its close button does (the owner
+// hears of it once, which cancels the sign-in), from the window's controls
+// and, for Ctrl+W, from inside the page too. GTK knows the program by its
+// name, which screen readers announce for the window.
+TEST_F(LoginWindowDriven, EscapeAndControlWCloseTheWindowLikeItsCloseButton)
+{
+    open("g-window-keys", "/signin");
+    EXPECT_STREQ(g_get_application_name(), "Fernwhistle");
+    EXPECT_STREQ(g_get_prgname(), "Fernwhistle");
+    struct Case {
+        const char* what;
+        unsigned long key;
+        bool control;
+        bool inPage;
+    } cases[] = {
+        {"Escape", XK_Escape, false, false},
+        {"Ctrl+W", XK_w, true, false},
+        {"Ctrl+W in the page", XK_w, true, true},
+    };
+    for (const Case& c : cases) {
+        showWindow();
+        closings = 0;
+        GtkWidget* target = c.inPage ? made->webViews().front() : named("connectButton");
+        ASSERT_TRUE(waitFor([&] { return onScreen(target) && !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(made->webViews().front())); }))
+            << c.what;
+        ASSERT_TRUE(typeKey(target, c.key, c.control)) << c.what;
+        ASSERT_TRUE(waitFor([&] { return closings > 0; })) << c.what;
+        EXPECT_FALSE(gtk_widget_get_visible(root)) << c.what;
+        runEventsFor(200);
+        EXPECT_EQ(closings, 1) << c.what;
+    }
+}
+
+// With the program's palette the window and its question wear the main
+// window's colours: text in ink, notes in the secondary colour, the primary
+// button's text on the accent. FW_LOGIN_WINDOW_SHOTS keeps pictures of it.
+TEST_F(LoginWindowDriven, TheWindowWearsTheProgramsPalette)
+{
+    open("g-window-palette", "/signin");
+    showWindow(kPalette);
+    ASSERT_TRUE(waitFor([&] { return onScreen(named("connectButton")) && shown(named("rememberLoginButton")); }));
+    EXPECT_EQ(textColour(named("loginTitle")), kPalette.ink);
+    EXPECT_EQ(textColour(named("loginHint")), kPalette.secondary);
+    EXPECT_EQ(textColour(named("connectButton")), kPalette.textOnAccent);
+    EXPECT_EQ(textColour(named("rememberLoginButton")), kPalette.ink);
+    GtkWidget* page = made->webViews().front();
+    ASSERT_TRUE(waitFor([&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(page)); }));
+    runEventsFor(500);
+    saveShot(root, "login-window");
+    GtkWidget* question = ask("connectButton", "courseConfirmation", Input::Mouse);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(textColour(findNamed(question, "confirmAndConnectButton")), kPalette.textOnAccent);
+    EXPECT_EQ(textColour(findNamed(question, "backToCheckButton")), kPalette.ink);
+    runEventsFor(300);
+    saveShot(question, "course-confirmation");
+    ASSERT_TRUE(answer(question, "backToCheckButton", false, Input::Mouse));
+    ASSERT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); }));
 }
 
 // A window the page opens is shown in place of the page, which stays in

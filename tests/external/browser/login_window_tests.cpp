@@ -30,9 +30,11 @@ public:
     bool checking() const override { return isChecking; }
     std::vector<GtkWidget*> webViews() const override { return views; }
     GtkWidget* selectedWebView() const override { return selected; }
+    bool showsPage() const override { return pageShown; }
     void rememberLogin() override { calls.append("remember"); }
     void reopenOfficialEntry() override { calls.append("reopen"); }
     void startInspection() override { calls.append("inspect"); }
+    void reportNoPageShown() override { calls.append("no page"); }
     void publish()
     {
         if (changed)
@@ -45,6 +47,7 @@ public:
     bool canRemember = false, remembering = false, canvasEntry = false, isChecking = false;
     std::vector<GtkWidget*> views;
     GtkWidget* selected = nullptr;
+    bool pageShown = true;
     QStringList calls;
 };
 

@@ -174,6 +174,15 @@ struct PlatformPages {
             never.answer = false;
             return never;
         }
+        // A Canvas entry that first asks for a sign-in and then takes the
+        // connection of every later request without answering.
+        if (request.host == QLatin1String("canvas.school.test") && request.path == "/courses/42/refuses-then-hangs") {
+            if (refusedEntries++ == 0)
+                return FixtureResponse{401, "text/html; charset=utf-8", {}, "<h1>Sign in</h1>"};
+            FixtureResponse never;
+            never.answer = false;
+            return never;
+        }
         if (request.path == "/courses/home")
             return page(kCourseHome);
         // The student page reader's answer, or the text inventory's.
@@ -239,6 +248,7 @@ struct PlatformPages {
     bool practiceSignsIn = true;
     // WeBWorK's course asks for its own sign-in until one was posted.
     bool webworkAsksSignIn = false;
+    int refusedEntries = 0;
 };
 
 } // namespace fw::test

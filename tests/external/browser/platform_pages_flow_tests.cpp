@@ -120,25 +120,49 @@ TEST_F(PageInspectionFlows, A401Or403PageIsCancelledBeforeItRendersInTheBackgrou
     }
 }
 
-// A page that never answers: the background reading ends by its own time-out
-// on the clock, once, and its load is stopped; the test never waits for the
-// page itself.
-TEST_F(PageInspectionFlows, AHangingPageEndsByItsTimeOut)
+// A page that takes the connection and never answers: the load is stopped
+// by its own time-out on the clock (30 s for the entry, 20 s for the one
+// reload of the official entry after a refusal) and the background reading
+// ends, once, as a network failure of the time-out class, before the
+// session's 45-second limit. The test never waits for the page itself.
+TEST_F(PageInspectionFlows, AHangingPageEndsAsANetworkFailureByTheLoadsTimeOut)
 {
-    auto made = browser(platformEntry("g-hanging", "/hanging"));
-    made->start(std::nullopt, std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("GET", "/hanging") > 0; }, 60000));
-    clock.advance(std::chrono::seconds(44));
-    runEventsFor(200);
-    EXPECT_EQ(outcome.calls, 0) << "still within its time";
-    clock.advance(std::chrono::seconds(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, 10000));
-    EXPECT_EQ(outcome.failure, QStringLiteral("timeout"));
-    EXPECT_FALSE(outcome.result);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !made->web().isLoading(); }, 10000)) << "the load was stopped";
-    clock.advance(std::chrono::seconds(60));
-    runEventsFor(200);
-    EXPECT_EQ(outcome.calls, 1);
+    struct Case {
+        const char* id;
+        std::string entry;
+        const char* path;
+        int requestsBeforeHanging;
+        std::chrono::seconds loadTime;
+    } cases[] = {
+        {"g-hanging", "https://platform.test/hanging", "/hanging", 1, std::chrono::seconds(30)},
+        {"g-hanging-retry", "https://canvas.school.test/courses/42/refuses-then-hangs", "/courses/42/refuses-then-hangs",
+         2, std::chrono::seconds(20)},
+    };
+    for (const Case& c : cases) {
+        outcome = {};
+        Json connection = launchedConnection(c.id);
+        connection["entry_url"] = c.entry;
+        auto made = browser(connection);
+        made->start(std::nullopt, std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor("GET", c.path) == c.requestsBeforeHanging; }, 60000))
+            << c.id;
+        runEventsFor(200);
+        clock.advance(c.loadTime - std::chrono::seconds(1));
+        runEventsFor(200);
+        EXPECT_EQ(outcome.calls, 0) << c.id << ": still within its time";
+        clock.advance(std::chrono::seconds(1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.calls > 0; }, 10000)) << c.id;
+        EXPECT_EQ(outcome.failure, QStringLiteral("network_unavailable")) << c.id;
+        EXPECT_FALSE(outcome.result) << c.id;
+        const std::vector<Json> failures = eventsNamed(*made, "navigation_failed");
+        ASSERT_FALSE(failures.empty()) << c.id;
+        EXPECT_EQ(failures.back().value("error_domain", ""), "NSURLErrorDomain") << c.id;
+        EXPECT_EQ(failures.back().value("error_code", 0), -1001) << c.id;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !made->web().isLoading(); }, 10000)) << c.id << ": the load was stopped";
+        clock.advance(std::chrono::seconds(60));
+        runEventsFor(200);
+        EXPECT_EQ(outcome.calls, 1) << c.id;
+    }
 }
 
 // A page check whose reader never answers ends by its own fifteen-second

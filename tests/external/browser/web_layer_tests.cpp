@@ -211,7 +211,11 @@ TEST_F(WebLayer, LoadsSkipTheCacheAndTimeOutOnTheClock)
     SilentServer server;
     WebView view(WebStore::ephemeral(), allowEverything(), clock);
     std::vector<LoadOutcome> outcomes;
-    view.setCallbacks({[&](LoadOutcome o, const QUrl&) { outcomes.push_back(o); }, {}});
+    std::vector<LoadErrorClass> failures;
+    WebView::Callbacks callbacks;
+    callbacks.loadEnded = [&](LoadOutcome o, const QUrl&) { outcomes.push_back(o); };
+    callbacks.loadFailed = [&](const LoadErrorClass& error) { failures.push_back(error); };
+    view.setCallbacks(std::move(callbacks));
     view.load(server.url(), true, std::chrono::seconds(30));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.received.contains("\r\n\r\n"); }, 60000));
     const QByteArray head = server.received.toLower();
@@ -224,7 +228,12 @@ TEST_F(WebLayer, LoadsSkipTheCacheAndTimeOutOnTheClock)
     clock.advance(std::chrono::seconds(1));
     runEventsFor(500);
     EXPECT_EQ(outcomes, std::vector<LoadOutcome>{LoadOutcome::TimedOut}) << "reported once, as a time-out";
+    // The program's own stop is a network time-out, not a cancellation
+    // that the browser would drop.
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures.front(), (LoadErrorClass{QStringLiteral("NSURLErrorDomain"), -1001}));
     EXPECT_FALSE(view.isLoading());
+    EXPECT_FALSE(view.showsPage()) << "nothing was ever shown";
 }
 
 TEST_F(WebLayer, PersistentStoreIsPrivateLockedAndKeepsCookieFields)
