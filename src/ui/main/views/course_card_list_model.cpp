@@ -141,6 +141,19 @@ void CourseCardListModel::toggleExpansion(int row)
         toggleCourseExpansion(m_store, stringValue(m_courses.at(row).data, "course_code"));
 }
 
+void CourseCardListModel::toggleExpansionAfterClick(int row)
+{
+    if (row < 0 || row >= m_courses.size())
+        return;
+    // The toggle rebuilds this card's content and the rows around it; done
+    // inside the click handler, that would delete objects the click is still
+    // being delivered through. The course is named now, while the row still
+    // means it, and toggled once the click has returned.
+    const QString courseCode = stringValue(m_courses.at(row).data, "course_code");
+    QMetaObject::invokeMethod(
+        this, [this, courseCode] { toggleCourseExpansion(m_store, courseCode); }, Qt::QueuedConnection);
+}
+
 void CourseCardListModel::hideCourse(int row)
 {
     if (row >= 0 && row < m_courses.size())

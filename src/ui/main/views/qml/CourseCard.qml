@@ -47,7 +47,7 @@ Surface {
         Layout.fillWidth: true
         padding: 0
         Accessible.name: card.accessibilityLabel
-        onClicked: card.cards.toggleExpansion(card.index)
+        onClicked: card.cards.toggleExpansionAfterClick(card.index)
         contentItem: CourseCardHeading {
             shortCode: card.shortCode
             title: card.title
