@@ -34,6 +34,7 @@ public:
         ChevronRole,
         ResourceHintRole,
         HideButtonRole,
+        HideAccessibilityLabelRole,
         HideTooltipRole,
         GradeSummaryRole,
         NextTaskTitleRole,
