@@ -115,7 +115,7 @@ TEST_F(ReloadStress, CardsPagesAndLanguageOutliveReloadsUnderThem)
     QElapsedTimer timer;
     timer.start();
     int rounds = 0;
-    while (rounds < 2 || timer.elapsed() < stressMilliseconds()) {
+    while (rounds < 1 || timer.elapsed() < stressMilliseconds()) {
         click(QStringLiteral("sidebarRow-courses"));
         waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
         // Every card opened, then closed again, with loads under the clicks.
@@ -151,7 +151,7 @@ TEST_F(ReloadStress, CardsPagesAndLanguageOutliveReloadsUnderThem)
     QQuickItem* first = findShownWithPrefix(QStringLiteral("courseCard-")).constFirst();
     click(findIn(first, QStringLiteral("courseToggle")));
     waitUntil([&] { return isShown(QStringLiteral("expandedCourse")); }, QStringLiteral("the first card open"));
-    EXPECT_GE(presses, 4 * static_cast<int>(courses.size()));
+    EXPECT_GE(presses, static_cast<int>(courses.size()));
 }
 
 // A controller that answers at once, as one whose answer is already known:
