@@ -206,6 +206,43 @@ TEST_P(ControlActions, ADisabledCheckBoxDoesNothingWhicheverWayItIsOperated)
     EXPECT_TRUE(loggedRequests(QStringLiteral("completion-action")).empty());
 }
 
+// The interface language's segments: every action a screen reader is
+// offered on a segment does what its name says. Press and toggle on the
+// other language's segment switch the interface to it (a toggle that only
+// ticked the segment left the language as it was); on the chosen one they
+// leave it chosen; "set focus" only moves the focus.
+TEST_P(ControlActions, EveryActionOfferedOnALanguageSegmentDoesWhatItSays)
+{
+    openSettings();
+    const auto segment = [&](int index) { return find(QStringLiteral("languageOption-%1").arg(index)); };
+    QAccessibleInterface* face = accessible(segment(0));
+    ASSERT_TRUE(face && face->actionInterface());
+    const QStringList offered = face->actionInterface()->actionNames();
+    ASSERT_FALSE(offered.isEmpty());
+    for (const QString& action : offered) {
+        SCOPED_TRACE(action.toStdString());
+        const UILanguage before = languagePreference().current();
+        const int other = segment(0)->property("checked").toBool() ? 1 : 0;
+        accessibleAction(segment(other), action);
+        settle();
+        if (action == QAccessibleActionInterface::setFocusAction()) {
+            EXPECT_TRUE(segment(other)->hasActiveFocus());
+            EXPECT_EQ(languagePreference().current(), before);
+            continue;
+        }
+        EXPECT_NE(languagePreference().current(), before) << "the language stayed";
+        EXPECT_TRUE(segment(other)->property("checked").toBool());
+        EXPECT_FALSE(segment(1 - other)->property("checked").toBool());
+        // The chosen segment again: nothing changes.
+        const UILanguage chosen = languagePreference().current();
+        accessibleAction(segment(other), action);
+        settle();
+        EXPECT_EQ(languagePreference().current(), chosen);
+        EXPECT_TRUE(segment(other)->property("checked").toBool());
+        EXPECT_FALSE(segment(1 - other)->property("checked").toBool());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ControlActions, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 

@@ -40,6 +40,8 @@ ColumnLayout {
         id: disclosure
         FocusRing { shown: disclosure.visualFocus }
         objectName: "setupOriginalMessageDisclosure"
+        DisclosureState { expanded: message.expanded }
+        Accessible.name: message.model.originalMessageLabel
         visible: message.model.hasOriginalMessage
         padding: 0
         checkable: true

@@ -8,6 +8,7 @@
 #include "app/first_run/first_run_view_model.h"
 #include "app/help/fernwhistle_help.h"
 #include "app/qml_engine_setup.h"
+#include "ui/main/views/scroll_bar_accessible.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/bundle.h"
@@ -86,6 +87,7 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
                                  {QStringLiteral("mainView"), QVariant::fromValue(parts.mainView)},
                                  {QStringLiteral("firstRun"), QVariant::fromValue(parts.firstRun)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/Main.qml")));
+    installScrollBarAccessibility();
     if (!engine.rootObjects().isEmpty())
         parts.window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     // The desktop's file dialog belongs to the main window.

@@ -9,9 +9,13 @@
 namespace fw {
 namespace {
 
+// A button already takes its name from its own label; the same text given
+// again as its label property is read twice ("返回检查 返回检查").
 void nameControl(GtkWidget* widget, const char* name, const QString& accessibleName)
 {
     gtk_widget_set_name(widget, name);
+    if (GTK_IS_BUTTON(widget))
+        return;
     const QByteArray label = accessibleName.toUtf8();
     gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, label.constData(), -1);
 }

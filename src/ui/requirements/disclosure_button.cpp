@@ -10,15 +10,21 @@
 namespace fw {
 namespace {
 
+// A screen reader may still ask about a button that a rebuild of the
+// section (a language switch, a reload) has just deleted: QAccessibleObject
+// tracks the object, so every answer checks that it is still there.
 class DisclosureButtonAccessible : public QAccessibleObject, public QAccessibleActionInterface {
 public:
     explicit DisclosureButtonAccessible(RequirementDisclosureButton* button) : QAccessibleObject(button) {}
 
+    // Null once the button is gone.
     RequirementDisclosureButton* button() const { return static_cast<RequirementDisclosureButton*>(object()); }
 
-    QWindow* window() const override { return button()->window(); }
+    QWindow* window() const override { return button() ? button()->window() : nullptr; }
     QAccessibleInterface* parent() const override
     {
+        if (!button())
+            return nullptr;
         for (QQuickItem* at = button()->parentItem(); at; at = at->parentItem()) {
             if (QAccessibleInterface* found = QAccessible::queryAccessibleInterface(at))
                 return found;
@@ -32,6 +38,10 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state;
+        if (!button()) {
+            state.invalid = true;
+            return state;
+        }
         state.focusable = true;
         state.focused = button()->hasActiveFocus();
         state.invisible = !button()->isVisible();
@@ -44,13 +54,15 @@ public:
     QRect rect() const override
     {
         const RequirementDisclosureButton* item = button();
-        if (!item->window())
+        if (!item || !item->window())
             return {};
         const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         return QRect(item->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
     }
     QString text(QAccessible::Text kind) const override
     {
+        if (!button())
+            return {};
         switch (kind) {
         case QAccessible::Name: return button()->accessibleName();
         case QAccessible::Description: return button()->accessibleHint();
@@ -68,7 +80,7 @@ public:
     QStringList actionNames() const override { return {pressAction(), toggleAction()}; }
     void doAction(const QString& name) override
     {
-        if (name == pressAction() || name == toggleAction())
+        if (button() && (name == pressAction() || name == toggleAction()))
             button()->activate();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -103,6 +115,19 @@ RequirementDisclosureButton::RequirementDisclosureButton(QQuickItem* parent) : Q
     setAcceptHoverEvents(true);
     setActiveFocusOnTab(true);
     setFlag(ItemIsFocusScope, false);
+}
+
+RequirementDisclosureButton::~RequirementDisclosureButton()
+{
+    // Qt drops an object's interface only when QObject's own destructor
+    // runs; the item's destructor before it still sends accessibility
+    // events (focus, visibility) that would reach this button's interface
+    // over a half-destroyed button. Drop it now: a later question gets Qt
+    // Quick's plain item.
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(this))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+    }
 }
 
 void RequirementDisclosureButton::setAccessibleName(const QString& name)

@@ -26,6 +26,7 @@ class RequirementDisclosureButton : public QQuickItem {
     Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY visualFocusChanged)
 public:
     explicit RequirementDisclosureButton(QQuickItem* parent = nullptr);
+    ~RequirementDisclosureButton() override;
 
     QString accessibleName() const { return m_name; }
     void setAccessibleName(const QString& name);

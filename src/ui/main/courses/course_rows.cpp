@@ -100,6 +100,7 @@ CourseCardTexts courseCardTexts(const CourseItem& item, const CourseCardInputs& 
         card.resourceHint = bilingualText(QStringLiteral("这可能是资源课程 · 请自行判断是否需要保留"),
                                           QStringLiteral("This may be a resource course. Decide whether to keep it."));
     card.hideButton = bilingualText(QStringLiteral("隐藏此课程"), QStringLiteral("Hide this course"));
+    card.hideAccessibilityLabel = bilingualText(QStringLiteral("隐藏课程 "), QStringLiteral("Hide course ")) + card.id;
     card.hideTooltip = bilingualText(
         QStringLiteral("不再用于任务、考试及课堂提醒；连接数据会保留，可在设置中恢复。"),
         QStringLiteral("Exclude this course from task, assessment, and class reminders. Connection records remain "

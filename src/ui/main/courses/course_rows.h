@@ -69,6 +69,8 @@ struct CourseCardTexts {
     QString chevronSymbol;
     std::optional<QString> resourceHint;
     QString hideButton;
+    // The hide button's name to screen readers: it names the course.
+    QString hideAccessibilityLabel;
     QString hideTooltip;
     std::optional<QString> gradeSummary;
     // Next step: the first ordinary task, or one summary line.

@@ -27,6 +27,7 @@ QVariantMap cardValues(const CourseCardTexts& card)
             {QStringLiteral("chevron"), card.expanded ? QStringLiteral("⌃") : QStringLiteral("⌄")},
             {QStringLiteral("resourceHint"), card.resourceHint.value_or(QString())},
             {QStringLiteral("hideButton"), card.hideButton},
+            {QStringLiteral("hideAccessibilityLabel"), card.hideAccessibilityLabel},
             {QStringLiteral("hideTooltip"), card.hideTooltip},
             {QStringLiteral("gradeSummary"), card.gradeSummary.value_or(QString())},
             {QStringLiteral("nextTaskTitle"), card.nextTaskTitle.value_or(QString())},
@@ -77,6 +78,7 @@ QHash<int, QByteArray> CourseCardListModel::roleNames() const
             {ChevronRole, "chevron"},
             {ResourceHintRole, "resourceHint"},
             {HideButtonRole, "hideButton"},
+            {HideAccessibilityLabelRole, "hideAccessibilityLabel"},
             {HideTooltipRole, "hideTooltip"},
             {GradeSummaryRole, "gradeSummary"},
             {NextTaskTitleRole, "nextTaskTitle"},
@@ -139,6 +141,19 @@ void CourseCardListModel::toggleExpansion(int row)
 {
     if (row >= 0 && row < m_courses.size())
         toggleCourseExpansion(m_store, stringValue(m_courses.at(row).data, "course_code"));
+}
+
+void CourseCardListModel::toggleExpansionAfterClick(int row)
+{
+    if (row < 0 || row >= m_courses.size())
+        return;
+    // The toggle rebuilds this card's content and the rows around it; done
+    // inside the click handler, that would delete objects the click is still
+    // being delivered through. The course is named now, while the row still
+    // means it, and toggled once the click has returned.
+    const QString courseCode = stringValue(m_courses.at(row).data, "course_code");
+    QMetaObject::invokeMethod(
+        this, [this, courseCode] { toggleCourseExpansion(m_store, courseCode); }, Qt::QueuedConnection);
 }
 
 void CourseCardListModel::hideCourse(int row)

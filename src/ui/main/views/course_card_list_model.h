@@ -34,6 +34,7 @@ public:
         ChevronRole,
         ResourceHintRole,
         HideButtonRole,
+        HideAccessibilityLabelRole,
         HideTooltipRole,
         GradeSummaryRole,
         NextTaskTitleRole,
@@ -64,7 +65,11 @@ public:
     // Re-reads the visible courses and every card's texts from the store.
     void reload();
 
-    Q_INVOKABLE void toggleExpansion(int row);
+    // Expands or collapses the row's course at once.
+    void toggleExpansion(int row);
+    // The card's own click: the same toggle, once the click has been
+    // delivered, for the course the row shows now.
+    Q_INVOKABLE void toggleExpansionAfterClick(int row);
     Q_INVOKABLE void hideCourse(int row);
 
 Q_SIGNALS:

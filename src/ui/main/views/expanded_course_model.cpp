@@ -58,9 +58,14 @@ void ExpandedCourseModel::update(const CourseItem& course)
         QStringList indicators;
         for (const QString& label : sessionIndicatorLabels(row.session).mid(0, 2))
             indicators.append(englishSessionLabel(label));
-        m_upcomingClasses.append(UpcomingClassRow{.typeAndSection = row.typeAndSection,
-                                                  .startAndLocation = row.startAndLocation.value_or(QString()),
-                                                  .indicators = indicators});
+        UpcomingClassRow value{.typeAndSection = row.typeAndSection,
+                               .startAndLocation = row.startAndLocation.value_or(QString()),
+                               .indicators = indicators};
+        QStringList lines{value.typeAndSection, value.startAndLocation};
+        lines.append(indicators);
+        lines.removeAll(QString());
+        value.accessibleName = lines.join(QStringLiteral(" · "));
+        m_upcomingClasses.append(value);
     }
     m_upcomingClasses = displayValue(m_upcomingClasses);
     m_hasStructure = texts.courseStructure.has_value();

@@ -20,10 +20,13 @@ struct UpcomingClassRow {
     Q_PROPERTY(QString startAndLocation MEMBER startAndLocation)
     // At most two indicator labels in the interface language.
     Q_PROPERTY(QStringList indicators MEMBER indicators)
+    // The row's name to screen readers: its lines in one.
+    Q_PROPERTY(QString accessibleName MEMBER accessibleName)
 public:
     QString typeAndSection;
     QString startAndLocation;
     QStringList indicators;
+    QString accessibleName;
     bool operator==(const UpcomingClassRow&) const = default;
 };
 

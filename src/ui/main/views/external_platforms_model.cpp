@@ -51,7 +51,9 @@ void ExternalPlatformsModel::press(int blockIndex, int rowIndex, int buttonIndex
 {
     if (blockIndex < 0 || blockIndex >= m_section.blocks.size())
         return;
-    const ExternalPlatformBlock& block = m_section.blocks.at(blockIndex);
+    // A copy: the controller may answer at once, and a refresh from that
+    // answer replaces the section this press reads its record from.
+    const ExternalPlatformBlock block = m_section.blocks.at(blockIndex);
     const Json* record = nullptr;
     const QList<ExternalButton>* buttons = &block.headerButtons;
     const ExternalConnectionRow* row = nullptr;

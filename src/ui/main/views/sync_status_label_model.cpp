@@ -75,6 +75,12 @@ void SyncStatusLabelModel::refresh()
     state.justSynced = m_store.justSynced();
     state.lastSync = m_store.lastSync();
     m_statusSentence = displayText(syncStatusText(state, m_store.clock()));
+    // Under a headline that asks for attention ("1 个来源需要重新连接"),
+    // the sync's tick would tell a listener that all is well; the time of
+    // the sync is what the sentence adds there.
+    m_accessibleDescription = m_statusSentence;
+    if (sync.syncAttentionLevel() > 0 && m_accessibleDescription.startsWith(u'✓'))
+        m_accessibleDescription = m_accessibleDescription.mid(1).trimmed();
     m_details = healthDetailsTexts(sync);
     Q_EMIT changed();
 }

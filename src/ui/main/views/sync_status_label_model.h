@@ -40,6 +40,8 @@ class SyncStatusLabelModel : public QObject {
     // "red", "orange" or "secondary", by attention level.
     Q_PROPERTY(QString tone READ tone NOTIFY changed)
     Q_PROPERTY(QString statusSentence READ statusSentence NOTIFY changed)
+    // The status sentence as screen readers hear it beside the headline.
+    Q_PROPERTY(QString accessibleDescription READ accessibleDescription NOTIFY changed)
     Q_PROPERTY(QString detailsTitle READ detailsTitle NOTIFY changed)
     Q_PROPERTY(QString helpLabel READ helpLabel NOTIFY changed)
     Q_PROPERTY(QString stateSentence READ stateSentence NOTIFY changed)
@@ -67,6 +69,7 @@ public:
     QString glyph() const { return m_glyph; }
     QString tone() const { return m_tone; }
     QString statusSentence() const { return m_statusSentence; }
+    QString accessibleDescription() const { return m_accessibleDescription; }
     QString detailsTitle() const { return m_details.title; }
     QString helpLabel() const { return m_details.helpLabel; }
     QString stateSentence() const { return m_details.stateSentence; }
@@ -98,6 +101,7 @@ private:
     QString m_glyph;
     QString m_tone;
     QString m_statusSentence;
+    QString m_accessibleDescription;
     HealthDetailsTexts m_details;
     std::unique_ptr<ClockTimer> m_minuteTimer;
 };

@@ -14,6 +14,9 @@ AppButton {
     // One segment is always chosen: a click or Space on the chosen one
     // leaves it chosen instead of unchecking it.
     autoExclusive: true
+    // A screen reader's toggle chooses the segment as a click does; left to
+    // itself Qt would flip `checked` without the choice being made.
+    Accessible.onToggleAction: if (segment.enabled) segment.clicked()
     leftPadding: Theme.buttonVerticalPadding / 2
     rightPadding: Theme.buttonVerticalPadding / 2
     topPadding: Theme.buttonVerticalPadding / 2

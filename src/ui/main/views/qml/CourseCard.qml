@@ -18,6 +18,7 @@ Surface {
     required property string chevron
     required property string resourceHint
     required property string hideButton
+    required property string hideAccessibilityLabel
     required property string hideTooltip
     required property string gradeSummary
     required property string nextTaskTitle
@@ -44,10 +45,11 @@ Surface {
         FocusRing { shown: header.visualFocus }
         Accessible.onPressAction: clicked()
         objectName: "courseToggle"
+        DisclosureState { expanded: card.expanded }
         Layout.fillWidth: true
         padding: 0
         Accessible.name: card.accessibilityLabel
-        onClicked: card.cards.toggleExpansion(card.index)
+        onClicked: card.cards.toggleExpansionAfterClick(card.index)
         contentItem: CourseCardHeading {
             shortCode: card.shortCode
             title: card.title
@@ -59,6 +61,7 @@ Surface {
         id: hide
         objectName: "hideCourse"
         text: card.hideButton
+        Accessible.name: card.hideAccessibilityLabel
         tone: "secondary"
         HoverToolTip { control: hide; text: card.hideTooltip }
         onClicked: card.cards.hideCourse(card.index)

@@ -68,6 +68,7 @@ ColumnLayout {
         id: explanationToggle
         FocusRing { shown: explanationToggle.visualFocus }
         objectName: "gradeExplanationToggle"
+        DisclosureState { expanded: grades.model.explanation }
         Layout.fillWidth: true
         padding: 0
         Accessible.name: grades.content.explanationTitle

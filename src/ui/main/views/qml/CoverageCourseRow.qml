@@ -20,6 +20,7 @@ ColumnLayout {
         id: courseToggle
         FocusRing { shown: courseToggle.visualFocus }
         objectName: "coverageCourseToggle"
+        DisclosureState { expanded: course.open }
         Layout.fillWidth: true
         padding: 0
         Accessible.name: course.modelData.label

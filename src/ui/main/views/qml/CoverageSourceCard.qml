@@ -57,6 +57,7 @@ Rectangle {
             id: detailToggle
             FocusRing { shown: detailToggle.visualFocus }
             objectName: "coverageDetailToggle"
+            DisclosureState { expanded: card.detailOpen }
             Layout.fillWidth: true
             padding: 0
             Accessible.name: card.modelData.detailLabel

@@ -26,6 +26,7 @@ ColumnLayout {
         FocusRing { shown: header.visualFocus }
         Accessible.onPressAction: clicked()
         objectName: "disclosureToggle"
+        DisclosureState { expanded: group.expanded }
         Layout.fillWidth: true
         padding: 0
         onClicked: {

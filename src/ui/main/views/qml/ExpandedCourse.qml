@@ -64,6 +64,7 @@ ColumnLayout {
             required property int index
             required property upcomingClassRow modelData
             objectName: "upcomingClass"
+            Accessible.name: session.modelData.accessibleName
             Layout.fillWidth: true
             padding: 0
             topPadding: 5

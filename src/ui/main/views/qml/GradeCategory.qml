@@ -22,6 +22,7 @@ ColumnLayout {
         id: categoryToggle
         FocusRing { shown: categoryToggle.visualFocus }
         objectName: "gradeCategoryToggle"
+        DisclosureState { expanded: category.expanded }
         Layout.fillWidth: true
         padding: 0
         Accessible.name: category.value.name

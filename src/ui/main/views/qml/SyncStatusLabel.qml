@@ -17,7 +17,7 @@ AppToolButton {
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: model.headline
-    Accessible.description: model.statusSentence
+    Accessible.description: model.accessibleDescription
     HoverToolTip { control: label; text: label.model.statusSentence; allowed: !details.visible }
     contentItem: Label {
         text: label.text

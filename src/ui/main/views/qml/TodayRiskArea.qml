@@ -26,6 +26,7 @@ Rectangle {
             FocusRing { shown: toggle.visualFocus }
             Accessible.onPressAction: clicked()
             objectName: "fusion-critical-risks"
+            DisclosureState { expanded: area.risk.expanded }
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
