@@ -8,6 +8,7 @@
 #include "platform/agent_manager.h"
 #include "platform/background_agent.h"
 #include "platform/bundle.h"
+#include "platform/native_path.h"
 #include "platform/property_list.h"
 #include "platform/secure_file.h"
 
@@ -82,14 +83,14 @@ void writeConfiguration(const QString& project, const Json& config)
 void makeFolder(const QString& path, bool ours)
 {
     if (!(ours ? ensurePrivateFolder(path) : createMissingPrivateFolders(path)))
-        throwFileError(QStringLiteral("无法创建文件夹：") + path);
+        throwFileError(QStringLiteral("无法创建文件夹：") + displayPath(path));
 }
 
 void removeIfPresent(const QString& path)
 {
     const QFileInfo info(path);
     if ((info.exists() || info.isSymLink()) && !QFile::remove(path))
-        throwFileError(QStringLiteral("无法删除文件：") + path);
+        throwFileError(QStringLiteral("无法删除文件：") + displayPath(path));
 }
 
 // A copy that keeps symbolic links as links (the bundle's Runtime is one),
@@ -107,7 +108,7 @@ void copyBundle(const QString& from, const QString& to)
     copy.setStandardErrorFile(QProcess::nullDevice());
     copy.start();
     if (!copy.waitForStarted() || !copy.waitForFinished(-1) || copy.exitStatus() != QProcess::NormalExit || copy.exitCode() != 0)
-        throwFileError(QStringLiteral("无法复制应用到：") + to);
+        throwFileError(QStringLiteral("无法复制应用到：") + displayPath(to));
 }
 
 bool sameLocation(const QString& a, const QString& b)
@@ -284,6 +285,11 @@ void installBackgroundSync(bool enabled, const QString& projectFolder)
         return;
     }
 
+    // A unit file is UTF-8 text: a folder named in another encoding cannot
+    // be written into it, and is refused by its bytes before anything changes.
+    if (!isTextPath(project))
+        throwFileError(QStringLiteral("项目文件夹的路径含有不是 UTF-8 的字节，后台任务无法使用，后台扫描未启用：")
+                       + displayPath(project));
     // Both agents must be expressible before anything is copied or written.
     const AgentUnits sync = unitsOf(syncAgentDefinition(layout, project, configuredSyncHours(config)));
     const AgentUnits watcher = unitsOf(watcherAgentDefinition(layout, project));
