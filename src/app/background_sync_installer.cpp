@@ -31,9 +31,15 @@ const QString kFileErrorDomain = QStringLiteral("NSCocoaErrorDomain");
     throw makeNSError(kFileErrorDomain, 512, message);
 }
 
-PlatformError launchAgentError()
+// The service manager's own words, when it gave any, travel with the error
+// so the switch can show why.
+PlatformError launchAgentError(const QString& reason)
 {
-    return makeNSError(QStringLiteral("Fernwhistle"), 2, QStringLiteral("后台扫描未能启用，请在设置中重新开启。"));
+    Json info = Json::object();
+    info[kLocalizedDescriptionKey] = std::string("后台扫描未能启用，请在设置中重新开启。");
+    if (!reason.isEmpty())
+        info[kLocalizedFailureReasonKey] = reason.toStdString();
+    return makeNSError(QStringLiteral("Fernwhistle"), 2, std::optional<Json>(std::move(info)));
 }
 
 // A read-only project never gains agents nor loses them: switching either
@@ -255,11 +261,11 @@ AgentDefinition watcherAgentDefinition(const BackgroundAgentLayout& layout, cons
 
 void runLaunchctl(const QStringList& arguments, bool successRequired)
 {
-    const auto status = AgentManager::current().run(arguments);
-    if (!status)
+    const AgentCommandOutcome outcome = AgentManager::current().runExplained(arguments);
+    if (!outcome.status)
         throwFileError(QStringLiteral("无法启动系统的后台任务管理程序。"));
-    if (successRequired && *status != 0)
-        throw launchAgentError();
+    if (successRequired && *outcome.status != 0)
+        throw launchAgentError(outcome.message);
 }
 
 void installBackgroundSync(bool enabled, const QString& projectFolder)
