@@ -166,7 +166,8 @@ TEST_F(InstallerTest, SwitchingOffUsesTheRecordedLabelAndToleratesMissingFiles)
 TEST_F(InstallerTest, AFolderNamedInAnotherEncodingIsRefusedByItsBytes)
 {
     const QByteArray original = QFile::encodeName(project.path());
-    // "课程" in GBK, then a byte no encoding of the name accounts for.
+    // "课程" in GBK, then a byte no encoding of the name accounts for. Read
+    // as UTF-8, CE B3 happens to be a character (γ); the rest is not text.
     const QByteArray renamed = original + "-\xbf\xce\xb3\xcc\xff";
     ASSERT_EQ(::rename(original.constData(), renamed.constData()), 0);
     struct RenameBack {
@@ -181,7 +182,8 @@ TEST_F(InstallerTest, AFolderNamedInAnotherEncodingIsRefusedByItsBytes)
     } catch (const fw::PlatformError& error) {
         EXPECT_EQ(error.localizedDescription(),
                   QStringLiteral("项目文件夹的路径含有不是 UTF-8 的字节，后台任务无法使用，后台扫描未启用：")
-                      + QString::fromUtf8(original) + QStringLiteral("-\\xbf\\xce\\xb3\\xcc\\xff"));
+                      + QString::fromUtf8(original) + QStringLiteral("-\\xbfγ\\xcc\\xff"))
+            << error.localizedDescription().toStdString();
     }
     EXPECT_TRUE(manager.commands.isEmpty());
     EXPECT_FALSE(fw::pathExists(folder + "/cache/Applications"));
