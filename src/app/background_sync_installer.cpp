@@ -8,6 +8,7 @@
 #include "platform/agent_manager.h"
 #include "platform/background_agent.h"
 #include "platform/bundle.h"
+#include "platform/native_path.h"
 #include "platform/property_list.h"
 #include "platform/secure_file.h"
 
@@ -30,9 +31,15 @@ const QString kFileErrorDomain = QStringLiteral("NSCocoaErrorDomain");
     throw makeNSError(kFileErrorDomain, 512, message);
 }
 
-PlatformError launchAgentError()
+// The service manager's own words, when it gave any, travel with the error
+// so the switch can show why.
+PlatformError launchAgentError(const QString& reason)
 {
-    return makeNSError(QStringLiteral("Fernwhistle"), 2, QStringLiteral("后台扫描未能启用，请在设置中重新开启。"));
+    Json info = Json::object();
+    info[kLocalizedDescriptionKey] = std::string("后台扫描未能启用，请在设置中重新开启。");
+    if (!reason.isEmpty())
+        info[kLocalizedFailureReasonKey] = reason.toStdString();
+    return makeNSError(QStringLiteral("Fernwhistle"), 2, std::optional<Json>(std::move(info)));
 }
 
 // A read-only project never gains agents nor loses them: switching either
@@ -82,14 +89,14 @@ void writeConfiguration(const QString& project, const Json& config)
 void makeFolder(const QString& path, bool ours)
 {
     if (!(ours ? ensurePrivateFolder(path) : createMissingPrivateFolders(path)))
-        throwFileError(QStringLiteral("无法创建文件夹：") + path);
+        throwFileError(QStringLiteral("无法创建文件夹：") + displayPath(path));
 }
 
 void removeIfPresent(const QString& path)
 {
     const QFileInfo info(path);
     if ((info.exists() || info.isSymLink()) && !QFile::remove(path))
-        throwFileError(QStringLiteral("无法删除文件：") + path);
+        throwFileError(QStringLiteral("无法删除文件：") + displayPath(path));
 }
 
 // A copy that keeps symbolic links as links (the bundle's Runtime is one),
@@ -107,7 +114,7 @@ void copyBundle(const QString& from, const QString& to)
     copy.setStandardErrorFile(QProcess::nullDevice());
     copy.start();
     if (!copy.waitForStarted() || !copy.waitForFinished(-1) || copy.exitStatus() != QProcess::NormalExit || copy.exitCode() != 0)
-        throwFileError(QStringLiteral("无法复制应用到：") + to);
+        throwFileError(QStringLiteral("无法复制应用到：") + displayPath(to));
 }
 
 bool sameLocation(const QString& a, const QString& b)
@@ -254,11 +261,11 @@ AgentDefinition watcherAgentDefinition(const BackgroundAgentLayout& layout, cons
 
 void runLaunchctl(const QStringList& arguments, bool successRequired)
 {
-    const auto status = AgentManager::current().run(arguments);
-    if (!status)
+    const AgentCommandOutcome outcome = AgentManager::current().runExplained(arguments);
+    if (!outcome.status)
         throwFileError(QStringLiteral("无法启动系统的后台任务管理程序。"));
-    if (successRequired && *status != 0)
-        throw launchAgentError();
+    if (successRequired && *outcome.status != 0)
+        throw launchAgentError(outcome.message);
 }
 
 void installBackgroundSync(bool enabled, const QString& projectFolder)
@@ -284,6 +291,11 @@ void installBackgroundSync(bool enabled, const QString& projectFolder)
         return;
     }
 
+    // A unit file is UTF-8 text: a folder named in another encoding cannot
+    // be written into it, and is refused by its bytes before anything changes.
+    if (!isTextPath(project))
+        throwFileError(QStringLiteral("项目文件夹的路径含有不是 UTF-8 的字节，后台任务无法使用，后台扫描未启用：")
+                       + displayPath(project));
     // Both agents must be expressible before anything is copied or written.
     const AgentUnits sync = unitsOf(syncAgentDefinition(layout, project, configuredSyncHours(config)));
     const AgentUnits watcher = unitsOf(watcherAgentDefinition(layout, project));

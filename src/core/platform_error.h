@@ -18,6 +18,9 @@ namespace fw {
 
 // The user-information key of the message shown to the student.
 inline constexpr const char* kLocalizedDescriptionKey = "NSLocalizedDescription";
+// The user-information key of why it failed, in the words of whoever failed
+// (another program's own message), shown beside the message.
+inline constexpr const char* kLocalizedFailureReasonKey = "NSLocalizedFailureReason";
 
 class PlatformError : public std::exception {
 public:

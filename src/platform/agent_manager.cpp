@@ -11,21 +11,37 @@
 namespace fw {
 namespace {
 
-std::optional<int> systemctl(const QStringList& arguments)
+// What systemctl wrote on its error output, as one line a student can
+// read: control characters become spaces and the text is cut short, since
+// it is another program's and may be long.
+QString failureMessage(const QByteArray& output)
+{
+    constexpr qsizetype kLimit = 300;
+    QString text = QString::fromLocal8Bit(output.left(4 * kLimit));
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    }
+    text = text.simplified();
+    if (text.size() > kLimit)
+        text = text.left(kLimit) + QChar(0x2026);
+    return text;
+}
+
+AgentCommandOutcome systemctl(const QStringList& arguments)
 {
     QProcess process;
     process.setProgram(QStringLiteral("systemctl"));
     process.setArguments(QStringList{QStringLiteral("--user")} + arguments);
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted())
-        return std::nullopt;
+        return {std::nullopt, {}};
     process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit)
-        return 128 + 9; // killed: report a failure like a signal death
-    return process.exitCode();
+    // killed: report a failure like a signal death
+    const int status = process.exitStatus() != QProcess::NormalExit ? 128 + 9 : process.exitCode();
+    return {status, status == 0 ? QString() : failureMessage(process.readAllStandardError())};
 }
 
 OverridableInstance<AgentManager> currentManager{[]() -> AgentManager* {
@@ -56,10 +72,10 @@ QString SystemdAgentManager::labelOfTarget(const QString& target)
     return slash < 0 ? target : target.mid(slash + 1);
 }
 
-std::optional<int> SystemdAgentManager::run(const QStringList& arguments)
+AgentCommandOutcome SystemdAgentManager::runExplained(const QStringList& arguments)
 {
     if (arguments.isEmpty())
-        return 1;
+        return {1, {}};
     const QString verb = arguments.first();
     if (verb == QStringLiteral("bootout") && arguments.size() == 2) {
         const QString label = labelOfTarget(arguments.at(1));
@@ -79,7 +95,7 @@ std::optional<int> SystemdAgentManager::run(const QStringList& arguments)
         const QString timer = folder + QLatin1Char('/') + timerUnitName(label);
         if (QDir(folder).canonicalPath() != QDir(userAgentFolder()).canonicalPath()) {
             const auto linked = systemctl({QStringLiteral("link"), service});
-            if (!linked || *linked != 0)
+            if (!linked.status || *linked.status != 0)
                 return linked;
             return systemctl({QStringLiteral("enable"), QStringLiteral("--now"), timer});
         }
@@ -90,10 +106,10 @@ std::optional<int> SystemdAgentManager::run(const QStringList& arguments)
         // nothing by that name can be active.
         const QString label = labelOfTarget(arguments.at(1));
         if (label.isEmpty())
-            return 1;
+            return {1, {}};
         return systemctl({QStringLiteral("is-active"), QStringLiteral("--quiet"), timerUnitName(label)});
     }
-    return 1;
+    return {1, {}};
 }
 
 } // namespace fw

@@ -1,5 +1,7 @@
 #include "background_agent.h"
 
+#include "native_path.h"
+
 namespace fw {
 namespace {
 
@@ -132,8 +134,9 @@ bool isExpressible(const AgentDefinition& agent)
     values << agent.label << agent.workingDirectory << agent.standardOutPath << agent.standardErrorPath;
     for (auto it = agent.environment.cbegin(); it != agent.environment.cend(); ++it)
         values << it.key() << it.value();
+    // Unit files are UTF-8: a byte that is not cannot be written into one.
     for (const QString& value : values) {
-        if (hasControlCharacter(value))
+        if (hasControlCharacter(value) || !isTextPath(value))
             return false;
     }
     return true;

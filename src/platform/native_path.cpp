@@ -93,6 +93,40 @@ QByteArray nativePath(const QString& path)
     return bytes;
 }
 
+namespace {
+
+// Whether the unit at i stands for a byte that is not UTF-8.
+bool isEscapeAt(const QString& path, qsizetype i)
+{
+    return isEscape(path.at(i).unicode()) && !(i > 0 && path.at(i - 1).isHighSurrogate());
+}
+
+} // namespace
+
+QString displayPath(const QString& path)
+{
+    QString shown;
+    shown.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (!isEscapeAt(path, i)) {
+            shown += path.at(i);
+            continue;
+        }
+        const unsigned byte = path.at(i).unicode() - kEscapeBase;
+        shown += QStringLiteral("\\x") + QString::number(byte, 16).rightJustified(2, QLatin1Char('0'));
+    }
+    return shown;
+}
+
+bool isTextPath(const QString& path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isEscapeAt(path, i))
+            return false;
+    }
+    return true;
+}
+
 bool pathExists(const QString& path)
 {
     struct stat info {};

@@ -21,6 +21,13 @@ namespace fw {
 QString pathFromNative(const QByteArray& bytes);
 QByteArray nativePath(const QString& path);
 
+// The path for a message, as the file system holds it: its text as it is,
+// and each byte that is not UTF-8 written as \xNN (so a folder named in
+// another encoding shows its bytes, not question marks).
+QString displayPath(const QString& path);
+// Whether every byte of the path is part of UTF-8 text.
+bool isTextPath(const QString& path);
+
 // Whether anything is at the path, following a symbolic link at its end
 // (QFileInfo::exists, for a path that need not be UTF-8).
 bool pathExists(const QString& path);

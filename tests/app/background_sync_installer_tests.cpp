@@ -2,6 +2,7 @@
 #include "core/platform_error.h"
 #include "platform/background_agent.h"
 #include "platform/bundle.h"
+#include "platform/native_path.h"
 #include "platform/secure_file.h"
 #include "agent_installer_fixture.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -157,6 +159,55 @@ TEST_F(InstallerTest, SwitchingOffUsesTheRecordedLabelAndToleratesMissingFiles)
     fw::installBackgroundSync(false, project.path());
     EXPECT_EQ(manager.commands.last(), (QStringList{"bootout", domain + "/" + label()}));
     EXPECT_TRUE(QDir(agents()).entryList(QDir::Files).isEmpty());
+}
+
+// A project folder named in another encoding cannot go into a unit file;
+// the refusal names the folder by its bytes, not by question marks.
+TEST_F(InstallerTest, AFolderNamedInAnotherEncodingIsRefusedByItsBytes)
+{
+    const QByteArray original = QFile::encodeName(project.path());
+    // "课程" in GBK, then a byte no encoding of the name accounts for. Read
+    // as UTF-8, CE B3 happens to be a character (γ); the rest is not text.
+    const QByteArray renamed = original + "-\xbf\xce\xb3\xcc\xff";
+    ASSERT_EQ(::rename(original.constData(), renamed.constData()), 0);
+    struct RenameBack {
+        QByteArray from, to;
+        ~RenameBack() { ::rename(from.constData(), to.constData()); }
+    } back{renamed, original};
+    const QString folder = fw::pathFromNative(renamed);
+
+    try {
+        fw::installBackgroundSync(true, folder);
+        FAIL() << "expected a refusal";
+    } catch (const fw::PlatformError& error) {
+        EXPECT_EQ(error.localizedDescription(),
+                  QStringLiteral("项目文件夹的路径含有不是 UTF-8 的字节，后台任务无法使用，后台扫描未启用：")
+                      + QString::fromUtf8(original) + QStringLiteral("-\\xbfγ\\xcc\\xff"))
+            << error.localizedDescription().toStdString();
+    }
+    EXPECT_TRUE(manager.commands.isEmpty());
+    EXPECT_FALSE(fw::pathExists(folder + "/cache/Applications"));
+}
+
+TEST(DisplayPathTest, ShowsBytesThatAreNotTextEscaped)
+{
+    struct Case {
+        QByteArray bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"/home/s/Fernwhistle", "/home/s/Fernwhistle"},
+        {"/home/s/\xe8\xaf\xbe\xe7\xa8\x8b", QStringLiteral("/home/s/课程")},
+        {"/home/s/\xf0\x9f\x93\x9a-\xff", QStringLiteral("/home/s/\U0001F4DA-\\xff")},
+        {"/p/\xbf\xce", QStringLiteral("/p/\\xbf\\xce")},
+        {"/p/\xe8\xaf", QStringLiteral("/p/\\xe8\\xaf")}, // a character cut short
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.bytes.toStdString());
+        const QString path = fw::pathFromNative(row.bytes);
+        EXPECT_EQ(fw::displayPath(path), row.shown);
+        EXPECT_EQ(fw::isTextPath(path), !row.shown.contains(QStringLiteral("\\x")));
+    }
 }
 
 TEST_F(InstallerTest, AnUnreadableConfigurationStopsBeforeAnything)

@@ -420,6 +420,56 @@ TEST_P(PlatformButtons, ConnectOpensTheLoginWindowAndTheCheckReachesTheEngine)
     waitForReload([&] { return externalMessage().contains(QStringLiteral("WeBWorK 已检查")); }, "the check's answer");
 }
 
+// Gradescope's check, as the student follows it: while it runs the
+// platform says it is checking; when the platform cannot be reached it
+// reads as unavailable and says why, and what to do.
+TEST_P(PlatformButtons, ThePlatformCheckShowsItRunsAndWhyItFailed)
+{
+    useWindowController();
+    openPlatforms();
+    const auto gradescope = [&]() -> QString {
+        for (QQuickItem* header : findShownWithPrefix(QStringLiteral("externalPlatform-"))) {
+            const QString shown = visibleText(header);
+            if (shown.startsWith(QStringLiteral("Gradescope\n")))
+                return shown;
+        }
+        return QString();
+    };
+    ASSERT_TRUE(gradescope().contains(text("✓ 已连接 · 多门课程共用本人登录", "✓ Connected · your sign-in is shared across courses")))
+        << gradescope().toStdString();
+    const QString checking = text("正在检查来源…", "Checking sources…");
+    EXPECT_FALSE(gradescope().contains(checking));
+
+    QQuickItem* check = nullptr;
+    for (QQuickItem* button : findShownWithPrefix(QStringLiteral("externalButton-"))) {
+        if (visibleText(button) == text("检查成绩与课程匹配", "Check grades and course matches"))
+            check = button;
+    }
+    ASSERT_NE(check, nullptr);
+    const std::size_t made = readers.size();
+    click(check);
+    waitUntil([&] { return readers.size() > made && readers[made]->started; }, "the check's browser");
+    waitUntil([&] { return gradescope().contains(checking); }, "the platform saying it is checking");
+
+    // Every connection of the account is read in turn; none can be reached.
+    std::size_t answered = made;
+    waitUntil([&] {
+        if (answered < readers.size() && readers[answered]->started)
+            readers[answered++]->completion(std::nullopt, QStringLiteral("network_unavailable"));
+        return !gradescope().contains(checking);
+    }, "the check's end");
+    const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(stringValue(requests.front(), "action"), "connection_failure");
+    EXPECT_EQ(stringValue(requests.front(), "reason"), "network_unavailable");
+    waitForReload([&] { return gradescope().contains(text("暂不可用 · 最近数据保留", "Unavailable · recent records retained")); },
+                  "the platform's state after the check");
+    EXPECT_TRUE(gradescope().contains(text("原因：网络或平台暂时无法连接；请检查网络后再点检查。",
+                                           "Reason: The network or the platform could not be reached. Check your network, then check again.")))
+        << gradescope().toStdString();
+    EXPECT_FALSE(gradescope().contains(checking));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, PlatformButtons, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return std::string(info.param == UILanguage::Chinese ? "zh" : "en"); });
 

@@ -105,6 +105,35 @@ TEST_P(Sidebar, PagesAreMadeOnTheirFirstVisitAndKept)
     }
 }
 
+// A day picked in the date strip stays while the student looks elsewhere,
+// but the Today row brings the current day back, by mouse or screen reader.
+TEST_P(Sidebar, TheTodayRowReturnsToTheCurrentDay)
+{
+    const bool chinese = GetParam() == UILanguage::Chinese;
+    const auto text = [&](const char* zh, const char* en) { return QString::fromUtf8(chinese ? zh : en); };
+    openSyncedWindow(GetParam());
+    window->resize(1000, 800);
+    for (const ControlInput input : {ControlInput::Mouse, ControlInput::ScreenReaderPress}) {
+        SCOPED_TRACE(inputName(input));
+        waitUntil([&] { return isShown(QStringLiteral("fusion-dates")); }, QStringLiteral("the dates disclosure"));
+        if (!isShown(QStringLiteral("weekStripDay-2")))
+            click(findIn(find(QStringLiteral("fusion-dates")), QStringLiteral("disclosureToggle")));
+        // The fake clock's day is Monday 14 September; Wednesday is the strip's third cell.
+        click(QStringLiteral("weekStripDay-2"));
+        waitUntil([&] { return isShown(QStringLiteral("dayCoverage")); }, QStringLiteral("the day view"));
+        EXPECT_EQ(visibleText(QStringLiteral("headerTitle")), text("按日查看", "View by day"));
+
+        click(QStringLiteral("sidebarRow-courses"));
+        waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
+        operate(find(QStringLiteral("sidebarRow-today")), input);
+        waitUntil([&] { return isShown(QStringLiteral("todayPage")) && !isShown(QStringLiteral("dayCoverage")); },
+                  QStringLiteral("today's page"));
+        EXPECT_EQ(visibleText(QStringLiteral("headerTitle")), text("今天", "Today"));
+        EXPECT_EQ(visibleText(QStringLiteral("headerSubtitle")),
+                  text("2026年9月14日 星期一", "Monday, September 14, 2026"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, Sidebar, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 

@@ -48,5 +48,29 @@ TEST_F(SystemdAgentManagerTest, PrintAsksWhetherTheLabelledTimerIsActive)
     }
 }
 
+// A refusal carries the service manager's own words, as one line of
+// bounded length; a success carries none.
+TEST(SystemdAgentManagerWords, ARefusalCarriesWhatSystemctlSaidAsOneShortLine)
+{
+    const RecordingSystemctl systemctl(
+        "case \"$*\" in *daemon-reload) printf 'Failed to connect to bus:\\n\\tNo medium found\\n' >&2; exit 1;;\n"
+        "*disable*) head -c 5000 /dev/zero | tr '\\0' x >&2; exit 1;; esac\necho noise >&2\nexit 0\n");
+    ASSERT_TRUE(systemctl.isValid());
+    const ScopedEnv path("PATH", systemctl.searchPath(qEnvironmentVariable("PATH")).toUtf8());
+    SystemdAgentManager manager;
+
+    const AgentCommandOutcome refused = manager.runExplained({QStringLiteral("enable"), QStringLiteral("gui/1000/l")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.message, QStringLiteral("Failed to connect to bus: No medium found"));
+
+    const AgentCommandOutcome long_ = manager.runExplained({QStringLiteral("bootout"), QStringLiteral("gui/1000/l")});
+    EXPECT_EQ(long_.status, 1);
+    EXPECT_EQ(long_.message, QString(300, QLatin1Char('x')) + QChar(0x2026));
+
+    const AgentCommandOutcome done = manager.runExplained({QStringLiteral("print"), QStringLiteral("gui/1000/l")});
+    EXPECT_EQ(done.status, 0);
+    EXPECT_TRUE(done.message.isEmpty());
+}
+
 } // namespace
 } // namespace fw::test

@@ -108,29 +108,34 @@ void WhistleStore::updateBackgroundSync(bool enabled)
     if (scheduleBusy())
         return;
     setScheduleBusy(true);
+    setBackgroundSyncReason(std::nullopt);
     const auto installer = m_services.installBackgroundSync;
     const QString project = m_project;
     QPointer<WhistleStore> self(this);
     runOnGlobalQueue([installer, project, enabled, self] {
         bool ok = false;
         OptionalText message;
+        OptionalText reason;
         if (installer) {
             try {
                 installer(enabled, project);
                 ok = true;
             } catch (const PlatformError& error) {
                 message = error.localizedDescription();
+                const QString said = stringValue(error.userInfo(), kLocalizedFailureReasonKey);
+                if (!said.isEmpty())
+                    reason = said;
             } catch (...) {
                 // Not an error meant for the student: fail without a message.
             }
         }
-        runOnMainThread([self, ok, message] {
+        runOnMainThread([self, ok, message, reason] {
             if (!self)
                 return;
             if (ok)
                 self->finishBackgroundInstall();
             else
-                self->failBackgroundInstall(message);
+                self->failBackgroundInstall(message, reason);
         });
     });
 }
@@ -147,12 +152,22 @@ void WhistleStore::finishBackgroundInstall()
     });
 }
 
-void WhistleStore::failBackgroundInstall(const OptionalText& message)
+void WhistleStore::failBackgroundInstall(const OptionalText& message, const OptionalText& reason)
 {
     setScheduleBusy(false);
-    if (message)
+    setBackgroundSyncReason(reason);
+    if (message) {
+        m_backgroundInstallMessage = *message;
         setError(message);
+    }
     refreshAutomaticStatus();
+}
+
+OptionalText WhistleStore::syncError() const
+{
+    if (error() && !m_backgroundInstallMessage.isEmpty() && *error() == m_backgroundInstallMessage)
+        return std::nullopt;
+    return error();
 }
 
 } // namespace fw

@@ -101,6 +101,9 @@ struct PublishedState {
     OptionalText dataError;
     OptionalDate justSynced;
     bool automaticEnabled = false;
+    // What the service manager said when the last switch of the background
+    // agents failed; cleared when the next one starts.
+    OptionalText backgroundSyncReason;
     OptionalBool lastScanOK;
     // Path of the application icon among the bundle resources, when it exists.
     OptionalText appIcon;
@@ -179,6 +182,7 @@ class WhistleStore : public QObject {
     FW_PUBLISHED(fw::OptionalText, dataError, setDataError)
     FW_PUBLISHED(fw::OptionalDate, justSynced, setJustSynced)
     FW_PUBLISHED(bool, automaticEnabled, setAutomaticEnabled)
+    FW_PUBLISHED(fw::OptionalText, backgroundSyncReason, setBackgroundSyncReason)
     FW_PUBLISHED(fw::OptionalBool, lastScanOK, setLastScanOK)
     FW_PUBLISHED(fw::OptionalText, appIcon, setAppIcon)
     FW_PUBLISHED(fw::OptionalScheduleModel, scheduleViewModel, setScheduleViewModel)
@@ -340,6 +344,9 @@ public:
     // Installs or updates the background agents on a worker thread; one
     // installation at a time (scheduleBusy).
     void updateBackgroundSync(bool enabled);
+    // The message of a failed sync: `error`, unless what it holds is a failed
+    // switch of the background agents, which says nothing about the syncs.
+    OptionalText syncError() const;
 
     // Completion actions: "complete", "ignore" or "reopen" of one task,
     // shown at once and saved by the engine; the undo bar and its undo.
@@ -407,7 +414,7 @@ private:
     void beginPublication() { ++m_publishing; }
     void endPublication();
     void finishBackgroundInstall();
-    void failBackgroundInstall(const OptionalText& message);
+    void failBackgroundInstall(const OptionalText& message, const OptionalText& reason);
     void finishCompletionAction(const QString& identity, const Json& task, bool ok, std::function<void(bool)> completion);
     void recordActiveDayIfChanged(const OptionalText& oldIdentity, const OptionalText& newIdentity);
 
@@ -480,6 +487,9 @@ private:
     QSet<QString> m_queuedReopens;
 
     bool m_processRunning = false;
+    // The message the last failed switch of the background agents put in
+    // `error`, so the sync state can tell it from a failed sync.
+    QString m_backgroundInstallMessage;
     std::unique_ptr<ClockTimer> m_timer;
     std::unique_ptr<ClockTimer> m_watcherTimer;
     std::unique_ptr<ClockTimer> m_initialAutoSyncCheck;

@@ -46,6 +46,9 @@ constexpr LabelTranslation kPathMessages[] = {
     {u"无法创建文件夹：", u"The folder could not be created: "},
     {u"无法删除文件：", u"The file could not be deleted: "},
     {u"无法复制应用到：", u"The app could not be copied to: "},
+    {u"项目文件夹的路径含有不是 UTF-8 的字节，后台任务无法使用，后台扫描未启用：",
+     u"The project folder's path holds bytes that are not UTF-8, which background tasks cannot use. Background "
+     u"checks were not turned on: "},
 };
 
 std::optional<QString> englishMessage(const QString& message)

@@ -4,7 +4,7 @@ namespace fw {
 
 SyncStatusState syncStatusState(const WhistleStore& store)
 {
-    return {store.busy(), store.fullSyncRunning(), store.error(), store.justSynced(), store.lastSync()};
+    return {store.busy(), store.fullSyncRunning(), store.syncError(), store.justSynced(), store.lastSync()};
 }
 
 QString syncStatusText(const WhistleStore& store)

@@ -75,9 +75,10 @@ SettingsState settingsState(const WhistleStore& store)
     state.config = store.config();
     state.writesEnabled = store.dailyWritesEnabled();
     state.busy = store.busy();
-    state.error = store.error();
+    state.error = store.syncError();
     state.automaticEnabled = store.automaticEnabled();
     state.scheduleBusy = store.scheduleBusy();
+    state.backgroundSyncReason = store.backgroundSyncReason();
     state.courses = store.courses();
     state.tasks = store.tasks();
     state.isCourseHidden = hiddenTest(store);

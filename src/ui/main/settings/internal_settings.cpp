@@ -107,6 +107,7 @@ InternalSettingsTexts internalSettingsTexts(const InternalSettingsState& state, 
     texts.backgroundScanOn = settings.automaticEnabled;
     // Read-only mode disables this toggle as it does every other editing control.
     texts.backgroundScanEnabled = !settings.scheduleBusy && writable;
+    texts.backgroundScanReason = backgroundSyncReasonText(settings.backgroundSyncReason);
     const auto tokenDate = parseDate(stringValue(config, "canvas_token_expires_at"));
     const QString configuredLanguage = stringValue(config, "language");
     texts.tokenRow = SettingsValueRow{

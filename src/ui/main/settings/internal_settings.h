@@ -74,6 +74,7 @@ struct InternalSettingsTexts {
     QString backgroundScanToggle;
     bool backgroundScanOn = false;
     bool backgroundScanEnabled = false;
+    QString backgroundScanReason; // "" unless the last switch failed with the system's words
     SettingsValueRow tokenRow;
     // Language and time zone group.
     SettingsValueRow languageRow;

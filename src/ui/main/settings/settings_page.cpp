@@ -13,6 +13,14 @@ SettingsLayout settingsLayout()
     return bundleFlag("FernwhistleStudentFacing") ? SettingsLayout::Student : SettingsLayout::Internal;
 }
 
+QString backgroundSyncReasonText(const std::optional<QString>& reason)
+{
+    if (!reason || reason->isEmpty())
+        return QString();
+    return bilingualText(QStringLiteral("系统的后台任务管理程序回答：") + *reason,
+                         QStringLiteral("The system's background task manager said: ") + *reason);
+}
+
 StudentSettingsTexts studentSettingsTexts(const SettingsState& state, bool syntheticPreview, const QString& timeZoneId,
                                           const Json& infoDictionary)
 {
@@ -53,6 +61,7 @@ StudentSettingsTexts studentSettingsTexts(const SettingsState& state, bool synth
     texts.backgroundSyncToggle = bilingualText(QStringLiteral("后台自动同步"), QStringLiteral("Automatic background sync"));
     texts.backgroundSyncOn = state.automaticEnabled;
     texts.backgroundSyncEnabled = !state.scheduleBusy && writable;
+    texts.backgroundSyncReason = backgroundSyncReasonText(state.backgroundSyncReason);
 
     texts.scheduleTitle = bilingualText(QStringLiteral("我的课表"), QStringLiteral("My schedule"));
     texts.scheduleSymbol = QStringLiteral("calendar");

@@ -30,6 +30,8 @@ struct SettingsState {
     std::optional<QString> error;
     bool automaticEnabled = false;
     bool scheduleBusy = false;
+    // What the service manager said when switching the agents last failed.
+    std::optional<QString> backgroundSyncReason;
     QList<CourseItem> courses;
     QList<TaskItem> tasks;
     std::function<bool(std::optional<std::int64_t>)> isCourseHidden;
@@ -54,6 +56,7 @@ struct StudentSettingsTexts {
     QString backgroundSyncToggle;
     bool backgroundSyncOn = false;
     bool backgroundSyncEnabled = false;
+    QString backgroundSyncReason; // "" unless the last switch failed with the system's words
     // Schedule shortcut (never disabled).
     QString scheduleTitle;
     QString scheduleSymbol;
@@ -78,6 +81,10 @@ struct StudentSettingsTexts {
 
     bool operator==(const StudentSettingsTexts&) const = default;
 };
+
+// Beside the background switch: the service manager's own words about why
+// the last switch failed, framed in the interface language; "" without any.
+QString backgroundSyncReasonText(const std::optional<QString>& reason);
 
 // syntheticPreview: the bundle's "FernwhistleSyntheticPreview" flag;
 // timeZoneId: the current time zone's identifier.

@@ -35,6 +35,7 @@ ExternalConnectionRow connectionRow(const Json& record, const QString& platform,
     row.record = record;
     row.heading = stringValue(record, "course_code");
     row.stateLine = stateLine(record, platform, platformConnected);
+    row.failureReason = connectionFailureReasonText(record).value_or(QString());
 
     QString verified = stringValue(record, "last_sync_at");
     if (verified.isEmpty())
@@ -112,6 +113,11 @@ ExternalConnectionRow connectionRow(const Json& record, const QString& platform,
 
 } // namespace
 
+QString externalCheckRunningText()
+{
+    return bilingualText(u"正在检查来源…", u"Checking sources…");
+}
+
 ExternalPlatformSection externalPlatformSection(const Json& document, const std::optional<QString>& message, bool busy,
                                                const Clock& clock)
 {
@@ -145,6 +151,7 @@ ExternalPlatformSection externalPlatformSection(const Json& document, const std:
             block.automaticRecord = *automatic;
             block.summary = ToneText{platformConnectionSummaryText(*automatic),
                                      stringValue(*automatic, "state") == u"connected" ? Tone::Green : Tone::Secondary};
+            block.failureReason = connectionFailureReasonText(*automatic).value_or(QString());
             block.headerButtons.append({ExternalAction::PlatformCheck, bilingualText(u"检查成绩与课程匹配", u"Check grades and course matches")});
             const auto entry = std::find_if(rows.begin(), rows.end(), [](const Json& r) { return !stringValue(r, "entry_url").isEmpty(); });
             if (entry != rows.end()) {

@@ -41,6 +41,7 @@ struct ExternalConnectionRow {
     Json record;
     QString heading;
     ToneText stateLine;
+    QString failureReason; // why the last check left it unavailable
     QString lastVerified;
     QString readCounts;
     QString savedSignIn;
@@ -55,6 +56,10 @@ struct ExternalConnectionRow {
 struct ExternalPlatformBlock {
     QString name;
     std::optional<ToneText> summary;
+    QString failureReason; // why the last check left the shared connection unavailable
+    // "Checking sources…" while a check the student started here runs; the
+    // Settings model fills it in.
+    QString checking;
     QList<ExternalButton> headerButtons;
     // The records the header buttons act on.
     Json automaticRecord;
@@ -69,6 +74,9 @@ struct ExternalPlatformSection {
     QString emptyText;
     QString message;
 };
+
+// The line a platform shows while a check the student started there runs.
+QString externalCheckRunningText();
 
 // busy: the store's sync or external work is running (disables the CSV import).
 ExternalPlatformSection externalPlatformSection(const Json& document, const std::optional<QString>& message, bool busy,

@@ -134,6 +134,45 @@ QString platformConnectedMatchText(const Json& record)
     return bilingualText(u"平台已连接 · 本课程", u"Platform connected · this course") + separator + match;
 }
 
+std::optional<QString> connectionFailureReasonText(const Json& record)
+{
+    const QString state = stringValue(record, "state");
+    if ((state != u"error" && state != u"unavailable") || externalLoginNoticeText(record))
+        return std::nullopt;
+    // The browser's failure codes a check records, by what went wrong.
+    struct Reason {
+        const char16_t* code;
+        const char16_t* chinese;
+        const char16_t* english;
+    };
+    static constexpr Reason kReasons[] = {
+        {u"network_unavailable", u"网络或平台暂时无法连接；请检查网络后再点检查。",
+         u"The network or the platform could not be reached. Check your network, then check again."},
+        {u"timeout", u"平台页面未在时限内完成加载；请稍后再点检查。",
+         u"The platform page did not finish loading in time. Check again later."},
+        {u"unsupported_page", u"平台页面无法读取；请打开平台页面确认后重新连接。",
+         u"The platform page could not be read. Open the platform page to confirm, then reconnect."},
+        {u"official_entry_unresolved", u"未找到唯一安全的官方入口；请从 Canvas 官方入口重新连接。",
+         u"No single safe official entry was found. Reconnect through the official Canvas entry."},
+        {u"keychain_unavailable", u"无法读取本机保存的连接；请允许访问系统密钥环后再点检查。",
+         u"The connection saved on this computer could not be read. Allow access to the system keyring, then check again."},
+        {u"recipe_drift", u"平台页面已变化；请重新连接。", u"The platform's pages have changed. Reconnect."},
+        {u"course_mismatch", u"页面属于其他课程；请从本课程的官方入口重新连接。",
+         u"The page belongs to another course. Reconnect through this course's official entry."},
+        {u"unsafe_or_unknown_overlay", u"页面被无法识别的提示遮挡；请打开平台页面处理后再点检查。",
+         u"An unrecognized notice covers the page. Open the platform page to deal with it, then check again."},
+        {u"access_code_required", u"平台需要课程访问码；请在平台页面输入后重新连接。",
+         u"The platform asks for a course access code. Enter it on the platform page, then reconnect."},
+    };
+    const QString code = stringValue(record, "last_error");
+    for (const Reason& reason : kReasons) {
+        if (code == QStringView(reason.code))
+            return bilingualText(QStringLiteral("原因：") + QStringView(reason.chinese).toString(),
+                                 QStringLiteral("Reason: ") + QStringView(reason.english).toString());
+    }
+    return std::nullopt;
+}
+
 QString platformScoreText(const Json& record)
 {
     const std::optional<double> score = strictNumberValue(record, "external_score");

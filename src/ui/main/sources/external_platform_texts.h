@@ -22,6 +22,11 @@ QString connectionStateLabel(const Json& record, bool isGradescope);
 // "Platform connected · this course" and the match text, joined with " · "
 // in English (nothing between them in Chinese).
 QString platformConnectedMatchText(const Json& record);
+// Why a connection the last check could not read is unavailable, from the
+// failure code the engine recorded ("last_error"), with what the student can
+// do about it; nothing for a connection that is not unavailable, one whose
+// sign-in notice already speaks, or a code without a known wording.
+std::optional<QString> connectionFailureReasonText(const Json& record);
 // "Platform shows 45 / 50" (printf %g numbers) or "No score yet".
 QString platformScoreText(const Json& record);
 QString manualCandidateText(const Json& candidate);

@@ -25,7 +25,14 @@ QVariant headerValue(const ExternalPlatformBlock& block, int role, bool opensLog
     case ExternalPlatformEntries::SummaryRole: return block.summary ? displayText(block.summary->text) : QString();
     case ExternalPlatformEntries::SummaryToneRole: return toneName(block.summary ? block.summary->tone : Tone::Secondary);
     case ExternalPlatformEntries::ButtonsRole: return buttonValues(block.headerButtons, opensLoginWindows);
-    case ExternalPlatformEntries::LinesRole:
+    case ExternalPlatformEntries::LinesRole: {
+        QStringList lines;
+        for (const QString& line : {block.checking, block.failureReason}) {
+            if (!line.isEmpty())
+                lines.append(displayText(line));
+        }
+        return lines;
+    }
     case ExternalPlatformEntries::CandidatesRole: return QStringList();
     default: return QString();
     }
@@ -39,7 +46,8 @@ QVariant rowValue(const ExternalConnectionRow& row, int role, bool opensLoginWin
     case ExternalPlatformEntries::StateToneRole: return toneName(row.stateLine.tone);
     case ExternalPlatformEntries::LinesRole: {
         QStringList lines;
-        for (const QString& line : {row.lastVerified, row.readCounts, row.savedSignIn, row.itemStatus, row.matchingNote}) {
+        for (const QString& line : {row.failureReason, row.lastVerified, row.readCounts, row.savedSignIn, row.itemStatus,
+                                    row.matchingNote}) {
             if (!line.isEmpty())
                 lines.append(displayText(line));
         }

@@ -5,6 +5,7 @@
 #include "core/ui_language_preference.h"
 #include "platform/url_opener.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 
 namespace fw {
@@ -32,6 +33,10 @@ void ExternalPlatformsModel::refresh()
         return;
     m_section = externalPlatformSection(m_store.externalDocument(), m_store.externalMessage(),
                                         m_store.externalBusy() || m_store.busy(), m_store.clock());
+    for (ExternalPlatformBlock& block : m_section.blocks) {
+        if (m_checkingPlatform == block.name)
+            block.checking = externalCheckRunningText();
+    }
     const bool opensLoginWindows = m_store.externalController().opensLoginWindows();
     for (const ExternalPlatformBlock& block : m_section.blocks) {
         for (const ExternalConnectionRow& row : block.rows) {
@@ -81,9 +86,23 @@ void ExternalPlatformsModel::press(int blockIndex, int rowIndex, int buttonIndex
         m_store.chooseGradeCSV(*record);
         return;
     case ExternalAction::Check:
-    case ExternalAction::PlatformCheck:
-        controller.startBackgroundCheck(stringValue(*record, "id"), true, {});
+    case ExternalAction::PlatformCheck: {
+        // Copies: the refresh below rebuilds the section these point into.
+        const QString id = stringValue(*record, "id");
+        const QString platform = block.name;
+        m_checkingPlatform = platform;
+        // After the press: the rows' buttons are rebuilt by a refresh, and
+        // the pressed one is still handling its click here.
+        QMetaObject::invokeMethod(this, &ExternalPlatformsModel::refresh, Qt::QueuedConnection);
+        QPointer<ExternalPlatformsModel> self(this);
+        controller.startBackgroundCheck(id, true, [self, platform] {
+            if (!self || self->m_checkingPlatform != platform)
+                return;
+            self->m_checkingPlatform.reset();
+            QMetaObject::invokeMethod(self.data(), &ExternalPlatformsModel::refresh, Qt::QueuedConnection);
+        });
         return;
+    }
     case ExternalAction::Connect:
         if (stringValue(*record, "reader_kind") == u"generic")
             controller.prepareGenericPlatform(stringValue(*record, "id"));

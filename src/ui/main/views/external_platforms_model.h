@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace fw {
 
 class UILanguagePreference;
@@ -67,6 +69,9 @@ private:
     WhistleStore& m_store;
     PageSleep m_sleep;
     ExternalPlatformSection m_section;
+    // The platform where a check the student started is running, until the
+    // controller says the run has ended.
+    std::optional<QString> m_checkingPlatform;
     ExternalPlatformsSectionValue m_value;
     ExternalPlatformEntries m_entries{this};
     QHash<QString, ManualExternalReviewModel*> m_reviews;

@@ -2,6 +2,7 @@
 
 #include "core/academic_calendar.h"
 #include "core/bundle_flag.h"
+#include "core/store/week_loading.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
@@ -86,6 +87,13 @@ void MainViewModel::selectPage(int index)
     if (index < 0 || index >= static_cast<int>(allPages.size()))
         return;
     const Page page = allPages.at(static_cast<std::size_t>(index));
+    // The Today row is named for the day: picking it brings the current day
+    // back, whichever day the date strip was left on.
+    if (page == Page::Today) {
+        const Clock& clock = m_store.clock();
+        if (!AcademicCalendar::forClock(clock).isToday(m_store.selectedDate(), clock.now()))
+            m_store.weekLoading().selectDate(clock.now());
+    }
     m_selectingPage = true;
     m_store.setPage(page);
     m_selectingPage = false;

@@ -63,6 +63,7 @@ StudentSettingsValue studentValue(const StudentSettingsTexts& t, const WhistleSt
     value.backgroundSyncToggle = t.backgroundSyncToggle;
     value.backgroundSyncOn = t.backgroundSyncOn;
     value.backgroundSyncEnabled = t.backgroundSyncEnabled;
+    value.backgroundSyncReason = t.backgroundSyncReason;
     value.scheduleTitle = t.scheduleTitle;
     value.scheduleGlyph = symbolGlyph(t.scheduleSymbol);
     value.viewScheduleButton = t.viewScheduleButton;
@@ -107,6 +108,7 @@ InternalSettingsValue internalValue(const InternalSettingsTexts& t, const Whistl
     value.backgroundScanToggle = t.backgroundScanToggle;
     value.backgroundScanOn = t.backgroundScanOn;
     value.backgroundScanEnabled = t.backgroundScanEnabled;
+    value.backgroundScanReason = t.backgroundScanReason;
     value.tokenRow = valueRow(t.tokenRow);
     value.languageRow = valueRow(t.languageRow);
     value.timeZoneRow = valueRow(t.timeZoneRow);
@@ -128,6 +130,7 @@ SettingsPageModel::SettingsPageModel(WhistleStore& store, UILanguagePreference& 
 {
     for (auto signal : {&WhistleStore::configChanged, &WhistleStore::busyChanged, &WhistleStore::errorChanged,
                         &WhistleStore::automaticEnabledChanged, &WhistleStore::scheduleBusyChanged,
+                        &WhistleStore::backgroundSyncReasonChanged,
                         &WhistleStore::coursesChanged, &WhistleStore::tasksChanged,
                         &WhistleStore::completionSavingChanged, &WhistleStore::completionErrorChanged,
                         &WhistleStore::gradeCoursesChanged, &WhistleStore::coverageNoteChanged,

@@ -86,6 +86,7 @@ struct StudentSettingsValue {
     Q_PROPERTY(QString backgroundSyncToggle MEMBER backgroundSyncToggle)
     Q_PROPERTY(bool backgroundSyncOn MEMBER backgroundSyncOn)
     Q_PROPERTY(bool backgroundSyncEnabled MEMBER backgroundSyncEnabled)
+    Q_PROPERTY(QString backgroundSyncReason MEMBER backgroundSyncReason)
     Q_PROPERTY(QString scheduleTitle MEMBER scheduleTitle)
     Q_PROPERTY(QString scheduleGlyph MEMBER scheduleGlyph)
     Q_PROPERTY(QString viewScheduleButton MEMBER viewScheduleButton)
@@ -117,6 +118,7 @@ public:
     QString backgroundSyncToggle;
     bool backgroundSyncOn = false;
     bool backgroundSyncEnabled = false;
+    QString backgroundSyncReason;
     QString scheduleTitle;
     QString scheduleGlyph;
     QString viewScheduleButton;
@@ -184,6 +186,7 @@ struct InternalSettingsValue {
     Q_PROPERTY(QString backgroundScanToggle MEMBER backgroundScanToggle)
     Q_PROPERTY(bool backgroundScanOn MEMBER backgroundScanOn)
     Q_PROPERTY(bool backgroundScanEnabled MEMBER backgroundScanEnabled)
+    Q_PROPERTY(QString backgroundScanReason MEMBER backgroundScanReason)
     Q_PROPERTY(fw::SettingsValueRowValue tokenRow MEMBER tokenRow)
     Q_PROPERTY(fw::SettingsValueRowValue languageRow MEMBER languageRow)
     Q_PROPERTY(fw::SettingsValueRowValue timeZoneRow MEMBER timeZoneRow)
@@ -210,6 +213,7 @@ public:
     QString backgroundScanToggle;
     bool backgroundScanOn = false;
     bool backgroundScanEnabled = false;
+    QString backgroundScanReason;
     SettingsValueRowValue tokenRow;
     SettingsValueRowValue languageRow;
     SettingsValueRowValue timeZoneRow;

@@ -71,7 +71,7 @@ void SyncStatusLabelModel::refresh()
     SyncStatusState state;
     state.busy = m_store.busy();
     state.fullSyncRunning = m_store.fullSyncRunning();
-    state.error = m_store.error();
+    state.error = m_store.syncError();
     state.justSynced = m_store.justSynced();
     state.lastSync = m_store.lastSync();
     m_statusSentence = displayText(syncStatusText(state, m_store.clock()));

@@ -116,6 +116,11 @@ ColumnLayout {
             enabled: settings.texts.backgroundScanEnabled
             onToggled: settings.model.setBackgroundSync(checked)
         }
+        NoteLabel {
+            objectName: "backgroundSyncReason"
+            Layout.bottomMargin: 8
+            text: settings.texts.backgroundScanReason
+        }
         Divider { padding: 0 }
         SettingsValueRow { values: settings.texts.tokenRow }
     }

@@ -66,6 +66,10 @@ ColumnLayout {
             enabled: settings.texts.backgroundSyncEnabled
             onToggled: settings.model.setBackgroundSync(checked)
         }
+        NoteLabel {
+            objectName: "backgroundSyncReason"
+            text: settings.texts.backgroundSyncReason
+        }
     }
 
     RowLayout {
