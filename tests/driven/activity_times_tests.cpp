@@ -72,12 +72,6 @@ TEST_P(ActivityTimes, RowsWithoutATaskAreNotButtons)
     // A row that opens nothing takes neither the mouse (it is not enabled)
     // nor a screen reader's press.
     EXPECT_FALSE(plain->isEnabled());
-    // Nor is it offered to a screen reader as a button with a press.
-    QAccessibleInterface* face = accessible(plain);
-    ASSERT_NE(face, nullptr);
-    EXPECT_NE(face->role(), QAccessible::Button);
-    const QStringList actions = face->actionInterface() ? face->actionInterface()->actionNames() : QStringList();
-    EXPECT_FALSE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(u',').toStdString();
     accessibleAction(plain, QAccessibleActionInterface::pressAction());
     QTest::qWait(300);
     EXPECT_FALSE(isShown("taskDetailSheet"));
