@@ -105,7 +105,7 @@ TEST(MainMenuTextsTest, ShortcutsReadAsTheDesktopWritesThem)
         QVariant shortcut;
         const char* shown;
     } cases[] = {
-        {int(QKeySequence::Quit), "Ctrl+Q"},
+        {QStringLiteral("Ctrl+Q"), "Ctrl+Q"},
         {int(QKeySequence::Cut), "Ctrl+X"},
         {int(QKeySequence::Copy), "Ctrl+C"},
         {int(QKeySequence::Paste), "Ctrl+V"},

@@ -10,6 +10,7 @@
 #include "app/help/fernwhistle_help.h"
 #include "app/shell/main_menu_texts.h"
 
+#include <QKeySequence>
 #include <QTest>
 
 namespace fw::test {
@@ -300,7 +301,11 @@ TEST_P(MenuBarKeyboard, ItemsShowTheirKeys)
     };
     pressKey(Qt::Key_F10);
     ASSERT_EQ(openMenu(), "applicationMenu");
-    EXPECT_EQ(shownKeys("applicationMenu"), QStringList{text("退出 Fernwhistle | Ctrl+Q", "Quit Fernwhistle | Ctrl+Q")});
+    // Quit's standard key is the platform's: Ctrl+Q on a Linux desktop,
+    // none under the test platform's Windows-like key scheme.
+    EXPECT_EQ(shownKeys("applicationMenu"),
+              QStringList{text("退出 Fernwhistle | ", "Quit Fernwhistle | ")
+                          + QKeySequence(QKeySequence::Quit).toString(QKeySequence::NativeText)});
     pressKey(Qt::Key_Right);
     ASSERT_EQ(openMenu(), "editMenu");
     EXPECT_EQ(shownKeys("editMenu"), (QStringList{text("剪切 | Ctrl+X", "Cut | Ctrl+X"), text("复制 | Ctrl+C", "Copy | Ctrl+C"),
