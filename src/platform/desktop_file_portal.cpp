@@ -240,6 +240,8 @@ void askOpenPortal(const PortalOpenRequest& request, QObject* context, PortalFil
     QVariantMap options = commonOptions(request.acceptLabel, request.allowedSuffixes);
     options.insert(QStringLiteral("multiple"), false);
     options.insert(QStringLiteral("directory"), false);
+    if (!request.folder.isEmpty())
+        options.insert(QStringLiteral("current_folder"), QVariant(nativePath(request.folder).append('\0')));
     askPortal(QStringLiteral("OpenFile"), request.parentWindow, request.title, options, context, std::move(reply));
 }
 

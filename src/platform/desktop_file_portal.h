@@ -33,6 +33,7 @@ struct PortalOpenRequest {
     QString title;
     QString acceptLabel;
     QStringList allowedSuffixes; // empty allows any file
+    QString folder;              // where the dialog starts; empty: the portal's choice
 };
 
 struct PortalFileAnswer {

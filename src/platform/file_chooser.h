@@ -16,6 +16,7 @@ struct FileChooserRequest {
     QString message;             // shown with the panel
     QStringList allowedSuffixes; // e.g. {"png", "jpg", "jpeg", "pdf"}; empty allows any file
     bool multipleSelection = false;
+    QString title; // the panel's title; empty: the message stands as its title
 };
 
 // The chosen file's path, or nothing when the panel was cancelled.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QKeySequence>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -94,6 +95,32 @@ TEST(MainMenuTextsTest, FollowsTheGivenLanguageAndName)
     EXPECT_EQ(fw::applicationDisplayName(false, "Study Desk"), "Study Desk");
     EXPECT_EQ(fw::applicationDisplayName(false, ""), "Fernwhistle");
     EXPECT_EQ(fw::applicationDisplayName(true, "Study Desk"), "Fernwhistle");
+}
+
+// A menu item shows its key as the desktop writes it, whichever form the
+// item's shortcut takes in QML; an item without one shows nothing.
+TEST(MainMenuTextsTest, ShortcutsReadAsTheDesktopWritesThem)
+{
+    const struct {
+        QVariant shortcut;
+        const char* shown;
+    } cases[] = {
+        {QStringLiteral("Ctrl+Q"), "Ctrl+Q"},
+        {int(QKeySequence::Cut), "Ctrl+X"},
+        {int(QKeySequence::Copy), "Ctrl+C"},
+        {int(QKeySequence::Paste), "Ctrl+V"},
+        {int(QKeySequence::SelectAll), "Ctrl+A"},
+        {int(QKeySequence::HelpContents), "F1"},
+        {QStringLiteral("Ctrl+?"), "Ctrl+?"},
+        {QVariant::fromValue(QKeySequence(Qt::Key_F1)), "F1"},
+        {int(QKeySequence::UnknownKey), ""},
+        {QString(), ""},
+        {QVariant(), ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.shortcut.toString().toStdString());
+        EXPECT_EQ(fw::menuShortcutText(row.shortcut), QString::fromUtf8(row.shown));
+    }
 }
 
 // The bar's titles mark their first Latin letter that no title before took

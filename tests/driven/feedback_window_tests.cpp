@@ -415,6 +415,84 @@ TEST_P(FeedbackWindow, TheCopyConfirmationShowsInSight)
         << " high";
 }
 
+// Escape closes the window as Ctrl+W does, but while the review sheet or
+// the issue type's list is open it closes only that.
+TEST_P(FeedbackWindow, EscapeClosesTheWindowOnceNothingIsOpenOverIt)
+{
+    openSyncedWindow(GetParam());
+    QQuickWindow* feedback = openFeedback();
+    openReview(feedback, QStringLiteral("Timetable shows Friday twice."));
+    pressKey(Qt::Key_Escape, Qt::NoModifier, feedback);
+    waitUntil([&] { return !isShown("feedbackReviewText", feedback); }, "the review sheet closed by Escape");
+    settle();
+    EXPECT_TRUE(feedback->isVisible()) << "Escape on the sheet closed the window too";
+
+    QQuickItem* category = find("feedbackCategory", feedback);
+    click(category);
+    QObject* list = category->property("popup").value<QObject*>();
+    ASSERT_NE(list, nullptr);
+    waitUntil([&] { return list->property("visible").toBool(); }, "the issue types");
+    pressKey(Qt::Key_Escape, Qt::NoModifier, feedback);
+    waitUntil([&] { return !list->property("visible").toBool(); }, "the issue types closed by Escape");
+    settle();
+    EXPECT_TRUE(feedback->isVisible()) << "Escape on the list closed the window too";
+
+    click(find("feedbackDescription", feedback));
+    pressKey(Qt::Key_Escape, Qt::NoModifier, feedback);
+    waitUntil([&] { return !feedback->isVisible(); }, "the feedback window closed by Escape");
+}
+
+// The diagnostics explanation (long in English) is never cut by the button
+// bar without a sign: where the form is taller than the window its scroll
+// bar shows, and at the window's smallest size scrolling brings the whole
+// note into sight above the bar.
+TEST_P(FeedbackWindow, TheDiagnosticsNoteIsWhollyInSightOrTheFormShowsItScrolls)
+{
+    openSyncedWindow(GetParam());
+    QQuickWindow* feedback = openFeedback();
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(feedback));
+    QQuickItem* form = nullptr;
+    for (QQuickItem* item = find("feedbackDescription", feedback); item; item = item->parentItem()) {
+        if (item->inherits("QQuickFlickable"))
+            form = item;
+    }
+    ASSERT_NE(form, nullptr);
+    for (const QSize size : {feedback->size(), feedback->minimumSize()}) {
+        feedback->resize(size);
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(feedback));
+        QQuickItem* note = find("feedbackDiagnosticsNote", feedback);
+        const QRectF shown = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
+        const QRectF box = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+        const bool overflows = form->property("contentHeight").toReal() > form->height() + 0.5;
+        if (overflows) {
+            QQuickItem* scrollBar = nullptr;
+            for (QQuickItem* child : find("feedbackForm", feedback)->childItems()) {
+                if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Vertical)
+                    scrollBar = child;
+            }
+            ASSERT_NE(scrollBar, nullptr);
+            EXPECT_EQ(scrollBar->property("policy").toInt(), 2 /* ScrollBar.AlwaysOn */)
+                << "the form runs on under the buttons at " << size.width() << "x" << size.height()
+                << " with no scroll bar";
+        } else {
+            EXPECT_LE(box.bottom(), shown.bottom() + 0.5) << "at " << size.width() << "x" << size.height();
+        }
+    }
+    form->setProperty("contentY", std::max(0.0, form->property("contentHeight").toReal() - form->height()));
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(feedback));
+    QQuickItem* note = find("feedbackDiagnosticsNote", feedback);
+    EXPECT_GE(note->height() + 0.5, note->property("contentHeight").toReal()) << "the note's own box cuts it";
+    const QRectF shown = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
+    const QRectF box = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+    EXPECT_LE(box.bottom(), shown.bottom() + 0.5)
+        << "the note ends at " << box.bottom() << ", the form's view at " << shown.bottom();
+    const QRectF actions = find("feedbackActions", feedback)->mapRectToScene(QRectF(0, 0, 1, 1));
+    EXPECT_LE(box.bottom(), actions.top()) << "the note runs under the button bar";
+}
+
 TEST_P(FeedbackWindow, ABlankDescriptionKeepsThePreviewDisabled)
 {
     openSyncedWindow(GetParam());

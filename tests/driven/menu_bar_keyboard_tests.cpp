@@ -10,6 +10,7 @@
 #include "app/help/fernwhistle_help.h"
 #include "app/shell/main_menu_texts.h"
 
+#include <QKeySequence>
 #include <QTest>
 
 namespace fw::test {
@@ -278,6 +279,55 @@ TEST_P(MenuBarKeyboard, ScreenReadersNameAndPressTitlesAndItems)
     items.at(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     waitUntil([] { return guideShown(); }, "the guide");
     EXPECT_EQ(openMenu(), "");
+    closeGuide();
+}
+
+// Each item shows the key that runs it, as the desktop's menus do, and the
+// key shown works: F1 beside the guide opens it.
+TEST_P(MenuBarKeyboard, ItemsShowTheirKeys)
+{
+    openSyncedWindow(GetParam());
+    const auto shownKeys = [&](const QString& name) {
+        QStringList rows;
+        for (QQuickItem* item : menuItems(name)) {
+            QString key;
+            for (QQuickItem* child : item->childItems()) {
+                if (child->objectName() == QStringLiteral("menuItemKey") && child->isVisible())
+                    key = child->property("text").toString();
+            }
+            rows << withoutMnemonic(item->property("text").toString()) + QStringLiteral(" | ") + key;
+        }
+        return rows;
+    };
+    pressKey(Qt::Key_F10);
+    ASSERT_EQ(openMenu(), "applicationMenu");
+    // Quit's standard key is the platform's: Ctrl+Q on a Linux desktop,
+    // none under the test platform's Windows-like key scheme.
+    EXPECT_EQ(shownKeys("applicationMenu"),
+              QStringList{text("退出 Fernwhistle | ", "Quit Fernwhistle | ")
+                          + QKeySequence(QKeySequence::Quit).toString(QKeySequence::NativeText)});
+    pressKey(Qt::Key_Right);
+    ASSERT_EQ(openMenu(), "editMenu");
+    EXPECT_EQ(shownKeys("editMenu"), (QStringList{text("剪切 | Ctrl+X", "Cut | Ctrl+X"), text("复制 | Ctrl+C", "Copy | Ctrl+C"),
+                                                  text("粘贴 | Ctrl+V", "Paste | Ctrl+V"),
+                                                  text("全选 | Ctrl+A", "Select All | Ctrl+A")}));
+    pressKey(Qt::Key_Right);
+    ASSERT_EQ(openMenu(), "helpMenu");
+    EXPECT_EQ(shownKeys("helpMenu"), (QStringList{text("Fernwhistle 使用手册 | F1", "Fernwhistle guide | F1"),
+                                                  text("公告与更新 | ", "Announcements and updates | ")}));
+    // Every key fits beside its text: the menu is wide enough for both.
+    for (QQuickItem* item : menuItems("helpMenu")) {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == QStringLiteral("menuItemKey") && child->isVisible())
+                EXPECT_LE(child->x() + child->width(), item->width()) << child->property("text").toString().toStdString();
+        }
+    }
+    pressKey(Qt::Key_Escape);
+    ASSERT_EQ(openMenu(), "");
+
+    delete FernwhistleHelp::shared().window();
+    pressKey(Qt::Key_F1);
+    waitUntil([] { return guideShown(); }, "the guide by F1");
     closeGuide();
 }
 

@@ -4,6 +4,10 @@
 // Settings' "Restore". Both languages.
 #include "support/driven_window.h"
 
+#include <QGuiApplication>
+
+#include <QClipboard>
+
 #include "platform/exclusive_file_lock.h"
 #include "support/keyboard_walk.h"
 
@@ -46,6 +50,51 @@ TEST_P(DetailAndCourses, TaskDetailOpensFromTheCardAndClosesWithEscape)
     waitUntil([&] { return !isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the sheet to close"));
     EXPECT_FALSE(store->selectedTask().has_value());
     EXPECT_TRUE(isShown(QStringLiteral("todayPage")));
+}
+
+// "查看来源" hands the task's page to the browser; where none opens, the
+// sheet says so and offers the address, which its button copies.
+TEST_P(DetailAndCourses, ASourceNoBrowserOpenedOffersItsAddress)
+{
+    openSyncedWindow(GetParam());
+    QQuickItem* details = nullptr;
+    for (QQuickItem* card : findShownWithPrefix(QStringLiteral("taskCard-"))) {
+        if (!details)
+            details = findIn(card, QStringLiteral("taskDetailsButton"));
+    }
+    ASSERT_NE(details, nullptr);
+    click(details);
+    waitUntil([&] { return isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the task detail sheet"));
+    QQuickItem* link = find(QStringLiteral("taskSourceLink"));
+    EXPECT_EQ(visibleText(link), chinese() ? QStringLiteral("查看来源") : QStringLiteral("View source"));
+
+    // A browser opens it: nothing more to say.
+    click(link);
+    ASSERT_EQ(urlOpener.opened.size(), 1);
+    const QUrl page = urlOpener.opened.front();
+    settle();
+    EXPECT_FALSE(isShown(QStringLiteral("taskSourceUnopened")));
+
+    // None opens (every link refused, as on a desktop without one).
+    UrlOpener::install(nullptr);
+    click(find(QStringLiteral("taskSourceLink")));
+    waitUntil([&] { return isShown(QStringLiteral("taskSourceUnopenedNote")); }, QStringLiteral("the note"));
+    EXPECT_EQ(visibleText(QStringLiteral("taskSourceUnopenedNote")),
+              chinese() ? QStringLiteral("没有打开浏览器。可以复制下面的地址，在浏览器中打开。")
+                        : QStringLiteral("No browser opened. Copy the address below and open it in a browser."));
+    EXPECT_EQ(visibleText(QStringLiteral("taskSourceAddress")), page.toString(QUrl::FullyEncoded));
+    QGuiApplication::clipboard()->clear();
+    QQuickItem* copy = find(QStringLiteral("taskSourceCopyAddress"));
+    EXPECT_EQ(visibleText(copy), chinese() ? QStringLiteral("复制地址") : QStringLiteral("Copy address"));
+    click(copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), page.toString(QUrl::FullyEncoded));
+
+    // The note belongs to this showing of the sheet.
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the sheet to close"));
+    click(details);
+    waitUntil([&] { return isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the sheet again"));
+    EXPECT_FALSE(isShown(QStringLiteral("taskSourceUnopened")));
 }
 
 TEST_P(DetailAndCourses, ACourseExpandsHidesAndComesBackFromSettings)

@@ -6,6 +6,7 @@
 #include "support/driven_window.h"
 #include "support/fake_file_chooser_portal.h"
 #include "support/private_session_bus.h"
+#include "support/temp_project.h"
 
 #include "app/shell/shell_model.h"
 #include "core/store/timetable_import.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QAccessibleActionInterface>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
@@ -95,8 +97,10 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
 {
     const QString pdf = timetablePdf();
     QStringList offered;
+    QString chooserTitle;
     fileChooser = [&](const FileChooserRequest& request, const FileChooserAnswer& answer) {
         offered = request.allowedSuffixes;
+        chooserTitle = request.title;
         answer(pdf);
     };
     openSyncedWindow(GetParam());
@@ -109,6 +113,7 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
 
     click("scheduleImportButton");
     EXPECT_EQ(offered, (QStringList{"png", "jpg", "jpeg", "pdf"}));
+    EXPECT_EQ(chooserTitle, words({"导入课表", "Import schedule"}));
     waitUntil([&] { return isShown(QStringLiteral("draftCard")); }, QStringLiteral("the review sheet's card"));
     ASSERT_EQ(findAll(QStringLiteral("draftCard")).size(), 1);
     EXPECT_TRUE(visibleText(QStringLiteral("reviewMessage"))
@@ -116,12 +121,20 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
     EXPECT_EQ(field(QStringLiteral("draftCourseCode"))->property("text").toString(), QStringLiteral("MATH 221"));
     EXPECT_EQ(field(QStringLiteral("draftStartTime"))->property("text").toString(), QStringLiteral("10:00"));
     EXPECT_EQ(find(QStringLiteral("draftWeekdayPickerBox"))->property("currentText").toString(), words({"周一", "Mon"}));
-    // A filled field has no placeholder left: each still says what it holds.
-    for (const char* name : {"draftCourseCode", "draftStartTime", "draftEndTime", "draftLocation"}) {
-        QQuickItem* filled = field(QLatin1String(name));
-        ASSERT_FALSE(filled->property("text").toString().isEmpty()) << name;
-        const QString label = filled->property("placeholderText").toString();
-        EXPECT_TRUE(visibleText(filled).contains(label)) << name << " shows no label: " << visibleText(filled).toStdString();
+    // A filled field has no placeholder left: each still says what it
+    // holds, by its name alone; the placeholder's example ("开始 14:00")
+    // above "10:00" would read as a second value.
+    const struct {
+        const char* field;
+        Words caption;
+    } captions[] = {{"draftCourseCode", {"课程代码", "Course code"}},
+                    {"draftStartTime", {"开始", "Start"}},
+                    {"draftEndTime", {"结束", "End"}},
+                    {"draftLocation", {"地点", "Location"}}};
+    for (const auto& row : captions) {
+        QQuickItem* filled = field(QLatin1String(row.field));
+        ASSERT_FALSE(filled->property("text").toString().isEmpty()) << row.field;
+        EXPECT_EQ(visibleText(findIn(filled, QStringLiteral("draftFieldCaption"))), words(row.caption)) << row.field;
     }
     // Canvas's group for LEC0101 confirmed the printed room.
     EXPECT_TRUE(visibleText(QStringLiteral("draftLocationLines"))
@@ -141,6 +154,8 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
     settle();
     waitUntil([&] { return isShown(QStringLiteral("untimedMeetingCard")); }, QStringLiteral("the confirmed meeting"));
+    // The page says the timetable was saved, not only shows it.
+    EXPECT_EQ(visibleText(QStringLiteral("scheduleSavedNotice")), words({"课表已保存。", "Schedule saved."}));
     EXPECT_TRUE(isShown(QStringLiteral("scheduleEditButton")));
     EXPECT_FALSE(isShown(QStringLiteral("scheduleEmptyState")));
     const QString card = visibleText(QStringLiteral("untimedMeetingCard"));
@@ -161,6 +176,8 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
     EXPECT_EQ(field(QStringLiteral("draftLocation"))->property("text").toString(), QStringLiteral("SS 2105"));
     click("reviewCancelButton");
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+    // Reopening the review is news of its own: the saved note is gone.
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleSavedNotice")));
 }
 
 // How the student presses a button of the sheet: by mouse, by Return (the
@@ -500,6 +517,11 @@ TEST_P(TimetableImportDialog, TheDesktopsOwnDialogChoosesThroughThePortal)
     ASSERT_TRUE(portal.publish(bus.connect(QStringLiteral("fake-portal"))));
     setFilePortalBus(bus.connect(QStringLiteral("program")));
     const QByteArray odd = oddlyNamedPdf();
+    // A home whose documents folder the dialog starts in.
+    const QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    const ScopedEnv homeVariable{"HOME", home.path().toUtf8()};
+    const ScopedEnv config{"XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8()};
     openSyncedWindow(GetParam());
     openSchedulePage();
 
@@ -507,7 +529,8 @@ TEST_P(TimetableImportDialog, TheDesktopsOwnDialogChoosesThroughThePortal)
     waitUntil([&] { return portal.calls().size() == 1; }, QStringLiteral("the portal's OpenFile call"));
     const PortalCallSeen call = portal.calls().first();
     EXPECT_EQ(call.method, QStringLiteral("OpenFile"));
-    EXPECT_EQ(call.title, scheduleChooserMessage());
+    EXPECT_EQ(call.title, QStringLiteral("Import schedule"));
+    EXPECT_EQ(call.currentFolder, home.filePath(QStringLiteral("Documents")));
     EXPECT_EQ(call.acceptLabel, QStringLiteral("Open"));
     EXPECT_FALSE(call.multiple);
     EXPECT_FALSE(call.directory);
@@ -553,7 +576,8 @@ TEST_P(TimetableImportDialog, TheWindowsOwnSheetListsAndOpensEveryFile)
     // The keyboard: the folder typed into the name field and Return.
     click("scheduleImportButton");
     waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet again"));
-    EXPECT_EQ(visibleText(QStringLiteral("openFileTitle")), scheduleChooserMessage());
+    EXPECT_EQ(visibleText(QStringLiteral("openFileTitle")), QStringLiteral("Import schedule"));
+    EXPECT_EQ(visibleText(QStringLiteral("openFileMessage")), scheduleChooserMessage());
     typeText(project.path());
     pressKey(Qt::Key_Return);
     waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); }, QStringLiteral("the folder entered"));

@@ -66,6 +66,28 @@ TEST_P(TodayExams, ATimeRangeKeepsOneClock)
     EXPECT_GT(ranges, 0) << "the demo school has assessments with a start and an end";
 }
 
+// A final whose day is published and whose time is not shows that day in
+// the day column, the day its own time line states ("6月18日 · 时间待公布"),
+// not "待定" / "Unconfirmed".
+TEST_P(TodayExams, AFinalWithAKnownDayShowsItsDay)
+{
+    const QList<QStringList> rows = examRows();
+    const QRegularExpression announced(QStringLiteral("^(\\d+)月(\\d+)日 · 时间待公布$"));
+    int finals = 0;
+    for (const QStringList& row : rows) {
+        const QRegularExpressionMatch match = announced.match(row.constLast());
+        if (!match.hasMatch())
+            continue;
+        ++finals;
+        // A leap year, so that any day the line can state exists.
+        const QDate day(2000, match.captured(1).toInt(), match.captured(2).toInt());
+        const QString expected = chinese() ? match.captured(1) + u'月' + match.captured(2) + u'日'
+                                           : QLocale(QLocale::English).toString(day, QStringLiteral("MMM d"));
+        EXPECT_EQ(row[0], expected) << row.join(u'|').toStdString();
+    }
+    EXPECT_GT(finals, 0) << "the demo school announces finals by day only";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TodayExams, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 

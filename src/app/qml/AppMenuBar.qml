@@ -57,20 +57,27 @@ MenuBar {
         MenuSeparator {}
         Action { text: bar.shell.selectAllText; shortcut: StandardKey.SelectAll; onTriggered: editMenu.run("selectAll") }
     }
-    // qmllint enable unqualified
     AppMenu {
         shell: bar.shell
         objectName: "helpMenu"
         title: bar.shell.helpMenuLabel
+        // F1 is the desktop's key for help, and the one the item shows;
+        // Ctrl+? opens the guide too.
         Action {
             text: bar.shell.guideText
-            shortcut: "Ctrl+?"
+            shortcut: StandardKey.HelpContents
             onTriggered: bar.shell.showHelp()
         }
         Action {
             text: bar.shell.announcementsText
             onTriggered: bar.shell.showAnnouncements()
         }
+    }
+    // qmllint enable unqualified
+
+    readonly property Shortcut guideKey: Shortcut {
+        sequence: "Ctrl+?"
+        onActivated: bar.shell.showHelp()
     }
 
     // Edit commands go to whatever text item has the focus, like the

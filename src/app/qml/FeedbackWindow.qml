@@ -21,10 +21,16 @@ Window {
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
-    // The desktop's Close (Ctrl+W) closes the window; Escape stays with
-    // the sheets it opens.
+    // The desktop's Close (Ctrl+W) and Escape close the window. While a
+    // sheet or the issue type's list is open, Escape is theirs: it closes
+    // only them.
     Shortcut {
         sequence: "Ctrl+W"
+        onActivated: window.close()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: !reviewSheet.visible && !saveSheet.visible && !categoryBox.popup.visible
         onActivated: window.close()
     }
 
@@ -34,9 +40,15 @@ Window {
 
         ScrollView {
             id: scroller
+            objectName: "feedbackForm"
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: availableWidth
+            // A form taller than the window says so by its scroll bar, which
+            // would otherwise show only while scrolling: a note cut by the
+            // button bar must read as "more below", not as the end.
+            ScrollBar.vertical.policy: scroller.contentHeight > scroller.availableHeight ? ScrollBar.AlwaysOn
+                                                                                        : ScrollBar.AsNeeded
 
             ColumnLayout {
                 x: 24
@@ -66,6 +78,7 @@ Window {
                         textFormat: Text.PlainText
                     }
                     AppComboBox {
+                        id: categoryBox
                         objectName: "feedbackCategory"
                         Layout.preferredWidth: 260
                         Accessible.name: window.texts.categoryLabel
@@ -83,7 +96,10 @@ Window {
                     Layout.fillWidth: true
                     Layout.minimumHeight: 130
                     Layout.maximumHeight: 190
-                    Layout.preferredHeight: 160
+                    // Its least, so that in the window's first size the
+                    // whole form fits above the buttons; a longer report
+                    // scrolls inside the field.
+                    Layout.preferredHeight: 130
                     background: Rectangle {
                         radius: 5
                         color: palette.base
@@ -115,6 +131,7 @@ Window {
                     onToggled: window.model.includeDiagnostics = checked
                 }
                 Label {
+                    objectName: "feedbackDiagnosticsNote"
                     Layout.fillWidth: true
                     text: window.texts.diagnosticsNote
                     font.pixelSize: Theme.captionSize
@@ -189,6 +206,7 @@ Window {
 
     // What the developer would receive, for the student to review.
     FeedbackReviewSheet {
+        id: reviewSheet
         review: window.model.review
         readonly property bool wanted: window.model.previewShown
         onWantedChanged: wanted ? open() : close()
@@ -205,5 +223,5 @@ Window {
     }
 
     // Where the desktop has no save dialog of its own.
-    SaveFileSheet { panel: window.model.savePanel }
+    SaveFileSheet { id: saveSheet; panel: window.model.savePanel }
 }

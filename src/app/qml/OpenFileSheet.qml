@@ -60,6 +60,15 @@ Popup {
             font.bold: true
             wrapMode: Text.Wrap
         }
+        Label {
+            objectName: "openFileMessage"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: sheet.panel.message
+            textFormat: Text.PlainText
+            color: palette.placeholderText
+            wrapMode: Text.Wrap
+        }
         RowLayout {
             Layout.fillWidth: true
             spacing: 8

@@ -19,12 +19,21 @@ namespace {
 // is opened by typing its name.
 constexpr int kListedEntries = 20000;
 
-// The documents folder where there is one, else the home folder.
-QString startFolder()
+} // namespace
+
+QString openStartFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).exists() ? documents : QDir::homePath();
+    // The desktop's own documents and downloads folders (XDG user dirs,
+    // which QStandardPaths reads), where a timetable or an export lands.
+    for (const auto location : {QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QDir(folder).exists() && QDir::cleanPath(folder) != QDir::cleanPath(QDir::homePath()))
+            return folder;
+    }
+    return QDir::homePath();
 }
+
+namespace {
 
 // Whether the path names a folder, or a regular file (following a link).
 enum class PathKind { Missing, Folder, File };
@@ -91,8 +100,8 @@ void FileChooserDialog::ask(const FileChooserRequest& request, FileChooserAnswer
     m_request = request;
     m_answer = std::move(answer);
     const PortalOpenRequest portal{
-        m_window ? portalParentWindow(QGuiApplication::platformName(), m_window->winId()) : QString(), request.message,
-        openLabel(), request.allowedSuffixes};
+        m_window ? portalParentWindow(QGuiApplication::platformName(), m_window->winId()) : QString(), title(),
+        openLabel(), request.allowedSuffixes, m_folder.isEmpty() ? openStartFolder() : m_folder};
     askOpenPortal(portal, this, [this, generation](const PortalFileAnswer& reply) {
         if (generation != m_generation || !m_answer)
             return;
@@ -104,7 +113,7 @@ void FileChooserDialog::ask(const FileChooserRequest& request, FileChooserAnswer
 void FileChooserDialog::showSheet()
 {
     setFileName(QString());
-    enterFolder(m_folder.isEmpty() ? startFolder() : m_folder);
+    enterFolder(m_folder.isEmpty() ? openStartFolder() : m_folder);
     m_open = true;
     Q_EMIT requestChanged();
 }

@@ -14,6 +14,10 @@
 
 namespace fw {
 
+// Where the open panel starts: the user's documents folder, else the
+// downloads folder, else home.
+QString openStartFolder();
+
 // The files and folders of the open sheet's current folder, by row; the
 // sheet's list view builds only the rows in sight.
 class FolderEntryListModel : public QAbstractListModel {
@@ -49,6 +53,9 @@ class FileChooserDialog : public QObject {
     // Whether our own sheet shows (no portal answered).
     Q_PROPERTY(bool open READ isOpen NOTIFY requestChanged)
     Q_PROPERTY(QString title READ title NOTIFY requestChanged)
+    // The request's message under a title of its own; empty when the
+    // message is the title.
+    Q_PROPERTY(QString message READ message NOTIFY requestChanged)
     Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
     Q_PROPERTY(bool canOpen READ canOpen NOTIFY fileNameChanged)
     Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
@@ -72,7 +79,8 @@ public:
     void setWindow(QWindow* window) { m_window = window; }
 
     bool isOpen() const { return m_open; }
-    const QString& title() const { return m_request.message; }
+    const QString& title() const { return m_request.title.isEmpty() ? m_request.message : m_request.title; }
+    QString message() const { return m_request.title.isEmpty() ? QString() : m_request.message; }
     const QString& fileName() const { return m_fileName; }
     void setFileName(const QString& name);
     bool canOpen() const { return !m_fileName.trimmed().isEmpty(); }

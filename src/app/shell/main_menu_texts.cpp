@@ -2,6 +2,8 @@
 
 #include "core/bilingual_text.h"
 
+#include <QKeySequence>
+
 namespace fw {
 
 namespace {
@@ -39,6 +41,24 @@ QString withoutMnemonic(const QString& label)
         text.append(label.at(i));
     }
     return text;
+}
+
+QString menuShortcutText(const QVariant& shortcut)
+{
+    QKeySequence keys;
+    if (shortcut.typeId() == QMetaType::QKeySequence)
+        keys = shortcut.value<QKeySequence>();
+    else if (shortcut.typeId() == QMetaType::QString)
+        keys = QKeySequence(shortcut.toString());
+    else if (shortcut.isValid()) {
+        // A standard key: its first binding on this desktop, the one a
+        // menu shows.
+        bool isNumber = false;
+        const int standardKey = shortcut.toInt(&isNumber);
+        if (isNumber && standardKey > QKeySequence::UnknownKey)
+            keys = QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(standardKey)).value(0);
+    }
+    return keys.toString(QKeySequence::NativeText);
 }
 
 MainMenuTexts buildMainMenuTexts(UILanguage language, const QString& name)

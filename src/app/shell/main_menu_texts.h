@@ -3,6 +3,7 @@
 #include "core/ui_language.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace fw {
 
@@ -34,6 +35,11 @@ struct MainMenuTexts {
 // A label's text as read aloud: its mnemonic marks taken out ("&Edit" is
 // "Edit", "A&&B" is "A&B").
 QString withoutMnemonic(const QString& label);
+
+// The key of a menu item as the desktop writes it beside the item ("Ctrl+Q",
+// "F1"), from the item's shortcut as QML holds it: a standard key (an
+// integer), a key sequence or its text. Empty for none.
+QString menuShortcutText(const QVariant& shortcut);
 
 // name: "Fernwhistle" in the student-facing build, else the configured
 // product name (already defaulted to "Fernwhistle").

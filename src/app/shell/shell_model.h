@@ -72,6 +72,8 @@ public:
     QString helpMenuLabel() const { return m_menu.helpLabel; }
     // A menu label's text for screen readers, without its mnemonic marks.
     Q_INVOKABLE static QString spokenMenuText(const QString& label) { return withoutMnemonic(label); }
+    // The key a menu item shows beside its text ("Ctrl+Q"); empty for none.
+    Q_INVOKABLE static QString shortcutText(const QVariant& shortcut) { return menuShortcutText(shortcut); }
     QString chooserTitle() const { return QStringLiteral("Fernwhistle"); }
     QString chooserPrompt() const;
     QString chooserSaveFailedText() const;

@@ -13,6 +13,11 @@ QString scheduleChooserMessage()
                                         "confirm after import."));
 }
 
+QString scheduleChooserTitle()
+{
+    return bilingualText(QStringLiteral("导入课表"), QStringLiteral("Import schedule"));
+}
+
 bool hasConfirmedSchedule(const Json& personalSchedule)
 {
     const Json* meetings = member(personalSchedule, "meetings");

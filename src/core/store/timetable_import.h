@@ -26,6 +26,9 @@ inline const QString rechecked = QStringLiteral("匹配已更新，请确认未�
 
 // The text shown with the file panel, in the interface language.
 QString scheduleChooserMessage();
+// The file panel's title: what the student set out to do, the import
+// button's own words.
+QString scheduleChooserTitle();
 
 // A confirmed timetable with at least one meeting.
 bool hasConfirmedSchedule(const Json& personalSchedule);

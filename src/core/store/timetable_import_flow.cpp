@@ -137,7 +137,8 @@ void TimetableImport::chooseScheduleFile()
     const FileChooserRequest request{
         scheduleChooserMessage(),
         {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("pdf")},
-        false};
+        false,
+        scheduleChooserTitle()};
     QPointer<TimetableImport> self(this);
     choose(request, [self](const std::optional<QString>& path) {
         if (self && path && !path->isEmpty())
@@ -317,6 +318,7 @@ void TimetableImport::finishScheduleConfirmation(const Json& confirmation, bool 
     m_store.setPersonalSchedule(confirmation);
     setReviewingSchedule(false);
     m_store.setScheduleMessage(std::nullopt);
+    Q_EMIT scheduleSaved();
     m_store.startLoad();
     if (startSync)
         m_store.startEngineSync(false, false, QStringLiteral("app"));

@@ -67,6 +67,10 @@ public:
     // Appends an empty meeting added by hand.
     void appendManualDraft();
 
+Q_SIGNALS:
+    // A confirmation wrote personal_schedule.json and closed the review.
+    void scheduleSaved();
+
 private:
     // True, with the read-only message shown, when the project may not be
     // written.

@@ -4,6 +4,7 @@
 #include "core/bilingual_text.h"
 #include "core/date_texts.h"
 #include "main_pages.h"
+#include "sources/coverage_texts.h"
 
 namespace fw {
 
@@ -70,10 +71,10 @@ QString pageSubtitle(Page page, const PageSubtitleState& state, const Clock& clo
         const Json* coverage = member(state.isolatedRequirements, "course_coverage");
         const auto entries = coverage ? lenientDocumentList(*coverage) : std::nullopt;
         if (entries && !entries->empty()) {
-            const QString count = QString::number(entries->size());
-            return count
-                + bilingualText(QStringLiteral(" 门课程来源 · 最新变更尚未核对"),
-                                QStringLiteral(" course sources · latest changes unverified"));
+            const auto count = static_cast<qint64>(entries->size());
+            return bilingualText(QString::number(count) + QStringLiteral(" 门课程来源 · 最新变更尚未核对"),
+                                 countPhrase(count, QStringLiteral("course source · latest changes unverified"),
+                                             QStringLiteral("course sources · latest changes unverified")));
         }
     }
     switch (page) {
@@ -81,9 +82,9 @@ QString pageSubtitle(Page page, const PageSubtitleState& state, const Clock& clo
         return formatDate(state.selectedDate, QStringLiteral("yyyy年M月d日 EEEE"), QString(),
                           UILanguagePreference::shared(), clock);
     case Page::Courses:
-        return QString::number(state.courseCount)
-            + bilingualText(QStringLiteral(" 门当前课程 · 查看接下来的安排"),
-                            QStringLiteral(" current courses · review upcoming arrangements"));
+        return bilingualText(QString::number(state.courseCount) + QStringLiteral(" 门当前课程 · 查看接下来的安排"),
+                             countPhrase(state.courseCount, QStringLiteral("current course · review upcoming arrangements"),
+                                         QStringLiteral("current courses · review upcoming arrangements")));
     case Page::Schedule:
         return bilingualText(QStringLiteral("你的课程、时间和地点 · 仅保存在本机"),
                              QStringLiteral("Your courses, times, and locations · saved on this computer"));

@@ -181,6 +181,20 @@ TEST_F(MainWindowWording, CoursesSubtitleCountsCoverageOnlyWhenCandidatesAreOn)
               QStringLiteral("5 current courses · review upcoming arrangements"));
     EXPECT_EQ(pageSubtitle(Page::Courses, {fixedNow(), 5, true, notObjects}),
               QStringLiteral("5 current courses · review upcoming arrangements"));
+    // One of either is counted in the singular; Chinese has no plural.
+    const Json one{{"course_coverage", Json::array({Json::object()})}};
+    EXPECT_EQ(pageSubtitle(Page::Courses, {fixedNow(), 5, true, one}),
+              QStringLiteral("1 course source · latest changes unverified"));
+    EXPECT_EQ(pageSubtitle(Page::Courses, {fixedNow(), 1, false, one}),
+              QStringLiteral("1 current course · review upcoming arrangements"));
+    EXPECT_EQ(pageSubtitle(Page::Courses, {fixedNow(), 0, false, one}),
+              QStringLiteral("0 current courses · review upcoming arrangements"));
+    {
+        LanguageScope chinese(UILanguage::Chinese);
+        EXPECT_EQ(pageSubtitle(Page::Courses, {fixedNow(), 5, true, one}), QStringLiteral("1 门课程来源 · 最新变更尚未核对"));
+        EXPECT_EQ(pageSubtitle(Page::Courses, {fixedNow(), 1, false, one}),
+                  QStringLiteral("1 门当前课程 · 查看接下来的安排"));
+    }
     // The coverage count is a Courses-page subtitle only.
     EXPECT_EQ(pageSubtitle(Page::Activity, {fixedNow(), 5, true, covered}),
               QStringLiteral("Important changes in one place"));

@@ -57,6 +57,35 @@ SchedulePageModel::SchedulePageModel(WhistleStore& store, UILanguagePreference& 
                         &WeekLoading::weekDocumentsChanged})
         connect(&weeks, signal, this, &SchedulePageModel::changed);
     connect(&language, &UILanguagePreference::currentChanged, this, &SchedulePageModel::changed);
+    TimetableImport& timetable = m_store.timetableImport();
+    connect(&timetable, &TimetableImport::scheduleSaved, this, [this] { setSaved(true); });
+    // What comes next speaks for itself: a new import, the review opened
+    // again, or a message of the flow.
+    connect(&timetable, &TimetableImport::importingScheduleChanged, this, [this] {
+        if (m_store.timetableImport().importingSchedule())
+            setSaved(false);
+    });
+    connect(&timetable, &TimetableImport::reviewingScheduleChanged, this, [this] {
+        if (m_store.timetableImport().reviewingSchedule())
+            setSaved(false);
+    });
+    connect(&m_store, &WhistleStore::scheduleMessageChanged, this, [this] {
+        if (m_store.scheduleMessage())
+            setSaved(false);
+    });
+}
+
+void SchedulePageModel::setSaved(bool saved)
+{
+    if (saved == m_saved)
+        return;
+    m_saved = saved;
+    Q_EMIT changed();
+}
+
+QString SchedulePageModel::savedNotice() const
+{
+    return m_saved ? bilingualText(QStringLiteral("课表已保存。"), QStringLiteral("Schedule saved.")) : QString();
 }
 
 SchedulePageTexts SchedulePageModel::texts() const

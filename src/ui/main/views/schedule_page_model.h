@@ -35,6 +35,10 @@ class SchedulePageModel : public QObject {
     Q_PROPERTY(bool importEnabled READ importEnabled NOTIFY changed)
     Q_PROPERTY(bool hasConfirmedSchedule READ hasConfirmedSchedule NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    // "课表已保存。" after a confirmation saved the timetable, until the
+    // next import, review or message; "" otherwise. The review closes on
+    // saving, and the student is told that it was saved, not only shown.
+    Q_PROPERTY(QString savedNotice READ savedNotice NOTIFY changed)
     // The cards of the confirmed meetings without a known time.
     Q_PROPERTY(QList<fw::MeetingCardValue> untimedMeetings READ untimedMeetings NOTIFY changed)
 public:
@@ -55,6 +59,7 @@ public:
     bool importEnabled() const;
     bool hasConfirmedSchedule() const;
     QString message() const;
+    QString savedNotice() const;
     QList<MeetingCardValue> untimedMeetings() const;
 
     Q_INVOKABLE void importSchedule();
@@ -71,7 +76,10 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void setSaved(bool saved);
+
     WhistleStore& m_store;
+    bool m_saved = false;
     ScheduleReviewModel m_review;
     WeekGridModel m_grid;
 };

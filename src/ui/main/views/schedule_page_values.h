@@ -87,6 +87,16 @@ struct ScheduleReviewTexts {
     Q_PROPERTY(QString locationPlaceholder MEMBER locationPlaceholder)
     Q_PROPERTY(QString startDatePlaceholder MEMBER startDatePlaceholder)
     Q_PROPERTY(QString endDatePlaceholder MEMBER endDatePlaceholder)
+    // The names a filled field keeps above its value: the placeholders'
+    // names without their examples, so that none reads as a value.
+    Q_PROPERTY(QString courseCaption MEMBER courseCaption)
+    Q_PROPERTY(QString courseNameCaption MEMBER courseNameCaption)
+    Q_PROPERTY(QString sectionCaption MEMBER sectionCaption)
+    Q_PROPERTY(QString startCaption MEMBER startCaption)
+    Q_PROPERTY(QString endCaption MEMBER endCaption)
+    Q_PROPERTY(QString locationCaption MEMBER locationCaption)
+    Q_PROPERTY(QString startDateCaption MEMBER startDateCaption)
+    Q_PROPERTY(QString endDateCaption MEMBER endDateCaption)
 public:
     QString title;
     QString instructions;
@@ -106,6 +116,14 @@ public:
     QString locationPlaceholder;
     QString startDatePlaceholder;
     QString endDatePlaceholder;
+    QString courseCaption;
+    QString courseNameCaption;
+    QString sectionCaption;
+    QString startCaption;
+    QString endCaption;
+    QString locationCaption;
+    QString startDateCaption;
+    QString endDateCaption;
     bool operator==(const ScheduleReviewTexts&) const = default;
 };
 

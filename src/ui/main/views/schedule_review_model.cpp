@@ -36,6 +36,14 @@ ScheduleReviewTexts reviewTexts()
     texts.locationPlaceholder = text(u"地点", "Location");
     texts.startDatePlaceholder = text(u"开始日期 YYYY-MM-DD（可留空）", "Start date YYYY-MM-DD (optional)");
     texts.endDatePlaceholder = text(u"结束日期 YYYY-MM-DD（可留空）", "End date YYYY-MM-DD (optional)");
+    texts.courseCaption = text(u"课程代码", "Course code");
+    texts.courseNameCaption = text(u"课程名称", "Course name");
+    texts.sectionCaption = text(u"Section", "Section");
+    texts.startCaption = text(u"开始", "Start");
+    texts.endCaption = text(u"结束", "End");
+    texts.locationCaption = text(u"地点", "Location");
+    texts.startDateCaption = text(u"开始日期", "Start date");
+    texts.endDateCaption = text(u"结束日期", "End date");
     return texts;
 }
 

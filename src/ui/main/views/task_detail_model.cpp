@@ -11,6 +11,12 @@
 #include "ui/main/task_detail_texts.h"
 #include "view_values.h"
 
+#include "core/bilingual_text.h"
+#include "core/display_text.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <algorithm>
 
 namespace fw {
@@ -23,6 +29,7 @@ TaskDetailModel::TaskDetailModel(WhistleStore& store, UILanguagePreference& lang
                         &WhistleStore::completionErrorChanged, &WhistleStore::configChanged})
         connect(&m_store, signal, this, &TaskDetailModel::rebuild);
     connect(&language, &UILanguagePreference::currentChanged, this, &TaskDetailModel::rebuild);
+    connect(&language, &UILanguagePreference::currentChanged, this, &TaskDetailModel::unopenedSourceChanged);
     m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(60), true, [this] { rebuild(); });
     selectionChanged();
 }
@@ -36,6 +43,10 @@ void TaskDetailModel::selectionChanged()
     const bool wasOpen = m_fallback.has_value();
     // Each selection opens the sheet afresh with the selected task as its fallback.
     m_fallback = m_store.selectedTask();
+    if (!m_unopenedSource.isEmpty()) {
+        m_unopenedSource.clear();
+        Q_EMIT unopenedSourceChanged();
+    }
     rebuild();
     if (wasOpen != m_fallback.has_value() || m_fallback)
         Q_EMIT openChanged();
@@ -100,8 +111,42 @@ void TaskDetailModel::openSource()
     if (!task)
         return;
     // The source row links the task's Canvas page, which may be http too.
-    if (const auto url = taskDetailTexts(*task, m_store.clock()).sourceLinkURL)
-        UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOrHttp);
+    const auto url = taskDetailTexts(*task, m_store.clock()).sourceLinkURL;
+    if (!url)
+        return;
+    // No browser to hand the page to (none installed, or none may open
+    // now): the student is told and gets the address instead of nothing.
+    const QUrl unopened = UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOrHttp) ? QUrl() : *url;
+    if (unopened == m_unopenedSource)
+        return;
+    m_unopenedSource = unopened;
+    Q_EMIT unopenedSourceChanged();
+}
+
+QString TaskDetailModel::unopenedSourceNote() const
+{
+    if (m_unopenedSource.isEmpty())
+        return {};
+    return bilingualText(u"没有打开浏览器。可以复制下面的地址，在浏览器中打开。",
+                         u"No browser opened. Copy the address below and open it in a browser.");
+}
+
+QString TaskDetailModel::unopenedSourceAddress() const
+{
+    // The whole address goes to the clipboard; the sheet lays out a cut
+    // of one a hostile document made enormous.
+    return m_unopenedSource.isEmpty() ? QString() : displayText(m_unopenedSource.toString(QUrl::FullyEncoded), 2000);
+}
+
+QString TaskDetailModel::copyAddressLabel() const
+{
+    return m_unopenedSource.isEmpty() ? QString() : bilingualText(u"复制地址", u"Copy address");
+}
+
+void TaskDetailModel::copyUnopenedSourceAddress() const
+{
+    if (!m_unopenedSource.isEmpty())
+        QGuiApplication::clipboard()->setText(m_unopenedSource.toString(QUrl::FullyEncoded));
 }
 
 void TaskDetailModel::openInstruction(int index)

@@ -5,6 +5,7 @@
 #include "core/task_item.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -28,6 +29,11 @@ class TaskDetailModel : public QObject {
     Q_PROPERTY(fw::TaskDetailContent content READ content NOTIFY contentChanged)
     // The shown task's completion choices; hidden while no task is shown.
     Q_PROPERTY(fw::CompletionControlsValue controls READ controls NOTIFY contentChanged)
+    // When "查看来源" opened no browser: a note saying so, the address to
+    // copy instead and the copy button's label; all "" otherwise.
+    Q_PROPERTY(QString unopenedSourceNote READ unopenedSourceNote NOTIFY unopenedSourceChanged)
+    Q_PROPERTY(QString unopenedSourceAddress READ unopenedSourceAddress NOTIFY unopenedSourceChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedSourceChanged)
 public:
     TaskDetailModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
     ~TaskDetailModel() override;
@@ -41,6 +47,11 @@ public:
     // Dismisses the sheet: the store's selection becomes none.
     Q_INVOKABLE void close();
     Q_INVOKABLE void openSource();
+    // Puts the address of the source no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedSourceAddress() const;
+    QString unopenedSourceNote() const;
+    QString unopenedSourceAddress() const;
+    QString copyAddressLabel() const;
     Q_INVOKABLE void openInstruction(int index);
     Q_INVOKABLE void openEvidence(int index);
     // Opens one of the links the grading view shows now; any other address
@@ -54,6 +65,7 @@ Q_SIGNALS:
     void openChanged();
     void contentChanged();
     void helpRequested();
+    void unopenedSourceChanged();
 
 private:
     void selectionChanged();
@@ -64,6 +76,9 @@ private:
     std::optional<TaskItem> m_fallback;
     TaskDetailContent m_content;
     CompletionControlsValue m_controls;
+    // The source address the last "查看来源" could not open, until the
+    // sheet shows another task or closes.
+    QUrl m_unopenedSource;
     // Relative times and the instructions' age are judged against the
     // present minute while the sheet is open.
     std::unique_ptr<ClockTimer> m_minuteTimer;

@@ -242,6 +242,24 @@ QString examDetailText(const Json& assessment)
     return bilingualText(u"日期或个人适用性待确认", u"Date or personal applicability unverified");
 }
 
+namespace {
+
+// The day column of the overview: the start's day; for an exam whose day
+// is published and whose time is not (a bare "assessment_date", as finals
+// are announced), that day, which is stated, not inferred. Anything else
+// is "待定" / "Unconfirmed": a due or end time is never taken for the day
+// the exam sits.
+QString examDayText(const FusionTodayProjection& p, const Json& data)
+{
+    if (const auto start = parseDate(stringValue(data, "start_at")))
+        return p.formatDate(*start, QStringLiteral("M月d日"));
+    if (const auto day = parseDayKey(stringValue(data, "assessment_date"), p.calendar()))
+        return p.formatDate(*day, QStringLiteral("M月d日"));
+    return bilingualText(u"待定", u"Unconfirmed");
+}
+
+} // namespace
+
 TodayExamsValue examValues(const FusionTodayProjection& p)
 {
     TodayExamsValue values;
@@ -253,10 +271,8 @@ TodayExamsValue examValues(const FusionTodayProjection& p)
     QList<TodayExamRow> rows;
     for (qsizetype i = 0; i < p.assessments().size(); ++i) {
         const Json& data = p.assessments()[i].data;
-        const auto start = parseDate(stringValue(data, "start_at"));
         const QString code = stringValue(data, "course_code");
-        rows << TodayExamRow{.index = int(i), .day = start ? p.formatDate(*start, QStringLiteral("M月d日"))
-                                                          : bilingualText(u"待定", u"Unconfirmed"), .title = shownTitle(data), .course = code, .courseColor = courseTagColorIndex(code), .detail = examDetailText(data)};
+        rows << TodayExamRow{.index = int(i), .day = examDayText(p, data), .title = shownTitle(data), .course = code, .courseColor = courseTagColorIndex(code), .detail = examDetailText(data)};
     }
     values.rows = rows;
     return values;

@@ -7,10 +7,12 @@ import Fernwhistle.Main
 // hands every change straight back (there is no separate commit). Its
 // placeholder names it while it is empty; once it holds a value a small
 // caption on its top edge goes on naming it ("10:00" alone says neither
-// start nor end).
+// start nor end). The caption is the field's name alone ("开始"): the
+// placeholder's example ("开始 14:00") above a value would read as one.
 AppTextField {
     id: field
     required property string value
+    required property string caption
     signal edited(string text)
     Layout.fillWidth: true
     text: value
@@ -27,7 +29,7 @@ AppTextField {
         y: 3
         width: field.width - field.leftPadding - field.rightPadding
         visible: field.text !== ""
-        text: field.placeholderText
+        text: field.caption
         textFormat: Text.PlainText
         font.pixelSize: Theme.captionSize
         color: Theme.secondary

@@ -70,12 +70,14 @@ Surface {
     DraftTextField {
         objectName: "draftCourseCode"
         placeholderText: card.texts.coursePlaceholder
+        caption: card.texts.courseCaption
         value: card.courseCode
         onEdited: (text) => card.drafts.setField(card.draftId, "course_code", text)
     }
     DraftTextField {
         objectName: "draftCourseName"
         placeholderText: card.texts.courseNamePlaceholder
+        caption: card.texts.courseNameCaption
         value: card.courseName
         onEdited: (text) => card.drafts.setField(card.draftId, "course_name", text)
     }
@@ -109,6 +111,7 @@ Surface {
         DraftTextField {
             objectName: "draftSection"
             placeholderText: card.texts.sectionPlaceholder
+            caption: card.texts.sectionCaption
             value: card.section
             onEdited: (text) => card.drafts.setField(card.draftId, "section", text)
         }
@@ -125,6 +128,7 @@ Surface {
         DraftTextField {
             objectName: "draftStartTime"
             placeholderText: card.texts.startPlaceholder
+            caption: card.texts.startCaption
             value: card.startTime
             onEdited: (text) => card.drafts.setField(card.draftId, "start_time", text)
         }
@@ -132,6 +136,7 @@ Surface {
         DraftTextField {
             objectName: "draftEndTime"
             placeholderText: card.texts.endPlaceholder
+            caption: card.texts.endCaption
             value: card.endTime
             onEdited: (text) => card.drafts.setField(card.draftId, "end_time", text)
         }
@@ -143,6 +148,7 @@ Surface {
     DraftTextField {
         objectName: "draftLocation"
         placeholderText: card.texts.locationPlaceholder
+        caption: card.texts.locationCaption
         value: card.location
         onEdited: (text) => card.drafts.setField(card.draftId, "location", text)
     }
@@ -157,12 +163,14 @@ Surface {
         DraftTextField {
             objectName: "draftStartDate"
             placeholderText: card.texts.startDatePlaceholder
+            caption: card.texts.startDateCaption
             value: card.dateStart
             onEdited: (text) => card.drafts.setDate(card.draftId, "start", text)
         }
         DraftTextField {
             objectName: "draftEndDate"
             placeholderText: card.texts.endDatePlaceholder
+            caption: card.texts.endDateCaption
             value: card.dateEnd
             onEdited: (text) => card.drafts.setDate(card.draftId, "end", text)
         }

@@ -50,6 +50,20 @@ Item {
                 }
             }
             Label {
+                objectName: "scheduleSavedNotice"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: page.model.savedNotice
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.smallSize
+                color: tones.color("green")
+                wrapMode: Text.Wrap
+                // Read out when it appears, as the sheet that was in front
+                // has just gone.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+            Label {
                 objectName: "scheduleMessage"
                 Layout.fillWidth: true
                 visible: text !== ""

@@ -82,8 +82,32 @@ ColumnLayout {
         Layout.fillWidth: true
         NoteLabel { text: detail.c.source; tone: "primary" }
         LinkButton {
+            objectName: "taskSourceLink"
             text: detail.c.sourceLinkLabel
             onClicked: detail.model.openSource()
+        }
+    }
+    // No browser opened the source: say so, and offer its address.
+    ColumnLayout {
+        objectName: "taskSourceUnopened"
+        Layout.fillWidth: true
+        visible: detail.model.unopenedSourceNote !== ""
+        spacing: 6
+        NoteLabel {
+            objectName: "taskSourceUnopenedNote"
+            text: detail.model.unopenedSourceNote
+            tone: "orange"
+        }
+        SelectableText {
+            objectName: "taskSourceAddress"
+            text: detail.model.unopenedSourceAddress
+            font.pixelSize: Theme.smallSize
+            wrapMode: TextEdit.WrapAnywhere
+        }
+        AppButton {
+            objectName: "taskSourceCopyAddress"
+            text: detail.model.copyAddressLabel
+            onClicked: detail.model.copyUnopenedSourceAddress()
         }
     }
     DisclosureGroup {

@@ -17,11 +17,7 @@ Rectangle {
     // Ctrl+R runs the quick Canvas check on every page, also where the
     // header shows no button for it (the student Today page); like the
     // button it rests while a sync runs.
-    // F1, the desktop's key for help, opens the guide.
-    Shortcut {
-        sequence: "F1"
-        onActivated: root.view.frame.showHelp()
-    }
+    // F1 opens the guide through the menu bar's item, which shows the key.
     Shortcut {
         sequence: "Ctrl+R"
         enabled: root.view.frame.quickCheckEnabled
