@@ -17,7 +17,9 @@ Window {
     minimumWidth: 470
     minimumHeight: 460
     title: window.texts.windowTitle
-    color: palette.window
+    // The main window's surface, the form on a card with its hairline edge
+    // as the app draws its cards.
+    color: Theme.background
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
@@ -28,8 +30,18 @@ Window {
         onActivated: window.close()
     }
 
+    Rectangle {
+        objectName: "feedbackCard"
+        anchors.fill: form
+        radius: Theme.cardRadius
+        color: Theme.card
+        border.width: 1
+        border.color: Theme.line
+    }
     ColumnLayout {
+        id: form
         anchors.fill: parent
+        anchors.margins: 12
         spacing: 0
 
         ScrollView {
@@ -37,6 +49,7 @@ Window {
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: availableWidth
+            clip: true
 
             ColumnLayout {
                 x: 24
