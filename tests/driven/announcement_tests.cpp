@@ -288,7 +288,7 @@ TEST_F(AnnouncementsOff, AnEmptyWindowCentresItsMessageInTheRoomBelow)
         ASSERT_NE(bar, nullptr);
         EXPECT_FALSE(bar->isVisible()) << "a scroll bar with nothing to scroll";
     }
-    shown->resize(650, 300);
+    shown->resize(650, 200);
     waitUntil([&] { return isShown(QStringLiteral("announcementsScrollBar"), shown); },
               QStringLiteral("the scroll bar of a window too short for its content"));
     shown->close();
