@@ -72,7 +72,7 @@ QHash<int, QByteArray> ActivityListModel::roleNames() const
             {TitleRole, "title"},       {DetailRole, "detail"},
             {TaskLinkRole, "taskLink"}, {AccessibilityActionRole, "accessibilityAction"},
             {GlyphRole, "glyph"},       {ToneRole, "tone"},
-            {OpensTaskRole, "opensTask"}, {IconRole, "icon"}};
+            {OpensTaskRole, "opensTask"}, {IconRole, "symbolIcon"}};
 }
 
 QString ActivityListModel::emptyTitle() const { return activityEmptyState().title; }

@@ -17,7 +17,7 @@ SurfaceButton {
     required property string taskLink
     required property string accessibilityAction
     required property string glyph
-    required property string icon
+    required property string symbolIcon
     required property string tone
     required property bool opensTask
 
@@ -45,14 +45,14 @@ SurfaceButton {
             objectName: "activityRowIcon"
             Layout.preferredWidth: 26
             Layout.alignment: Qt.AlignTop
-            name: row.icon
+            name: row.symbolIcon
             size: Theme.largeSize
             color: tones.color(row.tone)
         }
         Label {
             Layout.preferredWidth: 26
             Layout.alignment: Qt.AlignTop
-            visible: row.icon === ""
+            visible: row.symbolIcon === ""
             horizontalAlignment: Text.AlignHCenter
             text: row.glyph
             font.pixelSize: Theme.itemTitleSize
