@@ -7,6 +7,7 @@
 
 #include "product/services/announcements/product_announcements.h"
 #include "ui/main/views/product/product_announcement_window.h"
+#include "ui/main/views/theme_colours.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -281,7 +282,15 @@ TEST_F(AnnouncementsOff, AnEmptyWindowCentresItsMessageInTheRoomBelow)
         const qreal middle = (top + shown->height()) / 2;
         EXPECT_NEAR(scene(message).center().y(), middle, 40.0)
             << "the message stands at " << scene(message).center().y() << " of a window " << shown->height() << " high";
+        // The main window's surface, and no scroll bar while all of it shows.
+        EXPECT_EQ(shown->color(), themeColour(QStringLiteral("background")));
+        QQuickItem* bar = findAll(QStringLiteral("announcementsScrollBar"), shown).value(0);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->isVisible()) << "a scroll bar with nothing to scroll";
     }
+    shown->resize(650, 200);
+    waitUntil([&] { return isShown(QStringLiteral("announcementsScrollBar"), shown); },
+              QStringLiteral("the scroll bar of a window too short for its content"));
     shown->close();
     closeWindow();
     ProductAnnouncements::setCurrent(nullptr);

@@ -55,11 +55,11 @@ TEST_P(CoverageReport, OpensACourseAndExpandsADetail)
     const QString canvas = visibleText("coverageSource-0-0");
     EXPECT_TRUE(canvas.startsWith(QStringLiteral("Canvas · 已覆盖\n任务与提交 · 成绩\n"))) << canvas.toStdString();
     EXPECT_TRUE(canvas.contains(QStringLiteral("最近核验："))) << canvas.toStdString();
-    EXPECT_TRUE(canvas.contains(QStringLiteral("▸ 查看技术详情 · 40 条依据"))) << canvas.toStdString();
+    EXPECT_TRUE(canvas.contains(QStringLiteral("查看技术详情 · 40 条依据"))) << canvas.toStdString();
     // A source the program has no label for shows its state as written, and
     // one never checked has no last-checked line.
     const QString all = visibleText("coverageCourse-0");
-    EXPECT_TRUE(all.contains(QStringLiteral("教材出版社网站 · 尚未覆盖\n课程资料 · 辅助信息\n出版社网站暂无读取方式\n▸ 查看技术详情")))
+    EXPECT_TRUE(all.contains(QStringLiteral("教材出版社网站 · 尚未覆盖\n课程资料 · 辅助信息\n出版社网站暂无读取方式\n查看技术详情")))
         << all.toStdString();
 
     click(findIn(find("coverageSource-0-0"), "coverageDetailToggle"));

@@ -98,7 +98,7 @@ TEST_P(FirstValueHeader, UnderTheCardTheSourcesTheSyncFoundWantingOfferTheirOffi
     QQuickItem* coverage = find(QStringLiteral("firstValueCoverage"));
     // The demo's Mathmatize sign-in has expired; every other source is read.
     EXPECT_EQ(visibleText(coverageToggle()),
-              text("▸ 1 个重要来源需要确认 · 查看", "▸ 1 important source needs review · view"));
+              text("1 个重要来源需要确认 · 查看", "1 important source needs review · view"));
     EXPECT_FALSE(isShown(QStringLiteral("coverageVerifiedLine")));
     click(coverageToggle());
     waitUntil([&] { return visibleText(coverage).contains(QStringLiteral("STA 247")); }, QStringLiteral("the courses behind the notice"));
@@ -127,16 +127,16 @@ TEST_P(FirstValueHeader, WithoutACoverageDocumentTheSourcesAwaitVerification)
 
     QQuickItem* coverage = find(QStringLiteral("firstValueCoverage"));
     EXPECT_EQ(visibleText(coverageToggle()),
-              text("▸ 任务来源等待核验 · 查看", "▸ Task sources await verification · view"));
+              text("任务来源等待核验 · 查看", "Task sources await verification · view"));
     EXPECT_FALSE(isShown(QStringLiteral("coverageVerifiedLine")));
     // The notice accompanies a card, not an empty list: no empty state.
     EXPECT_THROW(findIn(coverage, QStringLiteral("coverageEmptyState")), DrivenFailure);
     click(coverageToggle());
-    waitUntil([&] { return visibleText(coverage).contains(QStringLiteral("▾")); }, QStringLiteral("the notice opened"));
+    waitUntil([&] { return isShown(QStringLiteral("coverageExpiryNotice")); }, QStringLiteral("the notice opened"));
     // Opened, it holds the expiry notice and nothing else: no course, no source.
     EXPECT_EQ(visibleText(findIn(coverage, QStringLiteral("coverageDisclosure"))),
-              text("▾ 任务来源等待核验 · 查看\n最近核验已过期，等待同步更新。已知任务仍保留。",
-                   "▾ Task sources await verification · view\n"
+              text("任务来源等待核验 · 查看\n最近核验已过期，等待同步更新。已知任务仍保留。",
+                   "Task sources await verification · view\n"
                    "Verification has expired and awaits a fresh sync. Known tasks are retained."));
     checkPlacementAndSave(QStringLiteral("first-value-no-coverage"));
 }

@@ -17,7 +17,12 @@
 #include "app/help/fernwhistle_help.h"
 #include "app/product/fernwhistle_beta_summary.h"
 
+#include "ui/main/views/theme_colours.h"
+
+#include <QFont>
+#include <QRegularExpression>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace fw::test {
 namespace {
@@ -26,6 +31,35 @@ class SheetWalk : public DrivenWindowTest, public ::testing::WithParamInterface<
 protected:
     bool chinese() const { return GetParam() == UILanguage::Chinese; }
     QString text(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
+
+    // The sheet's header row holds its title and, where the sheet has one,
+    // the button that closes it at the trailing edge; the title has the
+    // size of every sheet header (the task details' larger one apart).
+    void expectSheetHeader(const QString& inside, bool withClose, bool prominent = false)
+    {
+        SCOPED_TRACE(inside.toStdString());
+        QQuickItem* header = findIn(find(inside), QStringLiteral("sheetHeader"));
+        QQuickItem* title = findIn(header, QStringLiteral("sheetHeaderTitle"));
+        EXPECT_FALSE(title->property("text").toString().isEmpty());
+        const int size = title->property("font").value<QFont>().pixelSize();
+        if (prominent)
+            EXPECT_GT(size, headerTitleSize);
+        else if (headerTitleSize == 0)
+            headerTitleSize = size;
+        else
+            EXPECT_EQ(size, headerTitleSize) << "sheet titles differ in size";
+        if (!withClose)
+            return;
+        QQuickItem* close = nullptr;
+        for (QQuickItem* child : header->childItems()) {
+            if (child->isVisible() && child->inherits("QQuickButton") && !child->inherits("QQuickToolButton"))
+                close = child;
+        }
+        ASSERT_NE(close, nullptr) << "no close button in the header";
+        const QRectF box = close->mapRectToItem(header, QRectF(0, 0, close->width(), close->height()));
+        EXPECT_NEAR(box.right(), header->width(), 1) << "the close button is not at the trailing edge";
+    }
+    int headerTitleSize = 0;
 
     static QQuickWindow* waitForWindow(const std::function<QQuickWindow*()>& get, const QString& what)
     {
@@ -119,10 +153,45 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
 {
     clock.setNow(QDateTime(QDate(2026, 9, 14), QTime(1, 30), QTimeZone::utc()));
     openSyncedWindow(GetParam(), Json{{"timetable", true}});
+    // Symbols are icons of the theme, as the sidebar's; no text glyph
+    // stands in for a chevron, an arrow, a calendar or a document.
+    static const QRegularExpression glyphs(QStringLiteral("[▦▤▸▾⌄⌃‹›⊙]"));
     for (const char* page : {"today", "courses", "schedule", "activity", "settings"}) {
         click(QStringLiteral("sidebarRow-") + QLatin1String(page));
         settle();
         checkLayoutAndShoot(QStringLiteral("page-") + QLatin1String(page));
+        const QString shown = windowText();
+        EXPECT_FALSE(shown.contains(glyphs)) << page << ": " << shown.toStdString();
+    }
+    click(QStringLiteral("sidebarRow-activity"));
+    int icons = 0;
+    for (QQuickItem* icon : findAll(QStringLiteral("activityRowIcon"))) {
+        if (icon->isVisible() && icon->property("source").toString().startsWith(u"image://symbol/"))
+            ++icons;
+    }
+    EXPECT_GT(icons, 0) << "no activity row draws its symbol as an icon";
+
+    // The Today timeline's labels keep clear of the line for now.
+    click(QStringLiteral("sidebarRow-today"));
+    settle();
+    for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
+        window->resize(size);
+        QQuickTest::qWaitForPolish(window);
+        const QList<QQuickItem*> lines = findAll(QStringLiteral("timelineNowLine"));
+        for (QQuickItem* line : lines) {
+            if (!line->isVisible())
+                continue;
+            const QRectF now = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+            for (const QString& name : {QStringLiteral("timelineLabel")}) {
+                for (QQuickItem* label : findAll(name)) {
+                    if (!label->isVisible() || label->width() <= 0)
+                        continue;
+                    const QRectF box = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+                    EXPECT_FALSE(box.intersects(now)) << "the line for now runs through \""
+                                                      << label->property("text").toString().toStdString() << "\"";
+                }
+            }
+        }
     }
     const auto shootSheet = [&](QQuickItem* opener, const QString& inside, const QString& name) {
         click(opener);
@@ -140,16 +209,60 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
             row = candidate;
     }
     ASSERT_NE(row, nullptr) << "no feed row links to a task";
+    // The task sheet: one scroll area, as tall as the details (up to its
+    // 580 points), its bar clear of the rounded corners.
+    click(row);
+    waitUntil([&] { return isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the task sheet"));
+    settle();
+    expectSheetHeader(QStringLiteral("taskDetailSheet"), true, true);
+    {
+        QQuickItem* scroll = find(QStringLiteral("taskDetailSheet"));
+        QQuickItem* sheet = scroll->parentItem();
+        int bars = 0;
+        QList<QQuickItem*> items{sheet};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QQuickItem* item = items.at(i);
+            if (!item->isVisible() || item->opacity() <= 0)
+                continue;
+            items.append(item->childItems());
+            // A bar shows when it is always on (the groove alone, even with
+            // nothing to scroll) or has something to scroll.
+            constexpr int alwaysOn = 2;
+            if (item->inherits("QQuickScrollBar") && item->width() > 0 && item->height() > 0
+                && (item->property("policy").toInt() == alwaysOn || item->property("size").toReal() < 1))
+                ++bars;
+        }
+        EXPECT_LE(bars, 1) << "the task sheet shows more than one scroll bar";
+        const qreal content = scroll->property("contentHeight").toReal();
+        EXPECT_LE(scroll->height(), content + 1) << "the sheet is taller than its details";
+        EXPECT_TRUE(scroll->height() >= content - 1 || scroll->height() >= 579 ||
+                    scroll->height() >= window->height() - 25)
+            << "the sheet scrolls though it has room";
+    }
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the task sheet closed"));
     shootSheet(row, QStringLiteral("taskDetailSheet"), QStringLiteral("task-detail"));
 
     click(QStringLiteral("sidebarRow-today"));
     waitUntil([&] { return isShown(QStringLiteral("fusion-next-class")); }, QStringLiteral("the next class"));
+    const auto headerOf = [&](QQuickItem* opener, const QString& inside, bool withClose) {
+        click(opener);
+        waitUntil([&] { return isShown(inside); }, inside);
+        settle();
+        expectSheetHeader(inside, withClose);
+        pressKey(Qt::Key_Escape);
+        waitUntil([&] { return !isShown(inside); }, inside + QStringLiteral(" closed"));
+    };
+    headerOf(find(QStringLiteral("fusion-next-class")), QStringLiteral("classSessionSheet"), true);
+    EXPECT_TRUE(isShown(QStringLiteral("fusion-next-class")));
     shootSheet(find(QStringLiteral("fusion-next-class")), QStringLiteral("classSessionSheet"),
                QStringLiteral("class-session"));
+    headerOf(find(QStringLiteral("fusion-customize-layout")), QStringLiteral("fusion-layout-editor"), true);
     shootSheet(find(QStringLiteral("fusion-customize-layout")), QStringLiteral("fusion-layout-editor"),
                QStringLiteral("today-layout"));
     parts.mainView->todayPage()->setDetailed(true);
     waitUntil([&] { return isShown(QStringLiteral("fusion-exam-0")); }, QStringLiteral("the first assessment row"));
+    headerOf(find(QStringLiteral("fusion-exam-0")), QStringLiteral("fusion-assessment-sheet"), true);
     shootSheet(find(QStringLiteral("fusion-exam-0")), QStringLiteral("fusion-assessment-sheet"),
                QStringLiteral("assessment"));
 
@@ -161,7 +274,9 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
     click(QStringLiteral("coverageReportLauncher"));
     waitUntil([&] { return isShown(QStringLiteral("coverageReportSummary")); }, QStringLiteral("the coverage report"));
     checkLayoutAndShoot(QStringLiteral("sheet-coverage-report"));
+    expectSheetHeader(QStringLiteral("coverageReportSheet"), true);
     pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("coverageReportSheet")); }, QStringLiteral("the report closed"));
 
     click(QStringLiteral("sidebarHelpButton"));
     QQuickWindow* guide = waitForWindow([] { return FernwhistleHelp::shared().window(); }, QStringLiteral("the guide"));
@@ -170,6 +285,39 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
     QQuickWindow* summary =
         waitForWindow([] { return FernwhistleBetaSummary::shared().window(); }, QStringLiteral("the usage summary"));
     checkLayoutAndShoot(QStringLiteral("window-usage-summary"), summary);
+    summary->close();
+    guide->close();
+
+    // The feedback window: the app's surface, the form on a card, and the
+    // issue type in the app's own picker, run by the keyboard as before.
+    QQuickWindow* feedback = openFeedback();
+    EXPECT_EQ(feedback->color(), themeColour(QStringLiteral("background")));
+    QQuickItem* card = find(QStringLiteral("feedbackCard"), feedback);
+    EXPECT_EQ(card->property("border").value<QObject*>()->property("width").toReal(), 1);
+    QQuickItem* picker = find(QStringLiteral("feedbackCategory"), feedback);
+    EXPECT_TRUE(QString::fromLatin1(picker->metaObject()->className()).startsWith(u"AppComboBox"))
+        << picker->metaObject()->className();
+    auto* frame = picker->property("background").value<QQuickItem*>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->objectName(), QStringLiteral("appComboBoxFrame"));
+    const int before = picker->property("currentIndex").toInt();
+    picker->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Space, Qt::NoModifier, feedback);
+    auto* popup = picker->property("popup").value<QObject*>();
+    waitUntil([&] { return popup->property("visible").toBool(); }, QStringLiteral("the picker's list"));
+    EXPECT_EQ(popup->objectName(), QStringLiteral("appComboBoxPopup"));
+    for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
+        feedback->resize(size);
+        QQuickTest::qWaitForPolish(feedback);
+        saveScreenshot(QStringLiteral("walk/window-feedback-picker-%1x%2").arg(size.width()).arg(size.height()), feedback);
+    }
+    pressKey(Qt::Key_Down, Qt::NoModifier, feedback);
+    pressKey(Qt::Key_Return, Qt::NoModifier, feedback);
+    waitUntil([&] { return !popup->property("visible").toBool(); }, QStringLiteral("the picker's list closed"));
+    EXPECT_EQ(picker->property("currentIndex").toInt(), before + 1);
+    EXPECT_EQ(accessible(picker)->role(), QAccessible::ComboBox);
+    saveScreenshot(QStringLiteral("walk/window-feedback"), feedback);
+    feedback->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SheetWalk, ::testing::Values(UILanguage::Chinese, UILanguage::English),

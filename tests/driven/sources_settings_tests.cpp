@@ -64,7 +64,7 @@ TEST_P(SourcesSettings, SourceMapExpandsACourseAndOpensEvidence)
     waitUntil([&] { return isShown("sourceMapSource-0-0"); }, "the course's sources");
     EXPECT_TRUE(visibleText("sourceMapCourse-0").contains(text("成绩覆盖：", "Grade coverage: ")));
     EXPECT_EQ(visibleText(findIn(find("sourceMapSource-0-0"), "disclosureToggle")),
-              text("▸ canvas · 已核验", "▸ canvas · Verified"));
+              text("canvas · 已核验", "canvas · Verified"));
 
     click(findIn(find("sourceMapSource-0-0"), "disclosureToggle"));
     waitUntil([&] { return visibleText("sourceMapSource-0-0").contains("Syllabus"); }, "the source's evidence");

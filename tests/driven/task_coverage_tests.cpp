@@ -31,7 +31,7 @@ TEST_P(TaskCoverage, AnotherDayShowsTheSourcesThatNeedReview)
     click("nextWeekButton");
     waitUntil([&] { return isShown("dayCoverage"); }, "the day view's coverage notice");
     QQuickItem* coverage = find("dayCoverage");
-    EXPECT_EQ(coverageTitle(coverage), text("▸ 1 个重要来源需要确认 · 查看", "▸ 1 important source needs review · view"));
+    EXPECT_EQ(coverageTitle(coverage), text("1 个重要来源需要确认 · 查看", "1 important source needs review · view"));
     EXPECT_FALSE(isShown("coverageCourse-0"));
 
     click(findIn(findIn(coverage, "coverageDisclosure"), "disclosureToggle"));
@@ -58,9 +58,9 @@ TEST_P(TaskCoverage, EachCourseCardSpeaksForItsOwnCourse)
     click("sidebarRow-courses");
     waitUntil([&] { return isShown("coursesPage"); }, "the Courses page");
     EXPECT_EQ(coverageTitle(findIn(find("courseCard-STA 247"), "courseCoverage")),
-              text("▸ 1 个重要来源需要确认 · 查看", "▸ 1 important source needs review · view"));
+              text("1 个重要来源需要确认 · 查看", "1 important source needs review · view"));
     EXPECT_EQ(coverageTitle(findIn(find("courseCard-CSC 209"), "courseCoverage")),
-              text("▸ 任务来源已核验", "▸ Task sources verified"));
+              text("任务来源已核验", "Task sources verified"));
     // A course view lists every task source of its course, verified or not.
     QQuickItem* coverage = findIn(find("courseCard-CSC 209"), "courseCoverage");
     click(findIn(findIn(coverage, "coverageDisclosure"), "disclosureToggle"));

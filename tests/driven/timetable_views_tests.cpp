@@ -12,6 +12,7 @@
 #include "core/store/whistle_store.h"
 #include "ui/main/views/main_view.h"
 
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
@@ -172,6 +173,56 @@ TEST_P(TimetableViews, ClassBlocksShowOnlyRowsThatFitWhole)
             }
         }
         EXPECT_GT(rows, 0) << "no class block shows any text";
+    }
+}
+
+// Classes that share their time stand side by side, each wide enough to
+// show its course code whole, and the hour labels stay at the left edge
+// while the days scroll sideways under them, at every window size.
+TEST_P(TimetableViews, OverlappingClassesKeepTheirCodesAndTheHoursStayInPlace)
+{
+    openAtMinimumSize();
+    openSchedulePage();
+    expectWeek("2026-09-14");
+    QQuickItem* grid = find(QStringLiteral("weekGrid"));
+    for (const QSize size : {QSize(700, 500), QSize(800, 600), QSize(1400, 1000)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        window->resize(size);
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+        int overlapping = 0;
+        for (QQuickItem* block : findAll(QStringLiteral("timetableBlock"))) {
+            if (!block->isVisible())
+                continue;
+            QQuickItem* title = findIn(block, QStringLiteral("timetableBlockTitle"));
+            EXPECT_FALSE(title->property("truncated").toBool())
+                << "\"" << title->property("text").toString().toStdString() << "\" is cut in a " << block->width()
+                << " px block";
+            if (visibleText(block).contains(tr("时间冲突", "Time conflict")))
+                ++overlapping;
+        }
+        EXPECT_GE(overlapping, 2) << "the demo week's overlapping classes are gone";
+
+        QObject* sideways = findAll(QStringLiteral("weekGridScrollBar")).value(0);
+        ASSERT_NE(sideways, nullptr);
+        const qreal barSize = sideways->property("size").toReal();
+        if (barSize >= 1)
+            continue;
+        QList<QQuickItem*> hours = findAll(QStringLiteral("weekGridHourLabel"));
+        ASSERT_FALSE(hours.isEmpty());
+        const qreal axisX = grid->mapToScene(QPointF(0, 0)).x();
+        QQuickItem* header = findAll(QStringLiteral("weekDayHeader")).constFirst();
+        const qreal headerX = header->mapToScene(QPointF(0, 0)).x();
+        sideways->setProperty("position", 1 - barSize);
+        waitUntil([&] { return header->mapToScene(QPointF(0, 0)).x() < headerX - 1; },
+                  QStringLiteral("the days to scroll sideways"));
+        for (QQuickItem* hour : hours)
+            EXPECT_DOUBLE_EQ(hour->mapToScene(QPointF(0, 0)).x(), axisX) << hour->property("text").toString().toStdString();
+        // Nothing of the days shows through the axis.
+        QQuickItem* axis = find(QStringLiteral("weekGridTimeAxis"));
+        EXPECT_GT(axis->z(), find(QStringLiteral("weekGridContent"))->z());
+        EXPECT_EQ(axis->property("color").value<QColor>().alpha(), 255);
+        sideways->setProperty("position", 0.0);
     }
 }
 
@@ -348,7 +399,7 @@ TEST_P(TimetableViews, ACoursesUpcomingClassOpensItsSheetAndItsUnmappedRulesCarr
 
     QQuickItem* sources = find(QStringLiteral("unmappedSessionSources"));
     EXPECT_EQ(visibleText(sources),
-              tr("▸ 来源说明 · 课次与完成待核验", "▸ Source details · class occurrence and completion unverified"));
+              tr("来源说明 · 课次与完成待核验", "Source details · class occurrence and completion unverified"));
     click(findIn(sources, QStringLiteral("disclosureToggle")));
     waitUntil([&] { return visibleText(sources).contains(QStringLiteral("缺课补测 Missed lecture quizzes")); },
               QStringLiteral("the unmapped rule"));
@@ -375,7 +426,7 @@ TEST_P(TimetableViews, TheSheetsSourceLinkAndHelpAndTodaysEndedClasses)
     EXPECT_TRUE(visibleText(QStringLiteral("todayClassesEmpty")).contains(tr("今天课程已结束", "Today's classes have ended")));
     QQuickItem* ended = find(QStringLiteral("todayEndedClasses"));
     EXPECT_EQ(visibleText(findIn(ended, QStringLiteral("disclosureToggle"))),
-              tr("▸ 已结束 · 3 节", "▸ Ended · 3 classes"));
+              tr("已结束 · 3 节", "Ended · 3 classes"));
     click(findIn(ended, QStringLiteral("disclosureToggle")));
     waitUntil([&] { return !findShownWithPrefix(QStringLiteral("endedClassRow")).isEmpty(); }, QStringLiteral("the ended rows"));
     EXPECT_EQ(visibleText(findShownWithPrefix(QStringLiteral("endedClassRow")).first()),

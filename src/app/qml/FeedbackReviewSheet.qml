@@ -41,22 +41,11 @@ AppSheet {
                     width: scroller.availableWidth - 48
                     spacing: 16
 
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Label {
-                            objectName: "feedbackReviewTitle"
-                            Layout.fillWidth: true
-                            text: sheet.review.texts.title
-                            font.pixelSize: Theme.cardTitleSize
-                            font.weight: Font.DemiBold
-                            wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
-                        }
-                        AppButton {
-                            objectName: "feedbackReviewClose"
-                            text: sheet.review.texts.close
-                            onClicked: sheet.close()
-                        }
+                    SheetHeader {
+                        title: sheet.review.texts.title
+                        closeText: sheet.review.texts.close
+                        closeName: "feedbackReviewClose"
+                        onCloseRequested: sheet.close()
                     }
                     Label {
                         Layout.fillWidth: true

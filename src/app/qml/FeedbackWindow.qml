@@ -17,7 +17,9 @@ Window {
     minimumWidth: 470
     minimumHeight: 460
     title: window.texts.windowTitle
-    color: palette.window
+    // The main window's surface, the form on a card with its hairline edge
+    // as the app draws its cards.
+    color: Theme.background
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
@@ -34,8 +36,18 @@ Window {
         onActivated: window.close()
     }
 
+    Rectangle {
+        objectName: "feedbackCard"
+        anchors.fill: form
+        radius: Theme.cardRadius
+        color: Theme.card
+        border.width: 1
+        border.color: Theme.line
+    }
     ColumnLayout {
+        id: form
         anchors.fill: parent
+        anchors.margins: 12
         spacing: 0
 
         ScrollView {
@@ -44,6 +56,7 @@ Window {
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: availableWidth
+            clip: true
             // A form taller than the window says so by its scroll bar, which
             // would otherwise show only while scrolling: a note cut by the
             // button bar must read as "more below", not as the end.

@@ -49,9 +49,10 @@ ColumnLayout {
         onToggled: message.expanded = checked
         contentItem: Row {
             spacing: 4
-            Label {
-                text: disclosure.checked ? "▾" : "▸"
-                font.pixelSize: Theme.smallSize
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: disclosure.checked ? "pan-down-symbolic" : "pan-end-symbolic"
+                size: Theme.smallSize
                 color: message.secondaryColor
             }
             Label {

@@ -51,14 +51,10 @@ Popup {
         anchors.fill: parent
         spacing: 10
 
-        Label {
+        // Left by Cancel or by choosing, as the row below offers.
+        SheetHeader {
             objectName: "openFileTitle"
-            Layout.fillWidth: true
-            text: sheet.panel.title
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.emphasisSize
-            font.bold: true
-            wrapMode: Text.Wrap
+            title: sheet.panel.title
         }
         Label {
             objectName: "openFileMessage"

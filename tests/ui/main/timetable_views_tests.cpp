@@ -220,6 +220,35 @@ TEST(WeekGridGeometry, BlocksInTheirLanesAcrossADaylightSavingChange)
     EXPECT_EQ(timetableBlockFrame(stray, model, column, 112), (BlockFrame{4, 1, 136.0 / 3 - 3, 1}));
 }
 
+TEST(WeekGridGeometry, OverlappingClassesWidenTheColumnsToKeepTheirCodesWhole)
+{
+    const JsonList meetings = {meeting("a", 1, "9:00", "10:30"), meeting("b", 1, "9:00", "12:00", "CSC 209"),
+                               meeting("c", 1, "9:30", "11:00", "STA 247")};
+    const ScheduleViewModel model = buildScheduleModels(
+        meetings, Json::object(), QDateTime(QDate(2026, 10, 28), QTime(12, 0), QTimeZone("America/New_York")),
+        newYorkCalendar);
+    ASSERT_EQ(model.placements.at(model.days[0]).constFirst().laneCount, 3);
+    // Without a lane width the columns keep their 142 points (three lanes
+    // of about 42 points: too narrow for "MATH 221").
+    EXPECT_DOUBLE_EQ(weekGridGeometry(model, 700, 112, 48).columnWidth, 142);
+    // A code 80 points wide needs 80 + 12 padding + 3 gap + 2 per lane.
+    const double lane = readableLaneWidth(80);
+    EXPECT_DOUBLE_EQ(lane, 97);
+    const WeekGridGeometry wide = weekGridGeometry(model, 700, 112, 48, lane);
+    EXPECT_DOUBLE_EQ(wide.columnWidth, 6 + 3 * 97);
+    const BlockFrame frame = timetableBlockFrame(model.placements.at(model.days[0])[2], model, wide.columnWidth, 112);
+    EXPECT_GE(frame.width - 2 * 6, 80);
+    // A wide window keeps its wider columns; a title of any length widens
+    // a lane only as far as a long course code.
+    EXPECT_DOUBLE_EQ(weekGridGeometry(model, 2000, 112, 48, lane).columnWidth, (2000.0 - 48 - 2) / 5);
+    EXPECT_DOUBLE_EQ(readableLaneWidth(1e9), readableLaneWidth(150));
+    // One lane everywhere: the lane width changes nothing.
+    const ScheduleViewModel single = buildScheduleModels(
+        {meeting("a", 1, "9:00", "10:30")}, Json::object(),
+        QDateTime(QDate(2026, 10, 28), QTime(12, 0), QTimeZone("America/New_York")), newYorkCalendar);
+    EXPECT_DOUBLE_EQ(weekGridGeometry(single, 700, 112, 48, 400).columnWidth, 142);
+}
+
 ClassOccurrence shanghaiClass(const char* id, int startHour, int startMinute, int endHour, int endMinute,
                               bool cancelled = false)
 {

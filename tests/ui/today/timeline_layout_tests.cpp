@@ -54,5 +54,33 @@ TEST(TimelineLayout, AClassLabelMovesLeftToStayOnTheRail)
     EXPECT_FALSE(spots[0].cut);
 }
 
+// The marker for now is a line across every row: a label keeps clear of
+// it (to its other side, or cut before it), a marker may stand on it.
+TEST(TimelineLayout, LabelsKeepClearOfTheLineForNow)
+{
+    const QList<TimelineCrossing> now = {{200, 202}};
+    const auto crosses = [](const TimelineLabelSpot& spot) { return spot.width > 0 && spot.x < 202 + 5 && spot.x + spot.width > 200 - 5; };
+    // A deadline just before now: its label goes left of its diamond.
+    const QList<TimelineLabelSpot> late = placeTimelineLabels({{180, 190, 80}}, 400, 2, TimelineLabelSide::Beside, 5, now);
+    ASSERT_EQ(late.size(), 1);
+    EXPECT_FALSE(crosses(late[0])) << late[0].x << "+" << late[0].width;
+    EXPECT_DOUBLE_EQ(late[0].x, 95);
+    EXPECT_FALSE(late[0].cut);
+    // A deadline at the rail's end with now just before it: cut before
+    // the rail's end, never run back over the line.
+    const QList<TimelineLabelSpot> end = placeTimelineLabels({{385, 395, 250}}, 400, 2, TimelineLabelSide::Beside, 5,
+                                                             {{300, 302}});
+    EXPECT_DOUBLE_EQ(end[0].x, 307);
+    EXPECT_DOUBLE_EQ(end[0].width, 73);
+    EXPECT_TRUE(end[0].cut);
+    // A class running at now: its label starts past the line, still under its bar.
+    const QList<TimelineLabelSpot> running = placeTimelineLabels({{150, 300, 120}}, 400, 2, TimelineLabelSide::Under, 5, now);
+    EXPECT_FALSE(crosses(running[0])) << running[0].x << "+" << running[0].width;
+    EXPECT_DOUBLE_EQ(running[0].x, 207);
+    EXPECT_FALSE(running[0].cut);
+    // Without the line the same label starts at the bar.
+    EXPECT_DOUBLE_EQ(placeTimelineLabels({{150, 300, 120}}, 400, 2, TimelineLabelSide::Under, 5)[0].x, 150);
+}
+
 } // namespace
 } // namespace fw

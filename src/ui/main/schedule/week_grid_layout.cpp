@@ -22,17 +22,40 @@ bool isOnDay(const QDateTime& date, const QDateTime& now, const AcademicCalendar
 } // namespace
 
 WeekGridGeometry weekGridGeometry(const ScheduleViewModel& model, double availableWidth, double hourHeight,
-                                  double gutter)
+                                  double gutter, double laneWidth)
 {
     WeekGridGeometry geometry;
     const auto [lower, upper] = model.bounds;
     geometry.gridHeight = (upper - lower) / 60.0 * hourHeight;
     const qsizetype days = std::max<qsizetype>(model.days.size(), 1);
     geometry.columnWidth = std::max((availableWidth - gutter - 2) / static_cast<double>(days), kMinimumColumnWidth);
+    int lanes = 1;
+    for (const auto& [day, placements] : model.placements) {
+        for (const TimetablePlacement& placement : placements)
+            lanes = std::max(lanes, placement.laneCount);
+    }
+    // The lanes share the column less 6 points (timetableBlockFrame).
+    if (lanes >= 2 && laneWidth > 0)
+        geometry.columnWidth = std::max(geometry.columnWidth, 6 + lanes * laneWidth);
     geometry.contentWidth = gutter + static_cast<double>(model.days.size()) * geometry.columnWidth;
     for (int mark = lower; mark <= upper; mark += 60)
         geometry.hourMarks.append(mark);
     return geometry;
+}
+
+QString timetableBlockTitle(const TimetablePlacement& placement)
+{
+    const Json& record = placement.occurrence.record;
+    const QString code = stringValue(record, "_display_code");
+    return code.isEmpty() ? courseCodePrefix(stringValue(record, "course_code")) : code;
+}
+
+double readableLaneWidth(double titleWidth)
+{
+    // Side padding of 6 points on each side at the widest block, the 3
+    // points between lanes, and a point of rounding either way.
+    constexpr double kLongestTitle = 150;
+    return std::clamp(titleWidth, 0.0, kLongestTitle) + 2 * 6 + 3 + 2;
 }
 
 double minuteOffset(int minute, int lower, double hourHeight)
@@ -89,8 +112,7 @@ TimetableBlockFace timetableBlockFace(const TimetablePlacement& placement, doubl
     const bool hasIndicators = !labels.isEmpty();
 
     TimetableBlockFace face;
-    const QString code = stringValue(record, "_display_code");
-    face.title = code.isEmpty() ? courseCodePrefix(stringValue(record, "course_code")) : code;
+    face.title = timetableBlockTitle(placement);
     face.titleSize = width < 75 ? 14 : narrow ? 16 : 18;
     face.sidePadding = narrow ? 4 : 6;
     const QString times = clockTimeText(occurrence.start, calendar) + QStringLiteral("–") + clockTimeText(occurrence.end, calendar);

@@ -30,8 +30,20 @@ struct WeekGridGeometry {
     QList<int> hourMarks;
 };
 
+// Columns are at least 142 points wide; with `laneWidth` given, a week
+// whose classes overlap gets columns wide enough for that many points per
+// lane, so every block of a crowded day still shows its course code.
 WeekGridGeometry weekGridGeometry(const ScheduleViewModel& model, double availableWidth, double hourHeight,
-                                  double gutter);
+                                  double gutter, double laneWidth = 0);
+
+// The title a class's block shows: its display code, else the prefix of
+// its course code.
+QString timetableBlockTitle(const TimetablePlacement& placement);
+// The lane width in which a title `titleWidth` points wide at the largest
+// title size fits whole inside the block's padding and the gap between
+// lanes. Titles wider than a long course code count as that long: they
+// are cut with an ellipsis rather than widening the week without bound.
+double readableLaneWidth(double titleWidth);
 
 // The offset of a minute of the day below the grid's first line.
 double minuteOffset(int minute, int lower, double hourHeight);

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "ui/main/activity_wording.h"
 #include "ui/main/store_inputs.h"
+#include "symbol_icons.h"
 #include "view_values.h"
 
 namespace fw {
@@ -47,6 +48,8 @@ QVariant ActivityListModel::rowData(const QModelIndex& index, int role) const
         const QString glyph = symbolGlyph(item.icon);
         return glyph.isEmpty() ? QStringLiteral("•") : glyph;
     }
+    if (role == IconRole)
+        return symbolIconName(item.icon);
     if (role == ToneRole)
         return item.colour.isEmpty() ? QStringLiteral("secondary") : item.colour;
     const ActivityRowTexts texts = activityRowTexts(item, taskForActivity(item, m_store).has_value(), m_store.clock());
@@ -69,7 +72,7 @@ QHash<int, QByteArray> ActivityListModel::roleNames() const
             {TitleRole, "title"},       {DetailRole, "detail"},
             {TaskLinkRole, "taskLink"}, {AccessibilityActionRole, "accessibilityAction"},
             {GlyphRole, "glyph"},       {ToneRole, "tone"},
-            {OpensTaskRole, "opensTask"}};
+            {OpensTaskRole, "opensTask"}, {IconRole, "symbolIcon"}};
 }
 
 QString ActivityListModel::emptyTitle() const { return activityEmptyState().title; }

@@ -34,6 +34,8 @@ public:
         GlyphRole,
         ToneRole,
         OpensTaskRole,
+        // The freedesktop icon of the row's symbol; empty: the glyph shows.
+        IconRole,
     };
 
     ActivityListModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);

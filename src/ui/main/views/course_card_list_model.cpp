@@ -24,7 +24,7 @@ QVariantMap cardValues(const CourseCardTexts& card)
             {QStringLiteral("title"), card.title},
             {QStringLiteral("accessibilityLabel"), card.accessibilityLabel},
             {QStringLiteral("expanded"), card.expanded},
-            {QStringLiteral("chevron"), card.expanded ? QStringLiteral("⌃") : QStringLiteral("⌄")},
+            {QStringLiteral("chevron"), card.expanded ? QStringLiteral("pan-up-symbolic") : QStringLiteral("pan-down-symbolic")},
             {QStringLiteral("resourceHint"), card.resourceHint.value_or(QString())},
             {QStringLiteral("hideButton"), card.hideButton},
             {QStringLiteral("hideAccessibilityLabel"), card.hideAccessibilityLabel},

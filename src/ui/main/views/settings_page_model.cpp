@@ -9,6 +9,7 @@
 #include "ui/main/settings/coverage_diagnostics_rebuild.h"
 #include "ui/main/sources/sync_settings_texts.h"
 #include "ui/main/store_inputs.h"
+#include "symbol_icons.h"
 #include "view_values.h"
 
 #include <QPointer>
@@ -30,7 +31,7 @@ QString valueRowGlyph(const QString& symbol)
 
 SettingsValueRowValue valueRow(const SettingsValueRow& row)
 {
-    return {valueRowGlyph(row.symbol), row.label, row.value, toneName(row.valueTone)};
+    return {valueRowGlyph(row.symbol), row.label, row.value, toneName(row.valueTone), symbolIconName(row.symbol)};
 }
 
 HiddenItemsValue hiddenItemsValue(const HiddenItemsList& list, const WhistleStore& store)

@@ -21,11 +21,14 @@ struct SettingsValueRowValue {
     Q_PROPERTY(QString label MEMBER label)
     Q_PROPERTY(QString value MEMBER value)
     Q_PROPERTY(QString valueTone MEMBER valueTone)
+    Q_PROPERTY(QString icon MEMBER icon)
 public:
     QString glyph;
     QString label;
     QString value;
     QString valueTone = QStringLiteral("primary");
+    // The symbol's freedesktop icon; empty: the glyph shows.
+    QString icon;
     bool operator==(const SettingsValueRowValue&) const = default;
 };
 

@@ -29,6 +29,24 @@ constexpr SymbolIcon kSymbolIcons[] = {
     {"chart.bar", "x-office-document-symbolic"},
     {"checkmark", "object-select-symbolic"},
     {"globe", "preferences-desktop-locale-symbolic"},
+    // Disclosures, pickers and the day and week arrows.
+    {"disclosure.closed", "pan-end-symbolic"},
+    {"chevron.down", "pan-down-symbolic"},
+    {"chevron.up", "pan-up-symbolic"},
+    {"chevron.left", "go-previous-symbolic"},
+    {"chevron.right", "go-next-symbolic"},
+    // The activity feed, the assessment time and the time zone.
+    {"calendar.badge.clock", "x-office-calendar-symbolic"},
+    {"calendar.badge.exclamationmark", "x-office-calendar-symbolic"},
+    {"doc.text", "x-office-document-symbolic"},
+    {"book", "x-office-document-symbolic"},
+    {"text.book.closed", "x-office-document-symbolic"},
+    {"checkmark.circle", "object-select-symbolic"},
+    {"checkmark.circle.fill", "object-select-symbolic"},
+    {"checkmark.seal", "object-select-symbolic"},
+    {"clock", "preferences-system-time-symbolic"},
+    // The settings' time zone row.
+    {"location", "preferences-system-time-symbolic"},
 };
 
 constexpr int kDefaultSize = 16;

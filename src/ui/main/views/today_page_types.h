@@ -287,9 +287,13 @@ struct TodayTimelineLayout {
     QML_VALUE_TYPE(todayTimelineLayout)
     Q_PROPERTY(QList<fw::TodayTimelineSpot> classes MEMBER classes)
     Q_PROPERTY(QList<fw::TodayTimelineSpot> deadlines MEMBER deadlines)
+    Q_PROPERTY(double nowMarkerX MEMBER nowMarkerX)
 public:
     QList<TodayTimelineSpot> classes;
     QList<TodayTimelineSpot> deadlines;
+    // Where the marker for now starts; its line stands 25 points further
+    // right, and the labels above keep clear of it.
+    double nowMarkerX = 0.0;
     bool operator==(const TodayTimelineLayout&) const = default;
 };
 

@@ -23,6 +23,11 @@ constexpr double kClassTop = 20.0;
 constexpr double kClassRowStep = 50.0;
 constexpr double kDeadlineTop = 120.0;
 constexpr double kDeadlineRowStep = 19.0;
+// The marker for now: its label starts 25 points before the moment, stays
+// 60 points inside the rail's end, and its line is 2 points wide.
+constexpr double kNowLineOffset = 25.0;
+constexpr double kNowMarkerRoom = 60.0;
+constexpr double kNowLineWidth = 2.0;
 
 double textWidth(const QFontMetricsF& metrics, const QString& text)
 {
@@ -54,6 +59,10 @@ TodayTimelineLayout todayTimelineLayout(const TodayTimelineValue& values, double
     TodayTimelineLayout layout;
     if (railWidth <= 0)
         return layout;
+    layout.nowMarkerX
+        = std::max(0.0, std::min(values.nowFraction * railWidth - kNowLineOffset, railWidth - kNowMarkerRoom));
+    const double nowLine = layout.nowMarkerX + kNowLineOffset;
+    const QList<TimelineCrossing> crossings = {{nowLine, nowLine + kNowLineWidth}};
 
     const QFontMetricsF classMetrics(classFont);
     const QFontMetricsF courseMetrics(courseFont);
@@ -65,7 +74,7 @@ TodayTimelineLayout todayTimelineLayout(const TodayTimelineValue& values, double
                                        std::max(textWidth(classMetrics, item.label), textWidth(courseMetrics, item.course)));
         bars.append({start, end, wanted});
     }
-    const QList<TimelineLabelSpot> classLabels = placeTimelineLabels(bars, railWidth, kRows, TimelineLabelSide::Under, kGap);
+    const QList<TimelineLabelSpot> classLabels = placeTimelineLabels(bars, railWidth, kRows, TimelineLabelSide::Under, kGap, crossings);
     for (qsizetype i = 0; i < values.classes.size(); ++i) {
         const TodayTimelineClass& item = values.classes.at(i);
         TodayTimelineSpot spot = spotFor(bars.at(i).start, bars.at(i).end, classLabels.at(i), kClassTop, kClassRowStep);
@@ -86,7 +95,7 @@ TodayTimelineLayout todayTimelineLayout(const TodayTimelineValue& values, double
         diamonds.append({at - diamond / 2, at + diamond / 2, wanted});
     }
     const QList<TimelineLabelSpot> deadlineLabels
-        = placeTimelineLabels(diamonds, railWidth, kRows, TimelineLabelSide::Beside, kGap);
+        = placeTimelineLabels(diamonds, railWidth, kRows, TimelineLabelSide::Beside, kGap, crossings);
     for (qsizetype i = 0; i < values.deadlines.size(); ++i) {
         const TodayTimelineDeadline& item = values.deadlines.at(i);
         TodayTimelineSpot spot

@@ -1,5 +1,7 @@
 #include "week_grid_model.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <algorithm>
 #include "view_values.h"
 
@@ -18,6 +20,24 @@
 
 namespace fw {
 namespace {
+
+// How wide the course code of the widest block that shares its time with
+// another is drawn, at the block's largest title size (bold, 18 points).
+double widestOverlappingTitle(const ScheduleViewModel& model)
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(18);
+    font.setBold(true);
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const auto& [day, placements] : model.placements) {
+        for (const TimetablePlacement& placement : placements) {
+            if (placement.laneCount >= 2)
+                widest = std::max(widest, metrics.horizontalAdvance(timetableBlockTitle(placement).left(40)));
+        }
+    }
+    return widest;
+}
 
 GridBlock blockValue(const BlockFrame& frame, double columnX, const TimetableBlockFace& face)
 {
@@ -71,23 +91,24 @@ void WeekGridModel::rebuild()
         if (const auto found = m_model.placements.find(day); found != m_model.placements.end())
             m_placements.append(found->second);
     }
+    m_laneWidth = readableLaneWidth(widestOverlappingTitle(m_model));
     Q_EMIT changed();
     refreshFaces();
 }
 
 double WeekGridModel::contentWidth() const
 {
-    return weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter).contentWidth;
+    return weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter, m_laneWidth).contentWidth;
 }
 
 double WeekGridModel::columnWidth() const
 {
-    return weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter).columnWidth;
+    return weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter, m_laneWidth).columnWidth;
 }
 
 double WeekGridModel::gridHeight() const
 {
-    return weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter).gridHeight;
+    return weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter, m_laneWidth).gridHeight;
 }
 
 QString WeekGridModel::cornerLabel() const
@@ -114,7 +135,7 @@ QList<WeekDayCell> WeekGridModel::headerCells() const
 
 QList<HourMark> WeekGridModel::hourMarks() const
 {
-    const WeekGridGeometry geometry = weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter);
+    const WeekGridGeometry geometry = weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter, m_laneWidth);
     QList<HourMark> marks;
     for (const int mark : geometry.hourMarks) {
         marks.append(HourMark{.text = QString::asprintf("%02d:00", mark / 60),
@@ -129,7 +150,7 @@ void WeekGridModel::refreshFaces()
         return;
     const AcademicCalendar calendar = AcademicCalendar::forClock(m_store.clock());
     const QDateTime now = m_store.clock().now();
-    const WeekGridGeometry geometry = weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter);
+    const WeekGridGeometry geometry = weekGridGeometry(m_model, m_availableWidth, kHourHeight, kGutter, m_laneWidth);
     QList<GridBlock> blocks;
     double lineX = 0;
     double lineY = -1;

@@ -84,6 +84,8 @@ private:
     WhistleStore& m_store;
     PageSleep m_sleep;
     double m_availableWidth = 0;
+    // The narrowest lane that keeps the week's overlapping course codes whole.
+    double m_laneWidth = 0;
     ScheduleViewModel m_model;
     QList<TimetablePlacement> m_placements;
     QList<GridBlock> m_blocks;

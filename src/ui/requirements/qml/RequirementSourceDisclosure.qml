@@ -55,11 +55,10 @@ ColumnLayout {
             anchors.leftMargin: 12
             anchors.rightMargin: 12
             spacing: 8
-            Label {
-                text: disclosure.expanded ? "▾" : "▸"
+            AppIcon {
+                objectName: "disclosureChevron"
+                name: disclosure.expanded ? "pan-down-symbolic" : "pan-end-symbolic"
                 color: Theme.secondary
-                font.pixelSize: Theme.bodySize
-                Accessible.ignored: true
             }
             Label {
                 Layout.fillWidth: true

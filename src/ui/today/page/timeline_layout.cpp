@@ -58,7 +58,8 @@ std::optional<Span> leftwards(const std::vector<Span>& taken, double to, double 
 } // namespace
 
 QList<TimelineLabelSpot> placeTimelineLabels(const QList<TimelineMark>& marks, double railWidth, int rows,
-                                             TimelineLabelSide side, double gap)
+                                             TimelineLabelSide side, double gap,
+                                             const QList<TimelineCrossing>& crossings)
 {
     rows = std::max(rows, 1);
     std::vector<std::vector<Span>> taken(static_cast<std::size_t>(rows));
@@ -77,15 +78,24 @@ QList<TimelineLabelSpot> placeTimelineLabels(const QList<TimelineMark>& marks, d
             std::vector<Span>& inRow = taken[static_cast<std::size_t>(row)];
             if (!isFree(inRow, marker, gap))
                 continue;
+            // Labels also keep clear of the lines across the rows.
+            std::vector<Span> forLabels = inRow;
+            for (const TimelineCrossing& line : crossings)
+                forLabels.push_back(Span{line.from, std::max(line.from, line.to)});
             QList<std::optional<Span>> boxes;
             if (side == TimelineLabelSide::Beside) {
-                boxes << rightwards(inRow, marker.to + gap, wanted, railWidth, gap)
-                      << leftwards(inRow, marker.from - gap, wanted, gap);
+                boxes << rightwards(forLabels, marker.to + gap, wanted, railWidth, gap)
+                      << leftwards(forLabels, marker.from - gap, wanted, gap);
             } else {
                 const double start = std::max(0.0, std::min(marker.from, railWidth - wanted));
-                boxes << rightwards(inRow, std::max(0.0, marker.from), wanted, railWidth, gap);
+                boxes << rightwards(forLabels, std::max(0.0, marker.from), wanted, railWidth, gap);
                 if (start < marker.from)
-                    boxes << rightwards(inRow, start, wanted, railWidth, gap);
+                    boxes << rightwards(forLabels, start, wanted, railWidth, gap);
+                // Under a bar that a line crosses, the label may start past it.
+                for (const TimelineCrossing& line : crossings) {
+                    if (line.to > marker.from && line.to < marker.to)
+                        boxes << rightwards(forLabels, line.to + gap, wanted, railWidth, gap);
+                }
             }
             for (const std::optional<Span>& box : boxes) {
                 if (!box)

@@ -32,9 +32,17 @@ enum class TimelineLabelSide {
     Under,  // a class: the label under its bar, from the bar's start or moved left to end at the rail's end
 };
 
+// A line drawn across every row (the marker for now), from `from` to `to`
+// points: labels keep clear of it, markers may stand on it.
+struct TimelineCrossing {
+    double from = 0.0;
+    double to = 0.0;
+};
+
 // `rows` rows are tried from the item's own row (items alternate between
 // them, as the rail draws them); `gap` keeps neighbours apart.
 QList<TimelineLabelSpot> placeTimelineLabels(const QList<TimelineMark>& marks, double railWidth, int rows,
-                                             TimelineLabelSide side, double gap);
+                                             TimelineLabelSide side, double gap,
+                                             const QList<TimelineCrossing>& crossings = {});
 
 } // namespace fw

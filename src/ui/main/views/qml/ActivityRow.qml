@@ -17,6 +17,7 @@ SurfaceButton {
     required property string taskLink
     required property string accessibilityAction
     required property string glyph
+    required property string symbolIcon
     required property string tone
     required property bool opensTask
 
@@ -38,9 +39,20 @@ SurfaceButton {
     RowLayout {
         Layout.fillWidth: true
         spacing: 13
+        // The symbol from the icon theme, as the sidebar draws its own; a
+        // symbol without an icon keeps its glyph.
+        AppIcon {
+            objectName: "activityRowIcon"
+            Layout.preferredWidth: 26
+            Layout.alignment: Qt.AlignTop
+            name: row.symbolIcon
+            size: Theme.largeSize
+            color: tones.color(row.tone)
+        }
         Label {
             Layout.preferredWidth: 26
             Layout.alignment: Qt.AlignTop
+            visible: row.symbolIcon === ""
             horizontalAlignment: Text.AlignHCenter
             text: row.glyph
             font.pixelSize: Theme.itemTitleSize

@@ -13,6 +13,8 @@ ApplicationWindow {
     height: 570
     visible: false
     title: model.title
+    // The main window's own surface, not the style's grey.
+    color: Theme.background
 
     SystemPalette { id: palette }
 
@@ -27,7 +29,8 @@ ApplicationWindow {
         id: scroller
         anchors.fill: parent
         contentWidth: availableWidth
-        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+        // Only while there is more to scroll to, as in the sheets.
+        ScrollBar.vertical: SheetScrollBar { objectName: "announcementsScrollBar"; parent: scroller }
 
         ColumnLayout {
             width: scroller.availableWidth

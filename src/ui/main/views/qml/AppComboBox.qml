@@ -2,9 +2,84 @@ import QtQuick
 import QtQuick.Controls
 import Fernwhistle.Main
 
-// A pop-up picker, ringed while it has the keyboard focus; the caller names
-// it after its label.
+// The program's pop-up picker, drawn like its text fields: white with the
+// theme's border (accent while open or focused), a chevron from the icon
+// theme, and a pop-up list on the sheets' white card. Keyboard and screen
+// readers work as for any combo box; the ring shows while the keyboard
+// brought the focus here. The caller names it after its label.
 ComboBox {
     id: control
-    FocusRing { shown: control.visualFocus; controlRadius: 3 }
+    objectName: "appComboBox"
+    font.pixelSize: Theme.bodySize
+    leftPadding: Theme.buttonVerticalPadding
+    rightPadding: Theme.buttonVerticalPadding + Theme.iconSize + 4
+    hoverEnabled: true
+
+    contentItem: Label {
+        text: control.displayText
+        textFormat: Text.PlainText
+        font: control.font
+        color: Theme.ink
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    indicator: AppIcon {
+        x: control.width - width - Theme.buttonVerticalPadding
+        y: (control.height - height) / 2
+        name: "pan-down-symbolic"
+        color: control.enabled ? Theme.accent : Theme.secondary
+    }
+    background: Rectangle {
+        objectName: "appComboBoxFrame"
+        implicitWidth: 120
+        implicitHeight: Theme.iconSize * 2
+        radius: Theme.buttonRadius - 2
+        color: control.hovered && control.enabled ? Theme.selection : Theme.card
+        border.width: 1
+        border.color: control.activeFocus || control.popup.visible ? Theme.accent : Theme.strongLine
+        opacity: control.enabled ? 1 : 0.42
+    }
+    delegate: ItemDelegate {
+        id: row
+        required property int index
+        width: ListView.view ? ListView.view.width : implicitWidth
+        text: control.textAt(index)
+        highlighted: control.highlightedIndex === index
+        font.pixelSize: Theme.bodySize
+        font.weight: control.currentIndex === index ? Font.DemiBold : Font.Normal
+        contentItem: Label {
+            text: row.text
+            textFormat: Text.PlainText
+            font: row.font
+            color: Theme.ink
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: Theme.buttonRadius - 2
+            color: row.highlighted || row.hovered ? Theme.selection : "transparent"
+        }
+    }
+    popup: Popup {
+        objectName: "appComboBoxPopup"
+        y: control.height + 2
+        width: control.width
+        implicitHeight: Math.min(contentItem.implicitHeight + topPadding + bottomPadding, 320)
+        padding: 4
+        contentItem: ListView {
+            clip: true
+            implicitHeight: contentHeight
+            model: control.popup.visible ? control.delegateModel : null
+            currentIndex: control.highlightedIndex
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollIndicator.vertical: ScrollIndicator {}
+        }
+        background: Rectangle {
+            radius: Theme.buttonRadius
+            color: Theme.card
+            border.width: 1
+            border.color: Theme.line
+        }
+    }
+    FocusRing { shown: control.visualFocus; controlRadius: Theme.buttonRadius - 2 }
 }

@@ -56,7 +56,13 @@ Surface {
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
-    NoteLabel { text: "▦ " + card.time; tone: "primary" }
+    RowLayout {
+        Layout.fillWidth: true
+        visible: card.time !== ""
+        spacing: 6
+        AppIcon { Layout.alignment: Qt.AlignTop; name: "x-office-calendar-symbolic"; color: Theme.ink }
+        NoteLabel { text: card.time; tone: "primary" }
+    }
     NoteLabel { text: "◎ " + card.location }
     NoteLabel { text: card.address }
     ColumnLayout {

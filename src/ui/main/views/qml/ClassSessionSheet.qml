@@ -35,30 +35,15 @@ AppSheet {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
-            Layout.fillWidth: true
+        SheetHeader {
             Layout.margins: 22
-            spacing: 10
-            Label {
-                text: sheet.model.title
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.emphasisSize
-                font.weight: Font.DemiBold
-            }
-            Item { Layout.fillWidth: true }
-            AppToolButton {
-                id: helpButton
-                objectName: "classSessionHelpButton"
-                text: "?"
-                Accessible.name: sheet.model.helpLabel
-                HoverToolTip { control: helpButton; text: sheet.model.helpLabel }
-                onClicked: sheet.model.showHelp()
-            }
-            AppButton {
-                objectName: "classSessionDoneButton"
-                text: sheet.model.doneLabel
-                onClicked: sheet.close()
-            }
+            title: sheet.model.title
+            helpText: sheet.model.helpLabel
+            helpName: "classSessionHelpButton"
+            closeText: sheet.model.doneLabel
+            closeName: "classSessionDoneButton"
+            onHelpRequested: sheet.model.showHelp()
+            onCloseRequested: sheet.close()
         }
         Divider { Layout.fillWidth: true; padding: 0 }
         ScrollView {
@@ -66,7 +51,8 @@ AppSheet {
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: availableWidth
-            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+            clip: true
+            ScrollBar.vertical: SheetScrollBar { parent: scroll; inset: Theme.cardRadius }
 
             ColumnLayout {
                 x: 24

@@ -11,7 +11,7 @@ Item {
     required property string shortCode
     required property string title
     required property string chevron
-    implicitHeight: Math.max(names.implicitHeight, mark.implicitHeight)
+    implicitHeight: Math.max(names.implicitHeight, mark.height)
 
     Column {
         id: names
@@ -30,12 +30,14 @@ Item {
         }
         NoteLabel { width: names.width; text: heading.title }
     }
-    Label {
+    // The chevron from the icon theme, as the sidebar draws its icons.
+    AppIcon {
         id: mark
+        objectName: "courseCardChevron"
         anchors.right: parent.right
         anchors.top: parent.top
-        text: heading.chevron
-        font.pixelSize: Theme.emphasisSize
+        anchors.topMargin: 2
+        name: heading.chevron
         color: tones.color("secondary")
     }
 

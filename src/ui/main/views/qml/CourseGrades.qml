@@ -73,11 +73,9 @@ ColumnLayout {
         padding: 0
         Accessible.name: grades.content.explanationTitle
         onClicked: grades.model.toggleExplanation()
-        contentItem: Label {
-            text: (grades.model.explanation ? "▾ " : "▸ ") + grades.content.explanationTitle
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: Theme.bodySize
+        contentItem: DisclosureLabel {
+            text: grades.content.explanationTitle
+            expanded: grades.model.explanation
         }
     }
     ColumnLayout {

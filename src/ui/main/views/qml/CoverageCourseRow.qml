@@ -26,12 +26,11 @@ ColumnLayout {
         Accessible.name: course.modelData.label
         Accessible.role: Accessible.Button
         onClicked: course.report.setCourseOpen(course.modelData.id, !course.open)
-        contentItem: Label {
-            text: (course.open ? "▾ " : "▸ ") + course.modelData.label
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: Theme.headingSize
-            font.weight: Font.Medium
+        contentItem: DisclosureLabel {
+            text: course.modelData.label
+            expanded: course.open
+            pixelSize: Theme.headingSize
+            weight: Font.Medium
         }
     }
     // Built only while open, so a closed course costs nothing.

@@ -37,21 +37,11 @@ AppSheet {
         anchors.fill: parent
         spacing: 14
 
-        RowLayout {
-            Layout.fillWidth: true
-            Label {
-                Layout.fillWidth: true
-                text: sheet.texts.title
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: Theme.largeSize
-                font.weight: Font.Bold
-            }
-            AppButton {
-                objectName: "coverageReportClose"
-                text: sheet.texts.close
-                onClicked: sheet.close()
-            }
+        SheetHeader {
+            title: sheet.texts.title
+            closeText: sheet.texts.close
+            closeName: "coverageReportClose"
+            onCloseRequested: sheet.close()
         }
         NoteLabel { text: sheet.texts.note }
         RowLayout {

@@ -63,11 +63,9 @@ Rectangle {
             Accessible.name: card.modelData.detailLabel
             Accessible.role: Accessible.Button
             onClicked: card.report.setDetailOpen(card.detailKey, !card.detailOpen)
-            contentItem: Label {
-                text: (card.detailOpen ? "▾ " : "▸ ") + card.modelData.detailLabel
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: Theme.bodySize
+            contentItem: DisclosureLabel {
+                text: card.modelData.detailLabel
+                expanded: card.detailOpen
                 color: Theme.secondary
             }
         }

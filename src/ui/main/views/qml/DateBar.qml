@@ -19,8 +19,7 @@ ColumnLayout {
         spacing: 12
         AppToolButton {
             id: previousWeek
-            text: "‹"
-            font.pixelSize: Theme.largeSize
+            icon.name: "go-previous-symbolic"
             Accessible.name: bar.day.previousWeekLabel
             HoverToolTip { control: previousWeek; text: bar.day.previousWeekLabel }
             onClicked: bar.day.stepWeek(-1)
@@ -28,8 +27,7 @@ ColumnLayout {
         AppToolButton {
             id: nextWeek
             objectName: "nextWeekButton"
-            text: "›"
-            font.pixelSize: Theme.largeSize
+            icon.name: "go-next-symbolic"
             Accessible.name: bar.day.nextWeekLabel
             HoverToolTip { control: nextWeek; text: bar.day.nextWeekLabel }
             onClicked: bar.day.stepWeek(1)

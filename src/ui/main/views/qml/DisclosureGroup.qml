@@ -35,12 +35,11 @@ ColumnLayout {
         }
         Accessible.name: group.title
         Accessible.role: Accessible.Button
-        contentItem: Label {
-            text: (group.expanded ? "▾ " : "▸ ") + group.title
-            textFormat: Text.PlainText
-            font.pixelSize: group.pixelSize
-            wrapMode: Text.Wrap
-            color: group.tone !== "" ? tones.color(group.tone) : palette.windowText
+        contentItem: DisclosureLabel {
+            text: group.title
+            expanded: group.expanded
+            pixelSize: group.pixelSize
+            color: group.tone !== "" ? tones.color(group.tone) : Theme.ink
         }
     }
     Tones { id: tones }

@@ -34,13 +34,12 @@ ColumnLayout {
             spacing: 2
             RowLayout {
                 spacing: 8
-                Label {
+                DisclosureLabel {
                     Layout.fillWidth: true
-                    text: (category.expanded ? "▾ " : "▸ ") + category.value.name
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.pixelSize: Theme.headingSize
-                    font.weight: Font.Medium
+                    text: category.value.name
+                    expanded: category.expanded
+                    pixelSize: Theme.headingSize
+                    weight: Font.Medium
                 }
                 NoteLabel {
                     Layout.fillWidth: false

@@ -35,14 +35,8 @@ AppSheet {
         anchors.fill: parent
         spacing: 12
 
-        Label {
-            Layout.fillWidth: true
-            text: sheet.content.title
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.panelTitleSize
-            font.bold: true
-            wrapMode: Text.Wrap
-        }
+        // Left by "Not now" or the confirmation, as the row below offers.
+        SheetHeader { title: sheet.content.title }
         NoteLabel { text: sheet.content.explanation }
         NoteLabel { objectName: "gradeMappingCountLine"; text: sheet.content.countLine }
         ScrollView {

@@ -48,14 +48,10 @@ AppSheet {
         anchors.fill: parent
         spacing: 10
 
-        Label {
+        // Left by Cancel or by choosing, as the row below offers.
+        SheetHeader {
             objectName: "saveFileTitle"
-            Layout.fillWidth: true
-            text: sheet.panel.title
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.emphasisSize
-            font.bold: true
-            wrapMode: Text.Wrap
+            title: sheet.panel.title
         }
         RowLayout {
             Layout.fillWidth: true

@@ -80,14 +80,8 @@ AppSheet {
         anchors.fill: parent
         spacing: 16
 
-        Label {
-            Layout.fillWidth: true
-            text: sheet.texts.title
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.displaySize
-            font.bold: true
-            wrapMode: Text.Wrap
-        }
+        // Left by Cancel or the confirmation, as the row below offers.
+        SheetHeader { title: sheet.texts.title }
         Label {
             Layout.fillWidth: true
             text: sheet.texts.instructions

@@ -15,8 +15,17 @@ RowLayout {
 
     Tones { id: tones }
 
+    // The symbol from the icon theme, as the sidebar draws its own; a
+    // symbol without an icon keeps its glyph.
+    AppIcon {
+        objectName: "settingsValueRowIcon"
+        Layout.preferredWidth: 20
+        name: row.values.icon
+        color: tones.color("secondary")
+    }
     Label {
         Layout.preferredWidth: 20
+        visible: row.values.icon === ""
         horizontalAlignment: Text.AlignHCenter
         text: row.values.glyph
         color: tones.color("secondary")

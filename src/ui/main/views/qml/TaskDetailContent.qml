@@ -13,19 +13,12 @@ ColumnLayout {
 
     SystemPalette { id: palette }
 
-    RowLayout {
-        Layout.fillWidth: true
-        Label {
-            text: detail.c.heading
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.sheetTitleSize
-            font.weight: Font.Bold
-        }
-        Item { Layout.fillWidth: true }
-        AppButton {
-            text: detail.c.closeButton
-            onClicked: detail.model.close()
-        }
+    SheetHeader {
+        prominent: true
+        title: detail.c.heading
+        closeText: detail.c.closeButton
+        closeName: "taskDetailClose"
+        onCloseRequested: detail.model.close()
     }
     NoteLabel { text: detail.c.courseCode }
     Label {

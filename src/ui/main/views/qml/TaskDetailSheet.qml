@@ -14,7 +14,8 @@ AppSheet {
     focus: true
     anchors.centerIn: parent
     width: Math.min(570, parent ? parent.width - 24 : 570)
-    height: Math.min(580, parent ? parent.height - 24 : 580)
+    // As tall as the task's details, up to 580 points; longer ones scroll.
+    height: Math.min(580, parent ? parent.height - 24 : 580, Math.max(body.implicitHeight, 120))
     padding: 0
     closePolicy: Popup.CloseOnEscape
     // Dim the page behind the sheet so it reads as a sheet, not a card.
@@ -34,20 +35,28 @@ AppSheet {
             sheet.model.close()
     }
 
+    // The sheet's one scroll area; its bar shows only when the details
+    // are longer than the sheet, inside the rounded corners.
     ScrollView {
         id: scroll
         objectName: "taskDetailSheet"
         anchors.fill: parent
         contentWidth: availableWidth
-        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+        contentHeight: body.implicitHeight
+        clip: true
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        ScrollBar.vertical: SheetScrollBar { parent: scroll; inset: Theme.cardRadius }
 
-        Repeater {
-            model: sheet.opened || sheet.visible ? 1 : 0
-            delegate: TaskDetailContent {
-                x: 24
-                y: 24
-                width: scroll.availableWidth - 48
-                model: sheet.model
+        Column {
+            id: body
+            width: scroll.availableWidth
+            padding: 24
+            Repeater {
+                model: sheet.opened || sheet.visible ? 1 : 0
+                delegate: TaskDetailContent {
+                    width: body.width - 48
+                    model: sheet.model
+                }
             }
         }
     }

@@ -37,14 +37,11 @@ AppSheet {
         ColumnLayout {
             width: parent.width
             spacing: 18
-            RowLayout {
-                Layout.fillWidth: true
-                FusionText { Layout.fillWidth: true; text: sheet.values.heading; font.pixelSize: Theme.emphasisSize; font.weight: Font.DemiBold }
-                AppButton {
-                    objectName: "fusion-assessment-close"
-                    text: sheet.values.close
-                    onClicked: sheet.model.closeAssessment()
-                }
+            SheetHeader {
+                title: sheet.values.heading
+                closeText: sheet.values.close
+                closeName: "fusion-assessment-close"
+                onCloseRequested: sheet.model.closeAssessment()
             }
             FusionText {
                 objectName: "fusion-assessment-title"

@@ -16,14 +16,11 @@ ScrollView {
     ColumnLayout {
         width: parent.width
         spacing: 18
-        RowLayout {
-            Layout.fillWidth: true
-            FusionText { Layout.fillWidth: true; text: sheet.editor.title; font.pixelSize: Theme.sheetTitleSize; font.weight: Font.DemiBold }
-            AppButton {
-                objectName: "fusion-layout-close"
-                text: sheet.editor.close
-                onClicked: sheet.model.closeEditor()
-            }
+        SheetHeader {
+            title: sheet.editor.title
+            closeText: sheet.editor.close
+            closeName: "fusion-layout-close"
+            onCloseRequested: sheet.model.closeEditor()
         }
         TodayModeControl { model: sheet.model }
         FusionText { Layout.fillWidth: true; text: sheet.editor.note; secondary: true }

@@ -43,7 +43,7 @@ Rectangle {
                     color: Theme.amber
                     font.pixelSize: Theme.smallSize
                 }
-                FusionText { text: area.risk.expanded ? "⌃" : "⌄"; color: Theme.amber; wrapMode: Text.NoWrap }
+                AppIcon { name: area.risk.expanded ? "pan-up-symbolic" : "pan-down-symbolic"; color: Theme.amber }
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.riskBorder; visible: area.risk.expanded }

@@ -138,7 +138,9 @@ ColumnLayout {
             }
         }
         Column {
-            x: Math.max(0, Math.min(timeline.values.nowFraction * rail.width - 25, rail.width - 60))
+            objectName: "timelineNowMarker"
+            // Where the layout kept the labels clear of its line.
+            x: timeline.spots.nowMarkerX
             y: 0
             Rectangle {
                 width: nowLabel.implicitWidth + 8
@@ -154,7 +156,7 @@ ColumnLayout {
                     wrapMode: Text.NoWrap
                 }
             }
-            Rectangle { x: 25; width: 2; height: 142; color: Theme.accent }
+            Rectangle { objectName: "timelineNowLine"; x: 25; width: 2; height: 142; color: Theme.accent }
         }
     }
     FusionText { Layout.fillWidth: true; text: timeline.values.empty; secondary: true; font.pixelSize: Theme.captionSize }

@@ -15,8 +15,7 @@ RowLayout {
     AppToolButton {
         id: previousWeek
         objectName: "previousWeekButton"
-        text: "‹"
-        font.pixelSize: Theme.largeSize
+        icon.name: "go-previous-symbolic"
         Accessible.name: navigation.texts.previousWeek
         HoverToolTip { control: previousWeek; text: navigation.texts.previousWeek }
         onClicked: navigation.model.shiftWeek(-1)
@@ -31,8 +30,7 @@ RowLayout {
     AppToolButton {
         id: nextWeek
         objectName: "nextWeekButton"
-        text: "›"
-        font.pixelSize: Theme.largeSize
+        icon.name: "go-next-symbolic"
         Accessible.name: navigation.texts.nextWeek
         HoverToolTip { control: nextWeek; text: navigation.texts.nextWeek }
         onClicked: navigation.model.shiftWeek(1)

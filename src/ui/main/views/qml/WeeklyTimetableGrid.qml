@@ -35,22 +35,21 @@ Item {
     }
 
     function reveal(block: Item) {
-        const left = grid.model.gutter + block.x
-        sideways.position = grid.model.revealingPosition(sideways.position, sideways.size, left, left + block.width)
+        // Shown right of the time axis, which covers the first gutter points.
+        sideways.position = grid.model.revealingPosition(sideways.position, sideways.size, block.x,
+                                                         grid.model.gutter + block.x + block.width)
     }
 
     SystemPalette { id: palette }
-    Tones { id: tones }
-    readonly property color accent: tones.color("accent")
-    readonly property color line: palette.text
 
-    Item {
-        objectName: "weekGridContent"
-        x: -sideways.position * grid.model.contentWidth
-        width: grid.model.contentWidth
+    // The time axis: the corner and the hour labels stay in place while the
+    // days scroll sideways under them, on the page's own colour.
+    Rectangle {
+        objectName: "weekGridTimeAxis"
+        z: 0.5
+        width: grid.model.gutter
         height: grid.model.gridHeight + 84
-
-        // Header row: the corner, then one cell per day.
+        color: Theme.background
         Label {
             width: grid.model.gutter
             height: grid.headerHeight
@@ -61,6 +60,33 @@ Item {
             font.pixelSize: Theme.tinySize
             color: palette.placeholderText
         }
+        Repeater {
+            model: grid.model.hourMarks
+            delegate: Label {
+                required property hourMark modelData
+                objectName: "weekGridHourLabel"
+                y: grid.headerHeight + 6 + modelData.y
+                width: grid.model.gutter
+                text: modelData.text
+                textFormat: Text.PlainText
+                font.family: "monospace"
+                font.pixelSize: Theme.tinySize
+                font.weight: Font.Medium
+                color: palette.placeholderText
+            }
+        }
+    }
+    Tones { id: tones }
+    readonly property color accent: tones.color("accent")
+    readonly property color line: palette.text
+
+    Item {
+        objectName: "weekGridContent"
+        x: -sideways.position * grid.model.contentWidth
+        width: grid.model.contentWidth
+        height: grid.model.gridHeight + 84
+
+        // Header row: one cell per day, right of the time axis.
         Repeater {
             model: grid.model.headerCells
             delegate: Rectangle {
@@ -101,20 +127,6 @@ Item {
             width: grid.model.contentWidth
             height: grid.model.gridHeight + 18
 
-            Repeater {
-                model: grid.model.hourMarks
-                delegate: Label {
-                    required property hourMark modelData
-                    y: modelData.y
-                    width: grid.model.gutter
-                    text: modelData.text
-                    textFormat: Text.PlainText
-                    font.family: "monospace"
-                    font.pixelSize: Theme.tinySize
-                    font.weight: Font.Medium
-                    color: palette.placeholderText
-                }
-            }
             Item {
                 id: columns
                 objectName: "weekGridColumns"
