@@ -1,5 +1,7 @@
 #include "platform/pdf_document.h"
 
+#include "platform/pdf_page_tree.h"
+
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfDocument>
@@ -27,6 +29,9 @@ PdfDocument::OpenResult PdfDocument::open(QByteArray bytes)
     m_locked = false;
     // Readers accept the header anywhere in the first kilobyte.
     if (!m_bytes.left(1024).contains("%PDF-"))
+        return OpenResult::Unreadable;
+    // The library would spin for good on such a tree, or count no pages.
+    if (pdfPageTreeLoops(m_bytes))
         return OpenResult::Unreadable;
     m_buffer = std::make_unique<QBuffer>(&m_bytes);
     m_buffer->open(QIODevice::ReadOnly);

@@ -31,7 +31,8 @@ public:
         // Encrypted and not opened with an empty password (or with an
         // encryption QtPdf cannot handle): the pages cannot be read.
         Locked,
-        // Missing, not a PDF or damaged beyond reading.
+        // Missing, not a PDF or damaged beyond reading (a page tree that
+        // loops among them).
         Unreadable,
     };
 

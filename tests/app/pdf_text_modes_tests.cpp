@@ -182,6 +182,38 @@ TEST_F(PdfTextModesTest, LocationTextFailsSilentlyOnRefusedFiles)
     expectSilentFailure(runModes({QStringLiteral("--location-text"), path("broken.png")}));
 }
 
+// A page tree that leads back into itself is a damaged file, not an empty
+// one: the library counted no pages in it (or, when the tree gives a page
+// count, never finished opening it), so the engine read it as blank.
+TEST_F(PdfTextModesTest, BothReadersRefuseAPageTreeThatLoops)
+{
+    const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+    const struct {
+        const char* name;
+        QList<QByteArray> objects;
+    } cases[] = {
+        {"its own kid", {catalog, "<< /Type /Pages /Kids [2 0 R] >>"}},
+        {"two nodes, each the other's kid", {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                             "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
+        {"a page, then the top again", {catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>", page,
+                                         "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(test::writeRawPdf(path("loop.pdf"), c.objects));
+        expectSilentFailure(runModes({QStringLiteral("--location-text"), path("loop.pdf")}));
+        expectSilentFailure(runModes({QStringLiteral("--intelligence-text"), path("loop.pdf")}));
+    }
+    // A sound tree written the same way still reads, as does an empty one.
+    ASSERT_TRUE(test::writeRawPdf(path("sound.pdf"), {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page}));
+    const ModeRun sound = runModes({QStringLiteral("--location-text"), path("sound.pdf")});
+    EXPECT_EQ(sound.exitStatus, 0);
+    EXPECT_EQ(sound.standardOutput, "\n");
+    ASSERT_TRUE(test::writeEmptyPdf(path("empty.pdf")));
+    EXPECT_EQ(runModes({QStringLiteral("--location-text"), path("empty.pdf")}).exitStatus, 0);
+}
+
 // Special files are refused at once (a FIFO used to block both readers for
 // good), and a file that is not a PDF is no document without pages.
 TEST_F(PdfTextModesTest, BothReadersRefuseSpecialFilesAndWhatIsNotTheirFormat)

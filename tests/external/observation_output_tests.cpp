@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace fw;
@@ -306,6 +310,41 @@ TEST_F(ObservationOutput, RefusedObservationsLeaveNoDocumentAndNoPendingFile)
                                                  false, kStarted.addSecs(180));
               }),
               0);
+}
+
+// A run killed after creating its hidden pending file leaves it complete,
+// and nothing else would remove it. The next run clears such leftovers of
+// its own kind before writing, but not while another run may be writing
+// (that run holds the folder locked), and never a file of another kind.
+TEST_F(ObservationOutput, PendingFilesOfKilledRunsGoButALiveRunsAndOtherFilesStay)
+{
+    const QString leftover = QStringLiteral(".source-observation-0A1B2C3D-0000-4000-8000-00000000000F.json.pending");
+    const QStringList others{QStringLiteral(".settings.json.pending"), QStringLiteral("source-observation.pending"),
+                             QStringLiteral(".source-observation-draft.json.pending")};
+    for (const QString& name : QStringList(others) << leftover) {
+        QFile file(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"contract\":\"isolated-source-observation-result-1\"}");
+    }
+    const auto output = open(profilePath);
+    {
+        // Another run between creating its pending file and removing it.
+        const int writing = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(writing, 0);
+        ASSERT_EQ(::flock(writing, LOCK_SH), 0);
+        const QString path = write(*output, std::nullopt);
+        ::close(writing);
+        EXPECT_TRUE(written().contains(leftover)) << "the pending file of a run that may be live stays";
+        EXPECT_TRUE(QFile::exists(path)) << "the write itself goes on";
+    }
+    write(*output, std::nullopt);
+    QStringList pending = written().filter(QRegularExpression(QStringLiteral("\\.pending$")));
+    QStringList kept = others;
+    pending.sort();
+    kept.sort();
+    EXPECT_EQ(pending, kept) << "the leftover is gone, every other file stays";
+    EXPECT_EQ(written().filter(QRegularExpression(QStringLiteral("^source-observation-.*\\.json$"))).size(), 2)
+        << "both writes left their documents";
 }
 
 TEST_F(ObservationOutput, FolderOrProfileChangedAfterOpeningRefusesTheWrite)

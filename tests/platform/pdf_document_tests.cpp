@@ -96,6 +96,57 @@ TEST_F(PdfDocumentTest, FilesThatAreNotPdfsAreUnreadable)
     EXPECT_EQ(document.pageCount(), 0);
 }
 
+// The PDF library spins for good on a page tree that leads back into itself
+// when the tree counts its pages, and finds no pages when it does not; both
+// are damaged files, as is a tree that lists one page under two nodes.
+// Sound trees written the same way still open.
+TEST_F(PdfDocumentTest, APageTreeThatLoopsIsUnreadable)
+{
+    const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+    const struct {
+        const char* name;
+        QList<QByteArray> objects;
+    } loops[] = {
+        {"its own kid", {catalog, "<< /Type /Pages /Kids [2 0 R] >>"}},
+        {"its own kid, counting none", {catalog, "<< /Type /Pages /Kids [2 0 R] /Count 0 >>"}},
+        {"two nodes, each the other's kid", {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                             "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
+        {"a page, then the top again", {catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>", page,
+                                         "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
+        {"one page under two nodes", {catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", page,
+                                      "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>"}},
+    };
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.name);
+        ASSERT_TRUE(test::writeRawPdf(path("loop.pdf"), loop.objects));
+        PdfDocument document;
+        EXPECT_EQ(document.open(path("loop.pdf")), PdfDocument::OpenResult::Unreadable);
+        EXPECT_EQ(document.pageCount(), 0);
+    }
+
+    const struct {
+        const char* name;
+        QList<QByteArray> objects;
+        int pages;
+    } sound[] = {
+        {"one page", {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page}, 1},
+        {"a page under a middle node",
+         {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+          "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 1 >>",
+          "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 200 200] >>"},
+         1},
+        {"no pages", {catalog, "<< /Type /Pages /Kids [] /Count 0 >>"}, 0},
+    };
+    for (const auto& tree : sound) {
+        SCOPED_TRACE(tree.name);
+        ASSERT_TRUE(test::writeRawPdf(path("sound.pdf"), tree.objects));
+        PdfDocument document;
+        EXPECT_EQ(document.open(path("sound.pdf")), PdfDocument::OpenResult::Opened);
+        EXPECT_EQ(document.pageCount(), tree.pages);
+    }
+}
+
 TEST_F(PdfDocumentTest, OpensFromBytesHeldInMemory)
 {
     ASSERT_TRUE(test::writePdf(path("a.pdf"), 2, [](QPainter&, int) {}));

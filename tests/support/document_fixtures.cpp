@@ -109,17 +109,23 @@ bool lockPdf(const QString& source, const QString& destination)
 bool writeEmptyPdf(const QString& path)
 {
     // The smallest well-formed PDF with an empty page tree.
+    return writeRawPdf(path, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
+}
+
+bool writeRawPdf(const QString& path, const QList<QByteArray>& objects)
+{
     QByteArray body = "%PDF-1.4\n";
     QList<int> offsets;
-    offsets.append(int(body.size()));
-    body += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
-    offsets.append(int(body.size()));
-    body += "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(int(body.size()));
+        body += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
     const int xref = int(body.size());
-    body += "xref\n0 3\n0000000000 65535 f \n";
+    const QByteArray size = QByteArray::number(objects.size() + 1);
+    body += "xref\n0 " + size + "\n0000000000 65535 f \n";
     for (int offset : offsets)
         body += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    body += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    body += "trailer\n<< /Size " + size + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(body) == body.size();
 }

@@ -55,6 +55,9 @@ bool hasQpdf();
 bool lockPdf(const QString& source, const QString& destination);
 // A PDF with no pages at all.
 bool writeEmptyPdf(const QString& path);
+// A PDF of exactly these objects (numbered from 1, the first the catalog),
+// with its cross-reference table: for page trees no writer would make.
+bool writeRawPdf(const QString& path, const QList<QByteArray>& objects);
 
 // A small, well-formed picture (format "png" or "jpg") whose header claims
 // the given pixel size, far more than its few bytes hold.

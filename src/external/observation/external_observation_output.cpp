@@ -1,5 +1,7 @@
 #include "external_observation_output.h"
 
+#include "observation_write_lock.h"
+
 #include "core/character_count.h"
 #include "core/platform_error.h"
 #include "core/regex_search.h"
@@ -458,6 +460,8 @@ QString ExternalObservationOutput::writeObservationResult(const std::optional<Js
     const QString name = QStringLiteral("source-observation-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
     const QByteArray pending = QFile::encodeName(QLatin1Char('.') + name + QStringLiteral(".pending"));
+    // Held until the pending file is gone; clears what killed runs left.
+    const ObservationWriteLock writeLock(descriptor);
     const int file = ::openat(descriptor, pending.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     require(file >= 0, kNotWritten);
 

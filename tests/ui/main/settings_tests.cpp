@@ -1,4 +1,5 @@
 // The Settings page in both layouts, and the pieces lent to neighbouring views.
+#include "core/display_text.h"
 #include "core/temp_bundle.h"
 #include "core/ui_language_preference.h"
 #include "support/recording_url_opener.h"
@@ -210,6 +211,29 @@ TEST_F(Settings, InternalLayoutEdgeValues)
         EXPECT_EQ(texts.tokenRow.valueTone, item.tokenTone);
         EXPECT_EQ(texts.versionLine, QStringLiteral("Version 1.2 · Internal Test"));
     }
+}
+
+// A configuration listing a million hours made a text of megabytes that
+// every reload of Settings wrote out again. Only what the row shows is
+// written; one hour that is not a whole number still empties the text.
+TEST_F(Settings, AMillionAutomaticRunHoursAreWrittenOnlyAsFarAsTheRowShows)
+{
+    Json config{{"auto_run_hours", Json::array()}};
+    QStringList whole;
+    for (int i = 0; i <= 1'000'000; ++i) {
+        config["auto_run_hours"].push_back(i % 24);
+        if (i < 1000)
+            whole.append(QStringLiteral("%1:00").arg(i % 24, 2, 10, QLatin1Char('0')));
+    }
+    const QString text = automaticRunHoursText(config);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("00:00 / 01:00 / 02:00 / "))) << text.left(40).toStdString();
+    EXPECT_LE(text.size(), kDisplayTextLimit + 16);
+    // Shown as the whole text would be: cut at the same place, marked.
+    EXPECT_EQ(displayText(text), displayText(whole.join(QStringLiteral(" / "))));
+    EXPECT_TRUE(displayText(text).endsWith(QStringLiteral("…")));
+
+    config["auto_run_hours"].push_back("21");
+    EXPECT_TRUE(automaticRunHoursText(config).isEmpty());
 }
 
 TEST_F(Settings, InternalLayoutReadOnly)

@@ -3,6 +3,7 @@
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/date_texts.h"
+#include "core/display_text.h"
 #include "core/project_documents.h"
 #include "ui/main/link_rules.h"
 
@@ -38,15 +39,23 @@ QString automaticRunHoursText(const Json& config)
     const Json* hours = member(config, "auto_run_hours");
     if (!hours || !hours->is_array())
         return {};
-    QStringList texts;
+    // One value that is not a whole number empties the whole text.
     for (const Json& hour : *hours) {
-        const auto value = strictIntValue(&hour);
-        if (!value)
+        if (!strictIntValue(&hour))
             return {};
-        // "%02d:00" without the C library's printf.
-        texts.append(QStringLiteral("%1:00").arg(*value, 2, 10, QLatin1Char('0')));
     }
-    return texts.join(QStringLiteral(" / "));
+    // The row shows the text cut for display, so hours past that cut are
+    // not written out: a million of them made a text of megabytes.
+    QString text;
+    for (const Json& hour : *hours) {
+        if (text.size() > kDisplayTextLimit)
+            break;
+        if (!text.isEmpty())
+            text += QStringLiteral(" / ");
+        // "%02d:00" without the C library's printf.
+        text += QStringLiteral("%1:00").arg(*strictIntValue(&hour), 2, 10, QLatin1Char('0'));
+    }
+    return text;
 }
 
 std::optional<QString> tokenExpiryText(const std::optional<QDateTime>& date, const QString& configuredLanguage,

@@ -15,7 +15,8 @@
 namespace fw {
 
 // "09:00 / 15:00 / 21:00" from "auto_run_hours" when it is an array of
-// integers; the empty text for anything else.
+// integers; the empty text for anything else. Only as many hours as the
+// row can show are written out.
 QString automaticRunHoursText(const Json& config);
 
 // "已到期 · " for a date before now, else "有效至 ", followed by the date in
