@@ -6,7 +6,8 @@
 // a screen reader's press; the section's texts stay Chinese in both
 // languages. A hostile document loads without a warning, shows its markup
 // as text and offers no link. Long lists, of cards and inside one card,
-// show a page at a time.
+// show a page at a time. Cards without an id of their own keep their own
+// state.
 #include "support/driven_window.h"
 
 #include "support/test_paths.h"
@@ -17,6 +18,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSet>
 #include <iostream>
 
 namespace fw::test {
@@ -451,7 +453,7 @@ TEST_P(RequirementCards, ACardsDatedRowsShowAPageAtATime)
         return weeks;
     };
     EXPECT_EQ(weeksShown(), firstWeeks(20));
-    const QString moreName = QStringLiteral("requirement-evidence-big/dated-rows-show-more");
+    const QString moreName = QStringLiteral("candidate-big/dated-rows-show-more");
     EXPECT_EQ(visibleText(moreName), QStringLiteral("查看更多（45）"));
     EXPECT_EQ(accessible(find(moreName))->text(QAccessible::Name), QStringLiteral("查看更多（45）"));
 
@@ -484,6 +486,79 @@ TEST_P(RequirementCards, ACardsDatedRowsShowAPageAtATime)
     }
     EXPECT_FALSE(isShown(moreName)) << "every row is shown";
     saveScreenshot(QStringLiteral("requirement-card-dated-rows"));
+}
+
+// Cards whose items have no id of their own (none, or the literal
+// UNKNOWN) share the disclosure's identifier, but each keeps its own open
+// state and its own count of rows shown.
+TEST_P(RequirementCards, CardsWithoutAnIdKeepTheirOwnState)
+{
+    constexpr int kRows = 25;
+    const auto item = [](const std::string& name) {
+        Json evidence = Json::array();
+        for (int index = 0; index < kRows; ++index)
+            evidence.push_back(Json{{"relation_type", "DIRECT"}, {"field", "recommended_date"},
+                                    {"excerpt", name + " week " + std::to_string(index)}});
+        return Json{{"name", name}, {"course_name", "STA 101 统计"}, {"evidence", evidence}};
+    };
+    Json unknown = item("Lab notes");
+    unknown["id"] = "UNKNOWN";
+    openCoursesWithDocument(Json{{"items", Json::array({item("Reading"), unknown})},
+                                 {"display_timezone", "Asia/Shanghai"},
+                                 {"display_reference_time", "2026-03-02T01:00:00Z"}});
+    // Found again at each use: showing more rows rebuilds the section.
+    const auto first = [&] { return find(QStringLiteral("candidate-unkeyed-0")); };
+    const auto second = [&] { return find(QStringLiteral("candidate-unkeyed-1")); };
+    const QString identifier = QStringLiteral("requirement-evidence-unkeyed");
+    const auto value = [&](QQuickItem* card) { return accessible(findIn(card, identifier))->text(QAccessible::Value); };
+    // The weeks a card shows, each counted once (an open card quotes them
+    // again in its basis).
+    const auto weeksShown = [&](QQuickItem* card, const QString& name) {
+        QSet<QString> weeks;
+        const QRegularExpression week(name + QStringLiteral(" week (\\d+)"));
+        for (auto match = week.globalMatch(visibleText(card)); match.hasNext();)
+            weeks.insert(match.next().captured(1));
+        return int(weeks.size());
+    };
+    // The more control under a card's dated rows, whatever the card's key.
+    const auto moreIn = [](QQuickItem* card) -> QQuickItem* {
+        QList<QQuickItem*> pending{card};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->isVisible() && item->objectName().endsWith(QStringLiteral("/dated-rows-show-more")))
+                return item;
+            pending << item->childItems();
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(value(first()), QStringLiteral("已收起"));
+    ASSERT_EQ(value(second()), QStringLiteral("已收起"));
+
+    for (const ControlInput input : kInputs) {
+        SCOPED_TRACE(inputName(input));
+        const QString before = value(first());
+        QQuickItem* toggle = findIn(first(), identifier);
+        scrollTo(toggle);
+        operate(toggle, input);
+        waitUntil([&] { return value(first()) != before; }, QStringLiteral("the first card's basis to toggle"));
+        EXPECT_EQ(value(second()), QStringLiteral("已收起"));
+    }
+    EXPECT_EQ(value(first()), QStringLiteral("已展开"));
+    EXPECT_TRUE(findIn(first(), QStringLiteral("requirement-explanation"))->isVisible());
+
+    EXPECT_EQ(weeksShown(first(), QStringLiteral("Reading")), 20);
+    EXPECT_EQ(weeksShown(second(), QStringLiteral("Lab notes")), 20);
+    QQuickItem* more = moreIn(first());
+    ASSERT_TRUE(more);
+    scrollTo(more);
+    operate(more, ControlInput::Mouse);
+    waitUntil([&] { return weeksShown(first(), QStringLiteral("Reading")) == kRows; },
+              QStringLiteral("the first card's rows"));
+    EXPECT_EQ(weeksShown(second(), QStringLiteral("Lab notes")), 20);
+    QQuickItem* secondMore = moreIn(second());
+    ASSERT_TRUE(secondMore);
+    EXPECT_EQ(visibleText(secondMore), QStringLiteral("查看更多（5）"));
+    EXPECT_EQ(value(second()), QStringLiteral("已收起"));
 }
 
 TEST_P(RequirementCards, AHostileDocumentShowsMarkupAsTextAndNoLink)
