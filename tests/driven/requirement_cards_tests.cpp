@@ -7,9 +7,10 @@
 // languages. A hostile document loads without a warning, shows its markup
 // as text and offers no link. Long lists, of cards and inside one card,
 // show a page at a time. Cards without an id of their own keep their own
-// state.
+// state, and the wording follows the fake clock across midnight.
 #include "support/driven_window.h"
 
+#include "core/store/store_services.h"
 #include "support/test_paths.h"
 
 #include <QAccessibleActionInterface>
@@ -32,6 +33,29 @@ Json fixture(const QString& name)
     return parseJsonValue(file.readAll()).value_or(Json::object());
 }
 
+// Builds the same requirement document at every load, as a bound
+// candidate profile whose saved root does not change.
+class FixedRequirementBuilder final : public RequirementDocumentBuilder {
+public:
+    explicit FixedRequirementBuilder(Json document) : m_document(std::move(document)) {}
+    std::optional<QString> bindRequirementCandidateProfile(const Json&, const QString& project,
+                                                           const QStringList&) override
+    {
+        return project;
+    }
+    Json buildIsolatedRequirementDocument(const QString&, const QDateTime&, bool candidatesOn) override
+    {
+        return candidatesOn ? m_document : requirementsOffDocument();
+    }
+    Json applyReadRefreshDisplayTransaction(const QString&, const Json& document, const QDateTime&) override
+    {
+        return document;
+    }
+
+private:
+    const Json m_document;
+};
+
 const ControlInput kInputs[] = {ControlInput::Mouse, ControlInput::Space, ControlInput::ScreenReaderPress};
 
 class RequirementCards : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
@@ -50,11 +74,15 @@ protected:
         ASSERT_FALSE(document.empty()) << name.toStdString();
         openCoursesWithDocument(document);
     }
-    void openCoursesWithDocument(const Json& document)
+    // `saved` keeps candidates on in the project's configuration too, for
+    // the loads that read it again.
+    void openCoursesWithDocument(const Json& document, bool saved = false)
     {
-        beforeWindow = [document](WhistleStore& opened) {
+        beforeWindow = [this, document, saved](WhistleStore& opened) {
             Json config = opened.config();
             config["requirement_candidates_enabled"] = true;
+            if (saved)
+                project.writeConfig(config);
             opened.setConfig(config);
             opened.setIsolatedRequirements(document);
         };
@@ -486,6 +514,42 @@ TEST_P(RequirementCards, ACardsDatedRowsShowAPageAtATime)
     }
     EXPECT_FALSE(isShown(moreName)) << "every row is shown";
     saveScreenshot(QStringLiteral("requirement-card-dated-rows"));
+}
+
+// A document whose reference time the views refuse (it carries
+// milliseconds) is worded against the present: a verified deadline reads as
+// past once midnight has gone by in the display zone, without another sync.
+TEST_P(RequirementCards, AVerifiedDeadlineTurnsHistoricalAtMidnight)
+{
+    // 23:50 in Shanghai on the deadline's day.
+    clock.setNow(QDateTime(QDate(2026, 9, 14), QTime(15, 50), QTimeZone::utc()));
+    const Json deadline{{"id", "lab-due"},
+                        {"name", "Lab report"},
+                        {"course_name", "STA 101 统计"},
+                        {"field_verification",
+                         {{"date", {{"state", "ACCEPTED"}, {"value", "2026-09-14"}}},
+                          {"date_type", {{"state", "ACCEPTED"}, {"value", "DEADLINE"}}}}}};
+    // Every load of the store (one each ten seconds of the clock) builds it
+    // again unchanged, as a bound candidate profile does, with candidates
+    // on in the project's configuration.
+    const Json document{{"items", Json::array({deadline})},
+                        {"display_timezone", "Asia/Shanghai"},
+                        {"display_reference_time", "2026-09-14T15:50:00.250Z"}};
+    requirements = std::make_shared<FixedRequirementBuilder>(document);
+    openCoursesWithDocument(document, true);
+    const auto stateLine = [&] {
+        return visibleText(findIn(find(QStringLiteral("candidate-lab-due")), QStringLiteral("requirement-state-line")));
+    };
+    const QString past = QStringLiteral("历史要求 · 已过期");
+    const QString before = stateLine();
+    EXPECT_NE(before, past);
+
+    clock.advance(std::chrono::minutes(9));
+    settle();
+    EXPECT_EQ(stateLine(), before) << "still the deadline's day at 23:59";
+
+    clock.advance(std::chrono::minutes(2));
+    waitUntil([&] { return stateLine() == past; }, QStringLiteral("the deadline to read as past after midnight"));
 }
 
 // Cards whose items have no id of their own (none, or the literal

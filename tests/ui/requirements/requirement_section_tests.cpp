@@ -125,16 +125,30 @@ TEST(RequirementSectionViewModel, FirstValuesCountOnlyWhenAnIdentityFirstAppears
     EXPECT_EQ(model.section().entryTitle, QStringLiteral("可能的课程要求 · 4 份说明"));
 }
 
-TEST(RequirementSectionViewModel, BuildsOncePerPublishedDocument)
+// Built once per published document and build, and again when the day a
+// document without a reference time is worded against moves on.
+TEST(RequirementSectionViewModel, BuildsOncePerPublishedDocumentAndDay)
 {
     RequirementSectionViewModel model;
     QSignalSpy built(&model, &RequirementSectionViewModel::sectionChanged);
-    model.setDocument(withItems(2), false, QDateTime::currentDateTimeUtc());
-    model.setDocument(withItems(2), false, QDateTime::currentDateTimeUtc());
+    // The document names no zone, so its day is the machine's.
+    const QDateTime evening(QDate(2026, 3, 2), QTime(23, 50));
+    model.setDocument(withItems(2), false, evening);
+    model.setDocument(withItems(2), false, evening.addSecs(9 * 60));
     EXPECT_EQ(built.count(), 1);
-    model.setDocument(withItems(2), true, QDateTime::currentDateTimeUtc());
+    model.setDocument(withItems(2), true, evening.addSecs(9 * 60));
     EXPECT_EQ(built.count(), 2);
     EXPECT_EQ(model.section().entryTitle, QStringLiteral("课程说明"));
+    model.setDocument(withItems(2), true, evening.addSecs(20 * 60));
+    EXPECT_EQ(built.count(), 3) << "the next day";
+
+    // A document with its own reference time keeps its day whatever the
+    // moment.
+    Json referenced = withItems(2);
+    referenced["display_reference_time"] = "2026-03-02T12:00:00Z";
+    model.setDocument(referenced, true, evening);
+    model.setDocument(referenced, true, evening.addDays(3));
+    EXPECT_EQ(built.count(), 4);
 }
 
 TEST(RequirementSectionViewModel, LongListsShowTheirRowsAPageAtATime)
