@@ -6,9 +6,11 @@
 // a screen reader's press; the section's texts stay Chinese in both
 // languages. A hostile document loads without a warning, shows its markup
 // as text and offers no link. Long lists, of cards and inside one card,
-// show a page at a time.
+// show a page at a time. Cards without an id of their own keep their own
+// state, and the wording follows the fake clock across midnight.
 #include "support/driven_window.h"
 
+#include "core/store/store_services.h"
 #include "support/test_paths.h"
 
 #include <QAccessibleActionInterface>
@@ -17,6 +19,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSet>
 #include <iostream>
 
 namespace fw::test {
@@ -29,6 +32,29 @@ Json fixture(const QString& name)
         return Json::object();
     return parseJsonValue(file.readAll()).value_or(Json::object());
 }
+
+// Builds the same requirement document at every load, as a bound
+// candidate profile whose saved root does not change.
+class FixedRequirementBuilder final : public RequirementDocumentBuilder {
+public:
+    explicit FixedRequirementBuilder(Json document) : m_document(std::move(document)) {}
+    std::optional<QString> bindRequirementCandidateProfile(const Json&, const QString& project,
+                                                           const QStringList&) override
+    {
+        return project;
+    }
+    Json buildIsolatedRequirementDocument(const QString&, const QDateTime&, bool candidatesOn) override
+    {
+        return candidatesOn ? m_document : requirementsOffDocument();
+    }
+    Json applyReadRefreshDisplayTransaction(const QString&, const Json& document, const QDateTime&) override
+    {
+        return document;
+    }
+
+private:
+    const Json m_document;
+};
 
 const ControlInput kInputs[] = {ControlInput::Mouse, ControlInput::Space, ControlInput::ScreenReaderPress};
 
@@ -48,11 +74,15 @@ protected:
         ASSERT_FALSE(document.empty()) << name.toStdString();
         openCoursesWithDocument(document);
     }
-    void openCoursesWithDocument(const Json& document)
+    // `saved` keeps candidates on in the project's configuration too, for
+    // the loads that read it again.
+    void openCoursesWithDocument(const Json& document, bool saved = false)
     {
-        beforeWindow = [document](WhistleStore& opened) {
+        beforeWindow = [this, document, saved](WhistleStore& opened) {
             Json config = opened.config();
             config["requirement_candidates_enabled"] = true;
+            if (saved)
+                project.writeConfig(config);
             opened.setConfig(config);
             opened.setIsolatedRequirements(document);
         };
@@ -451,7 +481,7 @@ TEST_P(RequirementCards, ACardsDatedRowsShowAPageAtATime)
         return weeks;
     };
     EXPECT_EQ(weeksShown(), firstWeeks(20));
-    const QString moreName = QStringLiteral("requirement-evidence-big/dated-rows-show-more");
+    const QString moreName = QStringLiteral("candidate-big/dated-rows-show-more");
     EXPECT_EQ(visibleText(moreName), QStringLiteral("查看更多（45）"));
     EXPECT_EQ(accessible(find(moreName))->text(QAccessible::Name), QStringLiteral("查看更多（45）"));
 
@@ -484,6 +514,115 @@ TEST_P(RequirementCards, ACardsDatedRowsShowAPageAtATime)
     }
     EXPECT_FALSE(isShown(moreName)) << "every row is shown";
     saveScreenshot(QStringLiteral("requirement-card-dated-rows"));
+}
+
+// A document whose reference time the views refuse (it carries
+// milliseconds) is worded against the present: a verified deadline reads as
+// past once midnight has gone by in the display zone, without another sync.
+TEST_P(RequirementCards, AVerifiedDeadlineTurnsHistoricalAtMidnight)
+{
+    // 23:50 in Shanghai on the deadline's day.
+    clock.setNow(QDateTime(QDate(2026, 9, 14), QTime(15, 50), QTimeZone::utc()));
+    const Json deadline{{"id", "lab-due"},
+                        {"name", "Lab report"},
+                        {"course_name", "STA 101 统计"},
+                        {"field_verification",
+                         {{"date", {{"state", "ACCEPTED"}, {"value", "2026-09-14"}}},
+                          {"date_type", {{"state", "ACCEPTED"}, {"value", "DEADLINE"}}}}}};
+    // Every load of the store (one each ten seconds of the clock) builds it
+    // again unchanged, as a bound candidate profile does, with candidates
+    // on in the project's configuration.
+    const Json document{{"items", Json::array({deadline})},
+                        {"display_timezone", "Asia/Shanghai"},
+                        {"display_reference_time", "2026-09-14T15:50:00.250Z"}};
+    requirements = std::make_shared<FixedRequirementBuilder>(document);
+    openCoursesWithDocument(document, true);
+    const auto stateLine = [&] {
+        return visibleText(findIn(find(QStringLiteral("candidate-lab-due")), QStringLiteral("requirement-state-line")));
+    };
+    const QString past = QStringLiteral("历史要求 · 已过期");
+    const QString before = stateLine();
+    EXPECT_NE(before, past);
+
+    clock.advance(std::chrono::minutes(9));
+    settle();
+    EXPECT_EQ(stateLine(), before) << "still the deadline's day at 23:59";
+
+    clock.advance(std::chrono::minutes(2));
+    waitUntil([&] { return stateLine() == past; }, QStringLiteral("the deadline to read as past after midnight"));
+}
+
+// Cards whose items have no id of their own (none, or the literal
+// UNKNOWN) share the disclosure's identifier, but each keeps its own open
+// state and its own count of rows shown.
+TEST_P(RequirementCards, CardsWithoutAnIdKeepTheirOwnState)
+{
+    constexpr int kRows = 25;
+    const auto item = [](const std::string& name) {
+        Json evidence = Json::array();
+        for (int index = 0; index < kRows; ++index)
+            evidence.push_back(Json{{"relation_type", "DIRECT"}, {"field", "recommended_date"},
+                                    {"excerpt", name + " week " + std::to_string(index)}});
+        return Json{{"name", name}, {"course_name", "STA 101 统计"}, {"evidence", evidence}};
+    };
+    Json unknown = item("Lab notes");
+    unknown["id"] = "UNKNOWN";
+    openCoursesWithDocument(Json{{"items", Json::array({item("Reading"), unknown})},
+                                 {"display_timezone", "Asia/Shanghai"},
+                                 {"display_reference_time", "2026-03-02T01:00:00Z"}});
+    // Found again at each use: showing more rows rebuilds the section.
+    const auto first = [&] { return find(QStringLiteral("candidate-unkeyed-0")); };
+    const auto second = [&] { return find(QStringLiteral("candidate-unkeyed-1")); };
+    const QString identifier = QStringLiteral("requirement-evidence-unkeyed");
+    const auto value = [&](QQuickItem* card) { return accessible(findIn(card, identifier))->text(QAccessible::Value); };
+    // The weeks a card shows, each counted once (an open card quotes them
+    // again in its basis).
+    const auto weeksShown = [&](QQuickItem* card, const QString& name) {
+        QSet<QString> weeks;
+        const QRegularExpression week(name + QStringLiteral(" week (\\d+)"));
+        for (auto match = week.globalMatch(visibleText(card)); match.hasNext();)
+            weeks.insert(match.next().captured(1));
+        return int(weeks.size());
+    };
+    // The more control under a card's dated rows, whatever the card's key.
+    const auto moreIn = [](QQuickItem* card) -> QQuickItem* {
+        QList<QQuickItem*> pending{card};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->isVisible() && item->objectName().endsWith(QStringLiteral("/dated-rows-show-more")))
+                return item;
+            pending << item->childItems();
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(value(first()), QStringLiteral("已收起"));
+    ASSERT_EQ(value(second()), QStringLiteral("已收起"));
+
+    for (const ControlInput input : kInputs) {
+        SCOPED_TRACE(inputName(input));
+        const QString before = value(first());
+        QQuickItem* toggle = findIn(first(), identifier);
+        scrollTo(toggle);
+        operate(toggle, input);
+        waitUntil([&] { return value(first()) != before; }, QStringLiteral("the first card's basis to toggle"));
+        EXPECT_EQ(value(second()), QStringLiteral("已收起"));
+    }
+    EXPECT_EQ(value(first()), QStringLiteral("已展开"));
+    EXPECT_TRUE(findIn(first(), QStringLiteral("requirement-explanation"))->isVisible());
+
+    EXPECT_EQ(weeksShown(first(), QStringLiteral("Reading")), 20);
+    EXPECT_EQ(weeksShown(second(), QStringLiteral("Lab notes")), 20);
+    QQuickItem* more = moreIn(first());
+    ASSERT_TRUE(more);
+    scrollTo(more);
+    operate(more, ControlInput::Mouse);
+    waitUntil([&] { return weeksShown(first(), QStringLiteral("Reading")) == kRows; },
+              QStringLiteral("the first card's rows"));
+    EXPECT_EQ(weeksShown(second(), QStringLiteral("Lab notes")), 20);
+    QQuickItem* secondMore = moreIn(second());
+    ASSERT_TRUE(secondMore);
+    EXPECT_EQ(visibleText(secondMore), QStringLiteral("查看更多（5）"));
+    EXPECT_EQ(value(second()), QStringLiteral("已收起"));
 }
 
 TEST_P(RequirementCards, AHostileDocumentShowsMarkupAsTextAndNoLink)

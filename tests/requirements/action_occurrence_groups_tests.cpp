@@ -190,6 +190,34 @@ TEST(ActionOccurrenceConsumption, AFullyAdjudicatedTriangleBecomesOneHubGroup)
     EXPECT_EQ(reasonsOf(again), (QStringList{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")}));
 }
 
+// A hub's members whose periods write one value in different JSON forms
+// (3600.0, 3600, "3600") agree; a real difference holds the hub.
+TEST(ActionOccurrenceConsumption, AHubComparesPeriodValuesNotTheirJsonForm)
+{
+    struct Case {
+        const char* name;
+        Json offsets[3];
+        bool derived;
+    };
+    const Case cases[] = {
+        {"one offset in three forms", {3600.0, 3600, "3600"}, true},
+        {"a day with a fraction", {3600, 3600, 3600}, true},
+        {"an hour apart", {3600.0, 3600, 7200}, false},
+    };
+    for (const Case& c : cases) {
+        JsonList rows{direct("A", "B"), direct("A", "C"), direct("B", "C")};
+        Json input = singleGroups({"A", "B", "C"});
+        for (std::size_t index = 0; index < 3; ++index)
+            input["groups"][index]["members"][0]["source_period_candidates"][0]["normalized"]["utc_offset_seconds"] =
+                c.offsets[index];
+        input["groups"][1]["members"][0]["source_period_candidates"][0]["normalized"]["day"] = 5.0;
+        const std::optional<Json> derived = deriveActionOccurrenceConsumption(input, rows, dueDateRoles(rows));
+        EXPECT_EQ(derived.has_value(), c.derived) << c.name;
+        const QString reason = c.derived ? QStringLiteral("-") : QStringLiteral("CONFLICTING_CURRENT_DIRECT_OCCURRENCE_CLAIMS");
+        EXPECT_EQ(reasonsOf(rows), (QStringList{reason, reason, reason})) << c.name;
+    }
+}
+
 TEST(ActionOccurrenceConsumption, HubsThatDoNotHoldGiveNothing)
 {
     struct Case {

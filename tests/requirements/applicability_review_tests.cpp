@@ -164,3 +164,39 @@ TEST(LocatedSemanticScope, ContextFieldsEnrollmentAndPersonalState)
         EXPECT_EQ(fixture.review(0)["applicability"]["state"], item.state) << item.label;
     }
 }
+
+// Both seven-day gates, the engine's evaluation and the course enrollment,
+// count milliseconds: seven days exactly is still current, a millisecond
+// or half a second more is not, and a time after the build never is.
+TEST(SevenDayGates, CountMillisecondsAtTheBoundary)
+{
+    struct Case {
+        const char* label;
+        const char* at;
+        bool current;
+    };
+    // The fixture's build is at 2025-03-10T09:30:00Z.
+    const Case cases[] = {
+        {"seven days less a millisecond", "2025-03-03T09:30:00.001Z", true},
+        {"exactly seven days", "2025-03-03T09:30:00Z", true},
+        {"exactly seven days, written with milliseconds", "2025-03-03T09:30:00.000Z", true},
+        {"seven days and a millisecond", "2025-03-03T09:29:59.999Z", false},
+        {"seven days and half a second", "2025-03-03T09:29:59.500Z", false},
+        {"a millisecond after the build", "2025-03-10T09:30:00.001Z", false},
+    };
+    for (const Case& item : cases) {
+        ReviewFixture evaluated;
+        evaluated.candidate(0)["semantic_context"]["evaluated_at"] = item.at;
+        EXPECT_EQ(evaluated.review(0)["applicability"]["state"], item.current ? "APPLIES" : "UNKNOWN")
+            << "evaluation " << item.label;
+
+        ReviewFixture enrolled;
+        const Json enrollment{{"observed_at", item.at}, {"course_id", "c1"}};
+        enrolled.candidate(0)["semantic_context"]["student_context"]["course_enrollment"] = enrollment;
+        enrolled.engineOutput["context"]["course_enrollment"] = enrollment;
+        enrolled.candidate(0)["semantic_relations"]["applicability"]["context_fields"] = {
+            "student_context.course_enrollment"};
+        EXPECT_EQ(enrolled.review(0)["applicability"]["state"], item.current ? "APPLIES" : "UNKNOWN")
+            << "enrollment " << item.label;
+    }
+}

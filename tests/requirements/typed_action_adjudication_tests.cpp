@@ -221,6 +221,39 @@ TEST(TypedActionAdjudication, PeriodsThatDifferOnlyWhereOneSideSaysNothingDoNotC
     EXPECT_EQ(adjudicate(fixture, fixture.adjudications[0], accepted)["state"], "AI_ADJUDICATED_DIRECT_OCCURRENCE");
 }
 
+// A period value counts by what it says, not by how the JSON writes it: a
+// whole number with a fraction, without one and as digits in a text are one
+// value; a real difference still holds the pair.
+TEST(TypedActionAdjudication, PeriodValuesAgreeWhateverTheirNumberForm)
+{
+    struct Case {
+        const char* label;
+        Json left;
+        Json right;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an offset with and without a fraction", 3600.0, 3600, nullptr},
+        {"an offset as a number and as text", 3600.0, "3600", nullptr},
+        {"offsets an hour apart", 3600.0, 7200, "KNOWN_BILATERAL_PERIOD_CONFLICT"},
+        {"offsets half a second apart", 3600.5, 3600, "KNOWN_BILATERAL_PERIOD_CONFLICT"},
+    };
+    const SourceAssociationFixture fixture = completeResponseFixture();
+    for (const Case& item : cases) {
+        JsonList accepted{acceptedRecord(fixture)};
+        Json& left = accepted[0]["members"][0]["source_period_candidates"][0]["normalized"];
+        Json& right = accepted[0]["members"][1]["source_period_candidates"][0]["normalized"];
+        left["utc_offset_seconds"] = item.left;
+        right["utc_offset_seconds"] = item.right;
+        left["day"] = 5.0;
+        const Json result = adjudicate(fixture, fixture.adjudications[0], accepted);
+        if (item.reason)
+            EXPECT_EQ(result["reasons"], Json::array({item.reason})) << item.label;
+        else
+            EXPECT_EQ(result["state"], "AI_ADJUDICATED_DIRECT_OCCURRENCE") << item.label << result.dump(2);
+    }
+}
+
 // A supported possible duplicate of two complete direct actions is consumed
 // as an action occurrence by a pinned record.
 TEST(TypedActionAdjudication, ASupportedPossibleDuplicateCarriesItsConsumptionRecord)

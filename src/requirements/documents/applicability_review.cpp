@@ -14,7 +14,8 @@ namespace fw {
 
 namespace {
 
-constexpr qint64 kSevenDaysSeconds = 604800;
+// Compared in milliseconds: half a second past the limit is past it.
+constexpr qint64 kSevenDaysMilliseconds = qint64(604800) * 1000;
 
 Json restrictedToStudentContext(const Json& context)
 {
@@ -46,7 +47,7 @@ bool semanticGatesPass(const Json& candidate, const Json& requirementsDocument, 
     if (stringValue(*semanticContext, "subject_id") != stringValue(requirementsDocument, "user"))
         return false;
     const auto evaluatedAt = parseDate(stringValue(*semanticContext, "evaluated_at"));
-    if (!evaluatedAt || referenceTime < *evaluatedAt || evaluatedAt->secsTo(referenceTime) > kSevenDaysSeconds)
+    if (!evaluatedAt || referenceTime < *evaluatedAt || evaluatedAt->msecsTo(referenceTime) > kSevenDaysMilliseconds)
         return false;
     return true;
 }

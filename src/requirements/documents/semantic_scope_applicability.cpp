@@ -7,7 +7,8 @@ namespace fw {
 
 namespace {
 
-constexpr qint64 kSevenDaysSeconds = 604800;
+// Compared in milliseconds: half a second past the limit is past it.
+constexpr qint64 kSevenDaysMilliseconds = qint64(604800) * 1000;
 
 bool pathResolves(const Json& lookup, const QStringList& pieces)
 {
@@ -42,7 +43,7 @@ bool contextComplete(const QStringList& paths, const Json& semanticContext, cons
             const Json enrollment = objectValue(objectValue(semanticContext, "student_context"), "course_enrollment");
             const auto observed = parseDate(stringValue(enrollment, "observed_at"));
             const bool current = observed && !(referenceTime < *observed)
-                                 && observed->secsTo(referenceTime) <= kSevenDaysSeconds
+                                 && observed->msecsTo(referenceTime) <= kSevenDaysMilliseconds
                                  && stringValue(enrollment, "course_id") == stringValue(candidate, "course_id");
             if (!current)
                 complete = false;

@@ -125,6 +125,13 @@ bool normalizedPeriodsAgree(const std::vector<std::string_view>& keys, const Jso
     return true;
 }
 
+const std::vector<std::string_view>& normalizedPeriodKeys()
+{
+    static const std::vector<std::string_view> keys{"year", "month", "day", "start_time", "end_time",
+                                                    "utc_offset_seconds"};
+    return keys;
+}
+
 SameActionOutcome applySameActionRules(const Json& decision, const PairOwnedReferences& ownedRefs,
                                        const Json& leftItem, const Json& rightItem,
                                        const QSet<QString>& boundedMemberIds, JsonList& held)
@@ -148,12 +155,11 @@ SameActionOutcome applySameActionRules(const Json& decision, const PairOwnedRefe
              "DIRECT_REVIEW_BILATERAL_ACTION_REQUIRED");
         checkKnownConflicts(leftItem);
         checkKnownConflicts(rightItem);
-        static const std::vector<std::string_view> keys{"year", "month", "day", "start_time", "end_time",
-                                                        "utc_offset_seconds"};
         for (const Json& l : currentPeriodCandidates(dictionaryArrayValue(leftItem, "source_period_candidates"))) {
             for (const Json& r : currentPeriodCandidates(dictionaryArrayValue(rightItem, "source_period_candidates"))) {
                 if (stringValue(l, "role") == stringValue(r, "role"))
-                    rule(normalizedPeriodsAgree(keys, objectValue(l, "normalized"), objectValue(r, "normalized")),
+                    rule(normalizedPeriodsAgree(normalizedPeriodKeys(), objectValue(l, "normalized"),
+                                                objectValue(r, "normalized")),
                          "DIRECT_REVIEW_BILATERAL_PERIOD_CONFLICT");
             }
         }

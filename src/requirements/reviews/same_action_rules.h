@@ -31,8 +31,12 @@ bool ownsCategories(const PairOwnedReferences& ownedRefs);
 bool ownsTimeBothSides(const PairOwnedReferences& ownedRefs);
 bool hasFieldVerificationConflict(const Json& fieldVerification);
 // Known values (not absent, null, "" or "UNKNOWN") agree by their text
-// form, so 3600 agrees with "3600"; an unknown value agrees with anything.
+// form, so 3600, 3600.0 and "3600" agree; an unknown value agrees with
+// anything.
 bool normalizedPeriodsAgree(const std::vector<std::string_view>& keys, const Json& left, const Json& right);
+// The keys of a `normalized` period that two periods of one role must agree
+// on: year, month, day, start and end time, UTC offset.
+const std::vector<std::string_view>& normalizedPeriodKeys();
 
 // The same-action rules for one pair that passed its own checks. Appends a
 // "HELD_KEEP_ACTION_SEPARATE" entry to `held` when the action is held;

@@ -7,6 +7,7 @@
 #include "per_relation_context_review.h"
 #include "period_supersession.h"
 #include "requirements/analysis/evidence_primitives.h"
+#include "same_action_rules.h"
 
 #include <set>
 
@@ -118,14 +119,6 @@ bool hasBilateralPeriodConflict(const Json& first, const Json& second)
     return false;
 }
 
-// The text form a normalized period value is compared by.
-QString periodValueText(const Json& value)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
-}
-
 const std::set<std::string>& adjudicationKeys()
 {
     static const std::set<std::string> keys{
@@ -235,21 +228,10 @@ void runChecks(const Json& adjudication, const JsonList& acceptedRecords, const 
 
 bool normalizedPeriodsDisagree(const Json& left, const Json& right)
 {
-    const Json l = objectValue(left, "normalized");
-    const Json r = objectValue(right, "normalized");
-    for (const char* key : {"year", "month", "day", "start_time", "end_time", "utc_offset_seconds"}) {
-        const Json* a = member(l, key);
-        const Json* b = member(r, key);
-        if (!a || !b || a->is_null() || b->is_null())
-            continue;
-        const QString at = periodValueText(*a);
-        const QString bt = periodValueText(*b);
-        if (at.isEmpty() || bt.isEmpty() || at == QLatin1String("UNKNOWN") || bt == QLatin1String("UNKNOWN"))
-            continue;
-        if (at != bt)
-            return true;
-    }
-    return false;
+    // The same-action rule's comparison, so that a pair and a hub are held
+    // for exactly the disagreements that hold a reviewed pair apart.
+    return !normalizedPeriodsAgree(normalizedPeriodKeys(), objectValue(left, "normalized"),
+                                   objectValue(right, "normalized"));
 }
 
 std::optional<Json> buildAdjudicatedActionConsumption(const Json& adjudication, const Json& relationship)

@@ -27,7 +27,8 @@ std::optional<Json> buildAdjudicatedActionConsumption(const Json& adjudication, 
 
 // Two current source periods of one role disagree on one of year, month,
 // day, start and end time or UTC offset: both values present, neither null,
-// empty nor "UNKNOWN", and their text forms differ.
+// empty nor "UNKNOWN", and their text forms differ (a whole number is
+// written without a fraction, so 3600.0, 3600 and "3600" agree).
 bool normalizedPeriodsDisagree(const Json& left, const Json& right);
 
 } // namespace fw

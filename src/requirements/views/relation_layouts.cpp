@@ -20,14 +20,14 @@ std::optional<Json> usableRelationDisplay(const Json& document)
     return *candidate;
 }
 
-std::optional<SavedSourceAssociationView> savedSourceAssociationView(const Json& document)
+std::optional<SavedSourceAssociationView> savedSourceAssociationView(const Json& document, const QDateTime& now)
 {
     const Json* associations = member(document, "validated_source_associations");
     if (!associations || !associations->is_object()
         || stringValue(*associations, "contract") != QLatin1String("validated-provisional-source-association-1")
         || !strictFalseValue(*associations, "grouping_permission"))
         return std::nullopt;
-    return SavedSourceAssociationView{*associations, displayReferenceDate(document), displayTimeZone(document),
+    return SavedSourceAssociationView{*associations, displayReferenceDate(document, now), displayTimeZone(document),
                                       recordList(document, "validated_assessment_source_attributes")};
 }
 

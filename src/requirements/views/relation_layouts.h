@@ -27,7 +27,9 @@ struct SavedSourceAssociationView {
 // (whatever its value), else the validated_relation_display.
 std::optional<Json> usableRelationDisplay(const Json& document);
 
-std::optional<SavedSourceAssociationView> savedSourceAssociationView(const Json& document);
+// `now` stands for the current moment where the document has no reference
+// time.
+std::optional<SavedSourceAssociationView> savedSourceAssociationView(const Json& document, const QDateTime& now);
 QHash<QString, std::vector<TextRecord>> sourceContextsByItem(const Json& document);
 std::vector<Json> savedSourceReviewGroups(const Json& document);
 std::vector<RequirementViewRow> savedReviewCardRows(const Json& document);

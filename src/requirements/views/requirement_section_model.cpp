@@ -52,7 +52,7 @@ RequirementSectionModel buildRequirementSectionModel(const Json& document, bool 
     const JsonList attributes = recordList(document, "validated_assessment_source_attributes");
     model.ruleContexts = sharedRuleCourseContexts(document);
     model.ruleContextSection = ruleContextSection(model.ruleContexts, items);
-    model.association = savedSourceAssociationView(document);
+    model.association = savedSourceAssociationView(document, now);
     if (model.association)
         model.associationRows = savedSourceAssociationRows(*model.association);
     model.relationDisplay = usableRelationDisplay(document);
@@ -120,6 +120,11 @@ RequirementSectionModel buildRequirementSectionModel(const Json& document, bool 
             model.observationCards.push_back(platformObservationCard(row));
     }
     return model;
+}
+
+QDate requirementSectionDay(const Json& document, const QDateTime& now)
+{
+    return displayReferenceDate(document, now).toTimeZone(displayTimeZone(document)).date();
 }
 
 RequirementSectionModel buildRequirementSectionModel(const Json& document)

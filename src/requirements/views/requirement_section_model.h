@@ -102,4 +102,9 @@ RequirementSectionModel buildRequirementSectionModel(const Json& document, bool 
 // The same for this build, language and moment.
 RequirementSectionModel buildRequirementSectionModel(const Json& document);
 
+// All the section's texts know of the moment: the day, in the document's
+// display zone, of its reference time, or of `now` where the document has
+// none. A section built for a document stays right until this day changes.
+QDate requirementSectionDay(const Json& document, const QDateTime& now);
+
 } // namespace fw

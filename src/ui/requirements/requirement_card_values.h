@@ -411,6 +411,7 @@ struct RequirementRelationGroupValue {
     Q_PROPERTY(QString disclosureTitle MEMBER disclosureTitle)
     Q_PROPERTY(QString disclosureContext MEMBER disclosureContext)
     Q_PROPERTY(QString disclosureIdentifier MEMBER disclosureIdentifier)
+    Q_PROPERTY(QString stateKey MEMBER stateKey)
     Q_PROPERTY(bool initiallyExpanded MEMBER initiallyExpanded)
     Q_PROPERTY(QString courseRuleNote MEMBER courseRuleNote)
     Q_PROPERTY(QString courseRuleDetail MEMBER courseRuleDetail)
@@ -435,6 +436,9 @@ public:
     QString disclosureTitle;
     QString disclosureContext;
     QString disclosureIdentifier;
+    // Where the member disclosure keeps its state: the group's place in its
+    // lane, since groups whose first member has no id share the identifier.
+    QString stateKey;
     bool initiallyExpanded = false;
     QString courseRuleNote;
     QString courseRuleDetail;

@@ -101,8 +101,12 @@ RequirementOwnedContextValue ownedContext(const OwnedSourceContext& context, Lin
     return value;
 }
 
+// `stateKey` is the card's own place in the section: the expanded state
+// and the shown rows of its lists are kept under it. The disclosure's
+// identifier cannot serve, since every card without a known id has the same
+// one.
 RequirementCandidateCardValue candidateCard(const RequirementCandidateCardRows& rows, bool initiallyExpanded,
-                                            const QString& statePrefix, Links& links)
+                                            const QString& stateKey, Links& links)
 {
     RequirementCandidateCardValue card;
     card.courseLine = shown(rows.courseLine);
@@ -121,7 +125,7 @@ RequirementCandidateCardValue candidateCard(const RequirementCandidateCardRows& 
     card.disclosureTitle = shown(rows.disclosureTitle);
     card.disclosureContext = shown(rows.disclosureContext);
     card.disclosureIdentifier = shown(rows.disclosureIdentifier);
-    card.stateKey = statePrefix + rows.disclosureIdentifier;
+    card.stateKey = stateKey;
     card.initiallyExpanded = initiallyExpanded;
     card.explanation = shown(rows.explanation);
     card.pendingNote = shown(rows.pendingInterpretationNote.value_or(QString()));
@@ -131,6 +135,11 @@ RequirementCandidateCardValue candidateCard(const RequirementCandidateCardRows& 
     card.noEvidenceNote = shown(rows.noEvidenceNote.value_or(QString()));
     card.metadata = metadataPanel(rows.assessmentMetadata, card.stateKey, links);
     return card;
+}
+
+QString memberCardPlace(const QString& group, int position)
+{
+    return group + QStringLiteral("/member-card-") + QString::number(position);
 }
 
 RequirementDisplayCardValue displayCard(const RequirementGroupCardModel& model, Links& links)
@@ -157,12 +166,14 @@ RequirementDisplayCardValue displayCard(const RequirementGroupCardModel& model, 
         group.disclosureContext = shown(rows.disclosureContext);
         group.disclosureIdentifier = shown(rows.disclosureIdentifier);
         group.initiallyExpanded = model.card.initiallyExpanded;
-        // A member's card keeps its own state inside its group.
+        // A member's card keeps its own state inside its group, by its
+        // position there.
+        int position = 0;
         for (const RelatedGroupMemberCard& member : rows.memberCards)
-            group.memberCards.append(
-                candidateCard(member.rows, member.initiallyExpanded, rows.disclosureIdentifier + QLatin1Char('/'), links));
+            group.memberCards.append(candidateCard(member.rows, member.initiallyExpanded,
+                                                   memberCardPlace(model.card.identity, position++), links));
     } else if (!model.members.empty()) {
-        value.candidate = candidateCard(model.members.front(), model.card.initiallyExpanded, QString(), links);
+        value.candidate = candidateCard(model.members.front(), model.card.initiallyExpanded, model.card.identity, links);
     }
     return value;
 }
@@ -269,13 +280,16 @@ RequirementRelationLaneValue relationLane(const SavedRelationLane& lane, Links& 
         group.disclosureTitle = card.disclosureTitle;
         group.disclosureContext = shown(card.disclosureContext);
         group.disclosureIdentifier = shown(card.disclosureIdentifier);
+        group.stateKey = place + QStringLiteral("/members");
         group.initiallyExpanded = card.disclosureExpanded;
         group.courseRuleNote = card.courseRuleNote.value_or(QString());
         group.courseRuleDetail = card.courseRuleDetail.value_or(QString());
-        // A member's card keeps its own state inside its group.
-        const QString prefix = card.multiMember ? card.disclosureIdentifier + QLatin1Char('/') : QString();
+        // A member's card keeps its own state by its position in the
+        // group, as the group keeps its own by its place in the lane.
+        int memberPosition = 0;
         for (const RelatedGroupMemberCard& member : card.memberCards)
-            group.memberCards.append(candidateCard(member.rows, member.initiallyExpanded, prefix, links));
+            group.memberCards.append(candidateCard(member.rows, member.initiallyExpanded,
+                                                   memberCardPlace(place, memberPosition++), links));
         for (const ConditionalOptionMember& option : card.options) {
             RequirementConditionalOptionValue optionValue;
             optionValue.identity = shown(option.identity);

@@ -71,11 +71,13 @@ void RequirementSectionViewModel::setDocument(const Json& document, bool student
 {
     const UILanguagePreference& language = UILanguagePreference::shared();
     const int languageKey = static_cast<int>(language.current());
-    if (languageKey == m_language && studentFacing == m_studentFacing && document == m_document)
+    const QDate day = requirementSectionDay(document, now);
+    if (languageKey == m_language && studentFacing == m_studentFacing && day == m_day && document == m_document)
         return;
     m_document = document;
     m_studentFacing = studentFacing;
     m_language = languageKey;
+    m_day = day;
     const RequirementSectionModel model = buildRequirementSectionModel(document, studentFacing, language, now);
     m_courseLinks.clear();
     if (model.courseCoverage) {

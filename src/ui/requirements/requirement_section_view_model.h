@@ -79,7 +79,8 @@ public:
     // Builds the section for a published document in this build and the
     // current interface language; `now` stands in where the document has no
     // reference time. The same document, build and language again change
-    // nothing.
+    // nothing unless the day the texts are worded against has changed with
+    // `now` (a deadline that passed at midnight reads as past).
     void setDocument(const Json& document, bool studentFacing, const QDateTime& now);
 
     RequirementSectionValue section() const { return m_section; }
@@ -118,6 +119,7 @@ private:
     Json m_document = nullptr;
     bool m_studentFacing = false;
     int m_language = -1;
+    QDate m_day;
     // Everything built from the document; the section shows the bounded
     // lists cut to their shown rows.
     RequirementSectionValue m_full;

@@ -5,6 +5,7 @@
 #include "ui/requirements/refresh_frame_registry.h"
 #include "ui/requirements/requirement_section_dump.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
@@ -124,16 +125,30 @@ TEST(RequirementSectionViewModel, FirstValuesCountOnlyWhenAnIdentityFirstAppears
     EXPECT_EQ(model.section().entryTitle, QStringLiteral("可能的课程要求 · 4 份说明"));
 }
 
-TEST(RequirementSectionViewModel, BuildsOncePerPublishedDocument)
+// Built once per published document and build, and again when the day a
+// document without a reference time is worded against moves on.
+TEST(RequirementSectionViewModel, BuildsOncePerPublishedDocumentAndDay)
 {
     RequirementSectionViewModel model;
     QSignalSpy built(&model, &RequirementSectionViewModel::sectionChanged);
-    model.setDocument(withItems(2), false, QDateTime::currentDateTimeUtc());
-    model.setDocument(withItems(2), false, QDateTime::currentDateTimeUtc());
+    // The document names no zone, so its day is the machine's.
+    const QDateTime evening(QDate(2026, 3, 2), QTime(23, 50));
+    model.setDocument(withItems(2), false, evening);
+    model.setDocument(withItems(2), false, evening.addSecs(9 * 60));
     EXPECT_EQ(built.count(), 1);
-    model.setDocument(withItems(2), true, QDateTime::currentDateTimeUtc());
+    model.setDocument(withItems(2), true, evening.addSecs(9 * 60));
     EXPECT_EQ(built.count(), 2);
     EXPECT_EQ(model.section().entryTitle, QStringLiteral("课程说明"));
+    model.setDocument(withItems(2), true, evening.addSecs(20 * 60));
+    EXPECT_EQ(built.count(), 3) << "the next day";
+
+    // A document with its own reference time keeps its day whatever the
+    // moment.
+    Json referenced = withItems(2);
+    referenced["display_reference_time"] = "2026-03-02T12:00:00Z";
+    model.setDocument(referenced, true, evening);
+    model.setDocument(referenced, true, evening.addDays(3));
+    EXPECT_EQ(built.count(), 4);
 }
 
 TEST(RequirementSectionViewModel, LongListsShowTheirRowsAPageAtATime)
@@ -199,6 +214,41 @@ TEST(RequirementSectionViewModel, ListsInsideACardAreBoundedByTheCardsPlace)
     EXPECT_TRUE(shownGroup().sourcePanels[0].membersMore.text.isEmpty());
 }
 
+// Cards whose items have no id share their disclosure's identifier, but
+// each card keeps its state under its own place: a group card under its
+// identity, a member's card under its position in its group, a saved
+// relation group under its place in its lane.
+TEST(RequirementSectionViewModel, EachCardKeepsItsStateUnderItsOwnPlace)
+{
+    const Json unkeyed{{"name", "Reading"}};
+    const Json unknown{{"id", "UNKNOWN"}, {"name", "Lab notes"}};
+    const QList<RequirementDisplayCardValue> cards =
+        sectionOf(Json{{"items", Json::array({unkeyed, unknown})}}, false).parts.cards;
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0].candidate.disclosureIdentifier, cards[1].candidate.disclosureIdentifier);
+    EXPECT_EQ(cards[0].candidate.stateKey, QStringLiteral("candidate-unkeyed-0"));
+    EXPECT_EQ(cards[1].candidate.stateKey, QStringLiteral("candidate-unkeyed-1"));
+
+    const Json group{{"lane", "PRIMARY"}, {"members", Json::array({unkeyed, unknown})}};
+    const Json document{{"items", Json::array({unkeyed, unknown})},
+                        {"validated_relation_display",
+                         {{"contract", "validated-saved-requirement-relation-display-1"},
+                          {"formal_task_permission", false},
+                          {"display_groups", Json::array({group, group})}}}};
+    QList<RequirementRelationGroupValue> groups;
+    for (const RequirementRelationLaneValue& lane : sectionOf(document, false).parts.relationLanes)
+        groups << lane.groups;
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].disclosureIdentifier, groups[1].disclosureIdentifier);
+    QSet<QString> places{groups[0].stateKey, groups[1].stateKey};
+    for (const RequirementRelationGroupValue& shown : groups) {
+        ASSERT_EQ(shown.memberCards.size(), 2);
+        for (const RequirementCandidateCardValue& card : shown.memberCards)
+            places.insert(card.stateKey);
+    }
+    EXPECT_EQ(places.size(), 6) << QStringList(places.values()).join(QStringLiteral(", ")).toStdString();
+}
+
 // Lists inside one card (a candidate's dated rows, a course document's
 // chapters, an observation's entries) each show a page at a time under
 // their own more control, and a republished document keeps the rows the
@@ -231,7 +281,7 @@ TEST(RequirementSectionViewModel, ListsInsideACardShowTheirRowsAPageAtATime)
              const RequirementCandidateCardValue& card = section.parts.cards[0].candidate;
              return {card.datedRows.size(), card.datedRowsMore};
          },
-         QStringLiteral("requirement-evidence-big/dated-rows")},
+         QStringLiteral("candidate-big/dated-rows")},
         {"a course document's chapters",
          [&](int count) {
              Json reviews = Json::array();

@@ -67,8 +67,9 @@ void CoursesPageModel::reloadRequirements()
 {
     if (m_sleep.putOff())
         return;
-    // Built once per published document; the section model skips a
-    // document it already shows.
+    // Built once per published document and again when the day its texts
+    // are worded against moves on; the section model skips a document it
+    // already shows for that day.
     m_requirements.setDocument(m_store.isolatedRequirements(), m_studentBuild, m_store.clock().now());
 }
 

@@ -103,6 +103,7 @@ Rectangle {
             title: group.modelData.disclosureTitle
             context: group.modelData.disclosureContext
             identifier: group.modelData.disclosureIdentifier
+            stateKey: group.modelData.stateKey
             firstExpanded: group.modelData.initiallyExpanded
             Repeater {
                 model: members.expanded ? group.modelData.memberCards : []
