@@ -61,6 +61,10 @@ TEST(LayoutCheck, TellsCutAndOverlappingTextsFromSoundOnes)
          R"(Flickable { width: 200; height: 40; clip: true; contentHeight: 400
               Text { y: 200; text: "Far below" } })",
          nullptr},
+        {"a text half scrolled out of a view that scrolls sideways",
+         R"(Flickable { width: 200; height: 40; clip: true; contentWidth: 600
+              Text { x: 150; text: "Preparation required" } })",
+         nullptr},
         {"two texts drawn over each other",
          R"(Text { text: "Quiz 4" } Text { x: 10; y: 2; text: "Lab 7" })", "drawn over each other"},
         {"two texts side by side", R"(Text { text: "Quiz 4" } Text { x: 100; text: "Lab 7" })", nullptr},

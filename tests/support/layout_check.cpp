@@ -72,6 +72,12 @@ QString describe(QQuickItem* text)
     return QStringLiteral("\"%1\" (%2)").arg(words, name.isEmpty() ? QStringLiteral("unnamed") : name);
 }
 
+bool scrollsSideways(const QQuickItem* view)
+{
+    return view->inherits("QQuickFlickable")
+        && view->property("contentWidth").toReal() > view->width() + kWidthTolerance;
+}
+
 bool isAncestor(const QQuickItem* ancestor, const QQuickItem* item)
 {
     for (const QQuickItem* at = item ? item->parentItem() : nullptr; at; at = at->parentItem()) {
@@ -99,13 +105,23 @@ QStringList layoutProblems(QQuickWindow* window)
         // What the views around it clip away is scrolled out of sight, not
         // cut: only the part in view counts.
         QRectF view = QRectF(QPointF(0, 0), window->size());
+        // A view the student scrolls sideways shows the rest of a text that
+        // straddles its edge by scrolling: that edge does not cut it.
+        QRectF cuttingView = view;
         for (QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
-            if (at->clip())
-                view &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+            if (!at->clip())
+                continue;
+            const QRectF clipped = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+            view &= clipped;
+            if (scrollsSideways(at))
+                cuttingView &= QRectF(cuttingView.left(), clipped.top(), cuttingView.width(), clipped.height());
+            else
+                cuttingView &= clipped;
         }
         const QRectF inView = painted & view;
         if (inView.isEmpty())
             continue;
+        const QRectF uncut = painted & cuttingView;
 
         const bool elides = item->property("elide").toInt() != Qt::ElideNone;
         const bool wraps = item->property("wrapMode").toInt() != 0;
@@ -116,8 +132,8 @@ QStringList layoutProblems(QQuickWindow* window)
         else if (!elides && item->property("contentWidth").toReal() > room + kWidthTolerance)
             problems.append(QStringLiteral("%1 than its room: %2").arg(wraps ? QStringLiteral("a word wider") : QStringLiteral("wider"), describe(item)));
         // An ellipsis of its own does not help a text whose view cuts it.
-        else if (inView.width() + kWidthTolerance < painted.width() && inView.top() <= painted.top()
-                 && inView.bottom() >= painted.bottom())
+        else if (uncut.width() + kWidthTolerance < painted.width() && uncut.top() <= painted.top()
+                 && uncut.bottom() >= painted.bottom())
             problems.append(QStringLiteral("cut at the side of the view that holds it: ") + describe(item));
         texts.append({item, layerOf(item, root), inView});
     }

@@ -39,10 +39,10 @@ WeekGridGeometry weekGridGeometry(const ScheduleViewModel& model, double availab
 // The title a class's block shows: its display code, else the prefix of
 // its course code.
 QString timetableBlockTitle(const TimetablePlacement& placement);
-// The lane width in which a title `titleWidth` points wide at the largest
-// title size fits whole inside the block's padding and the gap between
-// lanes. Titles wider than a long course code count as that long: they
-// are cut with an ellipsis rather than widening the week without bound.
+// The lane width in which a title (or title word) `titleWidth` points wide
+// fits whole inside the block's padding and the gap between lanes. Titles
+// wider than a long course code count as that long: they are cut with an
+// ellipsis rather than widening the week without bound.
 double readableLaneWidth(double titleWidth);
 
 // The offset of a minute of the day below the grid's first line.

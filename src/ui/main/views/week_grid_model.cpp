@@ -21,19 +21,23 @@
 namespace fw {
 namespace {
 
-// How wide the course code of the widest block that shares its time with
-// another is drawn, at the block's largest title size (bold, 18 points).
+// The widest word of the course code of any block that shares its time
+// with another, at the title size of a narrow lane (bold, 14 points): a
+// lane's title wraps between its words, so only a word must fit whole.
 double widestOverlappingTitle(const ScheduleViewModel& model)
 {
     QFont font = QGuiApplication::font();
-    font.setPixelSize(18);
+    font.setPixelSize(14);
     font.setBold(true);
     const QFontMetricsF metrics(font);
     double widest = 0;
     for (const auto& [day, placements] : model.placements) {
         for (const TimetablePlacement& placement : placements) {
-            if (placement.laneCount >= 2)
-                widest = std::max(widest, metrics.horizontalAdvance(timetableBlockTitle(placement).left(40)));
+            if (placement.laneCount < 2)
+                continue;
+            const QStringList words = timetableBlockTitle(placement).left(40).split(u' ', Qt::SkipEmptyParts);
+            for (const QString& word : words)
+                widest = std::max(widest, metrics.horizontalAdvance(word));
         }
     }
     return widest;

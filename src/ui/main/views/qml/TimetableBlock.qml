@@ -44,6 +44,14 @@ AbstractButton {
         border.width: 1
         border.color: Qt.rgba(block.tint.r, block.tint.g, block.tint.b, block.face.borderOpacity)
     }
+    // The block's title at the smallest size it may shrink to.
+    TextMetrics {
+        id: smallestTitle
+        text: block.face.title
+        font.family: block.font.family
+        font.pixelSize: Math.round(block.face.titleSize * 0.9)
+        font.bold: true
+    }
     contentItem: ColumnLayout {
         spacing: 4
         Item { Layout.preferredHeight: 2 }
@@ -57,7 +65,12 @@ AbstractButton {
             font.pixelSize: block.face.titleSize
             font.bold: true
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.round(block.face.titleSize * 0.9)
+            minimumPixelSize: smallestTitle.font.pixelSize
+            // A lane shared with another class can be too narrow for the
+            // code even at its smallest size: it then goes on to a second
+            // line between its words rather than losing them.
+            wrapMode: smallestTitle.advanceWidth > width ? Text.Wrap : Text.NoWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
         }
         Repeater {
