@@ -86,7 +86,7 @@ void WhistleStore::chooseGradeCSV(const Json& course)
     if (!m_services.chooseFile)
         return;
     QPointer<WhistleStore> self(this);
-    m_services.chooseFile(FileChooserRequest{gradeCSVChooserMessage(), {QStringLiteral("csv")}, false},
+    m_services.chooseFile(FileChooserRequest{gradeCSVChooserMessage(), {QStringLiteral("csv")}, false, {}},
                           [self, course](const std::optional<QString>& file) {
                               if (self && file && !file->isEmpty())
                                   self->importChosenGradeCSV(*file, course);

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Fernwhistle.Main
@@ -60,26 +62,16 @@ ComboBox {
             color: row.highlighted || row.hovered ? Theme.selection : "transparent"
         }
     }
-    popup: Popup {
-        objectName: "appComboBoxPopup"
-        y: control.height + 2
-        width: control.width
-        implicitHeight: Math.min(contentItem.implicitHeight + topPadding + bottomPadding, 320)
-        padding: 4
-        contentItem: ListView {
-            clip: true
-            implicitHeight: contentHeight
-            model: control.popup.visible ? control.delegateModel : null
-            currentIndex: control.highlightedIndex
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollIndicator.vertical: ScrollIndicator {}
-        }
-        background: Rectangle {
-            radius: Theme.buttonRadius
-            color: Theme.card
-            border.width: 1
-            border.color: Theme.line
-        }
+    // The style's own list stays inside the pop-up; only its place and its
+    // card change.
+    popup.objectName: "appComboBoxPopup"
+    popup.y: control.height + 2
+    popup.padding: 4
+    popup.background: Rectangle {
+        radius: Theme.buttonRadius
+        color: Theme.card
+        border.width: 1
+        border.color: Theme.line
     }
     FocusRing { shown: control.visualFocus; controlRadius: Theme.buttonRadius - 2 }
 }
