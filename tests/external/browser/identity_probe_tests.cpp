@@ -32,6 +32,22 @@ QProcessEnvironment probeEnvironment(const QString& home)
     return environment;
 }
 
+// One run of the probe. Its own 15-second time-out answers false whatever
+// the profile holds; a machine too busy to start the browser within it
+// learns nothing about the profile from that run, so the run is repeated.
+// Every action is safe to repeat.
+ProgramRun runProbe(const char* action, const QProcessEnvironment& environment)
+{
+    constexpr qint64 kProbeTimeOutMs = 15000;
+    ProgramRun run;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        run = runProgram({QStringLiteral("--identity-browser-probe"), QString::fromLatin1(action)}, environment);
+        if (run.finished && run.elapsedMs < kProbeTimeOutMs)
+            break;
+    }
+    return run;
+}
+
 QByteArray verdict(bool success)
 {
     return success ? QByteArrayLiteral("{\"browser_identity_check_success\":true}\n")
@@ -43,9 +59,7 @@ TEST(IdentityProbe, WriteReadDeleteReadAcrossProcesses)
     ASSERT_TRUE(ensureVirtualDisplay());
     QTemporaryDir home;
     const auto environment = probeEnvironment(home.path());
-    const auto probe = [&](const char* action) {
-        return runProgram({QStringLiteral("--identity-browser-probe"), QString::fromLatin1(action)}, environment);
-    };
+    const auto probe = [&](const char* action) { return runProbe(action, environment); };
 
     const ProgramRun write = probe("write");
     EXPECT_EQ(write.out, verdict(true)) << write.errText().toStdString();
@@ -69,9 +83,7 @@ TEST(IdentityProbe, DeleteFailsWhileAnotherProcessHoldsTheProfile)
     ASSERT_TRUE(ensureVirtualDisplay());
     QTemporaryDir home;
     const auto environment = probeEnvironment(home.path());
-    const auto probe = [&](const char* action) {
-        return runProgram({QStringLiteral("--identity-browser-probe"), QString::fromLatin1(action)}, environment);
-    };
+    const auto probe = [&](const char* action) { return runProbe(action, environment); };
     ASSERT_EQ(probe("write").out, verdict(true));
     const QString folder = home.path() + QStringLiteral("/data/Fernwhistle/WebProfiles/")
         + academicProfileIdentifierText(AcademicIdentityFixtureDelegate::fixtureConnection());
@@ -92,8 +104,7 @@ TEST(IdentityProbe, ReadWithoutAnEarlierWriteFails)
 {
     ASSERT_TRUE(ensureVirtualDisplay());
     QTemporaryDir home;
-    const ProgramRun read = runProgram({QStringLiteral("--identity-browser-probe"), QStringLiteral("read")},
-                                       probeEnvironment(home.path()));
+    const ProgramRun read = runProbe("read", probeEnvironment(home.path()));
     EXPECT_TRUE(read.finished);
     EXPECT_EQ(read.out, verdict(false));
 }

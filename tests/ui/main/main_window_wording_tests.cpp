@@ -189,15 +189,15 @@ TEST_F(MainWindowWording, CoursesSubtitleCountsCoverageOnlyWhenCandidatesAreOn)
               QStringLiteral("1 current course · review upcoming arrangements"));
     EXPECT_EQ(pageSubtitle(Page::Courses, {fixedNow(), 0, false, one}),
               QStringLiteral("0 current courses · review upcoming arrangements"));
+    // The coverage count is a Courses-page subtitle only.
+    EXPECT_EQ(pageSubtitle(Page::Activity, {fixedNow(), 5, true, covered}),
+              QStringLiteral("Important changes in one place"));
     {
         LanguageScope chinese(UILanguage::Chinese);
         EXPECT_EQ(pageSubtitle(Page::Courses, {fixedNow(), 5, true, one}), QStringLiteral("1 门课程来源 · 最新变更尚未核对"));
         EXPECT_EQ(pageSubtitle(Page::Courses, {fixedNow(), 1, false, one}),
                   QStringLiteral("1 门当前课程 · 查看接下来的安排"));
     }
-    // The coverage count is a Courses-page subtitle only.
-    EXPECT_EQ(pageSubtitle(Page::Activity, {fixedNow(), 5, true, covered}),
-              QStringLiteral("Important changes in one place"));
 }
 
 TEST_F(MainWindowWording, QuickCheckIsInertWhileBusy)
