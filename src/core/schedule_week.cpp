@@ -85,7 +85,7 @@ bool occurrenceOrder(const ClassOccurrence& a, const ClassOccurrence& b)
     return stringValue(a.record, "id") < stringValue(b.record, "id");
 }
 
-QList<TimetablePlacement> assignLanes(const QList<ClassOccurrence>& cluster)
+QList<TimetablePlacement> assignLanes(QList<ClassOccurrence> cluster)
 {
     // Each class takes the lowest lane whose last class has ended. The
     // cluster comes in order of start, so a lane once free stays free until
@@ -117,7 +117,7 @@ QList<TimetablePlacement> assignLanes(const QList<ClassOccurrence>& cluster)
     QList<TimetablePlacement> placements;
     placements.reserve(cluster.size());
     for (qsizetype i = 0; i < cluster.size(); ++i)
-        placements.append(TimetablePlacement{cluster[i], lanes[i], laneCount});
+        placements.append(TimetablePlacement{std::move(cluster[i]), lanes[i], laneCount});
     return placements;
 }
 
