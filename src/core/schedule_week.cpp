@@ -5,6 +5,9 @@
 #include <unicode/calendar.h>
 
 #include <algorithm>
+#include <functional>
+#include <queue>
+#include <vector>
 #include <limits>
 
 namespace fw {
@@ -82,25 +85,39 @@ bool occurrenceOrder(const ClassOccurrence& a, const ClassOccurrence& b)
     return stringValue(a.record, "id") < stringValue(b.record, "id");
 }
 
-QList<TimetablePlacement> assignLanes(const QList<ClassOccurrence>& cluster)
+QList<TimetablePlacement> assignLanes(QList<ClassOccurrence> cluster)
 {
-    QList<QDateTime> laneEnds;
+    // Each class takes the lowest lane whose last class has ended. The
+    // cluster comes in order of start, so a lane once free stays free until
+    // taken: the lanes still busy wait by end time, the free ones by index.
+    // Searching every lane per class instead took minutes for a timetable
+    // of many thousand overlapping meetings.
+    using BusyLane = std::pair<QDateTime, int>;
+    const auto endsLater = [](const BusyLane& a, const BusyLane& b) { return b.first < a.first; };
+    std::priority_queue<BusyLane, std::vector<BusyLane>, decltype(endsLater)> busy(endsLater);
+    std::priority_queue<int, std::vector<int>, std::greater<>> free;
+    int laneCount = 0;
     QList<int> lanes;
+    lanes.reserve(cluster.size());
     for (const ClassOccurrence& occurrence : cluster) {
-        const auto free = std::find_if(laneEnds.begin(), laneEnds.end(),
-                                       [&](const QDateTime& end) { return end <= occurrence.start; });
-        if (free != laneEnds.end()) {
-            *free = occurrence.end;
-            lanes.append(static_cast<int>(free - laneEnds.begin()));
-        } else {
-            lanes.append(static_cast<int>(laneEnds.size()));
-            laneEnds.append(occurrence.end);
+        while (!busy.empty() && busy.top().first <= occurrence.start) {
+            free.push(busy.top().second);
+            busy.pop();
         }
+        int lane = laneCount;
+        if (!free.empty()) {
+            lane = free.top();
+            free.pop();
+        } else {
+            ++laneCount;
+        }
+        busy.emplace(occurrence.end, lane);
+        lanes.append(lane);
     }
     QList<TimetablePlacement> placements;
-    const int laneCount = static_cast<int>(laneEnds.size());
+    placements.reserve(cluster.size());
     for (qsizetype i = 0; i < cluster.size(); ++i)
-        placements.append(TimetablePlacement{cluster[i], lanes[i], laneCount});
+        placements.append(TimetablePlacement{std::move(cluster[i]), lanes[i], laneCount});
     return placements;
 }
 

@@ -41,7 +41,7 @@ bool occurrenceOrder(const ClassOccurrence& a, const ClassOccurrence& b);
 // occurrenceOrder: each goes into the leftmost lane already free at its
 // start (a lane whose last class ended exactly then is free); every
 // placement carries the cluster's lane count.
-QList<TimetablePlacement> assignLanes(const QList<ClassOccurrence>& cluster);
+QList<TimetablePlacement> assignLanes(QList<ClassOccurrence> cluster);
 
 // First and last minute of the day that the week grid spans: whole hours
 // covering every class, never less than 09:00 to 20:00.

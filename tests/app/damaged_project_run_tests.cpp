@@ -11,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/json_document.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -109,26 +114,54 @@ TEST_F(DamagedProjectRunTest, AConfigurationNested100000LevelsStillLetsTheProgra
     EXPECT_EQ(fw::test::folderTreeDigest(project.path(), {"cache"}), before);
 }
 
+// The shortest of three parses of the bytes by the program's own reader.
+qint64 bareParseMs(const QByteArray& bytes)
+{
+    qint64 shortest = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const auto parsed = fw::parseJsonValue(bytes);
+        shortest = std::min(shortest, timer.elapsed());
+        EXPECT_TRUE(parsed.has_value());
+    }
+    return shortest;
+}
+
 // A wrapping label given a 3.3 MB address, and one item built for each of
 // 18,933 connections or of a status list's hundred thousand rows, held the
-// window for many minutes. The window now draws every page, Settings with
-// its sources and platforms among them, within the time a load may take.
+// window for many minutes; a list grown to 19 MB in the status or the
+// timetable, or a million automatic run hours, still held it for up to two
+// minutes, copied per row or written out whole. The window now draws every
+// page, Settings with its sources and platforms among them, in about the
+// time an undamaged project takes plus a few parses of the document.
 TEST_F(DamagedProjectRunTest, HugeContentInsideTheSizeCapsStillLetsTheWindowDrawEveryPage)
 {
     constexpr int kLimitMs = 180000; // the damaged-project load's own limit
+    // The program reads a document more than once (load, reload, the
+    // pages' own reads); a view that copies or lays out per row is far
+    // beyond this.
+    constexpr qint64 kParsesAllowed = 12;
     project.writeConfig(kLockedDown);
+    const ProgramRun undamaged = run({"--beta-ui-check"}, kLimitMs);
+    ASSERT_TRUE(undamaged.finished);
+    ASSERT_EQ(undamaged.status, 0) << undamaged.errText().toStdString();
     for (const fw::test::OversizedContent& content : fw::test::oversizedContents()) {
         SCOPED_TRACE(content.name);
         const QByteArray original = project.readFile(content.document);
-        project.writeFile(content.document, content.make(original));
+        const QByteArray grown = content.make(original);
+        const qint64 parseMs = bareParseMs(grown);
+        project.writeFile(content.document, grown);
         const std::string before = fw::test::folderTreeDigest(project.path(), {"cache"});
         const ProgramRun launch = run({"--beta-ui-check"}, kLimitMs);
         RecordProperty(std::string(content.name) + " ms", static_cast<int>(launch.elapsedMs));
-        std::cout << content.name << ": " << launch.elapsedMs << " ms" << (launch.finished ? "" : " (killed)") << std::endl;
+        std::cout << content.name << ": " << launch.elapsedMs << " ms, undamaged " << undamaged.elapsedMs
+                  << " ms, parse " << parseMs << " ms" << (launch.finished ? "" : " (killed)") << std::endl;
         EXPECT_TRUE(launch.finished) << "the window did not finish drawing its pages";
         EXPECT_EQ(launch.exit, QProcess::NormalExit);
         EXPECT_EQ(launch.status, 0) << launch.errText().toStdString();
         EXPECT_EQ(QString::fromUtf8(launch.out), QStringLiteral("已连接用户进入主界面；配置重载和四页渲染通过。\n"));
+        EXPECT_LE(launch.elapsedMs, undamaged.elapsedMs * 2 + kParsesAllowed * parseMs);
         EXPECT_EQ(fw::test::folderTreeDigest(project.path(), {"cache"}), before);
         QFile::remove(project.filePath(content.document));
         project.writeFile(content.document, original);

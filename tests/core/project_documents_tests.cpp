@@ -1,3 +1,4 @@
+#include "core/json_document.h"
 #include "core/project_documents.h"
 #include "core/project_location.h"
 #include "core/write_gate.h"
@@ -6,9 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+#include <sys/stat.h>
 
 namespace fw {
 namespace {
@@ -147,6 +155,61 @@ TEST(WriteGateTest, DailyWritesFollowsTheFileNotAnEarlierRead)
     project.writeConfig({{"daily_writes_enabled", true}});
     EXPECT_TRUE(dailyWritesEnabled(project.path()));
     project.writeConfig({{"daily_writes_enabled", false}});
+    EXPECT_FALSE(dailyWritesEnabled(project.path()));
+}
+
+// Views ask the gate on every binding. A settled configuration of megabytes
+// is parsed once, not per question, and a rewrite of the same size is still
+// seen at once.
+TEST(WriteGateTest, ASettledConfigurationIsParsedOnceAndARewriteStillCounts)
+{
+    TempBundle bundle;
+    TempProject project;
+    Json config{{"daily_writes_enabled", true}, {"auto_run_hours", Json::array()}};
+    for (int i = 0; i < 300'000; ++i)
+        config["auto_run_hours"].push_back(i % 24);
+    const QByteArray bytes = QByteArray::fromStdString(config.dump());
+    project.writeFile(QStringLiteral("config.json"), bytes);
+
+    // A file changed within the time stamp resolution is not trusted yet:
+    // wait until its change is older than that.
+    const QByteArray path = QFile::encodeName(project.filePath(QStringLiteral("config.json")));
+    const auto settled = [&] {
+        struct stat status {};
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return ::stat(path.constData(), &status) == 0 && now.tv_sec - status.st_mtim.tv_sec > 3
+            && now.tv_sec - status.st_ctim.tv_sec > 3;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!settled() && waited.elapsed() < 30000)
+        QThread::msleep(50);
+    ASSERT_TRUE(settled());
+
+    qint64 parseMs = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(parseJsonValue(bytes).has_value());
+        parseMs = std::min(parseMs, timer.elapsed());
+    }
+    constexpr int kQuestions = 100;
+    QElapsedTimer asked;
+    asked.start();
+    for (int i = 0; i < kQuestions; ++i)
+        ASSERT_TRUE(dailyWritesEnabled(project.path()));
+    // One read (the first question), with room for a busy machine; a read
+    // per question is twenty-five times this.
+    EXPECT_LE(asked.elapsed(), 4 * (parseMs + 1) + kQuestions / 5)
+        << kQuestions << " questions, one parse " << parseMs << " ms";
+
+    std::string closed = config.dump();
+    const std::size_t at = closed.find("true");
+    ASSERT_NE(at, std::string::npos);
+    closed.replace(at, 4, "0   ");
+    ASSERT_EQ(closed.size(), static_cast<std::size_t>(bytes.size()));
+    project.writeFile(QStringLiteral("config.json"), QByteArray::fromStdString(closed));
     EXPECT_FALSE(dailyWritesEnabled(project.path()));
 }
 

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <limits>
+
 namespace fw {
 namespace {
 
@@ -102,6 +107,11 @@ TEST(AssignLanes, FirstFitWithTheClusterLaneCount)
          {occurrence("a", 9, 0, 12, 0), occurrence("b", 9, 0, 11, 0), occurrence("c", 9, 0, 10, 0)},
          {0, 1, 2},
          3},
+        {"lowest free lane, not the one freed first",
+         {occurrence("a", 9, 0, 10, 0), occurrence("b", 9, 0, 9, 30), occurrence("c", 9, 15, 11, 0),
+          occurrence("d", 10, 0, 10, 30), occurrence("e", 10, 0, 10, 30)},
+         {0, 1, 2, 0, 1},
+         3},
     };
     for (const LaneCase& test : cases) {
         const QList<TimetablePlacement> placements = assignLanes(test.cluster);
@@ -112,6 +122,34 @@ TEST(AssignLanes, FirstFitWithTheClusterLaneCount)
             EXPECT_EQ(placements[i].laneCount, test.laneCount) << test.name;
         }
     }
+}
+
+// The shortest of three layouts of `count` classes all at the same time.
+qint64 sameTimeLayoutMs(int count)
+{
+    QList<ClassOccurrence> cluster;
+    for (int i = 0; i < count; ++i)
+        cluster.append(occurrence("same", 9, 0, 10, 0));
+    qint64 shortest = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<TimetablePlacement> placements = assignLanes(cluster);
+        shortest = std::min(shortest, timer.elapsed());
+        EXPECT_EQ(placements.size(), count);
+        EXPECT_EQ(placements.last().lane, count - 1);
+    }
+    return shortest;
+}
+
+// A timetable of many thousand meetings at one hour: searching every lane
+// for each class took minutes. Ten times the classes take about ten times
+// as long, not a hundred.
+TEST(AssignLanes, ManyClassesAtOnceTakeTimeInProportion)
+{
+    const qint64 small = sameTimeLayoutMs(2'000);
+    const qint64 large = sameTimeLayoutMs(20'000);
+    EXPECT_LE(large, 40 * small + 50) << "2,000 classes " << small << " ms, 20,000 classes " << large << " ms";
 }
 
 TEST(OccurrenceOrder, EarlierStartThenLongerThenIdentifier)

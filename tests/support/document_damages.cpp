@@ -299,6 +299,56 @@ QByteArray statusWithHugeLists(const QByteArray& good)
     return dump(status);
 }
 
+// The document's longest list, wherever it is, grown by repeating its rows
+// until the document holds 19 MB; `fallback` is the document used when the
+// project has none with a list.
+QByteArray longestListGrown(const QByteArray& good, const Json& fallback)
+{
+    constexpr std::size_t kTarget = 19'000'000;
+    Json document = parseJsonValue(good).value_or(Json());
+    Json* longest = nullptr;
+    std::size_t longestBytes = 0;
+    std::function<void(Json&)> visit = [&](Json& value) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it->is_array() && !it->empty()) {
+                const std::size_t bytes = dump(*it).size();
+                if (bytes > longestBytes) {
+                    longest = &*it;
+                    longestBytes = bytes;
+                }
+            }
+            if (it->is_structured())
+                visit(*it);
+        }
+    };
+    if (document.is_object())
+        visit(document);
+    if (!longest) {
+        document = fallback;
+        visit(document);
+    }
+    const Json rows = *longest;
+    const std::size_t rowBytes = longestBytes / rows.size() + 1;
+    for (std::size_t i = 0, n = (kTarget - dump(document).size()) / rowBytes; i < n; ++i)
+        longest->push_back(rows[i % rows.size()]);
+    return dump(document);
+}
+
+// A confirmed timetable of one weekly lecture, as an import writes it.
+Json confirmedTimetable()
+{
+    const Json meeting{{"id", "7d1c7d4e-0000-4000-8000-000000000001"}, {"course_id", 1001},
+                       {"canvas_course_id", 1001}, {"course_code", "MATH 221"}, {"course_name", "Calculus II"},
+                       {"meeting_type", "lecture"}, {"section", "001"}, {"day_of_week", 1},
+                       {"start_time", "09:00"}, {"end_time", "09:50"},
+                       {"date_range", {{"start", "2026-09-01"}, {"end", "2026-12-18"}}},
+                       {"location", "Hall 101"}, {"location_status", "known"}, {"time_conflict", false},
+                       {"confirmed_by_user", true}};
+    return Json{{"confirmed_by_user", true}, {"confirmed_at", "2026-09-07T13:00:00Z"},
+                {"meetings", Json::array({meeting})},
+                {"source_metadata", {{"filename", "timetable.pdf"}, {"method", "local_pdfkit_vision"}}}};
+}
+
 } // namespace
 
 const std::vector<OversizedContent>& oversizedContents()
@@ -307,6 +357,20 @@ const std::vector<OversizedContent>& oversizedContents()
         {"3.3 MB canvas_base_url", "config.json", hugeCanvasAddress},
         {"18,933 platform connections", "data/external_grade_state.json", manyPlatformConnections},
         {"19 MB sync_status lists", "data/sync_status.json", statusWithHugeLists},
+        {"sync_status longest list grown to 19 MB", "data/sync_status.json",
+         [](const QByteArray& good) {
+             return longestListGrown(good, Json{{"available", Json::array({"Canvas"})}});
+         }},
+        {"personal_schedule longest list grown to 19 MB", "data/personal_schedule.json",
+         [](const QByteArray& good) { return longestListGrown(good, confirmedTimetable()); }},
+        {"1,000,001 automatic run hours", "config.json",
+         [](const QByteArray& good) {
+             Json config = parseJsonValue(good).value_or(Json::object());
+             config["auto_run_hours"] = Json::array();
+             for (int i = 0; i <= 1'000'000; ++i)
+                 config["auto_run_hours"].push_back(i % 24);
+             return dump(config);
+         }},
     };
     return contents;
 }

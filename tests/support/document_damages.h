@@ -44,8 +44,10 @@ struct OversizedContent {
     std::function<QByteArray(const QByteArray& good)> make;
 };
 
-// A 3.3 MB "canvas_base_url", 18,933 external platform connections, and a
-// status document whose lists make it 19 MB.
+// A 3.3 MB "canvas_base_url", 18,933 external platform connections, a
+// status document whose lists make it 19 MB, the status and the timetable
+// each with its longest list grown to 19 MB, and a configuration with
+// 1,000,001 automatic run hours.
 const std::vector<OversizedContent>& oversizedContents();
 
 // A digest of everything under root: every path with its kind, a regular

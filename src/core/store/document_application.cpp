@@ -212,6 +212,7 @@ void WhistleStore::applyDocuments()
     const QString owner = stringValue(school, "completion_owner");
     const Json completion = completionDocument.value_or(Json::object());
     m_completionDocument = stringValue(completion, "owner") == owner ? completion : Json::object();
+    m_visibleMeetings.reset();
 
     // The day plan and the raw tasks.
     applyPlanLists(school, plan);

@@ -247,6 +247,7 @@ void WhistleStore::adoptSnapshot(WhistleStore& scratch)
     const bool hiddenChanged = objectValue(m_completionDocument, "hidden_courses")
         != objectValue(scratch.m_completionDocument, "hidden_courses");
     std::swap(m_completionDocument, scratch.m_completionDocument);
+    m_visibleMeetings.reset();
     adoptPublished(&PublishedState::config, from, &WhistleStore::configChanged);
     adoptPublished(&PublishedState::personalSchedule, from, &WhistleStore::personalScheduleChanged);
     adoptPublished(&PublishedState::canvasSections, from, &WhistleStore::canvasSectionsChanged);

@@ -43,18 +43,20 @@ QList<TimetablePlacement> layOutDay(QList<ClassOccurrence> occurrences)
     QList<TimetablePlacement> placements;
     QList<ClassOccurrence> cluster;
     QDateTime latestEnd;
-    for (const ClassOccurrence& occurrence : occurrences) {
+    // Moved, not copied, into clusters and placements: a day can hold
+    // thousands of classes, each with its whole record.
+    for (ClassOccurrence& occurrence : occurrences) {
         // A class starting exactly when the cluster's last class ends does
         // not overlap it and begins a new cluster.
         if (!cluster.isEmpty() && !(occurrence.start < latestEnd)) {
-            placements.append(assignLanes(cluster));
+            placements.append(assignLanes(std::move(cluster)));
             cluster.clear();
         }
-        cluster.append(occurrence);
-        latestEnd = cluster.size() == 1 ? occurrence.end : std::max(latestEnd, occurrence.end);
+        latestEnd = cluster.isEmpty() ? occurrence.end : std::max(latestEnd, occurrence.end);
+        cluster.append(std::move(occurrence));
     }
     if (!cluster.isEmpty())
-        placements.append(assignLanes(cluster));
+        placements.append(assignLanes(std::move(cluster)));
     return placements;
 }
 
@@ -81,13 +83,21 @@ ScheduleViewModel buildScheduleModels(const JsonList& meetings, const Json& sess
     const qsizetype shown = std::min<qsizetype>(week.size(), plansWeekendClass(meetings) || weekendOccurs ? 7 : 5);
     model.days = week.mid(0, shown);
 
+    // The shown classes' times and identifiers only, for the bounds and the
+    // positions below.
     QList<ClassOccurrence> gathered;
-    for (qsizetype i = 0; i < shown; ++i)
-        gathered.append(byDay[i]);
+    for (qsizetype i = 0; i < shown; ++i) {
+        for (const ClassOccurrence& occurrence : byDay[i]) {
+            Json identity = Json::object();
+            if (const Json* id = member(occurrence.record, "id"))
+                identity["id"] = *id;
+            gathered.append(ClassOccurrence{std::move(identity), occurrence.start, occurrence.end});
+        }
+    }
     model.bounds = timetableMinuteBounds(gathered, calendar);
 
     for (qsizetype i = 0; i < shown; ++i)
-        model.placements[week[i]] = layOutDay(byDay[i]);
+        model.placements[week[i]] = layOutDay(std::move(byDay[i]));
 
     // Identifiers are unique within a week; should two occurrences share
     // one, the first keeps its position and the model is still built.

@@ -123,7 +123,8 @@ void WeekLoading::loadWeek(const QDateTime& date, bool rebuildModel)
     const bool cached = m_state.weekDocuments.contains(week);
     const Json weekDocument = withoutHiddenCourses(cached ? m_state.weekDocuments.at(week) : sessionDocument(date),
                                                    m_store.hiddenCourseIDs());
-    const JsonList meetings = m_store.visibleMeetings();
+    // Shared, not copied: the timetable can hold many thousand meetings.
+    const std::shared_ptr<const JsonList> meetings = m_store.sharedVisibleMeetings();
     const Json confirmed = m_store.confirmedClassSessions();
 
     const auto weekStart = parseDayKey(week, calendar);
@@ -137,7 +138,7 @@ void WeekLoading::loadWeek(const QDateTime& date, bool rebuildModel)
         if (!rebuildModel)
             return;
         runOnGlobalQueue([self, meetings, weekDocument, date, calendar, week] {
-            ScheduleViewModel model = buildScheduleModels(meetings, weekDocument, date, calendar);
+            ScheduleViewModel model = buildScheduleModels(*meetings, weekDocument, date, calendar);
             runOnMainThread([self, model = std::move(model), calendar, week] {
                 if (self && weekStartKey(self->scheduleDate(), calendar) == week)
                     self->m_store.setScheduleViewModel(model);
@@ -163,7 +164,7 @@ void WeekLoading::loadWeek(const QDateTime& date, bool rebuildModel)
         // not loadable, like any other failed request.
         const Json reply = invocation.module.isEmpty() ? Json::object()
                                                        : withoutHiddenCourses(requestSessionWeek(invocation), hidden);
-        ScheduleViewModel model = buildScheduleModels(meetings, reply, date, calendar);
+        ScheduleViewModel model = buildScheduleModels(*meetings, reply, date, calendar);
         runOnMainThread([self, week, epoch, reply, rebuildModel, model = std::move(model)] {
             if (self)
                 self->applyWeekResult(week, epoch, reply, rebuildModel, model);

@@ -74,6 +74,7 @@ WhistleStore::WhistleStore(StoreServices services, QObject* parent)
 WhistleStore::WhistleStore(const QString& project, StoreServices services, QObject* parent)
     : QObject(parent), m_services(completeServices(services)), m_project(project)
 {
+    watchVisibleMeetings();
     m_state.selectedDate = clock().now();
     m_syncPresentation = new SyncPresentation(m_services.taskCoverageSources, m_services.clock, this);
     // Made before the first load, whose adoption they follow.
@@ -87,6 +88,7 @@ WhistleStore::WhistleStore(const QString& project, StoreServices services, QObje
 WhistleStore::WhistleStore(ScratchTag, const QString& project, const QString& python, const StoreServices& services)
     : QObject(nullptr), m_services(services), m_project(project), m_python(python)
 {
+    watchVisibleMeetings();
     m_state.selectedDate = clock().now();
     m_syncPresentation = new SyncPresentation(m_services.taskCoverageSources, m_services.clock, this);
 }
@@ -301,9 +303,20 @@ QSet<std::int64_t> WhistleStore::hiddenCourseIDs() const
     return ids;
 }
 
-JsonList WhistleStore::visibleMeetings() const
+void WhistleStore::watchVisibleMeetings()
 {
-    return visibleCourseRows(dictionaryArrayValue(m_state.personalSchedule, "meetings"), *this);
+    // Connected before any view, so every view reads the new meetings.
+    const auto forget = [this] { m_visibleMeetings.reset(); };
+    connect(this, &WhistleStore::personalScheduleChanged, this, forget);
+    connect(this, &WhistleStore::hiddenCoursesChanged, this, forget);
+}
+
+std::shared_ptr<const JsonList> WhistleStore::sharedVisibleMeetings() const
+{
+    if (!m_visibleMeetings)
+        m_visibleMeetings = std::make_shared<const JsonList>(
+            visibleCourseRows(dictionaryArrayValue(m_state.personalSchedule, "meetings"), *this));
+    return m_visibleMeetings;
 }
 
 Json WhistleStore::confirmedClassSessions() const

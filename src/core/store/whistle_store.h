@@ -281,8 +281,12 @@ public:
     QSet<std::int64_t> hiddenCourseIDs() const;
 
     // The timetable's documents as the views and the week loading read them.
-    // Timetable meetings of courses that are not hidden.
-    JsonList visibleMeetings() const;
+    // Timetable meetings of courses that are not hidden, worked out once per
+    // change of the timetable or of the hidden courses: the day view, today's
+    // classes and the week loading all read them on every change.
+    const JsonList& visibleMeetings() const { return *sharedVisibleMeetings(); }
+    // The same list, for work that outlives the call.
+    std::shared_ptr<const JsonList> sharedVisibleMeetings() const;
     // The class sessions while they belong to the confirmed timetable; else {}.
     Json confirmedClassSessions() const;
 
@@ -474,6 +478,8 @@ private:
         int request = 0;
     };
     std::map<std::int64_t, PendingVisibility> m_pendingCourseVisibility;
+    mutable std::shared_ptr<const JsonList> m_visibleMeetings;
+    void watchVisibleMeetings();
     int m_visibilityRequests = 0;
     void forgetPendingVisibility(std::int64_t courseID, int request);
 

@@ -58,8 +58,8 @@ protected:
     TodayStoreInputs withClasses(const JsonList& meetings) const
     {
         TodayStoreInputs in = inputs();
-        in.personalSchedule = {{"confirmed_by_user", true}, {"meetings", meetings}};
-        in.visibleMeetings = meetings;
+        in.hasConfirmedSchedule = true;
+        in.visibleMeetings = std::make_shared<const JsonList>(meetings);
         return in;
     }
 };

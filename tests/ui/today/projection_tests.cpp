@@ -23,7 +23,7 @@ protected:
         in.clock = &clock;
         in.lastSuccess = now.addSecs(-60);
         in.syncStateCode = QStringLiteral("OK");
-        in.personalSchedule = {{"confirmed_by_user", true}, {"meetings", {{{"id", "m"}}}}};
+        in.hasConfirmedSchedule = true;
         return in;
     }
     static TaskItem task(const std::string& id, const QDateTime& due)
@@ -174,7 +174,7 @@ TEST_F(ProjectionTest, RiskLinesCountWhatCannotBeVouchedFor)
                            {"academic_sources",
                             {{{"task_relevant", true}, {"task_state", "authentication_required"}},
                              {{"task_relevant", true}, {"connection_state", "expired"}}}}}}}}}};
-    in.personalSchedule = Json::object();
+    in.hasConfirmedSchedule = false;
     EXPECT_EQ(riskLines(FusionTodayProjection(in, now)),
               (QStringList{"3 items to confirm", "1 deadline conflict", "2 sources need sign-in",
                            "1 source purposes unidentified", "Personal schedule unconfirmed"}));

@@ -56,15 +56,21 @@ GradeLink gradeLink(const Json& document)
 
 QString gradeCoverageNotice(const Json& syncDetails, std::optional<std::int64_t> courseID)
 {
-    const Json coverage = objectMember(syncDetails, "task_source_coverage");
-    Json entry = Json::object();
-    for (const Json& course : dictionaryArrayValue(coverage, "courses")) {
-        if (strictIntValue(member(course, "course_id")) == courseID) {
-            entry = course;
-            break;
+    // Read in place: the status may list many thousand courses.
+    const Json* coverage = member(syncDetails, "task_source_coverage");
+    const Json* courses = coverage && coverage->is_object() ? member(*coverage, "courses") : nullptr;
+    const Json* entry = nullptr;
+    if (courses && courses->is_array()) {
+        for (const Json& course : *courses) {
+            if (!course.is_object()) {
+                entry = nullptr; // a damaged list counts as none
+                break;
+            }
+            if (!entry && strictIntValue(member(course, "course_id")) == courseID)
+                entry = &course;
         }
     }
-    if (stringValue(entry, "grade_coverage_confidence") == u"COMPLETE")
+    if (entry && stringValue(*entry, "grade_coverage_confidence") == u"COMPLETE")
         return {};
     return bilingualText(u"部分成绩来源尚未覆盖或完整核验；已知分数仍展示在下方。",
                u"Some grade sources are not covered or fully verified. Known scores remain visible below.");

@@ -51,9 +51,11 @@ JsonList rowsForCourseID(const JsonList& courses, std::optional<std::int64_t> co
     return rows;
 }
 
-Json taskSourceCoverage(const Json& details)
+const Json& taskSourceCoverage(const Json& details)
 {
-    return objectValue(details, "task_source_coverage");
+    static const Json none = Json::object();
+    const Json* coverage = member(details, "task_source_coverage");
+    return coverage && coverage->is_object() ? *coverage : none;
 }
 
 bool isCoverageFresh(const Json& coverage, const QDateTime& now)
@@ -110,21 +112,39 @@ QString disclosureTitle(std::optional<std::int64_t> courseID, qsizetype attentio
     return bilingualText(QStringLiteral("任务来源等待核验"), QStringLiteral("Task sources await verification"));
 }
 
+// The course's coverage records, or every course's, read in place: the
+// status may list many thousand courses, and the summary is made on every
+// change of the sync.
+std::vector<const Json*> recordsForCourseID(const Json& coverage, std::optional<std::int64_t> courseID)
+{
+    std::vector<const Json*> rows;
+    const Json* courses = member(coverage, "courses");
+    if (!courses || !courses->is_array())
+        return rows;
+    for (const Json& record : *courses) {
+        if (!record.is_object())
+            return {}; // a damaged list counts as none, as everywhere
+        if (!courseID || strictIntValue(member(record, "course_id")) == courseID)
+            rows.push_back(&record);
+    }
+    return rows;
+}
+
 } // namespace
 
 TaskCoverageSummary taskCoverageSummary(const Json& details, std::optional<std::int64_t> courseID, bool empty,
                                         bool syncReady, int attentionLevel, qsizetype attentionCount,
                                         const QDateTime& now)
 {
-    const Json coverage = taskSourceCoverage(details);
+    const Json& coverage = taskSourceCoverage(details);
     const bool fresh = isCoverageFresh(coverage, now);
     const bool headerComplete = fresh && stringValue(coverage, "task_coverage_confidence") == u"COMPLETE" && syncReady;
-    const JsonList rows = rowsForCourseID(dictionaryArrayValue(coverage, "courses"), courseID);
+    const std::vector<const Json*> rows = recordsForCourseID(coverage, courseID);
     const bool coverageComplete = isTaskCoverageComplete(
-        rows.empty() ? std::nullopt : std::optional<Json>(rows.front()), fresh, attentionLevel);
+        rows.empty() ? std::nullopt : std::optional<Json>(*rows.front()), fresh, attentionLevel);
     qsizetype unverifiedCount = 0;
-    for (const Json& record : rows)
-        unverifiedCount += static_cast<qsizetype>(pendingSources(record).size());
+    for (const Json* record : rows)
+        unverifiedCount += static_cast<qsizetype>(pendingSources(*record).size());
     const std::int64_t unknownCount = strictIntValue(member(coverage, "unknown_source_count")).value_or(0);
 
     TaskCoverageSummary summary;
@@ -143,7 +163,8 @@ TaskCoverageSummary taskCoverageSummary(const Json& details, std::optional<std::
     }
     summary.disclosureTitle = disclosureTitle(courseID, attentionCount, unverifiedCount, unknownCount, coverageComplete);
     summary.disclosureTone = attentionCount >= 1 ? Tone::Orange : Tone::Secondary;
-    for (const Json& record : rows) {
+    for (const Json* row : rows) {
+        const Json& record = *row;
         const JsonList shown = courseID ? taskRelevantSources(record) : pendingSources(record);
         const bool newSources = strictIntValue(member(record, "unknown_source_count")).value_or(0) >= 1;
         if (!courseID && pendingSources(record).empty() && !newSources)

@@ -39,7 +39,7 @@ JsonList rowsForCourseID(const JsonList& courses, std::optional<std::int64_t> co
 
 // The "task_source_coverage" document of the sync details (empty when
 // absent or not an object), and whether its "valid_until" has not passed.
-Json taskSourceCoverage(const Json& details);
+const Json& taskSourceCoverage(const Json& details);
 bool isCoverageFresh(const Json& coverage, const QDateTime& now);
 
 // What the coverage summary under a task list shows.

@@ -69,7 +69,7 @@ void SourceMapModel::refresh()
     if (m_sleep.putOff())
         return;
     const Clock& clock = Clock::current();
-    const Json coverage = taskSourceCoverage(m_store.syncPresentation()->details());
+    const Json& coverage = taskSourceCoverage(m_store.syncPresentation()->details());
     const bool fresh = isCoverageFresh(coverage, clock.now());
     QList<SourceMapCourse> courses;
     m_links.clear();

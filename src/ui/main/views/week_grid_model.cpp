@@ -93,7 +93,8 @@ void WeekGridModel::rebuild()
     m_placements.clear();
     for (const QDateTime& day : m_model.days) {
         if (const auto found = m_model.placements.find(day); found != m_model.placements.end())
-            m_placements.append(found->second);
+            m_placements.append(
+                found->second.first(std::min<qsizetype>(found->second.size(), kDisplayRowLimit - m_placements.size())));
     }
     m_laneWidth = readableLaneWidth(widestOverlappingTitle(m_model));
     Q_EMIT changed();
@@ -166,6 +167,10 @@ void WeekGridModel::refreshFaces()
             found != m_model.placements.end() ? found->second : QList<TimetablePlacement>{};
         const QSet<QString> nextIDs = nextClassIDs(dayPlacements, now);
         for (const TimetablePlacement& placement : dayPlacements) {
+            // The grid draws no more blocks than this: faces beyond it were
+            // made only to be dropped, for every meeting of a huge timetable.
+            if (blocks.size() >= kDisplayRowLimit)
+                break;
             const BlockFrame frame = timetableBlockFrame(placement, m_model, geometry.columnWidth, kHourHeight);
             blocks.append(blockValue(frame, columnX,
                                      timetableBlockFace(placement, frame.width, frame.height, now, nextIDs, calendar)));

@@ -63,8 +63,8 @@ TodayStoreInputs todayStoreInputs(const WhistleStore& store)
     inputs.courses = store.courses();
     inputs.assessments = store.assessments();
     inputs.isCourseHidden = [&store](std::optional<std::int64_t> id) { return store.isCourseHidden(id); };
-    inputs.personalSchedule = store.personalSchedule();
-    inputs.visibleMeetings = store.visibleMeetings();
+    inputs.hasConfirmedSchedule = fw::hasConfirmedSchedule(store.personalSchedule());
+    inputs.visibleMeetings = store.sharedVisibleMeetings();
     inputs.confirmedClassSessions = store.confirmedClassSessions();
     const SyncPresentation& sync = *store.syncPresentation();
     inputs.syncDetails = sync.details();
@@ -116,9 +116,9 @@ FusionTodayProjection::FusionTodayProjection(TodayStoreInputs inputs, const QDat
     : m_inputs(std::move(inputs)), m_now(now), m_calendar(AcademicCalendar::forClock(*m_inputs.clock))
 {
     m_tasks = visibleOpenTasks(m_inputs.tasks, m_inputs.isCourseHidden);
-    if (fw::hasConfirmedSchedule(m_inputs.personalSchedule)) {
+    if (m_inputs.hasConfirmedSchedule) {
         for (const ClassOccurrence& occurrence :
-             classOccurrences(m_inputs.visibleMeetings, m_inputs.confirmedClassSessions, now, m_calendar)) {
+             classOccurrences(*m_inputs.visibleMeetings, m_inputs.confirmedClassSessions, now, m_calendar)) {
             if (stringValue(objectValue(occurrence.record, "class_session"), "status") != QStringLiteral("cancelled"))
                 m_classes.push_back(occurrence);
         }
@@ -145,7 +145,7 @@ FirstValueSnapshot todayFocus(const TodayStoreInputs& inputs, const QDateTime& n
 
 bool FusionTodayProjection::hasConfirmedSchedule() const
 {
-    return fw::hasConfirmedSchedule(m_inputs.personalSchedule);
+    return m_inputs.hasConfirmedSchedule;
 }
 
 std::optional<QDateTime> FusionTodayProjection::dueDate(const TaskItem& task) const

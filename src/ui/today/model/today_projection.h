@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace fw {
@@ -34,8 +35,11 @@ struct TodayStoreInputs {
     QList<CourseItem> courses;
     QList<AssessmentItem> assessments;
     std::function<bool(std::optional<std::int64_t>)> isCourseHidden;
-    Json personalSchedule = Json::object();
-    JsonList visibleMeetings;
+    // Whether a confirmed timetable exists, and its meetings of courses not
+    // hidden, shared with the store: a timetable can hold many thousand
+    // meetings, and the inputs are gathered on every change of the store.
+    bool hasConfirmedSchedule = false;
+    std::shared_ptr<const JsonList> visibleMeetings = std::make_shared<const JsonList>();
     Json confirmedClassSessions = Json::object();
     Json syncDetails = Json::object();
     std::optional<QDateTime> lastSuccess;
