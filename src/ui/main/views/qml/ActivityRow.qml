@@ -1,12 +1,12 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Fernwhistle.Main
 
 // One change of the feed. Only a row that leads to a task the store still
 // lists is a button (a click, Space, Enter or Return or a screen reader's
 // press opens the task); any other row is a plain card, so that nothing
-// offers a press that does nothing. The shell is an Item holding the
-// Loader, whose components then belong to this file.
+// offers a press that does nothing. Only the fitting shell is visible, so
+// only it is in the keyboard's way and before a screen reader.
 Item {
     id: row
     required property ActivityListModel feed
@@ -22,53 +22,47 @@ Item {
     required property string tone
     required property bool opensTask
 
-    implicitWidth: shell.implicitWidth
-    implicitHeight: shell.implicitHeight
+    implicitWidth: row.opensTask ? taskButton.implicitWidth : plainCard.implicitWidth
+    implicitHeight: row.opensTask ? taskButton.implicitHeight : plainCard.implicitHeight
 
-    Loader {
-        id: shell
-        anchors.fill: parent
-        sourceComponent: row.opensTask ? taskButton : plainCard
-    }
-
-    Component {
+    SurfaceButton {
         id: taskButton
-        SurfaceButton {
-            objectName: "activityRow-" + row.index
-            readonly property string time: row.time
-            text: row.title
-            // What pressing the row does, for screen readers ("View task details").
-            Accessible.description: row.accessibilityAction
-            onClicked: row.feed.open(row.index)
-            ActivityRowContent {
-                meta: row.meta
-                time: row.time
-                title: row.title
-                detail: row.detail
-                taskLink: row.taskLink
-                glyph: row.glyph
-                symbolIcon: row.symbolIcon
-                tone: row.tone
-            }
+        anchors.fill: parent
+        visible: row.opensTask
+        objectName: row.opensTask ? "activityRow-" + row.index : ""
+        readonly property string time: row.time
+        text: row.title
+        // What pressing the row does, for screen readers ("View task details").
+        Accessible.description: row.accessibilityAction
+        onClicked: row.feed.open(row.index)
+        ActivityRowContent {
+            meta: row.meta
+            time: row.time
+            title: row.title
+            detail: row.detail
+            taskLink: row.taskLink
+            glyph: row.glyph
+            symbolIcon: row.symbolIcon
+            tone: row.tone
         }
     }
-    Component {
+    Surface {
         id: plainCard
-        Surface {
-            objectName: "activityRow-" + row.index
-            readonly property string time: row.time
-            Accessible.role: Accessible.StaticText
-            Accessible.name: row.title
-            ActivityRowContent {
-                meta: row.meta
-                time: row.time
-                title: row.title
-                detail: row.detail
-                taskLink: row.taskLink
-                glyph: row.glyph
-                symbolIcon: row.symbolIcon
-                tone: row.tone
-            }
+        anchors.fill: parent
+        visible: !row.opensTask
+        objectName: row.opensTask ? "" : "activityRow-" + row.index
+        readonly property string time: row.time
+        Accessible.role: Accessible.StaticText
+        Accessible.name: row.title
+        ActivityRowContent {
+            meta: row.meta
+            time: row.time
+            title: row.title
+            detail: row.detail
+            taskLink: row.taskLink
+            glyph: row.glyph
+            symbolIcon: row.symbolIcon
+            tone: row.tone
         }
     }
 }
