@@ -48,33 +48,58 @@ TEST_P(ActivityTimes, AnUntimedChangeKeepsTheTimeItWasFirstSeen)
     EXPECT_EQ(syllabusChangeTime(), first);
 }
 
-// A row opens its task only when the store still lists one; a row without
-// a task is no stop on the keyboard's way through the page.
-TEST_P(ActivityTimes, RowsWithoutATaskAreNotButtons)
+// A row opens its task only when the store still lists one: that row is a
+// button the mouse, the keyboard and a screen reader's press all open. A
+// row without a task is no button at all: no stop for Tab, no button and
+// no press offered to a screen reader, and a click opens nothing.
+TEST_P(ActivityTimes, OnlyRowsWithATaskAreButtons)
 {
     openSyncedWindow(GetParam());
     window->resize(1000, 800);
     click("sidebarRow-activity");
     waitUntil([&] { return isShown("activityPage"); }, "the Activity page");
-    int withTask = 0;
+    QQuickItem* opening = nullptr;
     QQuickItem* plain = nullptr;
     for (QQuickItem* row : findShownWithPrefix(QStringLiteral("activityRow-"))) {
         const bool opens = visibleText(row).contains(GetParam() == UILanguage::Chinese ? QStringLiteral("查看任务详情")
                                                                                       : QStringLiteral("View task details"));
-        if (opens)
-            ++withTask;
-        else if (!plain)
+        if (opens && !opening)
+            opening = row;
+        else if (!opens && !plain)
             plain = row;
         EXPECT_EQ(row->activeFocusOnTab(), opens) << visibleText(row).toStdString();
     }
-    EXPECT_GT(withTask, 0);
+    ASSERT_TRUE(opening);
     ASSERT_TRUE(plain);
-    // A row that opens nothing takes neither the mouse (it is not enabled)
-    // nor a screen reader's press.
-    EXPECT_FALSE(plain->isEnabled());
+
+    QAccessibleInterface* face = accessible(plain);
+    ASSERT_NE(face, nullptr);
+    EXPECT_NE(face->role(), QAccessible::Button);
+    const QStringList actions = face->actionInterface() ? face->actionInterface()->actionNames() : QStringList();
+    EXPECT_FALSE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(u',').toStdString();
+    click(plain);
     accessibleAction(plain, QAccessibleActionInterface::pressAction());
     QTest::qWait(300);
     EXPECT_FALSE(isShown("taskDetailSheet"));
+
+    QAccessibleInterface* buttonFace = accessible(opening);
+    ASSERT_NE(buttonFace, nullptr);
+    EXPECT_EQ(buttonFace->role(), QAccessible::Button);
+    const auto closeSheet = [&] {
+        pressKey(Qt::Key_Escape);
+        waitUntil([&] { return !isShown("taskDetailSheet"); }, "the task sheet closed");
+    };
+    click(opening);
+    waitUntil([&] { return isShown("taskDetailSheet"); }, "the task sheet opened by a click");
+    closeSheet();
+    for (int presses = 0; !opening->hasActiveFocus() && presses < 200; ++presses)
+        pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(opening->hasActiveFocus()) << "the row is never reached with Tab";
+    pressKey(Qt::Key_Space);
+    waitUntil([&] { return isShown("taskDetailSheet"); }, "the task sheet opened by Space");
+    closeSheet();
+    accessibleAction(opening, QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return isShown("taskDetailSheet"); }, "the task sheet opened by a screen reader's press");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ActivityTimes, ::testing::Values(UILanguage::Chinese, UILanguage::English),

@@ -57,6 +57,9 @@ protected:
         FeedbackModel* model = FernwhistleFeedback::shared().model();
         model->setDescription(QString());
         model->setIncludeDiagnostics(false);
+        // The report outlives its window, as it does for a student, so a
+        // copy or export in an earlier test would leave its message here.
+        model->setMessage(QString());
         model->dismissPreview();
     }
     void TearDown() override

@@ -94,6 +94,7 @@ public:
     // The last status sentence as stored (in the language of its moment).
     const QString& message() const { return m_message; }
     QString messageText() const;
+    void setMessage(const QString& message);
 
     FeedbackTexts texts() const;
     QStringList categoryLabels() const;
@@ -147,7 +148,6 @@ Q_SIGNALS:
     void remotePreviewChanged();
 
 private:
-    void setMessage(const QString& message);
     void setExporting(bool exporting);
     void startExport(const QString& destination);
 
