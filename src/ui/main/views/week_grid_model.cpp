@@ -26,6 +26,10 @@ namespace {
 // lane's title wraps between its words, so only a word must fit whole.
 double widestOverlappingTitle(const ScheduleViewModel& model)
 {
+    // Fonts can be measured only beside a GUI application; a model read
+    // without one lays the lanes out at their plain width.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return 0;
     QFont font = QGuiApplication::font();
     font.setPixelSize(14);
     font.setBold(true);

@@ -44,12 +44,13 @@ AbstractButton {
         border.width: 1
         border.color: Qt.rgba(block.tint.r, block.tint.g, block.tint.b, block.face.borderOpacity)
     }
-    // The block's title at the smallest size it may shrink to.
+    // The smallest size the title may shrink to, and the title at that size.
+    readonly property int smallestTitleSize: Math.round(block.face.titleSize * 0.9)
     TextMetrics {
         id: smallestTitle
         text: block.face.title
         font.family: block.font.family
-        font.pixelSize: Math.round(block.face.titleSize * 0.9)
+        font.pixelSize: block.smallestTitleSize
         font.bold: true
     }
     contentItem: ColumnLayout {
@@ -65,7 +66,7 @@ AbstractButton {
             font.pixelSize: block.face.titleSize
             font.bold: true
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: smallestTitle.font.pixelSize
+            minimumPixelSize: block.smallestTitleSize
             // A lane shared with another class can be too narrow for the
             // code even at its smallest size: it then goes on to a second
             // line between its words rather than losing them.
