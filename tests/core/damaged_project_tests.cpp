@@ -201,6 +201,9 @@ TEST_F(OversizedContentTest, LoadsInTimeKeepsEveryValueWholeAndChangesNothing)
             EXPECT_EQ(store->config().value("canvas_base_url", std::string()), written.value("canvas_base_url", std::string()));
         } else if (document.endsWith(u"external_grade_state.json")) {
             EXPECT_EQ(dictionaryArrayValue(store->externalDocument(), "connections").size(), 18'933u);
+        } else if (document.endsWith(u"personal_schedule.json")) {
+            EXPECT_EQ(dictionaryArrayValue(store->personalSchedule(), "meetings").size(),
+                      dictionaryArrayValue(written, "meetings").size());
         } else {
             EXPECT_EQ(store->syncPresentation()->details(), written);
         }

@@ -321,7 +321,8 @@ TEST_F(ObservationOutput, PendingFilesOfKilledRunsGoButALiveRunsAndOtherFilesSta
     const QString leftover = QStringLiteral(".source-observation-0A1B2C3D-0000-4000-8000-00000000000F.json.pending");
     const QStringList others{QStringLiteral(".settings.json.pending"), QStringLiteral("source-observation.pending"),
                              QStringLiteral(".source-observation-draft.json.pending")};
-    for (const QString& name : QStringList(others) << leftover) {
+    const QStringList present = QStringList(others) << leftover;
+    for (const QString& name : present) {
         QFile file(folder + QLatin1Char('/') + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("{\"contract\":\"isolated-source-observation-result-1\"}");
