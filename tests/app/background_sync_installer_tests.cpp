@@ -5,6 +5,7 @@
 #include "platform/native_path.h"
 #include "platform/secure_file.h"
 #include "agent_installer_fixture.h"
+#include "support/foreign_named_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -165,16 +166,10 @@ TEST_F(InstallerTest, SwitchingOffUsesTheRecordedLabelAndToleratesMissingFiles)
 // the refusal names the folder by its bytes, not by question marks.
 TEST_F(InstallerTest, AFolderNamedInAnotherEncodingIsRefusedByItsBytes)
 {
-    const QByteArray original = QFile::encodeName(project.path());
-    // "课程" in GBK, then a byte no encoding of the name accounts for. Read
-    // as UTF-8, CE B3 happens to be a character (γ); the rest is not text.
-    const QByteArray renamed = original + "-\xbf\xce\xb3\xcc\xff";
-    ASSERT_EQ(::rename(original.constData(), renamed.constData()), 0);
-    struct RenameBack {
-        QByteArray from, to;
-        ~RenameBack() { ::rename(from.constData(), to.constData()); }
-    } back{renamed, original};
-    const QString folder = fw::pathFromNative(renamed);
+    const fw::test::ForeignNamedFolder foreign(project.path());
+    ASSERT_TRUE(foreign.moved);
+    const QByteArray& original = foreign.original;
+    const QString folder = fw::pathFromNative(foreign.renamed);
 
     try {
         fw::installBackgroundSync(true, folder);

@@ -5,6 +5,7 @@
 #include "core/project_home.h"
 #include "platform/native_path.h"
 #include "store_fixture.h"
+#include "support/foreign_named_folder.h"
 
 #include <cstdio>
 
@@ -28,13 +29,9 @@ TEST_F(NonUtf8Project, AFolderNamedInAnotherEncodingOpensWithItsDocuments)
     ASSERT_GT(taskCount, 0u);
 
     // "课程" in GBK, then a byte no encoding of the name accounts for.
-    const QByteArray original = QFile::encodeName(project.path());
-    const QByteArray renamed = original + "-\xbf\xce\xb3\xcc\xff";
-    ASSERT_EQ(::rename(original.constData(), renamed.constData()), 0);
-    struct RenameBack {
-        QByteArray from, to;
-        ~RenameBack() { ::rename(from.constData(), to.constData()); }
-    } back{renamed, original};
+    const ForeignNamedFolder foreign(project.path());
+    ASSERT_TRUE(foreign.moved);
+    const QByteArray& renamed = foreign.renamed;
 
     const ScopedEnv home("FERNWHISTLE_HOME", renamed);
     const std::optional<QString> folder = decideProjectHome(project.path() + QStringLiteral("-default"));
@@ -53,13 +50,9 @@ TEST_F(NonUtf8Project, AFolderNamedInAnotherEncodingOpensWithItsDocuments)
 // folder it is told about are the folder's own bytes.
 TEST_F(NonUtf8Project, TheEngineSyncsInAFolderNamedInAnotherEncoding)
 {
-    const QByteArray original = QFile::encodeName(project.path());
-    const QByteArray renamed = original + "-\xbf\xce\xb3\xcc\xff";
-    ASSERT_EQ(::rename(original.constData(), renamed.constData()), 0);
-    struct RenameBack {
-        QByteArray from, to;
-        ~RenameBack() { ::rename(from.constData(), to.constData()); }
-    } back{renamed, original};
+    const ForeignNamedFolder foreign(project.path());
+    ASSERT_TRUE(foreign.moved);
+    const QByteArray& renamed = foreign.renamed;
     const QString folder = pathFromNative(renamed);
 
     EngineInvocation sync = standInInvocation(project);
