@@ -268,7 +268,7 @@ TEST_P(FeedbackSaveSheet, WritesTheBundleWhereTheStudentTyped)
         << field->property("text").toString().toStdString();
     EXPECT_TRUE(field->hasActiveFocus()) << "the file name does not take the keyboard";
     waitUntil([&] { return isShown("saveFileEntry-reports", feedback); }, "the reports folder in the list");
-    saveScreenshot(QStringLiteral("feedback-save-sheet"), feedback);
+    checkLayoutAndShoot(QStringLiteral("sheet-feedback-save"), feedback);
 
     // A name of one's own, in a folder of the list, by the mouse.
     click(findIn(sheet, QStringLiteral("saveFileEntry-reports")));
@@ -469,17 +469,20 @@ TEST_P(FeedbackWindow, TheDiagnosticsNoteIsWhollyInSightOrTheFormShowsItScrolls)
         const QRectF shown = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
         const QRectF box = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
         const bool overflows = form->property("contentHeight").toReal() > form->height() + 0.5;
+        QQuickItem* scrollBar = nullptr;
+        for (QQuickItem* child : find("feedbackForm", feedback)->childItems()) {
+            if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Vertical)
+                scrollBar = child;
+        }
+        ASSERT_NE(scrollBar, nullptr);
         if (overflows) {
-            QQuickItem* scrollBar = nullptr;
-            for (QQuickItem* child : find("feedbackForm", feedback)->childItems()) {
-                if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Vertical)
-                    scrollBar = child;
-            }
-            ASSERT_NE(scrollBar, nullptr);
+            EXPECT_TRUE(scrollBar->isVisible());
             EXPECT_EQ(scrollBar->property("policy").toInt(), 2 /* ScrollBar.AlwaysOn */)
                 << "the form runs on under the buttons at " << size.width() << "x" << size.height()
                 << " with no scroll bar";
         } else {
+            EXPECT_FALSE(scrollBar->isVisible()) << "a scroll bar beside a form that fits, at " << size.width() << "x"
+                                                 << size.height();
             EXPECT_LE(box.bottom(), shown.bottom() + 0.5) << "at " << size.width() << "x" << size.height();
         }
     }
@@ -597,6 +600,7 @@ TEST_P(FeedbackWindow, TheReviewSheetQueuesTheRecordItShowsOnlyOnceConfirmed)
 
     QQuickItem* confirm = find("feedbackReviewConfirm", feedback);
     EXPECT_FALSE(confirm->isEnabled()) << "nothing is sent before the student confirms having checked it";
+    checkLayoutAndShoot(QStringLiteral("sheet-feedback-review"), feedback);
     feedback->resize(feedback->minimumSize());
     settle();
     saveScreenshot(QStringLiteral("feedback-review"), feedback);

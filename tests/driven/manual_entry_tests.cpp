@@ -53,7 +53,7 @@ TEST_P(ManualEntry, TheNewEntryShowsWithTheKeyboardInItsFirstField)
 
     click("scheduleAddManuallyButton");
     expectNewEntryReady(meetings);
-    saveScreenshot(QStringLiteral("manual-entry"));
+    checkLayoutAndShoot(QStringLiteral("sheet-manual-entry"));
 
     click("reviewAddEntryButton");
     expectNewEntryReady(meetings + 1);

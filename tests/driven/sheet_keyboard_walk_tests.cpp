@@ -58,6 +58,15 @@ protected:
         ASSERT_NE(close, nullptr) << "no close button in the header";
         const QRectF box = close->mapRectToItem(header, QRectF(0, 0, close->width(), close->height()));
         EXPECT_NEAR(box.right(), header->width(), 1) << "the close button is not at the trailing edge";
+        // A one-line title reads on the button's line: where its box is
+        // taller than its text, the text is drawn in the box's middle.
+        if (title->property("lineCount").toInt() == 1) {
+            const qreal textHeight = title->property("contentHeight").toReal();
+            const bool centred = title->property("verticalAlignment").toInt() == Qt::AlignVCenter;
+            const qreal textMiddle = title->mapToItem(header, QPointF(0, 0)).y()
+                + (centred ? title->height() / 2 : textHeight / 2);
+            EXPECT_NEAR(textMiddle, box.center().y(), 2) << "the title sits off the close button's line";
+        }
     }
     int headerTitleSize = 0;
 

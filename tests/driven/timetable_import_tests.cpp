@@ -140,7 +140,7 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
     EXPECT_TRUE(visibleText(QStringLiteral("draftLocationLines"))
                     .contains(words({"✓ 已核实 Canvas 本人分组：LEC0101", "✓ Your Canvas group verified: LEC0101"})));
 
-    saveScreenshot(QStringLiteral("timetable-review"));
+    checkLayoutAndShoot(QStringLiteral("sheet-timetable-review"));
 
     // The student types another room and clears the end time.
     retype(field(QStringLiteral("draftLocation")), QStringLiteral("SS 2105"));

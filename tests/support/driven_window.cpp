@@ -268,6 +268,37 @@ void DrivenWindowTest::saveScreenshot(const QString& name, QQuickWindow* in) con
         throw DrivenFailure("could not save the screenshot " + path.toStdString());
 }
 
+namespace {
+
+void collectPopupItems(QQuickItem* item, QList<QQuickItem*>& found)
+{
+    for (QQuickItem* child : item->childItems()) {
+        if (child->inherits("QQuickPopupItem"))
+            found.append(child);
+        else
+            collectPopupItems(child, found);
+    }
+}
+
+// An open sheet or menu lies wholly inside the window and below its menu
+// bar, so the menus stay in sight and within reach whatever the size.
+void expectPopupsClearOfTheMenuBar(QQuickWindow* target, const QString& shot)
+{
+    auto* menuBar = target->property("menuBar").value<QQuickItem*>();
+    const qreal top = menuBar && menuBar->isVisible() ? menuBar->mapToScene(QPointF(0, menuBar->height())).y() : 0;
+    QList<QQuickItem*> popups;
+    collectPopupItems(target->contentItem(), popups);
+    for (QQuickItem* popup : std::as_const(popups)) {
+        if (!popup->isVisible() || popup->height() <= 0)
+            continue;
+        const QRectF box = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
+        EXPECT_GE(box.top(), top - 0.5) << shot.toStdString() << ": a pop-up covers the menu bar";
+        EXPECT_LE(box.bottom(), target->height() + 0.5) << shot.toStdString() << ": a pop-up runs past the window";
+    }
+}
+
+} // namespace
+
 void DrivenWindowTest::checkLayoutAndShoot(const QString& name, QQuickWindow* in)
 {
     QQuickWindow* target = in ? in : window;
@@ -286,6 +317,7 @@ void DrivenWindowTest::checkLayoutAndShoot(const QString& name, QQuickWindow* in
         const QString shot = QStringLiteral("%1-%2-%3x%4").arg(name, language).arg(size.width()).arg(size.height());
         const QStringList problems = layoutProblems(target);
         EXPECT_TRUE(problems.isEmpty()) << shot.toStdString() << ":\n" << problems.join(u'\n').toStdString();
+        expectPopupsClearOfTheMenuBar(target, shot);
         if (!target->grabWindow().save(QStringLiteral("%1/%2.png").arg(dir, shot)))
             throw DrivenFailure("could not save the screenshot " + shot.toStdString());
     }

@@ -16,7 +16,7 @@ AppSheet {
     focus: true
     anchors.centerIn: parent
     width: Math.min(610, parent ? parent.width - 24 : 610)
-    height: Math.min(560, parent ? parent.height - 24 : 560)
+    height: Math.min(560, sheet.roomHeight)
     padding: 0
     closePolicy: Popup.CloseOnEscape
     Overlay.modal: Rectangle { color: Theme.modalDim }

@@ -60,8 +60,12 @@ Window {
             // A form taller than the window says so by its scroll bar, which
             // would otherwise show only while scrolling: a note cut by the
             // button bar must read as "more below", not as the end.
-            ScrollBar.vertical.policy: scroller.contentHeight > scroller.availableHeight ? ScrollBar.AlwaysOn
-                                                                                        : ScrollBar.AsNeeded
+            // The theme's slim bar, as on the sheets: none while the form fits.
+            ScrollBar.vertical: SheetScrollBar {
+                parent: scroller
+                inset: Theme.cardRadius
+                policy: scroller.contentHeight > scroller.availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
 
             ColumnLayout {
                 x: 24

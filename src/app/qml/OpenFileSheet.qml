@@ -9,7 +9,7 @@ import Fernwhistle.Main
 // folder and what is in it, the file name (a path typed there is honoured),
 // Open and Cancel. The chooser holds the logic and the listing, which keeps
 // file names that are not UTF-8.
-Popup {
+AppSheet {
     id: sheet
     required property FileChooserDialog panel
     objectName: "openFileSheetPopup"
@@ -18,7 +18,7 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: Overlay.overlay
     width: Math.min(560, parent ? parent.width - 24 : 560)
-    height: Math.min(460, parent ? parent.height - 24 : 460)
+    height: Math.min(460, sheet.roomHeight)
     padding: 20
     closePolicy: Popup.CloseOnEscape
     Overlay.modal: Rectangle { color: Theme.modalDim }
@@ -39,12 +39,6 @@ Popup {
     }
 
     SystemPalette { id: palette }
-
-    background: Rectangle {
-        radius: 12
-        color: palette.window
-        border.color: palette.mid
-    }
 
     ColumnLayout {
         objectName: "openFileSheet"

@@ -4,6 +4,7 @@
 #include "core/display_text.h"
 #include "core/store/sync_presentation.h"
 #include "service_response_text.h"
+#include "sources/coverage_texts.h"
 
 namespace fw {
 namespace {
@@ -26,7 +27,8 @@ HealthIssueRow healthIssueRow(const Json& issue)
     row.line = QStringLiteral("• ") + displayText(stringValue(issue, "label"));
     const auto count = strictIntValue(member(issue, "course_count"));
     if (count && *count >= 1)
-        row.line += bilingualText(QStringLiteral("：%1 门课程").arg(*count), QStringLiteral(": %1 courses").arg(*count));
+        row.line += bilingualText(QStringLiteral("：%1 门课程").arg(*count),
+                                  QStringLiteral(": ") + countPhrase(*count, QStringLiteral("course"), QStringLiteral("courses")));
     row.detail = displayText(stringValue(issue, "detail"));
     return row;
 }

@@ -19,6 +19,7 @@ TEST_F(HealthDetails, IssueRowsCountCoursesFromOneOn)
     LanguageScope english(UILanguage::English);
     EXPECT_EQ(healthIssueRow({{"label", "Quizzes"}, {"course_count", 3}, {"detail", "Sign in again"}}),
               (HealthIssueRow{"• Quizzes: 3 courses", "Sign in again"}));
+    EXPECT_EQ(healthIssueRow({{"label", "Quizzes"}, {"course_count", 1}}).line, "• Quizzes: 1 course");
     EXPECT_EQ(healthIssueRow({{"label", "Quizzes"}, {"course_count", 0}}), (HealthIssueRow{"• Quizzes", ""}));
     EXPECT_EQ(healthIssueRow({{"label", "Quizzes"}, {"course_count", "3"}}), (HealthIssueRow{"• Quizzes", ""}));
     LanguageScope chinese(UILanguage::Chinese);

@@ -13,7 +13,7 @@ AppSheet {
     focus: true
     anchors.centerIn: parent
     width: Math.min(590, parent ? parent.width - 24 : 590)
-    height: Math.min(650, parent ? parent.height - 24 : 650)
+    height: Math.min(650, sheet.roomHeight)
     padding: 0
     closePolicy: Popup.CloseOnEscape
     Overlay.modal: Rectangle { color: Theme.modalDim }

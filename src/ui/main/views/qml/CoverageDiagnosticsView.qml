@@ -18,7 +18,7 @@ AppSheet {
     focus: true
     anchors.centerIn: parent
     width: Math.min(820, parent ? parent.width - 24 : 820)
-    height: Math.min(620, parent ? parent.height - 24 : 620)
+    height: Math.min(620, sheet.roomHeight)
     padding: 24
     closePolicy: Popup.CloseOnEscape
     Overlay.modal: Rectangle { color: Theme.modalDim }

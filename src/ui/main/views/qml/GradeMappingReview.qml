@@ -20,7 +20,7 @@ AppSheet {
     parent: Overlay.overlay
     anchors.centerIn: Overlay.overlay
     width: Math.min(610, parent ? parent.width - 24 : 610)
-    height: Math.min(560, parent ? parent.height - 24 : 560)
+    height: Math.min(560, sheet.roomHeight)
     padding: 24
     closePolicy: sheet.content.notNowEnabled ? Popup.CloseOnEscape : Popup.NoAutoClose
     Overlay.modal: Rectangle { color: Theme.modalDim }

@@ -13,7 +13,11 @@ Popup {
 
     objectName: "syncDetailsPopup"
     width: 420
-    height: Math.min(520, column.implicitHeight + 2 * padding)
+    // Down to the window's foot at most, less a margin; what does not fit
+    // scrolls, at every window size.
+    readonly property real roomBelow: popup.parent && popup.parent.Window.window
+        ? popup.parent.Window.height - popup.parent.mapToItem(null, 0, popup.y).y - 12 : 520
+    height: Math.min(520, column.implicitHeight + 2 * padding, roomBelow)
     padding: 0
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

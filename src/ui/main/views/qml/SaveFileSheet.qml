@@ -17,7 +17,7 @@ AppSheet {
     parent: Overlay.overlay
     anchors.centerIn: Overlay.overlay
     width: Math.min(560, parent ? parent.width - 24 : 560)
-    height: Math.min(460, parent ? parent.height - 24 : 460)
+    height: Math.min(460, sheet.roomHeight)
     padding: 20
     closePolicy: Popup.CloseOnEscape
     Overlay.modal: Rectangle { color: Theme.modalDim }

@@ -15,7 +15,7 @@ AppSheet {
     focus: true
     anchors.centerIn: Overlay.overlay
     width: Math.min(630, parent ? parent.width - 24 : 630)
-    height: Math.min(650, parent ? parent.height - 24 : 650)
+    height: Math.min(650, sheet.roomHeight)
     padding: 24
     // Escape cancels like the Cancel button; not while the engine answers.
     closePolicy: sheet.model.exchangeRunning ? Popup.NoAutoClose : Popup.CloseOnEscape

@@ -33,6 +33,9 @@ RowLayout {
         text: header.title
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
+        // The row is as tall as its tallest control; a one-line title sits
+        // on the close button's middle, whatever height its box is given.
+        verticalAlignment: Text.AlignVCenter
         font.pixelSize: header.prominent ? Theme.sheetTitleSize : Theme.cardTitleSize
         font.weight: header.prominent ? Font.Bold : Font.DemiBold
         color: Theme.ink

@@ -15,7 +15,7 @@ AppSheet {
     anchors.centerIn: parent
     width: Math.min(570, parent ? parent.width - 24 : 570)
     // As tall as the task's details, up to 580 points; longer ones scroll.
-    height: Math.min(580, parent ? parent.height - 24 : 580, Math.max(body.implicitHeight, 120))
+    height: Math.min(580, sheet.roomHeight, Math.max(body.implicitHeight, 120))
     padding: 0
     closePolicy: Popup.CloseOnEscape
     // Dim the page behind the sheet so it reads as a sheet, not a card.

@@ -14,7 +14,7 @@ AppSheet {
     focus: true
     anchors.centerIn: parent
     width: Math.min(570, parent ? parent.width - 24 : 570)
-    height: Math.min(460, parent ? parent.height - 24 : 460)
+    height: Math.min(460, sheet.roomHeight)
     padding: 24
     closePolicy: Popup.CloseOnEscape
     Overlay.modal: Rectangle { color: Theme.modalDim }

@@ -13,7 +13,7 @@ AppSheet {
     focus: true
     anchors.centerIn: parent
     width: Math.min(520, parent ? parent.width - 24 : 520)
-    height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
+    height: Math.min(implicitHeight, sheet.roomHeight)
     padding: 24
     closePolicy: Popup.CloseOnEscape
     Overlay.modal: Rectangle { color: Theme.modalDim }

@@ -13,7 +13,7 @@ AppSheet {
     focus: true
     anchors.centerIn: parent
     width: Math.min(480, parent ? parent.width - 40 : 480)
-    height: Math.min(implicitHeight, parent ? parent.height - 40 : implicitHeight)
+    height: Math.min(implicitHeight, notice.roomHeight - 16)
     padding: 20
     closePolicy: Popup.CloseOnEscape
     Overlay.modal: Rectangle { color: Theme.modalDim }
