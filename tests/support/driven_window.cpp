@@ -294,6 +294,39 @@ void expectPopupsClearOfTheMenuBar(QQuickWindow* target, const QString& shot)
         const QRectF box = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
         EXPECT_GE(box.top(), top - 0.5) << shot.toStdString() << ": a pop-up covers the menu bar";
         EXPECT_LE(box.bottom(), target->height() + 0.5) << shot.toStdString() << ": a pop-up runs past the window";
+        // Nor does any of its text stick out at its sides, over the page.
+        QList<QQuickItem*> items{popup};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QQuickItem* item = items[i];
+            if (!item->isVisible())
+                continue;
+            items.append(item->childItems());
+            // What runs on below the sheet's foot says so by a scroll bar.
+            if (item->inherits("QQuickScrollView") && item->property("contentHeight").toReal() > item->height() + 0.5) {
+                bool barShown = false;
+                // The bar is the view's child, or its flickable's when the
+                // view gives it no parent of its own.
+                QList<QQuickItem*> near = item->childItems();
+                for (QQuickItem* child : item->childItems())
+                    near.append(child->childItems());
+                for (QQuickItem* child : std::as_const(near)) {
+                    if (!child->inherits("QQuickScrollBar") || child->property("orientation").toInt() != Qt::Vertical
+                        || !child->isVisible())
+                        continue;
+                    auto* handle = child->property("contentItem").value<QQuickItem*>();
+                    barShown = barShown || (handle && handle->isVisible() && handle->opacity() > 0);
+                }
+                EXPECT_TRUE(barShown) << shot.toStdString() << ": \"" << item->objectName().toStdString()
+                                      << "\" scrolls with no scroll bar in sight";
+            }
+            if (!item->inherits("QQuickText") || item->property("text").toString().isEmpty() || item->width() <= 0)
+                continue;
+            const QRectF text = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_TRUE(text.left() >= box.left() - 0.5 && text.right() <= box.right() + 0.5)
+                << shot.toStdString() << ": \"" << item->property("text").toString().left(60).toStdString()
+                << "\" runs out of its pop-up (" << text.left() << ".." << text.right() << " outside " << box.left()
+                << ".." << box.right() << ")";
+        }
     }
 }
 

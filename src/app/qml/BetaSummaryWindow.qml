@@ -32,6 +32,7 @@ Window {
     ScrollView {
         id: scroller
         anchors.fill: parent
+        ScrollBar.vertical: SheetScrollBar { parent: scroller }
         contentWidth: availableWidth
 
         ColumnLayout {

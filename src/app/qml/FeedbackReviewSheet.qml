@@ -31,6 +31,7 @@ AppSheet {
             delegate: ScrollView {
                 id: scroller
                 objectName: "feedbackReviewSheet"
+                ScrollBar.vertical: SheetScrollBar { parent: scroller; inset: Theme.cardRadius }
                 width: holder.width
                 height: holder.height
                 contentWidth: availableWidth

@@ -73,6 +73,7 @@ AppSheet {
         NoteLabel { objectName: "coverageReportSummary"; text: sheet.model.summaryLine }
         ScrollView {
             id: scroll
+            ScrollBar.vertical: SheetScrollBar { parent: scroll }
             Layout.fillWidth: true
             // Always there, empty without a report, so it takes the height
             // the lines above leave.

@@ -40,8 +40,10 @@ AppSheet {
         NoteLabel { text: sheet.content.explanation }
         NoteLabel { objectName: "gradeMappingCountLine"; text: sheet.content.countLine }
         ScrollView {
+            id: mappingScroll
             Layout.fillWidth: true
             Layout.fillHeight: true
+            ScrollBar.vertical: SheetScrollBar { parent: mappingScroll }
             contentWidth: availableWidth
             clip: true
             ColumnLayout {

@@ -33,6 +33,7 @@ Popup {
     ScrollView {
         id: scroller
         anchors.fill: parent
+        ScrollBar.vertical: SheetScrollBar { parent: scroller; inset: Theme.cardRadius }
         contentWidth: availableWidth
 
         ColumnLayout {

@@ -13,6 +13,8 @@ AppSheet {
     readonly property scheduleReviewTexts texts: model.texts
     modal: true
     focus: true
+    // Over the whole window, as wide as it allows, not only the page's width.
+    parent: Overlay.overlay
     anchors.centerIn: Overlay.overlay
     width: Math.min(630, parent ? parent.width - 24 : 630)
     height: Math.min(650, sheet.roomHeight)

@@ -33,6 +33,7 @@ AppSheet {
 
     contentItem: ScrollView {
         objectName: "fusion-assessment-sheet"
+        ScrollBar.vertical: SheetScrollBar {}
         contentWidth: availableWidth
         ColumnLayout {
             width: parent.width

@@ -8,6 +8,7 @@ import Fernwhistle.Main
 // per optional module with its checkbox and arrows, and the reset button.
 ScrollView {
     id: sheet
+    ScrollBar.vertical: SheetScrollBar { parent: sheet }
     objectName: "fusion-layout-editor"
     required property TodayPageModel model
     readonly property todayLayoutEditor editor: model.editor

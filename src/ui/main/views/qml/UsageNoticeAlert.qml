@@ -36,6 +36,7 @@ AppSheet {
         ScrollView {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            ScrollBar.vertical: SheetScrollBar {}
             Layout.preferredHeight: Math.min(contentHeight, 260)
             contentWidth: availableWidth
             Label {
