@@ -3,18 +3,11 @@
 // disclosure telling whether it is open, no description that contradicts
 // its name (a sync's tick under a warning), each course's hide button
 // naming its course, and scroll bars reporting how far their view is
-// scrolled. The pages and sheets are opened as the screenshot walk opens
-// them.
-#include "support/driven_window.h"
-
-#include "ui/main/views/main_view.h"
-#include "ui/main/views/today_page_model.h"
-
-#include "app/help/fernwhistle_help.h"
-#include "app/product/fernwhistle_beta_summary.h"
+// scrolled. The pages and sheets are those the screenshot walk opens, opened
+// the same way (page_and_sheet_walk.h).
+#include "support/page_and_sheet_walk.h"
 
 #include <QAccessible>
-#include <QTest>
 
 namespace fw::test {
 namespace {
@@ -130,18 +123,8 @@ void collectScrollBars(QQuickItem* item, QList<QQuickItem*>& into)
         collectScrollBars(child, into);
 }
 
-class AccessibilityWalk : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+class AccessibilityWalk : public PageAndSheetWalkTest, public ::testing::WithParamInterface<UILanguage> {
 protected:
-    bool chinese() const { return GetParam() == UILanguage::Chinese; }
-    QString text(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
-
-    static QQuickWindow* waitForWindow(const std::function<QQuickWindow*()>& get, const QString& what)
-    {
-        if (!QTest::qWaitFor([&] { return get() && get()->isVisible(); }, 60000))
-            throw DrivenFailure("waited a minute in vain for " + what.toStdString());
-        return get();
-    }
-
     // Reads the window as a screen reader does and records its problems
     // under the name of what was open.
     void read(const QString& where, QQuickWindow* in = nullptr)
@@ -156,14 +139,47 @@ protected:
             problems.append(where + QStringLiteral(": ") + problem);
     }
 
-    void readSheet(QQuickItem* opener, const QString& inside, const QString& name)
+    // Courses with every card open: upcoming classes, grades, disclosures;
+    // then the page's scroll bar.
+    void readCoursesOpen()
     {
-        click(opener);
-        waitUntil([&] { return isShown(inside); }, name);
+        const QList<QQuickItem*> cards = findShownWithPrefix(QStringLiteral("courseCard-"));
+        ASSERT_FALSE(cards.isEmpty());
+        for (int index = 0; index < cards.size(); ++index) {
+            QQuickItem* card = findShownWithPrefix(QStringLiteral("courseCard-")).at(index);
+            const QString code = card->objectName().mid(QStringLiteral("courseCard-").size());
+            // Each hide button names its course: six "隐藏此课程" say not which.
+            const QString hideName = accessible(findIn(card, QStringLiteral("hideCourse")))->text(QAccessible::Name);
+            if (!hideName.contains(code))
+                problems.append(QStringLiteral("page courses: the hide button \"") + hideName
+                                + QStringLiteral("\" does not name ") + code);
+            click(findIn(card, QStringLiteral("courseToggle")));
+            waitUntil([&] { return findShownWithPrefix(QStringLiteral("courseCard-")).at(index)->property("expanded").toBool(); },
+                      code + QStringLiteral(" open"));
+        }
         settle();
-        read(QStringLiteral("sheet ") + name);
-        pressKey(Qt::Key_Escape);
-        waitUntil([&] { return !isShown(inside); }, name + QStringLiteral(" closed"));
+        read(QStringLiteral("page courses, every card open"));
+
+        // The open page's scroll bar says how far down it is, and moves it.
+        QList<QQuickItem*> bars;
+        collectScrollBars(window->contentItem(), bars);
+        QQuickItem* pageBar = nullptr;
+        for (QQuickItem* bar : bars) {
+            if (!pageBar && bar->property("size").toDouble() < 1 && bar->property("orientation").toInt() == Qt::Vertical)
+                pageBar = bar;
+        }
+        ASSERT_NE(pageBar, nullptr) << "the open cards leave no scroll bar";
+        pageBar->setProperty("position", 1 - pageBar->property("size").toDouble());
+        QCoreApplication::processEvents();
+        QAccessibleInterface* barFace = accessible(pageBar);
+        ASSERT_TRUE(barFace && barFace->valueInterface());
+        EXPECT_DOUBLE_EQ(barFace->valueInterface()->currentValue().toDouble(),
+                         barFace->valueInterface()->maximumValue().toDouble());
+        EXPECT_GT(barFace->valueInterface()->maximumValue().toDouble(), 0);
+        barFace->valueInterface()->setCurrentValue(barFace->valueInterface()->minimumValue());
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(pageBar->property("position").toDouble(), 0);
+        EXPECT_DOUBLE_EQ(barFace->valueInterface()->currentValue().toDouble(), 0);
     }
 
     QStringList problems;
@@ -171,97 +187,19 @@ protected:
 
 TEST_P(AccessibilityWalk, EveryPageAndSheetReadsRightToAScreenReader)
 {
-    clock.setNow(QDateTime(QDate(2026, 9, 14), QTime(1, 30), QTimeZone::utc()));
-    openSyncedWindow(GetParam(), Json{{"timetable", true}});
-    for (const char* page : {"today", "schedule", "activity", "settings"}) {
-        click(QStringLiteral("sidebarRow-") + QLatin1String(page));
-        settle();
-        read(QStringLiteral("page ") + QLatin1String(page));
-    }
-
-    // Courses with every card open: upcoming classes, grades, disclosures.
-    click(QStringLiteral("sidebarRow-courses"));
-    settle();
-    const QList<QQuickItem*> cards = findShownWithPrefix(QStringLiteral("courseCard-"));
-    ASSERT_FALSE(cards.isEmpty());
-    for (int index = 0; index < cards.size(); ++index) {
-        QQuickItem* card = findShownWithPrefix(QStringLiteral("courseCard-")).at(index);
-        const QString code = card->objectName().mid(QStringLiteral("courseCard-").size());
-        // Each hide button names its course: six "隐藏此课程" say not which.
-        const QString hideName = accessible(findIn(card, QStringLiteral("hideCourse")))->text(QAccessible::Name);
-        if (!hideName.contains(code))
-            problems.append(QStringLiteral("page courses: the hide button \"") + hideName
-                            + QStringLiteral("\" does not name ") + code);
-        click(findIn(card, QStringLiteral("courseToggle")));
-        waitUntil([&] { return findShownWithPrefix(QStringLiteral("courseCard-")).at(index)->property("expanded").toBool(); },
-                  code + QStringLiteral(" open"));
-    }
-    settle();
-    read(QStringLiteral("page courses, every card open"));
-
-    // The open page's scroll bar says how far down it is, and moves it.
-    QList<QQuickItem*> bars;
-    collectScrollBars(window->contentItem(), bars);
-    QQuickItem* pageBar = nullptr;
-    for (QQuickItem* bar : bars) {
-        if (!pageBar && bar->property("size").toDouble() < 1 && bar->property("orientation").toInt() == Qt::Vertical)
-            pageBar = bar;
-    }
-    ASSERT_NE(pageBar, nullptr) << "the open cards leave no scroll bar";
-    pageBar->setProperty("position", 1 - pageBar->property("size").toDouble());
-    QCoreApplication::processEvents();
-    QAccessibleInterface* barFace = accessible(pageBar);
-    ASSERT_TRUE(barFace && barFace->valueInterface());
-    EXPECT_DOUBLE_EQ(barFace->valueInterface()->currentValue().toDouble(),
-                     barFace->valueInterface()->maximumValue().toDouble());
-    EXPECT_GT(barFace->valueInterface()->maximumValue().toDouble(), 0);
-    barFace->valueInterface()->setCurrentValue(barFace->valueInterface()->minimumValue());
-    QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(pageBar->property("position").toDouble(), 0);
-    EXPECT_DOUBLE_EQ(barFace->valueInterface()->currentValue().toDouble(), 0);
-
-    click(QStringLiteral("sidebarRow-activity"));
-    QQuickItem* row = nullptr;
-    for (QQuickItem* candidate : findShownWithPrefix(QStringLiteral("activityRow-"))) {
-        if (!row && visibleText(candidate).contains(text("查看任务详情", "View task details")))
-            row = candidate;
-    }
-    ASSERT_NE(row, nullptr) << "no feed row links to a task";
-    readSheet(row, QStringLiteral("taskDetailSheet"), QStringLiteral("task detail"));
-
-    click(QStringLiteral("sidebarRow-today"));
-    waitUntil([&] { return isShown(QStringLiteral("fusion-next-class")); }, QStringLiteral("the next class"));
-    readSheet(find(QStringLiteral("fusion-next-class")), QStringLiteral("classSessionSheet"),
-              QStringLiteral("class session"));
-    readSheet(find(QStringLiteral("fusion-customize-layout")), QStringLiteral("fusion-layout-editor"),
-              QStringLiteral("today layout"));
-    parts.mainView->todayPage()->setDetailed(true);
-    waitUntil([&] { return isShown(QStringLiteral("fusion-exam-0")); }, QStringLiteral("the first assessment row"));
-    read(QStringLiteral("page today, detailed"));
-    readSheet(find(QStringLiteral("fusion-exam-0")), QStringLiteral("fusion-assessment-sheet"),
-              QStringLiteral("assessment"));
-
-    click(QStringLiteral("sidebarRow-settings"));
-    readSheet(find(QStringLiteral("headerSyncStatusLabel")), QStringLiteral("syncDetailsTitle"),
-              QStringLiteral("sync details"));
-    click(findIn(find(QStringLiteral("sourcesGroup")), QStringLiteral("disclosureToggle")));
-    waitUntil([&] { return isShown(QStringLiteral("coverageReportLauncher")); }, QStringLiteral("the report launcher"));
-    read(QStringLiteral("page settings, sources open"));
-    click(QStringLiteral("coverageReportLauncher"));
-    waitUntil([&] { return isShown(QStringLiteral("coverageReportSummary")); }, QStringLiteral("the coverage report"));
-    settle();
-    read(QStringLiteral("sheet coverage report"));
-    pressKey(Qt::Key_Escape);
-
-    click(QStringLiteral("sidebarHelpButton"));
-    QQuickWindow* guide = waitForWindow([] { return FernwhistleHelp::shared().window(); }, QStringLiteral("the guide"));
-    settle();
-    read(QStringLiteral("window guide"), guide);
-    click(find(QStringLiteral("helpBetaSummaryButton"), guide));
-    QQuickWindow* summary =
-        waitForWindow([] { return FernwhistleBetaSummary::shared().window(); }, QStringLiteral("the usage summary"));
-    settle();
-    read(QStringLiteral("window usage summary"), summary);
+    walkEveryPageAndSheet(GetParam(), {.shown = [&](const WalkStop& stop) {
+        switch (stop.kind) {
+        case WalkStop::Kind::Page:
+            if (stop.name == QStringLiteral("courses"))
+                readCoursesOpen();
+            else
+                read(QStringLiteral("page ") + stop.name);
+            break;
+        case WalkStop::Kind::ChangedPage: read(QStringLiteral("page ") + stop.name); break;
+        case WalkStop::Kind::Sheet: read(QStringLiteral("sheet ") + stop.name); break;
+        case WalkStop::Kind::Window: read(QStringLiteral("window ") + stop.name, stop.window); break;
+        }
+    }});
 
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }

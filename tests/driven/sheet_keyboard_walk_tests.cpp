@@ -11,6 +11,7 @@
 // connection questions) are walked beside their other tests.
 #include "support/driven_window.h"
 #include "support/keyboard_walk.h"
+#include "support/page_and_sheet_walk.h"
 #include "ui/main/views/main_view.h"
 #include "ui/main/views/today_page_model.h"
 
@@ -27,7 +28,7 @@
 namespace fw::test {
 namespace {
 
-class SheetWalk : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+class SheetWalk : public PageAndSheetWalkTest, public ::testing::WithParamInterface<UILanguage> {
 protected:
     bool chinese() const { return GetParam() == UILanguage::Chinese; }
     QString text(const char* zh, const char* en) const { return QString::fromUtf8(chinese() ? zh : en); }
@@ -69,13 +70,6 @@ protected:
         }
     }
     int headerTitleSize = 0;
-
-    static QQuickWindow* waitForWindow(const std::function<QQuickWindow*()>& get, const QString& what)
-    {
-        if (!QTest::qWaitFor([&] { return get() && get()->isVisible(); }, 60000))
-            throw DrivenFailure("waited a minute in vain for " + what.toStdString());
-        return get();
-    }
 };
 
 TEST_P(SheetWalk, TaskDetailFromAFeedRow)
@@ -160,71 +154,47 @@ TEST_P(SheetWalk, FirstLanguageChooserThenFirstRunForm)
 // ellipsis and texts drawn over each other.
 TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
 {
-    clock.setNow(QDateTime(QDate(2026, 9, 14), QTime(1, 30), QTimeZone::utc()));
-    openSyncedWindow(GetParam(), Json{{"timetable", true}});
     // Symbols are icons of the theme, as the sidebar's; no text glyph
     // stands in for a chevron, an arrow, a calendar or a document.
     static const QRegularExpression glyphs(QStringLiteral("[▦▤▸▾⌄⌃‹›⊙]"));
-    for (const char* page : {"today", "courses", "schedule", "activity", "settings"}) {
-        click(QStringLiteral("sidebarRow-") + QLatin1String(page));
-        settle();
-        checkLayoutAndShoot(QStringLiteral("page-") + QLatin1String(page));
+    const auto checkPage = [&](const QString& page) {
+        checkLayoutAndShoot(QStringLiteral("page-") + page);
         const QString shown = windowText();
-        EXPECT_FALSE(shown.contains(glyphs)) << page << ": " << shown.toStdString();
-    }
-    click(QStringLiteral("sidebarRow-activity"));
-    int icons = 0;
-    for (QQuickItem* icon : findAll(QStringLiteral("activityRowIcon"))) {
-        if (icon->isVisible() && icon->property("source").toString().startsWith(u"image://symbol/"))
-            ++icons;
-    }
-    EXPECT_GT(icons, 0) << "no activity row draws its symbol as an icon";
-
-    // The Today timeline's labels keep clear of the line for now.
-    click(QStringLiteral("sidebarRow-today"));
-    settle();
-    for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
-        window->resize(size);
-        QQuickTest::qWaitForPolish(window);
-        const QList<QQuickItem*> lines = findAll(QStringLiteral("timelineNowLine"));
-        for (QQuickItem* line : lines) {
-            if (!line->isVisible())
-                continue;
-            const QRectF now = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
-            for (const QString& name : {QStringLiteral("timelineLabel")}) {
-                for (QQuickItem* label : findAll(name)) {
-                    if (!label->isVisible() || label->width() <= 0)
-                        continue;
-                    const QRectF box = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
-                    EXPECT_FALSE(box.intersects(now)) << "the line for now runs through \""
-                                                      << label->property("text").toString().toStdString() << "\"";
+        EXPECT_FALSE(shown.contains(glyphs)) << page.toStdString() << ": " << shown.toStdString();
+        if (page == QStringLiteral("activity")) {
+            int icons = 0;
+            for (QQuickItem* icon : findAll(QStringLiteral("activityRowIcon"))) {
+                if (icon->isVisible() && icon->property("source").toString().startsWith(u"image://symbol/"))
+                    ++icons;
+            }
+            EXPECT_GT(icons, 0) << "no activity row draws its symbol as an icon";
+        }
+        if (page != QStringLiteral("today"))
+            return;
+        // The Today timeline's labels keep clear of the line for now.
+        for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
+            window->resize(size);
+            QQuickTest::qWaitForPolish(window);
+            const QList<QQuickItem*> lines = findAll(QStringLiteral("timelineNowLine"));
+            for (QQuickItem* line : lines) {
+                if (!line->isVisible())
+                    continue;
+                const QRectF now = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+                for (const QString& name : {QStringLiteral("timelineLabel")}) {
+                    for (QQuickItem* label : findAll(name)) {
+                        if (!label->isVisible() || label->width() <= 0)
+                            continue;
+                        const QRectF box = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+                        EXPECT_FALSE(box.intersects(now)) << "the line for now runs through \""
+                                                          << label->property("text").toString().toStdString() << "\"";
+                    }
                 }
             }
         }
-    }
-    const auto shootSheet = [&](QQuickItem* opener, const QString& inside, const QString& name) {
-        click(opener);
-        waitUntil([&] { return isShown(inside); }, name);
-        settle();
-        checkLayoutAndShoot(QStringLiteral("sheet-") + name);
-        pressKey(Qt::Key_Escape);
-        waitUntil([&] { return !isShown(inside); }, name + QStringLiteral(" closed"));
     };
-
-    click(QStringLiteral("sidebarRow-activity"));
-    QQuickItem* row = nullptr;
-    for (QQuickItem* candidate : findShownWithPrefix(QStringLiteral("activityRow-"))) {
-        if (!row && visibleText(candidate).contains(text("查看任务详情", "View task details")))
-            row = candidate;
-    }
-    ASSERT_NE(row, nullptr) << "no feed row links to a task";
     // The task sheet: one scroll area, as tall as the details (up to its
     // 580 points), its bar clear of the rounded corners.
-    click(row);
-    waitUntil([&] { return isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the task sheet"));
-    settle();
-    expectSheetHeader(QStringLiteral("taskDetailSheet"), true, true);
-    {
+    const auto checkTaskSheetScrolling = [&] {
         QQuickItem* scroll = find(QStringLiteral("taskDetailSheet"));
         QQuickItem* sheet = scroll->parentItem();
         int bars = 0;
@@ -247,55 +217,32 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
         EXPECT_TRUE(scroll->height() >= content - 1 || scroll->height() >= 579 ||
                     scroll->height() >= window->height() - 25)
             << "the sheet scrolls though it has room";
-    }
-    pressKey(Qt::Key_Escape);
-    waitUntil([&] { return !isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the task sheet closed"));
-    shootSheet(row, QStringLiteral("taskDetailSheet"), QStringLiteral("task-detail"));
-
-    click(QStringLiteral("sidebarRow-today"));
-    waitUntil([&] { return isShown(QStringLiteral("fusion-next-class")); }, QStringLiteral("the next class"));
-    const auto headerOf = [&](QQuickItem* opener, const QString& inside, bool withClose) {
-        click(opener);
-        waitUntil([&] { return isShown(inside); }, inside);
-        settle();
-        expectSheetHeader(inside, withClose);
-        pressKey(Qt::Key_Escape);
-        waitUntil([&] { return !isShown(inside); }, inside + QStringLiteral(" closed"));
     };
-    headerOf(find(QStringLiteral("fusion-next-class")), QStringLiteral("classSessionSheet"), true);
-    EXPECT_TRUE(isShown(QStringLiteral("fusion-next-class")));
-    shootSheet(find(QStringLiteral("fusion-next-class")), QStringLiteral("classSessionSheet"),
-               QStringLiteral("class-session"));
-    headerOf(find(QStringLiteral("fusion-customize-layout")), QStringLiteral("fusion-layout-editor"), true);
-    shootSheet(find(QStringLiteral("fusion-customize-layout")), QStringLiteral("fusion-layout-editor"),
-               QStringLiteral("today-layout"));
-    parts.mainView->todayPage()->setDetailed(true);
-    waitUntil([&] { return isShown(QStringLiteral("fusion-exam-0")); }, QStringLiteral("the first assessment row"));
-    headerOf(find(QStringLiteral("fusion-exam-0")), QStringLiteral("fusion-assessment-sheet"), true);
-    shootSheet(find(QStringLiteral("fusion-exam-0")), QStringLiteral("fusion-assessment-sheet"),
-               QStringLiteral("assessment"));
+    const auto checkSheet = [&](const WalkStop& stop) {
+        if (stop.name == QStringLiteral("task-detail")) {
+            expectSheetHeader(stop.inside, true, true);
+            checkTaskSheetScrolling();
+        } else if (stop.name != QStringLiteral("sync-details")) {
+            expectSheetHeader(stop.inside, true);
+        }
+        checkLayoutAndShoot(QStringLiteral("sheet-") + stop.name);
+    };
 
-    click(QStringLiteral("sidebarRow-settings"));
-    shootSheet(find(QStringLiteral("headerSyncStatusLabel")), QStringLiteral("syncDetailsTitle"),
-               QStringLiteral("sync-details"));
-    click(findIn(find(QStringLiteral("sourcesGroup")), QStringLiteral("disclosureToggle")));
-    waitUntil([&] { return isShown(QStringLiteral("coverageReportLauncher")); }, QStringLiteral("the report launcher"));
-    click(QStringLiteral("coverageReportLauncher"));
-    waitUntil([&] { return isShown(QStringLiteral("coverageReportSummary")); }, QStringLiteral("the coverage report"));
-    checkLayoutAndShoot(QStringLiteral("sheet-coverage-report"));
-    expectSheetHeader(QStringLiteral("coverageReportSheet"), true);
-    pressKey(Qt::Key_Escape);
-    waitUntil([&] { return !isShown(QStringLiteral("coverageReportSheet")); }, QStringLiteral("the report closed"));
-
-    click(QStringLiteral("sidebarHelpButton"));
-    QQuickWindow* guide = waitForWindow([] { return FernwhistleHelp::shared().window(); }, QStringLiteral("the guide"));
-    checkLayoutAndShoot(QStringLiteral("window-guide"), guide);
-    click(find(QStringLiteral("helpBetaSummaryButton"), guide));
-    QQuickWindow* summary =
-        waitForWindow([] { return FernwhistleBetaSummary::shared().window(); }, QStringLiteral("the usage summary"));
-    checkLayoutAndShoot(QStringLiteral("window-usage-summary"), summary);
-    summary->close();
-    guide->close();
+    walkEveryPageAndSheet(GetParam(), {
+        .shown = [&](const WalkStop& stop) {
+            switch (stop.kind) {
+            case WalkStop::Kind::Page: checkPage(stop.name); break;
+            // Each page is shot as it opens.
+            case WalkStop::Kind::ChangedPage: break;
+            case WalkStop::Kind::Sheet: checkSheet(stop); break;
+            case WalkStop::Kind::Window: checkLayoutAndShoot(QStringLiteral("window-") + stop.name, stop.window); break;
+            }
+        },
+        .sheetClosed = [&](const WalkStop& stop) {
+            if (stop.name == QStringLiteral("class-session"))
+                EXPECT_TRUE(isShown(QStringLiteral("fusion-next-class")));
+        },
+    });
 
     // The feedback window: the app's surface, the form on a card, and the
     // issue type in the app's own picker, run by the keyboard as before.

@@ -1,89 +1,46 @@
 #include "disclosure_button.h"
 
+#include "disclosure_accessible.h"
+
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QQuickWindow>
 
 namespace fw {
 namespace {
 
-// A screen reader may still ask about a button that a rebuild of the
-// section (a language switch, a reload) has just deleted: QAccessibleObject
-// tracks the object, so every answer checks that it is still there.
-class DisclosureButtonAccessible : public QAccessibleObject, public QAccessibleActionInterface {
+// Named, described and valued as the button's properties say; the parent
+// is the nearest ancestor with any interface, and a press or toggle takes
+// the path of a click.
+class DisclosureButtonAccessible : public DisclosureAccessible {
 public:
-    explicit DisclosureButtonAccessible(RequirementDisclosureButton* button) : QAccessibleObject(button) {}
+    using DisclosureAccessible::DisclosureAccessible;
 
-    // Null once the button is gone.
-    RequirementDisclosureButton* button() const { return static_cast<RequirementDisclosureButton*>(object()); }
+    QStringList actionNames() const override { return {pressAction(), toggleAction()}; }
 
-    QWindow* window() const override { return button() ? button()->window() : nullptr; }
-    QAccessibleInterface* parent() const override
+protected:
+    static const RequirementDisclosureButton& button(const QQuickItem& item)
     {
-        if (!button())
-            return nullptr;
-        for (QQuickItem* at = button()->parentItem(); at; at = at->parentItem()) {
-            if (QAccessibleInterface* found = QAccessible::queryAccessibleInterface(at))
-                return found;
-        }
-        return button()->window() ? QAccessible::queryAccessibleInterface(button()->window()) : nullptr;
+        return static_cast<const RequirementDisclosureButton&>(item);
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override
+
+    bool isFocusable(const QQuickItem&) const override { return true; }
+    bool isInvisible(const QQuickItem& item) const override { return !item.isVisible(); }
+    bool isExpanded(const QQuickItem& item) const override { return button(item).expanded(); }
+    QString textOf(const QQuickItem& item, QAccessible::Text kind) const override
     {
-        QAccessible::State state;
-        if (!button()) {
-            state.invalid = true;
-            return state;
-        }
-        state.focusable = true;
-        state.focused = button()->hasActiveFocus();
-        state.invisible = !button()->isVisible();
-        state.disabled = !button()->isEnabled();
-        state.expandable = true;
-        state.expanded = button()->expanded();
-        state.collapsed = !button()->expanded();
-        return state;
-    }
-    QRect rect() const override
-    {
-        const RequirementDisclosureButton* item = button();
-        if (!item || !item->window())
-            return {};
-        const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        return QRect(item->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
-    }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (!button())
-            return {};
         switch (kind) {
-        case QAccessible::Name: return button()->accessibleName();
-        case QAccessible::Description: return button()->accessibleHint();
-        case QAccessible::Value: return button()->accessibleValue();
+        case QAccessible::Name: return button(item).accessibleName();
+        case QAccessible::Description: return button(item).accessibleHint();
+        case QAccessible::Value: return button(item).accessibleValue();
         default: return {};
         }
     }
-    void* interface_cast(QAccessible::InterfaceType type) override
+    void perform(QQuickItem& item, const QString& action) override
     {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return QAccessibleObject::interface_cast(type);
+        if (action == pressAction() || action == toggleAction())
+            static_cast<RequirementDisclosureButton&>(item).activate();
     }
-
-    QStringList actionNames() const override { return {pressAction(), toggleAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (button() && (name == pressAction() || name == toggleAction()))
-            button()->activate();
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
 QAccessibleInterface* disclosureButtonFactory(const QString& className, QObject* object)
@@ -124,10 +81,7 @@ RequirementDisclosureButton::~RequirementDisclosureButton()
     // events (focus, visibility) that would reach this button's interface
     // over a half-destroyed button. Drop it now: a later question gets Qt
     // Quick's plain item.
-    if (QAccessible::isActive()) {
-        if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(this))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
-    }
+    forgetAccessibleInterface(this);
 }
 
 void RequirementDisclosureButton::setAccessibleName(const QString& name)

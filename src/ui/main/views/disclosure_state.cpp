@@ -1,10 +1,9 @@
 #include "disclosure_state.h"
 
+#include "ui/requirements/disclosure_accessible.h"
+
 #include <QAccessible>
-#include <QAccessibleObject>
-#include <QPointer>
 #include <QQuickItem>
-#include <QQuickWindow>
 
 namespace fw {
 namespace {
@@ -20,101 +19,56 @@ QObject* attachedAccessible(const QObject* item)
     return nullptr;
 }
 
-// A screen reader may still ask about a toggle that a rebuild of its view
-// has just deleted: QAccessibleObject tracks the object, so every answer
-// checks that it is still there.
-class DisclosureToggleAccessible : public QAccessibleObject, public QAccessibleActionInterface {
+// A toggle that holds a DisclosureState: named and described as its
+// Accessible properties say, a child of the nearest ancestor that screen
+// readers see, and pressed or toggled along a click's path.
+class DisclosureToggleAccessible : public DisclosureAccessible {
 public:
-    explicit DisclosureToggleAccessible(QQuickItem* toggle) : QAccessibleObject(toggle) {}
+    using DisclosureAccessible::DisclosureAccessible;
 
-    QQuickItem* toggle() const { return static_cast<QQuickItem*>(object()); }
+    QStringList actionNames() const override { return {pressAction(), toggleAction(), setFocusAction()}; }
 
-    QWindow* window() const override { return toggle() ? toggle()->window() : nullptr; }
-    QAccessibleInterface* parent() const override
+protected:
+    // As Qt Quick does: the nearest ancestor that screen readers see.
+    bool isParentCandidate(QQuickItem* ancestor) const override { return attachedAccessible(ancestor) != nullptr; }
+    bool isFocusable(const QQuickItem& toggle) const override { return toggle.activeFocusOnTab(); }
+    bool isInvisible(const QQuickItem& toggle) const override
     {
-        if (!toggle())
-            return nullptr;
-        // As Qt Quick does: the nearest ancestor that screen readers see.
-        for (QQuickItem* at = toggle()->parentItem(); at; at = at->parentItem()) {
-            if (attachedAccessible(at))
-                return QAccessible::queryAccessibleInterface(at);
-        }
-        return toggle()->window() ? QAccessible::queryAccessibleInterface(toggle()->window()) : nullptr;
+        return !toggle.window() || !toggle.isVisible() || qFuzzyIsNull(toggle.opacity());
     }
-    // The label inside is the name, not a child of its own.
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override
+    bool isExpanded(const QQuickItem& toggle) const override
     {
-        QAccessible::State state;
-        QQuickItem* item = toggle();
-        if (!item) {
-            state.invalid = true;
-            return state;
-        }
-        state.focusable = item->activeFocusOnTab();
-        state.focused = item->hasActiveFocus();
-        state.invisible = !item->window() || !item->isVisible() || qFuzzyIsNull(item->opacity());
-        state.disabled = !item->isEnabled();
-        const DisclosureState* disclosure = DisclosureState::of(item);
-        state.expandable = true;
-        state.expanded = disclosure && disclosure->expanded();
-        state.collapsed = !state.expanded;
-        return state;
+        const DisclosureState* disclosure = DisclosureState::of(&toggle);
+        return disclosure && disclosure->expanded();
     }
-    QRect rect() const override
+    QString textOf(const QQuickItem& toggle, QAccessible::Text kind) const override
     {
-        const QQuickItem* item = toggle();
-        if (!item || !item->window())
-            return {};
-        const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        return QRect(item->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
-    }
-    QString text(QAccessible::Text kind) const override
-    {
-        QQuickItem* item = toggle();
-        if (!item)
-            return {};
-        const QObject* attached = attachedAccessible(item);
+        const QObject* attached = attachedAccessible(&toggle);
         switch (kind) {
         case QAccessible::Name: {
             const QString name = attached ? attached->property("name").toString() : QString();
-            return name.isEmpty() ? item->property("text").toString() : name;
+            return name.isEmpty() ? toggle.property("text").toString() : name;
         }
         case QAccessible::Description: return attached ? attached->property("description").toString() : QString();
         default: return {};
         }
     }
-    void* interface_cast(QAccessible::InterfaceType type) override
+    void perform(QQuickItem& toggle, const QString& action) override
     {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return QAccessibleObject::interface_cast(type);
-    }
-
-    QStringList actionNames() const override { return {pressAction(), toggleAction(), setFocusAction()}; }
-    void doAction(const QString& name) override
-    {
-        QQuickItem* item = toggle();
-        if (!item)
-            return;
-        if (name == setFocusAction()) {
-            item->forceActiveFocus(Qt::OtherFocusReason);
+        if (action == setFocusAction()) {
+            toggle.forceActiveFocus(Qt::OtherFocusReason);
             return;
         }
-        if ((name != pressAction() && name != toggleAction()) || !item->isEnabled())
+        if ((action != pressAction() && action != toggleAction()) || !toggle.isEnabled())
             return;
         // A click's path, so the view's own handler opens or closes it.
-        if (item->property("checkable").toBool()) {
-            QMetaObject::invokeMethod(item, "toggle");
-            QMetaObject::invokeMethod(item, "toggled");
+        if (toggle.property("checkable").toBool()) {
+            QMetaObject::invokeMethod(&toggle, "toggle");
+            QMetaObject::invokeMethod(&toggle, "toggled");
         } else {
-            QMetaObject::invokeMethod(item, "clicked");
+            QMetaObject::invokeMethod(&toggle, "clicked");
         }
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
 QAccessibleInterface* disclosureToggleFactory(const QString&, QObject* object)
@@ -122,16 +76,6 @@ QAccessibleInterface* disclosureToggleFactory(const QString&, QObject* object)
     if (auto* item = qobject_cast<QQuickItem*>(object); item && DisclosureState::of(item))
         return new DisclosureToggleAccessible(item);
     return nullptr;
-}
-
-// Drops the interface screen readers were given for the item, so the next
-// question builds it again (and finds or misses the disclosure state).
-void forgetInterface(QObject* item)
-{
-    if (!QAccessible::isActive())
-        return;
-    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
 }
 
 } // namespace
@@ -157,7 +101,7 @@ void DisclosureState::componentComplete()
     // The toggle may have been asked about while it was being built, before
     // this state was its child: its interface was then Qt Quick's plain one.
     if (qobject_cast<QQuickItem*>(parent()))
-        forgetInterface(parent());
+        forgetAccessibleInterface(parent());
 }
 
 void DisclosureState::setExpanded(bool expanded)
