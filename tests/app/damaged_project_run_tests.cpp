@@ -135,7 +135,12 @@ qint64 bareParseMs(const QByteArray& bytes)
 // minutes, copied per row or written out whole. The window now draws every
 // page, Settings with its sources and platforms among them, in about the
 // time an undamaged project takes plus a few parses of the document.
-TEST_F(DamagedProjectRunTest, HugeContentInsideTheSizeCapsStillLetsTheWindowDrawEveryPage)
+// One test for each kind of content, each against its own undamaged run:
+// the seven launches of all of them together outlast a test's time on a
+// busy two-core machine.
+class HugeContentRun : public DamagedProjectRunTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(HugeContentRun, InsideTheSizeCapsStillLetsTheWindowDrawEveryPage)
 {
     constexpr int kLimitMs = 180000; // the damaged-project load's own limit
     // The program reads a document more than once (load, reload, the
@@ -146,27 +151,26 @@ TEST_F(DamagedProjectRunTest, HugeContentInsideTheSizeCapsStillLetsTheWindowDraw
     const ProgramRun undamaged = run({"--beta-ui-check"}, kLimitMs);
     ASSERT_TRUE(undamaged.finished);
     ASSERT_EQ(undamaged.status, 0) << undamaged.errText().toStdString();
-    for (const fw::test::OversizedContent& content : fw::test::oversizedContents()) {
-        SCOPED_TRACE(content.name);
-        const QByteArray original = project.readFile(content.document);
-        const QByteArray grown = content.make(original);
-        const qint64 parseMs = bareParseMs(grown);
-        project.writeFile(content.document, grown);
-        const std::string before = fw::test::folderTreeDigest(project.path(), {"cache"});
-        const ProgramRun launch = run({"--beta-ui-check"}, kLimitMs);
-        RecordProperty(std::string(content.name) + " ms", static_cast<int>(launch.elapsedMs));
-        std::cout << content.name << ": " << launch.elapsedMs << " ms, undamaged " << undamaged.elapsedMs
-                  << " ms, parse " << parseMs << " ms" << (launch.finished ? "" : " (killed)") << std::endl;
-        EXPECT_TRUE(launch.finished) << "the window did not finish drawing its pages";
-        EXPECT_EQ(launch.exit, QProcess::NormalExit);
-        EXPECT_EQ(launch.status, 0) << launch.errText().toStdString();
-        EXPECT_EQ(QString::fromUtf8(launch.out), QStringLiteral("已连接用户进入主界面；配置重载和四页渲染通过。\n"));
-        EXPECT_LE(launch.elapsedMs, undamaged.elapsedMs * 2 + kParsesAllowed * parseMs);
-        EXPECT_EQ(fw::test::folderTreeDigest(project.path(), {"cache"}), before);
-        QFile::remove(project.filePath(content.document));
-        project.writeFile(content.document, original);
-    }
+    const fw::test::OversizedContent& content = fw::test::oversizedContents().at(GetParam());
+    const QByteArray grown = content.make(project.readFile(content.document));
+    const qint64 parseMs = bareParseMs(grown);
+    project.writeFile(content.document, grown);
+    const std::string before = fw::test::folderTreeDigest(project.path(), {"cache"});
+    const ProgramRun launch = run({"--beta-ui-check"}, kLimitMs);
+    RecordProperty("ms", static_cast<int>(launch.elapsedMs));
+    std::cout << content.name << ": " << launch.elapsedMs << " ms, undamaged " << undamaged.elapsedMs << " ms, parse "
+              << parseMs << " ms" << (launch.finished ? "" : " (killed)") << std::endl;
+    EXPECT_TRUE(launch.finished) << "the window did not finish drawing its pages";
+    EXPECT_EQ(launch.exit, QProcess::NormalExit);
+    EXPECT_EQ(launch.status, 0) << launch.errText().toStdString();
+    EXPECT_EQ(QString::fromUtf8(launch.out), QStringLiteral("已连接用户进入主界面；配置重载和四页渲染通过。\n"));
+    EXPECT_LE(launch.elapsedMs, undamaged.elapsedMs * 2 + kParsesAllowed * parseMs);
+    EXPECT_EQ(fw::test::folderTreeDigest(project.path(), {"cache"}), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachContent, HugeContentRun,
+                         ::testing::Range<std::size_t>(0, fw::test::oversizedContents().size()),
+                         [](const auto& info) { return fw::test::oversizedContentTestName(info.param); });
 
 // Qt reads the preferences file blocking: a FIFO there hung the program
 // at launch. The program now starts with its preferences elsewhere for the

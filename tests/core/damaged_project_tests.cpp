@@ -170,47 +170,52 @@ protected:
     }
 };
 
-TEST_F(OversizedContentTest, LoadsInTimeKeepsEveryValueWholeAndChangesNothing)
+// One test for each kind of content: all of them in one outlast a test's
+// time on a busy two-core machine.
+class OversizedContentLoad : public OversizedContentTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(OversizedContentLoad, InTimeKeepsEveryValueWholeAndChangesNothing)
 {
-    for (const OversizedContent& content : oversizedContents()) {
-        SCOPED_TRACE(content.name);
-        TempProject copy;
-        copyFolderTree(project.path(), copy.path());
-        const QString document = QString::fromUtf8(content.document);
-        const QByteArray bytes = content.make(project.readFile(document));
-        copy.writeFile(document, bytes);
-        const std::string before = folderTreeDigest(copy.path());
+    const OversizedContent& content = oversizedContents().at(GetParam());
+    TempProject copy;
+    copyFolderTree(project.path(), copy.path());
+    const QString document = QString::fromUtf8(content.document);
+    const QByteArray bytes = content.make(project.readFile(document));
+    copy.writeFile(document, bytes);
+    const std::string before = folderTreeDigest(copy.path());
 
-        QElapsedTimer timer;
-        timer.start();
-        auto store = std::make_unique<WhistleStore>(copy.path(), services());
-        ASSERT_TRUE(QTest::qWaitFor([&store] { return !store->loading(); }, DamagedProjectTest::kLoadLimitMs));
-        QCoreApplication::processEvents();
-        // The status document is read on the load queue after the load.
-        store->refreshTaskSourceCoverage();
-        bool reloaded = false;
-        store->startLoad([&reloaded] { reloaded = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&reloaded] { return reloaded; }, DamagedProjectTest::kLoadLimitMs));
-        RecordProperty(std::string(content.name) + " ms", static_cast<int>(timer.elapsed()));
+    QElapsedTimer timer;
+    timer.start();
+    auto store = std::make_unique<WhistleStore>(copy.path(), services());
+    ASSERT_TRUE(QTest::qWaitFor([&store] { return !store->loading(); }, DamagedProjectTest::kLoadLimitMs));
+    QCoreApplication::processEvents();
+    // The status document is read on the load queue after the load.
+    store->refreshTaskSourceCoverage();
+    bool reloaded = false;
+    store->startLoad([&reloaded] { reloaded = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&reloaded] { return reloaded; }, DamagedProjectTest::kLoadLimitMs));
+    RecordProperty(std::string(content.name) + " ms", static_cast<int>(timer.elapsed()));
 
-        EXPECT_FALSE(store->dataError());
-        EXPECT_FALSE(store->setupNeeded());
-        EXPECT_FALSE(store->tasks().isEmpty());
-        const Json written = parseJsonValue(bytes).value_or(Json());
-        if (document == u"config.json") {
-            EXPECT_EQ(store->config().value("canvas_base_url", std::string()), written.value("canvas_base_url", std::string()));
-        } else if (document.endsWith(u"external_grade_state.json")) {
-            EXPECT_EQ(dictionaryArrayValue(store->externalDocument(), "connections").size(), 18'933u);
-        } else if (document.endsWith(u"personal_schedule.json")) {
-            EXPECT_EQ(dictionaryArrayValue(store->personalSchedule(), "meetings").size(),
-                      dictionaryArrayValue(written, "meetings").size());
-        } else {
-            EXPECT_EQ(store->syncPresentation()->details(), written);
-        }
-        store.reset();
-        EXPECT_EQ(folderTreeDigest(copy.path()), before) << "the load changed the project";
+    EXPECT_FALSE(store->dataError());
+    EXPECT_FALSE(store->setupNeeded());
+    EXPECT_FALSE(store->tasks().isEmpty());
+    const Json written = parseJsonValue(bytes).value_or(Json());
+    if (document == u"config.json") {
+        EXPECT_EQ(store->config().value("canvas_base_url", std::string()), written.value("canvas_base_url", std::string()));
+    } else if (document.endsWith(u"external_grade_state.json")) {
+        EXPECT_EQ(dictionaryArrayValue(store->externalDocument(), "connections").size(), 18'933u);
+    } else if (document.endsWith(u"personal_schedule.json")) {
+        EXPECT_EQ(dictionaryArrayValue(store->personalSchedule(), "meetings").size(),
+                  dictionaryArrayValue(written, "meetings").size());
+    } else {
+        EXPECT_EQ(store->syncPresentation()->details(), written);
     }
+    store.reset();
+    EXPECT_EQ(folderTreeDigest(copy.path()), before) << "the load changed the project";
 }
+
+INSTANTIATE_TEST_SUITE_P(EachContent, OversizedContentLoad, ::testing::Range<std::size_t>(0, oversizedContents().size()),
+                         [](const auto& info) { return oversizedContentTestName(info.param); });
 
 } // namespace
 } // namespace fw::test

@@ -375,6 +375,20 @@ const std::vector<OversizedContent>& oversizedContents()
     return contents;
 }
 
+std::string oversizedContentTestName(std::size_t index)
+{
+    std::string name;
+    for (const char c : std::string(oversizedContents().at(index).name)) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
 const std::vector<DocumentDamage>& documentDamages()
 {
     static const std::vector<DocumentDamage> damages = makeDamages();

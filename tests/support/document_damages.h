@@ -49,6 +49,8 @@ struct OversizedContent {
 // each with its longest list grown to 19 MB, and a configuration with
 // 1,000,001 automatic run hours.
 const std::vector<OversizedContent>& oversizedContents();
+// The content's name as a test's name: letters, digits and underscores.
+std::string oversizedContentTestName(std::size_t index);
 
 // A digest of everything under root: every path with its kind, a regular
 // file's bytes, a link's target. Special files are never opened. Paths
