@@ -113,6 +113,7 @@ TEST_P(ProductServicesAtLaunch, LaunchEventsLeaveOnlyAfterTheStudentAgrees)
     EXPECT_EQ(FeedbackReceiver::current(), client) << "the feedback window reaches the same client";
 
     waitUntil([&] { return isShown("usageNoticeTitle"); }, "the collection notice at launch");
+    checkLayoutAndShoot(QStringLiteral("sheet-usage-notice"));
     EXPECT_TRUE(visibleText("usageNoticeText").startsWith(text("接收方：Loopback Lab。", "Receiver: Loopback Lab.")));
     // The feed is read meanwhile; its important update waits behind the notice.
     waitUntil([&] { return launch->announcements()->status() == QStringLiteral("ready"); }, "the first feed check");

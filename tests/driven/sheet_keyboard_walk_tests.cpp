@@ -141,12 +141,14 @@ TEST_P(SheetWalk, FirstLanguageChooserThenFirstRunForm)
     {
         SCOPED_TRACE("first-language chooser");
         checkKeyboardWalk(window);
+        checkLayoutAndShoot(QStringLiteral("page-first-language"));
     }
     click(chinese() ? QStringLiteral("chooseChinese") : QStringLiteral("chooseEnglish"));
     waitUntil([&] { return isShown(QStringLiteral("firstRunScreen")); }, QStringLiteral("the first-run form"));
     settle();
     SCOPED_TRACE("first-run form");
     checkKeyboardWalk(window);
+    checkLayoutAndShoot(QStringLiteral("page-first-run"));
 }
 
 // The screenshot walk: every page and every sheet above, at the smallest
