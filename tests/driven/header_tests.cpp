@@ -64,6 +64,8 @@ TEST_P(Header, SyncLabelSaysWhatSettingsSaysAndOpensTheDetails)
     QAccessibleInterface* help = accessible(find("syncDetailsHelp"));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->text(QAccessible::Name), text("同步与来源核验帮助", "Sync and source verification help"));
+    // The help symbol is the theme's icon, as on the sheets, not a "?" typed in.
+    EXPECT_EQ(visibleText("syncDetailsHelp"), QString());
     click("syncDetailsHelp");
     waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
               "the guide");

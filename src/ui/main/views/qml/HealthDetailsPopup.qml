@@ -57,7 +57,9 @@ Popup {
                 AppToolButton {
                     id: helpButton
                     objectName: "syncDetailsHelp"
-                    text: "?"
+                    // The guide's question-mark symbol, as every sheet's help.
+                    text: popup.model.helpLabel
+                    icon.name: "help-browser-symbolic"
                     Accessible.role: Accessible.Button
                     Accessible.name: popup.model.helpLabel
                     HoverToolTip { control: helpButton; text: popup.model.helpLabel }
