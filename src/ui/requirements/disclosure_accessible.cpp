@@ -1,69 +1,29 @@
 #include "disclosure_accessible.h"
 
-#include <QQuickWindow>
-
 namespace fw {
-
-DisclosureAccessible::DisclosureAccessible(QQuickItem* toggle) : QAccessibleObject(toggle) {}
-
-QQuickItem* DisclosureAccessible::toggle() const
-{
-    return static_cast<QQuickItem*>(object());
-}
-
-QWindow* DisclosureAccessible::window() const
-{
-    return toggle() ? toggle()->window() : nullptr;
-}
-
-QAccessibleInterface* DisclosureAccessible::parent() const
-{
-    QQuickItem* item = toggle();
-    if (!item)
-        return nullptr;
-    for (QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
-        if (isParentCandidate(at))
-            return QAccessible::queryAccessibleInterface(at);
-    }
-    return item->window() ? QAccessible::queryAccessibleInterface(item->window()) : nullptr;
-}
-
-bool DisclosureAccessible::isParentCandidate(QQuickItem* ancestor) const
-{
-    return QAccessible::queryAccessibleInterface(ancestor) != nullptr;
-}
 
 QAccessible::State DisclosureAccessible::state() const
 {
     QAccessible::State state;
-    const QQuickItem* item = toggle();
-    if (!item) {
+    const QQuickItem* shown = toggle();
+    if (!shown) {
         state.invalid = true;
         return state;
     }
-    state.focusable = isFocusable(*item);
-    state.focused = item->hasActiveFocus();
-    state.invisible = isInvisible(*item);
-    state.disabled = !item->isEnabled();
+    state.focusable = isFocusable(*shown);
+    state.focused = shown->hasActiveFocus();
+    state.invisible = isInvisible(*shown);
+    state.disabled = !shown->isEnabled();
     state.expandable = true;
-    state.expanded = isExpanded(*item);
+    state.expanded = isExpanded(*shown);
     state.collapsed = !state.expanded;
     return state;
 }
 
-QRect DisclosureAccessible::rect() const
-{
-    const QQuickItem* item = toggle();
-    if (!item || !item->window())
-        return {};
-    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    return QRect(item->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
-}
-
 QString DisclosureAccessible::text(QAccessible::Text kind) const
 {
-    const QQuickItem* item = toggle();
-    return item ? textOf(*item, kind) : QString();
+    const QQuickItem* shown = toggle();
+    return shown ? textOf(*shown, kind) : QString();
 }
 
 void* DisclosureAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -75,8 +35,8 @@ void* DisclosureAccessible::interface_cast(QAccessible::InterfaceType type)
 
 void DisclosureAccessible::doAction(const QString& name)
 {
-    if (QQuickItem* item = toggle())
-        perform(*item, name);
+    if (QQuickItem* shown = toggle())
+        perform(*shown, name);
 }
 
 void forgetAccessibleInterface(QObject* object)

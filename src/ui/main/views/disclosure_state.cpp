@@ -8,17 +8,6 @@
 namespace fw {
 namespace {
 
-// Qt Quick's attached Accessible object of an item (it is the item's child),
-// or null when the QML gives the item no Accessible properties.
-QObject* attachedAccessible(const QObject* item)
-{
-    for (QObject* child : item->children()) {
-        if (child->inherits("QQuickAccessibleAttached"))
-            return child;
-    }
-    return nullptr;
-}
-
 // A toggle that holds a DisclosureState: named and described as its
 // Accessible properties say, a child of the nearest ancestor that screen
 // readers see, and pressed or toggled along a click's path.

@@ -1,70 +1,41 @@
 #include "scroll_bar_accessible.h"
 
+#include "ui/requirements/quick_item_accessible.h"
+
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <QQuickItem>
-#include <QQuickWindow>
 
 #include <algorithm>
 
 namespace fw {
 namespace {
 
-QObject* accessibleAttachment(const QObject* item)
-{
-    for (QObject* child : item->children()) {
-        if (child->inherits("QQuickAccessibleAttached"))
-            return child;
-    }
-    return nullptr;
-}
-
-class ScrollBarAccessible : public QAccessibleObject, public QAccessibleValueInterface {
+// A scroll bar as a value from 0 to 100 % of the way down its view, under
+// the nearest ancestor that screen readers see, as Qt Quick's own items are.
+class ScrollBarAccessible : public QuickItemAccessible, public QAccessibleValueInterface {
 public:
-    explicit ScrollBarAccessible(QQuickItem* bar) : QAccessibleObject(bar) {}
+    using QuickItemAccessible::QuickItemAccessible;
 
-    QQuickItem* bar() const { return static_cast<QQuickItem*>(object()); }
+    QQuickItem* bar() const { return item(); }
 
-    QWindow* window() const override { return bar() ? bar()->window() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        if (!bar())
-            return nullptr;
-        for (QQuickItem* at = bar()->parentItem(); at; at = at->parentItem()) {
-            if (accessibleAttachment(at))
-                return QAccessible::queryAccessibleInterface(at);
-        }
-        return bar()->window() ? QAccessible::queryAccessibleInterface(bar()->window()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessible::Role role() const override { return QAccessible::ScrollBar; }
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        const QQuickItem* item = bar();
-        if (!item) {
+        const QQuickItem* shown = bar();
+        if (!shown) {
             state.invalid = true;
             return state;
         }
-        state.invisible = !item->window() || !item->isVisible() || qFuzzyIsNull(item->opacity());
-        state.disabled = !item->isEnabled();
+        state.invisible = !shown->window() || !shown->isVisible() || qFuzzyIsNull(shown->opacity());
+        state.disabled = !shown->isEnabled();
         return state;
-    }
-    QRect rect() const override
-    {
-        const QQuickItem* item = bar();
-        if (!item || !item->window())
-            return {};
-        const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        return QRect(item->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
     }
     QString text(QAccessible::Text kind) const override
     {
         if (!bar())
             return {};
-        const QObject* attached = accessibleAttachment(bar());
+        const QObject* attached = attachedAccessible(bar());
         switch (kind) {
         case QAccessible::Name: return attached ? attached->property("name").toString() : QString();
         case QAccessible::Value: return QString::number(qRound(percent())) + u'%';
@@ -75,22 +46,25 @@ public:
     {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleObject::interface_cast(type);
+        return QuickItemAccessible::interface_cast(type);
     }
 
     QVariant currentValue() const override { return percent(); }
     void setCurrentValue(const QVariant& value) override
     {
-        QQuickItem* item = bar();
+        QQuickItem* shown = bar();
         const double room = scrollRoom();
-        if (!item || room <= 0)
+        if (!shown || room <= 0)
             return;
         // The bar's position moves its view as a drag of the handle does.
-        item->setProperty("position", std::clamp(value.toDouble(), 0.0, 100.0) / 100 * room);
+        shown->setProperty("position", std::clamp(value.toDouble(), 0.0, 100.0) / 100 * room);
     }
     QVariant maximumValue() const override { return 100.0; }
     QVariant minimumValue() const override { return 0.0; }
     QVariant minimumStepSize() const override { return 1.0; }
+
+protected:
+    bool isParentCandidate(QQuickItem* ancestor) const override { return attachedAccessible(ancestor) != nullptr; }
 
 private:
     // The part of the track the handle can move over, 0 to 1.
