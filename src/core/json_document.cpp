@@ -155,6 +155,16 @@ JsonList dictionaryArrayValue(const Json& document, std::string_view key)
     return lenientDocumentList(*value).value_or(JsonList());
 }
 
+const Json& dictionaryArrayRef(const Json& document, std::string_view key)
+{
+    static const Json none = Json::array();
+    const Json* value = member(document, key);
+    if (!value || !value->is_array()
+        || !std::all_of(value->begin(), value->end(), [](const Json& element) { return element.is_object(); }))
+        return none;
+    return *value;
+}
+
 std::optional<QStringList> stringArrayValue(const Json& document, std::string_view key)
 {
     const Json* value = member(document, key);

@@ -45,6 +45,9 @@ bool lenientFalseValue(const Json& document, std::string_view key);
 // Lenient integer under key, absent when missing or not convertible.
 std::optional<std::int64_t> intValue(const Json& document, std::string_view key);
 JsonList dictionaryArrayValue(const Json& document, std::string_view key);
+// The same list read in place, for lists that may hold many thousand rows:
+// the array under key when every element is an object, else an empty array.
+const Json& dictionaryArrayRef(const Json& document, std::string_view key);
 // The texts under key when it is an array whose every element is a string;
 // nothing for any other value (the whole array is rejected, not filtered).
 std::optional<QStringList> stringArrayValue(const Json& document, std::string_view key);

@@ -129,6 +129,10 @@ TEST(JsonDocumentTest, DocumentListsRejectMixedArraysWhole)
     EXPECT_TRUE(fw::dictionaryArrayValue(document, "obj").empty());
     ASSERT_EQ(fw::dictionaryArrayValue(document, "good").size(), 2u);
     EXPECT_EQ(fw::dictionaryArrayValue(document, "good")[1]["a"], 2);
+    // Read in place, the same rule: the document's own array, or none.
+    EXPECT_EQ(&fw::dictionaryArrayRef(document, "good"), &document["good"]);
+    for (const char* key : {"mixed", "obj", "missing"})
+        EXPECT_TRUE(fw::dictionaryArrayRef(document, key).empty()) << key;
 }
 
 TEST(JsonDocumentTest, RowsMatchingAndRemoval)

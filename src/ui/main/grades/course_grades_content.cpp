@@ -57,17 +57,11 @@ GradeLink gradeLink(const Json& document)
 QString gradeCoverageNotice(const Json& syncDetails, std::optional<std::int64_t> courseID)
 {
     // Read in place: the status may list many thousand courses.
-    const Json* coverage = member(syncDetails, "task_source_coverage");
-    const Json* courses = coverage && coverage->is_object() ? member(*coverage, "courses") : nullptr;
     const Json* entry = nullptr;
-    if (courses && courses->is_array()) {
-        for (const Json& course : *courses) {
-            if (!course.is_object()) {
-                entry = nullptr; // a damaged list counts as none
-                break;
-            }
-            if (!entry && strictIntValue(member(course, "course_id")) == courseID)
-                entry = &course;
+    for (const Json& course : dictionaryArrayRef(taskSourceCoverage(syncDetails), "courses")) {
+        if (strictIntValue(member(course, "course_id")) == courseID) {
+            entry = &course;
+            break;
         }
     }
     if (entry && stringValue(*entry, "grade_coverage_confidence") == u"COMPLETE")

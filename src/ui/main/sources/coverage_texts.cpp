@@ -39,18 +39,6 @@ bool isTaskCoverageComplete(const std::optional<Json>& record, bool fresh, int a
                        [](const Json& source) { return isVerifiedTaskState(stringValue(source, "task_state")); });
 }
 
-JsonList rowsForCourseID(const JsonList& courses, std::optional<std::int64_t> courseID)
-{
-    if (!courseID)
-        return courses;
-    JsonList rows;
-    for (const Json& record : courses) {
-        if (strictIntValue(member(record, "course_id")) == courseID)
-            rows.push_back(record);
-    }
-    return rows;
-}
-
 const Json& taskSourceCoverage(const Json& details)
 {
     static const Json none = Json::object();
@@ -118,12 +106,7 @@ QString disclosureTitle(std::optional<std::int64_t> courseID, qsizetype attentio
 std::vector<const Json*> recordsForCourseID(const Json& coverage, std::optional<std::int64_t> courseID)
 {
     std::vector<const Json*> rows;
-    const Json* courses = member(coverage, "courses");
-    if (!courses || !courses->is_array())
-        return rows;
-    for (const Json& record : *courses) {
-        if (!record.is_object())
-            return {}; // a damaged list counts as none, as everywhere
+    for (const Json& record : dictionaryArrayRef(coverage, "courses")) {
         if (!courseID || strictIntValue(member(record, "course_id")) == courseID)
             rows.push_back(&record);
     }

@@ -33,10 +33,6 @@ JsonList taskRelevantSources(const Json& record);
 // least one task-relevant source, every one of them verified.
 bool isTaskCoverageComplete(const std::optional<Json>& record, bool fresh, int attentionLevel);
 
-// The course records whose "course_id" is an integer equal to courseID;
-// every record without a courseID.
-JsonList rowsForCourseID(const JsonList& courses, std::optional<std::int64_t> courseID);
-
 // The "task_source_coverage" document of the sync details (empty when
 // absent or not an object), and whether its "valid_until" has not passed.
 const Json& taskSourceCoverage(const Json& details);

@@ -15,8 +15,6 @@
 #include "ui/main/schedule/schedule_message_text.h"
 #include "view_values.h"
 
-#include <algorithm>
-
 namespace fw {
 namespace {
 
@@ -42,19 +40,6 @@ MeetingCardValue cardValue(const Json& meeting)
                             .statusBadge = displayText(lines.statusBadge),
                             .statusTone = lines.statusTone,
                             .opacity = lines.opacity};
-}
-
-// The timetable's meetings read in place, all of them rows or none: the page
-// reads them on every change, and a copy of a list of many thousand rows
-// per read held the window.
-const Json& scheduleMeetings(const Json& schedule)
-{
-    static const Json none = Json::array();
-    const Json* meetings = member(schedule, "meetings");
-    if (!meetings || !meetings->is_array()
-        || !std::all_of(meetings->begin(), meetings->end(), [](const Json& row) { return row.is_object(); }))
-        return none;
-    return *meetings;
 }
 
 } // namespace
@@ -143,7 +128,7 @@ QList<MeetingCardValue> SchedulePageModel::untimedMeetings() const
     QList<MeetingCardValue> cards;
     if (!hasConfirmedSchedule())
         return cards;
-    for (const Json& meeting : scheduleMeetings(m_store.personalSchedule())) {
+    for (const Json& meeting : dictionaryArrayRef(m_store.personalSchedule(), "meetings")) {
         if (!lacksKnownTime(meeting))
             continue;
         cards.append(cardValue(meeting));
@@ -199,7 +184,7 @@ void SchedulePageModel::openUntimedMeeting(int index)
     if (!hasConfirmedSchedule())
         return;
     int position = 0;
-    for (const Json& meeting : scheduleMeetings(m_store.personalSchedule())) {
+    for (const Json& meeting : dictionaryArrayRef(m_store.personalSchedule(), "meetings")) {
         if (!lacksKnownTime(meeting) || position++ != index)
             continue;
         const QString id = stringValue(meeting, "id");
