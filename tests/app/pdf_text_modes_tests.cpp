@@ -189,19 +189,9 @@ TEST_F(PdfTextModesTest, BothReadersRefuseAPageTreeThatLoops)
 {
     const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
     const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
-    const struct {
-        const char* name;
-        QList<QByteArray> objects;
-    } cases[] = {
-        {"its own kid", {catalog, "<< /Type /Pages /Kids [2 0 R] >>"}},
-        {"two nodes, each the other's kid", {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                             "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
-        {"a page, then the top again", {catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>", page,
-                                         "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(test::writeRawPdf(path("loop.pdf"), c.objects));
+    for (const test::RawPdfTree& loop : test::loopingPageTrees()) {
+        SCOPED_TRACE(loop.name);
+        ASSERT_TRUE(test::writeRawPdf(path("loop.pdf"), loop.objects));
         expectSilentFailure(runModes({QStringLiteral("--location-text"), path("loop.pdf")}));
         expectSilentFailure(runModes({QStringLiteral("--intelligence-text"), path("loop.pdf")}));
     }

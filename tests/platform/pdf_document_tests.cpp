@@ -104,20 +104,7 @@ TEST_F(PdfDocumentTest, APageTreeThatLoopsIsUnreadable)
 {
     const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
     const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
-    const struct {
-        const char* name;
-        QList<QByteArray> objects;
-    } loops[] = {
-        {"its own kid", {catalog, "<< /Type /Pages /Kids [2 0 R] >>"}},
-        {"its own kid, counting none", {catalog, "<< /Type /Pages /Kids [2 0 R] /Count 0 >>"}},
-        {"two nodes, each the other's kid", {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                             "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
-        {"a page, then the top again", {catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>", page,
-                                         "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
-        {"one page under two nodes", {catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", page,
-                                      "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>"}},
-    };
-    for (const auto& loop : loops) {
+    for (const test::RawPdfTree& loop : test::loopingPageTrees()) {
         SCOPED_TRACE(loop.name);
         ASSERT_TRUE(test::writeRawPdf(path("loop.pdf"), loop.objects));
         PdfDocument document;

@@ -130,6 +130,25 @@ bool writeRawPdf(const QString& path, const QList<QByteArray>& objects)
     return file.open(QIODevice::WriteOnly) && file.write(body) == body.size();
 }
 
+const QList<RawPdfTree>& loopingPageTrees()
+{
+    static const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+    static const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+    static const QList<RawPdfTree> trees{
+        {"its own kid", {catalog, "<< /Type /Pages /Kids [2 0 R] >>"}},
+        {"its own kid, counting none", {catalog, "<< /Type /Pages /Kids [2 0 R] /Count 0 >>"}},
+        {"two nodes, each the other's kid",
+         {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
+        {"a page, then the top again",
+         {catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>", page,
+          "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 1 >>"}},
+        {"one page under two nodes",
+         {catalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", page,
+          "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>"}},
+    };
+    return trees;
+}
+
 bool writePictureClaimingSize(const QString& path, const char* format, QSize claimed)
 {
     QImage image(8, 8, QImage::Format_RGB32);

@@ -58,6 +58,14 @@ bool writeEmptyPdf(const QString& path);
 // A PDF of exactly these objects (numbered from 1, the first the catalog),
 // with its cross-reference table: for page trees no writer would make.
 bool writeRawPdf(const QString& path, const QList<QByteArray>& objects);
+// Page trees that lead back into themselves, or list one page under two
+// nodes, each as the objects writeRawPdf writes: damaged files both PDF
+// readers must refuse.
+struct RawPdfTree {
+    const char* name;
+    QList<QByteArray> objects;
+};
+const QList<RawPdfTree>& loopingPageTrees();
 
 // A small, well-formed picture (format "png" or "jpg") whose header claims
 // the given pixel size, far more than its few bytes hold.

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(Fernwhistle_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Fernwhistle_MainPlugin)
 
@@ -270,55 +272,43 @@ void DrivenWindowTest::saveScreenshot(const QString& name, QQuickWindow* in) con
 
 namespace {
 
-void collectPopupItems(QQuickItem* item, QList<QQuickItem*>& found)
+// Whether a scroll view shows a vertical bar with its handle drawn. The bar
+// is the view's child, or its flickable's when the view gives it no parent
+// of its own.
+bool showsVerticalScrollBar(QQuickItem* view)
 {
-    for (QQuickItem* child : item->childItems()) {
-        if (child->inherits("QQuickPopupItem"))
-            found.append(child);
-        else
-            collectPopupItems(child, found);
-    }
+    QList<QQuickItem*> near = view->childItems();
+    for (QQuickItem* child : view->childItems())
+        near.append(child->childItems());
+    return std::any_of(near.cbegin(), near.cend(), [](QQuickItem* child) {
+        if (!child->inherits("QQuickScrollBar") || child->property("orientation").toInt() != Qt::Vertical
+            || !child->isVisible())
+            return false;
+        auto* handle = child->property("contentItem").value<QQuickItem*>();
+        return handle && handle->isVisible() && handle->opacity() > 0;
+    });
 }
 
 // An open sheet or menu lies wholly inside the window and below its menu
-// bar, so the menus stay in sight and within reach whatever the size.
+// bar, so the menus stay in sight and within reach whatever the size; none
+// of its text sticks out at its sides, over the page; and what runs on below
+// its foot says so by a scroll bar.
 void expectPopupsClearOfTheMenuBar(QQuickWindow* target, const QString& shot)
 {
     auto* menuBar = target->property("menuBar").value<QQuickItem*>();
     const qreal top = menuBar && menuBar->isVisible() ? menuBar->mapToScene(QPointF(0, menuBar->height())).y() : 0;
-    QList<QQuickItem*> popups;
-    collectPopupItems(target->contentItem(), popups);
-    for (QQuickItem* popup : std::as_const(popups)) {
-        if (!popup->isVisible() || popup->height() <= 0)
+    for (QQuickItem* popup : itemTree(target->contentItem())) {
+        if (!popup->inherits("QQuickPopupItem") || !popup->isVisible() || popup->height() <= 0)
             continue;
         const QRectF box = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
         EXPECT_GE(box.top(), top - 0.5) << shot.toStdString() << ": a pop-up covers the menu bar";
         EXPECT_LE(box.bottom(), target->height() + 0.5) << shot.toStdString() << ": a pop-up runs past the window";
-        // Nor does any of its text stick out at its sides, over the page.
-        QList<QQuickItem*> items{popup};
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            QQuickItem* item = items[i];
+        for (QQuickItem* item : itemTree(popup)) {
             if (!item->isVisible())
                 continue;
-            items.append(item->childItems());
-            // What runs on below the sheet's foot says so by a scroll bar.
-            if (item->inherits("QQuickScrollView") && item->property("contentHeight").toReal() > item->height() + 0.5) {
-                bool barShown = false;
-                // The bar is the view's child, or its flickable's when the
-                // view gives it no parent of its own.
-                QList<QQuickItem*> near = item->childItems();
-                for (QQuickItem* child : item->childItems())
-                    near.append(child->childItems());
-                for (QQuickItem* child : std::as_const(near)) {
-                    if (!child->inherits("QQuickScrollBar") || child->property("orientation").toInt() != Qt::Vertical
-                        || !child->isVisible())
-                        continue;
-                    auto* handle = child->property("contentItem").value<QQuickItem*>();
-                    barShown = barShown || (handle && handle->isVisible() && handle->opacity() > 0);
-                }
-                EXPECT_TRUE(barShown) << shot.toStdString() << ": \"" << item->objectName().toStdString()
-                                      << "\" scrolls with no scroll bar in sight";
-            }
+            if (item->inherits("QQuickScrollView") && item->property("contentHeight").toReal() > item->height() + 0.5)
+                EXPECT_TRUE(showsVerticalScrollBar(item)) << shot.toStdString() << ": \"" << item->objectName().toStdString()
+                                                          << "\" scrolls with no scroll bar in sight";
             if (!item->inherits("QQuickText") || item->property("text").toString().isEmpty() || item->width() <= 0)
                 continue;
             const QRectF text = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
