@@ -68,7 +68,9 @@ public:
 };
 
 // The login window around the reader of a sign-in. Closing it, by the
-// student or by close(), calls willClose once.
+// student or by close(), calls willClose once. The window holds the reader
+// it shows: whatever else lets the sign-in go, its browser outlives the
+// window's views of it.
 class ConnectionLoginWindow {
 public:
     virtual ~ConnectionLoginWindow() = default;
@@ -78,7 +80,8 @@ public:
 struct ConnectionSurfaces {
     std::function<std::unique_ptr<ConnectionReader>(const ConnectionReaderOptions&)> makeReader;
     // Shows the window hosting the reader; willClose runs when it closes.
-    std::function<std::unique_ptr<ConnectionLoginWindow>(ConnectionReader& reader, std::function<void()> willClose)>
+    std::function<std::unique_ptr<ConnectionLoginWindow>(std::shared_ptr<ConnectionReader> reader,
+                                                         std::function<void()> willClose)>
         showLoginWindow;
     // Removes the website data of the connection's persistent profile;
     // done(false) when the profile's data could not be reached (another

@@ -81,7 +81,29 @@ namespace external {
 
 struct ExternalConnectionController::CheckRun {
     std::function<void()> completion;
+    // The browser reading the current connection.
+    std::shared_ptr<ConnectionReader> reader;
 };
+
+void ExternalConnectionController::setCheckReader(const std::shared_ptr<CheckRun>& run, Reader reader)
+{
+    if (run->reader != reader)
+        releaseLater(run->reader);
+    run->reader = std::move(reader);
+}
+
+void ExternalConnectionController::dropCheckReader(const std::shared_ptr<CheckRun>& run)
+{
+    releaseLater(run->reader);
+}
+
+void ExternalConnectionController::forgetRunningCheck()
+{
+    // A check's browser and its callbacks hold each other until the run
+    // ends; it goes now, before it could call back into a controller gone.
+    if (const std::shared_ptr<CheckRun> run = m_checkRun.lock())
+        run->reader.reset();
+}
 
 void ExternalConnectionController::scheduleBackgroundCheckTimer()
 {
@@ -94,7 +116,7 @@ void ExternalConnectionController::scheduleBackgroundCheckTimer()
 void ExternalConnectionController::startBackgroundCheck(const std::optional<QString>& id, bool userRequested,
                                                         std::function<void()> completion)
 {
-    if (!writesEnabled() || m_running || m_loginWindow) {
+    if (!writesEnabled() || m_running || signInUnderway()) {
         if (completion)
             completion();
         return;
@@ -133,6 +155,7 @@ void ExternalConnectionController::startBackgroundCheck(const std::optional<QStr
             }
             auto run = std::make_shared<CheckRun>();
             run->completion = completion;
+            m_checkRun = run;
             checkNextGroup(run, std::move(selection.due));
         });
 }
@@ -154,13 +177,13 @@ void ExternalConnectionController::endCheckRun(const std::shared_ptr<CheckRun>& 
 void ExternalConnectionController::checkNextGroup(const std::shared_ptr<CheckRun>& run, JsonList remaining)
 {
     if (!writesEnabled()) {
-        dropReader();
+        dropCheckReader(run);
         m_usageOperation.reset();
         endCheckRun(run);
         return;
     }
     if (remaining.empty()) {
-        dropReader();
+        dropCheckReader(run);
         if (!m_usageOperation) {
             endCheckRun(run);
             return;
@@ -186,7 +209,7 @@ void ExternalConnectionController::checkNextGroup(const std::shared_ptr<CheckRun
         if (!ids.contains(stringValue(record, "id")))
             rest.push_back(record);
     checkGroup(run, first, std::move(group), [this, run, rest] {
-        dropReader();
+        dropCheckReader(run);
         checkNextGroup(run, rest);
     });
 }
@@ -238,7 +261,7 @@ void ExternalConnectionController::checkConnections(const std::shared_ptr<CheckR
     options.connection = record;
     options.sharedStore = store;
     Reader reader = makeReader(options, stringValue(record, "id"));
-    setReader(reader);
+    setCheckReader(run, reader);
     std::optional<QUrl> address;
     if (stringValue(record, "source_platform") == u"Gradescope") {
         const QUrl url(stringValue(record, "source_url"), QUrl::StrictMode);
@@ -344,7 +367,7 @@ void ExternalConnectionController::readGradescopeCourseIndex(const std::shared_p
     options.sharedStore = store;
     options.courseIndex = true;
     Reader reader = makeReader(options, stringValue(record, "id"));
-    setReader(reader);
+    setCheckReader(run, reader);
     const auto checkMatchedCourses = [this, run, record, store, continuation](const QString& text) {
         say(text);
         JsonList matched;

@@ -124,6 +124,7 @@ ExternalConnectionController::~ExternalConnectionController()
         auto window = std::move(m_loginWindow);
         window.reset();
     }
+    forgetRunningCheck();
     releaseCheckLock();
     m_actions->releaseConnectionLock();
 }
@@ -206,13 +207,25 @@ ExternalConnectionController::Reader ExternalConnectionController::makeReader(co
     return reader;
 }
 
+void ExternalConnectionController::releaseLater(Reader& reader)
+{
+    if (reader)
+        runOnMainThread([old = std::move(reader)] {});
+    reader = nullptr;
+}
+
 void ExternalConnectionController::setReader(Reader reader)
 {
-    // The old browser may be the one whose callback is running: it goes
-    // after that callback has returned.
-    if (m_reader && m_reader != reader)
-        runOnMainThread([old = std::move(m_reader)] {});
+    if (m_reader != reader)
+        releaseLater(m_reader);
     m_reader = std::move(reader);
+}
+
+bool ExternalConnectionController::signInUnderway() const
+{
+    // The login lock is held from the press on; the window only shows once
+    // the engine has answered.
+    return m_loginWindow || m_attempt || m_actions->connectionFD() >= 0;
 }
 
 void ExternalConnectionController::finish(const std::function<void()>& completion)
@@ -306,7 +319,7 @@ void ExternalConnectionController::prepareGenericConnectionForWorker(const QStri
 
 void ExternalConnectionController::prepareGeneric(const QString& id, std::function<void()> completion, bool worker)
 {
-    if (!writesEnabled() || m_running || m_loginWindow) {
+    if (!writesEnabled() || m_running || signInUnderway()) {
         if (worker)
             quit();
         return;
@@ -458,7 +471,7 @@ void ExternalConnectionController::resumePending(const QString& id, bool worker)
         if (worker)
             quit();
     };
-    if (!writesEnabled() || m_running)
+    if (!writesEnabled() || m_running || signInUnderway())
         return refuse();
     const std::optional<Json> record = registryConnection(loadExternalGradeState(m_runtime), id);
     if (!record)
@@ -531,7 +544,7 @@ void ExternalConnectionController::confirmVerifiedAccount(const std::optional<Js
 void ExternalConnectionController::runGenericIdentityProbe(const QString& id, std::function<void()> terminate)
 {
     m_services.terminate = std::move(terminate);
-    if (!writesEnabled() || m_running || m_loginWindow)
+    if (!writesEnabled() || m_running || signInUnderway())
         return quit();
     const std::optional<Json> record = registryConnection(loadExternalGradeState(m_runtime), id);
     if (!record || stringValue(*record, "reader_kind") != u"generic" || strictBoolValue(*record, "automatic_connection")

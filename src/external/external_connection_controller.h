@@ -128,8 +128,19 @@ private:
                             std::function<void()> accepted = {});
     void deleteAccountsQuietly(QStringList accounts);
     Reader makeReader(const ConnectionReaderOptions& options, const QString& diagnosticsID);
+    // A reader may be the one whose callback is running: it goes after that
+    // callback has returned.
+    static void releaseLater(Reader& reader);
+    // The reader of an attempt without a window. A check keeps its own in
+    // its run and a sign-in in its attempt, so neither can drop another's.
     void setReader(Reader reader);
     void dropReader() { setReader(nullptr); }
+    void setCheckReader(const std::shared_ptr<CheckRun>& run, Reader reader);
+    void dropCheckReader(const std::shared_ptr<CheckRun>& run);
+    void forgetRunningCheck();
+    // From the press that asks the engine to begin a sign-in until its
+    // window closed; no check or windowless attempt starts meanwhile.
+    bool signInUnderway() const;
     void finish(const std::function<void()>& completion);
     void quit();
 
@@ -153,6 +164,8 @@ private:
     void handleReplaySession(const std::optional<Json>& session, const std::shared_ptr<Attempt>& attempt,
                              const Json& replayResult);
     void backToWindow(const std::shared_ptr<Attempt>& attempt);
+    void dropReplay(const std::shared_ptr<Attempt>& attempt);
+    bool isCurrent(const std::shared_ptr<Attempt>& attempt) const { return attempt && attempt == m_attempt; }
     void closeAfterSuccess();
     void windowClosed();
     void rememberLoginIfConsented(const std::shared_ptr<Attempt>& attempt);
@@ -195,6 +208,8 @@ private:
     int m_nextStore = 0;
     // The sign-in whose window is open.
     std::shared_ptr<Attempt> m_attempt;
+    // The running check, whose reader goes with the controller.
+    std::weak_ptr<CheckRun> m_checkRun;
     // Work that comes back after the controller is gone is dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -18,7 +18,10 @@ struct ExternalConnectionController::Attempt {
     QString credentialID;
     bool fresh = false;
     bool datedGeneric = false;
+    // The browser the window shows (the window holds it too) and the hidden
+    // one that replays the window's session.
     std::shared_ptr<ConnectionReader> window;
+    std::shared_ptr<ConnectionReader> replay;
     std::optional<Json> windowResult;
 };
 
@@ -43,7 +46,6 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
     options.freshLogin = fresh;
     Reader reader = makeReader(options, stringValue(given, "id"));
     attempt->window = reader;
-    setReader(reader);
     m_closingAfterSuccess = false;
     std::weak_ptr<bool> alive = m_alive;
     // The attempt keeps its window's reader; the reader's callbacks hold the
@@ -61,7 +63,7 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
         windowWillClose();
         return;
     }
-    m_loginWindow = m_services.surfaces.showLoginWindow(*reader, [this, alive] {
+    m_loginWindow = m_services.surfaces.showLoginWindow(reader, [this, alive] {
         if (!alive.expired())
             windowWillClose();
     });
@@ -79,7 +81,8 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
             return;
         attempt->windowResult = *result;
         browser->exportSession([this, alive, attempt, observation = *result](SessionExportOutcome out) {
-            if (!alive.expired())
+            // A window closed meanwhile ended its attempt: nothing is saved.
+            if (!alive.expired() && isCurrent(attempt))
                 handleLoginSession(out.exportable ? out.session : std::nullopt, attempt, observation);
         });
     };
@@ -139,6 +142,8 @@ void ExternalConnectionController::handleLoginSession(const std::optional<Json>&
             }
         },
         [this, attempt](std::optional<Json> stored) {
+            if (!isCurrent(attempt))
+                return;
             ConnectionReader& window = *attempt->window;
             if (!stored) {
                 window.recordDiagnostic(QStringLiteral("keychain_save_failed"));
@@ -153,11 +158,15 @@ void ExternalConnectionController::handleLoginSession(const std::optional<Json>&
             options.connection = attempt->box;
             options.freshLogin = attempt->fresh;
             Reader replay = makeReader(options, stringValue(attempt->given, "id"));
-            setReader(replay);
+            releaseLater(attempt->replay);
+            attempt->replay = replay;
             ConnectionReader* raw = replay.get();
             std::weak_ptr<bool> alive = m_alive;
-            replay->completion = [this, alive, attempt, raw](std::optional<Json> result, const QString& failure) {
-                if (!alive.expired())
+            // The replay's callbacks hold its attempt only weakly: the attempt holds the replay.
+            std::weak_ptr<Attempt> weakAttempt = attempt;
+            replay->completion = [this, alive, weakAttempt, raw](std::optional<Json> result, const QString& failure) {
+                const std::shared_ptr<Attempt> attempt = weakAttempt.lock();
+                if (!alive.expired() && isCurrent(attempt))
                     handleReplayOutcome(attempt, raw, result, failure);
             };
             replay->start(stored, std::nullopt);
@@ -169,7 +178,10 @@ void ExternalConnectionController::handleReplayOutcome(const std::shared_ptr<Att
                                                        const QString& failure)
 {
     if (result) {
-        replay->exportSession([this, attempt, replayResult = *result](SessionExportOutcome out) {
+        replay->exportSession([this, alive = std::weak_ptr<bool>(m_alive), attempt,
+                               replayResult = *result](SessionExportOutcome out) {
+            if (alive.expired() || !isCurrent(attempt))
+                return;
             handleReplaySession(out.exportable ? out.session : std::nullopt, attempt, replayResult);
         });
         return;
@@ -177,7 +189,7 @@ void ExternalConnectionController::handleReplayOutcome(const std::shared_ptr<Att
     ConnectionReader& window = *attempt->window;
     window.recordDiagnostic(QStringLiteral("session_replay_failed"));
     window.setMessage(failure == u"authentication_required" ? texts::replayNeedsSignIn() : texts::replayNotVerified());
-    setReader(attempt->window);
+    dropReplay(attempt);
     window.clearFinished();
     window.setChecking(false);
     const bool generic = stringValue(attempt->given, "reader_kind") == u"generic";
@@ -216,7 +228,7 @@ void ExternalConnectionController::handleReplaySession(const std::optional<Json>
     if (!session) {
         window.recordDiagnostic(QStringLiteral("session_not_exportable"));
         window.setMessage(texts::replayNotKept());
-        setReader(attempt->window);
+        dropReplay(attempt);
         window.clearFinished();
         return;
     }
@@ -253,9 +265,14 @@ void ExternalConnectionController::handleReplaySession(const std::optional<Json>
     });
 }
 
+void ExternalConnectionController::dropReplay(const std::shared_ptr<Attempt>& attempt)
+{
+    releaseLater(attempt->replay);
+}
+
 void ExternalConnectionController::backToWindow(const std::shared_ptr<Attempt>& attempt)
 {
-    setReader(attempt->window);
+    dropReplay(attempt);
     attempt->window->clearFinished();
     attempt->window->setChecking(false);
 }
@@ -348,24 +365,30 @@ void ExternalConnectionController::finishConnection(const std::shared_ptr<Attemp
 
 void ExternalConnectionController::windowWillClose()
 {
-    if (m_reader)
-        m_reader->takePendingPassword();
-    if (!m_closingAfterSuccess && m_reader) {
-        m_reader->stopLoading();
-        const Json record = m_reader->connection();
-        handleSessionResult(record, QStringLiteral("cancelled"), {});
-        deleteAccountsQuietly({stringValue(record, "credential_id")});
+    // Whatever else the controller is reading, the closing window's own
+    // sign-in is the one cancelled.
+    if (const std::shared_ptr<Attempt> attempt = m_attempt) {
+        attempt->window->takePendingPassword();
+        if (!m_closingAfterSuccess) {
+            attempt->window->stopLoading();
+            if (attempt->replay)
+                attempt->replay->stopLoading();
+            handleSessionResult(attempt->box, QStringLiteral("cancelled"), {});
+            deleteAccountsQuietly({stringValue(attempt->box, "credential_id")});
+        }
     }
     windowClosed();
 }
 
 void ExternalConnectionController::windowClosed()
 {
-    // The window may be the one whose close handler is running.
+    // The window may be the one whose close handler is running; it holds
+    // its browser, which therefore goes after it, on a later turn.
     if (m_loginWindow)
         runOnMainThread([old = std::shared_ptr<ConnectionLoginWindow>(std::move(m_loginWindow))] {});
+    if (m_attempt)
+        dropReplay(m_attempt);
     m_attempt.reset();
-    dropReader();
     releaseConnectionLock();
 }
 

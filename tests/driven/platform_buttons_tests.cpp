@@ -94,7 +94,7 @@ protected:
                 readers.push_back(reader.get());
                 return reader;
             };
-            services.surfaces.showLoginWindow = [this](ConnectionReader&, std::function<void()> willClose) {
+            services.surfaces.showLoginWindow = [this](std::shared_ptr<ConnectionReader>, std::function<void()> willClose) {
                 ++windowsShown;
                 auto window = std::make_unique<HandClosedWindow>(std::move(willClose));
                 closeLoginWindow = [raw = window.get()] { raw->close(); };

@@ -84,11 +84,11 @@ std::unique_ptr<external::ExternalConnectionController> ConnectionControllerFixt
         readerOptions.push_back(options);
         return reader;
     };
-    services.surfaces.showLoginWindow = [this](ConnectionReader&, std::function<void()> willClose)
+    services.surfaces.showLoginWindow = [this](std::shared_ptr<ConnectionReader> reader, std::function<void()> willClose)
         -> std::unique_ptr<ConnectionLoginWindow> {
         ++windowsShown;
         windowClosed = false;
-        auto window = std::make_unique<FakeLoginWindow>([this, willClose] {
+        auto window = std::make_unique<FakeLoginWindow>(std::move(reader), [this, willClose] {
             windowClosed = true;
             willClose();
         });

@@ -169,7 +169,11 @@ private:
 
 class FakeLoginWindow final : public ConnectionLoginWindow {
 public:
-    explicit FakeLoginWindow(std::function<void()> willClose) : m_willClose(std::move(willClose)) {}
+    // Holds the browser it shows, as the real window does.
+    FakeLoginWindow(std::shared_ptr<ConnectionReader> reader, std::function<void()> willClose)
+        : m_reader(std::move(reader)), m_willClose(std::move(willClose))
+    {
+    }
     void close() override
     {
         if (std::exchange(m_closed, true))
@@ -178,6 +182,7 @@ public:
     }
 
 private:
+    std::shared_ptr<ConnectionReader> m_reader;
     std::function<void()> m_willClose;
     bool m_closed = false;
 };

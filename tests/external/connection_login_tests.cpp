@@ -115,7 +115,7 @@ TEST_F(ConnectionLoginTest, FailedReplayKeepsTheWindowAndClosingReportsCancelled
     EXPECT_EQ(actions(), QStringList({"begin_connection"}));
     EXPECT_TRUE(readers[0]->events.contains("session_replay_failed"));
     EXPECT_FALSE(readers[0]->finished);
-    EXPECT_EQ(controller->reader(), readers[0]);
+    settle([&] { return *liveReaders == 1; }, "the failed replay's browser to go, the window's to stay");
     settle([&] { return !vault.count("NEW-1"); }, "attempt's item removed");
     EXPECT_FALSE(lockFree(loginLock()));
 

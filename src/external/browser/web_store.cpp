@@ -1,5 +1,7 @@
 #include "web_store.h"
 
+#include "later_release.h"
+
 #include "platform/exclusive_file_lock.h"
 #include "platform/secure_file.h"
 
@@ -25,9 +27,11 @@ QHash<QString, std::weak_ptr<WebStore>>& openStores()
     return stores;
 }
 
+// The store's network session outlives the call's answer (later_release.h).
 template <typename F>
 struct Callback {
     F function;
+    LaterRelease session;
 };
 
 QDateTime cookieExpiry(SoupCookie* cookie)
@@ -99,7 +103,7 @@ bool WebStore::isPersistent() const
 
 void WebStore::clear(std::function<void(bool cleared)> done)
 {
-    auto* callback = new Callback<std::function<void(bool)>>{std::move(done)};
+    auto* callback = new Callback<std::function<void(bool)>>{std::move(done), LaterRelease(m_session)};
     webkit_website_data_manager_clear(
         webkit_network_session_get_website_data_manager(m_session), WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
@@ -118,7 +122,7 @@ void WebStore::clear(std::function<void(bool cleared)> done)
 void WebStore::allCookies(std::function<void(std::optional<std::vector<BrowserCookie>>)> done)
 {
     using Done = std::function<void(std::optional<std::vector<BrowserCookie>>)>;
-    auto* callback = new Callback<Done>{std::move(done)};
+    auto* callback = new Callback<Done>{std::move(done), LaterRelease(m_session)};
     webkit_cookie_manager_get_all_cookies(
         webkit_network_session_get_cookie_manager(m_session), nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
@@ -170,7 +174,7 @@ void WebStore::addCookie(const BrowserCookie& cookie, std::function<void(bool ad
         soup_cookie_set_expires(soupCookie, expires);
         g_date_time_unref(expires);
     }
-    auto* callback = new Callback<std::function<void(bool)>>{std::move(done)};
+    auto* callback = new Callback<std::function<void(bool)>>{std::move(done), LaterRelease(m_session)};
     webkit_cookie_manager_add_cookie(
         webkit_network_session_get_cookie_manager(m_session), soupCookie, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {

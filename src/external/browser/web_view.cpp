@@ -1,5 +1,7 @@
 #include "web_view.h"
 
+#include "later_release.h"
+
 #include "load_error.h"
 #include "web_runtime.h"
 #include "web_store.h"
@@ -189,6 +191,8 @@ namespace {
 struct ScriptCall {
     std::weak_ptr<WebView::Private> owner;
     std::function<void(ScriptResult)> done;
+    // The view outlives the call's answer (later_release.h).
+    LaterRelease view;
 };
 
 template <JSCValue* (*Finish)(WebKitWebView*, GAsyncResult*, GError**)>
@@ -315,6 +319,11 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                               "user-content-manager", content, nullptr)));
     g_object_unref(settings);
     g_object_unref(content);
+    // WebKit may finish with a web view some turns after this wrapper let it
+    // go (its web process, a pending load); the view's network session and
+    // the profile's lock go only once the view itself is finalised.
+    g_object_set_data_full(G_OBJECT(m_view), "fernwhistle-web-store", new std::shared_ptr<WebStore>(m_store),
+                           +[](gpointer store) { delete static_cast<std::shared_ptr<WebStore>*>(store); });
 
     // Laid out without a window: the page sees a 1000 x 800 viewport.
     const GtkAllocation allocation{0, 0, kWebViewSize.width(), kWebViewSize.height()};
@@ -598,7 +607,7 @@ void WebView::callFunction(const QString& body, const Json& arguments, bool prog
     webkit_web_view_call_async_javascript_function(
         m_view, source.constData(), source.size(), variant, programWorld ? kProgramScriptWorld : nullptr, nullptr,
         nullptr, scriptFinished<webkit_web_view_call_async_javascript_function_finish>,
-        new ScriptCall{d, std::move(done)});
+        new ScriptCall{d, std::move(done), LaterRelease(m_view)});
 }
 
 void WebView::evaluate(const QString& expression, bool programWorld, std::function<void(ScriptResult)> done)
@@ -607,7 +616,7 @@ void WebView::evaluate(const QString& expression, bool programWorld, std::functi
     webkit_web_view_evaluate_javascript(m_view, source.constData(), source.size(),
                                         programWorld ? kProgramScriptWorld : nullptr, nullptr, nullptr,
                                         scriptFinished<webkit_web_view_evaluate_javascript_finish>,
-                                        new ScriptCall{d, std::move(done)});
+                                        new ScriptCall{d, std::move(done), LaterRelease(m_view)});
 }
 
 void WebView::runInFrame(const QString& token, const QString& reader, const Json& arguments,

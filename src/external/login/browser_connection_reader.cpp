@@ -169,12 +169,12 @@ ConnectionSurfaces desktopConnectionSurfaces(const std::optional<LoginWindowPale
         reader->setProfileHeld(held);
         return reader;
     };
-    surfaces.showLoginWindow = [palette](ConnectionReader& reader, std::function<void()> willClose)
+    surfaces.showLoginWindow = [palette](std::shared_ptr<ConnectionReader> reader, std::function<void()> willClose)
         -> std::unique_ptr<ConnectionLoginWindow> {
-        auto* model = dynamic_cast<BrowserConnectionReader*>(&reader);
+        std::shared_ptr<BrowserConnectionReader> model = std::dynamic_pointer_cast<BrowserConnectionReader>(reader);
         if (!model)
             return nullptr;
-        return std::make_unique<LoginWindow>(*model, std::move(willClose), palette);
+        return std::make_unique<LoginWindow>(std::move(model), std::move(willClose), palette);
     };
     surfaces.clearPersistentDataStore = [](const Json& connection, std::function<void(bool)> done) {
         // Without a browser nothing can be cleared; only a profile never

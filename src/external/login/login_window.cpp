@@ -4,9 +4,9 @@
 
 namespace fw {
 
-LoginWindow::LoginWindow(LoginViewModel& model, std::function<void()> willClose,
+LoginWindow::LoginWindow(std::shared_ptr<LoginViewModel> model, std::function<void()> willClose,
                          const std::optional<LoginWindowPalette>& palette)
-    : m_willClose(std::move(willClose))
+    : m_model(std::move(model)), m_willClose(std::move(willClose))
 {
     if (palette)
         applyLoginWindowPalette(*palette);
@@ -19,7 +19,7 @@ LoginWindow::LoginWindow(LoginViewModel& model, std::function<void()> willClose,
     gtk_window_set_deletable(m_window, TRUE);
     // Kept until its owner lets it go, as the controller reads it after closing.
     gtk_window_set_hide_on_close(m_window, TRUE);
-    m_view = std::make_unique<ExternalLoginView>(model, m_window);
+    m_view = std::make_unique<ExternalLoginView>(*m_model, m_window);
     gtk_window_set_child(m_window, m_view->widget());
     // Escape and Ctrl+W close the window as its close button does, which
     // cancels the sign-in. Ctrl+W is the window's before the page sees it;

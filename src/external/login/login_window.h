@@ -21,7 +21,7 @@ class LoginWindow final : public ConnectionLoginWindow {
 public:
     // With a palette the window and its questions wear the program's
     // colours; without one, GTK's own.
-    LoginWindow(LoginViewModel& model, std::function<void()> willClose,
+    LoginWindow(std::shared_ptr<LoginViewModel> model, std::function<void()> willClose,
                 const std::optional<LoginWindowPalette>& palette = std::nullopt);
     ~LoginWindow() override;
 
@@ -35,6 +35,9 @@ public:
 private:
     void tellClosing();
 
+    // Declared first, so it goes last: the view and the GTK window that
+    // show the model's web views go before the browser behind them.
+    std::shared_ptr<LoginViewModel> m_model;
     GtkWindow* m_window = nullptr;
     std::unique_ptr<ExternalLoginView> m_view;
     std::function<void()> m_willClose;

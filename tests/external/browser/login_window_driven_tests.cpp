@@ -125,7 +125,7 @@ protected:
         options.connection = connection;
         options.interactive = true;
         options.isolated = true;
-        made = std::make_unique<BrowserConnectionReader>(options, nullptr);
+        made = std::make_shared<BrowserConnectionReader>(options, nullptr);
         made->completion = [this](std::optional<Json> result, const QString& failure) {
             ++outcome.calls;
             outcome.result = std::move(result);
@@ -142,7 +142,7 @@ protected:
     {
         // One window at a time holds the browser's views.
         window.reset();
-        window = std::make_unique<LoginWindow>(*made, [this] { ++closings; }, palette);
+        window = std::make_unique<LoginWindow>(made, [this] { ++closings; }, palette);
         root = GTK_WIDGET(window->window());
     }
 
@@ -218,7 +218,7 @@ protected:
     }
 
     UILanguagePreference languages{nullptr};
-    std::unique_ptr<BrowserConnectionReader> made;
+    std::shared_ptr<BrowserConnectionReader> made;
     std::unique_ptr<LoginWindow> window;
     GtkWidget* root = nullptr;
     int closings = 0;

@@ -94,7 +94,7 @@ protected:
         main = GTK_WIDGET(g_object_ref_sink(gtk_label_new("main page")));
         popup = GTK_WIDGET(g_object_ref_sink(gtk_label_new("popup page")));
         model.views = {main};
-        window = std::make_unique<LoginWindow>(model, [this] { ++closings; });
+        window = std::make_unique<LoginWindow>(owned, [this] { ++closings; });
         root = GTK_WIDGET(window->window());
     }
     void TearDown() override
@@ -107,7 +107,8 @@ protected:
     }
     GtkWidget* named(const char* name) const { return findNamed(root, name); }
 
-    FakeLoginModel model;
+    std::shared_ptr<FakeLoginModel> owned = std::make_shared<FakeLoginModel>();
+    FakeLoginModel& model = *owned;
     GtkWidget* main = nullptr;
     GtkWidget* popup = nullptr;
     std::unique_ptr<LoginWindow> window;
