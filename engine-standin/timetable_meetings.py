@@ -5,9 +5,13 @@ matched to the Canvas courses and sections the program sends along.
 Two layouts are understood, which is all the stand-in needs to show the
 program's import flow end to end:
   - a weekly grid: tokens tagged with a colour block ("cell") are one course
-    block each; the weekday is the header column nearest the block, the time
-    is printed in the block or, failing that, read against the time axis
-    (the "H:MM" labels outside every block);
+    block each, with the words its text runs on into past its right edge;
+    the weekday is the header column nearest the block, the time is printed
+    in the block or, failing that, read against the time axis (placed by
+    the blocks that print their times, else by the "H:MM" labels outside
+    every block). Every block goes to review, one whose words name no
+    course too. Words in no block are gathered by column and nearness, so
+    a block whose colour was not found still gives its course;
   - lines of text: each line holding a course code is one meeting, with its
     weekday name, "H:MM-H:MM" time, section and room on the same line.
 """
@@ -23,6 +27,8 @@ TIME = re.compile(r"^(\d{1,2}):(\d{2})$")
 TIME_RANGE = re.compile(r"^(\d{1,2}:\d{2})[-–](\d{1,2}:\d{2})$")
 ROOM_BUILDING = re.compile(r"^[A-Z]{2,3}$")
 ROOM_NUMBER = re.compile(r"^\d{3,4}[A-Z]?$")
+# The widest gap between two words of one line, as a fraction of the page.
+WORD_SPACE = 0.02
 SECTION_TYPES = {"LEC": "lecture", "TUT": "tutorial", "PRA": "practical", "LAB": "lab", "SEM": "seminar"}
 TYPE_WORDS = {"lecture": "lecture", "tutorial": "tutorial", "lab": "lab", "seminar": "seminar",
               "practical": "practical", "discussion": "discussion", "recitation": "recitation"}
@@ -79,19 +85,132 @@ def read_tokens(texts):
     return found
 
 
+def fitted_axis(points):
+    """A straight line from heights to minutes through (y, minutes) points,
+    least squares; None without two different heights."""
+    if len({y for y, _ in points}) < 2:
+        return None
+    count = float(len(points))
+    mean_y = sum(y for y, _ in points) / count
+    mean_m = sum(m for _, m in points) / count
+    slope = sum((y - mean_y) * (m - mean_m) for y, m in points) / sum((y - mean_y) ** 2 for y, _ in points)
+    return lambda y: mean_m + slope * (y - mean_y)
+
+
 def axis_time(y, axis):
-    """The clock time at height y from the time axis labels (y, minutes)."""
-    if len(axis) < 2:
+    """The clock time at height y, rounded to five minutes."""
+    if axis is None:
         return None
-    axis = sorted(axis, reverse=True)  # top of the page first: earliest time
-    (y0, m0), (y1, m1) = axis[0], axis[-1]
-    if y0 == y1:
-        return None
-    minutes = m0 + (y0 - y) * (m1 - m0) / (y0 - y1)
-    minutes = int(round(minutes / 5.0) * 5)
+    minutes = int(round(axis(y) / 5.0) * 5)
     if minutes < 0 or minutes >= 24 * 60:
         return None
     return "%02d:%02d" % (minutes // 60, minutes % 60)
+
+
+def minutes_of(text):
+    return int(text[:2]) * 60 + int(text[3:])
+
+
+def block_edges(tokens):
+    first = tokens[0]
+    return number(first, "cell_top"), number(first, "cell_bottom")
+
+
+def same_line(a, b):
+    return abs(number(a, "y") - number(b, "y")) <= max(number(a, "height"), number(b, "height")) / 2
+
+
+def overflowing_block(item, blocks):
+    """The block whose text runs on past its right edge into this word: a
+    word that starts one word space after a block's word on its line."""
+    nearest, gap = None, WORD_SPACE
+    for cell, tokens in blocks.items():
+        for token in tokens:
+            after = (number(item, "x") - number(item, "width") / 2) - (number(token, "x") + number(token, "width") / 2)
+            if same_line(item, token) and 0 <= after <= gap:
+                nearest, gap = cell, after
+    return nearest
+
+
+def word_groups(items):
+    """Words outside every block, gathered as a block would hold them: the
+    same column, on lines no more than a line apart."""
+    groups = []
+    for item in sorted(items, key=lambda t: -number(t, "y")):
+        for group in groups:
+            last = group[-1]
+            spacing = max(number(last, "height"), number(item, "height")) * 2.5
+            if number(last, "y") - number(item, "y") <= spacing:
+                group.append(item)
+                break
+        else:
+            groups.append([item])
+    return groups
+
+
+def reading_order(tokens):
+    return sorted(tokens, key=lambda t: (-round(number(t, "y"), 3), number(t, "x")))
+
+
+def grid_page_meetings(items):
+    # A coloured band that holds weekday names is the page's header row or
+    # background, not a course block: its words count as if in no block.
+    cells = {}
+    for item in items:
+        if isinstance(item.get("cell"), int):
+            cells.setdefault(item["cell"], []).append(item)
+    blocks = {cell: tokens for cell, tokens in cells.items()
+              if not any(text_of(token).lower() in WEEKDAYS for token in tokens)}
+    loose = [item for item in items if not (isinstance(item.get("cell"), int) and item["cell"] in blocks)]
+    headers = [(number(item, "x"), WEEKDAYS.index(text_of(item).lower()) + 1)
+               for item in loose if text_of(item).lower() in WEEKDAYS]
+    labels = [(number(item, "y"), minutes_of(clock(text_of(item)))) for item in loose if clock(text_of(item))]
+    words = []
+    for item in loose:
+        if text_of(item).lower() in WEEKDAYS or clock(text_of(item)):
+            continue
+        cell = overflowing_block(item, blocks)
+        if cell is None:
+            words.append(item)
+        else:
+            blocks[cell].append(item)
+
+    def column_day(x):
+        return min(headers, key=lambda header: abs(header[0] - x))[1] if headers else None
+
+    drafts, printed_edges = [], []
+    for cell in sorted(blocks):
+        tokens = reading_order(blocks[cell])
+        found = read_tokens([text_of(token) for token in tokens])
+        found["day"] = column_day(number(tokens[0], "cell_x")) or found.get("day")
+        if "times" in found:
+            top, bottom = block_edges(tokens)
+            printed_edges += [(top, minutes_of(found["times"][0])), (bottom, minutes_of(found["times"][1]))]
+        drafts.append((found, tokens))
+    # Blocks that print their times place the axis exactly; the axis labels
+    # sit somewhere beside their hour line, so they are the fallback.
+    axis = fitted_axis(printed_edges) or fitted_axis(labels)
+    meetings = []
+    for found, tokens in drafts:
+        if "times" not in found:
+            top, bottom = block_edges(tokens)
+            start, end = axis_time(top, axis), axis_time(bottom, axis)
+            if start and end:
+                found["times"] = (start, end)
+                found["visual"] = True
+        meetings.append(found)
+    # Words of a block the colour search did not find still name their
+    # course; only their printed time can be read.
+    columns = {}
+    for item in words:
+        columns.setdefault(column_day(number(item, "x")), []).append(item)
+    for day in sorted(columns, key=lambda d: (d is None, d)):
+        for group in word_groups(columns[day]):
+            found = read_tokens([text_of(token) for token in reading_order(group)])
+            if "code" in found:
+                found["day"] = day or found.get("day")
+                meetings.append(found)
+    return meetings
 
 
 def grid_meetings(lines):
@@ -100,30 +219,7 @@ def grid_meetings(lines):
         pages.setdefault(int(number(item, "page")), []).append(item)
     drafts = []
     for page in sorted(pages):
-        items = pages[page]
-        headers = [(number(item, "x"), WEEKDAYS.index(text_of(item).lower()) + 1)
-                   for item in items if text_of(item).lower() in WEEKDAYS and "cell" not in item]
-        axis = [(number(item, "y"), int(clock(text_of(item))[:2]) * 60 + int(clock(text_of(item))[3:]))
-                for item in items if "cell" not in item and clock(text_of(item))]
-        blocks = {}
-        for item in items:
-            if isinstance(item.get("cell"), int):
-                blocks.setdefault(item["cell"], []).append(item)
-        for cell in sorted(blocks):
-            tokens = sorted(blocks[cell], key=lambda t: (-round(number(t, "y"), 3), number(t, "x")))
-            found = read_tokens([text_of(token) for token in tokens])
-            if "code" not in found:
-                continue
-            first = tokens[0]
-            if headers:
-                found["day"] = min(headers, key=lambda header: abs(header[0] - number(first, "cell_x")))[1]
-            if "times" not in found:
-                start = axis_time(number(first, "cell_top"), axis)
-                end = axis_time(number(first, "cell_bottom"), axis)
-                if start and end:
-                    found["times"] = (start, end)
-                    found["visual"] = True
-            drafts.append(found)
+        drafts += grid_page_meetings(pages[page])
     return drafts
 
 
@@ -161,9 +257,10 @@ def canvas_sections_of(canvas, course_id):
 
 
 def meeting_record(found, courses, canvas):
-    code = found["code"]
+    # A block whose words name no course still goes to review, with the
+    # weekday and time it showed; the student fills in the course.
+    code = found.get("code")
     record = {
-        "source_course_code": code,
         "course_code": code,
         "course_id": None,
         "meeting_type": found.get("type"),
@@ -174,6 +271,8 @@ def meeting_record(found, courses, canvas):
         "date_range": {"start": None, "end": None},
         "time_conflict": False,
     }
+    if code:
+        record["source_course_code"] = code
     if found.get("visual"):
         record["time_source"] = "visual_time_axis"
     if found.get("section"):

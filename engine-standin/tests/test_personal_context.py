@@ -48,6 +48,39 @@ class PersonalContextTest(unittest.TestCase):
         self.assertTrue(meeting["section_conflict"])
         self.assertEqual(len(meeting["id"]), 36)
 
+    def test_every_block_of_a_week_is_read_and_a_missed_one_is_not_dropped(self):
+        headers = [token(day, 0.15 + 0.17 * i, 0.95)
+                   for i, day in enumerate(["Monday", "Tuesday", "Wednesday", "Thursday", "Friday"])]
+        axis = [token(text, 0.03, y) for text, y in [("9:00", 0.87), ("10:00", 0.73), ("11:00", 0.59), ("12:00", 0.45)]]
+        eco = {"cell": 0, "cell_x": 0.34, "cell_top": 0.9, "cell_bottom": 0.62}
+        math = {"cell": 1, "cell_x": 0.2, "cell_top": 0.76, "cell_bottom": 0.62}
+        lunch = {"cell": 2, "cell_x": 0.65, "cell_top": 0.62, "cell_bottom": 0.48}
+        band = {"cell": 3, "cell_x": 0.5, "cell_top": 0.97, "cell_bottom": 0.93}
+        lines = [dict(header, **band) if header["text"] == "Wednesday" else header for header in headers] + axis + [
+            token("ECO", 0.31, 0.87, **eco), token("101", 0.35, 0.87, **eco), token("9:00-11:00", 0.34, 0.83, **eco),
+            token("MATH", 0.16, 0.73, **math), token("221", 0.21, 0.73, **math),
+            token("LEC0101", 0.17, 0.69, **math), token("BA", 0.235, 0.69, **math),
+            # Printed past the block's right edge, one word space on.
+            token("1130", 0.285, 0.69),
+            token("Lunch", 0.65, 0.55, **lunch),
+            # A block the program found no colour for: its words carry no cell.
+            token("CHM", 0.82, 0.87), token("135", 0.86, 0.87), token("PRA0112", 0.84, 0.83),
+            token("9:00-12:00", 0.84, 0.79)]
+        status, reply = ask({"operation": "parse", "lines": lines, "courses": COURSES, "canvas": CANVAS})
+        self.assertEqual(status, 0)
+        read = [(m["course_code"], m["day_of_week"], m["start_time"], m["end_time"], m.get("time_source"))
+                for m in reply["meetings"]]
+        # MATH 221 prints no time: its block is read against the time axis,
+        # which the blocks that print their times place exactly.
+        self.assertEqual(read, [("ECO 101", 2, "09:00", "11:00", None),
+                                ("MATH 221", 1, "10:00", "11:00", "visual_time_axis"),
+                                (None, 4, "11:00", "12:00", "visual_time_axis"),
+                                ("CHM 135", 5, "09:00", "12:00", None)])
+        self.assertEqual(reply["meetings"][1]["location"], "BA 1130")
+        self.assertEqual(reply["meetings"][3]["meeting_type"], "practical")
+        # The block whose words name no course is offered for review as it is.
+        self.assertNotIn("source_course_code", reply["meetings"][2])
+
     def test_overlapping_lines_are_kept_and_marked(self):
         lines = [token(text, 0.1 * i, 0.8) for i, text in enumerate(["MATH", "221", "Monday", "10:00-11:00", "TBA"])]
         lines += [token(text, 0.1 * i, 0.6) for i, text in enumerate(["ECO", "101", "Monday", "10:30-11:30"])]

@@ -9,14 +9,20 @@ namespace fw {
 
 namespace {
 
-// A pixel's colour class, or 0 when it is too grey (channel spread under 56)
-// or too dark (brightest channel under 91) to belong to a coloured block.
+// A pixel's colour class, or 0 when it is too grey or too dark (brightest
+// channel under 91) to belong to a coloured block. A colour counts when its
+// channels spread by 56 or more, or, for a pale tint whose darkest channel
+// is 160 or more, by 24 or more: timetable sites print courses on light
+// blue or green blocks whose spread is only 30 to 50, and a mid-tone of
+// that spread is still grey while a near-white page tint stays under 24.
 // The class is the top three bits of each channel: 512 classes.
 std::uint16_t colourKey(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     const int high = std::max({r, g, b});
     const int low = std::min({r, g, b});
-    if (high - low < 56 || high < 91)
+    const bool saturated = high - low >= 56;
+    const bool paleTint = high - low >= 24 && low >= 160;
+    if ((!saturated && !paleTint) || high < 91)
         return 0;
     return std::uint16_t(1 + 64 * (r / 32) + 8 * (g / 32) + (b / 32));
 }

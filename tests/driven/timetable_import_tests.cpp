@@ -7,6 +7,7 @@
 #include "support/fake_file_chooser_portal.h"
 #include "support/private_session_bus.h"
 #include "support/temp_project.h"
+#include "support/test_paths.h"
 
 #include "app/shell/shell_model.h"
 #include "core/store/timetable_import.h"
@@ -178,6 +179,79 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
     // Reopening the review is news of its own: the saved note is gone.
     EXPECT_FALSE(isShown(QStringLiteral("scheduleSavedNotice")));
+}
+
+// A week printed on pale course blocks: MATH 221 on Monday and Wednesday
+// with no time printed, ECO 101 on Tuesday 9:00-11:00, CHM 135 on Friday
+// 9:00-12:00. Every block comes to review, read from the picture and from
+// an 8-bit copy alike; the two blocks that print no time are placed on the
+// time axis and their cards say so, the others do not.
+TEST_P(TimetableImport, EveryCourseBlockOfAWeekPictureComesToReview)
+{
+    const QString original = testDataPath(QStringLiteral("schedule/timetable-week.png"));
+    const QString eightBit = project.filePath(QStringLiteral("timetable-week-8bit.png"));
+    ASSERT_TRUE(QImage(original).convertToFormat(QImage::Format_RGBA8888).save(eightBit));
+    QString chosen;
+    fileChooser = [&](const FileChooserRequest&, const FileChooserAnswer& answer) { answer(chosen); };
+    openSyncedWindow(GetParam());
+    openSchedulePage();
+
+    const struct {
+        const char* code;
+        Words weekday;
+        const char* start;
+        const char* end;
+        bool readOnTheAxis;
+    } expected[] = {
+        {"ECO 101", {"周二", "Tue"}, "09:00", "11:00", false},
+        {"CHM 135", {"周五", "Fri"}, "09:00", "12:00", false},
+        {"MATH 221", {"周一", "Mon"}, "10:00", "11:00", true},
+        {"MATH 221", {"周三", "Wed"}, "10:00", "11:00", true},
+    };
+    const Words axisNotice{"时间来自原图独立课程块与时间轴；该块未印出完整时间文字，请核对。",
+                           "Time was read from the course block and time axis. The block does not print the full "
+                           "time; review it."};
+    for (const QString& file : {original, eightBit}) {
+        SCOPED_TRACE(file.toStdString());
+        chosen = file;
+        click("scheduleImportButton");
+        waitUntil([&] { return !store->timetableImport().importingSchedule() && isShown(QStringLiteral("draftCard")); },
+                  QStringLiteral("the picture read and under review"));
+        EXPECT_TRUE(visibleText(QStringLiteral("reviewMessage")).startsWith(words({"请逐项核对。", "Review each entry."})));
+        const auto drafts = store->timetableImport().scheduleDraft();
+        Json read = Json::array();
+        for (const MeetingDraft& draft : drafts)
+            read.push_back(draft.data);
+        ASSERT_EQ(std::size_t(drafts.size()), std::size(expected)) << read.dump();
+        QQuickItem* list = find(QStringLiteral("draftList"));
+        for (std::size_t index = 0; index < std::size(expected); ++index) {
+            const auto& entry = expected[index];
+            SCOPED_TRACE(entry.code);
+            // The list builds the cards in sight: bring this one in.
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(index)), Q_ARG(int, 1));
+            settle();
+            const QString id = stringValue(drafts.at(index).data, "id");
+            QQuickItem* card = nullptr;
+            for (QQuickItem* candidate : findAll(QStringLiteral("draftCard"))) {
+                if (candidate->property("draftId").toString() == id)
+                    card = candidate;
+            }
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(findIn(card, QStringLiteral("draftCourseCode"))->property("text").toString(),
+                      QLatin1String(entry.code));
+            EXPECT_EQ(findIn(card, QStringLiteral("draftWeekdayPickerBox"))->property("currentText").toString(),
+                      words(entry.weekday));
+            EXPECT_EQ(findIn(card, QStringLiteral("draftStartTime"))->property("text").toString(),
+                      QLatin1String(entry.start));
+            EXPECT_EQ(findIn(card, QStringLiteral("draftEndTime"))->property("text").toString(), QLatin1String(entry.end));
+            EXPECT_EQ(visibleText(card).contains(words(axisNotice)), entry.readOnTheAxis);
+        }
+        if (file == original)
+            saveScreenshot(QStringLiteral("timetable-week-review"));
+        click("reviewCancelButton");
+        waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
 }
 
 // How the student presses a button of the sheet: by mouse, by Return (the

@@ -5,16 +5,22 @@
 #include "schedule/schedule_file_reader.h"
 #include "core/ui_language_preference.h"
 #include "support/document_fixtures.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -302,6 +308,50 @@ TEST_F(ScheduleFileReaderTest, WeeklyGridTokensCarryTheirColourBlock)
     EXPECT_DOUBLE_EQ((*course)["cell_bottom"].get<double>(), 0.6);
     EXPECT_DOUBLE_EQ((*course)["cell_x"].get<double>(), (60 + 130) / 1500.0);
     EXPECT_EQ((*course)["page"], 0);
+}
+
+// A week on pale course blocks, as timetable sites draw them: MATH 221 on
+// Monday and Wednesday (light blue, no time printed), ECO 101 on Tuesday
+// (peach), CHM 135 on Friday (light green). The picture has 16-bit
+// channels; an 8-bit copy must read the same.
+TEST_F(ScheduleFileReaderTest, EveryPaleBlockOfAWeekPictureTagsItsWords)
+{
+    const QString original = test::testDataPath(QStringLiteral("schedule/timetable-week.png"));
+    const QImage picture(original);
+    ASSERT_EQ(picture.size(), QSize(900, 560));
+    ASSERT_EQ(picture.depth(), 64);
+    ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGBA8888).save(path("eight-bit.png")));
+    ASSERT_EQ(QImageReader(path("eight-bit.png")).read().depth(), 32);
+    for (const QString& file : {original, path("eight-bit.png")}) {
+        SCOPED_TRACE(file.toStdString());
+        const auto result = parseScheduleFile(file, ScheduleReadMode::TextLayerWhereUsable);
+        ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+        // The block each course word lies in, by the word's place across
+        // the week (MATH 221 is printed twice; recognisers may read it as
+        // one word).
+        std::map<std::string, Json> cells;
+        for (const Json& item : result.value()) {
+            const QString text = stringValue(item, "text");
+            for (const char* subject : {"MATH", "ECO", "CHM"}) {
+                if (text.startsWith(QLatin1String(subject)))
+                    cells[subject + std::to_string(int(strictNumberValue(item, "x").value_or(0) * 5))]
+                        = item.value("cell", Json());
+            }
+        }
+        std::vector<std::string> places;
+        for (const auto& [place, cell] : cells)
+            places.push_back(place);
+        ASSERT_EQ(places, (std::vector<std::string>{"CHM4", "ECO1", "MATH0", "MATH2"})) << Json(result.value()).dump();
+        QSet<int> distinct;
+        for (const auto& [place, cell] : cells) {
+            ASSERT_TRUE(cell.is_number_integer()) << place << " in no block: " << Json(result.value()).dump();
+            distinct.insert(cell.get<int>());
+        }
+        EXPECT_EQ(distinct.size(), 4);
+        const Json* header = itemWithText(result.value(), "Thursday");
+        ASSERT_TRUE(header);
+        EXPECT_FALSE(header->contains("cell"));
+    }
 }
 
 TEST_F(ScheduleFileReaderTest, TwoWeekdayHeadersAreNoGrid)

@@ -69,6 +69,33 @@ TEST(ColourBlockRegionsTest, GreyDarkAndSmallAreasAreNotBlocks)
     expectSameRect(blocks[0], expectedBlock(200, 200, 12, 12));
 }
 
+// Timetables often print their courses on pale blocks: a light colour whose
+// channels differ by less than a saturated one's still marks a block, while
+// a near-white tint and a mid-tone of the same small spread do not.
+TEST(ColourBlockRegionsTest, PaleTintsAreBlocksNearWhiteAndMidTonesAreNot)
+{
+    const struct {
+        QColor colour;
+        bool block;
+    } cases[] = {
+        {QColor(207, 227, 255), true},  // light blue: spread 48
+        {QColor(216, 245, 208), true},  // light green: spread 37
+        {QColor(255, 243, 231), true},  // cream: spread 24, darkest 231
+        {QColor(232, 240, 255), false}, // near white: spread 23
+        {QColor(159, 180, 209), false}, // spread 50, darkest 159: a mid-tone
+        {QColor(160, 184, 210), true},  // spread 50, darkest 160
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour.name().toStdString());
+        QImage picture = whitePicture();
+        paint(picture, QRect(30, 45, 100, 60), c.colour);
+        const QList<QRectF> blocks = colourBlockRegions(picture);
+        ASSERT_EQ(blocks.size(), c.block ? 1 : 0);
+        if (c.block)
+            expectSameRect(blocks[0], expectedBlock(30, 45, 100, 60));
+    }
+}
+
 TEST(ColourBlockRegionsTest, TouchingColourClassesSplitAndBlocksComeInScanOrder)
 {
     QImage picture = whitePicture();
