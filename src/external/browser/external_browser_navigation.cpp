@@ -182,8 +182,9 @@ void ExternalBrowser::askTargetFrame(WebView& view, const QUrl& url, std::functi
                                       ask->settle(false);
                                   }));
     const Json arguments{{"target", target.toStdString()}};
-    view.callFunction(QStringLiteral("return Array.from(document.querySelectorAll('iframe, frame'))"
-                                     ".some((f) => f.src === target);"),
+    // The main frame asks the same reader the frames' agents answer with.
+    view.callFunction(QStringLiteral("return (") + scriptTemplate(ScriptTemplate::FrameReaders)
+                          + QStringLiteral(").frameElementWithSource({target});"),
                       arguments, true, [ask](ScriptResult result) { ask->reply(result.ok && result.value == Json(true)); });
     for (const AnnouncedFrame& frame : frames)
         view.runInFrame(frame.token, QStringLiteral("frameElementWithSource"), arguments,
