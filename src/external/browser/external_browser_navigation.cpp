@@ -251,6 +251,7 @@ void ExternalBrowser::handleNavigationStart(WebView& view)
 {
     m_navigationGeneration = QUuid::createUuid();
     m_contextRenderWaits = 0;
+    m_offline = false;
     recordDiagnostic(QStringLiteral("navigation_started"), &view, Json::object());
     forgetViewNavigation(m_policy, idOf(view));
     setCanRememberLogin(false);
@@ -301,8 +302,9 @@ void ExternalBrowser::handleNavigationFailure(WebView& view, const LoadErrorClas
     setChecking(false);
     m_inspectionTimeout.reset();
     setRequiresCanvasEntry(true);
-    if (urlDomain && error.code == -1009)
-        setMessage(QStringLiteral("当前无网络，请联网后重新打开平台。"));
+    m_offline = urlDomain && error.code == -1009;
+    if (m_offline)
+        setMessage(pageNotReachedMessage());
     else
         setMessage(QStringLiteral("外部平台窗口未能加载（") + error.domain + QLatin1Char(' ') + QString::number(error.code)
                    + QStringLiteral("）。未建立连接；已记录跳转诊断，不包含登录信息。"));
