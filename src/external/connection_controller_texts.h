@@ -25,6 +25,12 @@ inline QString disconnectUnfinished()
 {
     return QStringLiteral("已停止自动检查，但本机连接尚未清理完成。请检查系统授权后再次点断开。");
 }
+// The connection's browser profile is held by its sign-in window or by a
+// check still reading with it: nothing to authorise, only to wait for.
+inline QString disconnectProfileInUse()
+{
+    return QStringLiteral("已停止自动检查，但该平台仍在使用中，本机连接尚未清理完成。请关闭它的连接窗口或等待检查结束后再次点断开。");
+}
 inline QString forgetUnfinished()
 {
     return QStringLiteral("已停止使用保存的登录，但尚未删除完成。不会再自动填充；可稍后重试忘记登录信息。");

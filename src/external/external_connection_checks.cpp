@@ -434,7 +434,7 @@ void ExternalConnectionController::finishPrepareDisconnect(bool ok, const QStrin
                     // keeps the connection so that another disconnect can
                     // finish the work.
                     if (!cleared) {
-                        say(texts::disconnectUnfinished());
+                        say(texts::disconnectProfileInUse());
                         return;
                     }
                     disconnectPlatform(record);

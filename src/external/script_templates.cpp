@@ -49,6 +49,47 @@ QString resourceText(const char* name)
     return QString::fromUtf8(file.readAll());
 }
 
+// The scripts that read the page, as function bodies and as expressions:
+// each reads it only through the one set of DOM accessors.
+bool isPageFunctionBody(ScriptTemplate which)
+{
+    switch (which) {
+    case ScriptTemplate::LoginForm:
+    case ScriptTemplate::AccessCode:
+    case ScriptTemplate::AuthContextClassifier:
+    case ScriptTemplate::OfficialLaunch:
+    case ScriptTemplate::LtiPostCheck:
+    case ScriptTemplate::DialogDismissal:
+    case ScriptTemplate::DomSettle:
+    case ScriptTemplate::CourseListProbe:
+    case ScriptTemplate::NavigationDiscovery:
+    case ScriptTemplate::TextInventory:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isPageExpression(ScriptTemplate which)
+{
+    switch (which) {
+    case ScriptTemplate::FrameReaders:
+    case ScriptTemplate::LmsOnlyTest:
+    case ScriptTemplate::PageShapeProbe:
+    case ScriptTemplate::GenericPageShape:
+    case ScriptTemplate::WebworkOverviewRows:
+    case ScriptTemplate::CourseIndex:
+    case ScriptTemplate::PracticeClassStructure:
+    case ScriptTemplate::WebworkOverviewFetch:
+    case ScriptTemplate::StudentPageReader:
+    case ScriptTemplate::GradeReader:
+    case ScriptTemplate::PracticeClassReader:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The page control scripts share one set of definitions, kept once.
 bool beginsWithPageControlPrelude(ScriptTemplate which)
 {
@@ -78,6 +119,14 @@ QString scriptTemplate(ScriptTemplate which)
         text.prepend(resourceText(":/external/scripts/auth_context_classifier.js"));
     if (beginsWithPageControlPrelude(which))
         text.prepend(resourceText(":/external/scripts/page_control_prelude.js"));
+    // An expression keeps its accessors in a scope of its own, so that one
+    // read inside another (the overview inside the grade reader) declares
+    // its own.
+    const QString access = resourceText(":/external/scripts/dom_access.js");
+    if (isPageFunctionBody(which))
+        text.prepend(access);
+    else if (isPageExpression(which))
+        text = QStringLiteral("(() => {\n") + access + QStringLiteral("return (\n") + text + QStringLiteral("\n);\n})()");
     return text;
 }
 

@@ -240,6 +240,42 @@ TEST_P(PlatformButtons, DisconnectAsksThenRetiresTheSessionAndTheEngineDropsTheC
         EXPECT_NE(visibleText(button), text("断开", "Disconnect"));
 }
 
+// A disconnect that finds the platform's browser profile still held (its
+// sign-in window open, or a check reading with it) keeps the connection and
+// says how to finish: there is nothing to authorise.
+TEST_P(PlatformButtons, ADisconnectWhileThePlatformIsInUseSaysToCloseItsWindowOrWait)
+{
+    int clears = 0;
+    makeController = [&clears](const ExternalRuntime& runtime) {
+        ConnectionControllerServices services;
+        services.deleteVaultItem = [](const QString&) {};
+        // The profile's lock is held elsewhere, so its clear cannot run.
+        services.surfaces.clearPersistentDataStore = [&clears](const Json&, std::function<void(bool)> done) {
+            ++clears;
+            runOnMainThread([done] { done(false); });
+        };
+        return std::make_unique<external::ExternalConnectionController>(runtime, services);
+    };
+    openPlatforms([](Json& registry) {
+        registry["connections"] = Json::array({Json{{"id", "piazza-1"}, {"source_platform", "Piazza"},
+                                                    {"course_code", "MATH 101"}, {"reader_kind", "generic"},
+                                                    {"state", "connected"}, {"credential_id", "piazza-main"}}});
+    });
+    click(rowButton(text("断开", "Disconnect")).second);
+    waitUntil([&] { return isShown("confirmationAlertConfirm"); }, "the disconnect question");
+    click("confirmationAlertConfirm");
+    const QString inUse = QStringLiteral(
+        "已停止自动检查，但该平台仍在使用中，本机连接尚未清理完成。请关闭它的连接窗口或等待检查结束后再次点断开。");
+    waitUntil([&] { return externalMessage().endsWith(inUse); }, "the unfinished disconnect");
+    EXPECT_FALSE(externalMessage().contains(QStringLiteral("授权"))) << externalMessage().toStdString();
+    EXPECT_EQ(clears, 1);
+    const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
+    ASSERT_EQ(requests.size(), 1u) << "the engine keeps the connection";
+    EXPECT_EQ(stringValue(requests[0], "action"), "prepare_disconnect");
+    // The row still offers the disconnect that finishes the work.
+    EXPECT_NO_THROW(rowButton(text("断开", "Disconnect")));
+}
+
 // The question before a disconnect as a keyboard meets it: both answers on
 // the walk, and Escape cancels back onto the button that asked.
 TEST_P(PlatformButtons, TheDisconnectQuestionIsWalkedWithTheKeyboard)

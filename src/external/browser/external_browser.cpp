@@ -637,9 +637,18 @@ void ExternalBrowser::reportNoPageShown()
     if (m_checking || m_finished)
         return;
     recordDiagnostic(QStringLiteral("platform_page_not_reached"), nullptr, Json::object());
-    setMessage(QStringLiteral("尚未进入平台学生页面。请在 Canvas 页面打开 ") + stringValue(m_connection, "source_platform")
-               + QStringLiteral("（如有“Load in a new window”，请先点击它），再点连接。"));
+    setMessage(pageNotReachedMessage());
     setRequiresCanvasEntry(true);
+}
+
+QString ExternalBrowser::pageNotReachedMessage() const
+{
+    // Offline, Canvas is no nearer than the platform: the network message
+    // stays until something loads again.
+    if (m_offline)
+        return QStringLiteral("当前无网络，请联网后重新打开平台。");
+    return QStringLiteral("尚未进入平台学生页面。请在 Canvas 页面打开 ") + stringValue(m_connection, "source_platform")
+        + QStringLiteral("（如有“Load in a new window”，请先点击它），再点连接。");
 }
 
 } // namespace fw

@@ -200,6 +200,7 @@ private:
     std::shared_ptr<KeptDecision> keepDecision(PolicyAnswer answer);
     void askTargetFrame(WebView& view, const QUrl& url, std::function<void(bool subframe)> decided);
     void setRequiresCanvasEntry(bool value);
+    QString pageNotReachedMessage() const;
     void setActiveWeb(WebView* view);
     void answerPendingDecisions();
     void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebView* view,
@@ -288,6 +289,9 @@ private:
     std::vector<std::unique_ptr<WebView>> m_children;
     std::vector<PlatformFrame> m_platformFrames;
     bool m_requiresCanvasEntry = false;
+    // The page on screen failed for want of a network and nothing has
+    // loaded since: the way to the platform is the network, not Canvas.
+    bool m_offline = false;
     bool m_finished = false;
     bool m_canRememberLogin = false;
     bool m_rememberingLogin = false;

@@ -182,8 +182,9 @@ void ExternalBrowser::askTargetFrame(WebView& view, const QUrl& url, std::functi
                                       ask->settle(false);
                                   }));
     const Json arguments{{"target", target.toStdString()}};
-    view.callFunction(QStringLiteral("return Array.from(document.querySelectorAll('iframe, frame'))"
-                                     ".some((f) => f.src === target);"),
+    // The main frame asks the same reader the frames' agents answer with.
+    view.callFunction(QStringLiteral("return (") + scriptTemplate(ScriptTemplate::FrameReaders)
+                          + QStringLiteral(").frameElementWithSource({target});"),
                       arguments, true, [ask](ScriptResult result) { ask->reply(result.ok && result.value == Json(true)); });
     for (const AnnouncedFrame& frame : frames)
         view.runInFrame(frame.token, QStringLiteral("frameElementWithSource"), arguments,
@@ -250,6 +251,7 @@ void ExternalBrowser::handleNavigationStart(WebView& view)
 {
     m_navigationGeneration = QUuid::createUuid();
     m_contextRenderWaits = 0;
+    m_offline = false;
     recordDiagnostic(QStringLiteral("navigation_started"), &view, Json::object());
     forgetViewNavigation(m_policy, idOf(view));
     setCanRememberLogin(false);
@@ -300,8 +302,9 @@ void ExternalBrowser::handleNavigationFailure(WebView& view, const LoadErrorClas
     setChecking(false);
     m_inspectionTimeout.reset();
     setRequiresCanvasEntry(true);
-    if (urlDomain && error.code == -1009)
-        setMessage(QStringLiteral("当前无网络，请联网后重新打开平台。"));
+    m_offline = urlDomain && error.code == -1009;
+    if (m_offline)
+        setMessage(pageNotReachedMessage());
     else
         setMessage(QStringLiteral("外部平台窗口未能加载（") + error.domain + QLatin1Char(' ') + QString::number(error.code)
                    + QStringLiteral("）。未建立连接；已记录跳转诊断，不包含登录信息。"));

@@ -362,8 +362,7 @@ void ExternalBrowser::startInspection()
     if (!readView) {
         recordDiagnostic(QStringLiteral("platform_page_not_reached"), nullptr, Json::object());
         setChecking(false);
-        setMessage(QStringLiteral("尚未进入平台学生页面。请在 Canvas 页面打开 ") + stringValue(m_connection, "source_platform")
-                   + QStringLiteral("（如有“Load in a new window”，请先点击它），再点连接。"));
+        setMessage(pageNotReachedMessage());
         setRequiresCanvasEntry(true);
         if (!m_interactive)
             handleAccessFailure(std::nullopt, QStringLiteral("authentication_required"));

@@ -1,22 +1,22 @@
 // A Gradescope course index: the student's course cards, or the way back
 // to the index from inside one course.
 (() => {
-  if (document.querySelector("input[type=password]")
-      || Array.from(document.querySelectorAll("form")).some((f) => ((f.getAttribute("action") || "") + "").includes("/login"))) {
+  if (dom.first("input[type=password]")
+      || dom.all("form").some((f) => ((dom.attr(f, "action") || "") + "").includes("/login"))) {
     return {login: true};
   }
   const squash = (t) => ((t || "") + "").replace(/\s+/g, " ").trim();
   const addressOf = (a) => {
     try {
-      return new URL(a.getAttribute("href"), location.href);
+      return new URL(dom.attr(a, "href"), location.href);
     } catch (e) {
       return null;
     }
   };
-  const links = Array.from(document.querySelectorAll("a[href]")).map((a) => ({a, u: addressOf(a)})).filter((l) => l.u);
+  const links = dom.all("a[href]").map((a) => ({a, u: addressOf(a)})).filter((l) => l.u);
   const own = links.filter((l) => l.u.origin === location.origin);
   const dashboard = own.find((l) => l.u.pathname === "/account"
-      || /^(?:Dashboard|Your Courses|My Courses|All Courses|Back to Courses|仪表盘)$/i.test(((l.a.innerText || "") + "").trim()))
+      || /^(?:Dashboard|Your Courses|My Courses|All Courses|Back to Courses|仪表盘)$/i.test(((dom.innerText(l.a) || "") + "").trim()))
     || own.find((l) => l.u.pathname === "/");
   if (location.pathname.startsWith("/courses/") && dashboard) return {index_navigation: dashboard.u.href};
 
@@ -26,7 +26,7 @@
   // surrounding card is read, but never a container spanning two courses.
   const namesOneCourse = (e) => {
     const ids = new Set();
-    for (const a of Array.from(e.querySelectorAll("a[href]"))) {
+    for (const a of dom.all("a[href]", e)) {
       const u = addressOf(a);
       if (u && coursePath.test(u.pathname)) ids.add(courseOf(u));
     }
@@ -36,13 +36,13 @@
   for (const {a, u} of links.filter((l) => coursePath.test(l.u.pathname))) {
     let card = a;
     for (let climbed = 0; climbed < 5; climbed++) {
-      const up = card.parentElement;
-      if (!up || up.tagName === "BODY" || up.tagName === "MAIN" || !namesOneCourse(up)) break;
+      const up = dom.parent(card);
+      if (!up || dom.tag(up) === "BODY" || dom.tag(up) === "MAIN" || !namesOneCourse(up)) break;
       card = up;
     }
     // Text content: course headings may be drawn as SVG text that inner
     // text leaves out.
-    const context = squash([card.textContent, a.getAttribute("aria-label"), a.getAttribute("title")]
+    const context = squash([dom.textContent(card), dom.attr(a, "aria-label"), dom.attr(a, "title")]
       .filter((t) => t).join(" "));
     courses.push({external_course: courseOf(u), source_url: u.origin + u.pathname, title: context, context});
   }

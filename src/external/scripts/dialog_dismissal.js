@@ -1,15 +1,15 @@
 // Only native and explicit ARIA dialogs count. The dialog is hidden here,
 // never closed through its button: a caption does not prove what the
 // site's handler does.
-const dialogs = Array.from(document.querySelectorAll("dialog[open], [role=dialog], [role=alertdialog], [aria-modal=true]")).filter(visible);
+const dialogs = dom.all("dialog[open], [role=dialog], [role=alertdialog], [aria-modal=true]").filter(visible);
 if (dialogs.length === 0) return {state: "NONE"};
 if (dialogs.length > 1) return {state: "UNKNOWN"};
 const d = dialogs[0];
 const t = text(d);
 const shape = {
   characters: t.length,
-  has_inputs: d.querySelector("input, select, textarea") !== null,
-  has_form: d.querySelector("form") !== null,
+  has_inputs: dom.first("input, select, textarea", d) !== null,
+  has_form: dom.first("form", d) !== null,
   assessment: assessmentWords.test(t),
   mutation: mutationWords.test(t),
   access_code: /access code required/i.test(t),
@@ -19,14 +19,14 @@ if (/(?:updated|new|agree|accept|consent|continuing)[\s\S]{0,180}(?:terms|privac
 }
 if (t.length > 4000 || shape.has_inputs || shape.has_form || shape.assessment || shape.mutation) return {state: "UNSAFE", shape};
 if (!/welcome|introduction|information|tip\b|tutorial|learn how|help|got it/i.test(t)) return {state: "UNKNOWN"};
-const choices = Array.from(d.querySelectorAll("button, [role=button], a")).filter((c) => {
-  const href = c.getAttribute("href");
-  return visible(c) && /^(close|dismiss|got it|ok|continue)$/i.test(label(c)) && !c.closest("form")
+const choices = dom.all("button, [role=button], a", d).filter((c) => {
+  const href = dom.attr(c, "href");
+  return visible(c) && /^(close|dismiss|got it|ok|continue)$/i.test(label(c)) && !dom.closest(c, "form")
     && (href === null || href.startsWith("#"));
 });
 if (choices.length !== 1) return {state: "UNKNOWN"};
-d.hidden = true;
-d.setAttribute("aria-hidden", "true");
+dom.set(d, "hidden", true);
+dom.call(d, "setAttribute", "aria-hidden", "true");
 return {
   state: "SAFE_DISMISS",
   label: label(choices[0]),

@@ -7,13 +7,13 @@ return await new Promise((resolve) => {
     if (observer) observer.disconnect();
     clearTimeout(quiet);
     clearTimeout(limit);
-    resolve({ready: document.readyState});
+    resolve({ready: dom.readyState()});
   };
   observer = new MutationObserver(() => {
     clearTimeout(quiet);
     quiet = setTimeout(finish, 350);
   });
-  observer.observe(document.documentElement, {childList: true, characterData: true, subtree: true});
+  observer.observe(dom.get(document, "documentElement"), {childList: true, characterData: true, subtree: true});
   quiet = setTimeout(finish, 350);
   limit = setTimeout(finish, 1600);
 });

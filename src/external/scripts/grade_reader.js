@@ -4,8 +4,8 @@
 // unsupported rather than a partial list.
 (() => {
   const squash = (t) => ((t || "") + "").replace(/\s+/g, " ").trim();
-  const textOf = (e) => (e ? squash(e.innerText || e.textContent) : "");
-  const all = (selector, root) => Array.from((root || document).querySelectorAll(selector));
+  const textOf = (e) => (e ? squash(dom.innerText(e) || dom.textContent(e)) : "");
+  const all = (selector, root) => dom.all(selector, root);
   const addressOf = (href) => {
     try {
       return new URL(href, location.href);
@@ -20,14 +20,14 @@
   };
   const here = safe(location.href);
 
-  const body = textOf(document.body);
+  const body = textOf(dom.body());
   if (/can only be accessed by logging in through your LMS or Single Sign-On|log (?:back )?in (?:using|with) your (?:institution|school).{0,40}(?:SSO|LMS)/i.test(body)) {
     return {login: true, lms_required: true};
   }
-  if (document.querySelector("input[type=password]")
-      || all("form").some((f) => ((f.getAttribute("action") || "") + "").includes("/login"))
-      || all("iframe").some((f) => ((f.getAttribute("src") || "") + "").includes("captcha"))
-      || /your session (?:has )?expired|invalid session|authentication (?:required|failed)/i.test(textOf(document.querySelector("main") || document.body))) {
+  if (dom.first("input[type=password]")
+      || all("form").some((f) => ((dom.attr(f, "action") || "") + "").includes("/login"))
+      || all("iframe").some((f) => ((dom.attr(f, "src") || "") + "").includes("captcha"))
+      || /your session (?:has )?expired|invalid session|authentication (?:required|failed)/i.test(textOf(dom.first("main") || dom.body()))) {
     return {login: true};
   }
 
@@ -37,27 +37,27 @@ READ_MATHMATIZE
     );
   }
 
-  const headerRow = (table) => all("thead tr", table)[0] || all("tr", table).find((tr) => tr.querySelectorAll("th").length >= 3) || null;
-  const headersOf = (row) => (row ? Array.from(row.children).map((c) => textOf(c).toLowerCase()) : []);
-  const cellsOf = (tr) => Array.from(tr.children).filter((c) => c.tagName === "TD" || c.tagName === "TH");
+  const headerRow = (table) => all("thead tr", table)[0] || all("tr", table).find((tr) => dom.all("th", tr).length >= 3) || null;
+  const headersOf = (row) => (row ? dom.children(row).map((c) => textOf(c).toLowerCase()) : []);
+  const cellsOf = (tr) => dom.children(tr).filter((c) => dom.tag(c) === "TD" || dom.tag(c) === "TH");
 
-  const gradescope = document.getElementById("assignments-student-table");
+  const gradescope = dom.byId("assignments-student-table");
   const gradescopeCourse = location.pathname.match(/^\/courses\/(\d+)(?:\/|$)/);
   if (gradescope && gradescopeCourse) {
     // Some deployments put the identifier on the table body.
-    const table = gradescope.closest("table") || gradescope;
+    const table = dom.closest(gradescope, "table") || gradescope;
     const header = headerRow(table);
     const headers = headersOf(header);
     const rows = [];
     for (const tr of all("tr", gradescope)) {
-      if (tr === header || tr.closest("thead")) continue;
+      if (tr === header || dom.closest(tr, "thead")) continue;
       const cells = cellsOf(tr);
       const title = textOf(cells[0]);
       if (title === "") continue;
-      const marked = tr.getAttribute("data-assignment-id") !== null ? tr : tr.querySelector("[data-assignment-id]");
-      const link = all("a[href]", tr).find((a) => a.getAttribute("href").includes("/assignments/"));
-      let id = marked ? squash(marked.getAttribute("data-assignment-id")) : "";
-      if (id === "" && link) id = (link.getAttribute("href").match(/assignments\/(\d+)/) || [])[1] || "";
+      const marked = dom.attr(tr, "data-assignment-id") !== null ? tr : dom.first("[data-assignment-id]", tr);
+      const link = all("a[href]", tr).find((a) => dom.attr(a, "href").includes("/assignments/"));
+      let id = marked ? squash(dom.attr(marked, "data-assignment-id")) : "";
+      if (id === "" && link) id = (dom.attr(link, "href").match(/assignments\/(\d+)/) || [])[1] || "";
       if (id === "") return {unsupported: true};
       const said = textOf(cells[1]);
       const fraction = said.match(/^(\d+(?:\.\d+)?)\s*\/\s*(\d+(?:\.\d+)?)(?:\s*(?:points|pts))?$/i);
@@ -71,7 +71,7 @@ READ_MATHMATIZE
         const h = headers[i] || "";
         const field = /late|close/.test(h) ? "close_at" : /due/.test(h) ? "due_at"
           : /release|open|available/.test(h) ? "open_at" : /submitted at/.test(h) ? "submitted_at" : null;
-        const values = field ? all("time[datetime]", cell).map((t) => t.getAttribute("datetime")) : [];
+        const values = field ? all("time[datetime]", cell).map((t) => dom.attr(t, "datetime")) : [];
         if (values.length > 0) dates.push({field, values});
       });
       const graded = status === "graded";
@@ -81,9 +81,9 @@ READ_MATHMATIZE
         task_kind: "assignment",
         status,
         date_evidence: dates,
-        source_url: (link && safe(link.getAttribute("href"))) || (() => {
-          const first = tr.querySelector("a[href]");
-          return (first && safe(first.getAttribute("href"))) || here;
+        source_url: (link && safe(dom.attr(link, "href"))) || (() => {
+          const first = dom.first("a[href]", tr);
+          return (first && safe(dom.attr(first, "href"))) || here;
         })(),
         score: graded ? Number(fraction[1]) : null,
         points_possible: graded ? Number(fraction[2]) : null,
@@ -92,7 +92,7 @@ READ_MATHMATIZE
         updated_at: null,
       });
     }
-    const said = textOf(gradescope) || textOf(document.querySelector("main"));
+    const said = textOf(gradescope) || textOf(dom.first("main"));
     if (rows.length === 0 && !/no assignments|no active assignments|haven.t (?:created|posted|published).{0,30}assignment/i.test(said)) {
       return {pending: true};
     }
@@ -108,18 +108,18 @@ READ_MATHMATIZE
     // An undecodable segment is kept as written.
   }
   const prefix = "/webwork2/" + webwork[1];
-  const gradesTable = document.getElementById("grades_table") || all("table.problem_set_table").find((t) => {
+  const gradesTable = dom.byId("grades_table") || all("table.problem_set_table").find((t) => {
     const h = headersOf(headerRow(t));
     return h.some((x) => x.includes("score")) && h.some((x) => x.includes("out of") || x.includes("possible"));
   });
   if (!gradesTable) {
     const toGrades = all("a[href]").find((a) => {
-      const u = addressOf(a.getAttribute("href"));
+      const u = addressOf(dom.attr(a, "href"));
       if (!u || u.origin !== location.origin || !u.pathname.startsWith(prefix + "/")) return false;
-      return u.pathname.replace(/\/$/, "") === prefix + "/grades" || /^(?:Grades|Scores)$/.test(((a.innerText || a.textContent || "") + "").trim());
+      return u.pathname.replace(/\/$/, "") === prefix + "/grades" || /^(?:Grades|Scores)$/.test(((dom.innerText(a) || dom.textContent(a) || "") + "").trim());
     });
-    if (toGrades) return {grade_navigation: addressOf(toGrades.getAttribute("href")).href};
-    if (document.querySelector("table.problem_set_table")) {
+    if (toGrades) return {grade_navigation: addressOf(dom.attr(toGrades, "href")).href};
+    if (dom.first("table.problem_set_table")) {
       const overview = (
 READ_WW_OVERVIEW
       );
@@ -150,14 +150,14 @@ READ_WW_OVERVIEW
   };
   const rows = [];
   for (const tr of all("tr", gradesTable)) {
-    if (tr === header || !tr.querySelector("td") || tr.classList.contains("grades-course-total")) continue;
+    if (tr === header || !dom.first("td", tr) || dom.get(tr, "classList").contains("grades-course-total")) continue;
     const cells = cellsOf(tr);
     if (cells.length < 4) continue;
     const title = textOf(cells[0]);
     if (title === "" || /^(?:homework )?(?:totals?|average)$/i.test(title)) continue;
     let id = title.replace(/ /g, "_");
-    const link = cells[0].querySelector("a[href]");
-    const linked = link ? addressOf(link.getAttribute("href")) : null;
+    const link = dom.first("a[href]", cells[0]);
+    const linked = link ? addressOf(dom.attr(link, "href")) : null;
     if (linked) {
       const segments = linked.pathname.split("/").filter((s) => s !== "");
       if (segments.length > 0) {
@@ -185,7 +185,7 @@ READ_WW_OVERVIEW
   // The read-only course overview; its authenticating query stays inside
   // the browser.
   const overviewAvailable = all("a[href]").some((a) => {
-    const u = addressOf(a.getAttribute("href"));
+    const u = addressOf(dom.attr(a, "href"));
     return !!u && u.pathname.replace(/\/$/, "") === prefix;
   });
   return {student_view: true, external_course: course, source_url: here, rows, overview_available: overviewAvailable};

@@ -1,1 +1,1 @@
-/can only be accessed by logging in through your LMS or Single Sign-On/i.test((document.body && document.body.innerText) || "")
+/can only be accessed by logging in through your LMS or Single Sign-On/i.test((dom.body() && dom.innerText(dom.body())) || "")

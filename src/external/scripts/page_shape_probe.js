@@ -1,12 +1,12 @@
 // The shape of a page, for diagnosing a reader that found nothing.
 (() => {
-  const shapes = Array.from(document.querySelectorAll("table, tbody, #assignments-student-table")).slice(0, 30)
-    .map((e) => e.tagName.toLowerCase() + "#" + e.id + "." + Array.from(e.classList).join(".")
-      + " rows=" + e.querySelectorAll("tr").length);
+  const shapes = dom.all("table, tbody, #assignments-student-table").slice(0, 30)
+    .map((e) => dom.tag(e).toLowerCase() + "#" + dom.get(e, "id") + "." + Array.from(dom.get(e, "classList")).join(".")
+      + " rows=" + dom.all("tr", e).length);
   return {
     table_structure: shapes,
-    row_count: document.querySelectorAll("tr").length,
+    row_count: dom.all("tr").length,
     webwork_path_recognized: /^\/webwork2\/[^/]+(?:\/|$)/.test(location.pathname),
-    grade_link_present: Array.from(document.querySelectorAll("a")).some((a) => /^(?:grades|scores)$/i.test((a.textContent || "").trim())),
+    grade_link_present: dom.all("a").some((a) => /^(?:grades|scores)$/i.test((dom.textContent(a) || "").trim())),
   };
 })()

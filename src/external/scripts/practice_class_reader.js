@@ -5,9 +5,9 @@
   const page = location.pathname.match(/^\/c\/([^/]+)\/?$/);
   if (!page) return {unsupported: true};
   const squash = (t) => ((t || "") + "").replace(/\s+/g, " ").trim();
-  const shown = (e) => !!e && e.getClientRects().length > 0 && getComputedStyle(e).visibility !== "hidden";
-  const textOf = (e) => squash(e.innerText || e.textContent);
-  const all = (selector, root) => Array.from((root || document).querySelectorAll(selector));
+  const shown = (e) => !!e && dom.laidOut(e) && getComputedStyle(e).visibility !== "hidden";
+  const textOf = (e) => squash(dom.innerText(e) || dom.textContent(e));
+  const all = (selector, root) => dom.all(selector, root);
   const codeShape = /\b[A-Za-z]{2,5} ?\d{3}(?!\d)/;
 
   const titles = [];
@@ -16,9 +16,9 @@
     if (t !== "" && codeShape.test(t) && !titles.includes(t)) titles.push(t);
   };
   all("h1, h2, h3, h4, [role=heading]").filter(shown).forEach((h) => offer(textOf(h)));
-  offer(document.title);
+  offer(dom.title());
   for (const bar of all("header, nav, [class*=breadcrumb]").filter(shown)) {
-    all("*", bar).filter((e) => e.children.length === 0 && shown(e)).forEach((e) => offer(textOf(e)));
+    all("*", bar).filter((e) => dom.children(e).length === 0 && shown(e)).forEach((e) => offer(textOf(e)));
   }
   if (titles.length === 0) return {pending: true};
   const courseTitle = titles.join(" ");
@@ -73,7 +73,7 @@
     score_published: false,
   });
   const moreControl = () => all("button, a, [role=button]").filter(shown)
-    .some((c) => /^(?:load more|show more|next page)$/i.test(squash(c.getAttribute("aria-label") || textOf(c))));
+    .some((c) => /^(?:load more|show more|next page)$/i.test(squash(dom.attr(c, "aria-label") || textOf(c))));
 
   const tiles = all("[data-testid=classroom-task-tile]").filter(shown);
   if (tiles.length > 0) {
@@ -82,7 +82,7 @@
     for (const tile of tiles) {
       const heading = all("h3[id^=task-tile-button-]", tile)[0];
       const description = all("[id^=task-tile-description-]", tile)[0];
-      const id = tile.id;
+      const id = dom.get(tile, "id");
       const title = heading ? textOf(heading) : "";
       if (!id || ids.has(id) || title === "" || !shown(description)) return {unsupported: true};
       ids.add(id);
@@ -98,7 +98,7 @@
       rows.push(row(id, title, settle(status, progress), here, said.slice(0, 700), datesOf(said), progress));
     }
     const modules = all("[id^=topic-accordion-][id$=-header][aria-expanded]");
-    const complete = modules.length > 0 && modules.every((m) => m.getAttribute("aria-expanded") === "true")
+    const complete = modules.length > 0 && modules.every((m) => dom.attr(m, "aria-expanded") === "true")
       && !moreControl() && rows.every((r) => r.status !== "unknown");
     return {student_view: true, external_course: course, course_title: courseTitle, source_url: here, task_inventory: {complete}, rows};
   }
@@ -106,7 +106,7 @@
   const taskPath = new RegExp("^/c/" + page[1].replace(/[.*+?^${}()|[\]\\]/g, "\\$&") + "/(?:task|qs)/([^/]+)");
   const taskOf = (a) => {
     try {
-      const u = new URL(a.getAttribute("href"), location.href);
+      const u = new URL(dom.attr(a, "href"), location.href);
       const m = u.origin === location.origin ? u.pathname.match(taskPath) : null;
       return m ? {id: m[1], address: u.origin + u.pathname} : null;
     } catch (e) {
@@ -123,8 +123,8 @@
     done.add(task.id);
     let card = a;
     for (let up = 0; up < 7; up++) {
-      const next = card.parentElement;
-      if (!next || next.tagName === "BODY" || next.tagName === "MAIN" || taskIdsIn(next).size > 1) break;
+      const next = dom.parent(card);
+      if (!next || dom.tag(next) === "BODY" || dom.tag(next) === "MAIN" || taskIdsIn(next).size > 1) break;
       card = next;
       if (marked.test(textOf(card))) break;
     }
@@ -136,7 +136,7 @@
     if (/not (?:yet )?open|locked|opens on/i.test(said)) status = "not_open";
     else if (/In progress/i.test(said)) status = "in_progress";
     else if (/Get started/i.test(said)) status = "open";
-    const leaves = all("*", card).filter((e) => e.children.length === 0 && shown(e)).map(textOf);
+    const leaves = all("*", card).filter((e) => dom.children(e).length === 0 && shown(e)).map(textOf);
     if (leaves.some((t) => /^(?:Incomplete|Not (?:yet )?complete(?:d)?)$/i.test(t))) status = "not_submitted";
     if (status === "unknown" && leaves.some((t) => completeLabel.test(t))) status = "completed";
     const progress = progressOf(said, /(\d+)\s*\/\s*(\d+)\s+tasks?\s+complete/i);

@@ -3,14 +3,14 @@
 // Only what the page states counts; hidden text counts as nothing.
 (() => {
   const visible = (e) => {
-    if (!e || e.getClientRects().length === 0 || getComputedStyle(e).visibility === "hidden") return false;
-    for (let n = e; n && n.nodeType === 1; n = n.parentElement) {
-      if (n.hasAttribute("hidden") || n.getAttribute("aria-hidden") === "true") return false;
+    if (!e || !dom.laidOut(e) || getComputedStyle(e).visibility === "hidden") return false;
+    for (let n = e; n && dom.get(n, "nodeType") === 1; n = dom.parent(n)) {
+      if (dom.hasAttr(n, "hidden") || dom.attr(n, "aria-hidden") === "true") return false;
     }
     return true;
   };
   const squash = (t) => ((t || "") + "").replace(/\s+/g, " ").trim();
-  const text = (e) => (visible(e) ? squash(e.innerText) : "");
+  const text = (e) => (visible(e) ? squash(dom.innerText(e)) : "");
   const redact = (t) => ((t || "") + "")
     .replace(/[\w.+-]+@[\w-]+(?:\.[\w-]+)*\.[A-Za-z]{2,}/g, "[email]")
     .replace(/\b(access code|password|token)\s*[:=]\s*\S+/gi, "$1: [redacted]");
@@ -28,11 +28,11 @@
     const u = httpsAddress(href);
     return u ? u.origin + u.pathname : null;
   };
-  const all = (selector, root) => Array.from((root || document).querySelectorAll(selector));
+  const all = (selector, root) => dom.all(selector, root);
   const shown = (selector, root) => all(selector, root).filter(visible);
 
-  const body = text(document.body);
-  const title = redact(document.title).slice(0, 1400);
+  const body = text(dom.body());
+  const title = redact(dom.title()).slice(0, 1400);
   const url = safe(location.href);
   const about = {source_url: url, page_title: title};
 
@@ -41,7 +41,7 @@
       || /session (?:has )?expired|authentication required|please (?:log|sign) in to (?:access|continue)/i.test(body)) {
     return {login: true, page_type: "login", ...about};
   }
-  if (shown("iframe").some((f) => ((f.getAttribute("src") || "") + "").includes("captcha"))
+  if (shown("iframe").some((f) => ((dom.attr(f, "src") || "") + "").includes("captcha"))
       || /verify you are human|access denied|checking your browser/i.test(body)) {
     return {blocked: true, ...about};
   }
@@ -75,16 +75,16 @@
   const numbered = new Map(); // row -> its exercise number
   const seen = new Set();
   const full = () => rows.length >= 200;
-  const firstLink = (e) => (e.matches("a[href]") ? [e] : []).concat(shown("a[href]", e)).find((a) => visible(a) && safe(a.getAttribute("href")));
+  const firstLink = (e) => (dom.matches(e, "a[href]") ? [e] : []).concat(shown("a[href]", e)).find((a) => visible(a) && safe(dom.attr(a, "href")));
   const identifier = /^[A-Za-z0-9:_-]{1,160}$/;
   // Explicit item identifiers only, read before any redaction; never an
   // authentication parameter.
   const nativeKey = (e, link) => {
     for (const name of ["data-assignment-id", "data-task-id", "data-exercise-id"]) {
-      const value = e.getAttribute(name);
+      const value = dom.attr(e, name);
       if (value !== null && identifier.test(value)) return location.origin + "|" + name + "|" + value;
     }
-    const u = link ? httpsAddress(link.getAttribute("href")) : null;
+    const u = link ? httpsAddress(dom.attr(link, "href")) : null;
     if (u) {
       for (const name of ["assignment_id", "task_id", "exercise_id", "item_id"]) {
         const value = u.searchParams.get(name);
@@ -128,7 +128,7 @@
         const l = labels[i] || "";
         const field = /late|close/i.test(l) ? "close_at" : /due|deadline/i.test(l) ? "due_at" : /open|release/i.test(l) ? "open_at" : null;
         if (!field) return;
-        const values = shown("time[datetime]", c).map((t) => t.getAttribute("datetime"));
+        const values = shown("time[datetime]", c).map((t) => dom.attr(t, "datetime"));
         if (values.length > 0) dates.push({field, values});
       });
     }
@@ -136,7 +136,7 @@
     rows.push({
       title: redact(name),
       native_item_key: nativeKey(e, link),
-      source_url: link ? safe(link.getAttribute("href")) : url,
+      source_url: link ? safe(dom.attr(link, "href")) : url,
       evidence_text: evidence,
       confidence: strong || published ? "HIGH" : "MEDIUM",
       status,
@@ -151,14 +151,14 @@
 
   // Tables whose header names the task column.
   for (const table of shown("table, [role=table]")) {
-    const header = all("thead tr, [role=row]", table)[0] || all("tr", table).find((tr) => tr.querySelector("th"));
+    const header = all("thead tr, [role=row]", table)[0] || all("tr", table).find((tr) => dom.first("th", tr));
     if (!header) continue;
     const labels = all("th, td, [role=columnheader]", header).map(text);
     const column = labels.findIndex((l) => /assignment|task|exercise|name|title/i.test(l));
     if (column < 0) continue;
     for (const row of shown("tr, [role=row]", table)) {
-      if (row === header || row.closest("thead")) continue;
-      const cells = Array.from(row.children).filter((c) => /^(?:TD|TH)$/.test(c.tagName) || /^(?:cell|gridcell|rowheader|columnheader)$/.test(c.getAttribute("role") || ""));
+      if (row === header || dom.closest(row, "thead")) continue;
+      const cells = dom.children(row).filter((c) => /^(?:TD|TH)$/.test(dom.tag(c)) || /^(?:cell|gridcell|rowheader|columnheader)$/.test(dom.attr(c, "role") || ""));
       if (cells[column]) addRow(text(cells[column]), row, labels, cells);
     }
   }
@@ -166,7 +166,7 @@
   // List items that speak of work.
   const itemSelector = "article, li, [role=listitem], section";
   for (const item of shown(itemSelector)) {
-    if (item.querySelector("table, [role=table], " + itemSelector)) continue;
+    if (dom.first("table, [role=table], " + itemSelector, item)) continue;
     if (!/assignment|exercise|problem set|\btask\b|\bdue\b|deadline/i.test(text(item))) continue;
     const named = shown("h1, h2, h3, h4, [role=heading]", item)[0] || shown("a", item)[0];
     if (named) addRow(text(named), item);
@@ -186,7 +186,7 @@
       if (!/^\d{1,3}$/.test(number)) continue;
       let card = badge;
       for (let up = 0; up < 3; up++) {
-        card = card.parentElement;
+        card = dom.parent(card);
         if (!card) break;
         const t = text(card);
         const shaped = t.length <= 280 ? t.match(/^(\d{1,3})\s*(\p{L}.*)$/u) : null;
@@ -196,8 +196,8 @@
         if (/\d+\D+\d+/.test(t)) break;
         if (rows.some((r) => r.title === redact(name))) break;
         const proofs = [card, ...all("[aria-label], img[alt], [role=status]", card)].filter(visible).flatMap((e) => [
-          e.getAttribute("aria-label"), e.tagName === "IMG" ? e.getAttribute("alt") : null,
-          e.getAttribute("role") === "status" ? text(e) : null,
+          dom.attr(e, "aria-label"), dom.tag(e) === "IMG" ? dom.attr(e, "alt") : null,
+          dom.attr(e, "role") === "status" ? text(e) : null,
         ]).map(squash);
         const proof = proofs.find((p) => /^(?:status:\s*)?(?:complete|completed|submitted|not submitted)$/i.test(p)) || null;
         const said = proof ? proof.replace(/^status:\s*/i, "") : "";
@@ -234,7 +234,7 @@
     if (deadline && needed) {
       const dates = [];
       for (const table of shown("table")) {
-        const heads = all("th", table).map((th) => squash(th.textContent).toLowerCase());
+        const heads = all("th", table).map((th) => squash(dom.textContent(th)).toLowerCase());
         if (!heads.includes("date") || !heads.includes("time")) continue;
         for (const m of text(table).matchAll(/\b20\d{2}-\d{2}-\d{2}\b/g)) {
           if (dates.length < 31 && !dates.includes(m[0])) dates.push(m[0]);
@@ -257,19 +257,19 @@
   }
 
   if (kind === "assignment_detail" && rows.length === 0) {
-    const main = document.querySelector("main, [role=main]") || document.body;
+    const main = dom.first("main, [role=main]") || dom.body();
     if (main) addRow(headings[0] || title, main);
   }
 
   const unsafeWords = /submit|start|attempt|join|register|accept|book|reserve|edit|delete|reset|logout|instructor/i;
   const navigation = shown("a[href]").find((a) => {
-    const u = httpsAddress(a.getAttribute("href"));
+    const u = httpsAddress(dom.attr(a, "href"));
     if (!u || u.origin !== location.origin) return false;
-    const caption = squash(a.getAttribute("aria-label") || text(a));
+    const caption = squash(dom.attr(a, "aria-label") || text(a));
     return /^(?:my |view |all )?(?:assignments|exercises|tasks|homework|grades|gradebook)$/i.test(caption)
       && !unsafeWords.test(caption) && !unsafeWords.test(u.pathname) && u.origin + u.pathname !== url;
   });
-  const listNavigation = navigation ? safe(navigation.getAttribute("href")) : null;
+  const listNavigation = navigation ? safe(dom.attr(navigation, "href")) : null;
 
   const academic = rows.length > 0 || ["registration_page", "assignment_list", "gradebook", "calendar"].includes(kind) || !!listNavigation;
   if (!academic && body.length < 2000) return {pending: true, page_type: kind, ...about};
@@ -277,12 +277,12 @@
   const totals = body.match(/showing\s+1\s*(?:-|to)\s*(\d+)\s+of\s+(\d+)\s+(?:assignments|tasks|exercises)/i);
   const empty = /no (?:current |active )?(?:assignments|tasks|exercises)\b/i.test(body);
   const controlLabels = shown("button, a, [role=button], input[type=submit], input[type=button]")
-    .map((c) => squash(c.getAttribute("aria-label") || (c.tagName === "INPUT" ? c.value : text(c))));
+    .map((c) => squash(dom.attr(c, "aria-label") || (dom.tag(c) === "INPUT" ? dom.value(c) : text(c))));
   const finite = requirement !== "" && headings.some((h) => /^exercises$/i.test(h))
     && /following standalone exercises/i.test(requirement) && rows.length > 0
     && rows.every((r, i) => numbered.get(r) === i + 1)
     && controlLabels.some((l) => /^submit score$/i.test(l));
-  const complete = kind === "assignment_list" && !document.querySelector("[aria-expanded=false]")
+  const complete = kind === "assignment_list" && !dom.first("[aria-expanded=false]")
     && !controlLabels.some((l) => /^(?:next|load more|show more|filter)$/i.test(l))
     && ((!!totals && totals[1] === totals[2] && Number(totals[2]) === rows.length) || (empty && rows.length === 0) || finite);
   const visibleTotal = totals ? Number(totals[2]) : empty ? 0 : finite ? rows.length : null;

@@ -1,15 +1,15 @@
 // Reads the page's task-like texts in bounded slices; the browser calls
 // again from next_offset until done. Addresses and secrets never leave.
-const root = document.querySelector("main, [role=main]") || document.body;
+const root = dom.first("main, [role=main]") || dom.body();
 const titles = Array.isArray(taskTitles) ? taskTitles : [];
 const redact = (t) => t
   .replace(/[\w.+-]+@[\w-]+(?:\.[\w-]+)*\.[A-Za-z]{2,}/g, "[email]")
   .replace(/\b(access code|password|token)\s*[:=]\s*\S+/gi, "$1: [redacted]")
   .replace(/https?:\/\/\S*/gi, "[source link]");
-const nodes = Array.from(root.querySelectorAll("h1, h2, h3, p, tr, [role=row], li, [role=listitem], [role=status], div, span"))
-  .filter((e) => visible(e) && !e.querySelector("p, tr, li, [role=row], [role=listitem]"));
+const nodes = dom.all("h1, h2, h3, p, tr, [role=row], li, [role=listitem], [role=status], div, span", root)
+  .filter((e) => visible(e) && !dom.first("p, tr, li, [role=row], [role=listitem]", e));
 const relevant = nodes.filter((e) => {
-  if (e.children.length >= 5) return false;
+  if (dom.children(e).length >= 5) return false;
   const t = text(e);
   return /\b(due|deadline|sign.up|registration|assignment|exercise|task|required|progress|completed|showing|slots?)\b/i.test(t)
     || titles.includes(t);
@@ -31,8 +31,8 @@ for (; index < relevant.length; index++) {
   slices.push({text: r});
   size += r.length;
 }
-const enabledLabels = controls().filter((c) => !c.disabled && c.getAttribute("aria-disabled") !== "true").map(label);
-const labelsOf = (f) => (f.getAttribute("aria-label") || Array.from(f.labels || []).map(text).join(" ")).slice(0, 100);
+const enabledLabels = controls().filter((c) => !dom.disabled(c) && dom.attr(c, "aria-disabled") !== "true").map(label);
+const labelsOf = (f) => (dom.attr(f, "aria-label") || dom.labels(f).map(text).join(" ")).slice(0, 100);
 return {
   offset: start,
   next_offset: index,
@@ -45,9 +45,9 @@ return {
     load_more: enabledLabels.some((l) => /^(load more|show more)$/i.test(l)),
     page_number: null,
   },
-  filters: Array.from(document.querySelectorAll("select, input[type=date]")).filter(visible).map(labelsOf),
-  hidden_sections: Array.from(document.querySelectorAll("[aria-expanded=false]")).filter(visible).length,
-  unread_task_tabs: Array.from(document.querySelectorAll("[role=tab][aria-selected=false]")).map(label)
+  filters: dom.all("select, input[type=date]").filter(visible).map(labelsOf),
+  hidden_sections: dom.all("[aria-expanded=false]").filter(visible).length,
+  unread_task_tabs: dom.all("[role=tab][aria-selected=false]").map(label)
     .filter((l) => /assignments|tasks|upcoming|past/i.test(l) || /homework/i.test(l)),
   oversized: slices.some((s) => s.oversized === true),
 };

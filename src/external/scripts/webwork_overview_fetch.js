@@ -6,10 +6,10 @@
   if (!found) return {unsupported: true};
   const overviewPath = "/webwork2/" + found[1];
   let target = null;
-  for (const a of Array.from(document.querySelectorAll("a[href]"))) {
+  for (const a of dom.all("a[href]")) {
     let u = null;
     try {
-      u = new URL(a.getAttribute("href"), location.href);
+      u = new URL(dom.attr(a, "href"), location.href);
     } catch (e) {
       continue;
     }

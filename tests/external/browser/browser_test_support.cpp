@@ -6,6 +6,7 @@
 #include "external/browser/web_runtime.h"
 #include "external/browser/web_store.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <webkit/webkit.h>
@@ -20,6 +21,27 @@ bool startBrowsing()
 NavigationPolicy allowEverything()
 {
     return [](const NavigationRequest&, PolicyAnswer answer) { answer(true); };
+}
+
+QString withNamedElements(const QString& page)
+{
+    const auto images = [](std::initializer_list<const char*> names) {
+        QString markup;
+        for (const char* name : names)
+            markup += QStringLiteral("<img name=\"%1\">").arg(QLatin1String(name));
+        return markup;
+    };
+    // Not parentElement or nodeType: an unsound walk up the tree would loop
+    // for good rather than fail.
+    const QString inForms
+        = images({"getAttribute", "hasAttribute", "querySelector", "querySelectorAll", "getClientRects", "closest",
+                  "matches", "contains", "elements", "children", "innerText", "textContent", "tagName", "action",
+                  "method", "id", "title", "value", "type", "click", "dispatchEvent", "setAttribute"});
+    const QString inDocument = images({"body", "title", "forms", "querySelector", "querySelectorAll", "getElementById",
+                                       "readyState", "documentElement", "visibilityState"});
+    QString named = page;
+    named.replace(QRegularExpression(QStringLiteral("(<form\\b[^>]*>)")), QStringLiteral("\\1") + inForms);
+    return named + inDocument;
 }
 
 bool loadFixture(WebView& view, const QString& html, const QUrl& base)

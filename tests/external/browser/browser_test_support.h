@@ -42,6 +42,14 @@ bool startBrowsing();
 
 NavigationPolicy allowEverything();
 
+// The page with named elements that shadow, by markup alone, what the
+// program's scripts read of the document (an <img name="body"> answers for
+// document.body) and of every form on it (an <img name="getAttribute">
+// inside the form answers for form.getAttribute). Nothing of it is shown,
+// sent or counted as a field: a script that reads the page soundly answers
+// as it does for the page without them.
+QString withNamedElements(const QString& page);
+
 // Loads the HTML at the base address and waits for the load to end.
 bool loadFixture(WebView& view, const QString& html, const QUrl& base);
 

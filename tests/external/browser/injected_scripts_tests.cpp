@@ -102,6 +102,9 @@ TEST_F(InjectedScripts, PagesAndArgumentsToAnswers)
 
     const ScriptCase cases[] = {
         {"ordinary login probe", kOrdinaryForm, kLogin, ScriptTemplate::LoginForm, loginArguments("probe"), kOrdinary},
+        {"an empty form named forms before the login form",
+         QStringLiteral("<form name=forms></form>") + kOrdinaryForm, kLogin, ScriptTemplate::LoginForm,
+         loginArguments("probe"), kOrdinary},
         {"two login forms", twoForms, kLogin, ScriptTemplate::LoginForm, loginArguments("probe"),
          Json{{"kind", "unsupported_login"}}},
         {"a form with two passwords is no candidate", twoPasswords, kLogin, ScriptTemplate::LoginForm,
@@ -159,12 +162,17 @@ TEST_F(InjectedScripts, PagesAndArgumentsToAnswers)
     // One view for the table: a web process per case would make it slow.
     // Cases on one origin are ordered so that what one leaves in storage
     // does not decide the next.
+    // Each page is read again with named elements that shadow what the
+    // scripts read of the document and its forms: the answer stays.
     WebView view(WebStore::ephemeral(), allowEverything());
     for (const ScriptCase& c : cases) {
-        ASSERT_TRUE(loadFixture(view, c.page, QUrl(c.address))) << c.what;
-        const ScriptResult result = run(view, c);
-        EXPECT_TRUE(result.ok) << c.what << ": " << result.error.toStdString();
-        EXPECT_EQ(result.value, c.expected) << c.what << ": " << result.value.dump();
+        for (const bool named : {false, true}) {
+            const std::string what = std::string(c.what) + (named ? " (named elements)" : "");
+            ASSERT_TRUE(loadFixture(view, named ? withNamedElements(c.page) : c.page, QUrl(c.address))) << what;
+            const ScriptResult result = run(view, c);
+            EXPECT_TRUE(result.ok) << what << ": " << result.error.toStdString();
+            EXPECT_EQ(result.value, c.expected) << what << ": " << result.value.dump();
+        }
     }
 }
 
@@ -175,10 +183,12 @@ TEST_F(InjectedScripts, FillTypesTheArgumentsAndClicksTheOneButton)
     // A text field: an e-mail field would refuse the hostile value before sending.
     QString form = kOrdinaryForm;
     form.replace(QLatin1String("type=\"email\""), QLatin1String("type=\"text\""));
-    ASSERT_TRUE(loadFixture(view, form + QStringLiteral(R"(<script>
-        document.forms[0].addEventListener("submit", (e) => {
+    // Named elements shadow the form's own properties and methods: the fill
+    // still types into the real fields and presses the real button.
+    ASSERT_TRUE(loadFixture(view, withNamedElements(form) + QStringLiteral(R"(<script>
+        user.form.addEventListener("submit", (e) => {
           e.preventDefault();
-          document.body.dataset.sent = user.value + "|" + pass.value;
+          pass.closest("html").setAttribute("data-sent", user.value + "|" + pass.value);
         });</script>)"), QUrl(kLogin)));
     // Quotes and a closing script tag stay text: they are values, not source.
     const char* hostile = "a\"b');</script>";
@@ -188,7 +198,8 @@ TEST_F(InjectedScripts, FillTypesTheArgumentsAndClicksTheOneButton)
         true);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.value, (Json{{"kind", "login_requested"}}));
-    EXPECT_EQ(evaluateAndWait(view, QStringLiteral("document.body.dataset.sent")).value, std::string(hostile) + "|pw-9");
+    EXPECT_EQ(evaluateAndWait(view, QStringLiteral("user.closest('html').getAttribute('data-sent')")).value,
+              std::string(hostile) + "|pw-9");
 }
 
 TEST_F(InjectedScripts, RestoreWritesOncePerScriptAndOnlyOnItsOrigin)

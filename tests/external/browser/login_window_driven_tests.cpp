@@ -461,6 +461,33 @@ TEST_F(LoginWindowDriven, AnEntryThatNeverAnswersEndsItsLoadAndIsNotOfferedForCo
     EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
 }
 
+// Without a network the entry fails and the window says so; "连接" then
+// keeps saying so, rather than sending the student to Canvas, which is no
+// nearer than the platform.
+TEST_F(LoginWindowDriven, OfflineConnectKeepsTheNetworkMessage)
+{
+    // Without the fixture's proxy no resolver knows the platform's host: the
+    // load fails as it does without a network.
+    WebStore::setTestNetworkForTesting(std::nullopt);
+    open("g-window-offline", "/courses/42");
+    const QString offline = QStringLiteral("当前无网络，请联网后重新打开平台。");
+    ASSERT_TRUE(waitFor([&] { return text("loginMessage") == offline && onScreen(named("connectButton")); }))
+        << text("loginMessage").toStdString();
+    const auto notReached = [&] {
+        return std::count_if(made->diagnostics().begin(), made->diagnostics().end(),
+                             [](const Json& r) { return r.value("event", "") == "platform_page_not_reached"; });
+    };
+    for (const Input input : kInputs) {
+        const auto before = notReached();
+        ASSERT_TRUE(operate(named("connectButton"), input)) << inputName(input);
+        ASSERT_TRUE(waitFor([&] { return notReached() == before + 1; })) << inputName(input);
+        EXPECT_FALSE(findWindow("courseConfirmation")) << inputName(input);
+        EXPECT_EQ(text("loginMessage"), offline) << inputName(input);
+        EXPECT_FALSE(made->checking()) << inputName(input);
+    }
+    EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
+}
+
 // Escape and Ctrl+W close the window as its close button does (the owner
 // hears of it once, which cancels the sign-in), from the window's controls
 // and, for Ctrl+W, from inside the page too. GTK knows the program by its

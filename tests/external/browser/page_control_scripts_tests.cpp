@@ -25,18 +25,23 @@ class PageControlScripts : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(startBrowsing()); }
 
-    // One view per table: a web process per case would make it slow.
+    // One view per table: a web process per case would make it slow. Each
+    // page is read again with named elements that shadow what the script
+    // reads of the document and its forms: the answer must not change.
     void runTable(ScriptTemplate script, const std::vector<PageCase>& cases, const char* only = nullptr)
     {
         WebView view(WebStore::ephemeral(), allowEverything());
         for (const PageCase& c : cases) {
-            ASSERT_TRUE(loadFixture(view, c.page, QUrl(c.address))) << c.what;
-            const ScriptResult result = callAndWait(view, scriptTemplate(script), c.arguments, true);
-            ASSERT_TRUE(result.ok) << c.what << ": " << result.error.toStdString();
-            if (only)
-                EXPECT_EQ(result.value[only], c.expected) << c.what << ": " << result.value.dump();
-            else
-                EXPECT_EQ(result.value, c.expected) << c.what << ": " << result.value.dump();
+            for (const bool named : {false, true}) {
+                const std::string what = std::string(c.what) + (named ? " (named elements)" : "");
+                ASSERT_TRUE(loadFixture(view, named ? withNamedElements(c.page) : c.page, QUrl(c.address))) << what;
+                const ScriptResult result = callAndWait(view, scriptTemplate(script), c.arguments, true);
+                EXPECT_TRUE(result.ok) << what << ": " << result.error.toStdString();
+                if (only)
+                    EXPECT_EQ(result.value[only], c.expected) << what << ": " << result.value.dump();
+                else
+                    EXPECT_EQ(result.value, c.expected) << what << ": " << result.value.dump();
+            }
         }
     }
 };
@@ -213,6 +218,18 @@ TEST_F(PageControlScripts, LtiPostCheckAcceptsOnlyTheApprovedLaunch)
                  {"relay page proved", lti13, relay, args(tool, true), true},
                  {"outside Canvas even with proof", lti13, QStringLiteral("https://platform.example/courses/42/x"),
                   args(tool, true), false},
+                 // A decoy form named "forms" stands in for document.forms;
+                 // its fieldset carries the launch's method, action and
+                 // field name, while the real form sends a typed answer.
+                 {"a decoy named forms", QStringLiteral("<form name=forms><fieldset method=post "
+                                                        "action=\"https://platform.example/lti/launch\">"
+                                                        "<input type=hidden name=lti_message_type value=basic>"
+                                                        "</fieldset></form>")
+                                             + QString(lti11).replace("</form>", "<input name=answer value=42></form>"),
+                  kCanvasCourse, args(tool), false},
+                 {"a field that joins the form from outside",
+                  QString(lti11).replace("<form ", "<form id=launch ") + QStringLiteral("<input form=launch name=answer>"),
+                  kCanvasCourse, args(tool), false},
              });
 }
 
@@ -220,9 +237,13 @@ TEST_F(PageControlScripts, LmsOnlyNoticeIsRecognised)
 {
     WebView view(WebStore::ephemeral(), allowEverything());
     const QUrl address(QStringLiteral("https://platform.example/courses/1"));
-    ASSERT_TRUE(loadFixture(view, QStringLiteral("<p>This page can only be accessed by logging in through your "
-                                                 "LMS or Single Sign-On.</p>"), address));
+    const QString notice = QStringLiteral("<p>This page can only be accessed by logging in through your "
+                                          "LMS or Single Sign-On.</p>");
+    ASSERT_TRUE(loadFixture(view, notice, address));
     EXPECT_EQ(evaluateAndWait(view, scriptTemplate(ScriptTemplate::LmsOnlyTest), true).value, true);
+    ASSERT_TRUE(loadFixture(view, withNamedElements(notice), address));
+    EXPECT_EQ(evaluateAndWait(view, scriptTemplate(ScriptTemplate::LmsOnlyTest), true).value, true)
+        << "an image named body is not the body";
     ASSERT_TRUE(loadFixture(view, QStringLiteral("<p>Log in</p>"), address));
     EXPECT_EQ(evaluateAndWait(view, scriptTemplate(ScriptTemplate::LmsOnlyTest), true).value, false);
 }

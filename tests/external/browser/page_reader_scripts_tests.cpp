@@ -39,7 +39,7 @@ Json inventoryArguments(int offset)
 TEST_F(PageReaderScripts, TextInventoryReadsRedactedSlicesFromTheOffset)
 {
     WebView view(WebStore::ephemeral(), allowEverything());
-    ASSERT_TRUE(loadFixture(view, QStringLiteral(R"(<main>
+    const QString page = QStringLiteral(R"(<main>
         <h1>Assignment list</h1>
         <p>Due Friday: mail ada@school.example, password: hunter2, see https://platform.example/x?y=1 now</p>
         <p>Lab report</p>
@@ -49,25 +49,30 @@ TEST_F(PageReaderScripts, TextInventoryReadsRedactedSlicesFromTheOffset)
         <select aria-label="Term"></select>
         <button aria-expanded=false>Week 2</button>
         <button>Load more</button>
-        </main>)"), kTasks));
-    const ScriptResult first = callAndWait(view, scriptTemplate(ScriptTemplate::TextInventory), inventoryArguments(0), true);
-    ASSERT_TRUE(first.ok) << first.error.toStdString();
-    const std::string due = "Due Friday: mail [email], password: [redacted] see [source link] now";
-    EXPECT_EQ(first.value,
-              (Json{{"offset", 0},
-                    {"next_offset", 3},
-                    {"total_nodes", 3},
-                    {"done", true},
-                    {"characters", 15 + due.size() + 10},
-                    {"slices", {{{"text", "Assignment list"}}, {{"text", due}}, {{"text", "Lab report"}}}},
-                    {"pagination", {{"has_next", true}, {"load_more", true}, {"page_number", nullptr}}},
-                    {"filters", {"Term"}},
-                    {"hidden_sections", 1},
-                    {"unread_task_tabs", {"Past"}},
-                    {"oversized", false}}));
-    const ScriptResult later = callAndWait(view, scriptTemplate(ScriptTemplate::TextInventory), inventoryArguments(2), true);
-    ASSERT_TRUE(later.ok) << later.error.toStdString();
-    EXPECT_EQ(later.value["slices"], (Json{{{"text", "Lab report"}}}));
+        </main>)");
+    // As written and with named elements shadowing the document's own.
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named elements" : "as written");
+        ASSERT_TRUE(loadFixture(view, named ? withNamedElements(page) : page, kTasks));
+        const ScriptResult first = callAndWait(view, scriptTemplate(ScriptTemplate::TextInventory), inventoryArguments(0), true);
+        ASSERT_TRUE(first.ok) << first.error.toStdString();
+        const std::string due = "Due Friday: mail [email], password: [redacted] see [source link] now";
+        EXPECT_EQ(first.value,
+                  (Json{{"offset", 0},
+                        {"next_offset", 3},
+                        {"total_nodes", 3},
+                        {"done", true},
+                        {"characters", 15 + due.size() + 10},
+                        {"slices", {{{"text", "Assignment list"}}, {{"text", due}}, {{"text", "Lab report"}}}},
+                        {"pagination", {{"has_next", true}, {"load_more", true}, {"page_number", nullptr}}},
+                        {"filters", {"Term"}},
+                        {"hidden_sections", 1},
+                        {"unread_task_tabs", {"Past"}},
+                        {"oversized", false}}));
+        const ScriptResult later = callAndWait(view, scriptTemplate(ScriptTemplate::TextInventory), inventoryArguments(2), true);
+        ASSERT_TRUE(later.ok) << later.error.toStdString();
+        EXPECT_EQ(later.value["slices"], (Json{{{"text", "Lab report"}}}));
+    }
 }
 
 TEST_F(PageReaderScripts, TextInventoryStopsBeforePassingTheSliceBound)
@@ -103,14 +108,19 @@ struct ExpressionCase {
     Json expected;
 };
 
+// Each page is read as written and again with named elements that shadow
+// what the reader reads of the document and its forms.
 void runExpressionTable(ScriptTemplate script, const std::vector<ExpressionCase>& cases)
 {
     WebView view(WebStore::ephemeral(), allowEverything());
     for (const ExpressionCase& c : cases) {
-        ASSERT_TRUE(loadFixture(view, c.page, QUrl(c.address))) << c.what;
-        const ScriptResult result = evaluateAndWait(view, scriptTemplate(script), true);
-        ASSERT_TRUE(result.ok) << c.what << ": " << result.error.toStdString();
-        EXPECT_EQ(result.value, c.expected) << c.what << ": " << result.value.dump();
+        for (const bool named : {false, true}) {
+            const std::string what = std::string(c.what) + (named ? " (named elements)" : "");
+            ASSERT_TRUE(loadFixture(view, named ? withNamedElements(c.page) : c.page, QUrl(c.address))) << what;
+            const ScriptResult result = evaluateAndWait(view, scriptTemplate(script), true);
+            EXPECT_TRUE(result.ok) << what << ": " << result.error.toStdString();
+            EXPECT_EQ(result.value, c.expected) << what << ": " << result.value.dump();
+        }
     }
 }
 
@@ -212,20 +222,27 @@ struct ReaderCase {
     std::function<Json(const Json&)> pick = {}; // or this digest of it
 };
 
-// Each page is read as written and again with its builtins patched.
+// Each page is read as written, again with its builtins patched and again
+// with named elements that shadow what the reader reads of the document and
+// its forms.
 void runReaderTable(const QString& script, const std::vector<ReaderCase>& cases)
 {
+    enum class Variant { AsWritten, Patched, Named };
     WebView view(WebStore::ephemeral(), allowEverything());
     for (const ReaderCase& c : cases) {
-        for (const bool patched : {false, true}) {
-            const std::string what = std::string(c.what) + (patched ? " (builtins patched)" : "");
-            ASSERT_TRUE(loadFixture(view, patched ? c.page + kPatchedBuiltins : c.page, QUrl(c.address))) << what;
+        for (const Variant variant : {Variant::AsWritten, Variant::Patched, Variant::Named}) {
+            const bool patched = variant == Variant::Patched;
+            const std::string what = std::string(c.what)
+                + (patched ? " (builtins patched)" : variant == Variant::Named ? " (named elements)" : "");
+            const QString page = patched ? c.page + kPatchedBuiltins
+                : variant == Variant::Named ? withNamedElements(c.page) : c.page;
+            ASSERT_TRUE(loadFixture(view, page, QUrl(c.address))) << what;
             if (patched) {
                 ASSERT_EQ(evaluateAndWait(view, QStringLiteral("[document.title, /x/.test('y')]")).value,
                           (Json{"forged", true})) << what << ": the page's own world is patched";
             }
             const ScriptResult result = evaluateAndWait(view, script, true);
-            ASSERT_TRUE(result.ok) << what << ": " << result.error.toStdString();
+            EXPECT_TRUE(result.ok) << what << ": " << result.error.toStdString();
             const Json got = c.pick ? c.pick(result.value) : c.only ? result.value[c.only] : result.value;
             EXPECT_EQ(got, c.expected) << what << ": " << result.value.dump();
         }
@@ -772,8 +789,10 @@ TEST_F(PageReaderScripts, WebworkOverviewIsFetchedWithOneSameOriginGet)
     // The other origin is served too, so a request that went there would show.
     FixtureHttpsProxy server{{QStringLiteral("webwork.test"), QStringLiteral("elsewhere.test")},
                              [&](const FixtureRequest& request) {
+        // The fetched copy shadows the parsed document's own properties too.
         if (request.path.startsWith("/webwork2/MAT244/?"))
-            return FixtureResponse{200, "text/html; charset=utf-8", {}, overview};
+            return FixtureResponse{200, "text/html; charset=utf-8", {},
+                                   withNamedElements(QString::fromUtf8(overview)).toUtf8()};
         if (request.path.startsWith("/webwork2/SIGNIN/"))
             return FixtureResponse{200, "text/html; charset=utf-8", {}, "<form><input type=password></form>"};
         if (request.path.startsWith("/webwork2/SLOW/")) {
@@ -827,16 +846,19 @@ TEST_F(PageReaderScripts, WebworkOverviewIsFetchedWithOneSameOriginGet)
          QStringLiteral("https://webwork.test/webwork2/MAT244/grades/"), Json{{"unsupported", true}}, 0},
     };
     for (const FetchCase& c : cases) {
-        server.requests.clear();
-        ASSERT_TRUE(loadFixture(view, c.page, QUrl(c.address))) << c.what;
-        const ScriptResult result = callAndWait(view, fetch, Json::object(), true);
-        ASSERT_TRUE(result.ok) << c.what << ": " << result.error.toStdString();
-        EXPECT_EQ(result.value, c.expected) << c.what << ": " << result.value.dump();
-        ASSERT_EQ(server.requests.size(), c.requests) << c.what;
-        for (const FixtureRequest& request : server.requests)
-            EXPECT_EQ(request.method, "GET") << c.what;
+        for (const bool named : {false, true}) {
+            const std::string what = std::string(c.what) + (named ? " (named elements)" : "");
+            server.requests.clear();
+            ASSERT_TRUE(loadFixture(view, named ? withNamedElements(c.page) : c.page, QUrl(c.address))) << what;
+            const ScriptResult result = callAndWait(view, fetch, Json::object(), true);
+            ASSERT_TRUE(result.ok) << what << ": " << result.error.toStdString();
+            EXPECT_EQ(result.value, c.expected) << what << ": " << result.value.dump();
+            ASSERT_EQ(server.requests.size(), c.requests) << what;
+            for (const FixtureRequest& request : server.requests)
+                EXPECT_EQ(request.method, "GET") << what;
+        }
     }
-    EXPECT_EQ(server.requests.size(), 0);
+    server.requests.clear();
 
     // A server that never answers: the read gives up after 12 s on the
     // script's clock, which only the test moves.

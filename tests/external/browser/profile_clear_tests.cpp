@@ -86,7 +86,7 @@ TEST_F(ProfileClear, DisconnectStopsWhileTheProfileIsHeldAndClearsItOnceFree)
     auto held = takeProfile();
     ASSERT_TRUE(held);
     controller->disconnectExternalPlatform(record);
-    settle([&] { return messages.contains(connection_texts::disconnectUnfinished()); }, "clean-up unfinished");
+    settle([&] { return messages.contains(connection_texts::disconnectProfileInUse()); }, "clean-up unfinished");
     settleIdle();
     releaseFileLock(*held);
     EXPECT_EQ(actions(), QStringList({"prepare_disconnect"})) << "the engine keeps the connection";
@@ -100,7 +100,7 @@ TEST_F(ProfileClear, DisconnectStopsWhileTheProfileIsHeldAndClearsItOnceFree)
     controller->disconnectExternalPlatform(record);
     settle([&] { return messages.contains("reply disconnect_platform"); }, "disconnected");
     EXPECT_EQ(actions(), QStringList({"prepare_disconnect", "disconnect_platform"}));
-    EXPECT_FALSE(messages.contains(connection_texts::disconnectUnfinished()));
+    EXPECT_FALSE(messages.contains(connection_texts::disconnectProfileInUse()));
     held = takeProfile();
     ASSERT_TRUE(held) << "the clear let the profile go";
     releaseFileLock(*held);
