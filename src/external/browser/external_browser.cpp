@@ -561,7 +561,9 @@ void ExternalBrowser::handleLoginFill(const ScriptResult& result, WebView* view)
     if (result.ok && stringValue(result.value, "kind") == QLatin1String("login_requested")) {
         std::weak_ptr<bool> alive = m_alive;
         m_fillFollowUp = m_clock.schedule(std::chrono::seconds(3), false, [this, alive, view] {
-            if (!alive.lock() || m_finished || view->isLoading())
+            // The filled window may have closed itself meanwhile (a sign-in
+            // window often does once signed in): its view is gone.
+            if (!alive.lock() || m_finished || !holdsView(view) || view->isLoading())
                 return;
             probePage(*view);
         });

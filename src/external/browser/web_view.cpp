@@ -113,7 +113,7 @@ bool isAgentToken(const QString& token)
 
 } // namespace
 
-struct WebView::Private {
+struct WebView::Private : std::enable_shared_from_this<WebView::Private> {
     explicit Private(Clock& c) : clock(c) {}
 
     struct PendingRun {
@@ -146,6 +146,31 @@ struct WebView::Private {
         loadTimer.reset();
         if (callbacks.loadEnded)
             callbacks.loadEnded(outcome, url);
+    }
+
+    // The navigation has until its document arrives; what the document
+    // then loads (pictures, frames, scripts) is not bounded here.
+    void armRequestTimeout(WebKitWebView* view, std::chrono::milliseconds timeout, const QUrl& url)
+    {
+        std::weak_ptr<Private> weak = weak_from_this();
+        loadTimer = clock.schedule(timeout, false, [weak, view, url] {
+            const auto owner = weak.lock();
+            if (!owner)
+                return;
+            owner->loadTimedOut = true;
+            webkit_web_view_stop_loading(view);
+            // A server that takes the connection and never answers is a
+            // network failure like any other, of the class a request's own
+            // time-out has. The callbacks and the address are copied: either
+            // callback may let the view, and with it this timer, go.
+            const auto failed = owner->callbacks.loadFailed;
+            const auto ended = owner->callbacks.loadEnded;
+            const QUrl address = url;
+            if (failed)
+                failed(timedOutLoadError());
+            if (ended)
+                ended(LoadOutcome::TimedOut, address);
+        });
     }
 
     void frameMessage(JSCValue* value)
@@ -379,14 +404,25 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                              self->loadFailed = false;
                              // A new navigation's end is reported again.
                              self->loadTimedOut = false;
-                             self->awaitingStart = false;
+                             // A navigation the page starts itself (a
+                             // script's redirect, a click) has as long as the
+                             // program's own loads; the program's load keeps
+                             // the time-out it was given.
+                             if (!std::exchange(self->awaitingStart, false)) {
+                                 const char* uri = webkit_web_view_get_uri(view);
+                                 self->armRequestTimeout(view, kPageNavigationTimeout,
+                                                         uri ? QUrl(QString::fromUtf8(uri)) : QUrl());
+                             }
                              if (self->callbacks.navigationStarted)
                                  self->callbacks.navigationStarted();
                          }
                          // A page is on show from its first commit on; a
-                         // later load that fails leaves it there.
-                         if (event == WEBKIT_LOAD_COMMITTED)
+                         // later load that fails leaves it there. Its
+                         // document has arrived: the request did not time out.
+                         if (event == WEBKIT_LOAD_COMMITTED) {
                              self->showsPage = true;
+                             self->loadTimer.reset();
+                         }
                          if (event == WEBKIT_LOAD_REDIRECTED && self->callbacks.serverRedirected)
                              self->callbacks.serverRedirected();
                          if (event == WEBKIT_LOAD_FINISHED) {
@@ -553,26 +589,8 @@ void WebView::load(const QUrl& url, bool ignoreCache, std::chrono::milliseconds 
     }
     d->loadTimedOut = false;
     d->awaitingStart = true;
-    std::weak_ptr<Private> weak = d;
-    WebKitWebView* view = m_view;
-    d->loadTimer = d->clock.schedule(timeout, false, [weak, view, url] {
-        const auto self = weak.lock();
-        if (!self)
-            return;
-        self->loadTimedOut = true;
-        webkit_web_view_stop_loading(view);
-        // A server that takes the connection and never answers is a network
-        // failure like any other, of the class a request's own time-out has.
-        // The callbacks and the address are copied: either callback may let
-        // the view, and with it this timer, go.
-        const auto failed = self->callbacks.loadFailed;
-        const auto ended = self->callbacks.loadEnded;
-        const QUrl address = url;
-        if (failed)
-            failed(timedOutLoadError());
-        if (ended)
-            ended(LoadOutcome::TimedOut, address);
-    });
+    // From the request on, the policy's answer included.
+    d->armRequestTimeout(m_view, timeout, url);
     webkit_web_view_load_request(m_view, request);
     g_object_unref(request);
 }

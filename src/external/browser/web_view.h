@@ -33,6 +33,10 @@ namespace fw {
 class WebStore;
 
 inline constexpr QSize kWebViewSize{1000, 800};
+// How long a navigation the page starts itself (a script's redirect, a
+// link the student clicks) may take until its document arrives: as long
+// as the program's entry load.
+inline constexpr std::chrono::seconds kPageNavigationTimeout{30};
 
 struct NavigationRequest {
     enum class Kind { Navigation, NewWindow, Response };
@@ -108,8 +112,11 @@ public:
     bool showsPage() const;
 
     // Loads the address. ignoreCache sends "Cache-Control: no-cache" and
-    // "Pragma: no-cache"; after timeout (on the clock) the load is stopped
-    // and reported as failed with timedOutLoadError(), then as TimedOut.
+    // "Pragma: no-cache". When its document has not arrived after timeout
+    // (on the clock) the load is stopped and reported as failed with
+    // timedOutLoadError(), then as TimedOut; a navigation the page starts
+    // itself is bounded the same way by kPageNavigationTimeout. What a
+    // document loads after it arrived is not.
     void load(const QUrl& url, bool ignoreCache, std::chrono::milliseconds timeout);
     void loadHTML(const QString& html, const QUrl& baseURL);
     void stopLoading();

@@ -123,6 +123,9 @@ protected:
 
     FixtureResponse answer(const FixtureRequest& request)
     {
+        if (request.path == "/session" && sessionClosesWindow)
+            return FixtureResponse{200, "text/html; charset=utf-8", {},
+                                   "<p>Signed in</p><script>window.close();</script>"};
         if (request.path == "/login" || (request.path == "/session" && sessionAsksAgain))
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kLoginPage};
         if (request.path == "/opener")
@@ -160,6 +163,18 @@ protected:
                 return FixtureResponse{302, "text/html", {"Location: https://platform.test/login"}, {}};
             return FixtureResponse{200, "text/html; charset=utf-8", {}, "<h1>Dashboard</h1><p>Homework 3</p>"};
         }
+        // A course page that opens the platform's sign-in in a window of
+        // its own while its picture never arrives: the page never finishes,
+        // so only the window is read.
+        if (request.path == "/courses/42/modules/items/20")
+            return FixtureResponse{200, "text/html; charset=utf-8", {},
+                                   R"(<h1>Week 5</h1><img src="/never.png">
+                                   <script>window.open("https://platform.test/login");</script>)"};
+        if (request.path == "/never.png") {
+            FixtureResponse never;
+            never.answer = false;
+            return never;
+        }
         if (request.path == "/autopost")
             return FixtureResponse{200, "text/html; charset=utf-8", {}, kAutoPostPage};
         return FixtureResponse{200, "text/html; charset=utf-8", {}, "<h1>Course</h1>"};
@@ -173,6 +188,8 @@ protected:
     BrowserOutcome outcome;
     // The sign-in form answers a posted sign-in with itself: it was wrong.
     bool sessionAsksAgain = false;
+    // A posted sign-in is answered by a page that closes its window.
+    bool sessionClosesWindow = false;
 };
 
 TEST_F(BrowserFlows, BackgroundLoadEndsOnceWithATimeOutOnTheClock)
@@ -707,6 +724,55 @@ TEST_F(BrowserFlows, SavedLoginIsClaimedStampedAndPostedOnceWithoutLeaking)
     for (const Json& d : diagnostics)
         EXPECT_FALSE(QByteArray::fromStdString(d.dump()).contains(kPassword)) << d.dump();
     EXPECT_TRUE(filesHolding(home.path(), {kPassword}).isEmpty()) << filesHolding(home.path(), {kPassword}).join(' ').toStdString();
+}
+
+// A saved login filled into a window the course page opened, whose answer
+// closes that window at once: the look at the page three seconds after the
+// fill finds the window gone and leaves it alone.
+TEST_F(BrowserFlows, ASavedLoginWindowThatClosesItselfIsNotLookedAtAfterTheFill)
+{
+    Json connection = launchConnection("g-fill-window", "20");
+    connection["credential_id"] = "session-2";
+    connection["password_credential_id"] = "password.9B2C3D4E-0000-4000-8000-000000000002";
+    const Json record{{"kind", "academic_password_v1"}, {"source_id", "g-fill-window"}, {"explicit_consent", true},
+                      {"login_origin", kPlatform.toStdString()}, {"login_url", "https://platform.test/login"},
+                      {"action_url", "https://platform.test/session"}, {"username", "student@school.test"},
+                      {"password", kPassword}, {"created_at", "2026-01-01T00:00:00Z"}, {"last_used_at", nullptr}};
+    ExternalBrowserServices services;
+    services.readVaultItem = [](const QString&) -> Json { throw std::runtime_error("none"); };
+    services.readSavedPassword = [&](const Json&) { return record; };
+    services.saveVaultItem = [](const Json&, const QString&) {};
+    services.externalWritesEnabled = [](const ExternalRuntime&) { return true; };
+    services.runEngineSourceAction = [](const ExternalRuntime&, const Json&, std::function<void(bool)> done) {
+        runOnMainThread([done] { done(true); });
+    };
+    auto made = browser(connection, false, services);
+    made->identityRuntime = ExternalRuntime{home.path(), QStringLiteral("/usr/bin/python3")};
+    sessionClosesWindow = true;
+    made->start(std::nullopt, std::nullopt);
+    // The first window's sign-in form spends the official retry, which
+    // opens a second window; its form gets the saved login.
+    ASSERT_TRUE(waitForRequests("POST", "/session", 1));
+    const auto closedWindows = [&] {
+        return std::count_if(made->diagnostics().begin(), made->diagnostics().end(),
+                             [](const Json& r) { return r.value("event", "") == "popup_closed"; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedWindows() == 1; }, 60000));
+    // The closed window's view goes at the next turn of the event loop.
+    runEventsFor(300);
+    EXPECT_EQ(made->allWebViews().size(), 2u) << "the course page and the first window";
+    ASSERT_TRUE(clock.untilOneShot(std::chrono::seconds(3))) << "the fill asked for its look at the page";
+
+    // A look at the closed window would reach WebKit through a freed view:
+    // its checks complain (when the read does not crash at once), and here
+    // a complaint ends the run.
+    const GLogLevelFlags fatal
+        = g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
+    const auto restoreFatal = qScopeGuard([fatal] { g_log_set_always_fatal(fatal); });
+    clock.advance(std::chrono::seconds(3));
+    runEventsFor(300);
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_EQ(requestsFor("POST", "/session"), 1);
 }
 
 // The same saved login end to end: the record lives in gnome-keyring behind

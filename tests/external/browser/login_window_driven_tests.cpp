@@ -488,6 +488,58 @@ TEST_F(LoginWindowDriven, OfflineConnectKeepsTheNetworkMessage)
     EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
 }
 
+// A link the student clicks to a school sign-in server that stalls gets
+// the same thirty seconds as the entry, from the click on; then the window
+// says that the platform window did not load and offers the way back.
+TEST_F(LoginWindowDriven, ALinkToASignInServerThatStallsEndsItsLoadWithTheWayBack)
+{
+    open("g-window-stalling-link", "/signin/school");
+    GtkWidget* page = made->webViews().front();
+    ASSERT_TRUE(waitFor([&] {
+        return made->showsPage() && onScreen(page) && !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(page));
+    }));
+    runEventsFor(200);
+    const QString before = text("loginMessage");
+    ASSERT_TRUE(clickWidget(page));
+    ASSERT_TRUE(waitFor([&] { return requestsFor("GET", "/hanging") > 0; }));
+    runEventsFor(200);
+    clock.advance(std::chrono::seconds(29));
+    runEventsFor(200);
+    EXPECT_EQ(text("loginMessage"), before) << "still within its time";
+    EXPECT_FALSE(shown(named("reopenOfficialEntryButton")));
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(waitFor([&] { return text("loginMessage") == kTimedOutLoad; })) << text("loginMessage").toStdString();
+    GtkWidget* reopen = named("reopenOfficialEntryButton");
+    EXPECT_TRUE(shown(reopen));
+    EXPECT_TRUE(gtk_widget_is_sensitive(reopen));
+    EXPECT_TRUE(waitFor([&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(page)); })) << "the load was stopped";
+    EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
+}
+
+// A page that has arrived stays with the student however long one of its
+// pictures takes: no load-failure message covers it, and "连接" asks about
+// it as about any page.
+TEST_F(LoginWindowDriven, APageThatArrivedStaysWhileOneOfItsPicturesNeverDoes)
+{
+    open("g-window-picture", "/courses/picture");
+    GtkWidget* page = made->webViews().front();
+    ASSERT_TRUE(waitFor([&] {
+        return made->showsPage() && requestsFor("GET", "/never.png") > 0 && onScreen(named("connectButton"));
+    }));
+    runEventsFor(200);
+    const QString before = text("loginMessage");
+    clock.advance(std::chrono::seconds(60));
+    runEventsFor(500);
+    EXPECT_EQ(text("loginMessage"), before);
+    EXPECT_FALSE(shown(named("reopenOfficialEntryButton")));
+    EXPECT_TRUE(webkit_web_view_is_loading(WEBKIT_WEB_VIEW(page))) << "the picture is still on its way";
+    EXPECT_EQ(pageValue(page, "document.querySelector('h1').textContent"), Json("MATH 101 Calculus"));
+    GtkWidget* question = ask("connectButton", "courseConfirmation", Input::Mouse);
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(answer(question, "backToCheckButton", false, Input::Mouse));
+    ASSERT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); }));
+}
+
 // Escape and Ctrl+W close the window as its close button does (the owner
 // hears of it once, which cancels the sign-in), from the window's controls
 // and, for Ctrl+W, from inside the page too. GTK knows the program by its

@@ -5,7 +5,8 @@
 // sign-in: a Canvas course entry with one tool launch control and its
 // launch relays, platform course pages, dialogs, a late list, the practice
 // class page, WeBWorK's course pages and sign-in form, an access-code form
-// and the pages that refuse or never answer. Served by FixtureHttpsProxy.
+// and the pages that refuse, never answer or never finish. Served by
+// FixtureHttpsProxy.
 #include "fixture_https_proxy.h"
 
 #include <QByteArray>
@@ -99,6 +100,13 @@ const QByteArray kPlatformSignIn = R"(<title>Sign in</title><h1>Platform sign in
     <button type="submit">Log in</button></form>)";
 const QByteArray kToolOpener = R"(<h1>MATH 101 tools</h1><script>window.open("/courses/tool-window");</script>)";
 
+// A sign-in page whose one link, covering the page, leads to a school
+// sign-in server that never answers; and a course page that arrives at once
+// but one of whose pictures never does.
+const QByteArray kStallingSignInLink = R"(<title>Sign in</title><a href="/hanging"
+    style="position: fixed; inset: 0; display: block; font-size: 40px">Sign in with your school</a>)";
+inline QByteArray pageWithMissingPicture() { return coursePage("MATH 101") + R"(<img src="/never.png">)"; }
+
 // The practice platform's class page; the first visit signs in by
 // keeping the sign-in record in the page's storage, as the platform does.
 inline QByteArray practicePage(bool signsIn)
@@ -169,7 +177,7 @@ struct PlatformPages {
             return FixtureResponse{401, "text/html; charset=utf-8", {}, renderedMarkerPage("401")};
         if (request.path == "/forbidden")
             return FixtureResponse{403, "text/html; charset=utf-8", {}, renderedMarkerPage("403")};
-        if (request.path == "/hanging") {
+        if (request.path == "/hanging" || request.path == "/never.png") {
             FixtureResponse never;
             never.answer = false;
             return never;
@@ -192,6 +200,10 @@ struct PlatformPages {
             return page(heldAnswerPage());
         if (request.path == "/signin")
             return page(kPlatformSignIn);
+        if (request.path == "/signin/school")
+            return page(kStallingSignInLink);
+        if (request.path == "/courses/picture")
+            return page(pageWithMissingPicture());
         if (request.path == "/courses/tools")
             return page(kToolOpener);
         if (request.path == "/courses/tool-window")

@@ -165,6 +165,28 @@ TEST_F(PageInspectionFlows, AHangingPageEndsAsANetworkFailureByTheLoadsTimeOut)
     }
 }
 
+// A background reading of a page that arrives at once but keeps one
+// picture loading is no network failure: the page has come, its load has
+// not ended, and the session's own forty-five seconds end the reading.
+TEST_F(PageInspectionFlows, ABackgroundPageThatArrivedIsNotStoppedForAPictureThatNeverDoes)
+{
+    auto made = browser(platformEntry("g-picture", "/courses/picture"));
+    made->start(std::nullopt, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return made->web().showsPage() && requestsFor("GET", "/never.png") > 0; }, 60000));
+    runEventsFor(200);
+    clock.advance(std::chrono::seconds(30));
+    runEventsFor(300);
+    EXPECT_EQ(outcome.calls, 0) << outcome.failure.toStdString();
+    EXPECT_TRUE(eventsNamed(*made, "navigation_failed").empty());
+    EXPECT_TRUE(made->web().isLoading());
+    const auto left = clock.untilOneShot(std::chrono::seconds(45));
+    ASSERT_TRUE(left);
+    clock.advance(*left);
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.failure, QStringLiteral("timeout"));
+}
+
 // A page check whose reader never answers ends by its own fifteen-second
 // time-out on the clock, once the course page was recognised and its
 // reading started: a background reading fails with "timeout", a window

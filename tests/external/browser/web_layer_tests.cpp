@@ -5,6 +5,7 @@
 // patch; runs relayed into frames; script arguments and results; loads that
 // skip the cache and time out on the injectable clock; stores and cookies.
 #include "browser_test_support.h"
+#include "fixture_https_proxy.h"
 
 #include "external/browser/web_runtime.h"
 #include "external/browser/web_store.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -234,6 +236,84 @@ TEST_F(WebLayer, LoadsSkipTheCacheAndTimeOutOnTheClock)
     EXPECT_EQ(failures.front(), (LoadErrorClass{QStringLiteral("NSURLErrorDomain"), -1001}));
     EXPECT_FALSE(view.isLoading());
     EXPECT_FALSE(view.showsPage()) << "nothing was ever shown";
+}
+
+// Every navigation of the main frame has until its document arrives,
+// whoever starts it: a redirect the page's own script makes to a server
+// that never answers gets the full time-out from its own start, while a
+// page that has arrived is never stopped for a picture that never does.
+TEST_F(WebLayer, ANavigationTimesOutUntilItsDocumentArrivesWhoeverStartsIt)
+{
+    const auto page = [](QByteArray body) {
+        return FixtureResponse{200, "text/html; charset=utf-8", {}, std::move(body)};
+    };
+    FixtureHttpsProxy server({QStringLiteral("fixture.example")}, [&](const FixtureRequest& request) {
+        if (request.path == "/hanging" || request.path == "/never.png") {
+            FixtureResponse never;
+            never.answer = false;
+            return never;
+        }
+        if (request.path == "/picture")
+            return page(R"(<h1>Sign in</h1><input id="u"><img src="/never.png">)");
+        return page("<h1>Course</h1>");
+    });
+    ASSERT_TRUE(browseThrough(server));
+    const auto restore = qScopeGuard([] { WebStore::setTestNetworkForTesting(std::nullopt); });
+    constexpr std::chrono::seconds kLoadTime{30};
+
+    FakeClock clock;
+    std::vector<LoadOutcome> outcomes;
+    std::vector<LoadErrorClass> failures;
+    int starts = 0;
+    const auto watch = [&](WebView& view) {
+        outcomes.clear();
+        failures.clear();
+        starts = 0;
+        WebView::Callbacks callbacks;
+        callbacks.loadEnded = [&](LoadOutcome o, const QUrl&) { outcomes.push_back(o); };
+        callbacks.loadFailed = [&](const LoadErrorClass& error) { failures.push_back(error); };
+        callbacks.navigationStarted = [&] { ++starts; };
+        view.setCallbacks(std::move(callbacks));
+    };
+
+    {
+        WebView view(WebStore::ephemeral(), allowEverything(), clock);
+        watch(view);
+        view.load(QUrl(QStringLiteral("https://fixture.example/course")), false, kLoadTime);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, 60000));
+        ASSERT_EQ(outcomes, std::vector<LoadOutcome>{LoadOutcome::Finished});
+        clock.advance(std::chrono::seconds(25));
+        // The page's own script moves on; the program never asked for it.
+        ASSERT_TRUE(evaluateAndWait(view, QStringLiteral("location.replace('/hanging'); true")).ok);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount("GET", "/hanging") > 0 && starts == 2; }, 60000));
+        runEventsFor(200);
+        clock.advance(kLoadTime - std::chrono::seconds(1));
+        runEventsFor(200);
+        EXPECT_EQ(outcomes, std::vector<LoadOutcome>{LoadOutcome::Finished}) << "still within its own time";
+        EXPECT_TRUE(failures.empty());
+        clock.advance(std::chrono::seconds(1));
+        runEventsFor(500);
+        EXPECT_EQ(outcomes, (std::vector<LoadOutcome>{LoadOutcome::Finished, LoadOutcome::TimedOut}));
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures.front(), (LoadErrorClass{QStringLiteral("NSURLErrorDomain"), -1001}));
+        EXPECT_FALSE(view.isLoading());
+    }
+
+    {
+        WebView view(WebStore::ephemeral(), allowEverything(), clock);
+        watch(view);
+        view.load(QUrl(QStringLiteral("https://fixture.example/picture")), false, kLoadTime);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.showsPage() && server.requestCount("GET", "/never.png") > 0; },
+                                    60000));
+        runEventsFor(200);
+        clock.advance(kLoadTime * 3);
+        runEventsFor(500);
+        EXPECT_TRUE(outcomes.empty()) << "the page arrived; its picture is still on its way";
+        EXPECT_TRUE(failures.empty());
+        EXPECT_TRUE(view.isLoading());
+        EXPECT_EQ(evaluateAndWait(view, QStringLiteral("document.querySelector('h1').textContent")).value,
+                  Json("Sign in"));
+    }
 }
 
 TEST_F(WebLayer, PersistentStoreIsPrivateLockedAndKeepsCookieFields)
