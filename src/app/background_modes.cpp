@@ -36,14 +36,12 @@ int runBackgroundSync()
         engine.setProgram(bundledInterpreterPath(resources));
         engine.setArguments({QStringLiteral("-B"), QStringLiteral("-s"), resources + QStringLiteral("/engine/engine.pyc"),
                              QStringLiteral("--run-source"), QStringLiteral("auto")});
-        setNativeDirectoryAndEnvironment(engine, project, engineEnvironment(project));
         // The agent points our own streams at the project's log files; the
         // engine writes there directly.
         engine.setProcessChannelMode(QProcess::ForwardedChannels);
         engine.setInputChannelMode(QProcess::ForwardedInputChannel);
-        engine.start();
     }
-    if (resources.isEmpty() || !engine.waitForStarted(-1)) {
+    if (resources.isEmpty() || !startNativeProcess(engine, project, engineEnvironment(project))) {
         writeLine(stderr, QStringLiteral("Fernwhistle 后台同步无法启动。"));
         return 1;
     }

@@ -4,6 +4,8 @@
 
 #include <QProcess>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -21,6 +23,7 @@ struct NativeLaunch {
     std::vector<QByteArray> texts; // arguments, then environment entries
     std::vector<char*> arguments;
     std::vector<char*> environment;
+    int failure[2] = {-1, -1};
 };
 
 std::vector<char*> pointersInto(std::vector<QByteArray>& texts, std::size_t from, std::size_t to)
@@ -34,8 +37,8 @@ std::vector<char*> pointersInto(std::vector<QByteArray>& texts, std::size_t from
 
 } // namespace
 
-void setNativeDirectoryAndEnvironment(QProcess& process, const QString& directory,
-                                      const QMap<QString, QString>& environment)
+bool startNativeProcess(QProcess& process, const QString& directory, const QMap<QString, QString>& environment,
+                        QIODevice::OpenMode mode)
 {
     auto launch = std::make_shared<NativeLaunch>();
     launch->directory = nativePath(directory);
@@ -48,18 +51,41 @@ void setNativeDirectoryAndEnvironment(QProcess& process, const QString& director
         launch->texts.push_back(nativePath(it.key()) + '=' + nativePath(it.value()));
     launch->arguments = pointersInto(launch->texts, 0, argumentCount);
     launch->environment = pointersInto(launch->texts, argumentCount, launch->texts.size());
+    // The child reports a folder it cannot enter through this pipe; both
+    // ends close on exec, so a child whose program runs reports nothing.
+    if (::pipe2(launch->failure, O_CLOEXEC) != 0)
+        return false;
 
     // The working directory and environment QProcess would pass are lossy;
     // the child enters the directory and executes the program itself.
     process.setWorkingDirectory(QString());
     process.setProcessEnvironment(QProcessEnvironment(QProcessEnvironment::InheritFromParent));
     process.setChildProcessModifier([launch] {
-        if (!launch->directory.isEmpty() && ::chdir(launch->directory.constData()) != 0)
+        if (!launch->directory.isEmpty() && ::chdir(launch->directory.constData()) != 0) {
+            const char failed = 1;
+            [[maybe_unused]] const ssize_t written = ::write(launch->failure[1], &failed, 1);
             ::_exit(127);
+        }
         ::execve(launch->program.constData(), launch->arguments.data(), launch->environment.data());
         // Not executable: QProcess's own attempt fails the same way and
         // reports the failure to start.
     });
+    process.start(mode);
+    // Our end for writing closed, the read ends when the child has executed
+    // a program or exited (or was never made).
+    ::close(launch->failure[1]);
+    char failed = 0;
+    ssize_t got;
+    do
+        got = ::read(launch->failure[0], &failed, 1);
+    while (got < 0 && errno == EINTR);
+    ::close(launch->failure[0]);
+    process.setChildProcessModifier({});
+    if (got > 0) {
+        process.waitForFinished(-1);
+        return false;
+    }
+    return process.waitForStarted(-1);
 }
 
 } // namespace fw

@@ -4,9 +4,10 @@
 // system keeps them: bytes. QProcess turns all of them into UTF-8 text on the
 // way to the child, so a project folder named in another encoding
 // (platform/native_path.h) could be neither entered nor named to the engine.
-// Set through here, the child enters the folder and receives its
+// Started through here, the child enters the folder and receives its
 // environment and arguments byte for byte.
 
+#include <QIODevice>
 #include <QMap>
 #include <QString>
 
@@ -14,11 +15,13 @@ class QProcess;
 
 namespace fw {
 
-// Call after the process's program and arguments are set; replaces its
-// working directory and environment. The child exits with status 127 when
-// it cannot enter `directory` (an empty one is not entered). A program that
-// cannot be executed still fails to start as QProcess reports it.
-void setNativeDirectoryAndEnvironment(QProcess& process, const QString& directory,
-                                      const QMap<QString, QString>& environment);
+// Starts `process`, whose program and arguments are set, in `directory`
+// (an empty one is not entered) with exactly `environment`, and waits until
+// its program runs. False when it does not: the program cannot be executed
+// (QProcess reports the failure to start), or the child cannot enter the
+// directory (QProcess then sees a child that started and exited with 127;
+// it is reaped before the return).
+bool startNativeProcess(QProcess& process, const QString& directory, const QMap<QString, QString>& environment,
+                        QIODevice::OpenMode mode = QIODevice::ReadWrite);
 
 } // namespace fw

@@ -5,9 +5,10 @@
 // The library follows a page tree whose nodes lead back to themselves either
 // for ever (when the tree counts pages) or into a document with no pages at
 // all, so a broken file would hang a reader or pass for an empty one. This
-// walks the tree as the file's plain objects give it; objects it cannot see
-// (inside compressed object streams) end that branch, so only a loop that is
-// really there is reported.
+// walks the tree as the file's plain objects and its object streams give
+// it (uncompressed or Flate-compressed ones, inflated within a bound);
+// objects it cannot see (in streams coded otherwise or encrypted) end that
+// branch, so only a loop that is really there is reported.
 
 #include <QByteArray>
 

@@ -1,13 +1,16 @@
 #include "secure_file.h"
 
+#include "platform/folder_write_lock.h"
 #include "platform/native_path.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,14 +34,43 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Makes the rename itself durable; a failure here does not undo the write.
-void syncFolder(const QByteArray& folder)
+// Whether `name` is a temporary writeFileAtomically makes for `fileName`:
+// a dot, the name, a dot and the six letters or digits mkostemp chose.
+bool isTemporaryOf(std::string_view name, std::string_view fileName)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    constexpr std::size_t kUnique = 6;
+    if (name.size() != fileName.size() + 2 + kUnique || name[0] != '.'
+        || name.substr(1, fileName.size()) != fileName || name[fileName.size() + 1] != '.')
+        return false;
+    const std::string_view unique = name.substr(fileName.size() + 2);
+    return std::all_of(unique.begin(), unique.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Creates the temporary from `pattern` (mkostemp makes it exclusively, with
+// mode 0600), fills it, and renames it over `finalPath`; removes it on any
+// failure.
+bool writeThroughTemporary(QByteArray pattern, const QByteArray& finalPath, const QByteArray& bytes,
+                           QFile::Permissions perms)
+{
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+        return false;
+    bool ok = false;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0600) {
+        ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        const mode_t mode = static_cast<mode_t>(posixMode(perms));
+        if (ok && mode != 0600)
+            ok = ::fchmod(fd, mode) == 0;
+    }
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && ::rename(pattern.constData(), finalPath.constData()) == 0)
+        return true;
+    ::unlink(pattern.constData());
+    return false;
 }
 
 } // namespace
@@ -71,29 +103,25 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QFile::Pe
 {
     const QFileInfo target(path);
     const QByteArray folder = nativePath(target.absolutePath());
-    const QByteArray finalPath = nativePath(target.absoluteFilePath());
-    // mkostemp creates the file exclusively with mode 0600.
-    QByteArray temporary = folder + "/." + nativePath(target.fileName()) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-
-    bool ok = false;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0600) {
-        ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-        const mode_t mode = static_cast<mode_t>(posixMode(perms));
-        if (ok && mode != 0600)
-            ok = ::fchmod(fd, mode) == 0;
+    const QByteArray fileName = nativePath(target.fileName());
+    const int folderDescriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool written = false;
+    {
+        // Held until the temporary is renamed or removed; clears the
+        // temporaries of this file that killed runs left.
+        const FolderWriteLock writeLock(folderDescriptor, [&fileName](std::string_view name) {
+            return isTemporaryOf(name, std::string_view(fileName.constData(), std::size_t(fileName.size())));
+        });
+        written = writeThroughTemporary(folder + "/." + fileName + ".XXXXXX", nativePath(target.absoluteFilePath()),
+                                        bytes, perms);
     }
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(temporary.constData(), finalPath.constData()) == 0) {
-        syncFolder(folder);
-        return true;
+    if (folderDescriptor >= 0) {
+        // Makes the rename itself durable; a failure here does not undo the write.
+        if (written)
+            ::fsync(folderDescriptor);
+        ::close(folderDescriptor);
     }
-    ::unlink(temporary.constData());
-    return false;
+    return written;
 }
 
 bool createMissingPrivateFolders(const QString& path)

@@ -70,6 +70,23 @@ TEST(ModeDispatchTest, TheOrderOfTestsDecidesNotTheOrderOfArguments)
     EXPECT_EQ(run.status, 75); // the background sync ran and passed the engine's status on
 }
 
+// A project folder the engine cannot be started in is a failed launch, not
+// an engine that exited with 127: root enters folders whatever their modes,
+// so the folders here are a path through a file and one that is gone.
+TEST(ModeDispatchTest, BackgroundSyncInAFolderThatCannotBeEnteredFailsToStart)
+{
+    TempProject home;
+    home.writeConfig({{"setup_complete", true}});
+    home.writeFile("plain", "not a folder");
+    for (const QString& project : {home.filePath("plain/project"), home.filePath("removed/project")}) {
+        SCOPED_TRACE(project.toStdString());
+        const ProgramRun run = runProgram({"--background-sync"}, environmentWithHome(project));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.toStdString(), "Fernwhistle 后台同步无法启动。\n");
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
 TEST(ModeDispatchTest, SchedulerCheckOutsideTestingExitsTwoSilently)
 {
     TempProject home;

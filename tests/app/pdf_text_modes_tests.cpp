@@ -184,24 +184,30 @@ TEST_F(PdfTextModesTest, LocationTextFailsSilentlyOnRefusedFiles)
 
 // A page tree that leads back into itself is a damaged file, not an empty
 // one: the library counted no pages in it (or, when the tree gives a page
-// count, never finished opening it), so the engine read it as blank.
+// count, never finished opening it), so the engine read it as blank. So it
+// is when the tree lies in a compressed object stream.
 TEST_F(PdfTextModesTest, BothReadersRefuseAPageTreeThatLoops)
 {
     const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
     const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
-    for (const test::RawPdfTree& loop : test::loopingPageTrees()) {
-        SCOPED_TRACE(loop.name);
-        ASSERT_TRUE(test::writeRawPdf(path("loop.pdf"), loop.objects));
-        expectSilentFailure(runModes({QStringLiteral("--location-text"), path("loop.pdf")}));
-        expectSilentFailure(runModes({QStringLiteral("--intelligence-text"), path("loop.pdf")}));
+    for (const test::PdfObjectWriter& writer : test::pdfObjectWriters()) {
+        SCOPED_TRACE(writer.name);
+        for (const test::RawPdfTree& loop : test::loopingPageTrees()) {
+            SCOPED_TRACE(loop.name);
+            ASSERT_TRUE(writer.write(path("loop.pdf"), loop.objects));
+            expectSilentFailure(runModes({QStringLiteral("--location-text"), path("loop.pdf")}));
+            expectSilentFailure(runModes({QStringLiteral("--intelligence-text"), path("loop.pdf")}));
+        }
+        // A sound tree written the same way still reads, as does an empty one.
+        ASSERT_TRUE(writer.write(path("sound.pdf"), {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page}));
+        const ModeRun sound = runModes({QStringLiteral("--location-text"), path("sound.pdf")});
+        EXPECT_EQ(sound.exitStatus, 0);
+        EXPECT_EQ(sound.standardOutput, "\n");
+        ASSERT_TRUE(writer.write(path("empty.pdf"), {catalog, "<< /Type /Pages /Kids [] /Count 0 >>"}));
+        const ModeRun empty = runModes({QStringLiteral("--location-text"), path("empty.pdf")});
+        EXPECT_EQ(empty.exitStatus, 0);
+        EXPECT_EQ(empty.standardOutput, "\n");
     }
-    // A sound tree written the same way still reads, as does an empty one.
-    ASSERT_TRUE(test::writeRawPdf(path("sound.pdf"), {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page}));
-    const ModeRun sound = runModes({QStringLiteral("--location-text"), path("sound.pdf")});
-    EXPECT_EQ(sound.exitStatus, 0);
-    EXPECT_EQ(sound.standardOutput, "\n");
-    ASSERT_TRUE(test::writeEmptyPdf(path("empty.pdf")));
-    EXPECT_EQ(runModes({QStringLiteral("--location-text"), path("empty.pdf")}).exitStatus, 0);
 }
 
 // Special files are refused at once (a FIFO used to block both readers for

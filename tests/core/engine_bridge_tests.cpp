@@ -109,15 +109,32 @@ TEST(EngineRun, ReadsLargeOutputToTheEndAndPassesTheEnvironment)
     EXPECT_TRUE(result.output.endsWith(("|" + project.path() + "|" + project.path()).toUtf8()));
 }
 
-TEST(EngineRun, MissingInterpreterIsALaunchFailure)
+// Neither a missing interpreter nor a project folder the child cannot enter
+// (through a file, or gone: root enters any folder that exists) runs the
+// engine; both are launch failures, not an engine's exit status.
+TEST(EngineRun, MissingInterpreterOrFolderIsALaunchFailure)
 {
     TempProject project;
-    EngineInvocation invocation = standInInvocation(project);
-    invocation.module = project.filePath(QStringLiteral("none.py"));
-    invocation.interpreter = project.filePath(QStringLiteral("no-python"));
-    const EngineResult result = runEngineBlocking(invocation);
-    EXPECT_FALSE(result.launched);
-    EXPECT_FALSE(result.succeeded());
+    project.writeFile(QStringLiteral("plain"), "not a folder");
+    const EngineInvocation sound = standInInvocation(project);
+    const struct {
+        const char* what;
+        QString interpreter;
+        QString folder;
+    } cases[] = {
+        {"no interpreter", project.filePath(QStringLiteral("no-python")), project.path()},
+        {"a folder through a file", sound.interpreter, project.filePath(QStringLiteral("plain/project"))},
+        {"a folder that is gone", sound.interpreter, project.filePath(QStringLiteral("removed"))},
+    };
+    for (const auto& c : cases) {
+        EngineInvocation invocation = sound;
+        invocation.module = project.filePath(QStringLiteral("none.py"));
+        invocation.interpreter = c.interpreter;
+        invocation.project = c.folder;
+        const EngineResult result = runEngineBlocking(invocation);
+        EXPECT_FALSE(result.launched) << c.what;
+        EXPECT_FALSE(result.succeeded()) << c.what;
+    }
 }
 
 TEST(EngineRun, InvalidUtf8OutputDecodesAsEmptyText)

@@ -98,20 +98,13 @@ TEST_F(PdfDocumentTest, FilesThatAreNotPdfsAreUnreadable)
 
 // The PDF library spins for good on a page tree that leads back into itself
 // when the tree counts its pages, and finds no pages when it does not; both
-// are damaged files, as is a tree that lists one page under two nodes.
-// Sound trees written the same way still open.
+// are damaged files, as is a tree that lists one page under two nodes,
+// whether the tree is written as plain objects or packed into a compressed
+// object stream. Sound trees written the same ways still open.
 TEST_F(PdfDocumentTest, APageTreeThatLoopsIsUnreadable)
 {
     const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
     const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
-    for (const test::RawPdfTree& loop : test::loopingPageTrees()) {
-        SCOPED_TRACE(loop.name);
-        ASSERT_TRUE(test::writeRawPdf(path("loop.pdf"), loop.objects));
-        PdfDocument document;
-        EXPECT_EQ(document.open(path("loop.pdf")), PdfDocument::OpenResult::Unreadable);
-        EXPECT_EQ(document.pageCount(), 0);
-    }
-
     const struct {
         const char* name;
         QList<QByteArray> objects;
@@ -125,12 +118,22 @@ TEST_F(PdfDocumentTest, APageTreeThatLoopsIsUnreadable)
          1},
         {"no pages", {catalog, "<< /Type /Pages /Kids [] /Count 0 >>"}, 0},
     };
-    for (const auto& tree : sound) {
-        SCOPED_TRACE(tree.name);
-        ASSERT_TRUE(test::writeRawPdf(path("sound.pdf"), tree.objects));
-        PdfDocument document;
-        EXPECT_EQ(document.open(path("sound.pdf")), PdfDocument::OpenResult::Opened);
-        EXPECT_EQ(document.pageCount(), tree.pages);
+    for (const test::PdfObjectWriter& writer : test::pdfObjectWriters()) {
+        SCOPED_TRACE(writer.name);
+        for (const test::RawPdfTree& loop : test::loopingPageTrees()) {
+            SCOPED_TRACE(loop.name);
+            ASSERT_TRUE(writer.write(path("loop.pdf"), loop.objects));
+            PdfDocument document;
+            EXPECT_EQ(document.open(path("loop.pdf")), PdfDocument::OpenResult::Unreadable);
+            EXPECT_EQ(document.pageCount(), 0);
+        }
+        for (const auto& tree : sound) {
+            SCOPED_TRACE(tree.name);
+            ASSERT_TRUE(writer.write(path("sound.pdf"), tree.objects));
+            PdfDocument document;
+            EXPECT_EQ(document.open(path("sound.pdf")), PdfDocument::OpenResult::Opened);
+            EXPECT_EQ(document.pageCount(), tree.pages);
+        }
     }
 }
 

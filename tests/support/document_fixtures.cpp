@@ -130,6 +130,56 @@ bool writeRawPdf(const QString& path, const QList<QByteArray>& objects)
     return file.open(QIODevice::WriteOnly) && file.write(body) == body.size();
 }
 
+bool writeObjectStreamPdf(const QString& path, const QList<QByteArray>& objects)
+{
+    // The objects, numbered from 1, in one compressed object stream: a
+    // header of "number offset" pairs, then the objects one after another.
+    QByteArray header;
+    QByteArray packed;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        header += QByteArray::number(i + 1) + ' ' + QByteArray::number(packed.size()) + ' ';
+        packed += objects[i] + '\n';
+    }
+    const QByteArray plain = header + packed;
+    uLongf compressedSize = compressBound(uLong(plain.size()));
+    QByteArray compressed(qsizetype(compressedSize), '\0');
+    if (compress(reinterpret_cast<Bytef*>(compressed.data()), &compressedSize,
+                 reinterpret_cast<const Bytef*>(plain.constData()), uLong(plain.size()))
+        != Z_OK)
+        return false;
+    compressed.truncate(qsizetype(compressedSize));
+
+    const int stream = int(objects.size()) + 1;
+    const int xref = stream + 1;
+    QByteArray body = "%PDF-1.5\n";
+    const int streamOffset = int(body.size());
+    body += QByteArray::number(stream) + " 0 obj\n<< /Type /ObjStm /N " + QByteArray::number(objects.size())
+        + " /First " + QByteArray::number(header.size()) + " /Filter /FlateDecode /Length "
+        + QByteArray::number(compressed.size()) + " >>\nstream\n" + compressed + "\nendstream\nendobj\n";
+    const int xrefOffset = int(body.size());
+
+    // The cross-reference stream: type, then offset or stream, then index
+    // or generation, in 1, 4 and 2 bytes.
+    QByteArray entries;
+    const auto entry = [&entries](quint8 type, quint32 second, quint16 third) {
+        entries += char(type);
+        char bytes[6];
+        qToBigEndian(second, bytes);
+        qToBigEndian(third, bytes + 4);
+        entries += QByteArray(bytes, 6);
+    };
+    entry(0, 0, 0xffff);
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        entry(2, quint32(stream), quint16(i));
+    entry(1, quint32(streamOffset), 0);
+    entry(1, quint32(xrefOffset), 0);
+    body += QByteArray::number(xref) + " 0 obj\n<< /Type /XRef /Size " + QByteArray::number(xref + 1)
+        + " /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(entries.size()) + " >>\nstream\n" + entries
+        + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(body) == body.size();
+}
+
 const QList<RawPdfTree>& loopingPageTrees()
 {
     static const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
@@ -147,6 +197,13 @@ const QList<RawPdfTree>& loopingPageTrees()
           "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>"}},
     };
     return trees;
+}
+
+const QList<PdfObjectWriter>& pdfObjectWriters()
+{
+    static const QList<PdfObjectWriter> writers{{"plain objects", writeRawPdf},
+                                                {"a compressed object stream", writeObjectStreamPdf}};
+    return writers;
 }
 
 bool writePictureClaimingSize(const QString& path, const char* format, QSize claimed)

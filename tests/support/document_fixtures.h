@@ -58,14 +58,23 @@ bool writeEmptyPdf(const QString& path);
 // A PDF of exactly these objects (numbered from 1, the first the catalog),
 // with its cross-reference table: for page trees no writer would make.
 bool writeRawPdf(const QString& path, const QList<QByteArray>& objects);
+// The same objects packed into one compressed object stream, found through
+// a cross-reference stream: no object of the file is plain text.
+bool writeObjectStreamPdf(const QString& path, const QList<QByteArray>& objects);
 // Page trees that lead back into themselves, or list one page under two
-// nodes, each as the objects writeRawPdf writes: damaged files both PDF
-// readers must refuse.
+// nodes, each as the objects writeRawPdf and writeObjectStreamPdf write:
+// damaged files both PDF readers must refuse.
 struct RawPdfTree {
     const char* name;
     QList<QByteArray> objects;
 };
 const QList<RawPdfTree>& loopingPageTrees();
+// Both ways of writing such objects, each with its name.
+struct PdfObjectWriter {
+    const char* name;
+    bool (*write)(const QString& path, const QList<QByteArray>& objects);
+};
+const QList<PdfObjectWriter>& pdfObjectWriters();
 
 // A small, well-formed picture (format "png" or "jpg") whose header claims
 // the given pixel size, far more than its few bytes hold.

@@ -52,10 +52,9 @@ void runSetupProcess(SetupLaunch launch, QPointer<WhistleStore> store)
     QProcess process;
     process.setProgram(launch.program);
     process.setArguments(launch.arguments);
-    setNativeDirectoryAndEnvironment(process, QString(), launch.environment);
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QIODevice::ReadWrite);
-    const bool started = !launch.program.isEmpty() && process.waitForStarted(-1);
+    const bool started = !launch.program.isEmpty()
+        && startNativeProcess(process, QString(), launch.environment, QIODevice::ReadWrite);
     if (!started) {
         runOnMainThread([store] {
             if (store)

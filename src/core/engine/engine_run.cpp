@@ -33,7 +33,6 @@ EngineResult runEngineBlocking(const EngineInvocation& invocation)
     QProcess process;
     process.setProgram(invocation.interpreter);
     process.setArguments(invocation.arguments());
-    setNativeDirectoryAndEnvironment(process, invocation.project, invocation.environment);
     switch (invocation.output) {
     case EngineInvocation::Output::Combined:
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -49,8 +48,7 @@ EngineResult runEngineBlocking(const EngineInvocation& invocation)
     if (!invocation.standardInput)
         process.setStandardInputFile(QProcess::nullDevice());
 
-    process.start(QIODevice::ReadWrite);
-    if (!process.waitForStarted(-1))
+    if (!startNativeProcess(process, invocation.project, invocation.environment, QIODevice::ReadWrite))
         return result;
     result.launched = true;
 

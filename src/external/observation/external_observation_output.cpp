@@ -1,24 +1,25 @@
 #include "external_observation_output.h"
 
-#include "observation_write_lock.h"
-
 #include "core/character_count.h"
 #include "core/platform_error.h"
 #include "core/regex_search.h"
 #include "core/url_components.h"
 #include "platform/bounded_file.h"
+#include "platform/folder_write_lock.h"
 #include "requirements/analysis/zoned_date_time.h"
 #include "requirements/reviews/platform_json.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,6 +218,15 @@ LinkStatus linkStatus(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
     return {true, status.st_dev, status.st_ino};
+}
+
+// Whether the name is that of an observation result's pending file:
+// ".source-observation-<UUID>.json.pending".
+bool isObservationPendingName(std::string_view name)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\.source-observation-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json\\.pending$"));
+    return pattern.match(QString::fromLatin1(name.data(), qsizetype(name.size()))).hasMatch();
 }
 
 } // namespace
@@ -461,7 +471,7 @@ QString ExternalObservationOutput::writeObservationResult(const std::optional<Js
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
     const QByteArray pending = QFile::encodeName(QLatin1Char('.') + name + QStringLiteral(".pending"));
     // Held until the pending file is gone; clears what killed runs left.
-    const ObservationWriteLock writeLock(descriptor);
+    const FolderWriteLock writeLock(descriptor, isObservationPendingName);
     const int file = ::openat(descriptor, pending.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     require(file >= 0, kNotWritten);
 

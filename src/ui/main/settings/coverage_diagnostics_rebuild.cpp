@@ -26,7 +26,6 @@ public:
         m_process.setProgram(runtime.python);
         m_process.setArguments({QStringLiteral("-B"), QStringLiteral("-s"), module,
                                 QStringLiteral("--rebuild-coverage-diagnostics")});
-        setNativeDirectoryAndEnvironment(m_process, runtime.project, engineEnvironment(runtime.project));
         m_process.setStandardInputFile(QProcess::nullDevice());
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -37,7 +36,8 @@ public:
         QObject::connect(&m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
             finishLater(status == QProcess::NormalExit && exitCode == 0);
         });
-        m_process.start();
+        if (!startNativeProcess(m_process, runtime.project, engineEnvironment(runtime.project)))
+            finishLater(false);
         if (m_finishing)
             return;
         m_limit = clock.schedule(kCoverageRebuildLimit, false, [this] { terminateIfRunning(m_process); });
