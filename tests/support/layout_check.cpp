@@ -77,8 +77,16 @@ QString describe(QQuickItem* text)
 
 bool scrollsSideways(const QQuickItem* view)
 {
-    return view->inherits("QQuickFlickable")
-        && view->property("contentWidth").toReal() > view->width() + kWidthTolerance;
+    if (view->inherits("QQuickFlickable"))
+        return view->property("contentWidth").toReal() > view->width() + kWidthTolerance;
+    // A view that moves its content by a sideways scroll bar of its own
+    // (the week grid), with something to scroll.
+    for (const QQuickItem* child : view->childItems()) {
+        if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Horizontal
+            && child->property("size").toReal() < 1)
+            return true;
+    }
+    return false;
 }
 
 // An ellipsis that leaves fewer letters than this ("23…", "! 1…", "…")
