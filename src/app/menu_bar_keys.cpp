@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -25,6 +26,19 @@ QObject* openMenu(QObject* bar)
         QObject* menu = menus.at(i);
         if (menu && menu->property("visible").toBool())
             return menu;
+    }
+    return nullptr;
+}
+
+// The bar's highlighted title, or null.
+QQuickItem* highlightedTitle(QObject* bar)
+{
+    const int count = bar->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem* title = nullptr;
+        QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, title), Q_ARG(int, i));
+        if (title && title->property("highlighted").toBool())
+            return title;
     }
     return nullptr;
 }
@@ -71,6 +85,19 @@ protected:
             highlightFirstItem(window, bar);
             return true;
         }
+        if (event->type() == QEvent::FocusOut
+            && (receiver->inherits("QQuickMenuBar") || receiver->inherits("QQuickMenuBarItem"))) {
+            // The student went elsewhere (a click on the page) while a title
+            // was highlighted: the bar lets go of it once the focus settles.
+            QQuickWindow* window = static_cast<QQuickItem*>(receiver)->window();
+            QMetaObject::invokeMethod(
+                this, [bar = QPointer<QQuickItem>(window ? menuBarOf(window) : nullptr)] {
+                    if (bar && !bar->hasActiveFocus() && !openMenu(bar))
+                        dropTitle(bar);
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* window = qobject_cast<QQuickWindow*>(receiver);
@@ -79,21 +106,38 @@ protected:
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool titleChosen = bar->hasActiveFocus() && !openMenu(bar) && highlightedTitle(bar);
         if (key->key() == Qt::Key_F10 && modifiers == Qt::NoModifier) {
             if (QObject* open = openMenu(bar)) {
                 QMetaObject::invokeMethod(open, "close");
                 return true;
             }
+            if (titleChosen) {
+                leaveTitles(window, bar);
+                return true;
+            }
             if (modalPopupOpen(window))
                 return false;
-            // The first title opens its menu as a click on it does.
-            QQuickItem* first = nullptr;
-            QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
-            if (!first)
-                return false;
-            QMetaObject::invokeMethod(first, "clicked");
-            highlightFirstItem(window, bar);
+            chooseFirstTitle(window, bar);
             return true;
+        }
+        if (titleChosen && modifiers == Qt::NoModifier) {
+            switch (key->key()) {
+            // A title opens its menu at the first item only when asked:
+            // F10 and Return in a row never run a command.
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space:
+            case Qt::Key_Down:
+                openChosenTitle(window, bar);
+                highlightFirstItem(window, bar);
+                return true;
+            case Qt::Key_Escape:
+                leaveTitles(window, bar);
+                return true;
+            default:
+                break;
+            }
         }
         if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && modifiers == Qt::NoModifier) {
             QObject* before = openMenu(bar);
@@ -115,6 +159,59 @@ private:
         m_delivering = false;
     }
 
+    // The bar takes the keyboard with its first title highlighted and no
+    // menu open, as the desktop's menu bars do; the arrow keys then move
+    // along the titles (the bar's own keys).
+    void chooseFirstTitle(QQuickWindow* window, QQuickItem* bar)
+    {
+        m_returnTo = window->activeFocusItem();
+        dropTitle(bar);
+        bar->forceActiveFocus(Qt::MenuBarFocusReason);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+        deliver(window, &press);
+        deliver(window, &release);
+    }
+
+    // The highlighted title's menu, opened as a click on the title opens
+    // it (and highlightFirstItem then shows its first item). The keyboard
+    // goes back to the page first: the menu gives it back to whoever had
+    // it when it opened.
+    void openChosenTitle(QQuickWindow* window, QQuickItem* bar)
+    {
+        QQuickItem* title = highlightedTitle(bar);
+        dropTitle(bar);
+        returnFocus(window);
+        if (title)
+            QMetaObject::invokeMethod(title, "clicked");
+    }
+
+    void returnFocus(QQuickWindow* window)
+    {
+        QQuickItem* back = m_returnTo && m_returnTo->window() == window ? m_returnTo.data() : nullptr;
+        if (!back)
+            back = window->property("contentItem").value<QQuickItem*>();
+        if (back)
+            back->forceActiveFocus(Qt::MenuBarFocusReason);
+        m_returnTo = nullptr;
+    }
+
+    // Back to the control that had the keyboard before the bar took it.
+    void leaveTitles(QQuickWindow* window, QQuickItem* bar)
+    {
+        dropTitle(bar);
+        returnFocus(window);
+    }
+
+    // The bar's own Escape unhighlights its title and lets go of the focus.
+    static void dropTitle(QQuickItem* bar)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &press);
+        QCoreApplication::sendEvent(bar, &release);
+    }
+
     // Down in a menu with nothing highlighted highlights its first item
     // that can be chosen, skipping separators and disabled items.
     void highlightFirstItem(QQuickWindow* window, QObject* bar)
@@ -129,6 +226,8 @@ private:
     }
 
     bool m_delivering = false;
+    // The control that had the keyboard when F10 took it to the titles.
+    QPointer<QQuickItem> m_returnTo;
 };
 
 } // namespace

@@ -192,8 +192,11 @@ TEST_P(Announcements, TheHelpMenuItemOpensTheWindow)
     auto shownNow = [&] { return announcementsWindow() && announcementsWindow()->isVisible(); };
     ASSERT_FALSE(shownNow());
 
+    // F10 highlights the first title; Left goes round to Help, Down opens
+    // it at the guide, and Down again reaches the announcements.
     pressKey(Qt::Key_F10);
     pressKey(Qt::Key_Left);
+    pressKey(Qt::Key_Down);
     pressKey(Qt::Key_Down);
     QQuickItem* focus = window->activeFocusItem();
     ASSERT_NE(focus, nullptr);
@@ -209,6 +212,7 @@ TEST_P(Announcements, TheHelpMenuItemOpensTheWindow)
     // A screen reader presses the item in the open menu.
     pressKey(Qt::Key_F10);
     pressKey(Qt::Key_Left);
+    pressKey(Qt::Key_Down);
     pressKey(Qt::Key_Down);
     QQuickItem* item = window->activeFocusItem();
     ASSERT_NE(item, nullptr);

@@ -1,6 +1,7 @@
 // The screenshot walk's layout check tells a sound layout from a broken
 // one: a text cut without an ellipsis (too wide for its box, cut by the
-// view around it, or cut to fewer lines with no "…") and two texts drawn
+// view around it, or cut to fewer lines with no "…"), a text cut by its
+// ellipsis to a stub, a text past the window's edge and two texts drawn
 // over each other are problems; an elided text, a text scrolled out of
 // its view and a sheet over the page are not.
 #include "support/layout_check.h"
@@ -47,8 +48,13 @@ TEST(LayoutCheck, TellsCutAndOverlappingTextsFromSoundOnes)
     const Case cases[] = {
         {"a text that fits", R"(Text { width: 200; text: "Due today" })", nullptr},
         {"a text wider than its box", R"(Text { width: 30; text: "A long course title" })", "wider than its room"},
-        {"the same text elided", R"(Text { width: 30; text: "A long course title"; elide: Text.ElideRight })",
+        {"the same text elided", R"(Text { width: 60; text: "A long course title"; elide: Text.ElideRight })",
          nullptr},
+        {"a time elided to a stub", R"(Text { width: 22; text: "23:59 · Quiz 4"; elide: Text.ElideRight })",
+         "cut to"},
+        {"a text past the window's edge", R"(Text { x: 360; text: "Open the report" })", "past the edge of the window"},
+        {"a text below the window's edge", R"(Column { y: 290; Text { text: "Why diagnostics help" } })",
+         "past the edge of the window"},
         {"a word wider than its wrapping box",
          R"(Text { width: 30; wrapMode: Text.WordWrap; text: "Thermochemistry" })", "a word wider"},
         {"lines cut without an ellipsis",

@@ -1,16 +1,18 @@
 // The menu bar without a mouse and with a screen reader, in both languages:
-// F10 opens the first menu at its first item, Left and Right go from menu to
-// menu (round the bar), Up and Down from item to item, Return or Space runs
-// the highlighted item and Escape gives the focus back to the control that
-// had it. The titles' Alt mnemonics open their menus where a title has a
+// F10 highlights the first title, Down, Return or Space opens its menu at
+// the first item, Left and Right go from menu to menu (round the bar), Up
+// and Down from item to item, Return or Space runs the highlighted item and
+// Escape gives the focus back to the control that had it. The titles' Alt mnemonics open their menus where a title has a
 // Latin letter. Screen readers find every title and item by its text and can
 // press it.
 #include "support/driven_window.h"
 
 #include "app/help/fernwhistle_help.h"
 #include "app/shell/main_menu_texts.h"
+#include "app/shell/shell_model.h"
 
 #include <QKeySequence>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace fw::test {
@@ -96,6 +98,17 @@ protected:
         return found;
     }
 
+    // The text of the highlighted title, empty when none is.
+    QString highlightedTitle() const
+    {
+        QString shown;
+        for (QQuickItem* title : titles()) {
+            if (title->property("highlighted").toBool())
+                shown += withoutMnemonic(title->property("text").toString());
+        }
+        return shown;
+    }
+
     static bool guideShown() { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); }
 
     void closeGuide()
@@ -115,6 +128,9 @@ TEST_P(MenuBarKeyboard, F10AndTheArrowsReachEveryItemAndReturnOpensTheGuide)
     ASSERT_TRUE(row->hasActiveFocus());
 
     pressKey(Qt::Key_F10);
+    EXPECT_EQ(openMenu(), "");
+    EXPECT_EQ(highlightedTitle(), "Fernwhistle");
+    pressKey(Qt::Key_Down);
     EXPECT_EQ(openMenu(), "applicationMenu");
     EXPECT_EQ(highlighted(), text("退出 Fernwhistle", "Quit Fernwhistle"));
     pressKey(Qt::Key_Right);
@@ -140,20 +156,37 @@ TEST_P(MenuBarKeyboard, F10AndTheArrowsReachEveryItemAndReturnOpensTheGuide)
     EXPECT_EQ(highlighted(), text("Fernwhistle 使用手册", "Fernwhistle guide"));
 
     // Escape closes the menu and the focus is back where it was; so does
-    // F10 pressed again.
+    // F10 pressed again, over a menu or over a title.
     pressKey(Qt::Key_Escape);
     EXPECT_EQ(openMenu(), "");
+    EXPECT_EQ(highlightedTitle(), "");
     EXPECT_TRUE(row->hasActiveFocus());
     pressKey(Qt::Key_F10);
+    pressKey(Qt::Key_Space);
     EXPECT_EQ(openMenu(), "applicationMenu");
     pressKey(Qt::Key_F10);
     EXPECT_EQ(openMenu(), "");
     EXPECT_TRUE(row->hasActiveFocus());
+    pressKey(Qt::Key_F10);
+    EXPECT_EQ(highlightedTitle(), "Fernwhistle");
+    pressKey(Qt::Key_F10);
+    EXPECT_EQ(highlightedTitle(), "");
+    EXPECT_TRUE(row->hasActiveFocus());
+    // Along the titles with no menu open, and Escape from there.
+    pressKey(Qt::Key_F10);
+    pressKey(Qt::Key_Left);
+    EXPECT_EQ(highlightedTitle(), text("帮助", "Help"));
+    EXPECT_EQ(openMenu(), "");
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(highlightedTitle(), "");
+    EXPECT_TRUE(row->hasActiveFocus());
 
-    // Return runs the highlighted item: the guide opens.
+    // Return opens the highlighted title's menu, and runs the highlighted
+    // item: the guide opens.
     delete FernwhistleHelp::shared().window();
     pressKey(Qt::Key_F10);
     pressKey(Qt::Key_Left);
+    pressKey(Qt::Key_Return);
     ASSERT_EQ(highlighted(), text("Fernwhistle 使用手册", "Fernwhistle guide"));
     pressKey(Qt::Key_Return);
     waitUntil([] { return guideShown(); }, "the guide");
@@ -161,6 +194,46 @@ TEST_P(MenuBarKeyboard, F10AndTheArrowsReachEveryItemAndReturnOpensTheGuide)
     closeGuide();
     EXPECT_TRUE(row->hasActiveFocus());
     EXPECT_TRUE(isShown("coursesPage"));
+}
+
+// No single key after F10 quits: F10 highlights the first title, Return
+// opens its menu with "Quit" highlighted, and only a Return on that item
+// quits.
+TEST_P(MenuBarKeyboard, F10ThenReturnDoesNotQuit)
+{
+    openSyncedWindow(GetParam());
+    click("sidebarRow-courses");
+    QSignalSpy quits(parts.shell, &ShellModel::quitRequested);
+    pressKey(Qt::Key_F10);
+    EXPECT_EQ(highlightedTitle(), "Fernwhistle");
+    EXPECT_EQ(openMenu(), "");
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(quits.count(), 0) << "F10 and Return quit the program";
+    EXPECT_EQ(openMenu(), "applicationMenu");
+    EXPECT_EQ(highlighted(), text("退出 Fernwhistle", "Quit Fernwhistle"));
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(quits.count(), 0);
+    EXPECT_TRUE(find("sidebarRow-courses")->hasActiveFocus());
+
+    pressKey(Qt::Key_F10);
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits.count(), 1) << "the Quit item chosen with Return";
+}
+
+// A click on the page while a title is highlighted lets go of it.
+TEST_P(MenuBarKeyboard, AClickElsewhereLetsGoOfTheHighlightedTitle)
+{
+    openSyncedWindow(GetParam());
+    pressKey(Qt::Key_F10);
+    ASSERT_EQ(highlightedTitle(), "Fernwhistle");
+    click("sidebarRow-schedule");
+    waitUntil([&] { return highlightedTitle().isEmpty(); }, "the title let go");
+    EXPECT_TRUE(find("sidebarRow-schedule")->hasActiveFocus());
+    pressKey(Qt::Key_F10);
+    EXPECT_EQ(highlightedTitle(), "Fernwhistle") << "F10 starts again at the first title";
+    pressKey(Qt::Key_Escape);
 }
 
 // Alt and a title's marked letter open its menu at its first item. The
@@ -225,7 +298,7 @@ TEST_P(MenuBarKeyboard, SelectAllFromTheEditMenuSelectsTheFieldsText)
 
     pressKey(Qt::Key_F10);
     pressKey(Qt::Key_Right);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         pressKey(Qt::Key_Down);
     ASSERT_EQ(highlighted(), text("全选", "Select All"));
     // Space runs the highlighted item as Return does.
@@ -300,6 +373,7 @@ TEST_P(MenuBarKeyboard, ItemsShowTheirKeys)
         return rows;
     };
     pressKey(Qt::Key_F10);
+    pressKey(Qt::Key_Down);
     ASSERT_EQ(openMenu(), "applicationMenu");
     // Quit's standard key is the platform's: Ctrl+Q on a Linux desktop,
     // none under the test platform's Windows-like key scheme.

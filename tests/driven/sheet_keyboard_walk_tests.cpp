@@ -250,6 +250,14 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
     // issue type in the app's own picker, run by the keyboard as before.
     QQuickWindow* feedback = openFeedback();
     EXPECT_EQ(feedback->color(), themeColour(QStringLiteral("background")));
+    // At its first size the whole form shows above the buttons, in either
+    // language: no note is cut at the button bar.
+    settle();
+    QQuickTest::qWaitForPolish(feedback);
+    QQuickItem* form = find(QStringLiteral("feedbackForm"), feedback);
+    EXPECT_LE(form->property("contentHeight").toReal(), form->property("availableHeight").toReal() + 0.5)
+        << "the form is cut at the button bar in a window of " << feedback->width() << "x" << feedback->height();
+    checkLayoutAndShoot(QStringLiteral("window-feedback"), feedback);
     QQuickItem* card = find(QStringLiteral("feedbackCard"), feedback);
     EXPECT_EQ(card->property("border").value<QObject*>()->property("width").toReal(), 1);
     QQuickItem* picker = find(QStringLiteral("feedbackCategory"), feedback);

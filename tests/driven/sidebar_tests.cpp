@@ -50,6 +50,20 @@ TEST_P(Sidebar, ClickingARowShowsItsPage)
     }
 }
 
+// The sidebar has one width whatever the language, so no page moves when
+// the language changes: 220 points in the student build, 188 in the other.
+// Its longest English row ("Announcements and updates") wraps inside it.
+TEST_P(Sidebar, KeepsTheBuildsWidthInEitherLanguage)
+{
+    openSyncedWindow(GetParam());
+    EXPECT_EQ(find(QStringLiteral("sidebar"))->width(), 220);
+    closeWindow();
+    studentFacing = false;
+    openWindow(GetParam());
+    waitUntil([&] { return isShown(QStringLiteral("sidebar")); }, QStringLiteral("the internal build's sidebar"));
+    EXPECT_EQ(find(QStringLiteral("sidebar"))->width(), 188);
+}
+
 TEST_P(Sidebar, TheKeyboardReachesAndPicksEveryRow)
 {
     openSyncedWindow(GetParam());

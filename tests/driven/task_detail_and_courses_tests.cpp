@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include <QClipboard>
+#include <QtQuickTest/quicktest.h>
 
 #include "platform/exclusive_file_lock.h"
 #include "support/keyboard_walk.h"
@@ -151,6 +152,37 @@ TEST_P(DetailAndCourses, ACourseExpandsHidesAndComesBackFromSettings)
 
     click(QStringLiteral("sidebarRow-courses"));
     waitUntil([&] { return isShown(cardName); }, QStringLiteral("the course back in the list"));
+}
+
+// A double click on "Hide this course" hides that course and no other: once
+// the card leaves, the next card's own hide link lies under the pointer,
+// and it takes no press within the double-click interval.
+TEST_P(DetailAndCourses, ADoubleClickOnHideHidesOneCourse)
+{
+    useStoreScenario();
+    openSyncedWindow(GetParam());
+    click(QStringLiteral("sidebarRow-courses"));
+    waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
+    const QList<QQuickItem*> cards = findShownWithPrefix(QStringLiteral("courseCard-"));
+    ASSERT_GE(cards.size(), 2);
+    const QString first = cards.at(0)->objectName();
+    const QString next = cards.at(1)->objectName();
+    doubleClick(findIn(cards.at(0), QStringLiteral("hideCourse")), [&](QPointF pointer) {
+        waitUntil([&] { return !isShown(first); }, QStringLiteral("the hidden course to leave the list"));
+        QQuickTest::qWaitForPolish(window);
+        QQuickItem* arrived = findIn(find(next), QStringLiteral("hideCourse"));
+        if (!arrived->contains(arrived->mapFromScene(pointer)))
+            throw DrivenFailure("the next course's hide link did not come under the pointer");
+    });
+    settle();
+    waitUntil([&] { return !store->loading(); }, QStringLiteral("the reload after hiding"));
+    int hidden = 0;
+    const Json hiddenNow = hiddenCourses();
+    for (const auto& record : hiddenNow.items())
+        hidden += record.value().contains("hidden_at") ? 1 : 0;
+    EXPECT_EQ(hidden, 1) << hiddenCourses().dump();
+    EXPECT_FALSE(isShown(first));
+    EXPECT_TRUE(isShown(next));
 }
 
 // A course code names one course only whole: "MATH 2" is another course.

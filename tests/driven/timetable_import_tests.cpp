@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <array>
 
@@ -693,6 +694,42 @@ TEST_P(TimetableImportDialog, TheWindowsOwnSheetListsAndOpensEveryFile)
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
     settle();
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+}
+
+// A double click on a folder opens the folder and nothing in it: the
+// folder's own picture takes the row under the pointer, and the second
+// press does not open it.
+TEST_P(TimetableImportDialog, ADoubleClickOnAFolderOpensTheFolderOnly)
+{
+    const QTemporaryDir place;
+    ASSERT_TRUE(QDir(place.path()).mkpath(QStringLiteral("week")));
+    const QString week = QDir(place.path()).filePath(QStringLiteral("week"));
+    ASSERT_TRUE(timetablePicture(QSize(1500, 1000),
+                                 {{"Monday", {60, 80}, 30}, {"Tuesday", {340, 80}, 30}, {"Wednesday", {620, 80}, 30}},
+                                 {{QRect(60, 200, 300, 220), QColor(250, 170, 170), {"MATH 221", "LEC0101", "10:00-11:00"}}})
+                    .save(QDir(week).filePath(QStringLiteral("timetable.png"))));
+    openSyncedWindow(GetParam());
+    openSchedulePage();
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet"));
+    typeText(place.path());
+    pressKey(Qt::Key_Return);
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == place.path(); }, QStringLiteral("the folder entered"));
+
+    doubleClick(find(QStringLiteral("openFileEntry-week")), [&](QPointF pointer) {
+        waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == week; }, QStringLiteral("the folder opened"));
+        QQuickTest::qWaitForPolish(window);
+        QQuickItem* picture = find(QStringLiteral("openFileEntry-timetable.png"));
+        if (!picture->contains(picture->mapFromScene(pointer)))
+            throw DrivenFailure("the folder's picture did not come under the pointer");
+    });
+    settle();
+    EXPECT_TRUE(isShown(QStringLiteral("openFileSheet")));
+    EXPECT_EQ(visibleText(QStringLiteral("openFileFolder")), week);
+    EXPECT_FALSE(store->timetableImport().importingSchedule());
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleReviewContent")));
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet cancelled"));
 }
 
 INSTANTIATE_TEST_SUITE_P(English, TimetableImportDialog, ::testing::Values(UILanguage::English),

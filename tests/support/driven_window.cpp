@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QStyleHints>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -423,6 +424,37 @@ void DrivenWindowTest::click(QQuickItem* item)
         throw DrivenFailure("the centre of " + describe(item).toStdString() + " lies outside the window");
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     QCoreApplication::processEvents();
+}
+
+void DrivenWindowTest::doubleClick(QQuickItem* item, const std::function<void(QPointF scenePoint)>& between)
+{
+    if (!item || !item->isVisible() || !item->isEnabled())
+        throw DrivenFailure("double click on an item that is missing, hidden or disabled");
+    QQuickWindow* target = item->window();
+    QCoreApplication::processEvents();
+    QQuickTest::qWaitForPolish(target);
+    scrollIntoView(item);
+    QQuickTest::qWaitForPolish(target);
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (!QRectF(QPointF(0, 0), target->size()).contains(at))
+        throw DrivenFailure("the centre of " + describe(item).toStdString() + " lies outside the window");
+    const QPointF global = target->mapToGlobal(at);
+    // QTest's own clicks space their timestamps a double-click interval
+    // apart; this one starts past the last of them and leaves the next one
+    // as far behind.
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const int first = QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval;
+    const int second = first + interval / 2;
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons, int timestamp) {
+        qt_handleMouseEvent(target, at, global, buttons, Qt::LeftButton, type, Qt::NoModifier, timestamp);
+        QCoreApplication::processEvents();
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, first);
+    send(QEvent::MouseButtonRelease, Qt::NoButton, first + 1);
+    between(at);
+    send(QEvent::MouseButtonPress, Qt::LeftButton, second);
+    send(QEvent::MouseButtonRelease, Qt::NoButton, second + 1);
+    QTest::lastMouseTimestamp = second + 1 + QTest::mouseDoubleClickInterval;
 }
 
 void DrivenWindowTest::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers, QQuickWindow* in)

@@ -125,6 +125,12 @@ protected:
     // engine runs.
     void waitForReload(const std::function<bool()>& shown, const QString& what);
     void click(const QString& objectName) { click(find(objectName)); }
+    // A double click at the item's centre as a student makes it: a press
+    // and release, then `between` runs (the window answers the first click
+    // meanwhile: the test waits there for what the click changed), then a
+    // second press and release at the same point within the double-click
+    // interval on the window system's clock, however long `between` took.
+    void doubleClick(QQuickItem* item, const std::function<void(QPointF scenePoint)>& between);
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QQuickWindow* in = nullptr);
     // Types the text into the item that has the keyboard focus.
     void typeText(const QString& text, QQuickWindow* in = nullptr);

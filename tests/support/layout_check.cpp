@@ -1,5 +1,8 @@
 #include "layout_check.h"
 
+#include <QFont>
+#include <algorithm>
+#include <QFontMetricsF>
 #include <QQuickItem>
 
 namespace fw::test {
@@ -74,8 +77,45 @@ QString describe(QQuickItem* text)
 
 bool scrollsSideways(const QQuickItem* view)
 {
-    return view->inherits("QQuickFlickable")
-        && view->property("contentWidth").toReal() > view->width() + kWidthTolerance;
+    if (view->inherits("QQuickFlickable"))
+        return view->property("contentWidth").toReal() > view->width() + kWidthTolerance;
+    // A view that moves its content by a sideways scroll bar of its own
+    // (the week grid), with something to scroll.
+    for (const QQuickItem* child : view->childItems()) {
+        if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Horizontal
+            && child->property("size").toReal() < 1)
+            return true;
+    }
+    return false;
+}
+
+// An ellipsis that leaves fewer letters than this ("23…", "! 1…", "…")
+// says nothing: the text is cut, not shortened.
+constexpr int kShortestElided = 4;
+
+// What a single-line elided text shows, by the font it is drawn in.
+QString elidedShown(QQuickItem* text, qreal room)
+{
+    const QFontMetricsF metrics(text->property("font").value<QFont>());
+    const int mode = text->property("elide").toInt();
+    return metrics.elidedText(text->property("text").toString(), static_cast<Qt::TextElideMode>(mode), room);
+}
+
+int lettersShown(const QString& shown)
+{
+    int letters = 0;
+    for (const QChar c : shown) {
+        if (!c.isSpace() && c != u'…')
+            ++letters;
+    }
+    return letters;
+}
+
+// A view the student scrolls brings a text that lies past its edge into
+// sight, clipped or not.
+bool scrolls(const QQuickItem* view)
+{
+    return view->inherits("QQuickFlickable");
 }
 
 bool isAncestor(const QQuickItem* ancestor, const QQuickItem* item)
@@ -108,7 +148,12 @@ QStringList layoutProblems(QQuickWindow* window)
         // A view the student scrolls sideways shows the rest of a text that
         // straddles its edge by scrolling: that edge does not cut it.
         QRectF cuttingView = view;
+        // Where scrolling can bring the text: inside every view that clips
+        // or scrolls it; what lies beyond the window there is out of reach.
+        QRectF reachable = painted;
         for (QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
+            if (at->clip() || scrolls(at))
+                reachable &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
             if (!at->clip())
                 continue;
             const QRectF clipped = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
@@ -118,9 +163,16 @@ QStringList layoutProblems(QQuickWindow* window)
             else
                 cuttingView &= clipped;
         }
+        const QRectF windowBox = QRectF(QPointF(0, 0), window->size())
+                                     .adjusted(-kWidthTolerance, -kWidthTolerance, kWidthTolerance, kWidthTolerance);
+        const bool pastWindow = !reachable.isEmpty() && !windowBox.contains(reachable);
+        const QString pastWindowProblem = QStringLiteral("past the edge of the window: ") + describe(item);
         const QRectF inView = painted & view;
-        if (inView.isEmpty())
+        if (inView.isEmpty()) {
+            if (pastWindow)
+                problems.append(pastWindowProblem);
             continue;
+        }
         const QRectF uncut = painted & cuttingView;
 
         const bool elides = item->property("elide").toInt() != Qt::ElideNone;
@@ -129,8 +181,14 @@ QStringList layoutProblems(QQuickWindow* window)
                            - item->property("rightPadding").toReal();
         if (item->property("truncated").toBool() && !elides)
             problems.append(QStringLiteral("cut without an ellipsis: ") + describe(item));
+        else if (item->property("truncated").toBool() && item->property("lineCount").toInt() <= 1
+                 && lettersShown(elidedShown(item, room))
+                        < std::min(kShortestElided, lettersShown(item->property("text").toString())))
+            problems.append(QStringLiteral("cut to \"%1\": %2").arg(elidedShown(item, room), describe(item)));
         else if (!elides && item->property("contentWidth").toReal() > room + kWidthTolerance)
             problems.append(QStringLiteral("%1 than its room: %2").arg(wraps ? QStringLiteral("a word wider") : QStringLiteral("wider"), describe(item)));
+        else if (pastWindow)
+            problems.append(pastWindowProblem);
         // An ellipsis of its own does not help a text whose view cuts it.
         else if (uncut.width() + kWidthTolerance < painted.width() && uncut.top() <= painted.top()
                  && uncut.bottom() >= painted.bottom())

@@ -1,9 +1,11 @@
 #pragma once
 
 // What a student would see as a broken layout: a text cut off without an
-// ellipsis, or two texts drawn over each other. Checked over everything a
-// window shows at once, layer by layer (the page, each open sheet or
-// pop-up), counting only what lies inside the views that clip it.
+// ellipsis or cut by one to a stub ("23…", "! 1…"), a text past the edge of
+// the window where no scrolling reaches it, or two texts drawn over each
+// other. Checked over everything a window shows at once, layer by layer
+// (the page, each open sheet or pop-up), counting only what lies inside
+// the views that clip it.
 
 #include <QQuickWindow>
 #include <QStringList>

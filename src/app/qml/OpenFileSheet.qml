@@ -117,6 +117,10 @@ AppSheet {
                             sheet.panel.selectEntry(entry.index)
                     }
                     onDoubleClicked: sheet.panel.activateEntry(entry.index)
+                    // A folder opened by a double click's first press puts
+                    // its own rows under the pointer: the second press
+                    // opens none of them.
+                    ArrivalGuard { anchors.fill: parent }
                 }
                 // The keyboard moves through the rows; the current one is
                 // the file the name field names.

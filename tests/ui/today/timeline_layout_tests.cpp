@@ -27,6 +27,11 @@ TEST(TimelineLayout, DeadlinesKeepTheirLabelsApart)
          {{0, 115, 80, false}, {1, 165, 80, false}}},
         {"no room anywhere: cut where most fits", {{100, 110, 300}, {150, 160, 300}, {200, 210, 300}}, 400,
          {{0, 115, 285, true}, {1, 165, 235, true}, {0, 200, 0, true}}},
+        // A label cut to less than its time ("23…") is no label: it reads
+        // whole in the tooltip.
+        {"a room narrower than the shortest label shows none",
+         {{10, 20, 130, 40}, {40, 50, 150, 40}, {185, 195, 150, 40}}, 200,
+         {{0, 25, 130, false}, {1, 55, 145, true}, {0, 185, 0, true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QMargins>
 #include <QScreen>
 
 namespace fw {
@@ -20,9 +21,18 @@ QQuickWindow* createCentredWindow(QQmlEngine* engine, const QUrl& file, const QV
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     if (const QScreen* screen = window->screen()) {
-        QRect frame(QPoint(0, 0), window->size());
-        frame.moveCenter(screen->availableGeometry().center());
-        window->setGeometry(frame);
+        // On a small screen the window takes the room there is (its content
+        // scrolls) rather than running past the screen's edges.
+        // The frame's size is known once the platform window exists, where
+        // the platform tells it.
+        window->create();
+        const QMargins frame = window->frameMargins();
+        const QRect room = screen->availableGeometry();
+        const QSize most = room.size().shrunkBy(frame);
+        window->setMinimumSize(window->minimumSize().boundedTo(most));
+        QRect outer = QRect(QPoint(0, 0), window->size().boundedTo(most)).marginsAdded(frame);
+        outer.moveCenter(room.center());
+        window->setGeometry(outer.marginsRemoved(frame));
     }
     return window;
 }

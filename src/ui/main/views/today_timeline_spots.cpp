@@ -36,6 +36,12 @@ double textWidth(const QFontMetricsF& metrics, const QString& text)
     return std::ceil(metrics.horizontalAdvance(text)) + 2.0;
 }
 
+// A cut label keeps at least its leading time ("23:59…").
+double shortestLabelWidth(const QFontMetricsF& metrics, const QString& label)
+{
+    return textWidth(metrics, label.left(5) + u'…');
+}
+
 TodayTimelineSpot spotFor(double markerStart, double markerEnd, const TimelineLabelSpot& label, double top,
                           double rowStep)
 {
@@ -72,7 +78,7 @@ TodayTimelineLayout todayTimelineLayout(const TodayTimelineValue& values, double
         const double end = start + std::max(kShortestBar, (item.end - item.start) * railWidth);
         const double wanted = std::min(kClassLabelWidth,
                                        std::max(textWidth(classMetrics, item.label), textWidth(courseMetrics, item.course)));
-        bars.append({start, end, wanted});
+        bars.append({start, end, wanted, shortestLabelWidth(classMetrics, item.label)});
     }
     const QList<TimelineLabelSpot> classLabels = placeTimelineLabels(bars, railWidth, kRows, TimelineLabelSide::Under, kGap, crossings);
     for (qsizetype i = 0; i < values.classes.size(); ++i) {
@@ -92,7 +98,7 @@ TodayTimelineLayout todayTimelineLayout(const TodayTimelineValue& values, double
     for (const TodayTimelineDeadline& item : values.deadlines) {
         const double at = item.fraction * railWidth;
         const double wanted = std::min(kDeadlineBoxWidth - diamond - kGap, textWidth(labelMetrics, item.label));
-        diamonds.append({at - diamond / 2, at + diamond / 2, wanted});
+        diamonds.append({at - diamond / 2, at + diamond / 2, wanted, shortestLabelWidth(labelMetrics, item.label)});
     }
     const QList<TimelineLabelSpot> deadlineLabels
         = placeTimelineLabels(diamonds, railWidth, kRows, TimelineLabelSide::Beside, kGap, crossings);

@@ -68,6 +68,7 @@ QList<TimelineLabelSpot> placeTimelineLabels(const QList<TimelineMark>& marks, d
         const TimelineMark& mark = marks.at(index);
         const Span marker{mark.start, std::max(mark.end, mark.start)};
         const double wanted = std::max(0.0, mark.labelWidth);
+        const double shortest = std::min(wanted, std::max(0.0, mark.shortestLabel));
         struct Candidate {
             int row;
             Span box;
@@ -98,7 +99,7 @@ QList<TimelineLabelSpot> placeTimelineLabels(const QList<TimelineMark>& marks, d
                 }
             }
             for (const std::optional<Span>& box : boxes) {
-                if (!box)
+                if (!box || box->to - box->from < shortest - 0.5)
                     continue;
                 if (!best || box->to - box->from > best->box.to - best->box.from + 0.5)
                     best = Candidate{row, *box};

@@ -3,7 +3,8 @@
 // Where the day timeline's labels go. Every marker stays at its own time
 // (a deadline's diamond at its moment, a class's bar from its start to its
 // end); its label goes into the first row where it fits whole beside or
-// under the marker, else where most of it fits, cut for display. No label
+// under the marker, else where most of it fits, cut for display but never
+// to less than the mark's shortest label (else it has no box). No label
 // is ever placed over another label or marker of its row. Pure: the rows
 // are handed in in the order the page lists the items.
 
@@ -16,6 +17,10 @@ struct TimelineMark {
     double start = 0.0;      // the marker's leading edge
     double end = 0.0;        // its trailing edge
     double labelWidth = 0.0; // what the whole label needs
+    // The narrowest room a cut label is drawn in (its time and "…"): a
+    // label that would show less ("23…", "…") shows none, and reads whole
+    // in the tooltip and the accessible name.
+    double shortestLabel = 0.0;
 };
 
 // Where an item's label goes: its row, and its box (width 0: no room at

@@ -38,4 +38,6 @@ Button {
         border.color: button.highlighted || button.checked ? Theme.accent : Theme.line
     }
     FocusRing { shown: button.visualFocus; controlRadius: Theme.buttonRadius }
+    // A button that moved under the pointer takes no double click's second press.
+    ArrivalGuard { anchors.fill: parent }
 }

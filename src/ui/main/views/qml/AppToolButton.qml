@@ -43,4 +43,6 @@ ToolButton {
         color: button.hovered || button.checked ? Theme.selection : "transparent"
     }
     FocusRing { shown: button.visualFocus; controlRadius: Theme.buttonRadius }
+    // A button that moved under the pointer takes no double click's second press.
+    ArrivalGuard { anchors.fill: parent }
 }

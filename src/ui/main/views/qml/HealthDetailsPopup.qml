@@ -15,8 +15,23 @@ Popup {
     width: 420
     // Down to the window's foot at most, less a margin; what does not fit
     // scrolls, at every window size.
-    readonly property real roomBelow: popup.parent && popup.parent.Window.window
-        ? popup.parent.Window.height - popup.parent.mapToItem(null, 0, popup.y).y - 12 : 520
+    // Where the pop-up's top lies in the window, taken again whenever the
+    // status label under it moves (under a long title in a narrow window)
+    // or the window changes its height.
+    property real topInWindow: 0
+    function placeTop() {
+        popup.topInWindow = popup.parent ? popup.parent.mapToItem(null, 0, popup.y).y : 0
+    }
+    onAboutToShow: placeTop()
+    Connections {
+        target: popup.parent
+        ignoreUnknownSignals: true
+        function onYChanged() { popup.placeTop() }
+        function onParentChanged() { popup.placeTop() }
+    }
+    readonly property real windowHeight: popup.parent && popup.parent.Window.window ? popup.parent.Window.height : 0
+    onWindowHeightChanged: placeTop()
+    readonly property real roomBelow: popup.windowHeight > 0 ? popup.windowHeight - popup.topInWindow - 12 : 520
     height: Math.min(520, column.implicitHeight + 2 * padding, roomBelow)
     padding: 0
     focus: true

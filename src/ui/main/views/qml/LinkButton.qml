@@ -7,8 +7,14 @@ import Fernwhistle.Main
 AbstractButton {
     id: link
     FocusRing { shown: link.visualFocus; controlRadius: 4 }
+    // A link that moved under the pointer (the next course's "Hide this
+    // course" once one is hidden) takes no double click's second press.
+    ArrivalGuard { anchors.fill: parent }
     property string tone: "accent"
     property int pixelSize: Theme.bodySize
+    // Text.Wrap where a longer label (in English) may take a second line
+    // instead of ending in "…".
+    property int wrapMode: Text.NoWrap
     visible: text !== ""
     padding: 2
     font.pixelSize: pixelSize
@@ -24,7 +30,8 @@ AbstractButton {
         textFormat: Text.PlainText
         // A link given less room than its text (a sidebar row in English)
         // ends in "…" instead of drawing over its neighbours.
-        elide: Text.ElideRight
+        elide: link.wrapMode === Text.NoWrap ? Text.ElideRight : Text.ElideNone
+        wrapMode: link.wrapMode
         font.pixelSize: link.font.pixelSize
         font.weight: link.font.weight
         font.underline: link.hovered

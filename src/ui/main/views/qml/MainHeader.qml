@@ -13,11 +13,15 @@ Rectangle {
     required property MainViewModel frame
     required property TodayPageModel today
     readonly property bool studentToday: frame.studentTodayHeader
-    // The title and the date below it keep their full width up to this; the
-    // status label gives way first when the window is narrow, down to its
-    // glyph and a few letters.
+    // The title keeps its full width up to this. When the window is narrow
+    // the subtitle gives way first, ending in "…", then the status label:
+    // a warning cut to "! 1…" says nothing.
     readonly property int titleWidthKept: 320
-    readonly property real titleKept: Math.min(Math.max(title.implicitWidth, subtitle.implicitWidth), titleWidthKept)
+    readonly property real titleKept: Math.min(title.implicitWidth, titleWidthKept)
+    // Beside a long title in a narrow window the status label has too
+    // little room for its words: it goes under the subtitle instead.
+    readonly property real statusRoom: row.width - titleKept - quickCheck.implicitWidth - 2 * row.spacing
+    readonly property bool statusBelow: !studentToday && Math.min(statusLabel.implicitWidth, 300) > statusRoom
     implicitHeight: row.implicitHeight + row.anchors.topMargin + row.anchors.bottomMargin
     // Another day of the student build keeps Today's canvas and ink.
     readonly property bool todayCanvas: frame.studentTodayPage
@@ -35,8 +39,10 @@ Rectangle {
         spacing: 12
 
         ColumnLayout {
+            id: titleColumn
             Layout.fillWidth: true
             Layout.minimumWidth: header.titleKept
+            Layout.preferredWidth: header.titleKept
             spacing: header.studentToday ? 7 : 5
             Label {
                 id: title
@@ -65,11 +71,14 @@ Rectangle {
             model: header.today
         }
         SyncStatusLabel {
+            id: statusLabel
             objectName: "headerSyncStatusLabel"
             visible: !header.studentToday
-            // What the title and the quick check leave, eliding the rest.
+            // What the title and the quick check leave, or under the title
+            // the title's column, eliding the rest.
             Layout.preferredWidth: Math.max(48, Math.min(implicitWidth, 300,
-                row.width - header.titleKept - quickCheck.implicitWidth - 2 * row.spacing))
+                header.statusBelow ? titleColumn.width : header.statusRoom))
+            Layout.minimumWidth: Layout.preferredWidth
             model: header.frame.syncLabel
         }
         AppToolButton {
@@ -86,6 +95,10 @@ Rectangle {
             HoverToolTip { control: quickCheck; text: header.frame.quickCheckTooltip; showsOnFocus: true }
             onClicked: header.frame.quickCheck()
         }
+    }
+    states: State {
+        when: header.statusBelow
+        ParentChange { target: statusLabel; parent: titleColumn }
     }
     Rectangle {
         anchors.bottom: parent.bottom

@@ -12,10 +12,9 @@ Rectangle {
     required property ProductServicesView products
     readonly property todayLayoutEditor layoutTexts: today.editor
     color: Theme.card
-    // Wide enough for its longest row whole in the interface language,
-    // within the theme's bounds.
-    implicitWidth: Math.min(Math.max(Theme.sidebarWidth, rows.implicitWidth + 2 * rows.anchors.margins),
-                            Theme.sidebarMaxWidth)
+    // One width in every language, so that no page moves when the language
+    // changes; a row longer than it wraps.
+    implicitWidth: today.studentBuild ? Theme.studentSidebarWidth : Theme.sidebarWidth
 
     // A page row is a button to screen readers and the keyboard: Tab
     // reaches it, Space, Enter or Return (as for every button) picks its
@@ -81,6 +80,7 @@ Rectangle {
         LinkButton {
             objectName: "fusion-customize-layout"
             Layout.fillWidth: true
+            wrapMode: Text.Wrap
             visible: sidebar.today.studentBuild
             padding: 12
             pixelSize: Theme.smallSize
@@ -94,6 +94,7 @@ Rectangle {
         LinkButton {
             objectName: "announcementsSidebarButton"
             Layout.fillWidth: true
+            wrapMode: Text.Wrap
             visible: sidebar.products.announcementsAvailable
             padding: 12
             pixelSize: Theme.smallSize

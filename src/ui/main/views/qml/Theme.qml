@@ -75,10 +75,9 @@ QtObject {
     readonly property int iconSize: 16
     readonly property int buttonHorizontalPadding: 15
     readonly property int buttonVerticalPadding: 8
-    // The sidebar's width, and the most it widens to hold its longest row
-    // whole (English labels run longer than Chinese ones).
+    // The sidebar's fixed width: the student build's, and the other one's.
+    readonly property int studentSidebarWidth: 220
     readonly property int sidebarWidth: 188
-    readonly property int sidebarMaxWidth: 280
     // How long the pointer rests on a control before its tooltip opens.
     readonly property int toolTipDelay: 700
 
