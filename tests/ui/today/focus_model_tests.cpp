@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace fw::test {
 namespace {
 
@@ -30,7 +32,7 @@ protected:
     static Json canvasTask(int id, const QDateTime& due)
     {
         return {{"canvas_course_id", 1}, {"canvas_assignment_id", id}, {"course_code", "MAT101"},
-                {"title", "Problem set " + std::to_string(id)}, {"due_at_utc", isoText(due)}};
+                {"title", "Problem set " + std::to_string(id)}, {"due_at_utc", isoTextWithMs(due)}};
     }
 
     FirstValueSnapshot build(const FocusInputs& inputs) const { return buildFirstValueSnapshot(inputs, now, calendar); }
@@ -220,6 +222,44 @@ TEST_F(FocusModelTest, WeekEndsAtTheComingMonday)
     EXPECT_EQ(snapshot.deadlines, 7) << "Monday through Sunday, not only the three shown";
     EXPECT_EQ(snapshot.week.size(), 3);
     EXPECT_EQ(weekEndAfter(monday, calendar), shanghai(2026, 9, 21));
+}
+
+// "Soon" is at most three hours ahead, to the millisecond, for a task, a
+// class's required item and an exam alike.
+TEST_F(FocusModelTest, TheSoonRankCountsMilliseconds)
+{
+    const auto session = [](const QDateTime& start) {
+        return Json{{"session_id", "s1"},
+                    {"course_id", 1},
+                    {"start_at", isoTextWithMs(start)},
+                    {"pre_class_items",
+                     {{{"intelligence_type", "specific_event"}, {"confidence", "high"}, {"required", "mandatory"},
+                       {"title", ""}}}}};
+    };
+    const auto exam = [](const QDateTime& start) {
+        return Json{{"id", "e1"}, {"start_at", isoTextWithMs(start)}, {"source_url", "https://x.example/e"}};
+    };
+    const struct {
+        const char* kind;
+        std::function<void(FocusInputs&, const QDateTime&)> add;
+    } kinds[] = {
+        {"task", [](FocusInputs& inputs, const QDateTime& when) { inputs.tasks = {canvasTask(1, when)}; }},
+        {"session", [&](FocusInputs& inputs, const QDateTime& when) { inputs.sessions = {session(when)}; }},
+        {"exam", [&](FocusInputs& inputs, const QDateTime& when) { inputs.assessments = {exam(when)}; }},
+    };
+    const struct {
+        qint64 milliseconds;
+        int rank;
+    } marks[] = {{10800 * 1000 - 1, 0}, {10800 * 1000, 0}, {10800 * 1000 + 1, 1}, {10800 * 1000 + 500, 1}};
+    for (const auto& kind : kinds) {
+        for (const auto& mark : marks) {
+            FocusInputs inputs = freshInputs();
+            kind.add(inputs, now.addMSecs(mark.milliseconds));
+            const FirstValueSnapshot snapshot = build(inputs);
+            ASSERT_TRUE(snapshot.primary) << kind.kind << " " << mark.milliseconds;
+            EXPECT_EQ(snapshot.primary->rank, mark.rank) << kind.kind << " " << mark.milliseconds << " ms ahead";
+        }
+    }
 }
 
 TEST_F(FocusModelTest, SessionsAndExamsNeedAFreshSync)

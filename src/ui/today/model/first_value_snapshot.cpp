@@ -3,6 +3,7 @@
 #include "core/academic_sources.h"
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
+#include "core/exact_seconds.h"
 #include "core/task_item.h"
 #include "ui/main/grades/grading_significance.h"
 #include "ui/main/selectors.h"
@@ -189,7 +190,7 @@ std::optional<FocusAction> taskAction(const Json& task, const QString& key, cons
     if (days != 0)
         action.rank = 2;
     else if (*when > common.now)
-        action.rank = common.now.secsTo(*when) <= kSoonSeconds ? 0 : 1;
+        action.rank = secondsBetween(common.now, *when) <= kSoonSeconds ? 0 : 1;
     else
         action.rank = 1;
     return action;
@@ -220,7 +221,7 @@ std::optional<FocusAction> sessionAction(const Json& session, const Common& comm
     action.source = bilingualText(QStringLiteral("Canvas · 课堂要求"), QStringLiteral("Canvas · class requirements"));
     action.verifiedAt = common.inputs->lastSync;
     action.when = *start;
-    action.rank = common.now.secsTo(*start) <= kSoonSeconds ? 0 : 1;
+    action.rank = secondsBetween(common.now, *start) <= kSoonSeconds ? 0 : 1;
     return action;
 }
 
@@ -247,7 +248,7 @@ std::optional<FocusAction> examAction(const Json& assessment, const Common& comm
     if (days > 0)
         action.rank = 2;
     else
-        action.rank = common.now.secsTo(*start) <= kSoonSeconds ? 0 : 1;
+        action.rank = secondsBetween(common.now, *start) <= kSoonSeconds ? 0 : 1;
     return action;
 }
 

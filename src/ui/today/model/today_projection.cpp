@@ -8,6 +8,7 @@
 #include "core/class_occurrences.h"
 #include "core/store/timetable_import.h"
 #include "core/date_texts.h"
+#include "core/exact_seconds.h"
 #include "core/store/whistle_store.h"
 #include "core/class_occurrences.h"
 #include "core/store/timetable_import.h"
@@ -195,7 +196,7 @@ bool FusionTodayProjection::isRecommendedTask(const TaskItem& task) const
 bool FusionTodayProjection::isDueWithinTwoHours(const TaskItem& task) const
 {
     const auto due = exactDueMoment(task);
-    return due && m_now.secsTo(*due) <= 7200;
+    return due && secondsBetween(m_now, *due) <= 7200;
 }
 
 bool FusionTodayProjection::isDueBefore(const TaskItem& a, const TaskItem& b) const
