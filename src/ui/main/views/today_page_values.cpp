@@ -8,6 +8,7 @@
 #include "ui/main/selectors.h"
 #include "ui/main/task_wording.h"
 #include "ui/main/views/session_wording.h"
+#include "ui/main/views/unopened_link_texts.h"
 #include "ui/today/header/official_source_fallback.h"
 #include "ui/today/model/source_risks.h"
 #include "ui/main/sources/coverage_texts.h"
@@ -363,7 +364,7 @@ TodayRiskValue riskValues(const FusionTodayProjection& p, bool expanded)
     return values;
 }
 
-TodayAssessmentSheetValue assessmentSheetValues(const std::optional<AssessmentItem>& selected)
+TodayAssessmentSheetValue assessmentSheetValues(const std::optional<AssessmentItem>& selected, const QUrl& unopened)
 {
     TodayAssessmentSheetValue values;
     values.open = selected.has_value();
@@ -385,6 +386,9 @@ TodayAssessmentSheetValue assessmentSheetValues(const std::optional<AssessmentIt
     values.location = examLocationText(data);
     values.scope = examScopeText(data);
     values.source = sourceURL(data) ? bilingualText(u"查看官方来源", u"View official source") : QString();
+    values.unopenedNote = unopenedLinkNote(unopened);
+    values.unopenedAddress = unopenedLinkAddress(unopened);
+    values.copyAddress = copyAddressLabel(unopened);
     return values;
 }
 
@@ -436,7 +440,7 @@ TodayPageValue todayPageValues(const FusionTodayProjection& p, const TodayPageSt
     values.coverage = coverageValues(p);
     values.risk = riskValues(p, state.riskExpanded);
     values.datesLabel = bilingualText(u"按日期查看与任务历史", u"Dates and task history");
-    values.assessment = assessmentSheetValues(state.selectedAssessment);
+    values.assessment = assessmentSheetValues(state.selectedAssessment, state.unopenedSource);
     return values;
 }
 
