@@ -287,19 +287,22 @@ TodayCoverageValue coverageValues(const FusionTodayProjection& p)
     values.button = bilingualText(u"查看完整来源与连接", u"View all sources and connections");
     const auto validUntil = parseDate(stringValue(p.coverage(), "valid_until"));
     const bool fresh = validUntil && *validUntil >= p.now();
-    const JsonList entries = dictionaryArrayValue(p.coverage(), "courses");
+    // Read in place: the status document can list many thousand courses.
+    const Json& entries = dictionaryArrayRef(p.coverage(), "courses");
     QList<TodayCoverageBlock> blocks;
     for (const CourseItem& course : p.inputs().courses) {
         const auto id = optionalInteger(course.data, "canvas_course_id");
         if (id && p.inputs().isCourseHidden && p.inputs().isCourseHidden(id))
             continue;
-        Json entry = Json::object();
+        static const Json none = Json::object();
+        const Json* found = &none;
         for (const Json& candidate : entries) {
             if (optionalInteger(candidate, "course_id") == id) {
-                entry = candidate;
+                found = &candidate;
                 break;
             }
         }
+        const Json& entry = *found;
         const bool verified = isTaskCoverageComplete(std::optional<Json>(entry), fresh, p.inputs().syncAttentionLevel);
         QList<TodayCoverageLine> lines;
         for (const Json& row : dictionaryArrayValue(entry, "academic_sources")) {

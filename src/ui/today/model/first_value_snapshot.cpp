@@ -85,6 +85,10 @@ struct Common {
     QDateTime startOfToday;
     QDateTime horizon;
     bool syncFresh = false;
+    // The coverage and its course list, looked up once for every task.
+    const Json* coverage = nullptr;
+    const Json* coverageCourses = nullptr;
+    bool coverageCheckedRecently = false;
     JsonList externalSources;
     const FocusInputs* inputs = nullptr;
     const AcademicCalendar* calendar = nullptr;
@@ -115,8 +119,8 @@ std::optional<TrustPath> trustPath(const Json& task, const Common& common)
     }
     if (canvasConfirmed)
         return TrustPath::Canvas;
-    if (evidence && isDateWithin(parseDate(stringValue(inputs.coverage, "checked_at")), common.now, kSyncFreshSeconds)) {
-        for (const Json& course : dictionaryArrayValue(inputs.coverage, "courses")) {
+    if (evidence && common.coverageCheckedRecently) {
+        for (const Json& course : *common.coverageCourses) {
             if (hasRecentOfficialDiscovery(course, courseID, common.now))
                 return TrustPath::Official;
         }
@@ -171,7 +175,7 @@ std::optional<FocusAction> taskAction(const Json& task, const QString& key, cons
     case TrustPath::Official: {
         action.source = bilingualText(QStringLiteral("Canvas · 课程大纲 / 要求"), QStringLiteral("Canvas · syllabus / requirements"));
         const auto courseID = optionalInteger(task, "canvas_course_id");
-        for (const Json& course : dictionaryArrayValue(common.inputs->coverage, "courses")) {
+        for (const Json& course : *common.coverageCourses) {
             if (optionalInteger(course, "course_id") == courseID) {
                 action.verifiedAt = parseDate(stringValue(course, "source_discovery_at"));
                 break;
@@ -298,10 +302,15 @@ FirstValueSnapshot buildFirstValueSnapshot(const FocusInputs& inputs, const QDat
     common.startOfToday = startOfDayOf(now, calendar);
     common.horizon = calendar.addingDays(common.startOfToday, 8).value_or(common.startOfToday.addDays(8));
     common.syncFresh = isDateWithin(inputs.lastSync, now, kSyncFreshSeconds);
+    static const Json noCoverage = Json::object();
+    const Json& coverage = inputs.coverage && inputs.coverage->is_object() ? *inputs.coverage : noCoverage;
+    common.coverage = &coverage;
+    common.coverageCourses = &dictionaryArrayRef(coverage, "courses");
+    common.coverageCheckedRecently = isDateWithin(parseDate(stringValue(coverage, "checked_at")), now, kSyncFreshSeconds);
 
     FirstValueSnapshot snapshot;
-    const JsonList sources = allAcademicSources(inputs.coverage);
-    const auto validUntil = parseDate(stringValue(inputs.coverage, "valid_until"));
+    const JsonList sources = allAcademicSources(coverage);
+    const auto validUntil = parseDate(stringValue(coverage, "valid_until"));
     const bool coverageCurrent = common.syncFresh && validUntil && *validUntil >= now;
     for (const Json& row : sources) {
         if (needsTaskSourceCheck(row, coverageCurrent, now))
@@ -309,9 +318,9 @@ FirstValueSnapshot buildFirstValueSnapshot(const FocusInputs& inputs, const QDat
         if (strictBoolValue(row, "external"))
             common.externalSources.push_back(row);
     }
-    const Json* courses = member(inputs.coverage, "courses");
+    const Json* courses = member(coverage, "courses");
     snapshot.complete = coverageCurrent && courses && courses->is_array() && !courses->empty()
-        && stringValue(inputs.coverage, "task_coverage_confidence") == QStringLiteral("COMPLETE")
+        && stringValue(coverage, "task_coverage_confidence") == QStringLiteral("COMPLETE")
         && snapshot.gaps.empty();
 
     QList<FocusAction> actions;
