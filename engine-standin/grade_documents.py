@@ -64,6 +64,33 @@ def measure_category(category):
             category["weighted_contribution"] = round(category["category_weight"] * visibility["raw_average"] / 100.0, 2)
 
 
+def measure_course(course):
+    """The course's total from its categories as they stand now, the
+    confirmed items included, so the performance, the secured contribution
+    and the categories' own contributions come from one computation.
+    Bonus categories stay out of the base weight."""
+    weight_done = weighted = earned = possible = 0.0
+    for category in course["categories"]:
+        visibility = category.get("visibility", {})
+        points = visibility.get("possible_points")
+        if not points:
+            continue
+        earned += visibility["earned_points"]
+        possible += points
+        if category.get("bonus") or not category.get("category_weight"):
+            continue
+        weight_done += category["category_weight"]
+        weighted += category["category_weight"] * visibility["earned_points"] / points
+    course["raw_average"] = round(100 * earned / possible, 1) if possible else None
+    for key in ("current_performance", "currently_graded_weight", "secured_course_contribution", "remaining_weight"):
+        course.pop(key, None)
+    if weight_done:
+        course["current_performance"] = round(weighted / weight_done * 100, 1)
+        course["currently_graded_weight"] = round(weight_done, 1)
+        course["secured_course_contribution"] = round(weighted, 1)
+        course["remaining_weight"] = round(100 - weight_done, 1)
+
+
 def enrich_category(course_id, category, platform):
     items = category["items"]
     graded = [item for item in items if is_graded(item)]
@@ -160,6 +187,7 @@ def enrich_course(course, platform, overrides, observed_at):
     course["counts"] = {"automatically_classified_graded": len(graded) - placed}
     for category in course["categories"]:
         measure_category(category)
+    measure_course(course)
 
     partial = course.setdefault("partial_visibility", {})
     partial["graded_item_count"] = len([item for item in course["items"] if item["status"] in ("graded", "graded_zero")])
@@ -193,9 +221,6 @@ def enrich_course(course, platform, overrides, observed_at):
         {"name": "Scheme B", "result": {}, "note": "仅按已确认的自动转移条件转移权重，未预测期末成绩。",
          "source_text": "Scheme B: final exam counts 60%.", "source_url": syllabus_url(course_id)}]
     if performance is not None:
-        graded_weight = course.get("currently_graded_weight", 0)
-        course["secured_course_contribution"] = round(performance * graded_weight / 100.0, 1)
-        course["remaining_weight"] = round(100 - graded_weight, 1)
         course["provisional"] = True
         course["official_canvas"] = {"current_score": round(performance + 0.3, 1), "status": "available",
                                      "values": [{"current_grade": "A-"}]}

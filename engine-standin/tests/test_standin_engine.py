@@ -186,6 +186,49 @@ class StandinEngineTest(unittest.TestCase):
             datetime.datetime.fromisoformat(event["time"])
             self.assertTrue(event["event_key"])
 
+    def test_confirmed_categories_recalculate_the_course_total(self):
+        project = Project(self)
+        self.sync(project)
+
+        def course(code):
+            return next(c for c in project.data("grade_state.json")["courses"] if c["course_code"] == code)
+
+        def check_total(record):
+            """The total is made of the categories as they stand: the
+            performance over the graded base weight, the secured
+            contribution the sum of the categories' contributions."""
+            counted = [c for c in record["categories"]
+                       if not c.get("bonus") and c.get("visibility", {}).get("possible_points")]
+            self.assertTrue(counted)
+            weight = sum(c["category_weight"] for c in counted)
+            parts = sum(c["weighted_contribution"] for c in counted)
+            self.assertAlmostEqual(record["currently_graded_weight"], weight, places=6)
+            self.assertAlmostEqual(record["remaining_weight"], 100 - weight, places=6)
+            self.assertLessEqual(abs(record["secured_course_contribution"] - parts), 0.05 + 0.005 * len(counted))
+            self.assertLessEqual(abs(record["current_performance"] - 100 * parts / weight), 0.1)
+            self.assertEqual(record["schemes"][0]["result"]["current_performance"], record["current_performance"])
+
+        before = course("MATH 221")
+        check_total(before)
+        categories = {c["id"]: c for c in before["categories"]}
+        review = before["mapping_review"]
+        self.assertEqual(len(review), 2)
+        # Both waiting items confirmed into the quizzes, as a student does
+        # in the category sheet.
+        quiz = categories["%d-quiz" % before["course_id"]]
+        project.write("data/grade_mapping_overrides.json", {"items": {
+            entry["id"]: {"category_id": quiz["id"], "item_fingerprint": entry["item_fingerprint"],
+                          "category_fingerprint": quiz["fingerprint"]} for entry in review}})
+        self.sync(project)
+
+        after = course("MATH 221")
+        self.assertEqual(after["mapping_review"], [])
+        moved = next(c for c in after["categories"] if c["id"] == quiz["id"])
+        self.assertNotEqual(moved["weighted_contribution"], quiz["weighted_contribution"])
+        self.assertNotEqual(after["current_performance"], before["current_performance"])
+        self.assertNotEqual(after["secured_course_contribution"], before["secured_course_contribution"])
+        check_total(after)
+
     def test_dates_follow_the_given_today(self):
         project = Project(self)
         self.sync(project)

@@ -1,6 +1,7 @@
 #include "number_text.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace fw {
 
@@ -28,6 +29,16 @@ QString plainNumberText(const Json& value)
     if (result.ec != std::errc())
         return {};
     return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString describedNumberText(const Json& value)
+{
+    if (!value.is_number_float())
+        return plainNumberText(value);
+    const double number = value.get<double>();
+    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
+        return QString::number(static_cast<long long>(number));
+    return QString::number(number, 'g', 17);
 }
 
 } // namespace fw

@@ -21,4 +21,10 @@ namespace fw {
 // Empty for a value that is not a number.
 QString plainNumberText(const Json& value);
 
+// A JSON number as the platform describes a value: integers in full
+// decimal, a whole number without its fraction (3.0 is "3", so it names the
+// same page as 3), any other number to 17 significant digits. Empty for a
+// value that is not a number.
+QString describedNumberText(const Json& value);
+
 } // namespace fw

@@ -6,6 +6,7 @@
 #include "platform_rules.h"
 
 #include "core/academic_dates.h"
+#include "core/exact_seconds.h"
 #include "core/regex_search.h"
 #include "platform/clock.h"
 
@@ -196,7 +197,7 @@ bool isUsableCourseContextReceipt(const Json& receipt, const Json& connection, c
     if (!stableReferenceURL(stringValue(receipt, "context_reference"), connection))
         return false;
     const auto verified = parseDate(stringValue(receipt, "last_verified_at"));
-    if (!verified || *verified > now.addSecs(60) || verified->secsTo(now) > 2592000)
+    if (!verified || *verified > now.addSecs(60) || secondsBetween(*verified, now) > 2592000)
         return false;
     const Json* count = member(receipt, "stable_observation_count");
     return count && count->is_number_integer() && strictIntValue(count).value_or(0) >= 2;

@@ -11,7 +11,7 @@ namespace fw {
 
 class DesktopUrlOpener final : public UrlOpener {
 protected:
-    bool openAllowedUrl(const QUrl& url) override;
+    bool openAllowedUrl(const QUrl& url, OpenFailed failed) override;
 };
 
 } // namespace fw

@@ -7,7 +7,7 @@ namespace {
 
 class RefusingUrlOpener final : public UrlOpener {
 protected:
-    bool openAllowedUrl(const QUrl&) override { return false; }
+    bool openAllowedUrl(const QUrl&, OpenFailed) override { return false; }
 };
 
 RefusingUrlOpener& refusingOpener()
@@ -33,11 +33,11 @@ bool isOpenableUrl(const QUrl& url, LinkSchemes schemes)
     return schemes == LinkSchemes::HttpsOrHttp && scheme == u"http";
 }
 
-bool UrlOpener::openExternalUrl(const QUrl& url, LinkSchemes schemes)
+bool UrlOpener::openExternalUrl(const QUrl& url, LinkSchemes schemes, OpenFailed failed)
 {
     if (!isOpenableUrl(url, schemes))
         return false;
-    return openAllowedUrl(url);
+    return openAllowedUrl(url, std::move(failed));
 }
 
 UrlOpener& UrlOpener::current()

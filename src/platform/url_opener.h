@@ -8,6 +8,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 namespace fw {
 
 enum class LinkSchemes {
@@ -22,9 +24,14 @@ class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
 
+    // Called from the event loop when the platform reports, after the
+    // opening started, that no browser took the URL.
+    using OpenFailed = std::function<void()>;
+
     // Opens the URL when isOpenableUrl allows it; false when it was refused
-    // or the platform could not open it.
-    bool openExternalUrl(const QUrl& url, LinkSchemes schemes = LinkSchemes::HttpsOnly);
+    // or the platform could not start opening it. `failed` hears of a
+    // failure that only shows later; it is never called after false.
+    bool openExternalUrl(const QUrl& url, LinkSchemes schemes = LinkSchemes::HttpsOnly, OpenFailed failed = {});
 
     // The process-wide opener. Until the application installs the desktop
     // opener at start-up, every link is refused.
@@ -34,7 +41,7 @@ public:
 
 protected:
     // Called only with URLs that passed the scheme check.
-    virtual bool openAllowedUrl(const QUrl& url) = 0;
+    virtual bool openAllowedUrl(const QUrl& url, OpenFailed failed) = 0;
 };
 
 } // namespace fw

@@ -222,6 +222,7 @@ TEST_P(GradeViews, CategoryConfirmationSavedThenRecalculated)
 TEST_P(GradeViews, ConfirmedCategoriesAgreeOnPointsPercentAndCoverage)
 {
     openCourseGrades();
+    const QString performanceBefore = visibleText("gradePerformancePanel");
     click("confirmGradeCategories");
     waitUntil([&] { return isShown("gradeMappingReview"); }, "the confirmation sheet");
     pick("gradeMappingPicker-1", 2);
@@ -230,6 +231,21 @@ TEST_P(GradeViews, ConfirmedCategoriesAgreeOnPointsPercentAndCoverage)
     waitUntil([&] { return isShown("courseGrades") && visibleText("gradeClassificationLine").endsWith(text("需要确认：0 项", "needs review: 0")); },
               "the recalculated grades");
     settle();
+
+    // The course total follows its categories: the performance moves with
+    // them and the secured contribution is the sum of their contributions.
+    EXPECT_NE(visibleText("gradePerformancePanel"), performanceBefore);
+    const QString shown = visibleText("courseGrades");
+    double parts = 0;
+    int counted = 0;
+    const QRegularExpression contribution(text("当前计入总评：(\\d+\\.\\d)%", "Currently included in the course total: (\\d+\\.\\d)%"));
+    for (auto match = contribution.globalMatch(shown); match.hasNext(); ++counted)
+        parts += match.next().captured(1).toDouble();
+    const QRegularExpressionMatch secured =
+        QRegularExpression(text("已获得总评\\n(\\d+\\.\\d)%", "Secured course contribution\\n(\\d+\\.\\d)%")).match(shown);
+    ASSERT_TRUE(secured.hasMatch()) << shown.toStdString();
+    ASSERT_GT(counted, 1) << shown.toStdString();
+    EXPECT_NEAR(secured.captured(1).toDouble(), parts, 0.05 * counted + 0.05) << shown.toStdString();
 
     const QRegularExpression known(QStringLiteral("(\\d+(?:\\.\\d+)?) / (\\d+(?:\\.\\d+)?) · (\\d+\\.\\d)%"));
     const QString grades = visibleText("courseGrades");

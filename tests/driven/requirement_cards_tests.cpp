@@ -312,6 +312,50 @@ TEST_P(RequirementCards, ASavedRelationDisplayShowsItsLanesAndMemberCards)
                     QUrl(QStringLiteral("https://www.example.edu/sta101/options")));
 }
 
+// Conditional options without an id share their disclosure's identity, but
+// each opens and closes on its own.
+TEST_P(RequirementCards, ConditionalOptionsWithoutAnIdOpenOneAtATime)
+{
+    Json document = fixture(QStringLiteral("relation_display"));
+    Json& options = document["validated_relation_display"]["display_groups"][1]["conditional_source_options"];
+    for (Json& member : options[0]["members"])
+        member.erase("id");
+    openCoursesWithDocument(document);
+
+    const QString identity = QStringLiteral("conditional-option-");
+    const auto toggles = [&] {
+        QList<QQuickItem*> shown;
+        for (QQuickItem* item : findShownWithPrefix(identity))
+            if (item->objectName() == identity)
+                shown << item;
+        return shown;
+    };
+    const auto value = [&](int index) { return accessible(toggles().value(index))->text(QAccessible::Value); };
+    ASSERT_EQ(toggles().size(), 2);
+    ASSERT_EQ(value(0), QStringLiteral("已收起"));
+    ASSERT_EQ(value(1), QStringLiteral("已收起"));
+
+    for (const ControlInput input : kInputs) {
+        SCOPED_TRACE(inputName(input));
+        const QString before = value(0);
+        scrollTo(toggles().value(0));
+        operate(toggles().value(0), input);
+        waitUntil([&] { return value(0) != before; }, QStringLiteral("the first option to toggle"));
+        EXPECT_EQ(value(1), QStringLiteral("已收起"));
+    }
+    // Left open: its quoted period shows, the other option's content not.
+    EXPECT_EQ(value(0), QStringLiteral("已展开"));
+    EXPECT_TRUE(windowText().contains(QStringLiteral("by week 10")));
+    EXPECT_EQ(shownCount(QStringLiteral("conditional-option-link")), 1);
+
+    scrollTo(toggles().value(1));
+    operate(toggles().value(1), ControlInput::Mouse);
+    waitUntil([&] { return value(1) == QStringLiteral("已展开"); }, QStringLiteral("the second option to open"));
+    operate(toggles().value(0), ControlInput::Mouse);
+    waitUntil([&] { return value(0) == QStringLiteral("已收起"); }, QStringLiteral("the first option to close"));
+    EXPECT_EQ(value(1), QStringLiteral("已展开"));
+}
+
 TEST_P(RequirementCards, SourceAspectPanelsKeepTheirMembersBehindOneDisclosure)
 {
     openCoursesWith(QStringLiteral("relation_display"));

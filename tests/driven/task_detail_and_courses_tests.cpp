@@ -10,6 +10,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "platform/exclusive_file_lock.h"
+#include "support/failing_browser_launcher.h"
 #include "support/keyboard_walk.h"
 
 namespace fw::test {
@@ -96,6 +97,36 @@ TEST_P(DetailAndCourses, ASourceNoBrowserOpenedOffersItsAddress)
     click(details);
     waitUntil([&] { return isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the sheet again"));
     EXPECT_FALSE(isShown(QStringLiteral("taskSourceUnopened")));
+}
+
+// A browser launcher that starts but ends in failure (xdg-open's status 3)
+// opened nothing either: once it has ended the sheet says so and offers the
+// address.
+TEST_P(DetailAndCourses, ASourceTheBrowserLauncherFailedOnOffersItsAddress)
+{
+    openSyncedWindow(GetParam());
+    QQuickItem* details = nullptr;
+    for (QQuickItem* card : findShownWithPrefix(QStringLiteral("taskCard-"))) {
+        if (!details)
+            details = findIn(card, QStringLiteral("taskDetailsButton"));
+    }
+    ASSERT_NE(details, nullptr);
+    click(details);
+    waitUntil([&] { return isShown(QStringLiteral("taskDetailSheet")); }, QStringLiteral("the task detail sheet"));
+    click(find(QStringLiteral("taskSourceLink")));
+    ASSERT_EQ(urlOpener.opened.size(), 1);
+    const QUrl page = urlOpener.opened.front();
+
+    FailingBrowserLauncher launcher(urlOpener);
+    click(find(QStringLiteral("taskSourceLink")));
+    waitUntil([&] { return isShown(QStringLiteral("taskSourceUnopenedNote")); }, QStringLiteral("the note"));
+    EXPECT_EQ(visibleText(QStringLiteral("taskSourceUnopenedNote")),
+              chinese() ? QStringLiteral("没有打开浏览器。可以复制下面的地址，在浏览器中打开。")
+                        : QStringLiteral("No browser opened. Copy the address below and open it in a browser."));
+    EXPECT_EQ(visibleText(QStringLiteral("taskSourceAddress")), page.toString(QUrl::FullyEncoded));
+    QGuiApplication::clipboard()->clear();
+    click(find(QStringLiteral("taskSourceCopyAddress")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), page.toString(QUrl::FullyEncoded));
 }
 
 TEST_P(DetailAndCourses, ACourseExpandsHidesAndComesBackFromSettings)

@@ -3,6 +3,10 @@
 // to, and each time range on one clock (no "2:00 PM–16:00" in English).
 #include "support/driven_window.h"
 
+#include "support/failing_browser_launcher.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 namespace fw::test {
@@ -86,6 +90,52 @@ TEST_P(TodayExams, AFinalWithAKnownDayShowsItsDay)
         EXPECT_EQ(row[0], expected) << row.join(u'|').toStdString();
     }
     EXPECT_GT(finals, 0) << "the demo school announces finals by day only";
+}
+
+// "查看官方来源" hands the record's official page to the browser; when the
+// launcher ends in failure (xdg-open's status 3) the sheet says that no
+// browser opened and offers the address, which its button copies.
+TEST_P(TodayExams, AnOfficialSourceNoBrowserOpenedOffersItsAddress)
+{
+    examRows();
+    QQuickItem* source = nullptr;
+    // Found again by name each time: the page is rebuilt as a record opens.
+    QStringList rows;
+    for (QQuickItem* row : findShownWithPrefix(QStringLiteral("fusion-exam-")))
+        rows << row->objectName();
+    for (const QString& row : rows) {
+        click(find(row));
+        waitUntil([&] { return isShown(QStringLiteral("fusion-assessment-title")); }, QStringLiteral("the record"));
+        if (isShown(QStringLiteral("fusion-assessment-source"))) {
+            source = find(QStringLiteral("fusion-assessment-source"));
+            break;
+        }
+        click(QStringLiteral("fusion-assessment-close"));
+        waitUntil([&] { return !isShown(QStringLiteral("fusion-assessment-title")); }, QStringLiteral("the record to close"));
+    }
+    ASSERT_NE(source, nullptr) << "the demo school has an assessment with an official source";
+    EXPECT_EQ(visibleText(source), chinese() ? QStringLiteral("查看官方来源") : QStringLiteral("View official source"));
+    click(source);
+    ASSERT_EQ(urlOpener.opened.size(), 1);
+    const QUrl page = urlOpener.opened.front();
+    settle();
+    EXPECT_FALSE(isShown(QStringLiteral("fusion-assessment-unopened")));
+
+    FailingBrowserLauncher launcher(urlOpener);
+    click(find(QStringLiteral("fusion-assessment-source")));
+    waitUntil([&] { return isShown(QStringLiteral("fusion-assessment-unopened-note")); }, QStringLiteral("the note"));
+    EXPECT_EQ(visibleText(QStringLiteral("fusion-assessment-unopened-note")),
+              chinese() ? QStringLiteral("没有打开浏览器。可以复制下面的地址，在浏览器中打开。")
+                        : QStringLiteral("No browser opened. Copy the address below and open it in a browser."));
+    EXPECT_EQ(visibleText(QStringLiteral("fusion-assessment-address")), page.toString(QUrl::FullyEncoded));
+    QGuiApplication::clipboard()->clear();
+    click(find(QStringLiteral("fusion-assessment-copy-address")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), page.toString(QUrl::FullyEncoded));
+
+    // The note belongs to this showing of the record.
+    click(QStringLiteral("fusion-assessment-close"));
+    waitUntil([&] { return !isShown(QStringLiteral("fusion-assessment-title")); }, QStringLiteral("the record to close"));
+    EXPECT_FALSE(isShown(QStringLiteral("fusion-assessment-unopened")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TodayExams, ::testing::Values(UILanguage::Chinese, UILanguage::English),

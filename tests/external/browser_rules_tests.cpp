@@ -362,6 +362,25 @@ TEST(CourseContextResolution, ReceiptUsability)
     }
 }
 
+// The receipt lasts at most 30 days, to the millisecond.
+TEST(CourseContextResolution, ReceiptAgeCountsMilliseconds)
+{
+    const struct {
+        const char* verified;
+        bool usable;
+    } cases[] = {
+        {"2026-02-03T14:00:00.001Z", true},  // a millisecond inside
+        {"2026-02-03T14:00:00Z", true},      // exactly 30 days
+        {"2026-02-03T13:59:59.999Z", false}, // a millisecond past
+        {"2026-02-03T13:59:59.500Z", false}, // half a second past
+    };
+    for (const auto& c : cases) {
+        Json receipt = usableReceipt();
+        receipt["last_verified_at"] = c.verified;
+        EXPECT_EQ(isUsableCourseContextReceipt(receipt, contextConnection(), kNow), c.usable) << c.verified;
+    }
+}
+
 class FixedClock final : public Clock {
 public:
     QDateTime now() const override { return kNow; }

@@ -1,7 +1,9 @@
 // The browser the app starts is the user's, not ours: it must run detached
 // with the user's file-creation mask, not the private one the app works
-// under, and receive the link as one argument.
+// under, and receive the link as one argument. A launcher that ends in
+// failure is reported once it ends, without the caller waiting for it.
 #include "platform/desktop_url_opener.h"
+#include "platform/detached_launch.h"
 #include "platform/secure_file.h"
 #include "support/temp_project.h"
 
@@ -9,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -75,6 +78,41 @@ TEST(DesktopUrlOpenerTest, NoBrowserProgramIsAFailure)
     test::TempProject folder;
     test::ScopedEnv path("PATH", folder.path().toUtf8());
     EXPECT_FALSE(DesktopUrlOpener().openExternalUrl(QUrl(QStringLiteral("https://canvas.school.example/"))));
+}
+
+// xdg-open ends at once with its status: 0 when a browser took the address,
+// 3 when none could be started. Each end is reported once, from the event
+// loop, whatever it was.
+TEST(DesktopUrlOpenerTest, TheLaunchersEndIsReported)
+{
+    test::TempProject folder;
+    for (const int status : {0, 3}) {
+        SCOPED_TRACE(status);
+        const QString launcher = folder.filePath(QStringLiteral("exit-%1").arg(status));
+        folder.writeFile(QStringLiteral("exit-%1").arg(status), QStringLiteral("#!/bin/sh\nexit %1\n").arg(status).toUtf8());
+        QFile::setPermissions(launcher, QFile::ReadOwner | QFile::ExeOwner);
+        QList<bool> ends;
+        ASSERT_TRUE(launchDetached(launcher, {}, 022, [&ends](bool succeeded) { ends << succeeded; }));
+        EXPECT_TRUE(ends.isEmpty()) << "reported from the event loop, not before the launch returns";
+        ASSERT_TRUE(QTest::qWaitFor([&ends] { return !ends.isEmpty(); }, 60000));
+        QTest::qWait(50);
+        EXPECT_EQ(ends, QList<bool>{status == 0});
+    }
+}
+
+TEST(DesktopUrlOpenerTest, ABrowserLauncherThatFailsIsReportedAsNotOpened)
+{
+    test::TempProject folder;
+    folder.writeFile(QStringLiteral("bin/xdg-open"), "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(folder.filePath(QStringLiteral("bin/xdg-open")), QFile::ReadOwner | QFile::ExeOwner);
+    test::ScopedEnv path("PATH", (folder.filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin")).toUtf8());
+
+    int failures = 0;
+    EXPECT_TRUE(DesktopUrlOpener().openExternalUrl(QUrl(QStringLiteral("https://canvas.school.example/")),
+                                                   LinkSchemes::HttpsOnly, [&failures] { ++failures; }));
+    ASSERT_TRUE(QTest::qWaitFor([&failures] { return failures > 0; }, 60000));
+    QTest::qWait(50);
+    EXPECT_EQ(failures, 1);
 }
 
 } // namespace

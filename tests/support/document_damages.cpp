@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 
@@ -334,6 +335,23 @@ QByteArray longestListGrown(const QByteArray& good, const Json& fallback)
     return dump(document);
 }
 
+// The list at `pointer` grown by repeating its rows until the document
+// holds 19 MB; the document is left as it is without such a list.
+QByteArray listGrown(const QByteArray& good, const char* pointer)
+{
+    constexpr std::size_t kTarget = 19'000'000;
+    Json document = parseJsonValue(good).value_or(Json());
+    const Json::json_pointer path(pointer);
+    if (!document.contains(path) || !document.at(path).is_array() || document.at(path).empty())
+        return good;
+    Json& list = document.at(path);
+    const Json rows = list;
+    const std::size_t rowBytes = dump(rows).size() / rows.size() + 1;
+    for (std::size_t i = 0, n = (kTarget - std::min<std::size_t>(kTarget, dump(document).size())) / rowBytes; i < n; ++i)
+        list.push_back(rows[i % rows.size()]);
+    return dump(document);
+}
+
 // A confirmed timetable of one weekly lecture, as an import writes it.
 Json confirmedTimetable()
 {
@@ -361,6 +379,9 @@ const std::vector<OversizedContent>& oversizedContents()
          [](const QByteArray& good) {
              return longestListGrown(good, Json{{"available", Json::array({"Canvas"})}});
          }},
+        // Read by the Today page for every task it shows.
+        {"sync_status coverage courses grown to 19 MB", "data/sync_status.json",
+         [](const QByteArray& good) { return listGrown(good, "/task_source_coverage/courses"); }},
         {"personal_schedule longest list grown to 19 MB", "data/personal_schedule.json",
          [](const QByteArray& good) { return longestListGrown(good, confirmedTimetable()); }},
         {"1,000,001 automatic run hours", "config.json",

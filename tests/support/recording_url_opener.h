@@ -20,7 +20,7 @@ public:
     QList<QUrl> opened;
 
 protected:
-    bool openAllowedUrl(const QUrl& url) override
+    bool openAllowedUrl(const QUrl& url, OpenFailed) override
     {
         opened.append(url);
         return true;

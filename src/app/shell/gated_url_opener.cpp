@@ -2,13 +2,13 @@
 
 namespace fw {
 
-bool GatedUrlOpener::openAllowedUrl(const QUrl& url)
+bool GatedUrlOpener::openAllowedUrl(const QUrl& url, OpenFailed failed)
 {
     if (!m_writesEnabled || !m_writesEnabled())
         return false;
     // The caller's scheme rule already held; the desktop opener's own check
     // only needs to let that scheme through.
-    return m_desktop.openExternalUrl(url, LinkSchemes::HttpsOrHttp);
+    return m_desktop.openExternalUrl(url, LinkSchemes::HttpsOrHttp, std::move(failed));
 }
 
 } // namespace fw

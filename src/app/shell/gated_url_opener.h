@@ -14,7 +14,7 @@ public:
     explicit GatedUrlOpener(std::function<bool()> writesEnabled) : m_writesEnabled(std::move(writesEnabled)) {}
 
 protected:
-    bool openAllowedUrl(const QUrl& url) override;
+    bool openAllowedUrl(const QUrl& url, OpenFailed failed) override;
 
 private:
     std::function<bool()> m_writesEnabled;

@@ -5,6 +5,8 @@
 // reads as an internet date-time: a time without a zone would mean another
 // instant on every machine.
 
+#include "core/exact_seconds.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -12,12 +14,5 @@
 namespace fw {
 
 std::optional<QDateTime> explicitlyZonedDateTime(const QString& text);
-
-// Seconds from an earlier instant to a later one, with milliseconds kept,
-// so that a fraction of a second past a limit counts as past it.
-inline double secondsBetween(const QDateTime& earlier, const QDateTime& later)
-{
-    return static_cast<double>(earlier.msecsTo(later)) / 1000.0;
-}
 
 } // namespace fw

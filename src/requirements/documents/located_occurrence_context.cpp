@@ -1,10 +1,10 @@
 #include "located_occurrence_context.h"
 
 #include "evidence_binding.h"
+#include "core/number_text.h"
 #include "requirements/analysis/text_comparisons.h"
 
 #include <QSet>
-#include <cmath>
 
 namespace fw {
 
@@ -20,14 +20,8 @@ QString describedValue(const Json* value)
         return toQString(value->get<std::string>());
     if (value->is_boolean())
         return value->get<bool>() ? QStringLiteral("1") : QStringLiteral("0");
-    if (value->is_number_integer() || value->is_number_unsigned())
-        return toQString(value->dump());
-    if (value->is_number_float()) {
-        const double number = value->get<double>();
-        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
-            return QString::number(static_cast<long long>(number));
-        return QString::number(number, 'g', 17);
-    }
+    if (value->is_number())
+        return describedNumberText(*value);
     if (value->is_null())
         return QStringLiteral("<null>");
     return toQString(value->dump());

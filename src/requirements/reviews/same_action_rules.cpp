@@ -5,7 +5,7 @@
 #include "owned_reference_resolution.h"
 #include "period_supersession.h"
 
-#include <cmath>
+#include "core/number_text.h"
 
 namespace fw {
 namespace {
@@ -47,14 +47,10 @@ std::optional<QString> knownTextForm(const Json* value)
     QString text;
     if (value->is_string())
         text = toQString(value->get<std::string>());
-    else if (value->is_number_integer() || value->is_number_unsigned())
-        text = toQString(value->dump());
-    else if (value->is_number_float()) {
+    else if (value->is_number())
         // A whole number is described without a fraction (3600.0 is 3600).
-        const double number = value->get<double>();
-        text = std::floor(number) == number && std::fabs(number) < 1e15 ? QString::number(static_cast<qint64>(number))
-                                                                         : QString::number(number, 'g', 17);
-    } else
+        text = describedNumberText(*value);
+    else
         text = toQString(value->dump());
     if (text.isEmpty() || text == QLatin1String("UNKNOWN"))
         return std::nullopt;

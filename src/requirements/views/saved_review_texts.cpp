@@ -8,6 +8,7 @@
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/date_texts.h"
+#include "core/number_text.h"
 #include "core/ui_language_preference.h"
 #include "requirements/analysis/native_date_rows.h"
 
@@ -46,14 +47,17 @@ bool hasKnownString(const Json& row, std::string_view key)
     return knownText(row, key).has_value();
 }
 
-// The platform's general description of a value: numbers and texts as
-// written, nothing for a missing one.
+// The platform's general description of a value: texts as written, a
+// number as the platform describes it (3.0 is the page 3), nothing for a
+// missing one.
 QString describedValue(const Json* value)
 {
     if (!value || value->is_null())
         return QString();
     if (value->is_string())
         return toQString(value->get<std::string>());
+    if (value->is_number())
+        return describedNumberText(*value);
     return toQString(value->dump());
 }
 

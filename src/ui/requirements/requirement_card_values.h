@@ -370,6 +370,7 @@ struct RequirementConditionalOptionValue {
     Q_GADGET
     QML_VALUE_TYPE(requirementConditionalOption)
     Q_PROPERTY(QString identity MEMBER identity)
+    Q_PROPERTY(QString stateKey MEMBER stateKey)
     Q_PROPERTY(QString label MEMBER label)
     Q_PROPERTY(QString actionLine MEMBER actionLine)
     Q_PROPERTY(QStringList periodRows MEMBER periodRows)
@@ -381,6 +382,9 @@ struct RequirementConditionalOptionValue {
     Q_PROPERTY(fw::RequirementMoreValue ownedContextsMore MEMBER ownedContextsMore)
 public:
     QString identity;
+    // Where the option's disclosure keeps its state: its place in its
+    // group, since options without an id share the identity.
+    QString stateKey;
     QString label;
     QString actionLine;
     QStringList periodRows;

@@ -290,13 +290,15 @@ RequirementRelationLaneValue relationLane(const SavedRelationLane& lane, Links& 
         for (const RelatedGroupMemberCard& member : card.memberCards)
             group.memberCards.append(candidateCard(member.rows, member.initiallyExpanded,
                                                    memberCardPlace(place, memberPosition++), links));
+        int optionPosition = 0;
         for (const ConditionalOptionMember& option : card.options) {
             RequirementConditionalOptionValue optionValue;
             optionValue.identity = shown(option.identity);
+            optionValue.stateKey = place + QStringLiteral("/option-") + QString::number(optionPosition++);
             optionValue.label = shown(option.label);
             optionValue.actionLine = shown(option.actionLine);
             optionValue.periodRows = shown(option.periodRows);
-            optionValue.metadata = metadataPanel(option.metadataAttributes, optionValue.identity, links);
+            optionValue.metadata = metadataPanel(option.metadataAttributes, optionValue.stateKey, links);
             for (const SourceExcerptRow& evidence : option.evidence)
                 optionValue.evidence.append(sourceExcerpt(evidence, links));
             for (const OwnedSourceContext& context : option.ownedContexts)

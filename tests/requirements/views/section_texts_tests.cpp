@@ -250,5 +250,38 @@ TEST(SavedReviewTexts, AutomaticReviewsGroupBySourceAndChapter)
               QStringList({QStringLiteral("A"), QStringLiteral("3"), QString()}));
 }
 
+// A page is written as the platform describes the number: 3, 3.0 and "3"
+// name one page and keep one chapter; a fraction is another page.
+TEST(SavedReviewTexts, AWholePageNumberIsOnePageHoweverItIsWritten)
+{
+    const auto review = [](const char* id, const Json& page) {
+        return Json{{"id", id}, {"kind", "AUTOMATIC_OFFICIAL_SOURCE"}, {"formal_task_permission", false},
+                    {"personal_state", "UNKNOWN"}, {"projection_origin", "AUTOMATIC_ALL_LOCATED_BLOCKS"},
+                    {"course_id", "c1"}, {"source_id", "s1"}, {"source_version", "v1"}, {"evidence_id", "e1"},
+                    {"location_id", "l1"}, {"excerpt", "text"}, {"location", {{"heading", "A"}, {"page", page}}}};
+    };
+    const auto pagesOf = [](const JsonList& rows) {
+        QStringList pages;
+        for (const Json& group : automaticSourceReviewGroups(rows))
+            for (const Json& chapter : recordList(group, "chapters"))
+                pages << textList(chapter, "location_key").value(1) + QLatin1Char('/')
+                             + QString::number(recordList(chapter, "rows").size());
+        return pages.join(QLatin1Char(','));
+    };
+    const struct {
+        const char* what;
+        JsonList rows;
+        const char* pages;
+    } cases[] = {
+        {"3 then 3.0", {review("1", 3), review("2", 3.0)}, "3/2"},
+        {"3.0 then \"3\"", {review("1", 3.0), review("2", "3")}, "3/2"},
+        {"-2.0", {review("1", -2.0)}, "-2/1"},
+        {"3 then 3.5", {review("1", 3), review("2", 3.5)}, "3/1,3.5/1"},
+        {"no page", {review("1", nullptr)}, "/1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pagesOf(c.rows).toStdString(), c.pages) << c.what;
+}
+
 } // namespace
 } // namespace fw

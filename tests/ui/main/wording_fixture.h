@@ -30,6 +30,12 @@ inline std::string isoText(const QDateTime& moment)
     return moment.toUTC().toString(Qt::ISODate).toStdString();
 }
 
+// With the milliseconds, for the cases a millisecond either side of a limit.
+inline std::string isoTextWithMs(const QDateTime& moment)
+{
+    return moment.toUTC().toString(Qt::ISODateWithMs).toStdString();
+}
+
 // Pins the shared interface language for the life of the object.
 class LanguageScope {
 public:

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <functional>
+#include <limits>
+
 namespace fw::test {
 namespace {
 
@@ -30,7 +35,7 @@ protected:
     static Json canvasTask(int id, const QDateTime& due)
     {
         return {{"canvas_course_id", 1}, {"canvas_assignment_id", id}, {"course_code", "MAT101"},
-                {"title", "Problem set " + std::to_string(id)}, {"due_at_utc", isoText(due)}};
+                {"title", "Problem set " + std::to_string(id)}, {"due_at_utc", isoTextWithMs(due)}};
     }
 
     FirstValueSnapshot build(const FocusInputs& inputs) const { return buildFirstValueSnapshot(inputs, now, calendar); }
@@ -52,13 +57,14 @@ TEST_F(FocusModelTest, EveryTrustPathNamesItsSourceAndVerificationTime)
                      {"source_labels", {"Gradescope", "Lab 3"}}};
     FocusInputs inputs = freshInputs();
     inputs.lastSync.reset();
-    inputs.coverage = {{"checked_at", isoText(now.addSecs(-120))},
-                       {"courses",
-                        {{{"course_id", 1},
-                          {"source_discovery_at", isoText(discovered)},
-                          {"academic_sources",
-                           {{{"external", true}, {"source", "gradescope"}, {"task_state", "covered"},
-                             {"task_inventory_complete", true}, {"last_checked_at", isoText(checked)}}}}}}}};
+    const Json coverage = {{"checked_at", isoText(now.addSecs(-120))},
+                           {"courses",
+                            {{{"course_id", 1},
+                              {"source_discovery_at", isoText(discovered)},
+                              {"academic_sources",
+                               {{{"external", true}, {"source", "gradescope"}, {"task_state", "covered"},
+                                 {"task_inventory_complete", true}, {"last_checked_at", isoText(checked)}}}}}}}};
+    inputs.coverage = &coverage;
     inputs.tasks = {canvasTask(1, due.addSecs(-60)), official, external};
 
     FirstValueSnapshot snapshot = build(inputs);
@@ -222,6 +228,95 @@ TEST_F(FocusModelTest, WeekEndsAtTheComingMonday)
     EXPECT_EQ(weekEndAfter(monday, calendar), shanghai(2026, 9, 21));
 }
 
+// "Soon" is at most three hours ahead, to the millisecond, for a task, a
+// class's required item and an exam alike.
+TEST_F(FocusModelTest, TheSoonRankCountsMilliseconds)
+{
+    const auto session = [](const QDateTime& start) {
+        return Json{{"session_id", "s1"},
+                    {"course_id", 1},
+                    {"start_at", isoTextWithMs(start)},
+                    {"pre_class_items",
+                     {{{"intelligence_type", "specific_event"}, {"confidence", "high"}, {"required", "mandatory"},
+                       {"title", ""}}}}};
+    };
+    const auto exam = [](const QDateTime& start) {
+        return Json{{"id", "e1"}, {"start_at", isoTextWithMs(start)}, {"source_url", "https://x.example/e"}};
+    };
+    const struct {
+        const char* kind;
+        std::function<void(FocusInputs&, const QDateTime&)> add;
+    } kinds[] = {
+        {"task", [](FocusInputs& inputs, const QDateTime& when) { inputs.tasks = {canvasTask(1, when)}; }},
+        {"session", [&](FocusInputs& inputs, const QDateTime& when) { inputs.sessions = {session(when)}; }},
+        {"exam", [&](FocusInputs& inputs, const QDateTime& when) { inputs.assessments = {exam(when)}; }},
+    };
+    const struct {
+        qint64 milliseconds;
+        int rank;
+    } marks[] = {{10800 * 1000 - 1, 0}, {10800 * 1000, 0}, {10800 * 1000 + 1, 1}, {10800 * 1000 + 500, 1}};
+    for (const auto& kind : kinds) {
+        for (const auto& mark : marks) {
+            FocusInputs inputs = freshInputs();
+            kind.add(inputs, now.addMSecs(mark.milliseconds));
+            const FirstValueSnapshot snapshot = build(inputs);
+            ASSERT_TRUE(snapshot.primary) << kind.kind << " " << mark.milliseconds;
+            EXPECT_EQ(snapshot.primary->rank, mark.rank) << kind.kind << " " << mark.milliseconds << " ms ahead";
+        }
+    }
+}
+
+// A coverage grown to thousands of courses (inside the status document's
+// cap) is read in place: building the snapshot for many tasks backed by
+// official evidence costs a few copies of the coverage at most, not one
+// per task, as it did when every task copied the course list to look up
+// its course.
+TEST_F(FocusModelTest, AGrownCoverageIsReadInPlace)
+{
+    constexpr int kCourses = 14000;
+    constexpr int kTasks = 80;
+    Json courses = Json::array();
+    for (int i = 0; i < kCourses; ++i)
+        courses.push_back(Json{{"course_id", 100 + i},
+                               {"course_code", "COURSE " + std::to_string(i)},
+                               {"source_discovery_at", isoText(now.addSecs(-3600))},
+                               {"academic_sources",
+                                {{{"source", "canvas"}, {"task_state", "covered"}, {"task_relevant", true},
+                                  {"display_name", "Canvas course page with a name long enough to matter"},
+                                  {"last_checked_at", isoText(now.addSecs(-600))}}}}});
+    const Json coverage{{"checked_at", isoText(now.addSecs(-120))}, {"courses", courses}};
+    FocusInputs inputs = freshInputs();
+    inputs.lastSync.reset(); // the official path, which looks up each task's course
+    inputs.coverage = &coverage;
+    for (int i = 0; i < kTasks; ++i) {
+        const std::string course = std::to_string(100 + kCourses - 1 - i);
+        inputs.tasks.push_back(Json{{"canvas_course_id", 100 + kCourses - 1 - i},
+                                    {"title", "Reading " + std::to_string(i)},
+                                    {"due_at_utc", isoText(now.addDays(1))},
+                                    {"academic_evidence",
+                                     {{{"kind", "official_course_requirement"}, {"text", "Read chapter 2"},
+                                       {"source_url", "https://canvas.school.edu/courses/" + course + "/pages/syllabus"}}}}});
+    }
+    const auto shortest = [](const std::function<void()>& work) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            work();
+            best = std::min(best, timer.nsecsElapsed());
+        }
+        return best;
+    };
+    const qint64 copy = shortest([&] { Json copied = coverage; EXPECT_EQ(copied.size(), 2u); });
+    FirstValueSnapshot snapshot;
+    const qint64 build = shortest([&] { snapshot = this->build(inputs); });
+    RecordProperty("build ms", static_cast<int>(build / 1000000));
+    RecordProperty("copy ms", static_cast<int>(copy / 1000000));
+    EXPECT_EQ(snapshot.deadlines, kTasks) << "every task is vouched for by its course's official discovery";
+    EXPECT_LE(build, copy * 20) << "building took " << build / 1000000 << " ms, one copy of the coverage "
+                                << copy / 1000000 << " ms";
+}
+
 TEST_F(FocusModelTest, SessionsAndExamsNeedAFreshSync)
 {
     const Json session = {{"session_id", "s1"},
@@ -262,11 +357,12 @@ TEST_F(FocusModelTest, SessionsAndExamsNeedAFreshSync)
 TEST_F(FocusModelTest, CoverageIsCompleteOnlyWhenCurrentAndWithoutGaps)
 {
     FocusInputs inputs = freshInputs();
-    inputs.coverage = {{"valid_until", isoText(now.addSecs(3600))},
-                       {"task_coverage_confidence", "COMPLETE"},
-                       {"courses",
-                        {{{"course_id", 1}, {"course_code", "MAT101"},
-                          {"academic_sources", {{{"task_relevant", true}, {"task_state", "covered"}}}}}}}};
+    Json coverage = {{"valid_until", isoText(now.addSecs(3600))},
+                     {"task_coverage_confidence", "COMPLETE"},
+                     {"courses",
+                      {{{"course_id", 1}, {"course_code", "MAT101"},
+                        {"academic_sources", {{{"task_relevant", true}, {"task_state", "covered"}}}}}}}};
+    inputs.coverage = &coverage;
     FirstValueSnapshot snapshot = build(inputs);
     EXPECT_TRUE(snapshot.complete);
     EXPECT_TRUE(snapshot.gaps.empty());
@@ -278,7 +374,7 @@ TEST_F(FocusModelTest, CoverageIsCompleteOnlyWhenCurrentAndWithoutGaps)
     EXPECT_EQ(snapshot.gaps[0]["course_code"], "MAT101");
 
     inputs.lastSync = now;
-    inputs.coverage["valid_until"] = "garbage";
+    coverage["valid_until"] = "garbage";
     EXPECT_FALSE(build(inputs).complete);
 
     const FirstValueSnapshot empty = build(FocusInputs{});

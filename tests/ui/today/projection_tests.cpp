@@ -79,6 +79,16 @@ TEST_F(ProjectionTest, TwoHourTestAndCountdownWording)
     EXPECT_TRUE(p.isDueWithinTwoHours(task("1", now.addSecs(7200))));
     EXPECT_FALSE(p.isDueWithinTwoHours(task("1", now.addSecs(7201))));
     EXPECT_TRUE(p.isDueWithinTwoHours(task("1", now.addDays(-7))));
+    // To the millisecond: half a second past the mark is past it.
+    const struct {
+        qint64 milliseconds;
+        bool within;
+    } marks[] = {{7200 * 1000 - 1, true}, {7200 * 1000, true}, {7200 * 1000 + 1, false}, {7200 * 1000 + 500, false}};
+    for (const auto& mark : marks) {
+        TaskItem due = task("1", now);
+        due.data["due_at_utc"] = isoTextWithMs(now.addMSecs(mark.milliseconds));
+        EXPECT_EQ(p.isDueWithinTwoHours(due), mark.within) << mark.milliseconds << " ms ahead";
+    }
 
     struct Case {
         qint64 seconds;

@@ -58,8 +58,8 @@ void FirstValueHeaderModel::refresh()
     focus.sessions = dictionaryArrayValue(m_store.confirmedClassSessions(), "sessions");
     for (const AssessmentItem& assessment : assessmentsForCourse(m_store.assessments(), std::nullopt))
         focus.assessments.push_back(assessment.data);
-    const Json* coverage = member(sync.details(), "task_source_coverage");
-    focus.coverage = coverage && coverage->is_object() ? *coverage : Json::object();
+    // Read in place: the status document can be megabytes.
+    focus.coverage = member(sync.details(), "task_source_coverage");
     // A sync in trouble vouches for nothing.
     if (!isUnusableSyncState(sync.syncStateCode()))
         focus.lastSync = sync.lastSuccess();

@@ -77,7 +77,8 @@ void SourceMapModel::refresh()
     // The connection buttons lead to a login window: offered only by a
     // controller that can open one.
     const bool connects = m_store.externalController().opensLoginWindows();
-    for (const Json& record : dictionaryArrayValue(coverage, "courses")) {
+    // Read in place: the status document can list many thousand courses.
+    for (const Json& record : dictionaryArrayRef(coverage, "courses")) {
         QList<SourceMapSourceRow> sources;
         QList<QList<std::optional<QUrl>>> courseLinks;
         QList<std::optional<QString>> courseConnectable;

@@ -9,6 +9,7 @@
 #include "ui/main/grades/grading_significance.h"
 #include "ui/main/store_inputs.h"
 #include "ui/main/task_detail_texts.h"
+#include "unopened_link_texts.h"
 #include "view_values.h"
 
 #include "core/bilingual_text.h"
@@ -16,6 +17,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -43,10 +45,8 @@ void TaskDetailModel::selectionChanged()
     const bool wasOpen = m_fallback.has_value();
     // Each selection opens the sheet afresh with the selected task as its fallback.
     m_fallback = m_store.selectedTask();
-    if (!m_unopenedSource.isEmpty()) {
-        m_unopenedSource.clear();
-        Q_EMIT unopenedSourceChanged();
-    }
+    ++m_showing;
+    setUnopenedSource(QUrl());
     rebuild();
     if (wasOpen != m_fallback.has_value() || m_fallback)
         Q_EMIT openChanged();
@@ -114,40 +114,35 @@ void TaskDetailModel::openSource()
     const auto url = taskDetailTexts(*task, m_store.clock()).sourceLinkURL;
     if (!url)
         return;
-    // No browser to hand the page to (none installed, or none may open
-    // now): the student is told and gets the address instead of nothing.
-    const QUrl unopened = UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOrHttp) ? QUrl() : *url;
-    if (unopened == m_unopenedSource)
+    // No browser to hand the page to (none installed, none may open now,
+    // or the launcher ended in failure): the student is told and gets the
+    // address instead of nothing. A late failure counts only while the
+    // sheet still shows what it showed when the link was pressed.
+    const QPointer<TaskDetailModel> self(this);
+    const int showing = m_showing;
+    const QUrl page = *url;
+    const bool started = UrlOpener::current().openExternalUrl(page, LinkSchemes::HttpsOrHttp, [self, showing, page] {
+        if (self && self->m_showing == showing)
+            self->setUnopenedSource(page);
+    });
+    setUnopenedSource(started ? QUrl() : page);
+}
+
+void TaskDetailModel::setUnopenedSource(const QUrl& url)
+{
+    if (url == m_unopenedSource)
         return;
-    m_unopenedSource = unopened;
+    m_unopenedSource = url;
     Q_EMIT unopenedSourceChanged();
 }
 
-QString TaskDetailModel::unopenedSourceNote() const
-{
-    if (m_unopenedSource.isEmpty())
-        return {};
-    return bilingualText(u"没有打开浏览器。可以复制下面的地址，在浏览器中打开。",
-                         u"No browser opened. Copy the address below and open it in a browser.");
-}
+QString TaskDetailModel::unopenedSourceNote() const { return unopenedLinkNote(m_unopenedSource); }
 
-QString TaskDetailModel::unopenedSourceAddress() const
-{
-    // The whole address goes to the clipboard; the sheet lays out a cut
-    // of one a hostile document made enormous.
-    return m_unopenedSource.isEmpty() ? QString() : displayText(m_unopenedSource.toString(QUrl::FullyEncoded), 2000);
-}
+QString TaskDetailModel::unopenedSourceAddress() const { return unopenedLinkAddress(m_unopenedSource); }
 
-QString TaskDetailModel::copyAddressLabel() const
-{
-    return m_unopenedSource.isEmpty() ? QString() : bilingualText(u"复制地址", u"Copy address");
-}
+QString TaskDetailModel::copyAddressLabel() const { return fw::copyAddressLabel(m_unopenedSource); }
 
-void TaskDetailModel::copyUnopenedSourceAddress() const
-{
-    if (!m_unopenedSource.isEmpty())
-        QGuiApplication::clipboard()->setText(m_unopenedSource.toString(QUrl::FullyEncoded));
-}
+void TaskDetailModel::copyUnopenedSourceAddress() const { copyLinkAddress(m_unopenedSource); }
 
 void TaskDetailModel::openInstruction(int index)
 {

@@ -70,6 +70,7 @@ Q_SIGNALS:
 private:
     void selectionChanged();
     void rebuild();
+    void setUnopenedSource(const QUrl& url);
 
     WhistleStore& m_store;
     // The task as it was when the sheet opened.
@@ -79,6 +80,8 @@ private:
     // The source address the last "查看来源" could not open, until the
     // sheet shows another task or closes.
     QUrl m_unopenedSource;
+    // Counts the sheet's showings: a failure reported late belongs to one.
+    int m_showing = 0;
     // Relative times and the instructions' age are judged against the
     // present minute while the sheet is open.
     std::unique_ptr<ClockTimer> m_minuteTimer;

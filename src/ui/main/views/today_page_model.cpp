@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@
 #include "core/academic_sources.h"
 #include "core/class_occurrences.h"
 #include "ui/today/preferences/today_preferences.h"
+#include "unopened_link_texts.h"
 #include "view_values.h"
 
 namespace fw {
@@ -204,12 +206,16 @@ void TodayPageModel::selectAssessment(int index)
     if (index < 0 || index >= assessments.size())
         return;
     m_state.selectedAssessment = assessments[index];
+    m_state.unopenedSource.clear();
+    ++m_assessmentShowing;
     refresh();
 }
 
 void TodayPageModel::closeAssessment()
 {
     m_state.selectedAssessment.reset();
+    m_state.unopenedSource.clear();
+    ++m_assessmentShowing;
     refresh();
 }
 
@@ -217,8 +223,32 @@ void TodayPageModel::openAssessmentSource()
 {
     if (!m_state.selectedAssessment)
         return;
-    if (const auto url = sourceURL(m_state.selectedAssessment->data))
-        UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOnly);
+    const auto url = sourceURL(m_state.selectedAssessment->data);
+    if (!url)
+        return;
+    // No browser took the page, now or when the launcher ended: the sheet
+    // says so and offers the address, while it shows the same record.
+    const QPointer<TodayPageModel> self(this);
+    const int showing = m_assessmentShowing;
+    const QUrl page = *url;
+    const bool started = UrlOpener::current().openExternalUrl(page, LinkSchemes::HttpsOnly, [self, showing, page] {
+        if (self && self->m_assessmentShowing == showing)
+            self->setUnopenedAssessmentSource(page);
+    });
+    setUnopenedAssessmentSource(started ? QUrl() : page);
+}
+
+void TodayPageModel::setUnopenedAssessmentSource(const QUrl& url)
+{
+    if (m_state.unopenedSource == url)
+        return;
+    m_state.unopenedSource = url;
+    refresh();
+}
+
+void TodayPageModel::copyAssessmentSourceAddress() const
+{
+    copyLinkAddress(m_state.unopenedSource);
 }
 
 void TodayPageModel::openFallback(const QString& url, const QString& taskState)

@@ -62,6 +62,8 @@ public:
     Q_INVOKABLE void selectAssessment(int index);
     Q_INVOKABLE void closeAssessment();
     Q_INVOKABLE void openAssessmentSource();
+    // Puts the address of the source no browser opened on the clipboard.
+    Q_INVOKABLE void copyAssessmentSourceAddress() const;
     Q_INVOKABLE void openFallback(const QString& url, const QString& taskState);
     // "courses", "schedule" or "settings".
     Q_INVOKABLE void showPage(const QString& page);
@@ -84,6 +86,7 @@ Q_SIGNALS:
     void editorOpenChanged();
 
 private:
+    void setUnopenedAssessmentSource(const QUrl& url);
     // Rebuilds the page at once and reports a Today open when one is due.
     void refresh();
     // A store or sync status change: reports a Today open when one is due;
@@ -101,6 +104,9 @@ private:
     TodayPreferences& m_preferences;
     bool m_studentBuild;
     TodayPageState m_state;
+    // Counts the assessment sheet's showings: a failure reported late
+    // belongs to one.
+    int m_assessmentShowing = 0;
     std::unique_ptr<FusionTodayProjection> m_projection;
     QList<UpcomingItem> m_upcoming;
     TodayPageValue m_page;

@@ -522,6 +522,9 @@ struct TodayAssessmentSheetValue {
     Q_PROPERTY(QString location MEMBER location)
     Q_PROPERTY(QString scope MEMBER scope)
     Q_PROPERTY(QString source MEMBER source)
+    Q_PROPERTY(QString unopenedNote MEMBER unopenedNote)
+    Q_PROPERTY(QString unopenedAddress MEMBER unopenedAddress)
+    Q_PROPERTY(QString copyAddress MEMBER copyAddress)
 public:
     bool open = false;
     QString heading;
@@ -534,6 +537,11 @@ public:
     QString location;
     QString scope;
     QString source;
+    // When no browser opened the source: a note, the address and the copy
+    // button's label; all "" otherwise.
+    QString unopenedNote;
+    QString unopenedAddress;
+    QString copyAddress;
     bool operator==(const TodayAssessmentSheetValue&) const = default;
 };
 

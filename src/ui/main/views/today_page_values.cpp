@@ -8,6 +8,7 @@
 #include "ui/main/selectors.h"
 #include "ui/main/task_wording.h"
 #include "ui/main/views/session_wording.h"
+#include "ui/main/views/unopened_link_texts.h"
 #include "ui/today/header/official_source_fallback.h"
 #include "ui/today/model/source_risks.h"
 #include "ui/main/sources/coverage_texts.h"
@@ -286,19 +287,22 @@ TodayCoverageValue coverageValues(const FusionTodayProjection& p)
     values.button = bilingualText(u"查看完整来源与连接", u"View all sources and connections");
     const auto validUntil = parseDate(stringValue(p.coverage(), "valid_until"));
     const bool fresh = validUntil && *validUntil >= p.now();
-    const JsonList entries = dictionaryArrayValue(p.coverage(), "courses");
+    // Read in place: the status document can list many thousand courses.
+    const Json& entries = dictionaryArrayRef(p.coverage(), "courses");
     QList<TodayCoverageBlock> blocks;
     for (const CourseItem& course : p.inputs().courses) {
         const auto id = optionalInteger(course.data, "canvas_course_id");
         if (id && p.inputs().isCourseHidden && p.inputs().isCourseHidden(id))
             continue;
-        Json entry = Json::object();
+        static const Json none = Json::object();
+        const Json* found = &none;
         for (const Json& candidate : entries) {
             if (optionalInteger(candidate, "course_id") == id) {
-                entry = candidate;
+                found = &candidate;
                 break;
             }
         }
+        const Json& entry = *found;
         const bool verified = isTaskCoverageComplete(std::optional<Json>(entry), fresh, p.inputs().syncAttentionLevel);
         QList<TodayCoverageLine> lines;
         for (const Json& row : dictionaryArrayValue(entry, "academic_sources")) {
@@ -363,7 +367,7 @@ TodayRiskValue riskValues(const FusionTodayProjection& p, bool expanded)
     return values;
 }
 
-TodayAssessmentSheetValue assessmentSheetValues(const std::optional<AssessmentItem>& selected)
+TodayAssessmentSheetValue assessmentSheetValues(const std::optional<AssessmentItem>& selected, const QUrl& unopened)
 {
     TodayAssessmentSheetValue values;
     values.open = selected.has_value();
@@ -385,6 +389,9 @@ TodayAssessmentSheetValue assessmentSheetValues(const std::optional<AssessmentIt
     values.location = examLocationText(data);
     values.scope = examScopeText(data);
     values.source = sourceURL(data) ? bilingualText(u"查看官方来源", u"View official source") : QString();
+    values.unopenedNote = unopenedLinkNote(unopened);
+    values.unopenedAddress = unopenedLinkAddress(unopened);
+    values.copyAddress = copyAddressLabel(unopened);
     return values;
 }
 
@@ -436,7 +443,7 @@ TodayPageValue todayPageValues(const FusionTodayProjection& p, const TodayPageSt
     values.coverage = coverageValues(p);
     values.risk = riskValues(p, state.riskExpanded);
     values.datesLabel = bilingualText(u"按日期查看与任务历史", u"Dates and task history");
-    values.assessment = assessmentSheetValues(state.selectedAssessment);
+    values.assessment = assessmentSheetValues(state.selectedAssessment, state.unopenedSource);
     return values;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/today/page/today_page_lists.h"
 
 #include <QSet>
+#include <QUrl>
 #include <optional>
 
 namespace fw {
@@ -19,6 +20,8 @@ struct TodayPageState {
     bool showAllUpcoming = false;
     bool showAllDue = false;
     std::optional<AssessmentItem> selectedAssessment;
+    // The selected assessment's source that no browser opened.
+    QUrl unopenedSource;
 };
 
 struct TodayStoreFlags {

@@ -42,6 +42,7 @@ Rectangle {
                 sectionModel: box.sectionModel
                 title: modelData.label
                 identifier: modelData.identity
+                stateKey: modelData.stateKey
                 RequirementNoteLine { text: option.modelData.actionLine; tone: "primary" }
                 Repeater {
                     model: option.expanded ? option.modelData.periodRows : []

@@ -3,6 +3,7 @@
 #include "core/academic_sources.h"
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
+#include "core/exact_seconds.h"
 #include "core/task_item.h"
 #include "ui/main/grades/grading_significance.h"
 #include "ui/main/selectors.h"
@@ -84,6 +85,10 @@ struct Common {
     QDateTime startOfToday;
     QDateTime horizon;
     bool syncFresh = false;
+    // The coverage and its course list, looked up once for every task.
+    const Json* coverage = nullptr;
+    const Json* coverageCourses = nullptr;
+    bool coverageCheckedRecently = false;
     JsonList externalSources;
     const FocusInputs* inputs = nullptr;
     const AcademicCalendar* calendar = nullptr;
@@ -114,8 +119,8 @@ std::optional<TrustPath> trustPath(const Json& task, const Common& common)
     }
     if (canvasConfirmed)
         return TrustPath::Canvas;
-    if (evidence && isDateWithin(parseDate(stringValue(inputs.coverage, "checked_at")), common.now, kSyncFreshSeconds)) {
-        for (const Json& course : dictionaryArrayValue(inputs.coverage, "courses")) {
+    if (evidence && common.coverageCheckedRecently) {
+        for (const Json& course : *common.coverageCourses) {
             if (hasRecentOfficialDiscovery(course, courseID, common.now))
                 return TrustPath::Official;
         }
@@ -170,7 +175,7 @@ std::optional<FocusAction> taskAction(const Json& task, const QString& key, cons
     case TrustPath::Official: {
         action.source = bilingualText(QStringLiteral("Canvas · 课程大纲 / 要求"), QStringLiteral("Canvas · syllabus / requirements"));
         const auto courseID = optionalInteger(task, "canvas_course_id");
-        for (const Json& course : dictionaryArrayValue(common.inputs->coverage, "courses")) {
+        for (const Json& course : *common.coverageCourses) {
             if (optionalInteger(course, "course_id") == courseID) {
                 action.verifiedAt = parseDate(stringValue(course, "source_discovery_at"));
                 break;
@@ -189,7 +194,7 @@ std::optional<FocusAction> taskAction(const Json& task, const QString& key, cons
     if (days != 0)
         action.rank = 2;
     else if (*when > common.now)
-        action.rank = common.now.secsTo(*when) <= kSoonSeconds ? 0 : 1;
+        action.rank = secondsBetween(common.now, *when) <= kSoonSeconds ? 0 : 1;
     else
         action.rank = 1;
     return action;
@@ -220,7 +225,7 @@ std::optional<FocusAction> sessionAction(const Json& session, const Common& comm
     action.source = bilingualText(QStringLiteral("Canvas · 课堂要求"), QStringLiteral("Canvas · class requirements"));
     action.verifiedAt = common.inputs->lastSync;
     action.when = *start;
-    action.rank = common.now.secsTo(*start) <= kSoonSeconds ? 0 : 1;
+    action.rank = secondsBetween(common.now, *start) <= kSoonSeconds ? 0 : 1;
     return action;
 }
 
@@ -247,7 +252,7 @@ std::optional<FocusAction> examAction(const Json& assessment, const Common& comm
     if (days > 0)
         action.rank = 2;
     else
-        action.rank = common.now.secsTo(*start) <= kSoonSeconds ? 0 : 1;
+        action.rank = secondsBetween(common.now, *start) <= kSoonSeconds ? 0 : 1;
     return action;
 }
 
@@ -297,10 +302,15 @@ FirstValueSnapshot buildFirstValueSnapshot(const FocusInputs& inputs, const QDat
     common.startOfToday = startOfDayOf(now, calendar);
     common.horizon = calendar.addingDays(common.startOfToday, 8).value_or(common.startOfToday.addDays(8));
     common.syncFresh = isDateWithin(inputs.lastSync, now, kSyncFreshSeconds);
+    static const Json noCoverage = Json::object();
+    const Json& coverage = inputs.coverage && inputs.coverage->is_object() ? *inputs.coverage : noCoverage;
+    common.coverage = &coverage;
+    common.coverageCourses = &dictionaryArrayRef(coverage, "courses");
+    common.coverageCheckedRecently = isDateWithin(parseDate(stringValue(coverage, "checked_at")), now, kSyncFreshSeconds);
 
     FirstValueSnapshot snapshot;
-    const JsonList sources = allAcademicSources(inputs.coverage);
-    const auto validUntil = parseDate(stringValue(inputs.coverage, "valid_until"));
+    const JsonList sources = allAcademicSources(coverage);
+    const auto validUntil = parseDate(stringValue(coverage, "valid_until"));
     const bool coverageCurrent = common.syncFresh && validUntil && *validUntil >= now;
     for (const Json& row : sources) {
         if (needsTaskSourceCheck(row, coverageCurrent, now))
@@ -308,9 +318,9 @@ FirstValueSnapshot buildFirstValueSnapshot(const FocusInputs& inputs, const QDat
         if (strictBoolValue(row, "external"))
             common.externalSources.push_back(row);
     }
-    const Json* courses = member(inputs.coverage, "courses");
+    const Json* courses = member(coverage, "courses");
     snapshot.complete = coverageCurrent && courses && courses->is_array() && !courses->empty()
-        && stringValue(inputs.coverage, "task_coverage_confidence") == QStringLiteral("COMPLETE")
+        && stringValue(coverage, "task_coverage_confidence") == QStringLiteral("COMPLETE")
         && snapshot.gaps.empty();
 
     QList<FocusAction> actions;

@@ -57,7 +57,10 @@ struct FocusInputs {
     JsonList tasks;
     JsonList sessions;
     JsonList assessments;
-    Json coverage = Json::object();
+    // The sync status's task source coverage, read in place while the
+    // snapshot is built (it can list many thousand courses); none reads as
+    // an empty one.
+    const Json* coverage = nullptr;
     std::optional<QDateTime> lastSync;
     // The school's Canvas host: official evidence must live there.
     QString canvasHost;

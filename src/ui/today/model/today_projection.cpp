@@ -8,6 +8,7 @@
 #include "core/class_occurrences.h"
 #include "core/store/timetable_import.h"
 #include "core/date_texts.h"
+#include "core/exact_seconds.h"
 #include "core/store/whistle_store.h"
 #include "core/class_occurrences.h"
 #include "core/store/timetable_import.h"
@@ -27,10 +28,12 @@ std::optional<QDateTime> exactDueMoment(const TaskItem& task)
     return parseDate(stringValue(task.data, "due_at_utc"));
 }
 
-Json taskSourceCoverage(const Json& syncDetails)
+// Read in place: the status document can be megabytes.
+const Json& taskSourceCoverage(const Json& syncDetails)
 {
+    static const Json none = Json::object();
     const Json* coverage = member(syncDetails, "task_source_coverage");
-    return coverage && coverage->is_object() ? *coverage : Json::object();
+    return coverage && coverage->is_object() ? *coverage : none;
 }
 
 // The first-value summary of the open tasks, today's confirmed sessions and
@@ -45,7 +48,7 @@ FirstValueSnapshot focusSnapshot(const TodayStoreInputs& inputs, const QList<Tas
     focus.sessions = dictionaryArrayValue(inputs.confirmedClassSessions, "sessions");
     for (const AssessmentItem& assessment : upcoming)
         focus.assessments.push_back(assessment.data);
-    focus.coverage = coverage;
+    focus.coverage = &coverage;
     // A sync status in trouble vouches for nothing: Canvas items must not
     // read as freshly checked while the sync is failing.
     if (!isUnusableSyncState(inputs.syncStateCode))
@@ -127,8 +130,8 @@ FusionTodayProjection::FusionTodayProjection(TodayStoreInputs inputs, const QDat
         if (isUpcomingAssessment(assessment, m_inputs.isCourseHidden, now))
             m_assessments.push_back(assessment);
     }
-    m_coverage = taskSourceCoverage(m_inputs.syncDetails);
-    m_focus = focusSnapshot(m_inputs, m_tasks, m_assessments, m_coverage, now, m_calendar);
+    m_coverage = &taskSourceCoverage(m_inputs.syncDetails);
+    m_focus = focusSnapshot(m_inputs, m_tasks, m_assessments, *m_coverage, now, m_calendar);
     m_dueTasks = sortedDueTasks();
 }
 
@@ -195,7 +198,7 @@ bool FusionTodayProjection::isRecommendedTask(const TaskItem& task) const
 bool FusionTodayProjection::isDueWithinTwoHours(const TaskItem& task) const
 {
     const auto due = exactDueMoment(task);
-    return due && m_now.secsTo(*due) <= 7200;
+    return due && secondsBetween(m_now, *due) <= 7200;
 }
 
 bool FusionTodayProjection::isDueBefore(const TaskItem& a, const TaskItem& b) const

@@ -56,6 +56,8 @@ TodayStoreInputs todayStoreInputs(const WhistleStore& store);
 class FusionTodayProjection {
 public:
     FusionTodayProjection(TodayStoreInputs inputs, const QDateTime& now);
+    FusionTodayProjection(const FusionTodayProjection&) = delete;
+    FusionTodayProjection& operator=(const FusionTodayProjection&) = delete;
 
     const QDateTime& now() const { return m_now; }
     const TodayStoreInputs& inputs() const { return m_inputs; }
@@ -63,7 +65,7 @@ public:
     const QList<TaskItem>& tasks() const { return m_tasks; }
     const QList<ClassOccurrence>& classes() const { return m_classes; }
     const QList<AssessmentItem>& assessments() const { return m_assessments; }
-    const Json& coverage() const { return m_coverage; }
+    const Json& coverage() const { return *m_coverage; }
     const FirstValueSnapshot& focus() const { return m_focus; }
     bool hasConfirmedSchedule() const;
 
@@ -96,7 +98,9 @@ private:
     QList<TaskItem> m_tasks;
     QList<ClassOccurrence> m_classes;
     QList<AssessmentItem> m_assessments;
-    Json m_coverage;
+    // The coverage inside m_inputs' sync status, read in place; hence the
+    // projection is never copied.
+    const Json* m_coverage = nullptr;
     FirstValueSnapshot m_focus;
     QList<TaskItem> m_dueTasks;
 };

@@ -62,6 +62,29 @@ AppSheet {
                 text: sheet.values.source
                 onClicked: sheet.model.openAssessmentSource()
             }
+            // No browser opened the source: say so, and offer its address.
+            ColumnLayout {
+                objectName: "fusion-assessment-unopened"
+                Layout.fillWidth: true
+                visible: sheet.values.unopenedNote !== ""
+                spacing: 6
+                NoteLabel {
+                    objectName: "fusion-assessment-unopened-note"
+                    text: sheet.values.unopenedNote
+                    tone: "orange"
+                }
+                SelectableText {
+                    objectName: "fusion-assessment-address"
+                    text: sheet.values.unopenedAddress
+                    font.pixelSize: Theme.smallSize
+                    wrapMode: TextEdit.WrapAnywhere
+                }
+                AppButton {
+                    objectName: "fusion-assessment-copy-address"
+                    text: sheet.values.copyAddress
+                    onClicked: sheet.model.copyAssessmentSourceAddress()
+                }
+            }
         }
     }
 }
