@@ -4,6 +4,7 @@
 // leaves the main view in the chosen language.
 #include "support/driven_window.h"
 
+#include "app/first_run/first_run_view_model.h"
 #include "core/canvas_host.h"
 
 namespace fw::test {
@@ -55,8 +56,16 @@ TEST_P(FirstRun, ChooserThenFormChecksThenConnection)
     click("setupConnectButton");
     waitUntil([&] { return visibleText("setupMessageText") == tokenMissing; }, "the token check's message");
     EXPECT_FALSE(store->connecting());
-    // The token field hides what was typed.
+    // The token field hides what was typed, from screen readers too, which
+    // hear it named by its label.
     EXPECT_EQ(find("setupTokenField")->property("echoMode").toInt(), 2 /* TextInput.Password */);
+    typeInto("setupTokenField", token);
+    QAccessibleInterface* tokenField = accessible(find("setupTokenField"));
+    EXPECT_EQ(tokenField->text(QAccessible::Name), parts.firstRun->tokenLabel());
+    EXPECT_FALSE(tokenField->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(tokenField->state().passwordEdit);
+    EXPECT_FALSE(tokenField->text(QAccessible::Value).contains(token)) << "the token reaches a screen reader";
+    typeInto("setupTokenField", "   ");
 
     typeInto("setupTokenField", token);
     click("setupConnectButton");

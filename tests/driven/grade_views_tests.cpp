@@ -135,6 +135,11 @@ TEST_P(GradeViews, CourseGradesOpenFromTheCardAndExplainThemselves)
               QStringLiteral("https://canvas.demo-university.example/courses/41021/assignments/syllabus"));
     click("gradePerformancePanel");
     waitUntil([&] { return !isShown("gradeExplanation"); }, "the explanation to close");
+    // A screen reader's press opens and closes it as a click does.
+    operate(find("gradePerformancePanel"), ControlInput::ScreenReaderPress);
+    waitUntil([&] { return isShown("gradeExplanation"); }, "the explanation opened by a screen reader");
+    operate(find("gradePerformancePanel"), ControlInput::ScreenReaderPress);
+    waitUntil([&] { return !isShown("gradeExplanation"); }, "the explanation closed by a screen reader");
 
     // A graded category starts open with its items; the homework's rule
     // drops one of them, and the late one says so.

@@ -159,9 +159,11 @@ TEST_P(DetailAndCourses, ACourseExpandsHidesAndComesBackFromSettings)
     click(toggle);
     waitUntil([&] { return isShown(QStringLiteral("expandedCourse")); }, QStringLiteral("the expanded course"));
     EXPECT_TRUE(find(cardName)->isAncestorOf(find(QStringLiteral("expandedCourse"))));
-    // Open, the header's button no longer offers to expand the course.
-    EXPECT_EQ(accessible(findIn(find(cardName), QStringLiteral("courseToggle")))->text(QAccessible::Name),
-              (chinese() ? QStringLiteral("收起课程 ") : QStringLiteral("Collapse course ")) + code);
+    // Open, the header's button keeps its name and says it is expanded.
+    QAccessibleInterface* openHeader = accessible(findIn(find(cardName), QStringLiteral("courseToggle")));
+    EXPECT_EQ(openHeader->text(QAccessible::Name), (chinese() ? QStringLiteral("展开课程 ") : QStringLiteral("Expand course ")) + code);
+    EXPECT_TRUE(openHeader->state().expanded);
+    EXPECT_FALSE(openHeader->state().collapsed);
     click(findIn(find(cardName), QStringLiteral("courseToggle")));
     waitUntil([&] { return !isShown(QStringLiteral("expandedCourse")); }, QStringLiteral("the course to collapse"));
 

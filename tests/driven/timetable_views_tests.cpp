@@ -12,6 +12,7 @@
 #include "core/store/whistle_store.h"
 #include "ui/main/views/main_view.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -136,6 +137,15 @@ TEST_P(TimetableViews, WeekGridStepsThroughWeeksAndABlockOpensItsClass)
     click(blocksOf(QStringLiteral("MATH 221")).first());
     expectMath221Sheet();
     saveScreenshot(QStringLiteral("class-session-sheet"));
+    closeSheetWithEscape();
+
+    // A screen reader hears which day each of the course's blocks is on,
+    // and its press opens the class as a click does.
+    QQuickItem* monday = blocksOf(QStringLiteral("MATH 221")).first();
+    EXPECT_TRUE(accessible(monday)->text(QAccessible::Name).contains(tr("周一 10:00", "Mon 10:00")))
+        << accessible(monday)->text(QAccessible::Name).toStdString();
+    operate(monday, ControlInput::ScreenReaderPress);
+    expectMath221Sheet();
     closeSheetWithEscape();
 }
 

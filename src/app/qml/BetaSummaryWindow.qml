@@ -78,6 +78,10 @@ Window {
                     objectName: "betaSummaryParticipant"
                     Layout.fillWidth: true
                     readOnly: true
+                    // Read as the text it shows: Qt Quick leaves a text edit without
+                    // Accessible properties out of the accessibility tree.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
                     text: window.texts.participantLine

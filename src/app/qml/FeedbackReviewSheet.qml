@@ -10,6 +10,7 @@ import Fernwhistle.Main
 // opening, over the preview's own review, so it opens with nothing checked.
 AppSheet {
     id: sheet
+    title: sheet.review ? sheet.review.texts.title : ""
     // Null until the first preview; the content exists only while open.
     required property ProductFeedbackReview review
     modal: true
@@ -43,7 +44,7 @@ AppSheet {
                     spacing: 16
 
                     SheetHeader {
-                        title: sheet.review.texts.title
+                        title: sheet.review ? sheet.review.texts.title : ""
                         closeText: sheet.review.texts.close
                         closeName: "feedbackReviewClose"
                         onCloseRequested: sheet.close()

@@ -54,7 +54,9 @@ ColumnLayout {
         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhHiddenText | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
         onTextEdited: form.model.setupToken = text
         onAccepted: form.model.connectToCanvas()
-        Accessible.name: form.model.tokenLabel
+        // Qt Quick drops the accessible name of a password field: the
+        // program's own interface for it reads this one.
+        property string accessibleLabel: form.model.tokenLabel
     }
     FirstRunLink {
         text: form.model.helpLinkLabel

@@ -72,6 +72,10 @@ ColumnLayout {
         text: message.model.originalMessage
         textFormat: TextEdit.PlainText
         readOnly: true
+        // Read as the text it shows: Qt Quick leaves a text edit without
+        // Accessible properties out of the accessibility tree.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         selectByMouse: true
         wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
         font.pixelSize: Theme.smallSize

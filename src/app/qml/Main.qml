@@ -46,6 +46,12 @@ ApplicationWindow {
     Dialog {
         id: alertDialog
         objectName: "confirmationAlert"
+        // Named by its question to screen readers, which present it as a dialog.
+        Binding {
+            target: alertDialog.contentItem ? alertDialog.contentItem.parent : null
+            property: "Accessible.name"
+            value: window.shell.confirmationAlert.message
+        }
         anchors.centerIn: parent
         width: Math.min(420, parent.width - 40)
         modal: true

@@ -11,6 +11,7 @@ import Fernwhistle.Main
 // file names that are not UTF-8.
 AppSheet {
     id: sheet
+    title: sheet.panel.title
     required property FileChooserDialog panel
     objectName: "openFileSheetPopup"
     modal: true

@@ -4,6 +4,10 @@ import QtQuick
 // as markup.
 TextEdit {
     readOnly: true
+    // Qt Quick leaves a text edit out of the accessibility tree unless it
+    // carries Accessible properties: this one reads as the text it shows.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     selectByMouse: true
     textFormat: TextEdit.PlainText
     wrapMode: TextEdit.Wrap

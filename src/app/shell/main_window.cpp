@@ -8,6 +8,7 @@
 #include "app/first_run/first_run_view_model.h"
 #include "app/help/fernwhistle_help.h"
 #include "app/qml_engine_setup.h"
+#include "ui/main/views/control_accessible.h"
 #include "ui/main/views/scroll_bar_accessible.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
@@ -90,6 +91,7 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
     installScrollBarAccessibility();
     if (!engine.rootObjects().isEmpty())
         parts.window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    installControlAccessibility(parts.window);
     // The desktop's file dialog belongs to the main window.
     parts.shell->fileChooser()->setWindow(parts.window);
     return parts;

@@ -80,7 +80,7 @@ TEST_F(CourseAndSettingsModels, CourseCardsExpandAndCollapseThroughTheStore)
     cards.toggleExpansion(0);
     EXPECT_TRUE(store->expanded().contains(code));
     EXPECT_TRUE(role(cards, 0, "expanded").toBool());
-    EXPECT_EQ(role(cards, 0, "accessibilityLabel").toString(), "Collapse course " + code);
+    EXPECT_EQ(role(cards, 0, "accessibilityLabel").toString(), "Expand course " + code);
     auto* content = qobject_cast<ExpandedCourseModel*>(role(cards, 0, "expandedContent").value<QObject*>());
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->assessmentsTitle(), "Exams and quizzes");

@@ -111,8 +111,8 @@ TEST_F(CoursePage, HeaderGradeAndNextAssessment)
     };
     const CourseCardTexts card = courseCardTexts(CourseItem{course}, given, clock);
     EXPECT_EQ(card.shortCode, QStringLiteral("MATH 221 LEC0101")) << "a cut code names another course";
-    // Expanded, the header's button offers to collapse it.
-    EXPECT_EQ(card.accessibilityLabel, QStringLiteral("Collapse course MATH 221 LEC0101"));
+    // Expanded or not, the header's button keeps its name; its state says which.
+    EXPECT_EQ(card.accessibilityLabel, QStringLiteral("Expand course MATH 221 LEC0101"));
     EXPECT_EQ(card.title, QStringLiteral("多变量微积分 Multivariable Calculus"));
     EXPECT_TRUE(card.expanded);
     EXPECT_EQ(card.chevronSymbol, QStringLiteral("chevron.up"));

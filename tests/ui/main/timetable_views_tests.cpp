@@ -296,7 +296,7 @@ TEST(TimetableBlockFace, RowsByTheBlocksSizeAndStateByTheMoment)
     EXPECT_EQ(wide.conflict, QStringLiteral("Time conflict"));
     EXPECT_DOUBLE_EQ(wide.fillOpacity, 0.11);
     EXPECT_DOUBLE_EQ(wide.borderOpacity, 0.5);
-    EXPECT_EQ(wide.accessibleName, QStringLiteral("MATH 221 Calculus, LEC01, 09:00 to 10:00, BA 1130, time conflict"));
+    EXPECT_EQ(wide.accessibleName, QStringLiteral("MATH 221 Calculus, LEC01, Mon 09:00 to 10:00, BA 1130, time conflict"));
 
     const TimetableBlockFace small = timetableBlockFace(lecture, 74, 103, before, next, shanghaiCalendar);
     EXPECT_EQ(small.titleSize, 14);

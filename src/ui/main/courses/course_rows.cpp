@@ -91,10 +91,9 @@ CourseCardTexts courseCardTexts(const CourseItem& item, const CourseCardInputs& 
     card.shortCode = card.id;
     card.title = courseDisplayTitle(course);
     card.expanded = inputs.expanded.contains(card.id);
-    // The header's button says what pressing it does: an open card closes.
-    card.accessibilityLabel = (card.expanded ? bilingualText(QStringLiteral("收起课程 "), QStringLiteral("Collapse course "))
-                                             : bilingualText(QStringLiteral("展开课程 "), QStringLiteral("Expand course ")))
-        + card.id;
+    // One name whether open or not: the toggle reports its expanded state
+    // itself, so a name that changed with it would say it twice.
+    card.accessibilityLabel = bilingualText(QStringLiteral("展开课程 "), QStringLiteral("Expand course ")) + card.id;
     card.chevronSymbol = card.expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
     if (strictBoolValue(course, "resource_course_suggestion"))
         card.resourceHint = bilingualText(QStringLiteral("这可能是资源课程 · 请自行判断是否需要保留"),

@@ -4,6 +4,7 @@
 #include "core/class_occurrences.h"
 #include "core/perf_counters.h"
 #include "core/session_items.h"
+#include "ui/main/schedule/draft_editor_values.h"
 #include "ui/main/courses/session_labels.h"
 #include "ui/main/views/session_wording.h"
 
@@ -150,11 +151,14 @@ TimetableBlockFace timetableBlockFace(const TimetablePlacement& placement, doubl
         + QLatin1Char('\n') + times + QStringLiteral(" · ") + location;
     const QString start = clockTimeText(occurrence.start, calendar);
     const QString end = clockTimeText(occurrence.end, calendar);
+    // The weekday too: a course meets on several days, and a screen reader
+    // hears the block's name without the column's heading.
+    const QString weekday = weekdayLabel(occurrence.start.toTimeZone(calendar.timeZone()).date().dayOfWeek());
     face.accessibleName = bilingualText(
-        courseCode + QStringLiteral("，") + section + QStringLiteral("，") + start + QStringLiteral("至") + end
-            + QStringLiteral("，") + location,
-        courseCode + QStringLiteral(", ") + section + QStringLiteral(", ") + start + QStringLiteral(" to ") + end
-            + QStringLiteral(", ") + location);
+        courseCode + QStringLiteral("，") + section + QStringLiteral("，") + weekday + u' ' + start + QStringLiteral("至")
+            + end + QStringLiteral("，") + location,
+        courseCode + QStringLiteral(", ") + section + QStringLiteral(", ") + weekday + u' ' + start
+            + QStringLiteral(" to ") + end + QStringLiteral(", ") + location);
     if (placement.laneCount >= 2)
         face.accessibleName += bilingualText(QStringLiteral("，时间冲突"), QStringLiteral(", time conflict"));
     return face;

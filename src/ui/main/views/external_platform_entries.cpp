@@ -128,6 +128,11 @@ QVariant ExternalPlatformEntries::data(const QModelIndex& index, int role) const
     if (role == RowRole)
         return entry.row;
     const ExternalPlatformBlock& block = m_section.blocks.at(entry.block);
+    // Every platform offers "查看" and "导入个人成绩 CSV": screen readers
+    // hear which platform and course each acts on.
+    if (role == TargetRole)
+        return entry.row < 0 ? displayText(block.name)
+                             : displayText(block.name) + QStringLiteral(" · ") + displayText(block.rows.at(entry.row).heading);
     if (entry.row < 0)
         return headerValue(block, role, m_opensLoginWindows);
     return rowValue(block.rows.at(entry.row), role, m_opensLoginWindows);
@@ -140,7 +145,8 @@ QHash<int, QByteArray> ExternalPlatformEntries::roleNames() const
             {SummaryToneRole, "summaryTone"}, {HeadingRole, "heading"},
             {StateRole, "state"},           {StateToneRole, "stateTone"},
             {LinesRole, "lines"},           {CandidatesTitleRole, "candidatesTitle"},
-            {CandidatesRole, "candidates"}, {ButtonsRole, "buttons"}};
+            {CandidatesRole, "candidates"}, {ButtonsRole, "buttons"},
+            {TargetRole, "target"}};
 }
 
 } // namespace fw

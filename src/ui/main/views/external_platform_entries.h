@@ -48,6 +48,7 @@ public:
         CandidatesTitleRole,
         CandidatesRole,
         ButtonsRole,                   // the header's or the row's offered buttons
+        TargetRole,                    // what the buttons act on: the platform, and a row's course
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -10,6 +10,10 @@ TextEdit {
     Layout.fillWidth: true
     visible: text !== ""
     readOnly: true
+    // Read as the text it shows: Qt Quick leaves a text edit without
+    // Accessible properties out of the accessibility tree.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     selectByMouse: true
     activeFocusOnTab: false
     textFormat: TextEdit.PlainText

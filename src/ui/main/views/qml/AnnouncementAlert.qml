@@ -7,6 +7,7 @@ import Fernwhistle.Main
 // download button when the update offers a link, and "later".
 AppSheet {
     id: alert
+    title: alert.presenter.alertTitle
     required property ProductAnnouncementWindow presenter
     objectName: "announcementAlert"
     modal: true

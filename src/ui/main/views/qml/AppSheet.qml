@@ -18,6 +18,14 @@ Popup {
     bottomMargin: 12
     leftMargin: 12
     rightMargin: 12
+    // The sheet's title, its name to screen readers, which present it as a
+    // dialog.
+    property string title: ""
+    Binding {
+        target: sheet.contentItem ? sheet.contentItem.parent : null
+        property: "Accessible.name"
+        value: sheet.title
+    }
     modal: true
     padding: Theme.cardPadding
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -8,6 +8,7 @@ import Fernwhistle.Main
 // has a selected session, dismissed (Done or Escape) by clearing it.
 AppSheet {
     id: sheet
+    title: sheet.model.title
     required property ClassSessionSheetModel model
     modal: true
     focus: true

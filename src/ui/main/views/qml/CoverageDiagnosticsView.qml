@@ -10,6 +10,7 @@ import Fernwhistle.Main
 // Each opening closes every course and detail and asks for a load.
 AppSheet {
     id: sheet
+    title: sheet.texts.title
     required property CoverageReportModel model
     required property bool showing
     signal closeRequested()

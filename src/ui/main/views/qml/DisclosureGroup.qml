@@ -9,6 +9,9 @@ import Fernwhistle.Main
 ColumnLayout {
     id: group
     required property string title
+    // What the group belongs to, said after the title to screen readers
+    // only: ten items' "分类依据" are then ten different names.
+    property string context: ""
     property int pixelSize: Theme.bodySize
     property bool expanded: false
     // What the group shows, by identity ("sourceMap/MATH 221"); empty: not kept.
@@ -33,7 +36,7 @@ ColumnLayout {
             group.expanded = !group.expanded
             ExpansionMemory.remember(group.expansionKey, group.expanded)
         }
-        Accessible.name: group.title
+        Accessible.name: group.context === "" ? group.title : group.title + " · " + group.context
         Accessible.role: Accessible.Button
         contentItem: DisclosureLabel {
             text: group.title

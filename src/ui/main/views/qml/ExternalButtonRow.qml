@@ -8,6 +8,9 @@ RowLayout {
     id: buttonRow
     // The externalButton values.
     required property var buttons
+    // What the buttons act on (the platform and course), said after each
+    // button's title to screen readers.
+    property string target: ""
     signal pressed(int button)
     visible: buttons.length > 0
     spacing: 10
@@ -18,7 +21,7 @@ RowLayout {
             objectName: "externalButton-" + modelData.index
             text: modelData.title
             enabled: modelData.enabled
-            Accessible.name: modelData.title
+            Accessible.name: buttonRow.target === "" ? modelData.title : modelData.title + " · " + buttonRow.target
             onClicked: buttonRow.pressed(modelData.index)
         }
     }

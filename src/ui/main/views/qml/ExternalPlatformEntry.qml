@@ -21,6 +21,7 @@ ColumnLayout {
     required property string candidatesTitle
     required property var candidates
     required property var buttons
+    required property string target
     readonly property bool header: row < 0
     objectName: header ? "externalPlatform-" + block : "externalConnection-" + block + "-" + row
     spacing: header ? 11 : 7
@@ -56,6 +57,7 @@ ColumnLayout {
     }
     ExternalButtonRow {
         buttons: entry.buttons
+        target: entry.target
         onPressed: button => entry.platforms.press(entry.block, entry.row, button)
     }
     DisclosureGroup {

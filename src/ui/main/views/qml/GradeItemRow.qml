@@ -46,6 +46,7 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: itemRow.item.evidenceTitle
+        context: itemRow.item.title
         Repeater {
             model: itemRow.item.evidence
             delegate: ColumnLayout {

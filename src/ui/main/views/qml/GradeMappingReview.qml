@@ -9,6 +9,7 @@ import Fernwhistle.Main
 // review; nothing is saved until "Confirm and recalculate" succeeds.
 AppSheet {
     id: sheet
+    title: sheet.content.title
     property GradeMappingReviewModel review: null
     // A map with open keys, read untyped.
     readonly property gradeMappingContent content: review ? review.content : closed

@@ -46,6 +46,10 @@ ColumnLayout {
                     text: entry.modelData.evidence
                     textFormat: TextEdit.PlainText
                     readOnly: true
+                    // Read as the text it shows: Qt Quick leaves a text edit without
+                    // Accessible properties out of the accessibility tree.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: Theme.smallSize

@@ -12,6 +12,12 @@ Popup {
     required property SyncStatusLabelModel model
 
     objectName: "syncDetailsPopup"
+    // Named by its title to screen readers, which present it as a dialog.
+    Binding {
+        target: popup.contentItem ? popup.contentItem.parent : null
+        property: "Accessible.name"
+        value: popup.model.detailsTitle
+    }
     width: 420
     // Down to the window's foot at most, less a margin; what does not fit
     // scrolls, at every window size.
@@ -122,6 +128,10 @@ Popup {
                 TextEdit {
                     Layout.fillWidth: true
                     readOnly: true
+                    // Read as the text it shows: Qt Quick leaves a text edit without
+                    // Accessible properties out of the accessibility tree.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap

@@ -26,6 +26,8 @@ ColumnLayout {
             AppButton {
                 objectName: "restoreCourse"
                 text: course.modelData.restoreButton
+                // Each "Restore" says which course it brings back.
+                Accessible.name: text + " · " + course.modelData.title
                 onClicked: list.model.restoreCourse(course.index)
             }
         }

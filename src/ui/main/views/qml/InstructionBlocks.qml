@@ -29,6 +29,10 @@ ColumnLayout {
                 text: block.modelData.text
                 textFormat: TextEdit.PlainText
                 readOnly: true
+                // Read as the text it shows: Qt Quick leaves a text edit without
+                // Accessible properties out of the accessibility tree.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: Theme.bodySize

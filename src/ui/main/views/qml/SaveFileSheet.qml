@@ -11,6 +11,7 @@ import Fernwhistle.Main
 // It shows in the window that asked; the panel holds the logic.
 AppSheet {
     id: sheet
+    title: sheet.panel.title
     required property SaveFilePanel panel
     modal: true
     focus: true

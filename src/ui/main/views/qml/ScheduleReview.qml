@@ -8,6 +8,7 @@ import Fernwhistle.Main
 // reviews a timetable; nothing is saved until "Confirm schedule" succeeds.
 AppSheet {
     id: sheet
+    title: sheet.texts.title
     required property ScheduleReviewModel model
     // A map with open keys, read untyped.
     readonly property scheduleReviewTexts texts: model.texts

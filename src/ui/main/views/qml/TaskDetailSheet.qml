@@ -8,6 +8,7 @@ import Fernwhistle.Main
 // each opening, so every group starts collapsed.
 AppSheet {
     id: sheet
+    title: sheet.model.content.heading
     required property TaskDetailModel model
     required property CompletionSnackbarModel snackbar
     modal: true

@@ -8,6 +8,7 @@ import Fernwhistle.Main
 // source. Open while the Today page has an assessment selected.
 AppSheet {
     id: sheet
+    title: sheet.values.heading
     required property TodayPageModel model
     readonly property todayAssessmentSheet values: model.page.assessment
     modal: true

@@ -28,7 +28,8 @@ ColumnLayout {
             objectName: "fusion-exam-" + open.modelData.index
             Layout.fillWidth: true
             padding: 0
-            Accessible.name: open.modelData.title
+            // The course too: two courses can each have a "Final Exam".
+            Accessible.name: open.modelData.title + " · " + open.modelData.course
             onClicked: card.model.selectAssessment(open.modelData.index)
             contentItem: RowLayout {
                 spacing: 18

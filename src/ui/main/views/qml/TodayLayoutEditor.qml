@@ -7,6 +7,7 @@ import Fernwhistle.Main
 // show and in which order. Every change is saved at once.
 AppSheet {
     id: sheet
+    title: sheet.editor.title
     required property TodayPageModel model
     readonly property todayLayoutEditor editor: model.editor
     modal: true

@@ -37,7 +37,8 @@ ColumnLayout {
                     objectName: "fusion-upcoming-" + entry.modelData.id
                     Layout.fillWidth: true
                     padding: 0
-                    Accessible.name: entry.modelData.title
+                    // The course too: its code is drawn as a tag beside the title.
+                    Accessible.name: entry.modelData.title + " · " + entry.modelData.course
                     onClicked: card.model.openUpcoming(entry.modelData.index)
                     contentItem: ColumnLayout {
                         spacing: 8

@@ -7,6 +7,7 @@ import Fernwhistle.Main
 // answered. Escape closes it without an answer, which leaves it required.
 AppSheet {
     id: notice
+    title: notice.presenter.message
     required property ProductPrivacyWindow presenter
     objectName: "usageNotice"
     modal: true
