@@ -13,13 +13,11 @@ Rectangle {
     required property MainViewModel frame
     required property TodayPageModel today
     readonly property bool studentToday: frame.studentTodayHeader
-    // The title keeps its full width up to this. When the window is narrow
-    // the subtitle gives way first, ending in "…", then the status label:
-    // a warning cut to "! 1…" says nothing.
+    // The title and the date below it keep their full width up to this.
+    // The status label is never cut to "! 1…", which says nothing: beside a
+    // long title in a narrow window it goes under the title instead.
     readonly property int titleWidthKept: 320
-    readonly property real titleKept: Math.min(title.implicitWidth, titleWidthKept)
-    // Beside a long title in a narrow window the status label has too
-    // little room for its words: it goes under the subtitle instead.
+    readonly property real titleKept: Math.min(Math.max(title.implicitWidth, subtitle.implicitWidth), titleWidthKept)
     readonly property real statusRoom: row.width - titleKept - quickCheck.implicitWidth - 2 * row.spacing
     readonly property bool statusBelow: !studentToday && Math.min(statusLabel.implicitWidth, 300) > statusRoom
     implicitHeight: row.implicitHeight + row.anchors.topMargin + row.anchors.bottomMargin

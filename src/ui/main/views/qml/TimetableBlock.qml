@@ -75,8 +75,8 @@ AbstractButton {
             elide: Text.ElideRight
         }
         Repeater {
-            // time, location, type, section, status, conflict: each only
-            // when the grid model gave it a text.
+            // time, location, then (after the conflict and the pills) type,
+            // section, status: each only when the grid model gave it a text.
             model: [
                 { text: block.face.time, size: 13, weight: Font.Medium, tone: "primary", lines: 1 },
                 { text: block.face.location, size: block.face.locationSize, weight: Font.DemiBold, tone: "primary", lines: block.face.locationLines }
@@ -97,6 +97,20 @@ AbstractButton {
                 elide: Text.ElideRight
             }
         }
+        Label {
+            // A class that shares its hour with another says so before any
+            // lesser line: a short block in a narrow lane drops the rest first.
+            Layout.fillWidth: true
+            Layout.leftMargin: block.face.sidePadding
+            Layout.rightMargin: block.face.sidePadding
+            visible: block.face.conflict !== ""
+            opacity: block.fits(y, height) ? 1 : 0
+            text: block.face.conflict
+            textFormat: Text.PlainText
+            font.pixelSize: 10
+            color: tones.color("secondary")
+            elide: Text.ElideRight
+        }
         SessionPills {
             // The block's width bounds the pills, so a long one ends in "…".
             opacity: block.fits(y, height) ? 1 : 0
@@ -111,8 +125,7 @@ AbstractButton {
             model: [
                 { text: block.face.type, size: 11, weight: Font.Normal, tone: "secondary" },
                 { text: block.face.section, size: 11, weight: Font.Normal, tone: "secondary" },
-                { text: block.face.status, size: 11, weight: Font.DemiBold, tone: block.face.accent },
-                { text: block.face.conflict, size: 10, weight: Font.Normal, tone: "secondary" }
+                { text: block.face.status, size: 11, weight: Font.DemiBold, tone: block.face.accent }
             ]
             delegate: Label {
                 required property var modelData
