@@ -107,7 +107,7 @@ AbstractButton {
             opacity: block.fits(y, height) ? 1 : 0
             text: block.face.conflict
             textFormat: Text.PlainText
-            font.pixelSize: 10
+            font.pixelSize: Theme.tinySize
             color: tones.color("secondary")
             elide: Text.ElideRight
         }
