@@ -120,12 +120,12 @@ void TaskDetailModel::openSource()
     // sheet still shows what it showed when the link was pressed.
     const QPointer<TaskDetailModel> self(this);
     const int showing = m_showing;
-    const QUrl page = *url;
-    const bool started = UrlOpener::current().openExternalUrl(page, LinkSchemes::HttpsOrHttp, [self, showing, page] {
-        if (self && self->m_showing == showing)
-            self->setUnopenedSource(page);
-    });
-    setUnopenedSource(started ? QUrl() : page);
+    openLinkOrOfferAddress(
+        *url, LinkSchemes::HttpsOrHttp, [self, showing] { return self && self->m_showing == showing; },
+        [self](const QUrl& page) {
+            if (self)
+                self->setUnopenedSource(page);
+        });
 }
 
 void TaskDetailModel::setUnopenedSource(const QUrl& url)

@@ -230,12 +230,12 @@ void TodayPageModel::openAssessmentSource()
     // says so and offers the address, while it shows the same record.
     const QPointer<TodayPageModel> self(this);
     const int showing = m_assessmentShowing;
-    const QUrl page = *url;
-    const bool started = UrlOpener::current().openExternalUrl(page, LinkSchemes::HttpsOnly, [self, showing, page] {
-        if (self && self->m_assessmentShowing == showing)
-            self->setUnopenedAssessmentSource(page);
-    });
-    setUnopenedAssessmentSource(started ? QUrl() : page);
+    openLinkOrOfferAddress(
+        *url, LinkSchemes::HttpsOnly, [self, showing] { return self && self->m_assessmentShowing == showing; },
+        [self](const QUrl& page) {
+            if (self)
+                self->setUnopenedAssessmentSource(page);
+        });
 }
 
 void TodayPageModel::setUnopenedAssessmentSource(const QUrl& url)

@@ -6,10 +6,13 @@
 
 #include "core/bilingual_text.h"
 #include "core/display_text.h"
+#include "platform/url_opener.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QUrl>
+
+#include <functional>
 
 namespace fw {
 
@@ -29,6 +32,20 @@ inline QString unopenedLinkAddress(const QUrl& url)
 inline QString copyAddressLabel(const QUrl& url)
 {
     return url.isEmpty() ? QString() : bilingualText(u"复制地址", u"Copy address");
+}
+
+// Hands the link to the browser; when none takes it, now or when the
+// launcher ends in failure, `offer` gets the address (an empty one when it
+// opened). A late failure counts only while `stillShowing` says the sheet
+// shows what it showed at the press.
+inline void openLinkOrOfferAddress(const QUrl& url, LinkSchemes schemes, std::function<bool()> stillShowing,
+                                   std::function<void(const QUrl&)> offer)
+{
+    const bool started = UrlOpener::current().openExternalUrl(url, schemes, [stillShowing, offer, url] {
+        if (stillShowing())
+            offer(url);
+    });
+    offer(started ? QUrl() : url);
 }
 
 inline void copyLinkAddress(const QUrl& url)
