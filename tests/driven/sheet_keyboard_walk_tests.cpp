@@ -287,6 +287,10 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
     EXPECT_EQ(popup->objectName(), QStringLiteral("appComboBoxPopup"));
     for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
         feedback->resize(size);
+        // The platform answers a resize later; the picture waits for the
+        // form to fill the new size.
+        waitUntil([&] { return qAbs(card->width() - (size.width() - 24)) < 1; },
+                  QStringLiteral("the form at the window's new size"));
         QQuickTest::qWaitForPolish(feedback);
         saveScreenshot(QStringLiteral("walk/window-feedback-picker-%1x%2").arg(size.width()).arg(size.height()), feedback);
     }
