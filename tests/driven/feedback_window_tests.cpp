@@ -671,6 +671,32 @@ TEST_P(FeedbackWindow, ClosingSendsNothingAndAFailedSaveCanBeRetried)
     EXPECT_TRUE(server.requests().isEmpty()) << "nothing unsaved is sent";
 }
 
+// Closing the window with the review sheet open dismisses the sheet: the
+// window opens again at the form, whose controls answer, with no preview
+// left from before.
+TEST_P(FeedbackWindow, ClosingTheWindowDismissesItsReviewSheet)
+{
+    openSyncedWindow(GetParam());
+    QQuickWindow* feedback = openFeedback();
+    openReview(feedback, QStringLiteral("Timetable shows Friday twice."));
+    FeedbackModel* model = FernwhistleFeedback::shared().model();
+    ASSERT_TRUE(model->previewShown());
+    feedback->close();
+    waitUntil([&] { return !feedback->isVisible(); }, "the window closed");
+    EXPECT_FALSE(model->previewShown());
+    settle();
+    EXPECT_TRUE(server.requests().isEmpty()) << "closing sends nothing";
+
+    feedback = openFeedback();
+    EXPECT_FALSE(isShown("feedbackReviewText", feedback));
+    QQuickItem* box = find("feedbackIncludeDiagnostics", feedback);
+    const bool before = model->includeDiagnostics();
+    click(box);
+    settle();
+    EXPECT_EQ(model->includeDiagnostics(), !before);
+    model->setIncludeDiagnostics(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, FeedbackWindow, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 
