@@ -3,6 +3,7 @@
 // show the feed's active items and can be dismissed; an important update is
 // offered once in a sheet whose download button opens the link.
 #include "support/driven_window.h"
+#include "support/failing_browser_launcher.h"
 #include "support/loopback_http_server.h"
 
 #include "product/services/announcements/product_announcements.h"
@@ -144,6 +145,30 @@ TEST_P(Announcements, ImportantUpdateIsOfferedOnceAndItsDownloadOpens)
     settle();
     EXPECT_FALSE(isShown("announcementAlertTitle"));
     EXPECT_EQ(client->activeItems().size(), 2);
+}
+
+// When no browser takes the update's download, the sheet comes back with
+// the address under its download button, which the note's button copies;
+// "later" then closes it and the note with it.
+TEST_P(Announcements, AnUpdateNoBrowserDownloadedOffersItsAddress)
+{
+    openSyncedWindow(GetParam());
+    checkFeed();
+    window->requestActivate();
+    waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, "an active program");
+    ProductAnnouncementWindow::shared().presentImportantAnnouncement(client.get(), window);
+    waitUntil([&] { return isShown("announcementAlertTitle"); }, "the update alert");
+
+    FailingBrowserLauncher launcher(urlOpener);
+    QQuickItem* download = find("announcementAlertDownload");
+    operate(download, ControlInput::ScreenReaderPress);
+    expectAddressOffered(download->parentItem()->parentItem(), download,
+                         QUrl(QStringLiteral("https://downloads.example.org/fernwhistle-9.9.9.tar.gz")), ControlInput::Space);
+    EXPECT_EQ(visibleText("announcementAlertTitle"), text("中文标题 update1", "English title update1"));
+
+    click("announcementAlertLater");
+    waitUntil([&] { return !isShown("announcementAlertTitle"); }, "the alert to close");
+    EXPECT_FALSE(isShown("unopened-link-note"));
 }
 
 // The announcements window and the update sheet as a keyboard reaches

@@ -6,6 +6,7 @@
 // through the file chooser, reviewed and confirmed in Settings. Both
 // languages, at the smallest window.
 #include "support/driven_window.h"
+#include "support/failing_browser_launcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,6 +134,13 @@ TEST_P(GradeViews, CourseGradesOpenFromTheCardAndExplainThemselves)
     waitUntil([&] { return !urlOpener.opened.isEmpty(); }, "the source to open");
     EXPECT_EQ(urlOpener.opened.front().toString(),
               QStringLiteral("https://canvas.demo-university.example/courses/41021/assignments/syllabus"));
+    // Where no browser opens it, the address stands under the link to copy.
+    {
+        FailingBrowserLauncher launcher(urlOpener);
+        QQuickItem* again = findIn(find("gradeExplanation"), "gradeSourceLink");
+        operate(again, ControlInput::Space);
+        expectAddressOffered(again->parentItem(), again, urlOpener.opened.front(), ControlInput::Mouse);
+    }
     click("gradePerformancePanel");
     waitUntil([&] { return !isShown("gradeExplanation"); }, "the explanation to close");
     // A screen reader's press opens and closes it as a click does.

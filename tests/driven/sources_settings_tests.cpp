@@ -150,6 +150,16 @@ TEST_P(SourcesSettings, ExternalPlatformRowsAndTheirViewButton)
     click(view);
     waitUntil([&] { return !urlOpener.opened.isEmpty(); }, "the platform page to open");
     EXPECT_EQ(urlOpener.opened.front().scheme(), "https");
+
+    // Where no browser opens it, the row says so under its buttons and
+    // offers the page's address to copy.
+    QQuickItem* row = view;
+    while (row && !row->objectName().startsWith(QStringLiteral("externalConnection-")))
+        row = row->parentItem();
+    ASSERT_NE(row, nullptr);
+    FailingBrowserLauncher launcher(urlOpener);
+    operate(view, ControlInput::ScreenReaderPress);
+    expectAddressOffered(row, view, urlOpener.opened.front(), ControlInput::Space);
 }
 
 // Thousands of recorded connections: the section is a list that scrolls in

@@ -129,6 +129,70 @@ TEST_P(DetailAndCourses, ASourceTheBrowserLauncherFailedOnOffersItsAddress)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), page.toString(QUrl::FullyEncoded));
 }
 
+// A link no browser opened, in a list of many rows, says so under the very
+// link that was pressed, with its address, which the note's button copies:
+// a task card's "查看", an assessment's official source and a course's task
+// row. Each is pressed and copied another way.
+TEST_P(DetailAndCourses, ALinkNoBrowserOpenedInAListOffersItsAddressUnderIt)
+{
+    openSyncedWindow(GetParam());
+    // The first row of the kind that shows the link.
+    const auto rowWith = [&](const QString& prefix, const QString& link) -> QQuickItem* {
+        for (QQuickItem* row : findShownWithPrefix(prefix)) {
+            try {
+                findIn(row, link);
+                return row;
+            } catch (const DrivenFailure&) {
+            }
+        }
+        return nullptr;
+    };
+    const struct {
+        const char* page;
+        const char* row;
+        const char* link;
+        ControlInput press;
+        ControlInput copy;
+    } cases[] = {
+        {"today", "taskCard-", "viewTaskButton", ControlInput::Mouse, ControlInput::Space},
+        {"today", "assessmentCard", "assessmentSourceLink", ControlInput::ScreenReaderPress, ControlInput::Mouse},
+        {"courses", "courseTaskRow", "courseTaskView", ControlInput::Space, ControlInput::ScreenReaderPress},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        click(QStringLiteral("sidebarRow-") + QLatin1String(c.page));
+        QQuickItem* row = rowWith(QLatin1String(c.row), QLatin1String(c.link));
+        // A course's task rows show once the course is expanded.
+        for (QQuickItem* course : row ? QList<QQuickItem*>{} : findShownWithPrefix(QStringLiteral("courseCard-"))) {
+            if (row)
+                break;
+            click(findIn(course, QStringLiteral("courseToggle")));
+            waitUntil([&] { return isShown(QStringLiteral("expandedCourse")); }, QStringLiteral("the expanded course"));
+            row = rowWith(QLatin1String(c.row), QLatin1String(c.link));
+            if (!row)
+                click(findIn(course, QStringLiteral("courseToggle")));
+        }
+        ASSERT_NE(row, nullptr) << "the demo school shows such a link";
+        QQuickItem* link = findIn(row, QLatin1String(c.link));
+        // Opened by a browser: no note.
+        urlOpener.opened.clear();
+        click(link);
+        ASSERT_EQ(urlOpener.opened.size(), 1);
+        const QUrl page = urlOpener.opened.front();
+        settle();
+        EXPECT_FALSE(isShown(QStringLiteral("unopened-link-note")));
+
+        {
+            FailingBrowserLauncher launcher(urlOpener);
+            operate(link, c.press);
+            expectAddressOffered(row, link, page, c.copy);
+        }
+        // Opened this time: the offer is taken back.
+        click(link);
+        waitUntil([&] { return !isShown(QStringLiteral("unopened-link-note")); }, QStringLiteral("the note to go"));
+    }
+}
+
 TEST_P(DetailAndCourses, ACourseExpandsHidesAndComesBackFromSettings)
 {
     useStoreScenario();

@@ -7,6 +7,7 @@
 // upcoming class (beside the course's unverified source rules). In both
 // languages at the smallest window.
 #include "support/driven_window.h"
+#include "support/failing_browser_launcher.h"
 
 #include "app/help/fernwhistle_help.h"
 #include "core/store/whistle_store.h"
@@ -450,6 +451,15 @@ TEST_P(TimetableViews, TheSheetsSourceLinkAndHelpAndTodaysEndedClasses)
     EXPECT_EQ(urlOpener.opened.front().scheme(), QStringLiteral("https"));
     EXPECT_TRUE(urlOpener.opened.front().path().endsWith(QStringLiteral("/courses/41021/assignments/syllabus")))
         << urlOpener.opened.front().toString().toStdString();
+    // Where no browser opens it, the sheet says so under the link and offers
+    // the address to copy.
+    {
+        FailingBrowserLauncher launcher(urlOpener);
+        QQuickItem* source = findShownWithPrefix(QStringLiteral("classSessionItemSource")).first();
+        operate(source, ControlInput::Space);
+        expectAddressOffered(source->parentItem()->parentItem(), source, urlOpener.opened.front(),
+                             ControlInput::ScreenReaderPress);
+    }
     click("classSessionHelpButton");
     waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
               QStringLiteral("the guide"));

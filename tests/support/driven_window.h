@@ -168,6 +168,13 @@ protected:
     // Operates the control the given way.
     void operate(QQuickItem* control, ControlInput input);
 
+    // --- Links no browser opened (unopened_link_check.cpp) -----------------
+    // Waits for what a link that no browser opened leaves under it: the
+    // window's one note, inside `scope` and below `link`, saying so, with the
+    // page's address; then copies the address with the note's button,
+    // operated the given way, and checks the clipboard.
+    void expectAddressOffered(QQuickItem* scope, QQuickItem* link, const QUrl& page, ControlInput copy);
+
     // Opens the feedback window from Settings and waits until it is active.
     QQuickWindow* openFeedback();
 

@@ -5,9 +5,12 @@
 // scheme, exactly as written (case-sensitive), is one the caller allows.
 // Opening still goes through the platform's URL opener.
 
+#include "platform/url_opener.h"
+
 #include <QString>
 #include <QStringView>
 #include <QUrl>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -20,5 +23,9 @@ std::optional<QUrl> httpsLinkURL(const QString& text);
 // address such as "https://school.edu@evil.example/" reads as one host and
 // opens another, so it is no link at all.
 std::optional<QUrl> httpsLinkWithoutUserURL(const QString& text);
+
+// How a view hands a page to the browser, offering its address where no
+// browser takes it: whether the opening started.
+using OpenPage = std::function<bool(const QUrl& page, LinkSchemes schemes)>;
 
 } // namespace fw

@@ -113,10 +113,10 @@ TEST_F(CourseAndSettingsModels, ExpandedCourseShowsItsStructureAndOpensHttpsSour
     EXPECT_EQ(structure.title, "Course structure");
     EXPECT_FALSE(structure.footer.isEmpty());
 
-    content->openSourceLink("http://school.example/syllabus");
-    content->openSourceLink("file:///etc/passwd");
+    content->openSourceLink("http://school.example/syllabus", "structure-syllabus-0");
+    content->openSourceLink("file:///etc/passwd", "structure-syllabus-0");
     EXPECT_TRUE(opener.opened.isEmpty());
-    content->openSourceLink("https://school.example/syllabus");
+    content->openSourceLink("https://school.example/syllabus", "structure-syllabus-0");
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl("https://school.example/syllabus")});
 }
 

@@ -195,7 +195,7 @@ TEST_F(MainViewModels, DetailSheetOpensOnlyTheGradingLinksItShows)
 
     // Only the https link the view shows opens; any other address is ignored.
     for (const char* url : {"http://school.edu/s", "https://elsewhere.example/s", "https://school.edu/s"})
-        sheet.openGradingLink(QString::fromLatin1(url));
+        sheet.openGradingLink(QString::fromLatin1(url), QStringLiteral("provenance-0"));
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened.constFirst(), QUrl("https://school.edu/s"));
     sheet.showGradingHelp();

@@ -272,14 +272,19 @@ TEST(NeighbourPieces, TitleLinkOrText)
     EXPECT_EQ(titleLinkOrText(Json{{"title", "x"}}), (TitleLinkOrText{QStringLiteral("x"), {}}));
 }
 
+// The pieces choose the schemes; the view's own opener hands the page on.
+const OpenPage toBrowser = [](const QUrl& page, LinkSchemes schemes) {
+    return UrlOpener::current().openExternalUrl(page, schemes);
+};
+
 TEST(NeighbourPieces, OpenPageOpensOnlyHttps)
 {
     RecordingUrlOpener opener;
-    EXPECT_TRUE(openCapturedPage(QUrl(QStringLiteral("https://www.gradescope.com/courses/1"))));
-    EXPECT_FALSE(openCapturedPage(QUrl(QStringLiteral("http://www.gradescope.com/courses/1"))));
-    EXPECT_FALSE(openCapturedPage(QUrl(QStringLiteral("file:///etc/passwd"))));
-    EXPECT_FALSE(openCapturedPage(QUrl(QStringLiteral("javascript:alert(1)"))));
-    EXPECT_FALSE(openCapturedPage(QUrl(QStringLiteral("https:///no-host"))));
+    EXPECT_TRUE(openCapturedPage(toBrowser, QUrl(QStringLiteral("https://www.gradescope.com/courses/1"))));
+    EXPECT_FALSE(openCapturedPage(toBrowser, QUrl(QStringLiteral("http://www.gradescope.com/courses/1"))));
+    EXPECT_FALSE(openCapturedPage(toBrowser, QUrl(QStringLiteral("file:///etc/passwd"))));
+    EXPECT_FALSE(openCapturedPage(toBrowser, QUrl(QStringLiteral("javascript:alert(1)"))));
+    EXPECT_FALSE(openCapturedPage(toBrowser, QUrl(QStringLiteral("https:///no-host"))));
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.gradescope.com/courses/1"))});
     // http only where a caller explicitly allows it.
     EXPECT_TRUE(UrlOpener::current().openExternalUrl(QUrl(QStringLiteral("http://canvas.example.edu/")), LinkSchemes::HttpsOrHttp));
@@ -288,16 +293,16 @@ TEST(NeighbourPieces, OpenPageOpensOnlyHttps)
 TEST(NeighbourPieces, CourseLinksOpenThroughTheOpener)
 {
     RecordingUrlOpener opener;
-    EXPECT_FALSE(openSourceLink(QUrl(QStringLiteral("http://canvas.example.edu/files/1"))));
-    EXPECT_TRUE(openSourceLink(QUrl(QStringLiteral("https://canvas.example.edu/files/1"))));
-    EXPECT_TRUE(openCanvasLink(QUrl(QStringLiteral("http://canvas.example.edu/courses/1"))));
-    EXPECT_FALSE(openCanvasLink(QUrl(QStringLiteral("ftp://canvas.example.edu/courses/1"))));
+    EXPECT_FALSE(openSourceLink(toBrowser, QUrl(QStringLiteral("http://canvas.example.edu/files/1"))));
+    EXPECT_TRUE(openSourceLink(toBrowser, QUrl(QStringLiteral("https://canvas.example.edu/files/1"))));
+    EXPECT_TRUE(openCanvasLink(toBrowser, QUrl(QStringLiteral("http://canvas.example.edu/courses/1"))));
+    EXPECT_FALSE(openCanvasLink(toBrowser, QUrl(QStringLiteral("ftp://canvas.example.edu/courses/1"))));
     EXPECT_EQ(opener.opened.size(), 2);
 }
 
 TEST(NeighbourPieces, WithoutAnInstalledOpenerNothingOpens)
 {
-    EXPECT_FALSE(openCapturedPage(QUrl(QStringLiteral("https://www.gradescope.com/"))));
+    EXPECT_FALSE(openCapturedPage(toBrowser, QUrl(QStringLiteral("https://www.gradescope.com/"))));
 }
 
 TEST(NeighbourPieces, ListAndPredicatePieces)

@@ -1,17 +1,15 @@
 #include "link_actions.h"
 
-#include "platform/url_opener.h"
-
 namespace fw {
 
-bool openSourceLink(const QUrl& url)
+bool openSourceLink(const OpenPage& open, const QUrl& url)
 {
-    return UrlOpener::current().openExternalUrl(url, LinkSchemes::HttpsOnly);
+    return open(url, LinkSchemes::HttpsOnly);
 }
 
-bool openCanvasLink(const QUrl& url)
+bool openCanvasLink(const OpenPage& open, const QUrl& url)
 {
-    return UrlOpener::current().openExternalUrl(url, LinkSchemes::HttpsOrHttp);
+    return open(url, LinkSchemes::HttpsOrHttp);
 }
 
 } // namespace fw

@@ -1,6 +1,5 @@
 #include "shared_list_pieces.h"
 
-#include "platform/url_opener.h"
 #include "ui/main/link_rules.h"
 
 namespace fw {
@@ -19,9 +18,9 @@ PlatformConnectAction platformConnectAction(const Json& record)
                                                              : PlatformConnectAction::OpenConnection;
 }
 
-bool openCapturedPage(const QUrl& url)
+bool openCapturedPage(const OpenPage& open, const QUrl& url)
 {
-    return UrlOpener::current().openExternalUrl(url, LinkSchemes::HttpsOnly);
+    return open(url, LinkSchemes::HttpsOnly);
 }
 
 JsonList manualCandidates(const Json& record)

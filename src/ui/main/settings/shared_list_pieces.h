@@ -6,6 +6,7 @@
 // and source views. Each decides from one document; the views place them.
 
 #include "core/json_document.h"
+#include "ui/main/link_rules.h"
 
 #include <QMap>
 #include <QString>
@@ -35,9 +36,9 @@ enum class PlatformConnectAction {
 
 PlatformConnectAction platformConnectAction(const Json& record);
 
-// Opens a captured platform page in the default browser through the URL
-// opener, https only whatever the caller checked; false when refused.
-bool openCapturedPage(const QUrl& url);
+// Opens a captured platform page through `open` (the view's way to the
+// browser), https only whatever the caller checked; false when refused.
+bool openCapturedPage(const OpenPage& open, const QUrl& url);
 
 // The record's "manual_candidates" documents (empty unless an array of objects).
 JsonList manualCandidates(const Json& record);

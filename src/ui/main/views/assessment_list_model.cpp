@@ -5,7 +5,6 @@
 #include "core/display_text.h"
 
 #include "platform/clock.h"
-#include "platform/url_opener.h"
 #include "ui/main/assessment_wording.h"
 #include "ui/main/task_detail_texts.h"
 #include "view_values.h"
@@ -109,7 +108,15 @@ QHash<int, QByteArray> AssessmentListModel::roleNames() const
 
 void AssessmentListModel::setAssessments(const QList<AssessmentItem>& assessments)
 {
-    replaceItems(m_items, assessments);
+    // Other rows: a note would stand under another assessment's link.
+    if (replaceItems(m_items, assessments) && m_unopenedLink.withdraw())
+        Q_EMIT unopenedLinkChanged();
+}
+
+void AssessmentListModel::openAt(const QUrl& url, int row, const QString& link)
+{
+    m_unopenedLink.open(this, url, LinkSchemes::HttpsOnly, QStringLiteral("%1-%2").arg(row).arg(link),
+                        [this] { Q_EMIT unopenedLinkChanged(); });
 }
 
 void AssessmentListModel::openSource(int row)
@@ -117,7 +124,7 @@ void AssessmentListModel::openSource(int row)
     if (row < 0 || row >= m_items.size())
         return;
     if (const auto url = sourceURL(m_items.at(row).data))
-        UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOnly);
+        openAt(*url, row, QStringLiteral("source"));
 }
 
 void AssessmentListModel::openSyllabus(int row)
@@ -126,7 +133,7 @@ void AssessmentListModel::openSyllabus(int row)
         return;
     const auto link = assessmentCardTexts(m_items.at(row).data, m_clock).syllabusLink;
     if (link && link->url)
-        UrlOpener::current().openExternalUrl(*link->url, LinkSchemes::HttpsOnly);
+        openAt(*link->url, row, QStringLiteral("syllabus"));
 }
 
 void AssessmentListModel::openScopeEvidence(int row, int index)
@@ -135,7 +142,7 @@ void AssessmentListModel::openScopeEvidence(int row, int index)
         return;
     const auto rows = assessmentCardTexts(m_items.at(row).data, m_clock).scopeEvidence;
     if (index >= 0 && index < rows.size() && rows.at(index).url)
-        UrlOpener::current().openExternalUrl(*rows.at(index).url, LinkSchemes::HttpsOnly);
+        openAt(*rows.at(index).url, row, QStringLiteral("evidence-%1").arg(index));
 }
 
 void AssessmentListModel::openInstruction(int row, int index)
@@ -144,7 +151,7 @@ void AssessmentListModel::openInstruction(int row, int index)
         return;
     const auto blocks = officialInstructionBlocks(m_items.at(row).data, m_clock);
     if (index >= 0 && index < blocks.size() && blocks.at(index).linkURL)
-        UrlOpener::current().openExternalUrl(*blocks.at(index).linkURL, LinkSchemes::HttpsOnly);
+        openAt(*blocks.at(index).linkURL, row, QStringLiteral("instruction-%1").arg(index));
 }
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "core/assessment_item.h"
 #include "card_list_model.h"
+#include "unopened_link_texts.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -33,6 +34,13 @@ class AssessmentListModel : public fw::CardListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(AssessmentListModel)
     QML_UNCREATABLE("Created by the main view")
+    // Where a link was pressed that no browser opened ("" while none): the
+    // row, "-" and "source", "syllabus", "instruction-" or "evidence-" with
+    // the position; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
 public:
     explicit AssessmentListModel(const Clock& clock, QObject* parent = nullptr);
 
@@ -54,11 +62,24 @@ public:
     Q_INVOKABLE void openScopeEvidence(int row, int index);
     Q_INVOKABLE void openInstruction(int row, int index);
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
+Q_SIGNALS:
+    void unopenedLinkChanged();
+
 private:
+    void openAt(const QUrl& url, int row, const QString& link);
+
     QList<QVariantMap> wordedRows() const override;
 
     const Clock& m_clock;
     QList<AssessmentItem> m_items;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

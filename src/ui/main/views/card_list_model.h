@@ -25,12 +25,13 @@ Q_SIGNALS:
     void countChanged();
 
 protected:
-    // Takes the new items as one reset of the list when they differ.
+    // Takes the new items as one reset of the list when they differ; whether
+    // they did.
     template <typename Items>
-    void replaceItems(Items& items, const Items& next)
+    bool replaceItems(Items& items, const Items& next)
     {
         if (next == items)
-            return;
+            return false;
         const bool countChanges = next.size() != items.size();
         beginResetModel();
         items = next;
@@ -38,6 +39,7 @@ protected:
         endResetModel();
         if (countChanges)
             Q_EMIT countChanged();
+        return true;
     }
 
     // One display row per item, in the items' order.

@@ -6,7 +6,6 @@
 #include "core/bilingual_text.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
-#include "platform/url_opener.h"
 #include "session_detail_rows.h"
 #include "ui/main/link_rules.h"
 #include "ui/main/main_pages.h"
@@ -18,6 +17,11 @@ ClassSessionSheetModel::ClassSessionSheetModel(WhistleStore& store, UILanguagePr
 {
     for (auto signal : {&WhistleStore::selectedSessionChanged, &WhistleStore::courseIntelligenceChanged})
         connect(&m_store, signal, this, &ClassSessionSheetModel::changed);
+    // Another session, or a closed sheet: the note belonged to the one shown.
+    connect(&m_store, &WhistleStore::selectedSessionChanged, this, [this] {
+        if (m_unopenedLink.withdraw())
+            Q_EMIT unopenedLinkChanged();
+    });
     connect(&language, &UILanguagePreference::currentChanged, this, &ClassSessionSheetModel::changed);
 }
 
@@ -57,10 +61,11 @@ void ClassSessionSheetModel::close()
     m_store.setSelectedSession(std::nullopt);
 }
 
-void ClassSessionSheetModel::openLink(const QString& url)
+void ClassSessionSheetModel::openLink(int row, const QString& url)
 {
     if (const auto link = httpsLinkURL(url))
-        UrlOpener::current().openExternalUrl(*link, LinkSchemes::HttpsOnly);
+        m_unopenedLink.open(this, *link, LinkSchemes::HttpsOnly, QString::number(row),
+                            [this] { Q_EMIT unopenedLinkChanged(); });
 }
 
 } // namespace fw

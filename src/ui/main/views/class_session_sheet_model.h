@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session_detail_values.h"
+#include "unopened_link_texts.h"
 
 #include <QList>
 #include <QObject>
@@ -18,6 +19,12 @@ class ClassSessionSheetModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ClassSessionSheetModel)
     QML_UNCREATABLE("Created by the main view")
+    // Where a link was pressed that no browser opened ("" while none): the
+    // row; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
     Q_PROPERTY(bool open READ isOpen NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString doneLabel READ doneLabel NOTIFY changed)
@@ -35,15 +42,25 @@ public:
 
     Q_INVOKABLE void close();
     Q_INVOKABLE void showHelp() { Q_EMIT helpRequested(); }
-    // A link row's https address, through the program's URL opener.
-    Q_INVOKABLE void openLink(const QString& url);
+    // The https address of the link in the given row, through the program's
+    // URL opener.
+    Q_INVOKABLE void openLink(int row, const QString& url);
+
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void changed();
     void helpRequested();
 
 private:
     WhistleStore& m_store;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

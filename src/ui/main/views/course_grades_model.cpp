@@ -26,6 +26,9 @@ void CourseGradesModel::setCourse(const std::optional<Json>& course)
         return;
     }
     m_course = course;
+    // Another document: a note would stand under another link.
+    if (m_unopenedLink.withdraw())
+        Q_EMIT unopenedLinkChanged();
     if (m_explanation) {
         m_explanation = false;
         Q_EMIT explanationChanged();
@@ -42,9 +45,10 @@ void CourseGradesModel::refresh()
     Q_EMIT contentChanged();
 }
 
-void CourseGradesModel::openLink(const QString& url)
+void CourseGradesModel::openLink(const QString& url, const QString& place)
 {
-    openSourceLink(QUrl(url, QUrl::StrictMode));
+    openSourceLink(m_unopenedLink.opener(this, place, [this] { Q_EMIT unopenedLinkChanged(); }),
+                   QUrl(url, QUrl::StrictMode));
 }
 
 void CourseGradesModel::toggleExplanation()

@@ -3,6 +3,7 @@
 #include "core/json_document.h"
 #include "grade_mapping_review_model.h"
 #include "ui/main/grades/course_grades_values.h"
+#include "unopened_link_texts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +23,12 @@ class CourseGradesModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(CourseGradesModel)
     QML_UNCREATABLE("Created by the expanded course")
+    // Where a source link was pressed that no browser opened ("" while
+    // none): the view's own key for it; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
     Q_PROPERTY(bool available READ available NOTIFY contentChanged)
     // See courseGradesContent.
     Q_PROPERTY(fw::CourseGradesContent content READ content NOTIFY contentChanged)
@@ -41,14 +48,23 @@ public:
     bool explanation() const { return m_explanation; }
     GradeMappingReviewModel* review() const { return m_review; }
 
-    // A source link of the section (https only, through the URL opener).
-    Q_INVOKABLE void openLink(const QString& url);
+    // A source link of the section (https only, through the URL opener),
+    // pressed at `place` (the view's key for it).
+    Q_INVOKABLE void openLink(const QString& url, const QString& place);
     Q_INVOKABLE void toggleExplanation();
     // "Confirm grade categories": clears the store's last save error and
     // opens the sheet for this course.
     Q_INVOKABLE void openReview();
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void contentChanged();
     void explanationChanged();
     void reviewChanged();
@@ -62,6 +78,7 @@ private:
     CourseGradesContent m_content;
     bool m_explanation = false;
     QPointer<GradeMappingReviewModel> m_review;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -3,7 +3,6 @@
 #include "view_values.h"
 
 #include "core/ui_language_preference.h"
-#include "platform/url_opener.h"
 #include "ui/main/coverage/coverage_report_texts.h"
 
 #include <QPointer>
@@ -167,6 +166,9 @@ void CoverageReportModel::open()
     CoverageDiagnosticsStore& store = ensureStore();
     store.closeEverything();
     store.load(false);
+    // A note belongs to the showing of the sheet in which its link was pressed.
+    if (m_unopenedLink.withdraw())
+        Q_EMIT unopenedLinkChanged();
 }
 
 void CoverageReportModel::setCourseOpen(const QString& courseId, bool open)
@@ -209,7 +211,8 @@ void CoverageReportModel::openEvidence(const QString& key, int index)
     if (detail == m_store->details().cend() || index < 0 || index >= detail->evidence.size())
         return;
     if (const std::optional<QUrl> url = evidenceLinkURL(detail->evidence.at(index).sourceUrl))
-        UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOnly);
+        m_unopenedLink.open(this, *url, LinkSchemes::HttpsOnly, QStringLiteral("%1-%2").arg(key).arg(index),
+                            [this] { Q_EMIT unopenedLinkChanged(); });
 }
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "coverage_report_values.h"
 #include "grades/coverage/coverage_diagnostics_store.h"
+#include "unopened_link_texts.h"
 
 #include <QObject>
 #include <QList>
@@ -24,6 +25,13 @@ class CoverageReportModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(CoverageReportModel)
     QML_UNCREATABLE("Created by the source map")
+    // Where an evidence link was pressed that no browser opened ("" while
+    // none): the detail's key, "-" and the evidence's position; and what
+    // shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
     Q_PROPERTY(fw::CoverageReportTexts texts READ texts NOTIFY textsChanged)
     // The progress line shows while a load or a regenerate runs.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -75,7 +83,15 @@ public:
     // The store, once the report was opened (tests).
     CoverageDiagnosticsStore* store() const { return m_store.get(); }
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void textsChanged();
     void changed();
     void coursesChanged();
@@ -90,6 +106,7 @@ private:
     bool m_rebuilding = false;
     QList<CoverageCourseRowValue> m_courses;
     QString m_shownVersion;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -6,7 +6,6 @@
 #include "view_values.h"
 
 #include "core/store/whistle_store.h"
-#include "platform/url_opener.h"
 #include "ui/main/day_navigation.h"
 #include "ui/main/task_wording.h"
 
@@ -59,6 +58,9 @@ void DayTaskListModel::setTasks(const QList<TaskItem>& tasks, bool pastDay)
     endResetModel();
     if (countChanges)
         Q_EMIT countChanged();
+    // Other rows: a note would stand under another task's link.
+    if (m_unopenedLink.withdraw())
+        Q_EMIT unopenedLinkChanged();
 }
 
 void DayTaskListModel::refreshTexts()
@@ -80,7 +82,8 @@ void DayTaskListModel::openSource(int row)
         return;
     // The task's Canvas page, which may be http as well as https.
     if (const auto url = canvasURL(m_tasks.at(row).data))
-        UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOrHttp);
+        m_unopenedLink.open(this, *url, LinkSchemes::HttpsOrHttp, QString::number(row),
+                            [this] { Q_EMIT unopenedLinkChanged(); });
 }
 
 } // namespace fw

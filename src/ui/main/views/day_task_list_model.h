@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/task_item.h"
+#include "ui/main/views/unopened_link_texts.h"
 
 #include <QAbstractListModel>
 #include <QVariantMap>
@@ -17,6 +18,12 @@ class DayTaskListModel : public QAbstractListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(DayTaskListModel)
     QML_UNCREATABLE("Created by the main view")
+    // Where a source link was pressed that no browser opened ("" while
+    // none): the row; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
     // Every row, also those past the ones the view builds.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
@@ -49,7 +56,15 @@ public:
     Q_INVOKABLE void openDetails(int row);
     Q_INVOKABLE void openSource(int row);
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void countChanged();
 
 private:
@@ -59,6 +74,7 @@ private:
     QList<TaskItem> m_tasks;
     bool m_pastDay = false;
     QList<QVariantMap> m_rows;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -12,7 +12,8 @@
 #include "ui/main/courses/session_labels.h"
 #include "ui/main/store_inputs.h"
 #include "view_values.h"
-#include "view_values.h"
+
+#include <tuple>
 
 namespace fw {
 namespace {
@@ -40,6 +41,10 @@ ExpandedCourseModel::ExpandedCourseModel(WhistleStore& store, QObject* parent)
 
 void ExpandedCourseModel::update(const CourseItem& course)
 {
+    const auto links = [this] {
+        return std::tuple(m_unmappedSources, m_structure, m_taskURLs, m_pendingURLs, m_historicalURLs);
+    };
+    const auto linksBefore = links();
     const Clock& clock = m_store.clock();
     const ExpandedCourseTexts texts = expandedCourseTexts(m_store, course, timetableSessionWording(), clock);
 
@@ -125,6 +130,14 @@ void ExpandedCourseModel::update(const CourseItem& course)
                                                                          .note = texts.unconfirmed->note})
                                       : UnconfirmedEntries{};
     Q_EMIT textsChanged();
+    // Links that moved or went: a note would stand under another link.
+    if (links() != linksBefore && m_unopenedLink.withdraw())
+        Q_EMIT unopenedLinkChanged();
+}
+
+OpenPage ExpandedCourseModel::opener(const QString& place)
+{
+    return m_unopenedLink.opener(this, place, [this] { Q_EMIT unopenedLinkChanged(); });
 }
 
 void ExpandedCourseModel::selectSession(int index)
@@ -136,7 +149,7 @@ void ExpandedCourseModel::selectSession(int index)
 void ExpandedCourseModel::openTask(int index)
 {
     if (index >= 0 && index < m_taskURLs.size() && m_taskURLs.at(index))
-        openCanvasLink(*m_taskURLs.at(index));
+        openCanvasLink(opener(QStringLiteral("task-%1").arg(index)), *m_taskURLs.at(index));
 }
 
 void ExpandedCourseModel::openTaskDetails(int index)
@@ -155,7 +168,8 @@ void ExpandedCourseModel::openOfficialSchedule(bool historical, int index)
 {
     const QList<std::optional<QUrl>>& urls = historical ? m_historicalURLs : m_pendingURLs;
     if (index >= 0 && index < urls.size() && urls.at(index))
-        openCanvasLink(*urls.at(index));
+        openCanvasLink(opener((historical ? QStringLiteral("history-%1") : QStringLiteral("schedule-%1")).arg(index)),
+                       *urls.at(index));
 }
 
 void ExpandedCourseModel::openOfficialDetails(int index)
@@ -164,9 +178,9 @@ void ExpandedCourseModel::openOfficialDetails(int index)
         m_store.setSelectedTask(m_pending.at(index));
 }
 
-void ExpandedCourseModel::openSourceLink(const QString& url)
+void ExpandedCourseModel::openSourceLink(const QString& url, const QString& place)
 {
-    fw::openSourceLink(QUrl(url));
+    fw::openSourceLink(opener(place), QUrl(url));
 }
 
 } // namespace fw

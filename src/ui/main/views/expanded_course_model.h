@@ -8,6 +8,7 @@
 #include "expanded_course_values.h"
 #include "session_detail_values.h"
 #include "task_card_list_model.h"
+#include "unopened_link_texts.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +26,13 @@ class ExpandedCourseModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ExpandedCourseModel)
     QML_UNCREATABLE("Created by the course list")
+    // Where a link was pressed that no browser opened ("" while none):
+    // "task-" or "schedule-" / "history-" and the row's position, or the
+    // view's own key of a source link; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
     Q_PROPERTY(bool hasGradeCourse READ hasGradeCourse NOTIFY textsChanged)
     // The course's class-session source rules tied to no class (no rules when none).
     Q_PROPERTY(fw::UnmappedSources unmappedSources READ unmappedSources NOTIFY textsChanged)
@@ -73,13 +81,25 @@ public:
     // An official entry's "View official schedule"; "Details" of an entry in its window.
     Q_INVOKABLE void openOfficialSchedule(bool historical, int index);
     Q_INVOKABLE void openOfficialDetails(int index);
-    // A source or evidence link of the course structure panel (https only).
-    Q_INVOKABLE void openSourceLink(const QString& url);
+    // A source or evidence link of the course structure panel or of a rule
+    // no class confirms (https only), pressed at `place` (the view's key).
+    Q_INVOKABLE void openSourceLink(const QString& url, const QString& place);
+
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void textsChanged();
 
 private:
+    // How the link pressed at `place` opens.
+    OpenPage opener(const QString& place);
+
     WhistleStore& m_store;
     TaskCardListModel m_completed;
     AssessmentListModel m_assessments;
@@ -101,6 +121,7 @@ private:
     QString m_assessmentsTitle;
     QString m_noAssessmentsNote;
     UnconfirmedEntries m_unconfirmed;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -3,12 +3,29 @@
 #include "core/display_text.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
-#include "platform/url_opener.h"
+#include "ui/main/settings/shared_list_pieces.h"
 
 #include <QPointer>
 #include <QQmlEngine>
 
 namespace fw {
+namespace {
+
+// The rows' View pages by place.
+QHash<QString, QUrl> viewPages(const ExternalPlatformSection& section)
+{
+    QHash<QString, QUrl> pages;
+    for (qsizetype block = 0; block < section.blocks.size(); ++block) {
+        const QList<ExternalConnectionRow>& rows = section.blocks.at(block).rows;
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            if (rows.at(row).viewUrl)
+                pages.insert(QStringLiteral("%1-%2").arg(block).arg(row), *rows.at(row).viewUrl);
+        }
+    }
+    return pages;
+}
+
+} // namespace
 
 ExternalPlatformsModel::ExternalPlatformsModel(WhistleStore& store, UILanguagePreference& language, QObject* parent,
                                                PageStart start)
@@ -31,6 +48,7 @@ void ExternalPlatformsModel::refresh()
 {
     if (m_sleep.putOff())
         return;
+    const QHash<QString, QUrl> pagesBefore = viewPages(m_section);
     m_section = externalPlatformSection(m_store.externalDocument(), m_store.externalMessage(),
                                         m_store.externalBusy() || m_store.busy(), m_store.clock());
     for (ExternalPlatformBlock& block : m_section.blocks) {
@@ -50,6 +68,9 @@ void ExternalPlatformsModel::refresh()
                .emptyText = m_section.emptyText,
                .message = displayText(m_section.message)};
     Q_EMIT changed();
+    // Rows that moved or went: a note would stand under another row.
+    if (viewPages(m_section) != pagesBefore && m_unopenedLink.withdraw())
+        Q_EMIT unopenedLinkChanged();
 }
 
 void ExternalPlatformsModel::press(int blockIndex, int rowIndex, int buttonIndex)
@@ -80,7 +101,9 @@ void ExternalPlatformsModel::press(int blockIndex, int rowIndex, int buttonIndex
     switch (action) {
     case ExternalAction::View:
         if (row && row->viewUrl)
-            UrlOpener::current().openExternalUrl(*row->viewUrl, LinkSchemes::HttpsOnly);
+            openCapturedPage(m_unopenedLink.opener(this, QStringLiteral("%1-%2").arg(blockIndex).arg(rowIndex),
+                                                   [this] { Q_EMIT unopenedLinkChanged(); }),
+                             *row->viewUrl);
         return;
     case ExternalAction::ImportGrades:
         m_store.chooseGradeCSV(*record);

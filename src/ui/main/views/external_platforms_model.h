@@ -4,6 +4,7 @@
 #include "manual_external_review_model.h"
 #include "page_sleep.h"
 #include "ui/main/sources/external_platform_section.h"
+#include "unopened_link_texts.h"
 
 #include <QHash>
 
@@ -42,6 +43,13 @@ class ExternalPlatformsModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ExternalPlatformsModel)
     QML_UNCREATABLE("Created by the Settings page")
+    // Where a row's "查看" / "View" was pressed that no browser opened ("" while
+    // none): the block's and the row's positions joined by "-"; and what
+    // shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
     Q_PROPERTY(fw::ExternalPlatformsSectionValue section READ section NOTIFY changed)
     // The platforms' headers and connection rows.
     Q_PROPERTY(fw::ExternalPlatformEntries* entries READ entries CONSTANT)
@@ -62,7 +70,15 @@ public:
     // row without candidates. Kept per connection across refreshes.
     Q_INVOKABLE fw::ManualExternalReviewModel* manualReview(int block, int row);
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void changed();
 
 private:
@@ -75,6 +91,7 @@ private:
     ExternalPlatformsSectionValue m_value;
     ExternalPlatformEntries m_entries{this};
     QHash<QString, ManualExternalReviewModel*> m_reviews;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -6,7 +6,6 @@
 #include "core/store/whistle_store.h"
 #include "core/store/week_loading.h"
 #include "core/ui_language_preference.h"
-#include "platform/url_opener.h"
 #include "ui/main/assessment_wording.h"
 #include "ui/main/store_inputs.h"
 #include "ui/today/header/first_value_header.h"
@@ -65,6 +64,10 @@ void FirstValueHeaderModel::refresh()
         focus.lastSync = sync.lastSuccess();
     focus.canvasHost = configuredCanvasHost(m_store.config());
     m_snapshot = buildFirstValueSnapshot(focus, now, AcademicCalendar::forClock(m_store.clock()));
+    // Another action leads: the note was about the page of the one before.
+    if (!m_unopenedLink.place().isEmpty() && (!m_snapshot.primary || m_snapshot.primary->key != m_unopenedLink.place())
+        && m_unopenedLink.withdraw())
+        Q_EMIT unopenedLinkChanged();
 
     FirstValueHeaderInputs inputs;
     inputs.snapshot = m_snapshot;
@@ -107,9 +110,12 @@ void FirstValueHeaderModel::openPrimary()
     // A copy, like every value handed to the store: any change the store
     // publishes rebuilds the snapshot.
     const FocusAction action = *m_snapshot.primary;
+    const auto open = [this, &action](const QUrl& url, LinkSchemes schemes) {
+        return m_unopenedLink.open(this, url, schemes, action.key, [this] { Q_EMIT unopenedLinkChanged(); });
+    };
     if (action.kind == QStringLiteral("task")) {
         if (const auto url = primaryCanvasLink(action.item, configuredCanvasHost(m_store.config()))) {
-            if (!UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOrHttp))
+            if (!open(*url, LinkSchemes::HttpsOrHttp))
                 return;
         } else {
             m_store.setSelectedTask(TaskItem{action.item});
@@ -118,7 +124,7 @@ void FirstValueHeaderModel::openPrimary()
         m_store.setSelectedSession(SessionSelection{action.item});
     } else {
         const auto url = sourceURL(action.item);
-        if (!url || !UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOnly))
+        if (!url || !open(*url, LinkSchemes::HttpsOnly))
             return;
     }
     recordPrimaryOpen();

@@ -6,6 +6,7 @@
 #include "page_sleep.h"
 #include "task_coverage_model.h"
 #include "today_open_recording.h"
+#include "unopened_link_texts.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +26,13 @@ class FirstValueHeaderModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(FirstValueHeaderModel)
     QML_UNCREATABLE("Created by the main view")
+    // When the primary action's page was opened by no browser: its key
+    // (the action's own), until another action leads; and what shows under
+    // the button. "" while none.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
     Q_PROPERTY(fw::FirstValueHeaderValues values READ values NOTIFY valuesChanged)
     // Under the card: how far the task sources behind it are verified, so a
     // card with nothing to do never reads as a promise that nothing is due.
@@ -53,7 +61,15 @@ public:
     // A week row: the store's selected day becomes that action's day.
     Q_INVOKABLE void selectWeekDay(int index);
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void valuesChanged();
 
 private:
@@ -68,6 +84,7 @@ private:
     std::unique_ptr<ClockTimer> m_minuteTimer;
     bool m_reportsTodayOpens = false;
     TodayOpenRecording m_openRecording;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

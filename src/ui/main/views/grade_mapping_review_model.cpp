@@ -55,9 +55,10 @@ void GradeMappingReviewModel::confirm()
     });
 }
 
-void GradeMappingReviewModel::openLink(const QString& url)
+void GradeMappingReviewModel::openLink(int card, const QString& url)
 {
-    openSourceLink(QUrl(url, QUrl::StrictMode));
+    openSourceLink(m_unopenedLink.opener(this, QString::number(card), [this] { Q_EMIT unopenedLinkChanged(); }),
+                   QUrl(url, QUrl::StrictMode));
 }
 
 void GradeMappingReviewModel::dismiss()

@@ -2,6 +2,7 @@
 
 #include "core/json_document.h"
 #include "ui/main/grades/grade_mapping_review.h"
+#include "unopened_link_texts.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -19,6 +20,12 @@ class GradeMappingReviewModel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(GradeMappingReviewModel)
     QML_UNCREATABLE("Created by the course grades")
+    // Where a card's source link was pressed that no browser opened ("" while
+    // none): the card's position; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
     // See gradeMappingReviewContent.
     Q_PROPERTY(fw::GradeMappingContent content READ content NOTIFY contentChanged)
 public:
@@ -33,12 +40,20 @@ public:
     // Saves the choices and asks for a recalculation; the sheet closes on
     // success and stays open (with the store's message) on failure.
     Q_INVOKABLE void confirm();
-    // The chosen category's source link (https only).
-    Q_INVOKABLE void openLink(const QString& url);
+    // The chosen category's source link of a card (https only).
+    Q_INVOKABLE void openLink(int card, const QString& url);
     // "Not now": closes without saving, unless a save runs.
     Q_INVOKABLE void dismiss();
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void contentChanged();
     void closed();
 
@@ -49,6 +64,7 @@ private:
     Json m_course;
     GradeCategoryChoices m_choices;
     GradeMappingContent m_content;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -4,7 +4,6 @@
 
 #include "core/store/whistle_store.h"
 #include "core/store/timetable_import_flow.h"
-#include "platform/url_opener.h"
 #include "ui/main/schedule/review_provenance_lines.h"
 
 #include <QUrl>
@@ -209,9 +208,10 @@ void MeetingDraftListModel::remove(const QString& id)
     m_store.timetableImport().removeDraft(id);
 }
 
-void MeetingDraftListModel::openLink(const QString& url)
+void MeetingDraftListModel::openLink(const QString& id, int line, const QString& url)
 {
-    UrlOpener::current().openExternalUrl(QUrl(url), LinkSchemes::HttpsOnly);
+    m_unopenedLink.open(this, QUrl(url), LinkSchemes::HttpsOnly, QStringLiteral("%1-%2").arg(id).arg(line),
+                        [this] { Q_EMIT unopenedLinkChanged(); });
 }
 
 } // namespace fw

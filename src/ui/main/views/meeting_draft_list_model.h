@@ -3,6 +3,8 @@
 #include "core/store/schedule_values.h"
 #include "ui/main/schedule/draft_editor_values.h"
 
+#include "unopened_link_texts.h"
+
 #include <QAbstractListModel>
 #include <QString>
 #include <QStringList>
@@ -42,6 +44,13 @@ class MeetingDraftListModel : public QAbstractListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(MeetingDraftListModel)
     QML_UNCREATABLE("Created by the review sheet")
+    // Where a provenance link was pressed that no browser opened ("" while
+    // none): the draft's id, "-" and the line's position; and what shows
+    // there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(QStringList courseOptions READ courseOptions NOTIFY optionsChanged)
     Q_PROPERTY(QStringList typeOptions READ typeOptions NOTIFY optionsChanged)
@@ -90,10 +99,19 @@ public:
     Q_INVOKABLE void selectWeekday(const QString& id, int day);
     Q_INVOKABLE void setSectionConfirmed(const QString& id, bool confirmed);
     Q_INVOKABLE void remove(const QString& id);
-    // Opens a provenance link through the URL opener (https only).
-    Q_INVOKABLE void openLink(const QString& url);
+    // Opens the provenance link at a line of a draft's lines through the URL
+    // opener (https only).
+    Q_INVOKABLE void openLink(const QString& id, int line, const QString& url);
+
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void countChanged();
     void optionsChanged();
 
@@ -103,6 +121,7 @@ private:
     WhistleStore& m_store;
     MeetingDraftList m_drafts;
     DraftPickerOptions m_options;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -7,7 +7,6 @@
 #include "core/display_text.h"
 
 #include "core/store/whistle_store.h"
-#include "platform/url_opener.h"
 #include "ui/main/external_task_facts.h"
 #include "ui/main/store_inputs.h"
 #include "ui/main/task_wording.h"
@@ -159,7 +158,9 @@ QHash<int, QByteArray> TaskCardListModel::roleNames() const
 
 void TaskCardListModel::setTasks(const QList<TaskItem>& tasks)
 {
-    replaceItems(m_tasks, tasks);
+    // Other rows: a note would stand under another task's link.
+    if (replaceItems(m_tasks, tasks) && m_unopenedLink.withdraw())
+        Q_EMIT unopenedLinkChanged();
 }
 
 void TaskCardListModel::setCompact(bool compact)
@@ -182,7 +183,8 @@ void TaskCardListModel::openTask(int row)
         return;
     // The Canvas link of a task may be http as well as https.
     if (const auto url = canvasURL(task->data))
-        UrlOpener::current().openExternalUrl(*url, LinkSchemes::HttpsOrHttp);
+        m_unopenedLink.open(this, *url, LinkSchemes::HttpsOrHttp, QString::number(row),
+                            [this] { Q_EMIT unopenedLinkChanged(); });
 }
 
 void TaskCardListModel::applyAction(int row, const QString& action)

@@ -4,6 +4,7 @@
 
 #include "ui/main/task_wording.h"
 #include "card_list_model.h"
+#include "unopened_link_texts.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -21,6 +22,12 @@ class TaskCardListModel : public fw::CardListModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(TaskCardListModel)
     QML_UNCREATABLE("Created by the main view")
+    // Where a Canvas link was pressed that no browser opened ("" while
+    // none): the row; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
 public:
     enum Role {
         TitleRole = Qt::UserRole + 1,
@@ -80,6 +87,16 @@ public:
     Q_INVOKABLE void cardAppeared(const QString& identity);
     Q_INVOKABLE void cardDisappeared(const QString& identity);
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
+Q_SIGNALS:
+    void unopenedLinkChanged();
+
 private:
     const TaskItem* taskAt(int row) const;
     QVariantMap rowValues(const TaskItem& task) const;
@@ -91,6 +108,7 @@ private:
     QList<TaskItem> m_tasks;
     std::map<QString, TodayOpenReporter> m_openReporters;
     void reportTodayOpen(const QString& identity);
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

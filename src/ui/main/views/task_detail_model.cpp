@@ -3,21 +3,15 @@
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
 #include "platform/clock.h"
-#include "platform/url_opener.h"
 #include "ui/main/external_task_facts.h"
 #include "ui/main/grades/grade_texts.h"
 #include "ui/main/grades/grading_significance.h"
 #include "ui/main/store_inputs.h"
 #include "ui/main/task_detail_texts.h"
-#include "unopened_link_texts.h"
 #include "view_values.h"
 
 #include "core/bilingual_text.h"
 #include "core/display_text.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -31,7 +25,7 @@ TaskDetailModel::TaskDetailModel(WhistleStore& store, UILanguagePreference& lang
                         &WhistleStore::completionErrorChanged, &WhistleStore::configChanged})
         connect(&m_store, signal, this, &TaskDetailModel::rebuild);
     connect(&language, &UILanguagePreference::currentChanged, this, &TaskDetailModel::rebuild);
-    connect(&language, &UILanguagePreference::currentChanged, this, &TaskDetailModel::unopenedSourceChanged);
+    connect(&language, &UILanguagePreference::currentChanged, this, &TaskDetailModel::unopenedLinkChanged);
     m_minuteTimer = m_store.clock().schedule(std::chrono::seconds(60), true, [this] { rebuild(); });
     selectionChanged();
 }
@@ -45,8 +39,8 @@ void TaskDetailModel::selectionChanged()
     const bool wasOpen = m_fallback.has_value();
     // Each selection opens the sheet afresh with the selected task as its fallback.
     m_fallback = m_store.selectedTask();
-    ++m_showing;
-    setUnopenedSource(QUrl());
+    if (m_unopenedLink.withdraw())
+        Q_EMIT unopenedLinkChanged();
     rebuild();
     if (wasOpen != m_fallback.has_value() || m_fallback)
         Q_EMIT openChanged();
@@ -114,35 +108,17 @@ void TaskDetailModel::openSource()
     const auto url = taskDetailTexts(*task, m_store.clock()).sourceLinkURL;
     if (!url)
         return;
-    // No browser to hand the page to (none installed, none may open now,
-    // or the launcher ended in failure): the student is told and gets the
-    // address instead of nothing. A late failure counts only while the
-    // sheet still shows what it showed when the link was pressed.
-    const QPointer<TaskDetailModel> self(this);
-    const int showing = m_showing;
-    openLinkOrOfferAddress(
-        *url, LinkSchemes::HttpsOrHttp, [self, showing] { return self && self->m_showing == showing; },
-        [self](const QUrl& page) {
-            if (self)
-                self->setUnopenedSource(page);
-        });
+    openAt(*url, LinkSchemes::HttpsOrHttp, QStringLiteral("source"));
 }
 
-void TaskDetailModel::setUnopenedSource(const QUrl& url)
+// No browser to hand the page to (none installed, none may open now, or the
+// launcher ended in failure): the student is told and gets the address
+// instead of nothing, under the link that was pressed. A late failure
+// counts only while the sheet still shows what it showed at the press.
+void TaskDetailModel::openAt(const QUrl& url, LinkSchemes schemes, const QString& place)
 {
-    if (url == m_unopenedSource)
-        return;
-    m_unopenedSource = url;
-    Q_EMIT unopenedSourceChanged();
+    m_unopenedLink.open(this, url, schemes, place, [this] { Q_EMIT unopenedLinkChanged(); });
 }
-
-QString TaskDetailModel::unopenedSourceNote() const { return unopenedLinkNote(m_unopenedSource); }
-
-QString TaskDetailModel::unopenedSourceAddress() const { return unopenedLinkAddress(m_unopenedSource); }
-
-QString TaskDetailModel::copyAddressLabel() const { return fw::copyAddressLabel(m_unopenedSource); }
-
-void TaskDetailModel::copyUnopenedSourceAddress() const { copyLinkAddress(m_unopenedSource); }
 
 void TaskDetailModel::openInstruction(int index)
 {
@@ -151,7 +127,7 @@ void TaskDetailModel::openInstruction(int index)
         return;
     const auto blocks = officialInstructionBlocks(task->data, m_store.clock());
     if (index >= 0 && index < blocks.size() && blocks.at(index).linkURL)
-        UrlOpener::current().openExternalUrl(*blocks.at(index).linkURL, LinkSchemes::HttpsOnly);
+        openAt(*blocks.at(index).linkURL, LinkSchemes::HttpsOnly, QStringLiteral("instruction-%1").arg(index));
 }
 
 void TaskDetailModel::openEvidence(int index)
@@ -161,10 +137,10 @@ void TaskDetailModel::openEvidence(int index)
         return;
     const auto rows = taskDetailTexts(*task, m_store.clock()).evidence;
     if (index >= 0 && index < rows.size() && rows.at(index).linkURL)
-        UrlOpener::current().openExternalUrl(*rows.at(index).linkURL, LinkSchemes::HttpsOnly);
+        openAt(*rows.at(index).linkURL, LinkSchemes::HttpsOnly, QStringLiteral("evidence-%1").arg(index));
 }
 
-void TaskDetailModel::openGradingLink(const QString& url)
+void TaskDetailModel::openGradingLink(const QString& url, const QString& place)
 {
     // Only a link the grading view shows now.
     const GradingSignificanceValue& significance = m_content.grading.significance;
@@ -176,7 +152,7 @@ void TaskDetailModel::openGradingLink(const QString& url)
     if (!shown)
         return;
     if (const auto link = gradeLinkURL(url))
-        UrlOpener::current().openExternalUrl(*link, LinkSchemes::HttpsOnly);
+        openAt(*link, LinkSchemes::HttpsOnly, QStringLiteral("grading-") + place);
 }
 
 void TaskDetailModel::applyAction(const QString& action)

@@ -2,6 +2,7 @@
 
 #include "ui/main/views/completion_controls_value.h"
 #include "ui/main/views/task_detail_values.h"
+#include "ui/main/views/unopened_link_texts.h"
 #include "core/task_item.h"
 
 #include <QObject>
@@ -29,11 +30,13 @@ class TaskDetailModel : public QObject {
     Q_PROPERTY(fw::TaskDetailContent content READ content NOTIFY contentChanged)
     // The shown task's completion choices; hidden while no task is shown.
     Q_PROPERTY(fw::CompletionControlsValue controls READ controls NOTIFY contentChanged)
-    // When "查看来源" opened no browser: a note saying so, the address to
-    // copy instead and the copy button's label; all "" otherwise.
-    Q_PROPERTY(QString unopenedSourceNote READ unopenedSourceNote NOTIFY unopenedSourceChanged)
-    Q_PROPERTY(QString unopenedSourceAddress READ unopenedSourceAddress NOTIFY unopenedSourceChanged)
-    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedSourceChanged)
+    // Where a link was pressed that no browser opened ("" while none):
+    // "source" ("查看来源"), "instruction-" or "evidence-" and the position,
+    // or "grading-" and the grading view's own key; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
 public:
     TaskDetailModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr);
     ~TaskDetailModel() override;
@@ -47,16 +50,18 @@ public:
     // Dismisses the sheet: the store's selection becomes none.
     Q_INVOKABLE void close();
     Q_INVOKABLE void openSource();
-    // Puts the address of the source no browser opened on the clipboard.
-    Q_INVOKABLE void copyUnopenedSourceAddress() const;
-    QString unopenedSourceNote() const;
-    QString unopenedSourceAddress() const;
-    QString copyAddressLabel() const;
     Q_INVOKABLE void openInstruction(int index);
     Q_INVOKABLE void openEvidence(int index);
-    // Opens one of the links the grading view shows now; any other address
-    // is ignored.
-    Q_INVOKABLE void openGradingLink(const QString& url);
+    // Opens one of the links the grading view shows now, pressed at `place`
+    // (the view's key for it); any other address is ignored.
+    Q_INVOKABLE void openGradingLink(const QString& url, const QString& place);
+
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
     // The grading view's help button: the guide opens at its grading topic.
     Q_INVOKABLE void showGradingHelp() { Q_EMIT helpRequested(); }
     Q_INVOKABLE void applyAction(const QString& action);
@@ -65,23 +70,21 @@ Q_SIGNALS:
     void openChanged();
     void contentChanged();
     void helpRequested();
-    void unopenedSourceChanged();
+    void unopenedLinkChanged();
 
 private:
     void selectionChanged();
     void rebuild();
-    void setUnopenedSource(const QUrl& url);
+    void openAt(const QUrl& url, LinkSchemes schemes, const QString& place);
 
     WhistleStore& m_store;
     // The task as it was when the sheet opened.
     std::optional<TaskItem> m_fallback;
     TaskDetailContent m_content;
     CompletionControlsValue m_controls;
-    // The source address the last "查看来源" could not open, until the
-    // sheet shows another task or closes.
-    QUrl m_unopenedSource;
-    // Counts the sheet's showings: a failure reported late belongs to one.
-    int m_showing = 0;
+    // The link no browser opened, until the sheet shows another task or
+    // closes.
+    UnopenedLink m_unopenedLink;
     // Relative times and the instructions' age are judged against the
     // present minute while the sheet is open.
     std::unique_ptr<ClockTimer> m_minuteTimer;

@@ -9,6 +9,7 @@
 #include "core/bilingual_text.h"
 #include "core/display_text.h"
 #include "platform/url_opener.h"
+#include "ui/main/link_rules.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -82,6 +83,15 @@ public:
                 if (guard && offer(unopened, place) && changed)
                     changed();
             });
+    }
+
+    // open() for the link at `place`, as a way to open pages for the helpers
+    // that choose a link's schemes themselves. Used while this object lives.
+    OpenPage opener(QObject* owner, const QString& place, std::function<void()> changed)
+    {
+        return [this, owner, place, changed = std::move(changed)](const QUrl& url, LinkSchemes schemes) {
+            return open(owner, url, schemes, place, changed);
+        };
     }
 
     // What the view shows has changed (another record, a closed sheet): any

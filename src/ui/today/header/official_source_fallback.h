@@ -6,12 +6,10 @@
 // says plainly that the official entry is unverified.
 
 #include "core/json_document.h"
-#include "platform/url_opener.h"
+#include "ui/main/link_rules.h"
 
 #include <QString>
 #include <QVariantMap>
-
-#include <functional>
 
 namespace fw {
 
@@ -34,10 +32,6 @@ struct OfficialSourceFallback {
 
 // The fallback of a source row, in the current interface language.
 OfficialSourceFallback officialSourceFallback(const Json& source);
-
-// How a view hands a page to the browser, offering its address where no
-// browser takes it: whether the opening started.
-using OpenPage = std::function<bool(const QUrl& page, LinkSchemes schemes)>;
 
 // Opens the page through `open` (https only). When the opening started and
 // the source is not already covered, counts one official fallback open in

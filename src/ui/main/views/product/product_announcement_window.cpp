@@ -9,7 +9,6 @@
 #include "window_sheets.h"
 
 #include "core/ui_language_preference.h"
-#include "platform/url_opener.h"
 #include "product/services/announcements/product_announcements.h"
 
 #include <QQmlEngine>
@@ -31,6 +30,7 @@ void ProductAnnouncementWindow::setEngine(QQmlEngine* engine)
     m_window = nullptr;
     m_alertItem.reset();
     m_presenting = false;
+    withdrawUnopened();
     Q_EMIT alertChanged();
 }
 
@@ -76,6 +76,7 @@ void ProductAnnouncementWindow::present(const ProductAnnouncement& item, Product
     m_laterButton = texts.laterButton;
     m_alertClient = &client;
     m_alertItem = item;
+    withdrawUnopened();
     Q_EMIT alertChanged();
 }
 
@@ -85,6 +86,7 @@ void ProductAnnouncementWindow::respond(int response)
         return;
     const ProductAnnouncement item = *m_alertItem;
     m_alertItem.reset();
+    withdrawUnopened();
     // Without a download link the only button is "later", the first one.
     const int answer = m_downloadButton.isEmpty() ? kSecondButton : response;
     openDownload(answer, m_alertClient, item);
@@ -96,8 +98,28 @@ void ProductAnnouncementWindow::openDownload(int response, ProductAnnouncements*
     Q_EMIT alertChanged();
     if (response != kFirstButton || !client)
         return;
-    if (const auto url = client->downloadURL(item))
-        UrlOpener::current().openExternalUrl(*url);
+    const auto url = client->downloadURL(item);
+    if (!url)
+        return;
+    const QPointer<ProductAnnouncements> alertClient(client);
+    m_unopenedLink.open(this, *url, LinkSchemes::HttpsOnly, item.id, [this, alertClient, item] {
+        // No browser took the download, now or when its launcher ended: the
+        // alert comes back with the address under its download button, and
+        // its buttons answer as before.
+        if (!m_unopenedLink.place().isEmpty() && alertClient) {
+            m_alertClient = alertClient;
+            m_alertItem = item;
+            m_presenting = true;
+            Q_EMIT alertChanged();
+        }
+        Q_EMIT unopenedLinkChanged();
+    });
+}
+
+void ProductAnnouncementWindow::withdrawUnopened()
+{
+    if (m_unopenedLink.withdraw())
+        Q_EMIT unopenedLinkChanged();
 }
 
 } // namespace fw

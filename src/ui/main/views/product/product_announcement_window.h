@@ -7,6 +7,7 @@
 
 #include "core/ui_language_preference.h"
 #include "product/services/announcements/product_announcements.h"
+#include "ui/main/views/unopened_link_texts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,13 @@ class ProductAnnouncementWindow : public QObject {
     // Empty when the item offers no download link.
     Q_PROPERTY(QString downloadButton READ downloadButton NOTIFY alertChanged)
     Q_PROPERTY(QString laterButton READ laterButton NOTIFY alertChanged)
+    // When no browser opened the download: the item's id, and the note,
+    // the address and the copy button under the download button. The alert
+    // comes back to offer them. "" while none.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
 public:
     // The alert's answers.
     static constexpr int kFirstButton = 1000;
@@ -62,12 +70,23 @@ public:
     // when the item still offers one.
     Q_INVOKABLE void respond(int response);
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
     void alertChanged();
+    void unopenedLinkChanged();
 
 private:
     ProductAnnouncementWindow() = default;
     void openDownload(int response, ProductAnnouncements* client, const ProductAnnouncement& item);
+    // Takes back the offer of an unopened download (another alert, a new
+    // window, an answer).
+    void withdrawUnopened();
 
     QPointer<QQmlEngine> m_engine;
     QPointer<UILanguagePreference> m_language;
@@ -80,6 +99,7 @@ private:
     QString m_laterButton;
     QPointer<ProductAnnouncements> m_alertClient;
     std::optional<ProductAnnouncement> m_alertItem;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

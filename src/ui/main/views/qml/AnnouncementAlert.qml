@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Fernwhistle.Main
 
 // The sheet that offers an important update once: its title and body, the
-// download button when the update offers a link, and "later".
+// download button when the update offers a link, and "later". When no
+// browser took the download it stays with the download's address.
 AppSheet {
     id: alert
     title: alert.presenter.alertTitle
@@ -54,6 +55,13 @@ AppSheet {
                 highlighted: true
                 onClicked: alert.presenter.respond(1000)
             }
+        }
+        // No browser opened the download: say so, and offer its address.
+        UnopenedLinkNote {
+            note: alert.presenter.unopenedLinkNote
+            address: alert.presenter.unopenedLinkAddress
+            copyLabel: alert.presenter.copyAddressLabel
+            onCopyClicked: alert.presenter.copyUnopenedLinkAddress()
         }
     }
 }

@@ -9,6 +9,7 @@ import Fernwhistle.Main
 // A place, scope or weight the sources do not give is said to be missing.
 Surface {
     id: card
+    objectName: "assessmentCard"
     required property AssessmentListModel cards
     required property int index
     required property string courseCode
@@ -42,6 +43,16 @@ Surface {
     spacing: 11
 
     SystemPalette { id: palette }
+    // The list's one offer for a link no browser opened; each link's note
+    // below shows it only when it was that link.
+    UnopenedLinkOffer {
+        id: unopened
+        place: card.cards.unopenedLinkPlace
+        note: card.cards.unopenedLinkNote
+        address: card.cards.unopenedLinkAddress
+        copyLabel: card.cards.copyAddressLabel
+        onCopyRequested: card.cards.copyUnopenedLinkAddress()
+    }
 
     RowLayout {
         Layout.fillWidth: true
@@ -88,11 +99,18 @@ Surface {
     NoteLabel { text: card.omittedFromTotal }
     NoteLabel { text: card.confirmationReasons; tone: "orange" }
     NoteLabel { text: card.conflictWarning; tone: "orange" }
-    LinkButton { text: card.syllabusLink; onClicked: card.cards.openSyllabus(card.index) }
+    LinkButton {
+        objectName: "assessmentSyllabusLink"
+        text: card.syllabusLink
+        onClicked: card.cards.openSyllabus(card.index)
+    }
+    UnopenedLinkNote { offer: unopened; place: card.index + "-syllabus" }
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: palette.mid; opacity: 0.5 }
     InstructionBlocks {
         Layout.fillWidth: true
         model: card.instructions
+        offer: unopened
+        placePrefix: card.index + "-instruction-"
         onLinkChosen: index => card.cards.openInstruction(card.index, index)
     }
     NoteLabel { text: card.scopeTitle; tone: "primary"; font.weight: Font.DemiBold }
@@ -113,18 +131,30 @@ Surface {
     }
     Repeater {
         model: card.scopeEvidence
-        delegate: LinkButton {
+        delegate: ColumnLayout {
+            id: evidence
             required property assessmentEvidenceLink modelData
             required property int index
-            text: modelData.label
-            tone: modelData.linked ? "accent" : "secondary"
-            enabled: modelData.linked
-            onClicked: card.cards.openScopeEvidence(card.index, index)
+            Layout.fillWidth: true
+            spacing: 6
+            LinkButton {
+                objectName: "assessmentEvidenceLink"
+                text: evidence.modelData.label
+                tone: evidence.modelData.linked ? "accent" : "secondary"
+                enabled: evidence.modelData.linked
+                onClicked: card.cards.openScopeEvidence(card.index, evidence.index)
+            }
+            UnopenedLinkNote { offer: unopened; place: card.index + "-evidence-" + evidence.index }
         }
     }
     RowLayout {
         Layout.fillWidth: true
         NoteLabel { text: card.source }
-        LinkButton { text: card.sourceLink; onClicked: card.cards.openSource(card.index) }
+        LinkButton {
+            objectName: "assessmentSourceLink"
+            text: card.sourceLink
+            onClicked: card.cards.openSource(card.index)
+        }
     }
+    UnopenedLinkNote { offer: unopened; place: card.index + "-source" }
 }

@@ -10,7 +10,12 @@ ColumnLayout {
     id: row
     required property sessionDetailRow modelData
     readonly property string kind: modelData.kind
+    // When no browser opened this row's link: what shows under it.
+    property string unopenedNote
+    property string unopenedAddress
+    property string copyAddressLabel
     signal linkChosen(string url)
+    signal copyAddressRequested()
     spacing: 8
 
     SystemPalette { id: palette }
@@ -119,6 +124,12 @@ ColumnLayout {
                 onClicked: row.linkChosen(row.modelData.linkURL)
             }
         }
+        UnopenedLinkNote {
+            note: row.kind === "item" ? row.unopenedNote : ""
+            address: row.unopenedAddress
+            copyLabel: row.copyAddressLabel
+            onCopyClicked: row.copyAddressRequested()
+        }
         DisclosureGroup {
             objectName: "sessionItemEvidence"
             Layout.fillWidth: true
@@ -175,6 +186,12 @@ ColumnLayout {
         text: row.modelData.text
         pixelSize: Theme.smallSize
         onClicked: row.linkChosen(row.modelData.url)
+    }
+    UnopenedLinkNote {
+        note: row.kind === "link" ? row.unopenedNote : ""
+        address: row.unopenedAddress
+        copyLabel: row.copyAddressLabel
+        onCopyClicked: row.copyAddressRequested()
     }
     Label {
         Layout.fillWidth: true

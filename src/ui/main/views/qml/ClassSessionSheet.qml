@@ -63,8 +63,13 @@ AppSheet {
                 Repeater {
                     model: sheet.model.rows
                     delegate: ClassSessionRow {
+                        required property int index
                         Layout.fillWidth: true
-                        onLinkChosen: url => sheet.model.openLink(url)
+                        unopenedNote: sheet.model.unopenedLinkPlace === String(index) ? sheet.model.unopenedLinkNote : ""
+                        unopenedAddress: sheet.model.unopenedLinkAddress
+                        copyAddressLabel: sheet.model.copyAddressLabel
+                        onLinkChosen: url => sheet.model.openLink(index, url)
+                        onCopyAddressRequested: sheet.model.copyUnopenedLinkAddress()
                     }
                 }
                 Item { implicitHeight: 6 }

@@ -15,6 +15,17 @@ ColumnLayout {
     objectName: "courseGrades"
     spacing: 10
 
+    // The section's one offer for a link no browser opened; each link's note
+    // shows it only when it was that link.
+    UnopenedLinkOffer {
+        id: unopened
+        place: grades.model.unopenedLinkPlace
+        note: grades.model.unopenedLinkNote
+        address: grades.model.unopenedLinkAddress
+        copyLabel: grades.model.copyAddressLabel
+        onCopyRequested: grades.model.copyUnopenedLinkAddress()
+    }
+
     Label {
         text: grades.content.heading
         textFormat: Text.PlainText
@@ -28,7 +39,9 @@ ColumnLayout {
     }
     ExternalGrades {
         groups: grades.content.external
-        onOpenLink: url => grades.model.openLink(url)
+        offer: unopened
+        placePrefix: "external-"
+        onOpenLink: (url, place) => grades.model.openLink(url, place)
     }
     NoteLabel { objectName: "gradeClassificationLine"; text: grades.content.classification }
     FusionButton {
@@ -48,6 +61,7 @@ ColumnLayout {
             delegate: ColumnLayout {
                 id: missing
                 required property gradeMissingEntry modelData
+                required property int index
                 Layout.fillWidth: true
                 spacing: 3
                 NoteLabel { text: missing.modelData.text }
@@ -55,8 +69,11 @@ ColumnLayout {
                     model: missing.modelData.links
                     delegate: GradeSourceLink {
                         required property gradeLink modelData
+                        required property int index
                         link: modelData
-                        onOpenLink: url => grades.model.openLink(url)
+                        place: "missing-" + missing.index + "-" + index
+                        offer: unopened
+                        onOpenLink: (url, place) => grades.model.openLink(url, place)
                     }
                 }
             }
@@ -96,13 +113,16 @@ ColumnLayout {
             delegate: ColumnLayout {
                 id: block
                 required property gradeSourceBlock modelData
+                required property int index
                 Layout.fillWidth: true
                 spacing: 3
                 NoteLabel { text: block.modelData.title }
                 SelectableText { text: block.modelData.sourceText; tone: "secondary" }
                 GradeSourceLink {
                     link: block.modelData.link
-                    onOpenLink: url => grades.model.openLink(url)
+                    place: "explanation-" + block.index
+                    offer: unopened
+                    onOpenLink: (url, place) => grades.model.openLink(url, place)
                 }
             }
         }
@@ -114,13 +134,16 @@ ColumnLayout {
         delegate: DisclosureGroup {
             id: scheme
             required property gradeSourceBlock modelData
+            required property int index
             Layout.fillWidth: true
             title: modelData.title
             NoteLabel { text: scheme.modelData.note; tone: "primary" }
             SelectableText { text: scheme.modelData.sourceText }
             GradeSourceLink {
                 link: scheme.modelData.link
-                onOpenLink: url => grades.model.openLink(url)
+                place: "scheme-" + scheme.index
+                offer: unopened
+                onOpenLink: (url, place) => grades.model.openLink(url, place)
             }
         }
     }
@@ -135,8 +158,11 @@ ColumnLayout {
         model: grades.content.categories
         delegate: GradeCategory {
             required property gradeCategory modelData
+            required property int index
             value: modelData
-            onOpenLink: url => grades.model.openLink(url)
+            offer: unopened
+            placePrefix: "category-" + index + "-"
+            onOpenLink: (url, place) => grades.model.openLink(url, place)
         }
     }
     DisclosureGroup {
@@ -147,8 +173,11 @@ ColumnLayout {
             model: grades.content.uncategorized
             delegate: GradeItemRow {
                 required property gradeItem modelData
+                required property int index
                 item: modelData
-                onOpenLink: url => grades.model.openLink(url)
+                offer: unopened
+                placePrefix: "uncategorized-" + index + "-"
+                onOpenLink: (url, place) => grades.model.openLink(url, place)
             }
         }
     }

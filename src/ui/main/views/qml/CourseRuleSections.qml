@@ -9,7 +9,12 @@ import Fernwhistle.Main
 ColumnLayout {
     id: sections
     required property courseRules rules
-    signal linkActivated(string url)
+    // The view's offer for a link no browser opened, and the prefix of these
+    // sections' places in it.
+    property UnopenedLinkOffer offer: null
+    property string placePrefix
+    // A source link was pressed at `place`.
+    signal linkActivated(string url, string place)
     spacing: 13
 
     Label {
@@ -21,14 +26,22 @@ ColumnLayout {
     }
     Repeater {
         model: sections.rules.requirements.rows
-        delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
+        delegate: RequirementRow {
+            offer: sections.offer
+            placePrefix: sections.placePrefix + "requirement-"
+            onLinkActivated: (url, place) => sections.linkActivated(url, place)
+        }
     }
     DisclosureGroup {
         Layout.fillWidth: true
         title: sections.rules.requirements.remainingLabel
         Repeater {
             model: sections.rules.requirements.remainingRows
-            delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
+            delegate: RequirementRow {
+                offer: sections.offer
+                placePrefix: sections.placePrefix + "remaining-"
+                onLinkActivated: (url, place) => sections.linkActivated(url, place)
+            }
         }
     }
     DisclosureGroup {
@@ -36,7 +49,11 @@ ColumnLayout {
         title: sections.rules.specialRules.label
         Repeater {
             model: sections.rules.specialRules.rows
-            delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
+            delegate: RequirementRow {
+                offer: sections.offer
+                placePrefix: sections.placePrefix + "special-"
+                onLinkActivated: (url, place) => sections.linkActivated(url, place)
+            }
         }
     }
     DisclosureGroup {
@@ -47,6 +64,7 @@ ColumnLayout {
             delegate: ColumnLayout {
                 id: exam
                 required property courseExamRule modelData
+                required property int index
                 Layout.fillWidth: true
                 Layout.topMargin: 6
                 Layout.bottomMargin: 6
@@ -56,7 +74,12 @@ ColumnLayout {
                 NoteLabel { text: exam.modelData.individualWeight; tone: "primary" }
                 SelectableText { visible: exam.modelData.scopeSelectable; text: exam.modelData.scopeSelectable ? exam.modelData.scope : "" }
                 NoteLabel { text: exam.modelData.scopeSelectable ? "" : exam.modelData.scope; tone: exam.modelData.scopeTone }
-                SourceLink { link: exam.modelData.source; onLinkActivated: (url) => sections.linkActivated(url) }
+                SourceLink {
+                    link: exam.modelData.source
+                    place: sections.placePrefix + "exam-" + exam.index
+                    offer: sections.offer
+                    onLinkActivated: (url, place) => sections.linkActivated(url, place)
+                }
             }
         }
         NoteLabel { text: sections.rules.assessmentRules.note }
@@ -73,6 +96,7 @@ ColumnLayout {
         delegate: ColumnLayout {
             id: platform
             required property coursePlatformRow modelData
+            required property int index
             Layout.fillWidth: true
             spacing: 4
             NoteLabel { text: platform.modelData.title; tone: "primary"; font.weight: Font.Medium }
@@ -81,7 +105,12 @@ ColumnLayout {
                 Layout.fillWidth: true
                 title: platform.modelData.purposeLabel
                 NoteLabel { text: platform.modelData.purpose; tone: "primary" }
-                SourceLink { link: platform.modelData.source; onLinkActivated: (url) => sections.linkActivated(url) }
+                SourceLink {
+                    link: platform.modelData.source
+                    place: sections.placePrefix + "platform-" + platform.index
+                    offer: sections.offer
+                    onLinkActivated: (url, place) => sections.linkActivated(url, place)
+                }
             }
         }
     }

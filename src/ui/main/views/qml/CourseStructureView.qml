@@ -10,7 +10,12 @@ import Fernwhistle.Main
 ColumnLayout {
     id: panel
     required property courseStructure structure
-    signal linkActivated(string url)
+    // The view's offer for a link no browser opened, and the prefix of this
+    // panel's places in it.
+    property UnopenedLinkOffer offer: null
+    property string placePrefix
+    // A source link was pressed at `place`.
+    signal linkActivated(string url, string place)
     spacing: 13
 
     RowLayout {
@@ -37,8 +42,11 @@ ColumnLayout {
             model: syllabus.block.sourceLinks
             delegate: SourceLink {
                 required property courseSourceLink modelData
+                required property int index
                 link: modelData
-                onLinkActivated: (url) => panel.linkActivated(url)
+                place: panel.placePrefix + "syllabus-" + index
+                offer: panel.offer
+                onLinkActivated: (url, place) => panel.linkActivated(url, place)
             }
         }
         NoteLabel { text: syllabus.block.staleNote; tone: "orange" }
@@ -53,6 +61,7 @@ ColumnLayout {
             delegate: ColumnLayout {
                 id: component
                 required property courseGradingComponent modelData
+                required property int index
                 Layout.fillWidth: true
                 Layout.topMargin: 3
                 Layout.bottomMargin: 3
@@ -73,7 +82,12 @@ ColumnLayout {
                     Layout.fillWidth: true
                     title: component.modelData.evidenceLabel
                     SelectableText { text: component.modelData.sourceText }
-                    SourceLink { link: component.modelData.source; onLinkActivated: (url) => panel.linkActivated(url) }
+                    SourceLink {
+                        link: component.modelData.source
+                        place: panel.placePrefix + "component-" + component.index
+                        offer: panel.offer
+                        onLinkActivated: (url, place) => panel.linkActivated(url, place)
+                    }
                 }
             }
         }
@@ -82,7 +96,9 @@ ColumnLayout {
         CourseRuleSections {
             Layout.fillWidth: true
             rules: syllabus.block.rules
-            onLinkActivated: (url) => panel.linkActivated(url)
+            offer: panel.offer
+            placePrefix: panel.placePrefix + "rules-"
+            onLinkActivated: (url, place) => panel.linkActivated(url, place)
         }
     }
 
@@ -94,13 +110,19 @@ ColumnLayout {
             delegate: ColumnLayout {
                 id: unresolved
                 required property courseUnresolvedRow modelData
+                required property int index
                 Layout.fillWidth: true
                 Layout.topMargin: 5
                 Layout.bottomMargin: 5
                 spacing: 7
                 NoteLabel { text: unresolved.modelData.message; tone: "orange" }
                 SelectableText { text: unresolved.modelData.sourceText }
-                SourceLink { link: unresolved.modelData.source; onLinkActivated: (url) => panel.linkActivated(url) }
+                SourceLink {
+                    link: unresolved.modelData.source
+                    place: panel.placePrefix + "unresolved-" + unresolved.index
+                    offer: panel.offer
+                    onLinkActivated: (url, place) => panel.linkActivated(url, place)
+                }
             }
         }
     }

@@ -12,6 +12,8 @@ ColumnLayout {
     required property ExpandedCourseModel content
     required property int index
     required property courseTaskRow modelData
+    // The course's offer for a link no browser opened.
+    property UnopenedLinkOffer offer: null
     Layout.fillWidth: true
     Layout.topMargin: 5
     Layout.bottomMargin: 5
@@ -27,11 +29,13 @@ ColumnLayout {
             font.weight: Font.Medium
         }
         LinkButton {
+            objectName: "courseTaskView"
             Layout.alignment: Qt.AlignTop
             text: row.modelData.viewButton
             onClicked: row.content.openTask(row.index)
         }
     }
+    UnopenedLinkNote { offer: row.offer; place: "task-" + row.index }
     NoteLabel { text: row.modelData.timeAndSource }
     CompletionControls {
         Layout.fillWidth: true

@@ -74,6 +74,14 @@ ColumnLayout {
                 Accessible.name: text
                 onClicked: view.report.openEvidence(view.detailKey, view.page * 5 + item.index)
             }
+            // No browser opened this item's link: the report's one note, here.
+            UnopenedLinkNote {
+                note: view.report.unopenedLinkPlace === view.detailKey + "-" + (view.page * 5 + item.index)
+                      ? view.report.unopenedLinkNote : ""
+                address: view.report.unopenedLinkAddress
+                copyLabel: view.report.copyAddressLabel
+                onCopyClicked: view.report.copyUnopenedLinkAddress()
+            }
         }
     }
     RowLayout {

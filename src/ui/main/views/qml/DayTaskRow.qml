@@ -34,6 +34,17 @@ Surface {
         Layout.fillWidth: true
         LinkButton { text: row.detailsButton; onClicked: row.rows.openDetails(row.index) }
         Item { Layout.fillWidth: true }
-        LinkButton { text: row.openSource; onClicked: row.rows.openSource(row.index) }
+        LinkButton {
+            objectName: "dayTaskSourceLink"
+            text: row.openSource
+            onClicked: row.rows.openSource(row.index)
+        }
+    }
+    // No browser opened this row's source: the list's one note, here.
+    UnopenedLinkNote {
+        note: row.rows.unopenedLinkPlace === String(row.index) ? row.rows.unopenedLinkNote : ""
+        address: row.rows.unopenedLinkAddress
+        copyLabel: row.rows.copyAddressLabel
+        onCopyClicked: row.rows.copyUnopenedLinkAddress()
     }
 }

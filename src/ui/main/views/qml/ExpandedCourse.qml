@@ -13,6 +13,17 @@ ColumnLayout {
     readonly property unconfirmedEntries unconfirmed: content.unconfirmed
     spacing: 13
 
+    // The course's one offer for a link no browser opened; each link's note
+    // shows it only when it was that link.
+    UnopenedLinkOffer {
+        id: unopened
+        place: expanded.content.unopenedLinkPlace
+        note: expanded.content.unopenedLinkNote
+        address: expanded.content.unopenedLinkAddress
+        copyLabel: expanded.content.copyAddressLabel
+        onCopyRequested: expanded.content.copyUnopenedLinkAddress()
+    }
+
     Divider { padding: 3 }
 
     CourseGrades {
@@ -34,6 +45,7 @@ ColumnLayout {
             delegate: ColumnLayout {
                 id: rule
                 required property unmappedSourceRule modelData
+                required property int index
                 Layout.fillWidth: true
                 spacing: 4
                 NoteLabel { text: rule.modelData.title; tone: "primary"; font.weight: Font.Medium }
@@ -42,8 +54,9 @@ ColumnLayout {
                 NoteLabel { text: rule.modelData.stale; tone: "orange" }
                 LinkButton {
                     text: rule.modelData.linkText
-                    onClicked: expanded.content.openSourceLink(rule.modelData.linkURL)
+                    onClicked: expanded.content.openSourceLink(rule.modelData.linkURL, "rule-" + rule.index)
                 }
+                UnopenedLinkNote { offer: unopened; place: "rule-" + rule.index }
             }
         }
     }
@@ -99,17 +112,20 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: expanded.content.hasStructure
         structure: expanded.content.structure
-        onLinkActivated: (url) => expanded.content.openSourceLink(url)
+        offer: unopened
+        placePrefix: "structure-"
+        onLinkActivated: (url, place) => expanded.content.openSourceLink(url, place)
     }
     Divider { visible: expanded.content.hasStructure }
 
     Repeater {
         model: expanded.content.taskRows
-        delegate: CourseTaskRow { content: expanded.content }
+        delegate: CourseTaskRow { content: expanded.content; offer: unopened }
     }
     OfficialScheduleSection {
         Layout.fillWidth: true
         content: expanded.content
+        offer: unopened
     }
 
     Divider {}

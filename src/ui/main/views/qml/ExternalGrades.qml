@@ -9,7 +9,11 @@ import Fernwhistle.Main
 ColumnLayout {
     id: external
     required property var groups
-    signal openLink(string url)
+    // The view's offer for a link no browser opened, and the prefix of these
+    // groups' places in it.
+    property UnopenedLinkOffer offer: null
+    property string placePrefix
+    signal openLink(string url, string place)
     Layout.fillWidth: true
     visible: groups.length > 0
     spacing: 8
@@ -19,6 +23,7 @@ ColumnLayout {
         delegate: DisclosureGroup {
             id: group
             required property externalGradeGroup modelData
+            required property int index
             objectName: "externalGradeGroup"
             Layout.fillWidth: true
             title: modelData.title
@@ -39,9 +44,11 @@ ColumnLayout {
                 }
             }
             GradeSourceLink {
-                objectName: "externalGradeVisit"
+                linkName: "externalGradeVisit"
                 link: group.modelData.visit
-                onOpenLink: url => external.openLink(url)
+                place: external.placePrefix + group.index
+                offer: external.offer
+                onOpenLink: (url, place) => external.openLink(url, place)
             }
         }
     }

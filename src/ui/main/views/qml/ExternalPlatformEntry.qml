@@ -60,6 +60,13 @@ ColumnLayout {
         target: entry.target
         onPressed: button => entry.platforms.press(entry.block, entry.row, button)
     }
+    // No browser opened this row's page: the list's one note, here.
+    UnopenedLinkNote {
+        note: entry.platforms.unopenedLinkPlace === entry.block + "-" + entry.row ? entry.platforms.unopenedLinkNote : ""
+        address: entry.platforms.unopenedLinkAddress
+        copyLabel: entry.platforms.copyAddressLabel
+        onCopyClicked: entry.platforms.copyUnopenedLinkAddress()
+    }
     DisclosureGroup {
         Layout.fillWidth: true
         title: entry.candidatesTitle

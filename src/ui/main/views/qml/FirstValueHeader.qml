@@ -51,6 +51,13 @@ ColumnLayout {
                 onClicked: header.model.secondaryAction()
             }
         }
+        // No browser opened the primary action's page.
+        UnopenedLinkNote {
+            note: header.model.unopenedLinkNote
+            address: header.model.unopenedLinkAddress
+            copyLabel: header.model.copyAddressLabel
+            onCopyClicked: header.model.copyUnopenedLinkAddress()
+        }
     }
     TaskCoverageView {
         objectName: "firstValueCoverage"

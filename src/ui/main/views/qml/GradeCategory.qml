@@ -13,7 +13,11 @@ ColumnLayout {
     // Opens as the student left it when a reload rebuilds it; else graded
     // categories start open.
     property bool expanded: ExpansionMemory.isExpanded(value.expansionKey, value.startsExpanded)
-    signal openLink(string url)
+    // The view's offer for a link no browser opened, and the prefix of this
+    // category's places in it.
+    property UnopenedLinkOffer offer: null
+    property string placePrefix
+    signal openLink(string url, string place)
     objectName: "gradeCategory"
     Layout.fillWidth: true
     spacing: 7
@@ -73,16 +77,22 @@ ColumnLayout {
             model: category.value.externalLinks
             delegate: GradeSourceLink {
                 required property gradeLink modelData
+                required property int index
                 link: modelData
-                onOpenLink: url => category.openLink(url)
+                place: category.placePrefix + "link-" + index
+                offer: category.offer
+                onOpenLink: (url, place) => category.openLink(url, place)
             }
         }
         Repeater {
             model: category.value.items
             delegate: GradeItemRow {
                 required property gradeItem modelData
+                required property int index
                 item: modelData
-                onOpenLink: url => category.openLink(url)
+                offer: category.offer
+                placePrefix: category.placePrefix + "item-" + index + "-"
+                onOpenLink: (url, place) => category.openLink(url, place)
             }
         }
         NoteLabel { text: category.value.noItems }

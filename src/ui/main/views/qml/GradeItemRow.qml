@@ -9,7 +9,11 @@ import Fernwhistle.Main
 ColumnLayout {
     id: itemRow
     required property gradeItem item
-    signal openLink(string url)
+    // The view's offer for a link no browser opened, and the prefix of this
+    // item's places in it.
+    property UnopenedLinkOffer offer: null
+    property string placePrefix
+    signal openLink(string url, string place)
     objectName: "gradeItemRow"
     Layout.fillWidth: true
     Layout.topMargin: 6
@@ -52,6 +56,7 @@ ColumnLayout {
             delegate: ColumnLayout {
                 id: entry
                 required property gradingMatch modelData
+                required property int index
                 Layout.fillWidth: true
                 Layout.topMargin: 3
                 Layout.bottomMargin: 3
@@ -59,7 +64,9 @@ ColumnLayout {
                 NoteLabel { text: entry.modelData.label }
                 GradeSourceLink {
                     link: entry.modelData.link
-                    onOpenLink: url => itemRow.openLink(url)
+                    place: itemRow.placePrefix + "evidence-" + entry.index
+                    offer: itemRow.offer
+                    onOpenLink: (url, place) => itemRow.openLink(url, place)
                 }
             }
         }

@@ -36,6 +36,16 @@ AppSheet {
         anchors.fill: parent
         spacing: 12
 
+        // The sheet's one offer for a card's link no browser opened.
+        UnopenedLinkOffer {
+            id: unopened
+            place: sheet.review ? sheet.review.unopenedLinkPlace : ""
+            note: sheet.review ? sheet.review.unopenedLinkNote : ""
+            address: sheet.review ? sheet.review.unopenedLinkAddress : ""
+            copyLabel: sheet.review ? sheet.review.copyAddressLabel : ""
+            onCopyRequested: if (sheet.review) sheet.review.copyUnopenedLinkAddress()
+        }
+
         // Left by "Not now" or the confirmation, as the row below offers.
         SheetHeader { title: sheet.content.title }
         NoteLabel { text: sheet.content.explanation }
@@ -75,7 +85,9 @@ AppSheet {
                         }
                         GradeSourceLink {
                             link: card.modelData.link
-                            onOpenLink: url => sheet.review.openLink(url)
+                            place: String(card.index)
+                            offer: unopened
+                            onOpenLink: url => sheet.review.openLink(card.index, url)
                         }
                     }
                 }

@@ -11,7 +11,12 @@ import Fernwhistle.Main
 ColumnLayout {
     id: view
     required property gradingSignificance value
-    signal linkChosen(string url)
+    // The view's offer for a link no browser opened, and the prefix of this
+    // view's places in it.
+    property UnopenedLinkOffer offer: null
+    property string placePrefix
+    // A link was pressed at `place` ("provenance-" or "matching-" and its position).
+    signal linkChosen(string url, string place)
     signal helpChosen()
     spacing: 5
 
@@ -38,6 +43,7 @@ ColumnLayout {
             delegate: ColumnLayout {
                 id: entry
                 required property gradingEvidence modelData
+                required property int index
                 Layout.fillWidth: true
                 spacing: 4
                 TextEdit {
@@ -59,8 +65,9 @@ ColumnLayout {
                     objectName: "gradingEvidenceLink"
                     pixelSize: Theme.smallSize
                     text: entry.modelData.link.title
-                    onClicked: view.linkChosen(entry.modelData.link.url)
+                    onClicked: view.linkChosen(entry.modelData.link.url, "provenance-" + entry.index)
                 }
+                UnopenedLinkNote { offer: view.offer; place: view.placePrefix + "provenance-" + entry.index }
             }
         }
         Repeater {
@@ -68,6 +75,7 @@ ColumnLayout {
             delegate: ColumnLayout {
                 id: match
                 required property gradingMatch modelData
+                required property int index
                 Layout.fillWidth: true
                 spacing: 4
                 NoteLabel { text: match.modelData.label; font.pixelSize: Theme.smallSize }
@@ -75,8 +83,9 @@ ColumnLayout {
                     objectName: "gradingMatchingLink"
                     pixelSize: Theme.smallSize
                     text: match.modelData.link.title
-                    onClicked: view.linkChosen(match.modelData.link.url)
+                    onClicked: view.linkChosen(match.modelData.link.url, "matching-" + match.index)
                 }
+                UnopenedLinkNote { offer: view.offer; place: view.placePrefix + "matching-" + match.index }
             }
         }
         NoteLabel { text: view.value.unresolvedNote; font.pixelSize: Theme.smallSize }

@@ -10,6 +10,10 @@ ColumnLayout {
     id: blocks
     // The instructionBlock values, in order.
     required property var model
+    // The view's offer for a link no browser opened, and the prefix that,
+    // with a block's position, makes the place of that block's link.
+    property UnopenedLinkOffer offer: null
+    property string placePrefix
     signal linkChosen(int index)
     spacing: 8
     visible: model.length > 0
@@ -47,6 +51,7 @@ ColumnLayout {
                 text: block.modelData.linkLabel
                 onClicked: blocks.linkChosen(block.index)
             }
+            UnopenedLinkNote { offer: blocks.offer; place: blocks.placePrefix + block.index }
             NoteLabel { text: block.modelData.closingNote; font.pixelSize: Theme.smallSize }
         }
     }

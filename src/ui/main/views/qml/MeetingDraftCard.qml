@@ -49,6 +49,16 @@ Surface {
     }
     onYChanged: if (isNew) card.placed()
 
+    // The list's one offer for a provenance link no browser opened.
+    UnopenedLinkOffer {
+        id: unopened
+        place: card.drafts.unopenedLinkPlace
+        note: card.drafts.unopenedLinkNote
+        address: card.drafts.unopenedLinkAddress
+        copyLabel: card.drafts.copyAddressLabel
+        onCopyRequested: card.drafts.copyUnopenedLinkAddress()
+    }
+
     RowLayout {
         Layout.fillWidth: true
         DraftPicker {
@@ -156,7 +166,9 @@ Surface {
         objectName: "draftLocationLines"
         Layout.fillWidth: true
         lines: card.locationLines
-        onLinkActivated: (url) => card.drafts.openLink(url)
+        offer: unopened
+        placePrefix: card.draftId + "-"
+        onLinkActivated: (line, url) => card.drafts.openLink(card.draftId, line, url)
     }
     RowLayout {
         Layout.fillWidth: true

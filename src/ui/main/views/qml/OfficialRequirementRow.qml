@@ -11,6 +11,10 @@ ColumnLayout {
     required property int index
     required property officialEntryRow modelData
     property bool historical: false
+    // The view's offer for a link no browser opened, and this row's
+    // schedule link's place in it.
+    property UnopenedLinkOffer offer: null
+    property string place
     signal scheduleOpened(int index)
     signal detailsOpened(int index)
     Layout.fillWidth: true
@@ -30,6 +34,7 @@ ColumnLayout {
         text: row.modelData.scheduleLink
         onClicked: row.scheduleOpened(row.index)
     }
+    UnopenedLinkNote { offer: row.offer; place: row.place }
     LinkButton {
         text: row.modelData.detailsButton
         onClicked: row.detailsOpened(row.index)

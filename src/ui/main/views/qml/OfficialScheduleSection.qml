@@ -10,6 +10,8 @@ import Fernwhistle.Main
 ColumnLayout {
     id: section
     required property ExpandedCourseModel content
+    // The course's offer for a link no browser opened.
+    property UnopenedLinkOffer offer: null
     readonly property officialSchedule official: content.official
     spacing: 8
 
@@ -25,6 +27,8 @@ ColumnLayout {
     Repeater {
         model: section.official.inWindowRows
         delegate: OfficialRequirementRow {
+            offer: section.offer
+            place: "schedule-" + index
             onScheduleOpened: (index) => section.content.openOfficialSchedule(false, index)
             onDetailsOpened: (index) => section.content.openOfficialDetails(index)
         }
@@ -36,6 +40,8 @@ ColumnLayout {
             model: section.official.historicalRows
             delegate: OfficialRequirementRow {
                 historical: true
+                offer: section.offer
+                place: "history-" + index
                 onScheduleOpened: (index) => section.content.openOfficialSchedule(true, index)
             }
         }

@@ -9,7 +9,12 @@ import Fernwhistle.Main
 ColumnLayout {
     id: row
     required property courseRequirementRow modelData
-    signal linkActivated(string url)
+    required property int index
+    // The view's offer for a link no browser opened, and the prefix that,
+    // with this row's position, makes its source link's place.
+    property UnopenedLinkOffer offer: null
+    property string placePrefix
+    signal linkActivated(string url, string place)
     Layout.fillWidth: true
     Layout.topMargin: 6
     Layout.bottomMargin: 6
@@ -26,6 +31,8 @@ ColumnLayout {
     NoteLabel { text: row.modelData.reviewNote; tone: "orange" }
     SourceLink {
         link: row.modelData.source
-        onLinkActivated: (url) => row.linkActivated(url)
+        place: row.placePrefix + row.index
+        offer: row.offer
+        onLinkActivated: (url, place) => row.linkActivated(url, place)
     }
 }

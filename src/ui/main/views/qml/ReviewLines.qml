@@ -10,7 +10,11 @@ ColumnLayout {
     id: group
     // The reviewLine values.
     required property var lines
-    signal linkActivated(string url)
+    // The view's offer for a link no browser opened, and the prefix that,
+    // with a line's position, makes the place of that line's link.
+    property UnopenedLinkOffer offer: null
+    property string placePrefix
+    signal linkActivated(int line, string url)
     spacing: 4
     visible: lines.length > 0
 
@@ -21,6 +25,7 @@ ColumnLayout {
         delegate: ColumnLayout {
             id: line
             required property reviewLine modelData
+            required property int index
             Layout.fillWidth: true
             spacing: 0
 
@@ -44,8 +49,9 @@ ColumnLayout {
                 text: visible ? line.modelData.text : ""
                 pixelSize: line.modelData.size
                 Accessible.name: line.modelData.text
-                onClicked: group.linkActivated(line.modelData.url)
+                onClicked: group.linkActivated(line.index, line.modelData.url)
             }
+            UnopenedLinkNote { offer: group.offer; place: group.placePrefix + line.index }
         }
     }
 }

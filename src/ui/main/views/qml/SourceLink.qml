@@ -4,30 +4,42 @@ import QtQuick.Layouts
 import Fernwhistle.Main
 
 // A link to a record's source ("Source: Syllabus · page 3 ↗"), at most two
-// lines; nothing when the record has no https source.
-AbstractButton {
-    id: source
-    FocusRing { shown: source.visualFocus }
-    Accessible.onPressAction: clicked()
+// lines; nothing when the record has no https source. When no browser
+// opened it, the view's note and the address stand under it.
+ColumnLayout {
+    id: line
     // Empty when the record has no https source.
     required property courseSourceLink link
-    signal linkActivated(string url)
+    // This link's key in its view, and the view's offer for a link no
+    // browser opened.
+    property string place
+    property UnopenedLinkOffer offer: null
+    signal linkActivated(string url, string place)
     Layout.fillWidth: true
     visible: link.label !== ""
-    padding: 0
-    hoverEnabled: true
-    Accessible.name: link.label
-    onClicked: source.linkActivated(source.link.url)
-    contentItem: Label {
-        text: source.link.label
-        textFormat: Text.PlainText
-        font.pixelSize: Theme.bodySize
-        font.underline: source.hovered
-        color: tones.color("accent")
-        wrapMode: Text.Wrap
-        maximumLineCount: 2
-        elide: Text.ElideRight
+    spacing: 6
+
+    AbstractButton {
+        id: source
+        FocusRing { shown: source.visualFocus }
+        Accessible.onPressAction: clicked()
+        Layout.fillWidth: true
+        padding: 0
+        hoverEnabled: true
+        Accessible.name: line.link.label
+        onClicked: line.linkActivated(line.link.url, line.place)
+        contentItem: Label {
+            text: line.link.label
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.bodySize
+            font.underline: source.hovered
+            color: tones.color("accent")
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
     }
+    UnopenedLinkNote { offer: line.offer; place: line.place }
 
     Tones { id: tones }
 }

@@ -125,4 +125,11 @@ Surface {
             onClicked: card.cards.openTask(card.index)
         }
     }
+    // No browser opened this card's Canvas link: the list's one note, here.
+    UnopenedLinkNote {
+        note: card.cards.unopenedLinkPlace === String(card.index) ? card.cards.unopenedLinkNote : ""
+        address: card.cards.unopenedLinkAddress
+        copyLabel: card.cards.copyAddressLabel
+        onCopyClicked: card.cards.copyUnopenedLinkAddress()
+    }
 }

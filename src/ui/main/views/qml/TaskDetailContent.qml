@@ -12,6 +12,16 @@ ColumnLayout {
     spacing: 18
 
     SystemPalette { id: palette }
+    // The sheet's one offer for a link no browser opened; each link's note
+    // below shows it only when it was that link.
+    UnopenedLinkOffer {
+        id: unopened
+        place: detail.model.unopenedLinkPlace
+        note: detail.model.unopenedLinkNote
+        address: detail.model.unopenedLinkAddress
+        copyLabel: detail.model.copyAddressLabel
+        onCopyRequested: detail.model.copyUnopenedLinkAddress()
+    }
 
     SheetHeader {
         prominent: true
@@ -42,6 +52,8 @@ ColumnLayout {
     InstructionBlocks {
         Layout.fillWidth: true
         model: detail.c.instructions
+        offer: unopened
+        placePrefix: "instruction-"
         onLinkChosen: index => detail.model.openInstruction(index)
     }
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: palette.mid; opacity: 0.5 }
@@ -50,7 +62,9 @@ ColumnLayout {
         objectName: "taskGrading"
         Layout.fillWidth: true
         value: detail.c.grading
-        onLinkChosen: url => detail.model.openGradingLink(url)
+        offer: unopened
+        placePrefix: "grading-"
+        onLinkChosen: (url, place) => detail.model.openGradingLink(url, place)
         onHelpChosen: detail.model.showGradingHelp()
     }
     NoteLabel { text: detail.c.submitted; tone: "primary" }
@@ -83,13 +97,11 @@ ColumnLayout {
     // No browser opened the source: say so, and offer its address.
     UnopenedLinkNote {
         objectName: "taskSourceUnopened"
-        note: detail.model.unopenedSourceNote
-        address: detail.model.unopenedSourceAddress
-        copyLabel: detail.model.copyAddressLabel
+        offer: unopened
+        place: "source"
         noteName: "taskSourceUnopenedNote"
         addressName: "taskSourceAddress"
         copyName: "taskSourceCopyAddress"
-        onCopyClicked: detail.model.copyUnopenedSourceAddress()
     }
     DisclosureGroup {
         Layout.fillWidth: true
@@ -112,9 +124,11 @@ ColumnLayout {
                         Layout.fillWidth: true
                         NoteLabel { text: row.modelData.text; tone: "primary"; font.pixelSize: Theme.headingSize }
                         LinkButton {
+                            objectName: "taskEvidenceLink"
                             text: row.modelData.linkLabel
                             onClicked: detail.model.openEvidence(row.index)
                         }
+                        UnopenedLinkNote { offer: unopened; place: "evidence-" + row.index }
                     }
                 }
             }

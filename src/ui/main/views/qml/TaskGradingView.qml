@@ -7,7 +7,12 @@ import Fernwhistle.Main
 ColumnLayout {
     id: view
     required property taskGrading value
-    signal linkChosen(string url)
+    // The view's offer for a link no browser opened, and the prefix of this
+    // view's places in it.
+    property UnopenedLinkOffer offer: null
+    property string placePrefix
+    // A link was pressed at `place` (this view's own key for it).
+    signal linkChosen(string url, string place)
     signal helpChosen()
     spacing: 5
 
@@ -21,7 +26,9 @@ ColumnLayout {
     GradingSignificanceView {
         Layout.fillWidth: true
         value: view.value.significance
-        onLinkChosen: url => view.linkChosen(url)
+        offer: view.offer
+        placePrefix: view.placePrefix
+        onLinkChosen: (url, place) => view.linkChosen(url, place)
         onHelpChosen: view.helpChosen()
     }
 }
