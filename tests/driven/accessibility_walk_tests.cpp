@@ -26,12 +26,12 @@ class AccessibilityWalk : public PageAndSheetWalkTest, public ::testing::WithPar
 protected:
     // Reads the window as a screen reader does and records its problems
     // under the name of what was open.
-    void read(const QString& where, QQuickWindow* in = nullptr, const AccessibilityChecks& checks = {})
+    void read(const QString& where, QQuickWindow* in = nullptr)
     {
         QQuickWindow* target = in ? in : window;
         accessible(target->contentItem());
         QCoreApplication::processEvents();
-        for (const QString& problem : accessibilityProblems(target, checks))
+        for (const QString& problem : accessibilityProblems(target))
             problems.append(where + QStringLiteral(": ") + problem);
     }
 
@@ -54,10 +54,7 @@ protected:
                       code + QStringLiteral(" open"));
         }
         settle();
-        // Not yet one name per target here: the buttons of each course's
-        // task rows and grade groups ("忽略", "怎么算出来的？") repeat from card
-        // to card without naming their course or task.
-        read(QStringLiteral("page courses, every card open"), nullptr, {.oneNamePerTarget = false});
+        read(QStringLiteral("page courses, every card open"));
 
         // The open page's scroll bar says how far down it is, and moves it.
         QList<QQuickItem*> bars;
@@ -91,10 +88,6 @@ TEST_P(AccessibilityWalk, EveryPageAndSheetReadsRightToAScreenReader)
         case WalkStop::Kind::Page:
             if (stop.name == QStringLiteral("courses"))
                 readCoursesOpen();
-            else if (stop.name == QStringLiteral("activity"))
-                // Not yet one name per target here: two feed rows about one
-                // task share its title as their name.
-                read(QStringLiteral("page ") + stop.name, nullptr, {.oneNamePerTarget = false});
             else
                 read(QStringLiteral("page ") + stop.name);
             break;

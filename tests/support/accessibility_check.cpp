@@ -126,8 +126,6 @@ QString kindOf(const QQuickItem* item)
 
 class Reader {
 public:
-    explicit Reader(bool oneNamePerTarget) : m_oneNamePerTarget(oneNamePerTarget) {}
-
     void walk(QQuickItem* item, const QQuickItem* speaker, const QQuickItem* layer = nullptr)
     {
         if (!item->isVisible() || qFuzzyIsNull(item->opacity()) || isIgnored(item))
@@ -157,7 +155,7 @@ public:
         // those of the page under it are no rivals for a name.
         // Controls of one kind (one objectName, or one before its "-id")
         // in different places act on different things.
-        for (auto named = m_controls.cbegin(); named != m_controls.cend() && m_oneNamePerTarget; ++named) {
+        for (auto named = m_controls.cbegin(); named != m_controls.cend(); ++named) {
             QHash<QString, QStringList> placesByKind;
             for (const auto& [control, layer] : named.value()) {
                 if (layer == m_topLayer)
@@ -218,7 +216,6 @@ private:
     QStringList m_problems;
     // Each control with the sheet or pop-up it is in (null: the window).
     QHash<QString, QList<std::pair<const QQuickItem*, const QQuickItem*>>> m_controls;
-    const bool m_oneNamePerTarget;
     const QQuickItem* m_layer = nullptr;
     const QQuickItem* m_topLayer = nullptr;
     QList<const QQuickItem*> m_texts;
@@ -226,13 +223,13 @@ private:
 
 } // namespace
 
-QStringList accessibilityProblems(QQuickWindow* window, const AccessibilityChecks& checks)
+QStringList accessibilityProblems(QQuickWindow* window)
 {
     // Qt builds interfaces for Quick items only while accessibility is on,
     // as it is when a screen reader listens.
     QAccessible::setActive(true);
     QAccessible::queryAccessibleInterface(window);
-    Reader reader(checks.oneNamePerTarget);
+    Reader reader;
     reader.walk(window->contentItem(), nullptr);
     return reader.problems(window);
 }

@@ -39,6 +39,9 @@ Surface {
     required property var scopeEvidence
     required property string source
     required property string sourceLink
+    // What the card's links act on, said after each link to screen readers:
+    // every assessment offers "View details".
+    readonly property string target: title + " · " + courseCode
     spacing: 11
 
     SystemPalette { id: palette }
@@ -88,7 +91,7 @@ Surface {
     NoteLabel { text: card.omittedFromTotal }
     NoteLabel { text: card.confirmationReasons; tone: "orange" }
     NoteLabel { text: card.conflictWarning; tone: "orange" }
-    LinkButton { text: card.syllabusLink; onClicked: card.cards.openSyllabus(card.index) }
+    LinkButton { text: card.syllabusLink; target: card.target; onClicked: card.cards.openSyllabus(card.index) }
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: palette.mid; opacity: 0.5 }
     InstructionBlocks {
         Layout.fillWidth: true
@@ -117,6 +120,7 @@ Surface {
             required property assessmentEvidenceLink modelData
             required property int index
             text: modelData.label
+            target: card.target
             tone: modelData.linked ? "accent" : "secondary"
             enabled: modelData.linked
             onClicked: card.cards.openScopeEvidence(card.index, index)
@@ -125,6 +129,6 @@ Surface {
     RowLayout {
         Layout.fillWidth: true
         NoteLabel { text: card.source }
-        LinkButton { text: card.sourceLink; onClicked: card.cards.openSource(card.index) }
+        LinkButton { text: card.sourceLink; target: card.target; onClicked: card.cards.openSource(card.index) }
     }
 }

@@ -12,6 +12,9 @@ ColumnLayout {
     id: grades
     required property CourseGradesModel model
     readonly property courseGradesContent content: model.content
+    // The course's code: every open card has these controls, so each says
+    // its course after its label to screen readers.
+    required property string course
     objectName: "courseGrades"
     spacing: 10
 
@@ -36,6 +39,7 @@ ColumnLayout {
         visible: grades.content.confirmButton !== ""
         text: grades.content.confirmButton
         enabled: grades.content.confirmEnabled
+        Accessible.name: text + " · " + grades.course
         onClicked: grades.model.openReview()
     }
     NoteLabel { text: grades.content.noReliableCategories }
@@ -43,6 +47,7 @@ ColumnLayout {
         objectName: "gradeMissingInformation"
         Layout.fillWidth: true
         title: grades.content.missingTitle
+        context: grades.course
         Repeater {
             model: grades.content.missing
             delegate: ColumnLayout {
@@ -56,6 +61,7 @@ ColumnLayout {
                     delegate: GradeSourceLink {
                         required property gradeLink modelData
                         link: modelData
+                        target: grades.course
                         onOpenLink: url => grades.model.openLink(url)
                     }
                 }
@@ -71,7 +77,7 @@ ColumnLayout {
         DisclosureState { expanded: grades.model.explanation }
         Layout.fillWidth: true
         padding: 0
-        Accessible.name: grades.content.explanationTitle
+        Accessible.name: grades.content.explanationTitle + " · " + grades.course
         onClicked: grades.model.toggleExplanation()
         contentItem: DisclosureLabel {
             text: grades.content.explanationTitle
@@ -102,6 +108,7 @@ ColumnLayout {
                 SelectableText { text: block.modelData.sourceText; tone: "secondary" }
                 GradeSourceLink {
                     link: block.modelData.link
+                    target: grades.course
                     onOpenLink: url => grades.model.openLink(url)
                 }
             }
@@ -116,10 +123,12 @@ ColumnLayout {
             required property gradeSourceBlock modelData
             Layout.fillWidth: true
             title: modelData.title
+            context: grades.course
             NoteLabel { text: scheme.modelData.note; tone: "primary" }
             SelectableText { text: scheme.modelData.sourceText }
             GradeSourceLink {
                 link: scheme.modelData.link
+                target: grades.course
                 onOpenLink: url => grades.model.openLink(url)
             }
         }
@@ -136,6 +145,7 @@ ColumnLayout {
         delegate: GradeCategory {
             required property gradeCategory modelData
             value: modelData
+            course: grades.course
             onOpenLink: url => grades.model.openLink(url)
         }
     }
@@ -143,6 +153,7 @@ ColumnLayout {
         objectName: "gradeUncategorized"
         Layout.fillWidth: true
         title: grades.content.uncategorizedTitle
+        context: grades.course
         Repeater {
             model: grades.content.uncategorized
             delegate: GradeItemRow {

@@ -9,6 +9,8 @@ import Fernwhistle.Main
 ColumnLayout {
     id: sections
     required property courseRules rules
+    // The course's code, said after each group's title to screen readers.
+    required property string course
     signal linkActivated(string url)
     spacing: 13
 
@@ -21,27 +23,30 @@ ColumnLayout {
     }
     Repeater {
         model: sections.rules.requirements.rows
-        delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
+        delegate: RequirementRow { course: sections.course; onLinkActivated: (url) => sections.linkActivated(url) }
     }
     DisclosureGroup {
         Layout.fillWidth: true
         title: sections.rules.requirements.remainingLabel
+        context: sections.course
         Repeater {
             model: sections.rules.requirements.remainingRows
-            delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
+            delegate: RequirementRow { course: sections.course; onLinkActivated: (url) => sections.linkActivated(url) }
         }
     }
     DisclosureGroup {
         Layout.fillWidth: true
         title: sections.rules.specialRules.label
+        context: sections.course
         Repeater {
             model: sections.rules.specialRules.rows
-            delegate: RequirementRow { onLinkActivated: (url) => sections.linkActivated(url) }
+            delegate: RequirementRow { course: sections.course; onLinkActivated: (url) => sections.linkActivated(url) }
         }
     }
     DisclosureGroup {
         Layout.fillWidth: true
         title: sections.rules.assessmentRules.label
+        context: sections.course
         Repeater {
             model: sections.rules.assessmentRules.rows
             delegate: ColumnLayout {
@@ -56,7 +61,11 @@ ColumnLayout {
                 NoteLabel { text: exam.modelData.individualWeight; tone: "primary" }
                 SelectableText { visible: exam.modelData.scopeSelectable; text: exam.modelData.scopeSelectable ? exam.modelData.scope : "" }
                 NoteLabel { text: exam.modelData.scopeSelectable ? "" : exam.modelData.scope; tone: exam.modelData.scopeTone }
-                SourceLink { link: exam.modelData.source; onLinkActivated: (url) => sections.linkActivated(url) }
+                SourceLink {
+                    link: exam.modelData.source
+                    target: exam.modelData.name + " · " + sections.course
+                    onLinkActivated: (url) => sections.linkActivated(url)
+                }
             }
         }
         NoteLabel { text: sections.rules.assessmentRules.note }
@@ -80,14 +89,20 @@ ColumnLayout {
             DisclosureGroup {
                 Layout.fillWidth: true
                 title: platform.modelData.purposeLabel
+                context: platform.modelData.title + " · " + sections.course
                 NoteLabel { text: platform.modelData.purpose; tone: "primary" }
-                SourceLink { link: platform.modelData.source; onLinkActivated: (url) => sections.linkActivated(url) }
+                SourceLink {
+                    link: platform.modelData.source
+                    target: platform.modelData.title + " · " + sections.course
+                    onLinkActivated: (url) => sections.linkActivated(url)
+                }
             }
         }
     }
     DisclosureGroup {
         Layout.fillWidth: true
         title: sections.rules.canvasGroups.label
+        context: sections.course
         NoteLabel { text: sections.rules.canvasGroups.note }
         Repeater {
             model: sections.rules.canvasGroups.rows

@@ -10,6 +10,9 @@ import Fernwhistle.Main
 ColumnLayout {
     id: panel
     required property courseStructure structure
+    // The course's code: every course has its "Purpose and source" and
+    // syllabus links, so each says its course to screen readers.
+    required property string course
     signal linkActivated(string url)
     spacing: 13
 
@@ -38,6 +41,7 @@ ColumnLayout {
             delegate: SourceLink {
                 required property courseSourceLink modelData
                 link: modelData
+                target: panel.course
                 onLinkActivated: (url) => panel.linkActivated(url)
             }
         }
@@ -72,8 +76,13 @@ ColumnLayout {
                 DisclosureGroup {
                     Layout.fillWidth: true
                     title: component.modelData.evidenceLabel
+                    context: component.modelData.name + " · " + panel.course
                     SelectableText { text: component.modelData.sourceText }
-                    SourceLink { link: component.modelData.source; onLinkActivated: (url) => panel.linkActivated(url) }
+                    SourceLink {
+                        link: component.modelData.source
+                        target: panel.course
+                        onLinkActivated: (url) => panel.linkActivated(url)
+                    }
                 }
             }
         }
@@ -82,6 +91,7 @@ ColumnLayout {
         CourseRuleSections {
             Layout.fillWidth: true
             rules: syllabus.block.rules
+            course: panel.course
             onLinkActivated: (url) => panel.linkActivated(url)
         }
     }
@@ -89,6 +99,7 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: panel.structure.needsReview.label
+        context: panel.course
         Repeater {
             model: panel.structure.needsReview.rows
             delegate: ColumnLayout {
@@ -100,13 +111,18 @@ ColumnLayout {
                 spacing: 7
                 NoteLabel { text: unresolved.modelData.message; tone: "orange" }
                 SelectableText { text: unresolved.modelData.sourceText }
-                SourceLink { link: unresolved.modelData.source; onLinkActivated: (url) => panel.linkActivated(url) }
+                SourceLink {
+                    link: unresolved.modelData.source
+                    target: panel.course
+                    onLinkActivated: (url) => panel.linkActivated(url)
+                }
             }
         }
     }
     DisclosureGroup {
         Layout.fillWidth: true
         title: panel.structure.associations.label
+        context: panel.course
         NoteLabel { text: panel.structure.associations.explanation }
         Repeater {
             model: panel.structure.associations.titles

@@ -12,6 +12,10 @@ ColumnLayout {
     required property ExpandedCourseModel content
     required property int index
     required property courseTaskRow modelData
+    required property string course
+    // What the row's buttons act on, said after each label to screen
+    // readers: every course's rows offer "Ignore" and "Task details".
+    readonly property string target: modelData.title + " · " + course
     Layout.fillWidth: true
     Layout.topMargin: 5
     Layout.bottomMargin: 5
@@ -29,6 +33,7 @@ ColumnLayout {
         LinkButton {
             Layout.alignment: Qt.AlignTop
             text: row.modelData.viewButton
+            target: row.target
             onClicked: row.content.openTask(row.index)
         }
     }
@@ -36,11 +41,13 @@ ColumnLayout {
     CompletionControls {
         Layout.fillWidth: true
         model: row.modelData.controls
+        target: row.target
         onActionChosen: (action) => row.content.applyTaskAction(row.index, action)
     }
     LinkButton {
         objectName: "courseTaskDetailsButton"
         text: row.modelData.detailsButton
+        target: row.target
         onClicked: row.content.openTaskDetails(row.index)
     }
 }

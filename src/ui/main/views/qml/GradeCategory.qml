@@ -10,6 +10,9 @@ import Fernwhistle.Main
 ColumnLayout {
     id: category
     required property gradeCategory value
+    // The course's code: every course has its "Homework", so the toggle
+    // says its course after the category's name to screen readers.
+    required property string course
     // Opens as the student left it when a reload rebuilds it; else graded
     // categories start open.
     property bool expanded: ExpansionMemory.isExpanded(value.expansionKey, value.startsExpanded)
@@ -25,7 +28,7 @@ ColumnLayout {
         DisclosureState { expanded: category.expanded }
         Layout.fillWidth: true
         padding: 0
-        Accessible.name: category.value.name
+        Accessible.name: category.value.name + " · " + category.course
         onClicked: {
             category.expanded = !category.expanded
             ExpansionMemory.remember(category.value.expansionKey, category.expanded)
@@ -74,6 +77,7 @@ ColumnLayout {
             delegate: GradeSourceLink {
                 required property gradeLink modelData
                 link: modelData
+                target: category.course
                 onOpenLink: url => category.openLink(url)
             }
         }

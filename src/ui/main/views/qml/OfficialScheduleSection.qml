@@ -11,6 +11,8 @@ ColumnLayout {
     id: section
     required property ExpandedCourseModel content
     readonly property officialSchedule official: content.official
+    // The course's code, said after each group's title to screen readers.
+    required property string course
     spacing: 8
 
     Label {
@@ -32,6 +34,7 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: section.official.historicalLabel
+        context: section.course
         Repeater {
             model: section.official.historicalRows
             delegate: OfficialRequirementRow {
@@ -44,6 +47,7 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: section.official.completedLabel
+        context: section.course
         Repeater {
             model: section.content.completed
             delegate: TaskCard {

@@ -9,6 +9,8 @@ import Fernwhistle.Main
 ColumnLayout {
     id: row
     required property courseRequirementRow modelData
+    // The course's code, said after the source link to screen readers.
+    required property string course
     signal linkActivated(string url)
     Layout.fillWidth: true
     Layout.topMargin: 6
@@ -26,6 +28,7 @@ ColumnLayout {
     NoteLabel { text: row.modelData.reviewNote; tone: "orange" }
     SourceLink {
         link: row.modelData.source
+        target: row.course
         onLinkActivated: (url) => row.linkActivated(url)
     }
 }

@@ -11,12 +11,15 @@ AbstractButton {
     Accessible.onPressAction: clicked()
     // Empty when the record has no https source.
     required property courseSourceLink link
+    // What the record belongs to (its course), said after the label to
+    // screen readers only.
+    property string target: ""
     signal linkActivated(string url)
     Layout.fillWidth: true
     visible: link.label !== ""
     padding: 0
     hoverEnabled: true
-    Accessible.name: link.label
+    Accessible.name: target === "" ? link.label : link.label + " · " + target
     onClicked: source.linkActivated(source.link.url)
     contentItem: Label {
         text: source.link.label

@@ -12,6 +12,9 @@ ColumnLayout {
     id: view
     required property TaskCoverageModel model
     readonly property taskCoverage coverage: model.coverage
+    // The course the notice is about, said after the disclosure's title to
+    // screen readers only; empty for the whole task list.
+    property string target: ""
     spacing: 9
 
     EmptyStateView {
@@ -33,6 +36,7 @@ ColumnLayout {
         objectName: "coverageDisclosure"
         Layout.fillWidth: true
         title: view.coverage.disclosureTitle
+        context: view.target
         tone: view.coverage.disclosureTone
         Repeater {
             model: view.coverage.courses
