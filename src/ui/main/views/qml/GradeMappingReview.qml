@@ -69,12 +69,14 @@ AppSheet {
                             objectName: "gradeMappingPicker-" + card.index
                             Layout.fillWidth: true
                             label: card.modelData.pickerLabel
+                            target: card.modelData.title
                             options: card.modelData.options
                             selected: card.modelData.selected
                             onPicked: option => sheet.review.choose(card.index, option)
                         }
                         GradeSourceLink {
                             link: card.modelData.link
+                            target: card.modelData.title
                             onOpenLink: url => sheet.review.openLink(url)
                         }
                     }
