@@ -18,6 +18,8 @@
 #include "app/product/fernwhistle_feedback.h"
 #include "product/feedback_document.h"
 #include "product/feedback_receiver.h"
+
+#include <QScopeGuard>
 #include "product/feedback_redaction.h"
 #include "platform/desktop_file_portal.h"
 #include "product/services/telemetry/product_telemetry_client.h"
@@ -445,21 +447,32 @@ TEST_P(FeedbackWindow, EscapeClosesTheWindowOnceNothingIsOpenOverIt)
 }
 
 // The diagnostics explanation (long in English) is never cut by the button
-// bar without a sign: where the form is taller than the window its scroll
-// bar shows, and at the window's smallest size scrolling brings the whole
-// note into sight above the bar.
+// bar: in the window's first size the whole form fits above the buttons,
+// also where a receiver that takes no feedback adds the disabled preview and
+// its note to the bar (English wraps the three buttons to two rows); where
+// the form is taller than the window its scroll bar shows, and at the
+// window's smallest size scrolling brings the whole note into sight above
+// the bar.
 TEST_P(FeedbackWindow, TheDiagnosticsNoteIsWhollyInSightOrTheFormShowsItScrolls)
 {
+    ProductTelemetryClient unconfigured(telemetryFolder(), loopbackDeployment(server.url()), QStringLiteral("1.2.3"),
+                                        QStringLiteral("45"), true, clock, redactOutgoingFeedbackText);
+    FeedbackReceiver::setCurrent(&unconfigured);
+    const auto restoreReceiver = qScopeGuard([&] { FeedbackReceiver::setCurrent(client.get()); });
     openSyncedWindow(GetParam());
     QQuickWindow* feedback = openFeedback();
     settle();
     ASSERT_TRUE(QQuickTest::qWaitForPolish(feedback));
+    ASSERT_TRUE(isShown("feedbackNotConfigured", feedback));
     QQuickItem* form = nullptr;
     for (QQuickItem* item = find("feedbackDescription", feedback); item; item = item->parentItem()) {
         if (item->inherits("QQuickFlickable"))
             form = item;
     }
     ASSERT_NE(form, nullptr);
+    EXPECT_LE(form->property("contentHeight").toReal(), form->height() + 0.5)
+        << "in its first size " << feedback->width() << "x" << feedback->height()
+        << " the window cuts its form at the button bar";
     for (const QSize size : {feedback->size(), feedback->minimumSize()}) {
         feedback->resize(size);
         settle();
@@ -654,6 +667,32 @@ TEST_P(FeedbackWindow, ClosingSendsNothingAndAFailedSaveCanBeRetried)
     EXPECT_FALSE(isShown("feedbackReviewQueued", feedback));
     EXPECT_TRUE(confirm->isEnabled()) << "a failed save can be tried again";
     EXPECT_TRUE(server.requests().isEmpty()) << "nothing unsaved is sent";
+}
+
+// Closing the window with the review sheet open dismisses the sheet: the
+// window opens again at the form, whose controls answer, with no preview
+// left from before.
+TEST_P(FeedbackWindow, ClosingTheWindowDismissesItsReviewSheet)
+{
+    openSyncedWindow(GetParam());
+    QQuickWindow* feedback = openFeedback();
+    openReview(feedback, QStringLiteral("Timetable shows Friday twice."));
+    FeedbackModel* model = FernwhistleFeedback::shared().model();
+    ASSERT_TRUE(model->previewShown());
+    feedback->close();
+    waitUntil([&] { return !feedback->isVisible(); }, "the window closed");
+    EXPECT_FALSE(model->previewShown());
+    settle();
+    EXPECT_TRUE(server.requests().isEmpty()) << "closing sends nothing";
+
+    feedback = openFeedback();
+    EXPECT_FALSE(isShown("feedbackReviewText", feedback));
+    QQuickItem* box = find("feedbackIncludeDiagnostics", feedback);
+    const bool before = model->includeDiagnostics();
+    click(box);
+    settle();
+    EXPECT_EQ(model->includeDiagnostics(), !before);
+    model->setIncludeDiagnostics(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, FeedbackWindow, ::testing::Values(UILanguage::Chinese, UILanguage::English),

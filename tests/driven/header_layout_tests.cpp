@@ -2,6 +2,7 @@
 // page title, the date, the Simple / Detailed switch, the sync status label
 // and the quick check each keep their own place and stay inside the header.
 #include "support/driven_window.h"
+#include "support/layout_check.h"
 
 #include <QtQuickTest/quicktest.h>
 
@@ -49,6 +50,9 @@ protected:
         }
         QQuickItem* title = find(QStringLiteral("headerTitle"));
         EXPECT_GE(title->width() + 0.5, title->property("implicitWidth").toReal()) << "the title is cut";
+        // No text of the window is cut to a stub such as "! 1…".
+        const QStringList problems = layoutProblems(window);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
         saveScreenshot(screenshot);
     }
 

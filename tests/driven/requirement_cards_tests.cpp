@@ -11,10 +11,13 @@
 #include "support/driven_window.h"
 
 #include "core/store/store_services.h"
+#include "support/failing_browser_launcher.h"
 #include "support/test_paths.h"
 
 #include <QAccessibleActionInterface>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QFile>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -235,6 +238,69 @@ TEST_P(RequirementCards, SavedReviewsShowTheirChaptersAndOfficialLinks)
     EXPECT_EQ(shownCount(QStringLiteral("saved-review-link")), 3);
     expectLinkOpens(QStringLiteral("saved-review-link"), QStringLiteral("查看官方来源"),
                     QUrl(QStringLiteral("https://www.example.edu/sta101/syllabus")));
+}
+
+// A browser launcher that starts but ends in failure (xdg-open's status 3)
+// opened nothing: under the very link that was pressed the card then says
+// so and offers the address, which its button copies. Each card's link is
+// pressed another way.
+TEST_P(RequirementCards, AnOfficialLinkNoBrowserOpenedOffersItsAddress)
+{
+    struct Case {
+        const char* fixture;
+        const char* link;
+        const char* title;
+        const char* address;
+        ControlInput press;
+        ControlInput copy;
+    };
+    const Case cases[] = {
+        {"saved_reviews_chapters", "saved-review-link", "查看官方来源", "https://www.example.edu/sta101/syllabus",
+         ControlInput::Mouse, ControlInput::ScreenReaderPress},
+        {"coverage_schedule_observations", "saved-schedule-link", "查看官方来源",
+         "https://www.example.edu/sta101/schedule", ControlInput::Space, ControlInput::Mouse},
+        {"coverage_schedule_observations", "source-observation-link", "查看平台来源",
+         "https://canvas.example.edu/courses/1", ControlInput::ScreenReaderPress, ControlInput::Space},
+    };
+    const QString note = GetParam() == UILanguage::Chinese
+                             ? QStringLiteral("没有打开浏览器。可以复制下面的地址，在浏览器中打开。")
+                             : QStringLiteral("No browser opened. Copy the address below and open it in a browser.");
+    QString shownFixture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        if (shownFixture != QLatin1String(c.fixture)) {
+            if (window)
+                closeWindow();
+            shownFixture = QString::fromLatin1(c.fixture);
+            openCoursesWith(shownFixture);
+            EXPECT_EQ(shownCount(QStringLiteral("unopened-link-note")), 0);
+        }
+        QQuickItem* link = nullptr;
+        for (QQuickItem* candidate : findShownWithPrefix(QString::fromLatin1(c.link)))
+            if (!link && candidate->objectName() == QLatin1String(c.link))
+                link = candidate;
+        ASSERT_TRUE(link);
+        EXPECT_EQ(visibleText(link), QString::fromUtf8(c.title));
+        scrollTo(link);
+
+        FailingBrowserLauncher launcher(urlOpener);
+        operate(link, c.press);
+        // A press hands the link on and takes back any earlier offer at once;
+        // the note comes when the launcher has ended.
+        waitUntil([&] { return isShown(QStringLiteral("unopened-link-note")); }, QStringLiteral("the note"));
+        QQuickItem* line = link->parentItem();
+        EXPECT_EQ(shownCount(QStringLiteral("unopened-link-note")), 1) << "only where the link was pressed";
+        EXPECT_EQ(visibleText(findIn(line, QStringLiteral("unopened-link-note"))), note);
+        EXPECT_EQ(visibleText(findIn(line, QStringLiteral("unopened-link-address"))), QString::fromLatin1(c.address));
+        QQuickItem* copy = findIn(line, QStringLiteral("unopened-link-copy"));
+        EXPECT_EQ(visibleText(copy), GetParam() == UILanguage::Chinese ? QStringLiteral("复制地址")
+                                                                      : QStringLiteral("Copy address"));
+        QGuiApplication::clipboard()->clear();
+        scrollTo(copy);
+        operate(copy, c.copy);
+        waitUntil([&] { return !QGuiApplication::clipboard()->text().isEmpty(); }, QStringLiteral("the clipboard"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(c.address));
+    }
 }
 
 TEST_P(RequirementCards, TheStudentBuildWordsReadTimes)

@@ -11,17 +11,22 @@
 // connection questions) are walked beside their other tests.
 #include "support/driven_window.h"
 #include "support/keyboard_walk.h"
+#include "support/loopback_deployment.h"
 #include "support/page_and_sheet_walk.h"
 #include "ui/main/views/main_view.h"
 #include "ui/main/views/today_page_model.h"
 
 #include "app/help/fernwhistle_help.h"
 #include "app/product/fernwhistle_beta_summary.h"
+#include "product/feedback_receiver.h"
+#include "product/feedback_redaction.h"
+#include "product/services/telemetry/product_telemetry_client.h"
 
 #include "ui/main/views/theme_colours.h"
 
 #include <QFont>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -247,8 +252,15 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
 
     // The feedback window, shot on the walk: the app's surface, the form on
     // a card, and the issue type in the app's own picker, run by the
-    // keyboard as before.
+    // keyboard as before. As in the beta build, a receiver that takes no
+    // feedback yet adds the greyed preview and its note to the button bar.
+    ProductTelemetryClient receiver(project.filePath(QStringLiteral("data/product_telemetry")),
+                                    loopbackDeployment(QStringLiteral("http://127.0.0.1:9/")), QStringLiteral("1.2.3"),
+                                    QStringLiteral("45"), true, clock, redactOutgoingFeedbackText);
+    FeedbackReceiver::setCurrent(&receiver);
+    const auto noReceiver = qScopeGuard([] { FeedbackReceiver::setCurrent(nullptr); });
     QQuickWindow* feedback = openFeedback();
+    EXPECT_TRUE(isShown(QStringLiteral("feedbackNotConfigured"), feedback));
     EXPECT_EQ(feedback->color(), themeColour(QStringLiteral("background")));
     // At its first size the whole form shows above the buttons, in either
     // language: no note is cut at the button bar.
@@ -273,6 +285,10 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
     EXPECT_EQ(popup->objectName(), QStringLiteral("appComboBoxPopup"));
     for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
         feedback->resize(size);
+        // The platform answers a resize later; the picture waits for the
+        // form to fill the new size.
+        waitUntil([&] { return qAbs(card->width() - (size.width() - 24)) < 1; },
+                  QStringLiteral("the form at the window's new size"));
         QQuickTest::qWaitForPolish(feedback);
         saveScreenshot(QStringLiteral("walk/window-feedback-picker-%1x%2").arg(size.width()).arg(size.height()), feedback);
     }

@@ -6,8 +6,11 @@
 #include "support/driven_window.h"
 
 #include "core/store/sync_presentation.h"
+#include "support/failing_browser_launcher.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <atomic>
@@ -92,6 +95,34 @@ TEST_P(SourcesSettings, SourceMapExpandsACourseAndOpensEvidence)
     click(findIn(find("sourceMapSource-0-1"), "officialFallbackLink"));
     waitUntil([&] { return urlOpener.opened.size() == 2; }, "the official page to open");
     EXPECT_EQ(urlOpener.opened.back(), QUrl("https://webwork.demo-university.example/courses/41021"));
+
+    // A browser launcher that ends in failure opened nothing: the address
+    // shows under the link that was pressed, and its button copies it.
+    const QList<QUrl> pages = urlOpener.opened;
+    FailingBrowserLauncher launcher(urlOpener);
+    const struct {
+        const char* source;
+        const char* link;
+        ControlInput press;
+        QUrl page;
+    } cases[] = {
+        {"sourceMapSource-0-0", "evidenceLink-0", ControlInput::Space, pages.front()},
+        {"sourceMapSource-0-1", "officialFallbackLink", ControlInput::Mouse, pages.back()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        QQuickItem* source = find(c.source);
+        operate(findIn(source, c.link), c.press);
+        waitUntil([&] { return isShown("unopened-link-note"); }, "the note");
+        EXPECT_EQ(findShownWithPrefix("unopened-link-note").size(), 1) << "only under the pressed link";
+        EXPECT_EQ(visibleText(findIn(source, "unopened-link-note")),
+                  text("没有打开浏览器。可以复制下面的地址，在浏览器中打开。",
+                       "No browser opened. Copy the address below and open it in a browser."));
+        EXPECT_EQ(visibleText(findIn(source, "unopened-link-address")), c.page.toString(QUrl::FullyEncoded));
+        QGuiApplication::clipboard()->clear();
+        click(findIn(source, "unopened-link-copy"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.page.toString(QUrl::FullyEncoded));
+    }
 }
 
 TEST_P(SourcesSettings, ExternalPlatformRowsAndTheirViewButton)

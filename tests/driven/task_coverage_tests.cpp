@@ -7,7 +7,11 @@
 // languages, at the smallest window.
 #include "support/driven_window.h"
 
+#include "support/failing_browser_launcher.h"
+
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 
 namespace fw::test {
 namespace {
@@ -42,6 +46,23 @@ TEST_P(TaskCoverage, AnotherDayShowsTheSourcesThatNeedReview)
     ASSERT_EQ(urlOpener.opened.size(), 1);
     EXPECT_EQ(urlOpener.opened.constFirst().scheme(), QStringLiteral("https"));
     EXPECT_EQ(urlOpener.opened.constFirst().host(), QStringLiteral("www.mathmatize.com"));
+    // A browser launcher that ends in failure opened nothing: the line then
+    // offers the page's address, which its button copies.
+    const QUrl page = urlOpener.opened.constFirst();
+    {
+        FailingBrowserLauncher launcher(urlOpener);
+        EXPECT_FALSE(isShown("unopened-link-note"));
+        click(findIn(findIn(coverage, "coverageCourse-0"), "officialFallbackLink"));
+        waitUntil([&] { return isShown("unopened-link-note"); }, "the note");
+        QQuickItem* course0 = findIn(coverage, "coverageCourse-0");
+        EXPECT_EQ(visibleText(findIn(course0, "unopened-link-note")),
+                  text("没有打开浏览器。可以复制下面的地址，在浏览器中打开。",
+                       "No browser opened. Copy the address below and open it in a browser."));
+        EXPECT_EQ(visibleText(findIn(course0, "unopened-link-address")), page.toString(QUrl::FullyEncoded));
+        QGuiApplication::clipboard()->clear();
+        operate(findIn(course0, "unopened-link-copy"), ControlInput::ScreenReaderPress);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), page.toString(QUrl::FullyEncoded));
+    }
     // The other courses' sources are all verified: no entry for them.
     EXPECT_FALSE(isShown("coverageCourse-1"));
     EXPECT_FALSE(isShown("coverageExpiryNotice"));

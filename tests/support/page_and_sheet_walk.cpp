@@ -129,6 +129,13 @@ void PageAndSheetWalkTest::walkEveryPageAndSheet(UILanguage language, const Walk
     summary->close();
     guide->close();
 
+    // As in the beta build, a receiver that takes no feedback yet adds the
+    // greyed preview and its note to the button bar.
+    ProductTelemetryClient receiver(project.filePath(QStringLiteral("data/product_telemetry")),
+                                    loopbackDeployment(QStringLiteral("http://127.0.0.1:9/")), QStringLiteral("1.2.3"),
+                                    QStringLiteral("45"), true, clock, redactOutgoingFeedbackText);
+    FeedbackReceiver::setCurrent(&receiver);
+    const auto noReceiver = qScopeGuard([] { FeedbackReceiver::setCurrent(nullptr); });
     QQuickWindow* feedback = openFeedback();
     settle();
     checks.shown({WalkStop::Kind::Window, QStringLiteral("feedback"), {}, feedback});

@@ -6,6 +6,7 @@
 #include "core/ui_language_preference.h"
 #include "product/feedback_document.h"
 
+#include <QQuickWindow>
 #include <QUuid>
 
 namespace fw {
@@ -45,6 +46,16 @@ void FernwhistleFeedback::showFeedbackWindow(const WhistleStore& store)
         m_window = createCentredWindow(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Fernwhistle/App/qml/FeedbackWindow.qml")), {{QStringLiteral("model"), QVariant::fromValue(m_model)}}, QStringLiteral("Feedback"));
         if (!m_window)
             return;
+        // The review sheet belongs to the window it shows in: closing the
+        // window dismisses it as its own close button does, so the report
+        // opens again at the form, and no preview made earlier outlives the
+        // sheet that showed it.
+        FeedbackModel* model = m_model;
+        QObject::connect(m_window, &QWindow::visibleChanged, model, [model](bool visible) {
+            if (!visible)
+                model->dismissPreview();
+        });
+        QObject::connect(m_window, &QObject::destroyed, model, [model] { model->dismissPreview(); });
     }
     presentWindow(m_window);
 }

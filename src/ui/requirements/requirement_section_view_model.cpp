@@ -3,7 +3,6 @@
 #include "displayed_text.h"
 
 #include "core/ui_language_preference.h"
-#include "platform/url_opener.h"
 #include "requirement_card_values_builder.h"
 #include "requirement_shown_rows.h"
 #include "requirements/views/coverage_texts.h"
@@ -89,6 +88,8 @@ void RequirementSectionViewModel::setDocument(const Json& document, bool student
     m_full.parts = requirementPartsValue(model, m_links);
     boundLists();
     Q_EMIT sectionChanged();
+    if (m_unopenedLink.withdraw())
+        Q_EMIT unopenedLinkChanged();
 }
 
 void RequirementSectionViewModel::boundLists()
@@ -131,18 +132,23 @@ void RequirementSectionViewModel::toggleExpanded(const QString& identity)
     setExpanded(identity, !isExpanded(identity, false));
 }
 
-void RequirementSectionViewModel::openCourseCoverageLink(int index) const
+void RequirementSectionViewModel::openCourseCoverageLink(int index)
 {
     if (index < 0 || std::size_t(index) >= m_courseLinks.size() || !m_courseLinks[std::size_t(index)])
         return;
-    UrlOpener::current().openExternalUrl(*m_courseLinks[std::size_t(index)]);
+    openAt(*m_courseLinks[std::size_t(index)], QStringLiteral("course-%1").arg(index));
 }
 
-void RequirementSectionViewModel::openLink(int index) const
+void RequirementSectionViewModel::openLink(int index)
 {
     if (index < 0 || std::size_t(index) >= m_links.size())
         return;
-    UrlOpener::current().openExternalUrl(m_links[std::size_t(index)]);
+    openAt(m_links[std::size_t(index)], QString::number(index));
+}
+
+void RequirementSectionViewModel::openAt(const QUrl& url, const QString& place)
+{
+    m_unopenedLink.open(this, url, LinkSchemes::HttpsOnly, place, [this] { Q_EMIT unopenedLinkChanged(); });
 }
 
 } // namespace fw

@@ -9,6 +9,7 @@
 #include "core/json_document.h"
 #include "requirement_card_values.h"
 #include "requirement_coverage_values.h"
+#include "ui/main/views/unopened_link_texts.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -73,6 +74,13 @@ class RequirementSectionViewModel : public QObject {
     // Rises with every change of an expanded state, so that bindings that
     // ask isExpanded() are evaluated again.
     Q_PROPERTY(int expandedRevision READ expandedRevision NOTIFY expandedChanged)
+    // Where a link was pressed that no browser opened ("" while none): the
+    // link's index, or "course-" and the course coverage card's index; and
+    // what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
 public:
     explicit RequirementSectionViewModel(QObject* parent = nullptr);
 
@@ -104,17 +112,26 @@ public:
 
     // Opens the official address of the course coverage card at the index
     // through the URL opener; a card without one opens nothing.
-    Q_INVOKABLE void openCourseCoverageLink(int index) const;
+    Q_INVOKABLE void openCourseCoverageLink(int index);
     // Opens the official address with this index of the section's cards
     // through the URL opener; -1 or an unknown index opens nothing.
-    Q_INVOKABLE void openLink(int index) const;
+    Q_INVOKABLE void openLink(int index);
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
 
 Q_SIGNALS:
     void sectionChanged();
     void expandedChanged();
+    void unopenedLinkChanged();
 
 private:
     void boundLists();
+    void openAt(const QUrl& url, const QString& place);
 
     Json m_document = nullptr;
     bool m_studentFacing = false;
@@ -128,6 +145,8 @@ private:
     QSet<QString> m_listsWithMore;
     std::vector<std::optional<QUrl>> m_courseLinks;
     std::vector<QUrl> m_links;
+    // The link indexes above name other addresses once the document changes.
+    UnopenedLink m_unopenedLink;
     QHash<QString, bool> m_expanded;
     int m_expandedRevision = 0;
 };

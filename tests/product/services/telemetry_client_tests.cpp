@@ -452,6 +452,10 @@ TEST(TelemetryChecksTest, Patterns)
     EXPECT_FALSE(isHourBucket(QStringLiteral("2026-09-15T23:00:00Z"), now));
     EXPECT_FALSE(isHourBucket(QStringLiteral("2026-08-14T21:00:00Z"), now));
     EXPECT_FALSE(isHourBucket(QStringLiteral("2026-09-14T21:30:00Z"), now));
+    // At most 30 days old, to the millisecond.
+    const QDateTime onTheHour(QDate(2026, 9, 14), QTime(21, 0), QTimeZone::utc());
+    EXPECT_TRUE(isHourBucket(QStringLiteral("2026-08-15T21:00:00Z"), onTheHour));
+    EXPECT_FALSE(isHourBucket(QStringLiteral("2026-08-15T21:00:00Z"), onTheHour.addMSecs(1)));
 }
 
 } // namespace

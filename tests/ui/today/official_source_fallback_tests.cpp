@@ -71,6 +71,12 @@ TEST_F(OfficialSourceFallbackTest, OpeningCountsAFallbackOpenUnlessTheSourceIsCo
 {
     RecordingUrlOpener opener;
     CountingUsage usage;
+    const OpenPage toBrowser = [](const QUrl& page, LinkSchemes schemes) {
+        return UrlOpener::current().openExternalUrl(page, schemes);
+    };
+    const auto open = [&](const QString& url, const char* taskState, BetaUsageStore* into) {
+        return openOfficialFallback(toBrowser, url, QString::fromUtf8(taskState), into, clock);
+    };
     const QString page = QStringLiteral("https://www.mathmatize.com/courses/1");
     const struct {
         const char* taskState;
@@ -82,7 +88,7 @@ TEST_F(OfficialSourceFallbackTest, OpeningCountsAFallbackOpenUnlessTheSourceIsCo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.taskState);
         usage.kinds.clear();
-        EXPECT_TRUE(openOfficialFallback(page, QString::fromUtf8(c.taskState), &usage, clock));
+        EXPECT_TRUE(open(page, c.taskState, &usage));
         EXPECT_EQ(opener.opened.last(), QUrl(page));
         EXPECT_EQ(usage.kinds, c.counted ? QList<int>{3} : QList<int>{});
     }
@@ -92,11 +98,11 @@ TEST_F(OfficialSourceFallbackTest, OpeningCountsAFallbackOpenUnlessTheSourceIsCo
     // record at all (the page still opens).
     usage.kinds.clear();
     const qsizetype opened = opener.opened.size();
-    EXPECT_FALSE(openOfficialFallback(QStringLiteral("http://www.mathmatize.com/"), QString(), &usage, clock));
-    EXPECT_FALSE(openOfficialFallback(QStringLiteral("javascript:alert(1)"), QString(), &usage, clock));
+    EXPECT_FALSE(open(QStringLiteral("http://www.mathmatize.com/"), "", &usage));
+    EXPECT_FALSE(open(QStringLiteral("javascript:alert(1)"), "", &usage));
     EXPECT_EQ(opener.opened.size(), opened);
     EXPECT_TRUE(usage.kinds.isEmpty());
-    EXPECT_TRUE(openOfficialFallback(page, QString(), nullptr, clock));
+    EXPECT_TRUE(open(page, "", nullptr));
     EXPECT_EQ(opener.opened.size(), opened + 1);
 }
 

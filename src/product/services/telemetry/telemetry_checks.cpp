@@ -1,5 +1,6 @@
 #include "product/services/telemetry/telemetry_checks.h"
 
+#include "core/exact_seconds.h"
 #include "core/character_count.h"
 #include "core/iso8601.h"
 #include "core/regex_search.h"
@@ -28,7 +29,8 @@ bool isHourBucket(const QString& text, const QDateTime& now)
     const auto moment = parseInternetDateTime(text, FractionalSeconds::Forbidden);
     if (!moment)
         return false;
-    const qint64 age = moment->secsTo(now);
+    // Milliseconds kept: a bucket half a second past 30 days is past them.
+    const double age = secondsBetween(*moment, now);
     return age >= -86'400 && age <= 2'592'000;
 }
 

@@ -2,11 +2,44 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QMargins>
 #include <QScreen>
+#include <QtMath>
 
 namespace fw {
+namespace {
+
+// Layouts and flows work out their sizes when polished, which otherwise
+// happens only before the first frame; a wrapped row's height depends on the
+// width its layout gave it, so a few passes let the sizes settle.
+void polishTree(QQuickItem* item)
+{
+    item->ensurePolished();
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children)
+        polishTree(child);
+}
+
+// A window whose content wraps into more lines in one language than in
+// another names the height that shows all of it: its first size grows to
+// that, so that nothing starts cut at its edge.
+void growToFittingHeight(QQuickWindow* window)
+{
+    if (window->property("fittingHeight").isNull())
+        return;
+    // The content takes the window's size only once the window is resized
+    // on showing; the wrapping depends on its width now.
+    window->contentItem()->setSize(window->size());
+    for (int pass = 0; pass < 3; ++pass)
+        polishTree(window->contentItem());
+    const int fitting = qCeil(window->property("fittingHeight").toReal());
+    if (fitting > window->height())
+        window->resize(window->width(), fitting);
+}
+
+} // namespace
 
 QQuickWindow* createCentredWindow(QQmlEngine* engine, const QUrl& file, const QVariantMap& initialProperties,
                                   const QString& what)
@@ -20,6 +53,7 @@ QQuickWindow* createCentredWindow(QQmlEngine* engine, const QUrl& file, const QV
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    growToFittingHeight(window);
     if (const QScreen* screen = window->screen()) {
         // On a small screen the window takes the room there is (its content
         // scrolls) rather than running past the screen's edges.

@@ -12,7 +12,8 @@ namespace fw {
 // A window of its own (the guide, feedback, the usage summary,
 // announcements) made from its QML file, owned by C++ and centred on its
 // screen once, when made, no larger than the screen's free area: a later
-// show keeps wherever the student moved it.
+// show keeps wherever the student moved it. A window with a
+// `fittingHeight` property first opens at least that tall.
 // Null, with a warning naming `what`, when the file cannot be made.
 QQuickWindow* createCentredWindow(QQmlEngine* engine, const QUrl& file, const QVariantMap& initialProperties,
                                   const QString& what);

@@ -251,7 +251,8 @@ void SettingsPageModel::openGradingItem(int group, int item)
         return;
     const auto& links = m_gradingLinks.at(group);
     if (item >= 0 && item < links.size() && links.at(item))
-        UrlOpener::current().openExternalUrl(*links.at(item), LinkSchemes::HttpsOnly);
+        m_unopenedLink.open(this, *links.at(item), LinkSchemes::HttpsOnly, QStringLiteral("%1-%2").arg(group).arg(item),
+                            [this] { Q_EMIT unopenedLinkChanged(); });
 }
 
 } // namespace fw

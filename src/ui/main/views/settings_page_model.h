@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/main/views/unopened_link_texts.h"
 #include "core/course_item.h"
 #include "core/task_item.h"
 #include "language_settings_row_model.h"
@@ -38,6 +39,13 @@ class SettingsPageModel : public QObject {
     Q_PROPERTY(fw::SourceMapModel* sourceMap READ sourceMap CONSTANT)
     Q_PROPERTY(fw::ExternalPlatformsModel* externalPlatforms READ externalPlatforms CONSTANT)
     Q_PROPERTY(fw::LanguageSettingsRowModel* languageRow READ languageRow CONSTANT)
+    // Where a link was pressed that no browser opened ("" while none): the
+    // grading diagnostics group and item positions, as "group-item"; and what
+    // shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
 public:
     SettingsPageModel(WhistleStore& store, UILanguagePreference& language, bool studentLayout,
                       QObject* parent = nullptr, PageStart start = PageStart::Awake);
@@ -71,7 +79,15 @@ public:
     // An item link of the grading mapping diagnostics (https only).
     Q_INVOKABLE void openGradingItem(int group, int item);
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void textsChanged();
     // The main view presents the Today layout editor.
     void customizeLayoutRequested();
@@ -95,6 +111,7 @@ private:
     QList<CourseItem> m_hiddenCourses;
     QList<TaskItem> m_ignoredTasks;
     QList<QList<std::optional<QUrl>>> m_gradingLinks;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

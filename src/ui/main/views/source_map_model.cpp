@@ -197,12 +197,17 @@ void SourceMapModel::openEvidence(int course, int source, int evidence)
     const auto& links = sources.at(source);
     if (evidence < 0 || evidence >= links.size() || !links.at(evidence))
         return;
-    UrlOpener::current().openExternalUrl(*links.at(evidence), LinkSchemes::HttpsOnly);
+    m_unopenedLink.open(this, *links.at(evidence), LinkSchemes::HttpsOnly,
+                        QStringLiteral("evidence-%1-%2-%3").arg(course).arg(source).arg(evidence),
+                        [this] { Q_EMIT unopenedLinkChanged(); });
 }
 
 void SourceMapModel::openFallback(const QString& url, const QString& taskState)
 {
-    openOfficialFallback(url, taskState, m_store.usage(), m_store.clock());
+    const OpenPage open = [this, url](const QUrl& page, LinkSchemes schemes) {
+        return m_unopenedLink.open(this, page, schemes, url, [this] { Q_EMIT unopenedLinkChanged(); });
+    };
+    openOfficialFallback(open, url, taskState, m_store.usage(), m_store.clock());
 }
 
 } // namespace fw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/main/views/unopened_link_texts.h"
 #include "coverage_report_model.h"
 #include "page_sleep.h"
 #include "source_map_values.h"
@@ -29,6 +30,13 @@ class SourceMapModel : public QObject {
     // The technical coverage report's launcher; null until the host offers
     // both the report folder and a way to regenerate the report.
     Q_PROPERTY(fw::CoverageReportModel* coverageReport READ coverageReport NOTIFY coverageReportChanged)
+    // Where a link was pressed that no browser opened ("" while none): the
+    // address of an official fallback page, or "evidence-" and the course,
+    // source and evidence positions; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
 public:
     SourceMapModel(WhistleStore& store, UILanguagePreference& language, QObject* parent = nullptr,
                    PageStart start = PageStart::Awake);
@@ -53,7 +61,15 @@ public:
     // coverage_diagnostics.json; offered once, later offers are ignored.
     void offerCoverageReport(const QString& reportFolder, CoverageReportModel::RegenerateOperation regenerate);
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void changed();
     void coverageReportChanged();
 
@@ -71,6 +87,7 @@ private:
     // The ids of the sources that offer connection buttons, by course and
     // source position; nothing for the others.
     QList<QList<std::optional<QString>>> m_connectable;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -80,7 +80,10 @@ void TaskCoverageModel::refresh()
 
 void TaskCoverageModel::openFallback(const QString& url, const QString& taskState)
 {
-    openOfficialFallback(url, taskState, m_store.usage(), m_store.clock());
+    const OpenPage open = [this, url](const QUrl& page, LinkSchemes schemes) {
+        return m_unopenedLink.open(this, page, schemes, url, [this] { Q_EMIT unopenedLinkChanged(); });
+    };
+    openOfficialFallback(open, url, taskState, m_store.usage(), m_store.clock());
 }
 
 } // namespace fw

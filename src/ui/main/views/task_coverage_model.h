@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/main/views/unopened_link_texts.h"
 #include "page_sleep.h"
 #include "platform/clock.h"
 
@@ -82,6 +83,12 @@ class TaskCoverageModel : public QObject {
     QML_NAMED_ELEMENT(TaskCoverageModel)
     QML_UNCREATABLE("Created by the view that lists the tasks")
     Q_PROPERTY(fw::TaskCoverageValue coverage READ coverage NOTIFY changed)
+    // Where a link was pressed that no browser opened ("" while none): the
+    // official fallback page's address; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
 public:
     // courseID: the course of a course view, nothing for all courses; empty:
     // the accompanying task list has no task. A notice on a page not built
@@ -100,7 +107,15 @@ public:
     // record as an official fallback open unless the source is covered.
     Q_INVOKABLE void openFallback(const QString& url, const QString& taskState);
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void changed();
 
 private:
@@ -110,6 +125,7 @@ private:
     PageSleep m_sleep;
     std::unique_ptr<ClockTimer> m_tick;
     TaskCoverageValue m_coverage;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -254,7 +254,10 @@ void TodayPageModel::copyAssessmentSourceAddress() const
 void TodayPageModel::openFallback(const QString& url, const QString& taskState)
 {
     // The fallback link records through the application's usage store.
-    openOfficialFallback(url, taskState, BetaUsageStore::current(), m_store.clock());
+    const OpenPage open = [this, url](const QUrl& page, LinkSchemes schemes) {
+        return m_unopenedLink.open(this, page, schemes, url, [this] { Q_EMIT unopenedLinkChanged(); });
+    };
+    openOfficialFallback(open, url, taskState, BetaUsageStore::current(), m_store.clock());
 }
 
 void TodayPageModel::showPage(const QString& page)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/main/views/unopened_link_texts.h"
 #include "ui/today/model/today_projection.h"
 #include "today_page_values.h"
 
@@ -35,6 +36,12 @@ class TodayPageModel : public QObject {
     Q_PROPERTY(bool studentBuild READ studentBuild CONSTANT)
     // The symbol before the next class's room.
     Q_PROPERTY(QString locationGlyph READ locationGlyph CONSTANT)
+    // Where a link was pressed that no browser opened ("" while none): the
+    // address of a source's official fallback page; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
 public:
     TodayPageModel(WhistleStore& store, UILanguagePreference& language, TodayPreferences& preferences,
                    bool studentBuild, QObject* parent = nullptr);
@@ -80,7 +87,15 @@ public:
     Q_INVOKABLE void moveModule(const QString& module, int offset);
     Q_INVOKABLE void resetLayout();
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void pageChanged();
     void shownChanged();
     void editorOpenChanged();
@@ -116,6 +131,7 @@ private:
     TodayOpenRecording m_openRecording;
     std::unique_ptr<ClockTimer> m_minuteTimer;
     bool m_rebuildPending = false;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -43,7 +43,7 @@ Rectangle {
                 spacing: 2
                 RequirementQuoteText { text: evidence.modelData.excerpt; font.pixelSize: Theme.smallSize }
                 RequirementLinkLine {
-                    objectName: "association-evidence-link"
+                    linkName: "association-evidence-link"
                     sectionModel: panel.sectionModel
                     linkIndex: evidence.modelData.linkIndex
                     text: "这份记录的来源原文"

@@ -36,7 +36,7 @@ ColumnLayout {
                 spacing: 9
                 RequirementQuoteText { text: note.modelData.excerpt; font.pixelSize: Theme.headingSize }
                 RequirementLinkLine {
-                    objectName: "requirement-source-note-link"
+                    linkName: "requirement-source-note-link"
                     sectionModel: details.sectionModel
                     linkIndex: note.modelData.linkIndex
                     text: note.modelData.sourceTitle

@@ -46,5 +46,12 @@ Rectangle {
             pixelSize: Theme.smallSize
             onClicked: card.sectionModel.openCourseCoverageLink(card.index)
         }
+        UnopenedLinkNote {
+            visible: card.sectionModel.unopenedLinkPlace === "course-" + card.index
+            note: card.sectionModel.unopenedLinkNote
+            address: card.sectionModel.unopenedLinkAddress
+            copyLabel: card.sectionModel.copyAddressLabel
+            onCopyClicked: card.sectionModel.copyUnopenedLinkAddress()
+        }
     }
 }

@@ -16,7 +16,7 @@ ColumnLayout {
 
     RequirementQuoteText { text: row.modelData.quoteLine; font.pixelSize: row.pixelSize }
     RequirementLinkLine {
-        objectName: "requirement-field-link"
+        linkName: "requirement-field-link"
         sectionModel: row.sectionModel
         linkIndex: row.modelData.linkIndex
         text: row.modelData.linkTitle

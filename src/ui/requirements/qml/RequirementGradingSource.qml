@@ -16,7 +16,7 @@ ColumnLayout {
     RequirementNoteLine { text: aspect.modelData.line; tone: "primary" }
     RequirementQuoteText { visible: true; text: aspect.modelData.excerpt; tone: "secondary" }
     RequirementLinkLine {
-        objectName: "grading-aspect-link"
+        linkName: "grading-aspect-link"
         sectionModel: aspect.sectionModel
         linkIndex: aspect.modelData.linkIndex
         text: "来源原文"

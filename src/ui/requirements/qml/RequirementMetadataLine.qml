@@ -28,7 +28,7 @@ ColumnLayout {
         font.bold: line.modelData.strong
     }
     RequirementLinkLine {
-        objectName: "assessment-metadata-link"
+        linkName: "assessment-metadata-link"
         sectionModel: line.sectionModel
         linkIndex: line.modelData.linkIndex
         text: line.isLink ? line.modelData.text : ""

@@ -76,7 +76,7 @@ ColumnLayout {
                 }
                 RequirementNoteLine { text: card.modelData.unlistedNote; tone: "orange"; font.pixelSize: Theme.smallSize }
                 RequirementLinkLine {
-                    objectName: "source-observation-link"
+                    linkName: "source-observation-link"
                     sectionModel: section.sectionModel
                     linkIndex: card.modelData.linkIndex
                     text: "查看平台来源"

@@ -29,7 +29,7 @@ Rectangle {
             }
         }
         RequirementLinkLine {
-            objectName: "requirement-owned-context-link"
+            linkName: "requirement-owned-context-link"
             sectionModel: frame.sectionModel
             linkIndex: frame.modelData.linkIndex
             text: frame.modelData.linkTitle

@@ -22,7 +22,7 @@ RequirementSourceDisclosure {
             spacing: 2
             RequirementQuoteText { visible: true; text: side.modelData.excerpt }
             RequirementLinkLine {
-                objectName: "aspect-navigation-link"
+                linkName: "aspect-navigation-link"
                 sectionModel: navigation.sectionModel
                 linkIndex: side.modelData.linkIndex
                 text: "该记录的来源原文"

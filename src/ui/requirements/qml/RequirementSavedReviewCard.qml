@@ -74,7 +74,7 @@ Rectangle {
         RequirementQuoteText { text: card.review.versionLine; tone: "secondary"; font.pixelSize: Theme.tinySize }
         RequirementNoteLine { text: card.review.readStatusLine; font.pixelSize: Theme.tinySize }
         RequirementLinkLine {
-            objectName: "saved-review-link"
+            linkName: "saved-review-link"
             sectionModel: card.sectionModel
             linkIndex: card.review.linkIndex
             text: "查看官方来源"

@@ -38,7 +38,7 @@ Rectangle {
         RequirementQuoteText { text: card.modelData.rawQuote; font.pixelSize: Theme.smallSize }
         RequirementNoteLine { text: card.modelData.readLine; font.pixelSize: Theme.captionSize }
         RequirementLinkLine {
-            objectName: "saved-schedule-link"
+            linkName: "saved-schedule-link"
             sectionModel: card.sectionModel
             linkIndex: card.modelData.linkIndex
             text: "查看官方来源"

@@ -21,7 +21,7 @@ ColumnLayout {
         font.pixelSize: row.modelData.pointSize
     }
     RequirementLinkLine {
-        objectName: row.linkName
+        linkName: row.linkName
         sectionModel: row.sectionModel
         linkIndex: row.modelData.linkIndex
         text: row.modelData.linkTitle

@@ -4,7 +4,6 @@
 #include "core/bilingual_text.h"
 #include "core/store/store_services.h"
 #include "platform/clock.h"
-#include "platform/url_opener.h"
 #include "core/academic_sources.h"
 
 #include <QUrl>
@@ -36,9 +35,10 @@ OfficialSourceFallback officialSourceFallback(const Json& source)
     return result;
 }
 
-bool openOfficialFallback(const QString& url, const QString& taskState, BetaUsageStore* usage, const Clock& clock)
+bool openOfficialFallback(const OpenPage& open, const QString& url, const QString& taskState, BetaUsageStore* usage,
+                          const Clock& clock)
 {
-    if (!UrlOpener::current().openExternalUrl(QUrl(url, QUrl::StrictMode), LinkSchemes::HttpsOnly))
+    if (!open(QUrl(url, QUrl::StrictMode), LinkSchemes::HttpsOnly))
         return false;
     if (usage && !coveredTaskStates().contains(taskState))
         usage->recordUsageEvent(kOfficialFallbackOpen, clock.now(), AcademicCalendar::forClock(clock));

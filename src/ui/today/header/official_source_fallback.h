@@ -6,9 +6,12 @@
 // says plainly that the official entry is unverified.
 
 #include "core/json_document.h"
+#include "platform/url_opener.h"
 
 #include <QString>
 #include <QVariantMap>
+
+#include <functional>
 
 namespace fw {
 
@@ -32,9 +35,14 @@ struct OfficialSourceFallback {
 // The fallback of a source row, in the current interface language.
 OfficialSourceFallback officialSourceFallback(const Json& source);
 
-// Opens the page through the URL opener (https only). When it opened and the
-// source is not already covered, counts one official fallback open in the
-// usage record, when there is one. Whether the page opened.
-bool openOfficialFallback(const QString& url, const QString& taskState, BetaUsageStore* usage, const Clock& clock);
+// How a view hands a page to the browser, offering its address where no
+// browser takes it: whether the opening started.
+using OpenPage = std::function<bool(const QUrl& page, LinkSchemes schemes)>;
+
+// Opens the page through `open` (https only). When the opening started and
+// the source is not already covered, counts one official fallback open in
+// the usage record, when there is one. Whether the opening started.
+bool openOfficialFallback(const OpenPage& open, const QString& url, const QString& taskState, BetaUsageStore* usage,
+                          const Clock& clock);
 
 } // namespace fw

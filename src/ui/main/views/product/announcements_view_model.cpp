@@ -136,7 +136,7 @@ void AnnouncementsViewModel::openDownload(const QString& id)
     for (const ProductAnnouncement& item : m_client->activeItems())
         if (item.id == id) {
             if (const auto url = m_client->downloadURL(item))
-                UrlOpener::current().openExternalUrl(*url);
+                m_unopenedLink.open(this, *url, LinkSchemes::HttpsOnly, id, [this] { Q_EMIT unopenedLinkChanged(); });
             return;
         }
 }

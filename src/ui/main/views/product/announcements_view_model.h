@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/main/views/unopened_link_texts.h"
 #include "announcement_texts.h"
 #include "product/services/announcements/product_announcements.h"
 
@@ -61,6 +62,12 @@ class AnnouncementsViewModel : public QObject {
     Q_PROPERTY(QString settingsSummary READ settingsSummary NOTIFY changed)
     Q_PROPERTY(QString settingsButton READ settingsButton NOTIFY changed)
     Q_PROPERTY(fw::AnnouncementCardListModel* cards READ cards CONSTANT)
+    // Where a link was pressed that no browser opened ("" while none): the
+    // announcement's id; and what shows there.
+    Q_PROPERTY(QString unopenedLinkPlace READ unopenedLinkPlace NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkNote READ unopenedLinkNote NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString unopenedLinkAddress READ unopenedLinkAddress NOTIFY unopenedLinkChanged)
+    Q_PROPERTY(QString copyAddressLabel READ copyAddressLabel NOTIFY unopenedLinkChanged)
 public:
     // Without a client (none runs) every text reads as a disabled source.
     AnnouncementsViewModel(ProductAnnouncements* client, UILanguagePreference& language, QObject* parent = nullptr);
@@ -86,7 +93,15 @@ public:
     // The settings row's button and the sidebar's: the announcements window.
     Q_INVOKABLE void showWindow();
 
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+    // Puts the whole address no browser opened on the clipboard.
+    Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
+
 Q_SIGNALS:
+    void unopenedLinkChanged();
     void changed();
 
 private:
@@ -96,6 +111,7 @@ private:
     UILanguagePreference& m_language;
     AnnouncementTexts m_texts;
     AnnouncementCardListModel m_cards;
+    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -35,6 +35,7 @@ ColumnLayout {
                 model: course.modelData.sources
                 SourceMapSource {
                     courseIndex: course.index
+                    mapModel: map.model
                     onEvidenceActivated: (source, evidence) => map.model.openEvidence(course.index, source, evidence)
                     onFallbackActivated: (url, taskState) => map.model.openFallback(url, taskState)
                     onConnectActivated: source => map.model.connectSource(course.index, source)

@@ -16,7 +16,12 @@ Rectangle {
     required property bool hasDownload
     required property string downloadButton
     required property string dismissButton
+    // When no browser opened this card's download: what shows under it.
+    property string unopenedNote
+    property string unopenedAddress
+    property string copyAddressLabel
     signal downloadRequested(string id)
+    signal copyAddressRequested()
     signal dismissRequested(string id)
 
     objectName: "announcementCard-" + cardId
@@ -72,6 +77,12 @@ Rectangle {
                 target: card.title
                 onClicked: card.dismissRequested(card.cardId)
             }
+        }
+        UnopenedLinkNote {
+            note: card.unopenedNote
+            address: card.unopenedAddress
+            copyLabel: card.copyAddressLabel
+            onCopyClicked: card.copyAddressRequested()
         }
     }
 }

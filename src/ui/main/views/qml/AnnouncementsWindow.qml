@@ -114,7 +114,11 @@ ApplicationWindow {
                     Layout.rightMargin: 24
                     downloadButton: window.model.downloadButton
                     dismissButton: window.model.dismissButton
+                    unopenedNote: window.model.unopenedLinkPlace === cardId ? window.model.unopenedLinkNote : ""
+                    unopenedAddress: window.model.unopenedLinkAddress
+                    copyAddressLabel: window.model.copyAddressLabel
                     onDownloadRequested: id => window.model.openDownload(id)
+                    onCopyAddressRequested: window.model.copyUnopenedLinkAddress()
                     onDismissRequested: id => window.model.dismiss(id)
                 }
             }

@@ -84,6 +84,13 @@ ColumnLayout {
                             text: item.modelData.link
                             onClicked: settings.model.openGradingItem(group.index, item.index)
                         }
+                        UnopenedLinkNote {
+                            visible: settings.model.unopenedLinkPlace === group.index + "-" + item.index
+                            note: settings.model.unopenedLinkNote
+                            address: settings.model.unopenedLinkAddress
+                            copyLabel: settings.model.copyAddressLabel
+                            onCopyClicked: settings.model.copyUnopenedLinkAddress()
+                        }
                     }
                 }
             }

@@ -13,6 +13,8 @@ DisclosureGroup {
     required property sourceMapSource modelData
     required property int index
     required property int courseIndex
+    // Holds the link no browser opened, if any, and where it was pressed.
+    required property SourceMapModel mapModel
     signal evidenceActivated(int source, int evidence)
     signal fallbackActivated(string url, string taskState)
     signal connectActivated(int source)
@@ -29,6 +31,14 @@ DisclosureGroup {
         source: sourceGroup.modelData.fallback
         pixelSize: Theme.bodySize
         onOpenRequested: (url, taskState) => sourceGroup.fallbackActivated(url, taskState)
+    }
+    UnopenedLinkNote {
+        visible: sourceGroup.modelData.showsFallback && sourceGroup.modelData.fallback.url !== ""
+                 && sourceGroup.mapModel.unopenedLinkPlace === sourceGroup.modelData.fallback.url
+        note: sourceGroup.mapModel.unopenedLinkNote
+        address: sourceGroup.mapModel.unopenedLinkAddress
+        copyLabel: sourceGroup.mapModel.copyAddressLabel
+        onCopyClicked: sourceGroup.mapModel.copyUnopenedLinkAddress()
     }
     Repeater {
         model: sourceGroup.modelData.capabilities
@@ -69,6 +79,14 @@ DisclosureGroup {
                 text: evidence.modelData.linkText
                 Accessible.name: evidence.modelData.linkText
                 onClicked: sourceGroup.evidenceActivated(sourceGroup.index, evidence.index)
+            }
+            UnopenedLinkNote {
+                visible: sourceGroup.mapModel.unopenedLinkPlace
+                         === "evidence-" + sourceGroup.courseIndex + "-" + sourceGroup.index + "-" + evidence.index
+                note: sourceGroup.mapModel.unopenedLinkNote
+                address: sourceGroup.mapModel.unopenedLinkAddress
+                copyLabel: sourceGroup.mapModel.copyAddressLabel
+                onCopyClicked: sourceGroup.mapModel.copyUnopenedLinkAddress()
             }
         }
     }

@@ -65,6 +65,14 @@ ColumnLayout {
                             pixelSize: Theme.smallSize
                             onOpenRequested: (url, taskState) => view.model.openFallback(url, taskState)
                         }
+                        UnopenedLinkNote {
+                            visible: source.modelData.fallback.url !== ""
+                                     && view.model.unopenedLinkPlace === source.modelData.fallback.url
+                            note: view.model.unopenedLinkNote
+                            address: view.model.unopenedLinkAddress
+                            copyLabel: view.model.copyAddressLabel
+                            onCopyClicked: view.model.copyUnopenedLinkAddress()
+                        }
                     }
                 }
                 NoteLabel { text: course.modelData.notice }

@@ -81,27 +81,15 @@ ColumnLayout {
         }
     }
     // No browser opened the source: say so, and offer its address.
-    ColumnLayout {
+    UnopenedLinkNote {
         objectName: "taskSourceUnopened"
-        Layout.fillWidth: true
-        visible: detail.model.unopenedSourceNote !== ""
-        spacing: 6
-        NoteLabel {
-            objectName: "taskSourceUnopenedNote"
-            text: detail.model.unopenedSourceNote
-            tone: "orange"
-        }
-        SelectableText {
-            objectName: "taskSourceAddress"
-            text: detail.model.unopenedSourceAddress
-            font.pixelSize: Theme.smallSize
-            wrapMode: TextEdit.WrapAnywhere
-        }
-        AppButton {
-            objectName: "taskSourceCopyAddress"
-            text: detail.model.copyAddressLabel
-            onClicked: detail.model.copyUnopenedSourceAddress()
-        }
+        note: detail.model.unopenedSourceNote
+        address: detail.model.unopenedSourceAddress
+        copyLabel: detail.model.copyAddressLabel
+        noteName: "taskSourceUnopenedNote"
+        addressName: "taskSourceAddress"
+        copyName: "taskSourceCopyAddress"
+        onCopyClicked: detail.model.copyUnopenedSourceAddress()
     }
     DisclosureGroup {
         Layout.fillWidth: true

@@ -64,27 +64,15 @@ AppSheet {
                 onClicked: sheet.model.openAssessmentSource()
             }
             // No browser opened the source: say so, and offer its address.
-            ColumnLayout {
+            UnopenedLinkNote {
                 objectName: "fusion-assessment-unopened"
-                Layout.fillWidth: true
-                visible: sheet.values.unopenedNote !== ""
-                spacing: 6
-                NoteLabel {
-                    objectName: "fusion-assessment-unopened-note"
-                    text: sheet.values.unopenedNote
-                    tone: "orange"
-                }
-                SelectableText {
-                    objectName: "fusion-assessment-address"
-                    text: sheet.values.unopenedAddress
-                    font.pixelSize: Theme.smallSize
-                    wrapMode: TextEdit.WrapAnywhere
-                }
-                AppButton {
-                    objectName: "fusion-assessment-copy-address"
-                    text: sheet.values.copyAddress
-                    onClicked: sheet.model.copyAssessmentSourceAddress()
-                }
+                note: sheet.values.unopenedNote
+                address: sheet.values.unopenedAddress
+                copyLabel: sheet.values.copyAddress
+                noteName: "fusion-assessment-unopened-note"
+                addressName: "fusion-assessment-address"
+                copyName: "fusion-assessment-copy-address"
+                onCopyClicked: sheet.model.copyAssessmentSourceAddress()
             }
         }
     }

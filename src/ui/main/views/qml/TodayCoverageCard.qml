@@ -33,14 +33,25 @@ ColumnLayout {
             }
             Repeater {
                 model: block.modelData.lines
-                delegate: RowLayout {
+                delegate: ColumnLayout {
                     id: line
                     required property todayCoverageLine modelData
                     Layout.fillWidth: true
-                    FusionText { Layout.fillWidth: true; text: line.modelData.text; font.pixelSize: Theme.captionSize }
-                    OfficialSourceFallback {
-                        source: line.modelData.fallback
-                        onOpenRequested: (url, taskState) => card.model.openFallback(url, taskState)
+                    RowLayout {
+                        Layout.fillWidth: true
+                        FusionText { Layout.fillWidth: true; text: line.modelData.text; font.pixelSize: Theme.captionSize }
+                        OfficialSourceFallback {
+                            source: line.modelData.fallback
+                            onOpenRequested: (url, taskState) => card.model.openFallback(url, taskState)
+                        }
+                    }
+                    UnopenedLinkNote {
+                        visible: line.modelData.fallback.url !== ""
+                                 && card.model.unopenedLinkPlace === line.modelData.fallback.url
+                        note: card.model.unopenedLinkNote
+                        address: card.model.unopenedLinkAddress
+                        copyLabel: card.model.copyAddressLabel
+                        onCopyClicked: card.model.copyUnopenedLinkAddress()
                     }
                 }
             }

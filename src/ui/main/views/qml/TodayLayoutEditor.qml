@@ -15,7 +15,12 @@ AppSheet {
     anchors.centerIn: parent
     width: Math.min(520, parent ? parent.width - 24 : 520)
     height: Math.min(implicitHeight, sheet.roomHeight)
-    padding: 24
+    // The sides' margins belong to the rows, so the scroll bar runs in the
+    // right margin rather than over the arrows and Close.
+    topPadding: 24
+    bottomPadding: 24
+    leftPadding: 0
+    rightPadding: 0
     closePolicy: Popup.CloseOnEscape
     Overlay.modal: Rectangle { color: Theme.modalDim }
 

@@ -15,7 +15,8 @@ ScrollView {
     contentWidth: availableWidth
     implicitHeight: contentHeight
     ColumnLayout {
-        width: parent.width
+        x: 24
+        width: parent.width - 48
         spacing: 18
         SheetHeader {
             title: sheet.editor.title

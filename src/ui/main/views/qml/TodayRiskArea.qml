@@ -105,6 +105,14 @@ Rectangle {
                             onOpenRequested: (url, taskState) => area.model.openFallback(url, taskState)
                         }
                     }
+                    UnopenedLinkNote {
+                        visible: sourceRow.modelData.fallback.url !== ""
+                                 && area.model.unopenedLinkPlace === sourceRow.modelData.fallback.url
+                        note: area.model.unopenedLinkNote
+                        address: area.model.unopenedLinkAddress
+                        copyLabel: area.model.copyAddressLabel
+                        onCopyClicked: area.model.copyUnopenedLinkAddress()
+                    }
                     FusionText { Layout.fillWidth: true; text: sourceRow.modelData.notice; color: Theme.amber; font.pixelSize: Theme.captionSize }
                     FusionText { Layout.fillWidth: true; text: sourceRow.modelData.lastRecord; color: Theme.amber; font.pixelSize: Theme.captionSize }
                 }
