@@ -39,6 +39,9 @@ protected:
     }
 
     FirstValueSnapshot build(const FocusInputs& inputs) const { return buildFirstValueSnapshot(inputs, now, calendar); }
+
+    // The test's own coverage, read in place while it lives.
+    static std::shared_ptr<const Json> inPlace(const Json& coverage) { return {std::shared_ptr<const Json>(), &coverage}; }
 };
 
 TEST_F(FocusModelTest, EveryTrustPathNamesItsSourceAndVerificationTime)
@@ -64,7 +67,7 @@ TEST_F(FocusModelTest, EveryTrustPathNamesItsSourceAndVerificationTime)
                               {"academic_sources",
                                {{{"external", true}, {"source", "gradescope"}, {"task_state", "covered"},
                                  {"task_inventory_complete", true}, {"last_checked_at", isoText(checked)}}}}}}}};
-    inputs.coverage = &coverage;
+    inputs.coverage = inPlace(coverage);
     inputs.tasks = {canvasTask(1, due.addSecs(-60)), official, external};
 
     FirstValueSnapshot snapshot = build(inputs);
@@ -287,7 +290,7 @@ TEST_F(FocusModelTest, AGrownCoverageIsReadInPlace)
     const Json coverage{{"checked_at", isoText(now.addSecs(-120))}, {"courses", courses}};
     FocusInputs inputs = freshInputs();
     inputs.lastSync.reset(); // the official path, which looks up each task's course
-    inputs.coverage = &coverage;
+    inputs.coverage = inPlace(coverage);
     for (int i = 0; i < kTasks; ++i) {
         const std::string course = std::to_string(100 + kCourses - 1 - i);
         inputs.tasks.push_back(Json{{"canvas_course_id", 100 + kCourses - 1 - i},
@@ -362,7 +365,7 @@ TEST_F(FocusModelTest, CoverageIsCompleteOnlyWhenCurrentAndWithoutGaps)
                      {"courses",
                       {{{"course_id", 1}, {"course_code", "MAT101"},
                         {"academic_sources", {{{"task_relevant", true}, {"task_state", "covered"}}}}}}}};
-    inputs.coverage = &coverage;
+    inputs.coverage = inPlace(coverage);
     FirstValueSnapshot snapshot = build(inputs);
     EXPECT_TRUE(snapshot.complete);
     EXPECT_TRUE(snapshot.gaps.empty());
@@ -371,7 +374,7 @@ TEST_F(FocusModelTest, CoverageIsCompleteOnlyWhenCurrentAndWithoutGaps)
     snapshot = build(inputs);
     EXPECT_FALSE(snapshot.complete);
     ASSERT_EQ(snapshot.gaps.size(), 1u) << "an internal covered row is a gap while the coverage is not current";
-    EXPECT_EQ(snapshot.gaps[0]["course_code"], "MAT101");
+    EXPECT_EQ(snapshot.gaps[0].courseCode(), "MAT101");
 
     inputs.lastSync = now;
     coverage["valid_until"] = "garbage";
