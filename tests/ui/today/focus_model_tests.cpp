@@ -89,6 +89,38 @@ TEST_F(FocusModelTest, EveryTrustPathNamesItsSourceAndVerificationTime)
     EXPECT_TRUE(build(inputs).week.isEmpty());
 }
 
+// An external task is vouched for by the first row on its platform of the
+// course it belongs to, the course the row is listed under; a later row of
+// the same course and platform, or a row listed under another course, does
+// not stand in for it.
+TEST_F(FocusModelTest, AnExternalTaskTakesItsCoursesFirstRowOnItsPlatform)
+{
+    const QDateTime due = now.addDays(2);
+    const QDateTime checked = now.addSecs(-600);
+    const auto row = [](const char* platform, const QDateTime& at) {
+        return Json{{"external", true}, {"source", platform}, {"task_state", "covered"},
+                    {"task_inventory_complete", true}, {"last_checked_at", isoText(at)}};
+    };
+    Json listedElsewhere = row("gradescope", checked);
+    listedElsewhere["course_id"] = 1;
+    Json coverage = {{"courses",
+                      {{{"course_id", 2}, {"academic_sources", {listedElsewhere}}},
+                       {{"course_id", 1},
+                        {"academic_sources",
+                         {row("webwork", checked), row("gradescope", now.addSecs(-7200)), row("gradescope", checked)}}}}}};
+    FocusInputs inputs = freshInputs();
+    inputs.coverage = inPlace(coverage);
+    inputs.tasks = {Json{{"canvas_course_id", 1}, {"title", "Lab"}, {"due_at_utc", isoText(due)},
+                         {"source_platform", "gradescope"}, {"external_task_id", "gs-1"},
+                         {"external_state_verified", true}}};
+    EXPECT_TRUE(build(inputs).week.isEmpty()) << "the course's first Gradescope row was checked two hours ago";
+
+    coverage["courses"][1]["academic_sources"][1]["last_checked_at"] = isoText(now.addSecs(-900));
+    const FirstValueSnapshot snapshot = build(inputs);
+    ASSERT_EQ(snapshot.week.size(), 1);
+    EXPECT_EQ(snapshot.week[0].verifiedAt, now.addSecs(-900));
+}
+
 TEST_F(FocusModelTest, CanvasAssignmentsWithAnExternalIdNeedCanvasToConfirmTheDueDate)
 {
     const QDateTime due = now.addDays(1);
