@@ -33,13 +33,16 @@ ColumnLayout {
         NoteLabel { text: view.coverage.verifiedLine }
     }
     DisclosureGroup {
+        id: disclosure
         objectName: "coverageDisclosure"
         Layout.fillWidth: true
         title: view.coverage.disclosureTitle
         context: view.target
         tone: view.coverage.disclosureTone
+        // Built when opened: a status of many thousand courses fills the
+        // list to its display limit, under every course card.
         Repeater {
-            model: view.coverage.courses
+            model: disclosure.expanded ? view.coverage.courses : []
             ColumnLayout {
                 id: course
                 required property taskCoverageCourse modelData
