@@ -156,16 +156,24 @@ public:
         // Controls of one kind (one objectName, or one before its "-id")
         // in different places act on different things.
         for (auto named = m_controls.cbegin(); named != m_controls.cend(); ++named) {
-            QHash<QString, QStringList> placesByKind;
+            // Rows of one list share their path of names, yet each acts on
+            // its own row: controls are told apart as items, and a place
+            // said twice gets its count.
+            QHash<QString, QList<const QQuickItem*>> controlsByKind;
             for (const auto& [control, layer] : named.value()) {
-                if (layer == m_topLayer)
-                    placesByKind[kindOf(control)].append(placeOf(control));
+                if (layer == m_topLayer && !controlsByKind[kindOf(control)].contains(control))
+                    controlsByKind[kindOf(control)].append(control);
             }
             QStringList places;
-            for (QStringList& kind : placesByKind) {
-                kind.removeDuplicates();
-                if (kind.size() > 1)
-                    places += kind;
+            for (const QList<const QQuickItem*>& kind : std::as_const(controlsByKind)) {
+                if (kind.size() < 2)
+                    continue;
+                QHash<QString, int> seen;
+                for (const QQuickItem* control : kind) {
+                    const QString place = placeOf(control);
+                    const int count = ++seen[place];
+                    places += count == 1 ? place : place + QStringLiteral(" (#%1)").arg(count);
+                }
             }
             if (!places.isEmpty())
                 m_problems.append(QStringLiteral("one name for %1 controls that do different things: \"%2\" at %3")

@@ -115,6 +115,7 @@ ColumnLayout {
             LinkButton {
                 objectName: "classSessionItemSource"
                 text: row.modelData.linkText
+                target: row.modelData.title
                 pixelSize: Theme.captionSize
                 onClicked: row.linkChosen(row.modelData.linkURL)
             }
@@ -124,6 +125,7 @@ ColumnLayout {
             Layout.fillWidth: true
             visible: row.kind === "item" && row.modelData.evidenceLabel !== ""
             title: row.modelData.evidenceLabel
+            context: row.modelData.title
             pixelSize: Theme.captionSize
             SelectableText {
                 Layout.fillWidth: true

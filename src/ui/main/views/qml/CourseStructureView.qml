@@ -80,7 +80,7 @@ ColumnLayout {
                     SelectableText { text: component.modelData.sourceText }
                     SourceLink {
                         link: component.modelData.source
-                        target: panel.course
+                        target: component.modelData.name + " · " + panel.course
                         onLinkActivated: (url) => panel.linkActivated(url)
                     }
                 }
@@ -113,7 +113,7 @@ ColumnLayout {
                 SelectableText { text: unresolved.modelData.sourceText }
                 SourceLink {
                     link: unresolved.modelData.source
-                    target: panel.course
+                    target: unresolved.modelData.message + " · " + panel.course
                     onLinkActivated: (url) => panel.linkActivated(url)
                 }
             }

@@ -28,7 +28,7 @@ ColumnLayout {
     NoteLabel { text: row.modelData.reviewNote; tone: "orange" }
     SourceLink {
         link: row.modelData.source
-        target: row.course
+        target: (row.modelData.label === "" ? row.modelData.text : row.modelData.label) + " · " + row.course
         onLinkActivated: (url) => row.linkActivated(url)
     }
 }

@@ -65,6 +65,7 @@ ColumnLayout {
                         NoteLabel { text: source.modelData.reason; font.pixelSize: Theme.smallSize }
                         OfficialSourceFallback {
                             source: source.modelData.fallback
+                            target: source.modelData.name + " · " + course.modelData.code
                             pixelSize: Theme.smallSize
                             onOpenRequested: (url, taskState) => view.model.openFallback(url, taskState)
                         }
