@@ -23,7 +23,8 @@ Item {
     required property bool opensTask
     // The title, then what happened and when, as the row shows them: two
     // rows about one task are then two names to a screen reader.
-    readonly property string accessibleName: [title, meta, time].filter(part => part !== "").join(" · ")
+    readonly property string accessibleName: row.title + (row.meta === "" ? "" : " · " + row.meta)
+                                             + (row.time === "" ? "" : " · " + row.time)
 
     implicitWidth: row.opensTask ? taskButton.implicitWidth : plainCard.implicitWidth
     implicitHeight: row.opensTask ? taskButton.implicitHeight : plainCard.implicitHeight
