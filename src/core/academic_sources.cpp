@@ -29,36 +29,42 @@ const QSet<QString>& authenticationFailureStates()
     return states;
 }
 
+Json tagSourceWithCourse(Json row, const Json& course)
+{
+    for (const char* key : {"course_id", "course_code"}) {
+        if (const Json* value = member(course, key))
+            row[key] = *value;
+        else
+            row.erase(key);
+    }
+    return row;
+}
+
 JsonList tagSourcesWithCourse(const JsonList& rows, const Json& course)
 {
     JsonList tagged;
     tagged.reserve(rows.size());
-    for (Json row : rows) {
-        for (const char* key : {"course_id", "course_code"}) {
-            if (const Json* value = member(course, key))
-                row[key] = *value;
-            else
-                row.erase(key);
-        }
-        tagged.push_back(std::move(row));
-    }
+    for (const Json& row : rows)
+        tagged.push_back(tagSourceWithCourse(row, course));
     return tagged;
+}
+
+void forEachAcademicSource(const Json& coverage, const std::function<void(const Json& row, const Json& course)>& visit)
+{
+    // A list with anything but objects in it counts as none, as the
+    // lenient list reading has it.
+    for (const Json& course : dictionaryArrayRef(coverage, "courses")) {
+        for (const Json& row : dictionaryArrayRef(course, "academic_sources"))
+            visit(row, course);
+    }
 }
 
 JsonList allAcademicSources(const Json& coverage)
 {
     JsonList sources;
-    const auto courses = lenientDocumentList(member(coverage, "courses") ? *member(coverage, "courses") : Json());
-    if (!courses)
-        return sources;
-    for (const Json& course : *courses) {
-        const Json* list = member(course, "academic_sources");
-        const auto rows = list ? lenientDocumentList(*list) : std::nullopt;
-        if (!rows)
-            continue;
-        for (Json& row : tagSourcesWithCourse(*rows, course))
-            sources.push_back(std::move(row));
-    }
+    forEachAcademicSource(coverage, [&sources](const Json& row, const Json& course) {
+        sources.push_back(tagSourceWithCourse(row, course));
+    });
     return sources;
 }
 

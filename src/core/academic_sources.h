@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace fw {
@@ -23,9 +24,14 @@ const QSet<QString>& authenticationFailureStates();
 // The rows with "course_id" and "course_code" copied from the course; a key
 // the course lacks is removed from each row.
 JsonList tagSourcesWithCourse(const JsonList& rows, const Json& course);
+Json tagSourceWithCourse(Json row, const Json& course);
 // The source rows of every course of the coverage document, course by
 // course, each tagged with its course.
 JsonList allAcademicSources(const Json& coverage);
+// The same rows read in place, each with its course: the coverage can list
+// many thousand courses, and a caller that keeps only a few rows copies
+// only those (tagSourceWithCourse).
+void forEachAcademicSource(const Json& coverage, const std::function<void(const Json& row, const Json& course)>& visit);
 
 // The date is present, at most `window` seconds before the reference and at
 // most 60 seconds after it.

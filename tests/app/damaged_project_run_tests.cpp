@@ -172,6 +172,48 @@ INSTANTIATE_TEST_SUITE_P(EachContent, HugeContentRun,
                          ::testing::Range<std::size_t>(0, fw::test::oversizedContents().size()),
                          [](const auto& info) { return fw::test::oversizedContentTestName(info.param); });
 
+// A project the program only looks at never reads its sync status, so the
+// runs above leave the pages built from the status alone. In a project it
+// may write to, the status whose coverage lists many thousand courses was
+// copied per task, per source row and per course by the pages built from
+// it, and held the window for over a minute and two gigabytes; the window
+// now draws every page in about the time of an undamaged run plus a few
+// parses of the document.
+TEST_F(DamagedProjectRunTest, AGrownCoverageInAProjectInUseStillLetsTheWindowDrawEveryPage)
+{
+    constexpr int kLimitMs = 180000;
+    constexpr qint64 kParsesAllowed = 12;
+    project.writeConfig({{"setup_complete", true}, {"canvas_base_url", "https://canvas.demo.edu"},
+                         {"auto_sync_enabled", false}, {"notifications_enabled", false},
+                         {"allow_new_model_calls", false}, {"allow_connection_read", false}});
+    const auto launch = [&] {
+        auto environment = fw::test::isolatedProgramEnvironment(user, project);
+        environment.insert("FERNWHISTLE_STANDIN_TODAY", "2026-09-14");
+        return fw::test::runProgram({"--beta-ui-check"}, environment, kLimitMs);
+    };
+    const ProgramRun undamaged = launch();
+    ASSERT_TRUE(undamaged.finished);
+    ASSERT_EQ(undamaged.status, 0) << undamaged.errText().toStdString();
+    const auto& contents = fw::test::oversizedContents();
+    const auto content = std::find_if(contents.begin(), contents.end(), [](const auto& c) {
+        return std::string(c.name) == "sync_status coverage courses grown to 19 MB";
+    });
+    ASSERT_NE(content, contents.end());
+    const QByteArray grown = content->make(project.readFile(content->document));
+    const Json status = fw::parseJsonValue(grown).value_or(Json());
+    ASSERT_GT(status["task_source_coverage"]["courses"].size(), 10000u);
+    const qint64 parseMs = bareParseMs(grown);
+    project.writeFile(content->document, grown);
+    const ProgramRun run = launch();
+    RecordProperty("ms", static_cast<int>(run.elapsedMs));
+    std::cout << content->name << " in a project in use: " << run.elapsedMs << " ms, undamaged " << undamaged.elapsedMs
+              << " ms, parse " << parseMs << " ms" << (run.finished ? "" : " (killed)") << std::endl;
+    EXPECT_TRUE(run.finished) << "the window did not finish drawing its pages";
+    EXPECT_EQ(run.status, 0) << run.errText().toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.out), QStringLiteral("已连接用户进入主界面；配置重载和四页渲染通过。\n"));
+    EXPECT_LE(run.elapsedMs, undamaged.elapsedMs * 2 + kParsesAllowed * parseMs);
+}
+
 // Qt reads the preferences file blocking: a FIFO there hung the program
 // at launch. The program now starts with its preferences elsewhere for the
 // run and leaves the file as it is.

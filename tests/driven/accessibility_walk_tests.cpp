@@ -1,9 +1,11 @@
-// Every page and sheet as a screen reader presents it, in both languages
-// (accessibility_check.h: names, sheets named by their titles, one name per
-// target, greyed-out controls announced as such, every text reachable),
-// each course's hide button naming its course, and scroll bars reporting
-// how far their view is scrolled. The pages and sheets are those the
-// screenshot walk opens, opened the same way (page_and_sheet_walk.h).
+// Every page, sheet and window as a screen reader presents it, in both
+// languages (accessibility_check.h: names, sheets named by their titles,
+// one name per target, greyed-out controls announced as such, every text
+// reachable), each course's hide button naming its course, and scroll bars
+// reporting how far their view is scrolled. The surfaces are those the
+// screenshot walk opens, opened the same way (page_and_sheet_walk.h), the
+// ones with a setup of their own (first run, announcements, feedback,
+// grade and timetable sheets, the open dialog) included.
 #include "support/accessibility_check.h"
 #include "support/page_and_sheet_walk.h"
 
@@ -22,18 +24,36 @@ void collectScrollBars(QQuickItem* item, QList<QQuickItem*>& into)
         collectScrollBars(child, into);
 }
 
-class AccessibilityWalk : public PageAndSheetWalkTest, public ::testing::WithParamInterface<UILanguage> {
+template <typename Walk>
+class ScreenReaderWalk : public PageAndSheetWalkTest, public ::testing::WithParamInterface<Walk> {
 protected:
     // Reads the window as a screen reader does and records its problems
     // under the name of what was open.
-    void read(const QString& where, QQuickWindow* in = nullptr, const AccessibilityChecks& checks = {})
+    void read(const QString& where, QQuickWindow* in = nullptr)
     {
         QQuickWindow* target = in ? in : window;
         accessible(target->contentItem());
         QCoreApplication::processEvents();
-        for (const QString& problem : accessibilityProblems(target, checks))
+        for (const QString& problem : accessibilityProblems(target))
             problems.append(where + QStringLiteral(": ") + problem);
     }
+
+    // Reads the window the stop shows in.
+    void read(const WalkStop& stop)
+    {
+        switch (stop.kind) {
+        case WalkStop::Kind::Page:
+        case WalkStop::Kind::ChangedPage: read(QStringLiteral("page ") + stop.name, stop.window); break;
+        case WalkStop::Kind::Sheet: read(QStringLiteral("sheet ") + stop.name, stop.window); break;
+        case WalkStop::Kind::Window: read(QStringLiteral("window ") + stop.name, stop.window); break;
+        }
+    }
+
+    QStringList problems;
+};
+
+class AccessibilityWalk : public ScreenReaderWalk<UILanguage> {
+protected:
 
     // Courses with every card open: upcoming classes, grades, disclosures;
     // then the page's scroll bar.
@@ -54,10 +74,7 @@ protected:
                       code + QStringLiteral(" open"));
         }
         settle();
-        // Not yet one name per target here: the buttons of each course's
-        // task rows and grade groups ("忽略", "怎么算出来的？") repeat from card
-        // to card without naming their course or task.
-        read(QStringLiteral("page courses, every card open"), nullptr, {.oneNamePerTarget = false});
+        read(QStringLiteral("page courses, every card open"));
 
         // The open page's scroll bar says how far down it is, and moves it.
         QList<QQuickItem*> bars;
@@ -80,28 +97,15 @@ protected:
         EXPECT_DOUBLE_EQ(pageBar->property("position").toDouble(), 0);
         EXPECT_DOUBLE_EQ(barFace->valueInterface()->currentValue().toDouble(), 0);
     }
-
-    QStringList problems;
 };
 
 TEST_P(AccessibilityWalk, EveryPageAndSheetReadsRightToAScreenReader)
 {
     walkEveryPageAndSheet(GetParam(), {.shown = [&](const WalkStop& stop) {
-        switch (stop.kind) {
-        case WalkStop::Kind::Page:
-            if (stop.name == QStringLiteral("courses"))
-                readCoursesOpen();
-            else if (stop.name == QStringLiteral("activity"))
-                // Not yet one name per target here: two feed rows about one
-                // task share its title as their name.
-                read(QStringLiteral("page ") + stop.name, nullptr, {.oneNamePerTarget = false});
-            else
-                read(QStringLiteral("page ") + stop.name);
-            break;
-        case WalkStop::Kind::ChangedPage: read(QStringLiteral("page ") + stop.name); break;
-        case WalkStop::Kind::Sheet: read(QStringLiteral("sheet ") + stop.name); break;
-        case WalkStop::Kind::Window: read(QStringLiteral("window ") + stop.name, stop.window); break;
-        }
+        if (stop.kind == WalkStop::Kind::Page && stop.name == QStringLiteral("courses"))
+            readCoursesOpen();
+        else
+            read(stop);
     }});
 
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
@@ -110,6 +114,22 @@ TEST_P(AccessibilityWalk, EveryPageAndSheetReadsRightToAScreenReader)
 INSTANTIATE_TEST_SUITE_P(BothLanguages, AccessibilityWalk,
                          ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
+class AccessibilityWalkOfItsOwn : public ScreenReaderWalk<SurfaceWalk> {};
+
+TEST_P(AccessibilityWalkOfItsOwn, EverySurfaceReadsRightToAScreenReader)
+{
+    int stops = 0;
+    walkSurfacesOf(GetParam(), {.shown = [&](const WalkStop& stop) {
+        read(stop);
+        ++stops;
+    }});
+
+    EXPECT_GT(stops, 0);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySetup, AccessibilityWalkOfItsOwn, ::testing::ValuesIn(everySurfaceWalk()), surfaceWalkName);
 
 } // namespace
 } // namespace fw::test

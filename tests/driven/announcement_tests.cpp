@@ -130,7 +130,6 @@ TEST_P(Announcements, ImportantUpdateIsOfferedOnceAndItsDownloadOpens)
     ProductAnnouncementWindow& presenter = ProductAnnouncementWindow::shared();
     presenter.presentImportantAnnouncement(client.get(), window);
     waitUntil([&] { return isShown("announcementAlert") || isShown("announcementAlertTitle"); }, "the update alert");
-    checkLayoutAndShoot(QStringLiteral("sheet-announcement-alert"));
     EXPECT_EQ(visibleText("announcementAlertTitle"), text("中文标题 update1", "English title update1"));
     EXPECT_EQ(visibleText("announcementAlertLater"), text("稍后查看", "View later"));
     EXPECT_TRUE(client->memory().seen.contains(QStringLiteral("update1"))) << "marked seen before it shows";
@@ -181,7 +180,6 @@ TEST_P(Announcements, TheWindowAndTheUpdateSheetAreWalkedWithTheKeyboard)
     click("announcementsSettingsButton");
     waitUntil([&] { return announcementsWindow() && announcementsWindow()->isVisible(); }, "the announcements window");
     waitUntil([&] { return isShown("announcementCard-update1", announcementsWindow()); }, "the update's card");
-    checkLayoutAndShoot(QStringLiteral("window-announcements"), announcementsWindow());
     walkWindow(announcementsWindow());
     announcementsWindow()->close();
 

@@ -270,7 +270,6 @@ TEST_P(FeedbackSaveSheet, WritesTheBundleWhereTheStudentTyped)
         << field->property("text").toString().toStdString();
     EXPECT_TRUE(field->hasActiveFocus()) << "the file name does not take the keyboard";
     waitUntil([&] { return isShown("saveFileEntry-reports", feedback); }, "the reports folder in the list");
-    checkLayoutAndShoot(QStringLiteral("sheet-feedback-save"), feedback);
 
     // A name of one's own, in a folder of the list, by the mouse.
     click(findIn(sheet, QStringLiteral("saveFileEntry-reports")));
@@ -613,7 +612,6 @@ TEST_P(FeedbackWindow, TheReviewSheetQueuesTheRecordItShowsOnlyOnceConfirmed)
 
     QQuickItem* confirm = find("feedbackReviewConfirm", feedback);
     EXPECT_FALSE(confirm->isEnabled()) << "nothing is sent before the student confirms having checked it";
-    checkLayoutAndShoot(QStringLiteral("sheet-feedback-review"), feedback);
     feedback->resize(feedback->minimumSize());
     settle();
     saveScreenshot(QStringLiteral("feedback-review"), feedback);

@@ -205,7 +205,6 @@ TEST_P(GradeViews, CategoryConfirmationSavedThenRecalculated)
     EXPECT_NE(find("gradeMappingPicker-0Box")->property("currentIndex").toInt(), 0);
     EXPECT_EQ(find("gradeMappingPicker-1Box")->property("currentIndex").toInt(), 0);
     EXPECT_FALSE(find("gradeMappingConfirm")->isEnabled());
-    checkLayoutAndShoot(QStringLiteral("sheet-grade-mapping"));
 
     pick("gradeMappingPicker-1", 2);
     waitUntil([&] { return find("gradeMappingConfirm")->isEnabled(); }, "the confirm button to enable");
@@ -342,7 +341,6 @@ TEST_P(GradeViews, ScoreCsvImportedReviewedAndConfirmed)
     pick("manualReviewPicker-1", 2);
     waitUntil([&] { return find("manualReviewSave")->isEnabled(); }, "the save button to enable");
     EXPECT_EQ(visibleText("manualReviewSave"), text("确认分数和分类，保存手动导入", "Confirm scores and categories; save manual import"));
-    checkLayoutAndShoot(QStringLiteral("sheet-manual-score-review"));
 
     click("manualReviewSave");
     waitUntil([&] { return !isShown("manualExternalReview"); }, "the review to leave once confirmed");

@@ -145,8 +145,11 @@ TEST_F(DrivenWindowTest, AScreenReadersPressOnAFeedRowOpensItsTask)
     QAccessibleInterface* face = accessible(row);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::Button);
-    EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
-    EXPECT_TRUE(visibleText(row).contains(face->text(QAccessible::Name)));
+    // Named by what the row shows: its title, what happened and when.
+    const QStringList spoken = face->text(QAccessible::Name).split(QStringLiteral(" · "));
+    EXPECT_GE(spoken.size(), 3) << face->text(QAccessible::Name).toStdString();
+    for (const QString& part : spoken)
+        EXPECT_TRUE(visibleText(row).contains(part)) << part.toStdString();
     EXPECT_EQ(face->text(QAccessible::Description), QStringLiteral("View task details"));
     ASSERT_NE(face->actionInterface(), nullptr);
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

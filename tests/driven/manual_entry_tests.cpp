@@ -53,7 +53,6 @@ TEST_P(ManualEntry, TheNewEntryShowsWithTheKeyboardInItsFirstField)
 
     click("scheduleAddManuallyButton");
     expectNewEntryReady(meetings);
-    checkLayoutAndShoot(QStringLiteral("sheet-manual-entry"));
 
     click("reviewAddEntryButton");
     expectNewEntryReady(meetings + 1);

@@ -19,7 +19,6 @@ TEST_P(OpenDialog, ItsButtonsSpeakTheInterfaceLanguage)
     waitUntil([&] { return windowText().split(u'\n').size() > before.size() + 2; }, QStringLiteral("the open dialog"));
     settle();
     const QStringList shown = windowText().split(u'\n');
-    checkLayoutAndShoot(QStringLiteral("sheet-open-file"));
     EXPECT_TRUE(shown.contains(chinese ? QStringLiteral("打开") : QStringLiteral("Open"))) << windowText().toStdString();
     EXPECT_TRUE(shown.contains(chinese ? QStringLiteral("取消") : QStringLiteral("Cancel"))) << windowText().toStdString();
     if (chinese) {

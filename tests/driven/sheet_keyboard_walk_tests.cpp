@@ -146,19 +146,18 @@ TEST_P(SheetWalk, FirstLanguageChooserThenFirstRunForm)
     {
         SCOPED_TRACE("first-language chooser");
         checkKeyboardWalk(window);
-        checkLayoutAndShoot(QStringLiteral("page-first-language"));
     }
     click(chinese() ? QStringLiteral("chooseChinese") : QStringLiteral("chooseEnglish"));
     waitUntil([&] { return isShown(QStringLiteral("firstRunScreen")); }, QStringLiteral("the first-run form"));
     settle();
     SCOPED_TRACE("first-run form");
     checkKeyboardWalk(window);
-    checkLayoutAndShoot(QStringLiteral("page-first-run"));
 }
 
-// The screenshot walk: every page and every sheet above, at the smallest
-// window and a large one, each shot checked for text cut without an
-// ellipsis and texts drawn over each other.
+// The screenshot walk: every page, sheet and window of the shared walk
+// (page_and_sheet_walk.h), at the smallest window and a large one, each
+// shot checked for text cut without an ellipsis and texts drawn over each
+// other.
 TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
 {
     // Symbols are icons of the theme, as the sidebar's; no text glyph
@@ -251,10 +250,10 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
         },
     });
 
-    // The feedback window: the app's surface, the form on a card, and the
-    // issue type in the app's own picker, run by the keyboard as before.
-    // As in the beta build, a receiver that takes no feedback yet adds the
-    // greyed preview and its note to the button bar.
+    // The feedback window, shot on the walk: the app's surface, the form on
+    // a card, and the issue type in the app's own picker, run by the
+    // keyboard as before. As in the beta build, a receiver that takes no
+    // feedback yet adds the greyed preview and its note to the button bar.
     ProductTelemetryClient receiver(project.filePath(QStringLiteral("data/product_telemetry")),
                                     loopbackDeployment(QStringLiteral("http://127.0.0.1:9/")), QStringLiteral("1.2.3"),
                                     QStringLiteral("45"), true, clock, redactOutgoingFeedbackText);
@@ -270,7 +269,6 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
     QQuickItem* form = find(QStringLiteral("feedbackForm"), feedback);
     EXPECT_LE(form->property("contentHeight").toReal(), form->property("availableHeight").toReal() + 0.5)
         << "the form is cut at the button bar in a window of " << feedback->width() << "x" << feedback->height();
-    checkLayoutAndShoot(QStringLiteral("window-feedback"), feedback);
     QQuickItem* card = find(QStringLiteral("feedbackCard"), feedback);
     EXPECT_EQ(card->property("border").value<QObject*>()->property("width").toReal(), 1);
     QQuickItem* picker = find(QStringLiteral("feedbackCategory"), feedback);
@@ -305,6 +303,28 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SheetWalk, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
+// The screenshot walk's surfaces with a setup of their own (first run,
+// announcements, feedback, grade and timetable sheets, the open dialog),
+// checked and shot the same way.
+class SurfaceShots : public PageAndSheetWalkTest, public ::testing::WithParamInterface<SurfaceWalk> {};
+
+TEST_P(SurfaceShots, EverySurfaceReadsWholeAtBothSizes)
+{
+    int shots = 0;
+    walkSurfacesOf(GetParam(), {.shown = [&](const WalkStop& stop) {
+        switch (stop.kind) {
+        case WalkStop::Kind::Page: checkLayoutAndShoot(QStringLiteral("page-") + stop.name, stop.window); break;
+        case WalkStop::Kind::ChangedPage: break;
+        case WalkStop::Kind::Sheet: checkLayoutAndShoot(QStringLiteral("sheet-") + stop.name, stop.window); break;
+        case WalkStop::Kind::Window: checkLayoutAndShoot(QStringLiteral("window-") + stop.name, stop.window); break;
+        }
+        ++shots;
+    }});
+    EXPECT_GT(shots, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySetup, SurfaceShots, ::testing::ValuesIn(everySurfaceWalk()), surfaceWalkName);
 
 } // namespace
 } // namespace fw::test

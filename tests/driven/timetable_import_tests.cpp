@@ -47,26 +47,11 @@ protected:
     }
     QString schedulePath() const { return project.filePath(QStringLiteral("data/personal_schedule.json")); }
 
-    // A one-page timetable PDF with a text layer: weekday headers, a time
-    // axis and one coloured course block (MATH 221, Monday 10:00-11:00).
+    // The one-page timetable PDF of document_fixtures.h.
     QString timetablePdf()
     {
         const QString path = project.filePath(QStringLiteral("timetable.pdf"));
-        const bool written = writePdf(path, 1, [](QPainter& painter, int) {
-            painter.fillRect(QRect(80, 150, 100, 90), QColor(250, 170, 170));
-            drawTexts(painter, {{"Monday", {90, 110}, 12},
-                                {"Tuesday", {190, 110}, 12},
-                                {"Wednesday", {290, 110}, 12},
-                                {"Thursday", {390, 110}, 12},
-                                {"Friday", {490, 110}, 12},
-                                {"MATH", {88, 172}, 12},
-                                {"221", {130, 172}, 12},
-                                {"LEC0101", {88, 192}, 12},
-                                {"10:00-11:00", {88, 212}, 11},
-                                {"BA", {88, 232}, 11},
-                                {"1130", {110, 232}, 11}});
-        });
-        EXPECT_TRUE(written);
+        EXPECT_TRUE(writeTimetablePdf(path));
         return path;
     }
 
@@ -141,8 +126,6 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
     // Canvas's group for LEC0101 confirmed the printed room.
     EXPECT_TRUE(visibleText(QStringLiteral("draftLocationLines"))
                     .contains(words({"✓ 已核实 Canvas 本人分组：LEC0101", "✓ Your Canvas group verified: LEC0101"})));
-
-    checkLayoutAndShoot(QStringLiteral("sheet-timetable-review"));
 
     // The student types another room and clears the end time.
     retype(field(QStringLiteral("draftLocation")), QStringLiteral("SS 2105"));

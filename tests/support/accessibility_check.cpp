@@ -126,8 +126,6 @@ QString kindOf(const QQuickItem* item)
 
 class Reader {
 public:
-    explicit Reader(bool oneNamePerTarget) : m_oneNamePerTarget(oneNamePerTarget) {}
-
     void walk(QQuickItem* item, const QQuickItem* speaker, const QQuickItem* layer = nullptr)
     {
         if (!item->isVisible() || qFuzzyIsNull(item->opacity()) || isIgnored(item))
@@ -157,17 +155,25 @@ public:
         // those of the page under it are no rivals for a name.
         // Controls of one kind (one objectName, or one before its "-id")
         // in different places act on different things.
-        for (auto named = m_controls.cbegin(); named != m_controls.cend() && m_oneNamePerTarget; ++named) {
-            QHash<QString, QStringList> placesByKind;
+        for (auto named = m_controls.cbegin(); named != m_controls.cend(); ++named) {
+            // Rows of one list share their path of names, yet each acts on
+            // its own row: controls are told apart as items, and a place
+            // said twice gets its count.
+            QHash<QString, QList<const QQuickItem*>> controlsByKind;
             for (const auto& [control, layer] : named.value()) {
-                if (layer == m_topLayer)
-                    placesByKind[kindOf(control)].append(placeOf(control));
+                if (layer == m_topLayer && !controlsByKind[kindOf(control)].contains(control))
+                    controlsByKind[kindOf(control)].append(control);
             }
             QStringList places;
-            for (QStringList& kind : placesByKind) {
-                kind.removeDuplicates();
-                if (kind.size() > 1)
-                    places += kind;
+            for (const QList<const QQuickItem*>& kind : std::as_const(controlsByKind)) {
+                if (kind.size() < 2)
+                    continue;
+                QHash<QString, int> seen;
+                for (const QQuickItem* control : kind) {
+                    const QString place = placeOf(control);
+                    const int count = ++seen[place];
+                    places += count == 1 ? place : place + QStringLiteral(" (#%1)").arg(count);
+                }
             }
             if (!places.isEmpty())
                 m_problems.append(QStringLiteral("one name for %1 controls that do different things: \"%2\" at %3")
@@ -218,7 +224,6 @@ private:
     QStringList m_problems;
     // Each control with the sheet or pop-up it is in (null: the window).
     QHash<QString, QList<std::pair<const QQuickItem*, const QQuickItem*>>> m_controls;
-    const bool m_oneNamePerTarget;
     const QQuickItem* m_layer = nullptr;
     const QQuickItem* m_topLayer = nullptr;
     QList<const QQuickItem*> m_texts;
@@ -226,13 +231,13 @@ private:
 
 } // namespace
 
-QStringList accessibilityProblems(QQuickWindow* window, const AccessibilityChecks& checks)
+QStringList accessibilityProblems(QQuickWindow* window)
 {
     // Qt builds interfaces for Quick items only while accessibility is on,
     // as it is when a screen reader listens.
     QAccessible::setActive(true);
     QAccessible::queryAccessibleInterface(window);
-    Reader reader(checks.oneNamePerTarget);
+    Reader reader;
     reader.walk(window->contentItem(), nullptr);
     return reader.problems(window);
 }

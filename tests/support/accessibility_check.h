@@ -13,15 +13,9 @@
 
 namespace fw::test {
 
-struct AccessibilityChecks {
-    // Whether two controls of one kind in different places (two rows'
-    // buttons) must have different names.
-    bool oneNamePerTarget = true;
-};
-
 // One line per problem, naming the item; empty when a screen reader reads
 // the window right. Turns accessibility on, as a listening screen reader
 // does.
-QStringList accessibilityProblems(QQuickWindow* window, const AccessibilityChecks& checks = {});
+QStringList accessibilityProblems(QQuickWindow* window);
 
 } // namespace fw::test

@@ -288,4 +288,22 @@ bool writeBlackPng(const QString& path, QSize size)
     return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
 }
 
+bool writeTimetablePdf(const QString& path)
+{
+    return writePdf(path, 1, [](QPainter& painter, int) {
+        painter.fillRect(QRect(80, 150, 100, 90), QColor(250, 170, 170));
+        drawTexts(painter, {{"Monday", {90, 110}, 12},
+                            {"Tuesday", {190, 110}, 12},
+                            {"Wednesday", {290, 110}, 12},
+                            {"Thursday", {390, 110}, 12},
+                            {"Friday", {490, 110}, 12},
+                            {"MATH", {88, 172}, 12},
+                            {"221", {130, 172}, 12},
+                            {"LEC0101", {88, 192}, 12},
+                            {"10:00-11:00", {88, 212}, 11},
+                            {"BA", {88, 232}, 11},
+                            {"1130", {110, 232}, 11}});
+    });
+}
+
 } // namespace fw::test

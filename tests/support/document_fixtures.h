@@ -48,6 +48,9 @@ struct TimetableBlock {
 // A weekly grid: the headers across the top and the coloured blocks with
 // their lines of text in black.
 QImage timetablePicture(QSize size, const QList<PlacedText>& headers, const QList<TimetableBlock>& blocks);
+// A one-page timetable PDF with a text layer: weekday headers, a time axis
+// and one coloured course block (MATH 221, Monday 10:00-11:00, BA 1130).
+bool writeTimetablePdf(const QString& path);
 
 // Whether qpdf is installed; lockPdf() needs it.
 bool hasQpdf();

@@ -150,7 +150,7 @@ JsonList defaultTaskCoverageSources(const Json& details, std::optional<std::int6
     if (!courses || !courses->is_array())
         return kept;
     for (const Json& entry : *courses) {
-        for (const Json& source : dictionaryArrayValue(entry, "academic_sources")) {
+        for (const Json& source : dictionaryArrayRef(entry, "academic_sources")) {
             if (course && strictIntValue(member(source, "course_id")) != course)
                 continue;
             if (needsTaskCoverageAttention(source, now, calendar))

@@ -45,7 +45,7 @@ void SyncPresentation::setHealth(const QString& value)
     Q_EMIT stateChanged();
 }
 
-void SyncPresentation::setDetails(const Json& value)
+void SyncPresentation::setDetails(Json value)
 {
     // Compared whole: the coverage inside may change while the health word
     // stays the same. A status read every ten seconds that finds the same
@@ -53,8 +53,9 @@ void SyncPresentation::setDetails(const Json& value)
     // rebuilt for nothing (about a second of the main thread for a heavy
     // semester's Today page, and its freed memory kept by the program);
     // texts that age with the clock have their own minute timers.
-    if (!assignIfChanged(m_details, value))
+    if (*m_details == value)
         return;
+    m_details = std::make_shared<const Json>(std::move(value));
     Q_EMIT detailsChanged();
     Q_EMIT stateChanged();
 }
@@ -138,7 +139,7 @@ QString SyncPresentation::syncHeadline(const QString& code, const Json& details,
 
 QString SyncPresentation::currentSyncHeadline() const
 {
-    return syncHeadline(syncStateCode(), m_details, clock().now());
+    return syncHeadline(syncStateCode(), *m_details, clock().now());
 }
 
 int SyncPresentation::attentionLevel(const QString& code, const Json& details, const QDateTime& now) const
@@ -150,7 +151,7 @@ int SyncPresentation::attentionLevel(const QString& code, const Json& details, c
 
 int SyncPresentation::syncAttentionLevel() const
 {
-    return attentionLevel(syncStateCode(), m_details, clock().now());
+    return attentionLevel(syncStateCode(), *m_details, clock().now());
 }
 
 SyncPresentation::StatusColor SyncPresentation::syncStatusColor() const

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace fw {
@@ -32,8 +33,12 @@ public:
     void setLastSuccess(const std::optional<QDateTime>& value);
     const QString& health() const { return m_health; }
     void setHealth(const QString& value);
-    const Json& details() const { return m_details; }
-    void setDetails(const Json& value);
+    const Json& details() const { return *m_details; }
+    // The same document, shared: a page that keeps it past this call reads
+    // it in place rather than copying megabytes on every rebuild. A new
+    // status replaces the pointer; the document itself never changes.
+    const std::shared_ptr<const Json>& sharedDetails() const { return m_details; }
+    void setDetails(Json value);
     bool active() const { return m_active; }
     void setActive(bool value);
     const std::optional<QString>& localError() const { return m_localError; }
@@ -68,7 +73,7 @@ private:
 
     std::optional<QDateTime> m_lastSuccess;
     QString m_health;
-    Json m_details = Json::object();
+    std::shared_ptr<const Json> m_details = std::make_shared<const Json>(Json::object());
     bool m_active = false;
     std::optional<QString> m_localError;
     TaskCoverageSources m_coverage;

@@ -33,11 +33,12 @@ bool isCoveredCode(const QString& code)
         || code == QStringLiteral("covered_by_generic_reader");
 }
 
-// The academic sources of every course of a coverage document, in course order.
-JsonList allAcademicSources(const Json& coverage)
+// The academic sources of every course of a coverage document, in course
+// order, read in place: the status can list many thousand courses.
+std::vector<const Json*> allAcademicSources(const Json* coverage)
 {
-    JsonList sources;
-    const Json* courses = member(coverage, "courses");
+    std::vector<const Json*> sources;
+    const Json* courses = coverage && coverage->is_object() ? member(*coverage, "courses") : nullptr;
     if (!courses || !courses->is_array())
         return sources;
     for (const Json& course : *courses) {
@@ -46,7 +47,7 @@ JsonList allAcademicSources(const Json& coverage)
             continue;
         for (const Json& source : *list) {
             if (source.is_object())
-                sources.push_back(source);
+                sources.push_back(&source);
         }
     }
     return sources;
@@ -84,7 +85,8 @@ QStringList lowercasedValues(const QList<const char*>& keys, const Json& diction
 QList<BetaCoverageObservation> coverageObservations(const Json& syncStatus, const BetaUsageStore& usage)
 {
     QList<BetaCoverageObservation> observations;
-    for (const Json& source : allAcademicSources(objectValue(syncStatus, "task_source_coverage"))) {
+    for (const Json* row : allAcademicSources(member(syncStatus, "task_source_coverage"))) {
+        const Json& source = *row;
         const QStringList codes = lowercasedValues({"task_state", "connection_state", "state"}, source);
         const bool manual = strictBoolValue(member(source, "human_action_required"))
             && strictBoolValue(member(source, "manual_verification_required"));
@@ -194,25 +196,26 @@ void WhistleStore::refreshTaskSourceCoverage()
 
 void WhistleStore::readSyncStatus(const QString& path, QPointer<WhistleStore> store)
 {
-    const auto document = fw::readJSONDocument(path);
+    auto document = fw::readJSONDocument(path);
     if (!document)
         return;
     const OptionalDate lastSuccess = parseDate(stringValue(*document, "last_success_at"));
     const QString health = stringValue(*document, "health");
-    runOnMainThread([store, lastSuccess, health, details = *document] {
+    // Moved, never copied: the status document can be megabytes.
+    runOnMainThread([store, lastSuccess, health, details = std::move(*document)]() mutable {
         if (store)
-            store->applySyncStatus(lastSuccess, health, details);
+            store->applySyncStatus(lastSuccess, health, std::move(details));
     });
 }
 
-void WhistleStore::applySyncStatus(const OptionalDate& lastSuccess, const QString& health, const Json& details)
+void WhistleStore::applySyncStatus(const OptionalDate& lastSuccess, const QString& health, Json details)
 {
     beginPublication();
     if (m_syncPresentation->lastSuccess() != lastSuccess)
         m_syncPresentation->setLastSuccess(lastSuccess);
     if (m_syncPresentation->health() != health)
         m_syncPresentation->setHealth(health);
-    m_syncPresentation->setDetails(details);
+    m_syncPresentation->setDetails(std::move(details));
     endPublication();
     if (m_usage) {
         recordSourceCoverage();

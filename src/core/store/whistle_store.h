@@ -414,7 +414,7 @@ private:
     void failSyncLaunch(bool automatic, std::function<void(bool)> completion);
     void checkBackgroundAgent(const QString& label, std::function<void()> completion);
     static void readSyncStatus(const QString& path, QPointer<WhistleStore> store);
-    void applySyncStatus(const OptionalDate& lastSuccess, const QString& health, const Json& details);
+    void applySyncStatus(const OptionalDate& lastSuccess, const QString& health, Json details);
     void beginPublication() { ++m_publishing; }
     void endPublication();
     void finishBackgroundInstall();

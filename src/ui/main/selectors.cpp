@@ -125,17 +125,6 @@ QList<SessionSelection> todaySessionsWithOpenRequirements(const Json& confirmedC
     return sessions;
 }
 
-std::optional<Json> matchingCourseSourceRow(const JsonList& rows, std::optional<std::int64_t> courseID,
-                                            const Json& record)
-{
-    const QString platform = stringValue(record, "source_platform");
-    for (const Json& row : rows) {
-        if (optionalInteger(row, "course_id") == courseID && stringValue(row, "source") == platform)
-            return row;
-    }
-    return std::nullopt;
-}
-
 std::optional<Json> matchingRequiredEventIntelligence(const JsonList& items, const JsonList& tasks,
                                                       const Json& session, const TaskResolvedTest& isTaskResolved)
 {

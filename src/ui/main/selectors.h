@@ -61,11 +61,6 @@ QList<SessionSelection> todaySessionsWithOpenRequirements(const Json& confirmedC
                                                           const QList<TaskItem>& tasks, const QDateTime& now,
                                                           const AcademicCalendar& calendar);
 
-// The first source row of the course (optionally equal "course_id") whose
-// "source" equals the record's "source_platform".
-std::optional<Json> matchingCourseSourceRow(const JsonList& rows, std::optional<std::int64_t> courseID,
-                                            const Json& record);
-
 // The focus model's test: the first item that is an explicitly required,
 // high-confidence specific event, confirmed, not itself resolved and not
 // settled by a resolved task of the given list.

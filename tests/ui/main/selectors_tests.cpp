@@ -139,19 +139,6 @@ TEST_F(Selectors, AResolvedTaskOfTheSameAssignmentSettlesTheItem)
     EXPECT_TRUE(todaySessionsWithOpenRequirements(Json{{"sessions", "x"}}, {}, now, calendar).isEmpty());
 }
 
-TEST_F(Selectors, SourceRowsMatchCourseAndPlatform)
-{
-    const JsonList rows{Json{{"course_id", 8}, {"source", "gradescope"}, {"n", 1}},
-                        Json{{"source", "gradescope"}, {"n", 2}},
-                        Json{{"course_id", 7}, {"source", "webwork"}, {"n", 3}},
-                        Json{{"course_id", 7}, {"source", "gradescope"}, {"n", 4}}};
-    const Json record{{"source_platform", "gradescope"}};
-    EXPECT_EQ(matchingCourseSourceRow(rows, 7, record).value_or(Json())["n"], 4);
-    EXPECT_EQ(matchingCourseSourceRow(rows, std::nullopt, record).value_or(Json())["n"], 2);
-    EXPECT_EQ(matchingCourseSourceRow(rows, 9, record), std::nullopt);
-    EXPECT_EQ(matchingCourseSourceRow({Json{{"n", 5}}}, std::nullopt, Json::object()).value_or(Json())["n"], 5);
-}
-
 TEST_F(Selectors, RequiredEventNeedsAnExplicitRequiredValue)
 {
     const auto resolved = [](const Json& document) { return stringValue(document, "completion_state") == u"done"; };

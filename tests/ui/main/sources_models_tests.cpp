@@ -9,6 +9,13 @@
 #include "ui/main/views/external_platforms_model.h"
 #include "ui/main/views/source_map_model.h"
 #include "ui/main/views/task_coverage_model.h"
+#include "ui/today/model/source_risks.h"
+#include "ui/today/model/today_projection.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <limits>
 
 namespace fw::test {
 namespace {
@@ -297,6 +304,111 @@ TEST_F(SourcesModels, CoverageNoticeFollowsTheDetailsAndExpiresOnTheMinuteTimer)
     clock.advance(std::chrono::minutes(2));
     EXPECT_EQ(all.coverage().expiryNotice,
               "Verification has expired and awaits a fresh sync. Known tasks are retained.");
+}
+
+// The shortest of three runs of the work, in nanoseconds.
+qint64 shortestRun(const std::function<void()>& work)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed());
+    }
+    return best;
+}
+
+// A sync status whose coverage lists 14,000 courses (inside the status
+// document's size cap), each with a Canvas page and an external platform
+// awaiting a check, is read in place by every page built from it: Today's
+// projection and its risk lines, the Settings source map, and the task
+// coverage notices of the Today list and of a course card. Each once cost
+// several copies of the document (the status copied into Today's inputs,
+// every source row copied and copied again per risk state, every course
+// built where the view lays out its first rows); now each costs less than
+// parsing the document once, measured here on the same machine.
+TEST_F(SourcesModels, AGrownCoverageIsReadInPlaceByEveryPage)
+{
+    store = makeStore({QStringLiteral("Fernwhistle"), QStringLiteral("--coverage-test")});
+    waitForIdle(*store);
+    const QDateTime now = clock.now();
+    const auto iso = [](const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODate).toStdString(); };
+    Json courses = Json::array();
+    for (int i = 0; i < 14000; ++i) {
+        const std::string id = std::to_string(41000 + i);
+        const Json evidence{{"quote", "Homework is submitted on the platform named in the syllabus."},
+                            {"source_title", "Syllabus"},
+                            {"source_url", "https://canvas.demo.edu/courses/" + id + "/assignments/syllabus"}};
+        courses.push_back(Json{
+            {"course_id", 41000 + i},
+            {"course_code", "COURSE " + id},
+            {"task_coverage_confidence", "PARTIAL"},
+            {"academic_sources",
+             {{{"id", "canvas-" + id}, {"source", "canvas"}, {"display_name", "Canvas"}, {"external", false},
+               {"task_relevant", true}, {"task_state", "covered"}, {"state", "covered"},
+               {"connection_state", "connected"}, {"last_checked_at", iso(now.addSecs(-3600))},
+               {"reason", "Canvas assignments, quizzes and calendar read"}, {"evidence", {evidence}},
+               {"source_capabilities", {{"display", {{{"label", "Assignments"}, {"value", "read"}}}}}},
+               {"types", {"TASK_CRITICAL", "GRADE_SOURCE"}}},
+              {{"id", "webwork-" + id}, {"source", "WeBWorK"}, {"display_name", "WeBWorK"}, {"external", true},
+               {"task_relevant", true}, {"task_state", "stale"}, {"state", "connected"},
+               {"connection_state", "connected"}, {"last_checked_at", iso(now.addSecs(-7200))},
+               {"entry_url", "https://webwork.demo.edu/courses/" + id}, {"mentioned_due_dates", {"2026-09-17"}},
+               {"reason", "External platform tasks awaiting a check"}, {"evidence", {evidence}},
+               {"safe_fallback", {{"url", "https://webwork.demo.edu/courses/" + id}}},
+               {"types", {"TASK_CRITICAL"}}}}}});
+    }
+    const Json status{{"health", "READY"},
+                      {"last_success_at", iso(now.addSecs(-3600))},
+                      {"task_source_coverage",
+                       {{"valid_until", iso(now.addSecs(-60))},
+                        {"task_coverage_confidence", "PARTIAL"},
+                        {"courses", courses}}}};
+    const QByteArray bytes = QByteArray::fromStdString(status.dump());
+    const qint64 parse = shortestRun([&] { EXPECT_TRUE(parseJsonValue(bytes).has_value()); });
+
+    // A status an hour old: the coverage is not current, so every row is a
+    // source still to check.
+    SyncPresentation& sync = *store->syncPresentation();
+    sync.setLocalError(std::nullopt);
+    sync.setHealth(QStringLiteral("READY"));
+    sync.setLastSuccess(now.addSecs(-3600));
+    sync.setDetails(status);
+
+    qsizetype gaps = 0;
+    QStringList risks;
+    const qint64 today = shortestRun([&] {
+        const FusionTodayProjection projection(todayStoreInputs(*store), now);
+        gaps = static_cast<qsizetype>(projection.focus().gaps.size());
+        risks = riskLines(projection);
+    });
+    EXPECT_EQ(gaps, 28000);
+    EXPECT_TRUE(risks.contains("14000 sources have stale records")) << risks.join(" | ").toStdString();
+
+    std::unique_ptr<SourceMapModel> map;
+    const qint64 sourceMap = shortestRun([&] { map = std::make_unique<SourceMapModel>(*store, *language); });
+    ASSERT_EQ(map->map().courses.size(), kDisplayRowLimit);
+    EXPECT_EQ(map->map().courses.at(0).sources.size(), 2);
+
+    std::unique_ptr<TaskCoverageModel> all;
+    const qint64 allCoverage
+        = shortestRun([&] { all = std::make_unique<TaskCoverageModel>(*store, *language, std::nullopt, true, nullptr); });
+    EXPECT_EQ(all->coverage().disclosureTitle, "14000 task sources remain unverified · view");
+    EXPECT_EQ(all->coverage().courses.size(), kDisplayRowLimit);
+    std::unique_ptr<TaskCoverageModel> course;
+    const qint64 courseCoverage
+        = shortestRun([&] { course = std::make_unique<TaskCoverageModel>(*store, *language, 41007, false, nullptr); });
+    EXPECT_EQ(course->coverage().disclosureTitle, "1 source unverified");
+
+    const auto ms = [](qint64 ns) { return static_cast<int>(ns / 1000000); };
+    RecordProperty("parse ms", ms(parse));
+    for (const auto& [name, took] : {std::pair{"Today", today}, std::pair{"source map", sourceMap},
+                                     std::pair{"all courses' coverage", allCoverage},
+                                     std::pair{"a course's coverage", courseCoverage}}) {
+        RecordProperty(std::string(name) + " ms", ms(took));
+        EXPECT_LE(took, parse) << name << " took " << ms(took) << " ms, one parse of the status " << ms(parse) << " ms";
+    }
 }
 
 } // namespace

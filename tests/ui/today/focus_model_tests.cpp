@@ -39,6 +39,9 @@ protected:
     }
 
     FirstValueSnapshot build(const FocusInputs& inputs) const { return buildFirstValueSnapshot(inputs, now, calendar); }
+
+    // The test's own coverage, read in place while it lives.
+    static std::shared_ptr<const Json> inPlace(const Json& coverage) { return {std::shared_ptr<const Json>(), &coverage}; }
 };
 
 TEST_F(FocusModelTest, EveryTrustPathNamesItsSourceAndVerificationTime)
@@ -64,7 +67,7 @@ TEST_F(FocusModelTest, EveryTrustPathNamesItsSourceAndVerificationTime)
                               {"academic_sources",
                                {{{"external", true}, {"source", "gradescope"}, {"task_state", "covered"},
                                  {"task_inventory_complete", true}, {"last_checked_at", isoText(checked)}}}}}}}};
-    inputs.coverage = &coverage;
+    inputs.coverage = inPlace(coverage);
     inputs.tasks = {canvasTask(1, due.addSecs(-60)), official, external};
 
     FirstValueSnapshot snapshot = build(inputs);
@@ -84,6 +87,38 @@ TEST_F(FocusModelTest, EveryTrustPathNamesItsSourceAndVerificationTime)
     inputs.tasks = {official};
     inputs.canvasHost = QStringLiteral("other.school.edu");
     EXPECT_TRUE(build(inputs).week.isEmpty());
+}
+
+// An external task is vouched for by the first row on its platform of the
+// course it belongs to, the course the row is listed under; a later row of
+// the same course and platform, or a row listed under another course, does
+// not stand in for it.
+TEST_F(FocusModelTest, AnExternalTaskTakesItsCoursesFirstRowOnItsPlatform)
+{
+    const QDateTime due = now.addDays(2);
+    const QDateTime checked = now.addSecs(-600);
+    const auto row = [](const char* platform, const QDateTime& at) {
+        return Json{{"external", true}, {"source", platform}, {"task_state", "covered"},
+                    {"task_inventory_complete", true}, {"last_checked_at", isoText(at)}};
+    };
+    Json listedElsewhere = row("gradescope", checked);
+    listedElsewhere["course_id"] = 1;
+    Json coverage = {{"courses",
+                      {{{"course_id", 2}, {"academic_sources", {listedElsewhere}}},
+                       {{"course_id", 1},
+                        {"academic_sources",
+                         {row("webwork", checked), row("gradescope", now.addSecs(-7200)), row("gradescope", checked)}}}}}};
+    FocusInputs inputs = freshInputs();
+    inputs.coverage = inPlace(coverage);
+    inputs.tasks = {Json{{"canvas_course_id", 1}, {"title", "Lab"}, {"due_at_utc", isoText(due)},
+                         {"source_platform", "gradescope"}, {"external_task_id", "gs-1"},
+                         {"external_state_verified", true}}};
+    EXPECT_TRUE(build(inputs).week.isEmpty()) << "the course's first Gradescope row was checked two hours ago";
+
+    coverage["courses"][1]["academic_sources"][1]["last_checked_at"] = isoText(now.addSecs(-900));
+    const FirstValueSnapshot snapshot = build(inputs);
+    ASSERT_EQ(snapshot.week.size(), 1);
+    EXPECT_EQ(snapshot.week[0].verifiedAt, now.addSecs(-900));
 }
 
 TEST_F(FocusModelTest, CanvasAssignmentsWithAnExternalIdNeedCanvasToConfirmTheDueDate)
@@ -287,7 +322,7 @@ TEST_F(FocusModelTest, AGrownCoverageIsReadInPlace)
     const Json coverage{{"checked_at", isoText(now.addSecs(-120))}, {"courses", courses}};
     FocusInputs inputs = freshInputs();
     inputs.lastSync.reset(); // the official path, which looks up each task's course
-    inputs.coverage = &coverage;
+    inputs.coverage = inPlace(coverage);
     for (int i = 0; i < kTasks; ++i) {
         const std::string course = std::to_string(100 + kCourses - 1 - i);
         inputs.tasks.push_back(Json{{"canvas_course_id", 100 + kCourses - 1 - i},
@@ -362,7 +397,7 @@ TEST_F(FocusModelTest, CoverageIsCompleteOnlyWhenCurrentAndWithoutGaps)
                      {"courses",
                       {{{"course_id", 1}, {"course_code", "MAT101"},
                         {"academic_sources", {{{"task_relevant", true}, {"task_state", "covered"}}}}}}}};
-    inputs.coverage = &coverage;
+    inputs.coverage = inPlace(coverage);
     FirstValueSnapshot snapshot = build(inputs);
     EXPECT_TRUE(snapshot.complete);
     EXPECT_TRUE(snapshot.gaps.empty());
@@ -371,7 +406,7 @@ TEST_F(FocusModelTest, CoverageIsCompleteOnlyWhenCurrentAndWithoutGaps)
     snapshot = build(inputs);
     EXPECT_FALSE(snapshot.complete);
     ASSERT_EQ(snapshot.gaps.size(), 1u) << "an internal covered row is a gap while the coverage is not current";
-    EXPECT_EQ(snapshot.gaps[0]["course_code"], "MAT101");
+    EXPECT_EQ(snapshot.gaps[0].courseCode(), "MAT101");
 
     inputs.lastSync = now;
     coverage["valid_until"] = "garbage";

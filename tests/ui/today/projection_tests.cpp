@@ -177,13 +177,14 @@ TEST_F(ProjectionTest, RiskLinesCountWhatCannotBeVouchedFor)
     TaskItem undated{{{"title", "x"}}};
     in.tasks = {conflict, unconfirmed, undated, task("4", now.addDays(1))};
     in.assessments = {AssessmentItem{{{"id", "a"}}}};
-    in.syncDetails = {{"task_source_coverage",
-                       {{"unknown_source_count", 1},
-                        {"courses",
-                         {{{"course_id", 1},
-                           {"academic_sources",
-                            {{{"task_relevant", true}, {"task_state", "authentication_required"}},
-                             {{"task_relevant", true}, {"connection_state", "expired"}}}}}}}}}};
+    in.syncDetails = std::make_shared<const Json>(
+        Json{{"task_source_coverage",
+              {{"unknown_source_count", 1},
+               {"courses",
+                {{{"course_id", 1},
+                  {"academic_sources",
+                   {{{"task_relevant", true}, {"task_state", "authentication_required"}},
+                    {{"task_relevant", true}, {"connection_state", "expired"}}}}}}}}}});
     in.hasConfirmedSchedule = false;
     EXPECT_EQ(riskLines(FusionTodayProjection(in, now)),
               (QStringList{"3 items to confirm", "1 deadline conflict", "2 sources need sign-in",
@@ -191,7 +192,7 @@ TEST_F(ProjectionTest, RiskLinesCountWhatCannotBeVouchedFor)
 
     in.syncStateCode = QStringLiteral("ERROR");
     in.syncHeadline = QStringLiteral("Sync failed");
-    in.syncDetails = Json::object();
+    in.syncDetails = std::make_shared<const Json>(Json::object());
     in.tasks.clear();
     in.assessments.clear();
     LanguageScope chinese(UILanguage::Chinese);
@@ -202,10 +203,11 @@ TEST_F(ProjectionTest, RiskLinesCountWhatCannotBeVouchedFor)
 TEST_F(ProjectionTest, NoRiskLinesWhenEverythingIsVouchedFor)
 {
     TodayStoreInputs in = inputs();
-    in.syncDetails = {{"task_source_coverage",
-                       {{"valid_until", isoText(now.addSecs(600))},
-                        {"task_coverage_confidence", "COMPLETE"},
-                        {"courses", {{{"course_id", 1}, {"academic_sources", Json::array()}}}}}}};
+    in.syncDetails = std::make_shared<const Json>(
+        Json{{"task_source_coverage",
+              {{"valid_until", isoText(now.addSecs(600))},
+               {"task_coverage_confidence", "COMPLETE"},
+               {"courses", {{{"course_id", 1}, {"academic_sources", Json::array()}}}}}}});
     in.tasks = {task("1", now.addDays(1))};
     EXPECT_TRUE(riskLines(FusionTodayProjection(in, now)).isEmpty());
 }

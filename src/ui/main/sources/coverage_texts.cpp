@@ -2,6 +2,7 @@
 
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
+#include "core/display_text.h"
 #include "core/label_table.h"
 
 namespace fw {
@@ -16,12 +17,12 @@ bool isVerifiedTaskState(const QString& state)
     return state == u"covered" || state == u"covered_by_fallback" || state == u"covered_by_generic_reader";
 }
 
-JsonList taskRelevantSources(const Json& record)
+std::vector<const Json*> taskRelevantSources(const Json& record)
 {
-    JsonList relevant;
-    for (const Json& source : dictionaryArrayValue(record, "academic_sources")) {
+    std::vector<const Json*> relevant;
+    for (const Json& source : dictionaryArrayRef(record, "academic_sources")) {
         if (strictBoolValue(member(source, "task_relevant")))
-            relevant.push_back(source);
+            relevant.push_back(&source);
     }
     return relevant;
 }
@@ -32,11 +33,11 @@ bool isTaskCoverageComplete(const std::optional<Json>& record, bool fresh, int a
         return false;
     if (stringValue(*record, "task_coverage_confidence") != u"COMPLETE")
         return false;
-    const JsonList relevant = taskRelevantSources(*record);
+    const std::vector<const Json*> relevant = taskRelevantSources(*record);
     if (relevant.empty())
         return false;
     return std::all_of(relevant.begin(), relevant.end(),
-                       [](const Json& source) { return isVerifiedTaskState(stringValue(source, "task_state")); });
+                       [](const Json* source) { return isVerifiedTaskState(stringValue(*source, "task_state")); });
 }
 
 const Json& taskSourceCoverage(const Json& details)
@@ -61,11 +62,11 @@ QString coverageSourceName(const Json& source)
 
 namespace {
 
-JsonList pendingSources(const Json& record)
+std::vector<const Json*> pendingSources(const Json& record)
 {
-    JsonList pending;
-    for (const Json& source : taskRelevantSources(record)) {
-        if (!isVerifiedTaskState(stringValue(source, "task_state")))
+    std::vector<const Json*> pending;
+    for (const Json* source : taskRelevantSources(record)) {
+        if (!isVerifiedTaskState(stringValue(*source, "task_state")))
             pending.push_back(source);
     }
     return pending;
@@ -147,15 +148,19 @@ TaskCoverageSummary taskCoverageSummary(const Json& details, std::optional<std::
     summary.disclosureTitle = disclosureTitle(courseID, attentionCount, unverifiedCount, unknownCount, coverageComplete);
     summary.disclosureTone = attentionCount >= 1 ? Tone::Orange : Tone::Secondary;
     for (const Json* row : rows) {
+        // A view lays out the first courses only; a status of many thousand
+        // courses would otherwise build them all for every task list.
+        if (summary.courses.size() >= kDisplayRowLimit)
+            break;
         const Json& record = *row;
-        const JsonList shown = courseID ? taskRelevantSources(record) : pendingSources(record);
+        const std::vector<const Json*> shown = courseID ? taskRelevantSources(record) : pendingSources(record);
         const bool newSources = strictIntValue(member(record, "unknown_source_count")).value_or(0) >= 1;
         if (!courseID && pendingSources(record).empty() && !newSources)
             continue;
         TaskCoverageSummary::CourseEntry entry;
         entry.courseCode = stringValue(record, "course_code");
-        for (const Json& source : shown)
-            entry.sources.append({coverageSourceName(source), stringValue(source, "reason"), source});
+        for (const Json* source : shown)
+            entry.sources.append({coverageSourceName(*source), stringValue(*source, "reason"), *source});
         if (newSources)
             entry.newSourcesNotice = bilingualText(QStringLiteral("有新来源待识别；学业来源详情见设置。"),
                                                    QStringLiteral("New sources need identification. Review academic sources in Settings."));

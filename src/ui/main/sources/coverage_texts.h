@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace fw {
 
@@ -25,8 +26,8 @@ QString countPhrase(qint64 count, const QString& singular, const QString& plural
 // "covered", "covered_by_fallback", "covered_by_generic_reader".
 bool isVerifiedTaskState(const QString& state);
 
-// The record's task-relevant "academic_sources".
-JsonList taskRelevantSources(const Json& record);
+// The record's task-relevant "academic_sources", read in place.
+std::vector<const Json*> taskRelevantSources(const Json& record);
 
 // Complete only for a present, fresh record at attention level 2 or below
 // whose "task_coverage_confidence" is exactly "COMPLETE" and which has at
@@ -57,6 +58,7 @@ struct TaskCoverageSummary {
         QList<SourceLine> sources;
         std::optional<QString> newSourcesNotice;
     };
+    // The first kDisplayRowLimit courses, as many as a view lays out.
     QList<CourseEntry> courses;
     std::optional<QString> expiryNotice;
 };

@@ -57,8 +57,10 @@ void FirstValueHeaderModel::refresh()
     focus.sessions = dictionaryArrayValue(m_store.confirmedClassSessions(), "sessions");
     for (const AssessmentItem& assessment : assessmentsForCourse(m_store.assessments(), std::nullopt))
         focus.assessments.push_back(assessment.data);
-    // Read in place: the status document can be megabytes.
-    focus.coverage = member(sync.details(), "task_source_coverage");
+    // Read in place, an alias into the shared status: the document can be
+    // megabytes, and the snapshot keeps it for its gaps.
+    if (const Json* coverage = member(sync.details(), "task_source_coverage"))
+        focus.coverage = std::shared_ptr<const Json>(sync.sharedDetails(), coverage);
     // A sync in trouble vouches for nothing.
     if (!isUnusableSyncState(sync.syncStateCode()))
         focus.lastSync = sync.lastSuccess();

@@ -7,6 +7,7 @@
 
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
+#include "core/display_text.h"
 #include "core/external_connection_followup.h"
 #include "core/date_texts.h"
 #include "core/store/sync_presentation.h"
@@ -77,19 +78,24 @@ void SourceMapModel::refresh()
     // The connection buttons lead to a login window: offered only by a
     // controller that can open one.
     const bool connects = m_store.externalController().opensLoginWindows();
-    // Read in place: the status document can list many thousand courses.
+    // Read in place: the status document can list many thousand courses,
+    // and the view lays out its first rows only, so only those are built
+    // (with the links and connections their buttons reach).
     for (const Json& record : dictionaryArrayRef(coverage, "courses")) {
+        if (courses.size() >= kDisplayRowLimit)
+            break;
         QList<SourceMapSourceRow> sources;
         QList<QList<std::optional<QUrl>>> courseLinks;
         QList<std::optional<QString>> courseConnectable;
-        for (const Json& source : dictionaryArrayValue(record, "academic_sources")) {
+        for (const Json& source : dictionaryArrayRef(record, "academic_sources")) {
             QStringList capabilities;
-            const Json capabilityDocument = objectValue(source, "source_capabilities");
-            for (const Json& capability : dictionaryArrayValue(capabilityDocument, "display"))
+            static const Json noCapabilities = Json::object();
+            const Json* capabilityDocument = member(source, "source_capabilities");
+            for (const Json& capability : dictionaryArrayRef(capabilityDocument ? *capabilityDocument : noCapabilities, "display"))
                 capabilities.append(stringValue(capability, "label") + QStringLiteral("：") + stringValue(capability, "value"));
             QList<SourceEvidenceRow> evidence;
             QList<std::optional<QUrl>> links;
-            const JsonList records = dictionaryArrayValue(source, "evidence");
+            const Json& records = dictionaryArrayRef(source, "evidence");
             for (std::size_t i = 0; i < records.size() && i < kShownEvidence; ++i) {
                 const std::optional<QUrl> url = httpsLinkURL(stringValue(records[i], "source_url"));
                 const QString title = stringValue(records[i], "source_title");

@@ -345,12 +345,17 @@ TodayRiskValue riskValues(const FusionTodayProjection& p, bool expanded)
     }
     values.assessments = assessments;
     QList<TodayRiskSource> sources;
-    for (const Json& source : p.focus().gaps) {
+    for (const CoverageGap& gap : p.focus().gaps) {
+        // The sheet lays out its first rows only; the rest would be built
+        // and dropped on every rebuild.
+        if (sources.size() >= kDisplayRowLimit)
+            break;
+        const Json& source = gap.source();
         const QString name = stringValue(source, "display_name");
         const auto lastChecked = parseDate(stringValue(source, "last_checked_at"));
         TodayRiskSource row;
         row.fallback = officialFallbackValue(officialSourceFallback(source));
-        row.header = stringValue(source, "course_code") + QStringLiteral(" · ")
+        row.header = gap.courseCode() + QStringLiteral(" · ")
             + (name.isEmpty() ? stringValue(source, "source") : name);
         row.notice = externalLoginNoticeText(source).value_or(sourceRiskMessage(source));
         row.lastRecord = lastChecked

@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <map>
 
 namespace fw {
 namespace {
@@ -89,12 +90,22 @@ struct Common {
     const Json* coverage = nullptr;
     const Json* coverageCourses = nullptr;
     bool coverageCheckedRecently = false;
-    JsonList externalSources;
+    // The first external source row of each course and platform, read in
+    // place: a task looks up its own, and the coverage can list many
+    // thousand courses.
+    std::map<std::pair<std::optional<std::int64_t>, QString>, const Json*> externalSources;
     const FocusInputs* inputs = nullptr;
     const AcademicCalendar* calendar = nullptr;
 };
 
 enum class TrustPath { Canvas, Official, External };
+
+// The course's first external source row on the task's platform.
+const Json* externalSourceRow(const Common& common, std::optional<std::int64_t> courseID, const Json& task)
+{
+    const auto found = common.externalSources.find({courseID, stringValue(task, "source_platform")});
+    return found == common.externalSources.end() ? nullptr : found->second;
+}
 
 std::optional<TrustPath> trustPath(const Json& task, const Common& common)
 {
@@ -125,7 +136,7 @@ std::optional<TrustPath> trustPath(const Json& task, const Common& common)
                 return TrustPath::Official;
         }
     }
-    const auto row = matchingCourseSourceRow(common.externalSources, courseID, task);
+    const Json* row = externalSourceRow(common, courseID, task);
     if (row && isFreshCoveredSource(*row, common.now) && strictBoolValue(task, "external_state_verified"))
         return TrustPath::External;
     return std::nullopt;
@@ -186,7 +197,7 @@ std::optional<FocusAction> taskAction(const Json& task, const QString& key, cons
     case TrustPath::External: {
         const auto labels = stringArrayValue(task, "source_labels");
         action.source = labels ? labels->join(QStringLiteral(" · ")) : stringValue(task, "source_platform");
-        const auto row = matchingCourseSourceRow(common.externalSources, optionalInteger(task, "canvas_course_id"), task);
+        const Json* row = externalSourceRow(common, optionalInteger(task, "canvas_course_id"), task);
         action.verifiedAt = row ? parseDate(stringValue(*row, "last_checked_at")) : std::nullopt;
         break;
     }
@@ -302,22 +313,22 @@ FirstValueSnapshot buildFirstValueSnapshot(const FocusInputs& inputs, const QDat
     common.startOfToday = startOfDayOf(now, calendar);
     common.horizon = calendar.addingDays(common.startOfToday, 8).value_or(common.startOfToday.addDays(8));
     common.syncFresh = isDateWithin(inputs.lastSync, now, kSyncFreshSeconds);
+    FirstValueSnapshot snapshot;
     static const Json noCoverage = Json::object();
     const Json& coverage = inputs.coverage && inputs.coverage->is_object() ? *inputs.coverage : noCoverage;
+    snapshot.coverage = inputs.coverage;
     common.coverage = &coverage;
     common.coverageCourses = &dictionaryArrayRef(coverage, "courses");
     common.coverageCheckedRecently = isDateWithin(parseDate(stringValue(coverage, "checked_at")), now, kSyncFreshSeconds);
 
-    FirstValueSnapshot snapshot;
-    const JsonList sources = allAcademicSources(coverage);
     const auto validUntil = parseDate(stringValue(coverage, "valid_until"));
     const bool coverageCurrent = common.syncFresh && validUntil && *validUntil >= now;
-    for (const Json& row : sources) {
+    forEachAcademicSource(coverage, [&](const Json& row, const Json& course) {
         if (needsTaskSourceCheck(row, coverageCurrent, now))
-            snapshot.gaps.push_back(row);
+            snapshot.gaps.push_back({&row, &course});
         if (strictBoolValue(row, "external"))
-            common.externalSources.push_back(row);
-    }
+            common.externalSources.try_emplace({optionalInteger(course, "course_id"), stringValue(row, "source")}, &row);
+    });
     const Json* courses = member(coverage, "courses");
     snapshot.complete = coverageCurrent && courses && courses->is_array() && !courses->empty()
         && stringValue(coverage, "task_coverage_confidence") == QStringLiteral("COMPLETE")

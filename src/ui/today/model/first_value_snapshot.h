@@ -14,7 +14,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace fw {
 
@@ -36,6 +38,15 @@ struct FocusAction {
     int rank = 2;
 };
 
+// A source row of the coverage, read in place, with the course it is
+// listed under (whose "course_id" and "course_code" are the row's own).
+struct CoverageGap {
+    const Json* row = nullptr;
+    const Json* course = nullptr;
+    const Json& source() const { return *row; }
+    QString courseCode() const { return stringValue(*course, "course_code"); }
+};
+
 struct FirstValueSnapshot {
     std::optional<FocusAction> primary;
     // At most three non-session actions before the end of the week.
@@ -46,8 +57,11 @@ struct FirstValueSnapshot {
     // The coverage is current, has courses, declares itself complete and
     // leaves no source row unchecked.
     bool complete = false;
-    // Source rows that still need a check, tagged with their course.
-    JsonList gaps;
+    // Source rows that still need a check, read in place: a coverage of
+    // many thousand courses can leave as many gaps, and the snapshot is
+    // built on every change of the store. `coverage` keeps them.
+    std::vector<CoverageGap> gaps;
+    std::shared_ptr<const Json> coverage;
 };
 
 // Everything the focus model reads. `lastSync` is none when the caller
@@ -57,10 +71,11 @@ struct FocusInputs {
     JsonList tasks;
     JsonList sessions;
     JsonList assessments;
-    // The sync status's task source coverage, read in place while the
-    // snapshot is built (it can list many thousand courses); none reads as
-    // an empty one.
-    const Json* coverage = nullptr;
+    // The sync status's task source coverage, read in place (it can list
+    // many thousand courses) and kept by the snapshot for its gaps; none
+    // reads as an empty one. Usually an alias into the shared status
+    // document.
+    std::shared_ptr<const Json> coverage;
     std::optional<QDateTime> lastSync;
     // The school's Canvas host: official evidence must live there.
     QString canvasHost;

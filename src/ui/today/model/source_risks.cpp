@@ -5,6 +5,8 @@
 #include "core/class_occurrences.h"
 #include "today_projection.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace fw {
@@ -50,15 +52,6 @@ QString sourceRiskState(const Json& source)
     return QStringLiteral("unknown");
 }
 
-JsonList sourcesInRiskState(const JsonList& sources, const QString& state)
-{
-    JsonList matching;
-    for (const Json& source : sources) {
-        if (sourceRiskState(source) == state)
-            matching.push_back(source);
-    }
-    return matching;
-}
 
 QString sourceRiskMessage(const Json& source)
 {
@@ -99,8 +92,12 @@ QStringList riskLines(const FusionTodayProjection& projection)
         lines << countLine(conflicts, QStringLiteral(" 项截止冲突"), QStringLiteral("deadline conflict"),
                            QStringLiteral("deadline conflicts"));
     const FirstValueSnapshot& focus = projection.focus();
+    // Each gap's state worked out once: there can be many thousand.
+    QHash<QString, qsizetype> gapsByState;
+    for (const CoverageGap& gap : focus.gaps)
+        ++gapsByState[sourceRiskState(gap.source())];
     for (const StateLine& line : kStateLines) {
-        const qsizetype count = sourcesInRiskState(focus.gaps, QString::fromLatin1(line.state)).size();
+        const qsizetype count = gapsByState.value(QString::fromLatin1(line.state));
         if (count > 0)
             lines << countLine(count, u' ' + QString::fromUtf16(line.chinese), QString::fromLatin1(line.singular),
                                QString::fromLatin1(line.plural));

@@ -19,7 +19,7 @@ class FusionTodayProjection;
 
 // "failed", "login", "disconnected", "stale" or "unknown".
 QString sourceRiskState(const Json& source);
-JsonList sourcesInRiskState(const JsonList& sources, const QString& state);
+
 QString sourceRiskMessage(const Json& source);
 
 QStringList riskLines(const FusionTodayProjection& projection);

@@ -48,7 +48,8 @@ FirstValueSnapshot focusSnapshot(const TodayStoreInputs& inputs, const QList<Tas
     focus.sessions = dictionaryArrayValue(inputs.confirmedClassSessions, "sessions");
     for (const AssessmentItem& assessment : upcoming)
         focus.assessments.push_back(assessment.data);
-    focus.coverage = &coverage;
+    // An alias into the shared status: the snapshot keeps it for its gaps.
+    focus.coverage = std::shared_ptr<const Json>(inputs.syncDetails, &coverage);
     // A sync status in trouble vouches for nothing: Canvas items must not
     // read as freshly checked while the sync is failing.
     if (!isUnusableSyncState(inputs.syncStateCode))
@@ -70,7 +71,7 @@ TodayStoreInputs todayStoreInputs(const WhistleStore& store)
     inputs.visibleMeetings = store.sharedVisibleMeetings();
     inputs.confirmedClassSessions = store.confirmedClassSessions();
     const SyncPresentation& sync = *store.syncPresentation();
-    inputs.syncDetails = sync.details();
+    inputs.syncDetails = sync.sharedDetails();
     inputs.lastSuccess = sync.lastSuccess();
     inputs.syncStateCode = sync.syncStateCode();
     inputs.syncHeadline = sync.currentSyncHeadline();
@@ -130,7 +131,7 @@ FusionTodayProjection::FusionTodayProjection(TodayStoreInputs inputs, const QDat
         if (isUpcomingAssessment(assessment, m_inputs.isCourseHidden, now))
             m_assessments.push_back(assessment);
     }
-    m_coverage = &taskSourceCoverage(m_inputs.syncDetails);
+    m_coverage = &taskSourceCoverage(*m_inputs.syncDetails);
     m_focus = focusSnapshot(m_inputs, m_tasks, m_assessments, *m_coverage, now, m_calendar);
     m_dueTasks = sortedDueTasks();
 }
@@ -143,7 +144,7 @@ FirstValueSnapshot todayFocus(const TodayStoreInputs& inputs, const QDateTime& n
             upcoming.push_back(assessment);
     }
     return focusSnapshot(inputs, visibleOpenTasks(inputs.tasks, inputs.isCourseHidden), upcoming,
-                         taskSourceCoverage(inputs.syncDetails), now, AcademicCalendar::forClock(*inputs.clock));
+                         taskSourceCoverage(*inputs.syncDetails), now, AcademicCalendar::forClock(*inputs.clock));
 }
 
 bool FusionTodayProjection::hasConfirmedSchedule() const

@@ -41,7 +41,9 @@ struct TodayStoreInputs {
     bool hasConfirmedSchedule = false;
     std::shared_ptr<const JsonList> visibleMeetings = std::make_shared<const JsonList>();
     Json confirmedClassSessions = Json::object();
-    Json syncDetails = Json::object();
+    // The sync status, shared with the store and read in place: it can be
+    // megabytes, and the inputs are gathered on every change of the store.
+    std::shared_ptr<const Json> syncDetails = std::make_shared<const Json>(Json::object());
     std::optional<QDateTime> lastSuccess;
     QString syncStateCode;
     QString syncHeadline;

@@ -31,8 +31,10 @@ ColumnLayout {
             pixelSize: Theme.headingSize
             title: modelData.title
             NoteLabel { Layout.topMargin: 8; text: course.modelData.gradeLine }
+            // Built when opened: the map can list its display limit of
+            // courses.
             Repeater {
-                model: course.modelData.sources
+                model: course.expanded ? course.modelData.sources : []
                 SourceMapSource {
                     courseIndex: course.index
                     mapModel: map.model

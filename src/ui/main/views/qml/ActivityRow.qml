@@ -21,6 +21,10 @@ Item {
     required property string symbolIcon
     required property string tone
     required property bool opensTask
+    // The title, then what happened and when, as the row shows them: two
+    // rows about one task are then two names to a screen reader.
+    readonly property string accessibleName: row.title + (row.meta === "" ? "" : " · " + row.meta)
+                                             + (row.time === "" ? "" : " · " + row.time)
 
     implicitWidth: row.opensTask ? taskButton.implicitWidth : plainCard.implicitWidth
     implicitHeight: row.opensTask ? taskButton.implicitHeight : plainCard.implicitHeight
@@ -32,6 +36,7 @@ Item {
         objectName: row.opensTask ? "activityRow-" + row.index : ""
         readonly property string time: row.time
         text: row.title
+        Accessible.name: row.accessibleName
         // What pressing the row does, for screen readers ("View task details").
         Accessible.description: row.accessibilityAction
         onClicked: row.feed.open(row.index)
@@ -53,7 +58,7 @@ Item {
         objectName: row.opensTask ? "" : "activityRow-" + row.index
         readonly property string time: row.time
         Accessible.role: Accessible.StaticText
-        Accessible.name: row.title
+        Accessible.name: row.accessibleName
         ActivityRowContent {
             meta: row.meta
             time: row.time

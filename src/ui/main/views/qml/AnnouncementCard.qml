@@ -66,12 +66,15 @@ Rectangle {
                 objectName: "announcementDownload-" + card.cardId
                 visible: card.hasDownload
                 text: card.downloadButton
+                // Every card has these buttons: each names its announcement.
+                Accessible.name: text + " · " + card.title
                 onClicked: card.downloadRequested(card.cardId)
             }
             Item { Layout.fillWidth: true }
             LinkButton {
                 objectName: "announcementDismiss-" + card.cardId
                 text: card.dismissButton
+                target: card.title
                 onClicked: card.dismissRequested(card.cardId)
             }
         }

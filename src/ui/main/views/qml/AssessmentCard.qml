@@ -40,6 +40,9 @@ Surface {
     required property var scopeEvidence
     required property string source
     required property string sourceLink
+    // What the card's links act on, said after each link to screen readers:
+    // every assessment offers "View details".
+    readonly property string target: title + " · " + courseCode
     spacing: 11
 
     SystemPalette { id: palette }
@@ -102,6 +105,7 @@ Surface {
     LinkButton {
         objectName: "assessmentSyllabusLink"
         text: card.syllabusLink
+        target: card.target
         onClicked: card.cards.openSyllabus(card.index)
     }
     UnopenedLinkNote { offer: unopened; place: card.index + "-syllabus" }
@@ -140,6 +144,7 @@ Surface {
             LinkButton {
                 objectName: "assessmentEvidenceLink"
                 text: evidence.modelData.label
+                target: card.target
                 tone: evidence.modelData.linked ? "accent" : "secondary"
                 enabled: evidence.modelData.linked
                 onClicked: card.cards.openScopeEvidence(card.index, evidence.index)
@@ -153,6 +158,7 @@ Surface {
         LinkButton {
             objectName: "assessmentSourceLink"
             text: card.sourceLink
+            target: card.target
             onClicked: card.cards.openSource(card.index)
         }
     }

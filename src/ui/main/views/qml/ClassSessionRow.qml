@@ -120,6 +120,7 @@ ColumnLayout {
             LinkButton {
                 objectName: "classSessionItemSource"
                 text: row.modelData.linkText
+                target: row.modelData.title
                 pixelSize: Theme.captionSize
                 onClicked: row.linkChosen(row.modelData.linkURL)
             }
@@ -135,6 +136,7 @@ ColumnLayout {
             Layout.fillWidth: true
             visible: row.kind === "item" && row.modelData.evidenceLabel !== ""
             title: row.modelData.evidenceLabel
+            context: row.modelData.title
             pixelSize: Theme.captionSize
             SelectableText {
                 Layout.fillWidth: true

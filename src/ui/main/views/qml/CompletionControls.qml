@@ -10,6 +10,9 @@ import Fernwhistle.Main
 ColumnLayout {
     id: controls
     required property completionControls model
+    // The task the choices act on, said after each choice to screen
+    // readers only: every card's "Ignore" then names its task.
+    property string target: ""
     signal actionChosen(string action)
     visible: model.visible
     spacing: 6
@@ -42,6 +45,7 @@ ColumnLayout {
                 font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
                 palette.buttonText: tones.color(modelData.tone)
+                Accessible.name: controls.target === "" ? text : text + " · " + controls.target
                 HoverToolTip { control: choice; text: choice.modelData.tooltip }
                 onClicked: controls.actionChosen(modelData.action)
             }

@@ -71,6 +71,7 @@ Surface {
         objectName: "courseCoverage"
         Layout.fillWidth: true
         model: card.coverage
+        target: card.courseCode
     }
     Column {
         id: nextStep
@@ -111,5 +112,6 @@ Surface {
         Layout.fillWidth: true
         visible: card.expanded
         content: card.expandedContent
+        course: card.courseCode
     }
 }

@@ -12,6 +12,9 @@ ColumnLayout {
     id: grades
     required property CourseGradesModel model
     readonly property courseGradesContent content: model.content
+    // The course's code: every open card has these controls, so each says
+    // its course after its label to screen readers.
+    required property string course
     objectName: "courseGrades"
     spacing: 10
 
@@ -49,6 +52,7 @@ ColumnLayout {
         visible: grades.content.confirmButton !== ""
         text: grades.content.confirmButton
         enabled: grades.content.confirmEnabled
+        Accessible.name: text + " · " + grades.course
         onClicked: grades.model.openReview()
     }
     NoteLabel { text: grades.content.noReliableCategories }
@@ -56,6 +60,7 @@ ColumnLayout {
         objectName: "gradeMissingInformation"
         Layout.fillWidth: true
         title: grades.content.missingTitle
+        context: grades.course
         Repeater {
             model: grades.content.missing
             delegate: ColumnLayout {
@@ -73,6 +78,7 @@ ColumnLayout {
                         link: modelData
                         place: "missing-" + missing.index + "-" + index
                         offer: unopened
+                        target: grades.course
                         onOpenLink: (url, place) => grades.model.openLink(url, place)
                     }
                 }
@@ -88,7 +94,7 @@ ColumnLayout {
         DisclosureState { expanded: grades.model.explanation }
         Layout.fillWidth: true
         padding: 0
-        Accessible.name: grades.content.explanationTitle
+        Accessible.name: grades.content.explanationTitle + " · " + grades.course
         onClicked: grades.model.toggleExplanation()
         contentItem: DisclosureLabel {
             text: grades.content.explanationTitle
@@ -122,6 +128,7 @@ ColumnLayout {
                     link: block.modelData.link
                     place: "explanation-" + block.index
                     offer: unopened
+                    target: grades.course
                     onOpenLink: (url, place) => grades.model.openLink(url, place)
                 }
             }
@@ -137,12 +144,14 @@ ColumnLayout {
             required property int index
             Layout.fillWidth: true
             title: modelData.title
+            context: grades.course
             NoteLabel { text: scheme.modelData.note; tone: "primary" }
             SelectableText { text: scheme.modelData.sourceText }
             GradeSourceLink {
                 link: scheme.modelData.link
                 place: "scheme-" + scheme.index
                 offer: unopened
+                target: grades.course
                 onOpenLink: (url, place) => grades.model.openLink(url, place)
             }
         }
@@ -162,6 +171,7 @@ ColumnLayout {
             value: modelData
             offer: unopened
             placePrefix: "category-" + index + "-"
+            course: grades.course
             onOpenLink: (url, place) => grades.model.openLink(url, place)
         }
     }
@@ -169,6 +179,7 @@ ColumnLayout {
         objectName: "gradeUncategorized"
         Layout.fillWidth: true
         title: grades.content.uncategorizedTitle
+        context: grades.course
         Repeater {
             model: grades.content.uncategorized
             delegate: GradeItemRow {

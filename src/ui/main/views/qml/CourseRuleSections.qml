@@ -13,6 +13,8 @@ ColumnLayout {
     // sections' places in it.
     property UnopenedLinkOffer offer: null
     property string placePrefix
+    // The course's code, said after each group's title to screen readers.
+    required property string course
     // A source link was pressed at `place`.
     signal linkActivated(string url, string place)
     spacing: 13
@@ -27,6 +29,7 @@ ColumnLayout {
     Repeater {
         model: sections.rules.requirements.rows
         delegate: RequirementRow {
+            course: sections.course
             offer: sections.offer
             placePrefix: sections.placePrefix + "requirement-"
             onLinkActivated: (url, place) => sections.linkActivated(url, place)
@@ -35,9 +38,11 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: sections.rules.requirements.remainingLabel
+        context: sections.course
         Repeater {
             model: sections.rules.requirements.remainingRows
             delegate: RequirementRow {
+                course: sections.course
                 offer: sections.offer
                 placePrefix: sections.placePrefix + "remaining-"
                 onLinkActivated: (url, place) => sections.linkActivated(url, place)
@@ -47,9 +52,11 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: sections.rules.specialRules.label
+        context: sections.course
         Repeater {
             model: sections.rules.specialRules.rows
             delegate: RequirementRow {
+                course: sections.course
                 offer: sections.offer
                 placePrefix: sections.placePrefix + "special-"
                 onLinkActivated: (url, place) => sections.linkActivated(url, place)
@@ -59,6 +66,7 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: sections.rules.assessmentRules.label
+        context: sections.course
         Repeater {
             model: sections.rules.assessmentRules.rows
             delegate: ColumnLayout {
@@ -78,6 +86,7 @@ ColumnLayout {
                     link: exam.modelData.source
                     place: sections.placePrefix + "exam-" + exam.index
                     offer: sections.offer
+                    target: exam.modelData.name + " · " + sections.course
                     onLinkActivated: (url, place) => sections.linkActivated(url, place)
                 }
             }
@@ -104,11 +113,13 @@ ColumnLayout {
             DisclosureGroup {
                 Layout.fillWidth: true
                 title: platform.modelData.purposeLabel
+                context: platform.modelData.title + " · " + sections.course
                 NoteLabel { text: platform.modelData.purpose; tone: "primary" }
                 SourceLink {
                     link: platform.modelData.source
                     place: sections.placePrefix + "platform-" + platform.index
                     offer: sections.offer
+                    target: platform.modelData.title + " · " + sections.course
                     onLinkActivated: (url, place) => sections.linkActivated(url, place)
                 }
             }
@@ -117,6 +128,7 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: sections.rules.canvasGroups.label
+        context: sections.course
         NoteLabel { text: sections.rules.canvasGroups.note }
         Repeater {
             model: sections.rules.canvasGroups.rows

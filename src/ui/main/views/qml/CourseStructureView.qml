@@ -14,6 +14,9 @@ ColumnLayout {
     // panel's places in it.
     property UnopenedLinkOffer offer: null
     property string placePrefix
+    // The course's code: every course has its "Purpose and source" and
+    // syllabus links, so each says its course to screen readers.
+    required property string course
     // A source link was pressed at `place`.
     signal linkActivated(string url, string place)
     spacing: 13
@@ -46,6 +49,7 @@ ColumnLayout {
                 link: modelData
                 place: panel.placePrefix + "syllabus-" + index
                 offer: panel.offer
+                target: panel.course
                 onLinkActivated: (url, place) => panel.linkActivated(url, place)
             }
         }
@@ -81,11 +85,13 @@ ColumnLayout {
                 DisclosureGroup {
                     Layout.fillWidth: true
                     title: component.modelData.evidenceLabel
+                    context: component.modelData.name + " · " + panel.course
                     SelectableText { text: component.modelData.sourceText }
                     SourceLink {
                         link: component.modelData.source
                         place: panel.placePrefix + "component-" + component.index
                         offer: panel.offer
+                        target: component.modelData.name + " · " + panel.course
                         onLinkActivated: (url, place) => panel.linkActivated(url, place)
                     }
                 }
@@ -98,6 +104,7 @@ ColumnLayout {
             rules: syllabus.block.rules
             offer: panel.offer
             placePrefix: panel.placePrefix + "rules-"
+            course: panel.course
             onLinkActivated: (url, place) => panel.linkActivated(url, place)
         }
     }
@@ -105,6 +112,7 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: panel.structure.needsReview.label
+        context: panel.course
         Repeater {
             model: panel.structure.needsReview.rows
             delegate: ColumnLayout {
@@ -121,6 +129,7 @@ ColumnLayout {
                     link: unresolved.modelData.source
                     place: panel.placePrefix + "unresolved-" + unresolved.index
                     offer: panel.offer
+                    target: unresolved.modelData.message + " · " + panel.course
                     onLinkActivated: (url, place) => panel.linkActivated(url, place)
                 }
             }
@@ -129,6 +138,7 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: panel.structure.associations.label
+        context: panel.course
         NoteLabel { text: panel.structure.associations.explanation }
         Repeater {
             model: panel.structure.associations.titles

@@ -12,6 +12,10 @@ ColumnLayout {
     required property ExpandedCourseModel content
     required property int index
     required property courseTaskRow modelData
+    required property string course
+    // What the row's buttons act on, said after each label to screen
+    // readers: every course's rows offer "Ignore" and "Task details".
+    readonly property string target: modelData.title + " · " + course
     // The course's offer for a link no browser opened.
     property UnopenedLinkOffer offer: null
     Layout.fillWidth: true
@@ -32,6 +36,7 @@ ColumnLayout {
             objectName: "courseTaskView"
             Layout.alignment: Qt.AlignTop
             text: row.modelData.viewButton
+            target: row.target
             onClicked: row.content.openTask(row.index)
         }
     }
@@ -40,11 +45,13 @@ ColumnLayout {
     CompletionControls {
         Layout.fillWidth: true
         model: row.modelData.controls
+        target: row.target
         onActionChosen: (action) => row.content.applyTaskAction(row.index, action)
     }
     LinkButton {
         objectName: "courseTaskDetailsButton"
         text: row.modelData.detailsButton
+        target: row.target
         onClicked: row.content.openTaskDetails(row.index)
     }
 }

@@ -8,6 +8,9 @@ RowLayout {
     required property string label
     required property var options
     required property int selected
+    // What the picker sets (an item under review), said after its label to
+    // screen readers only: every card's "Grading category" then names its item.
+    property string target: ""
     property alias combo: box
     signal picked(int index)
     spacing: 6
@@ -23,7 +26,7 @@ RowLayout {
         Layout.minimumWidth: 120
         model: picker.options
         currentIndex: picker.selected
-        Accessible.name: picker.label
+        Accessible.name: picker.target === "" ? picker.label : picker.label + " · " + picker.target
         onActivated: (index) => picker.picked(index)
     }
 }

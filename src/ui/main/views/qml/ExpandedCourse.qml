@@ -9,6 +9,9 @@ import Fernwhistle.Main
 ColumnLayout {
     id: expanded
     required property ExpandedCourseModel content
+    // The course's code: every card repeats these controls, so each says
+    // its course (or its task and course) after its label to screen readers.
+    required property string course
     // The entries of unconfirmed applicability.
     readonly property unconfirmedEntries unconfirmed: content.unconfirmed
     spacing: 13
@@ -30,6 +33,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: expanded.content.hasGradeCourse
         model: expanded.content.grades
+        course: expanded.course
     }
     Divider { visible: expanded.content.hasGradeCourse }
     // Source rules of the course that no class confirms, with their caveats.
@@ -39,6 +43,7 @@ ColumnLayout {
         Layout.fillWidth: true
         readonly property unmappedSources sources: expanded.content.unmappedSources
         title: sources.title
+        context: expanded.course
         NoteLabel { text: unmapped.sources.note }
         Repeater {
             model: unmapped.sources.rules
@@ -54,6 +59,7 @@ ColumnLayout {
                 NoteLabel { text: rule.modelData.stale; tone: "orange" }
                 LinkButton {
                     text: rule.modelData.linkText
+                    target: expanded.course
                     onClicked: expanded.content.openSourceLink(rule.modelData.linkURL, "rule-" + rule.index)
                 }
                 UnopenedLinkNote { offer: unopened; place: "rule-" + rule.index }
@@ -112,6 +118,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: expanded.content.hasStructure
         structure: expanded.content.structure
+        course: expanded.course
         offer: unopened
         placePrefix: "structure-"
         onLinkActivated: (url, place) => expanded.content.openSourceLink(url, place)
@@ -120,11 +127,12 @@ ColumnLayout {
 
     Repeater {
         model: expanded.content.taskRows
-        delegate: CourseTaskRow { content: expanded.content; offer: unopened }
+        delegate: CourseTaskRow { content: expanded.content; course: expanded.course; offer: unopened }
     }
     OfficialScheduleSection {
         Layout.fillWidth: true
         content: expanded.content
+        course: expanded.course
         offer: unopened
     }
 
@@ -146,6 +154,7 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: expanded.unconfirmed.label
+        context: expanded.course
         Repeater {
             model: expanded.unconfirmed.titles
             delegate: NoteLabel {

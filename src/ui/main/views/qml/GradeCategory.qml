@@ -10,6 +10,9 @@ import Fernwhistle.Main
 ColumnLayout {
     id: category
     required property gradeCategory value
+    // The course's code: every course has its "Homework", so the toggle
+    // says its course after the category's name to screen readers.
+    required property string course
     // Opens as the student left it when a reload rebuilds it; else graded
     // categories start open.
     property bool expanded: ExpansionMemory.isExpanded(value.expansionKey, value.startsExpanded)
@@ -29,7 +32,7 @@ ColumnLayout {
         DisclosureState { expanded: category.expanded }
         Layout.fillWidth: true
         padding: 0
-        Accessible.name: category.value.name
+        Accessible.name: category.value.name + " · " + category.course
         onClicked: {
             category.expanded = !category.expanded
             ExpansionMemory.remember(category.value.expansionKey, category.expanded)
@@ -81,6 +84,7 @@ ColumnLayout {
                 link: modelData
                 place: category.placePrefix + "link-" + index
                 offer: category.offer
+                target: category.course
                 onOpenLink: (url, place) => category.openLink(url, place)
             }
         }

@@ -79,6 +79,7 @@ AppSheet {
                             objectName: "gradeMappingPicker-" + card.index
                             Layout.fillWidth: true
                             label: card.modelData.pickerLabel
+                            target: card.modelData.title
                             options: card.modelData.options
                             selected: card.modelData.selected
                             onPicked: option => sheet.review.choose(card.index, option)
@@ -87,6 +88,7 @@ AppSheet {
                             link: card.modelData.link
                             place: String(card.index)
                             offer: unopened
+                            target: card.modelData.title
                             onOpenLink: url => sheet.review.openLink(card.index, url)
                         }
                     }

@@ -14,6 +14,8 @@ ColumnLayout {
     property UnopenedLinkOffer offer: null
     // The link's own objectName, by which it is found.
     property string linkName: "gradeSourceLink"
+    // What the fact belongs to, said after the label to screen readers only.
+    property string target: ""
     signal openLink(string url, string place)
     Layout.fillWidth: true
     visible: link.url !== ""
@@ -21,6 +23,7 @@ ColumnLayout {
     LinkButton {
         objectName: sourceLink.linkName
         text: sourceLink.visible ? sourceLink.link.title : ""
+        target: sourceLink.target
         onClicked: sourceLink.openLink(sourceLink.link.url, sourceLink.place)
     }
     UnopenedLinkNote { offer: sourceLink.offer; place: sourceLink.place }

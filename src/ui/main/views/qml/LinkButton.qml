@@ -15,11 +15,14 @@ AbstractButton {
     // Text.Wrap where a longer label (in English) may take a second line
     // instead of ending in "…".
     property int wrapMode: Text.NoWrap
+    // What the link acts on (a course, a task), said after its text to
+    // screen readers only: six cards' "Task details" are then six names.
+    property string target: ""
     visible: text !== ""
     padding: 2
     font.pixelSize: pixelSize
     hoverEnabled: true
-    Accessible.name: text
+    Accessible.name: target === "" ? text : text + " · " + target
     // Qt runs this handler whether or not the button is enabled.
     Accessible.onPressAction: if (link.enabled) link.clicked()
     readonly property color textColour: tones.color(link.enabled ? link.tone : "secondary")

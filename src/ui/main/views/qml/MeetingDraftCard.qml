@@ -32,6 +32,9 @@ Surface {
     required property bool sectionConfirmed
     required property string sectionConfirmationLabel
     spacing: 10
+    // Each entry's controls say which entry they act on, to screen readers
+    // only: its place in the list and its course code, as far as known.
+    readonly property string entryName: (card.index + 1) + (card.courseCode === "" ? "" : " · " + card.courseCode)
 
     SystemPalette { id: palette }
     Tones { id: tones }
@@ -64,6 +67,7 @@ Surface {
         DraftPicker {
             id: coursePicker
             objectName: "draftCoursePicker"
+            target: card.entryName
             Layout.fillWidth: true
             label: card.texts.courseLabel
             options: card.drafts.courseOptions
@@ -73,6 +77,7 @@ Surface {
         AppButton {
             objectName: "draftDeleteButton"
             text: card.texts.deleteLabel
+            Accessible.name: text + " · " + card.entryName
             palette.buttonText: tones.color("red")
             onClicked: card.drafts.remove(card.draftId)
         }
@@ -113,6 +118,7 @@ Surface {
         Layout.fillWidth: true
         DraftPicker {
             objectName: "draftTypePicker"
+            target: card.entryName
             label: card.texts.typeLabel
             options: card.drafts.typeOptions
             selected: card.typeIndex
@@ -130,6 +136,7 @@ Surface {
         Layout.fillWidth: true
         DraftPicker {
             objectName: "draftWeekdayPicker"
+            target: card.entryName
             label: card.texts.weekdayLabel
             options: card.drafts.weekdayOptions
             selected: card.weekdayIndex

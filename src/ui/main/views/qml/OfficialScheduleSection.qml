@@ -13,6 +13,8 @@ ColumnLayout {
     // The course's offer for a link no browser opened.
     property UnopenedLinkOffer offer: null
     readonly property officialSchedule official: content.official
+    // The course's code, said after each group's title to screen readers.
+    required property string course
     spacing: 8
 
     Label {
@@ -36,6 +38,7 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: section.official.historicalLabel
+        context: section.course
         Repeater {
             model: section.official.historicalRows
             delegate: OfficialRequirementRow {
@@ -50,6 +53,7 @@ ColumnLayout {
     DisclosureGroup {
         Layout.fillWidth: true
         title: section.official.completedLabel
+        context: section.course
         Repeater {
             model: section.content.completed
             delegate: TaskCard {

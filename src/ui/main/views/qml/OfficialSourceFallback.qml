@@ -8,6 +8,9 @@ Item {
     id: fallback
     required property officialFallback source
     property int pixelSize: Theme.captionSize
+    // What the page is for (a course, a source), said after the label to
+    // screen readers only: two courses' "Open official page" then differ.
+    property string target: ""
     signal openRequested(string url, string taskState)
     implicitWidth: source.url !== "" ? link.implicitWidth : note.implicitWidth
     implicitHeight: source.url !== "" ? link.implicitHeight : note.implicitHeight
@@ -18,7 +21,7 @@ Item {
         visible: fallback.source.url !== ""
         text: fallback.source.url !== "" ? fallback.source.label : ""
         pixelSize: fallback.pixelSize
-        Accessible.name: text
+        target: fallback.target
         onClicked: fallback.openRequested(fallback.source.url, fallback.source.taskState)
     }
     FusionText {

@@ -10,6 +10,8 @@ ColumnLayout {
     id: row
     required property courseRequirementRow modelData
     required property int index
+    // The course's code, said after the source link to screen readers.
+    required property string course
     // The view's offer for a link no browser opened, and the prefix that,
     // with this row's position, makes its source link's place.
     property UnopenedLinkOffer offer: null
@@ -33,6 +35,7 @@ ColumnLayout {
         link: row.modelData.source
         place: row.placePrefix + row.index
         offer: row.offer
+        target: (row.modelData.label === "" ? row.modelData.text : row.modelData.label) + " · " + row.course
         onLinkActivated: (url, place) => row.linkActivated(url, place)
     }
 }

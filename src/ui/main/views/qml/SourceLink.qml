@@ -14,6 +14,9 @@ ColumnLayout {
     // browser opened.
     property string place
     property UnopenedLinkOffer offer: null
+    // What the record belongs to (its course), said after the label to
+    // screen readers only.
+    property string target: ""
     signal linkActivated(string url, string place)
     Layout.fillWidth: true
     visible: link.label !== ""
@@ -26,7 +29,7 @@ ColumnLayout {
         Layout.fillWidth: true
         padding: 0
         hoverEnabled: true
-        Accessible.name: line.link.label
+        Accessible.name: line.target === "" ? line.link.label : line.link.label + " · " + line.target
         onClicked: line.linkActivated(line.link.url, line.place)
         contentItem: Label {
             text: line.link.label

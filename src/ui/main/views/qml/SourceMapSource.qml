@@ -29,6 +29,7 @@ DisclosureGroup {
     OfficialSourceFallback {
         visible: sourceGroup.modelData.showsFallback
         source: sourceGroup.modelData.fallback
+        target: sourceGroup.modelData.title
         pixelSize: Theme.bodySize
         onOpenRequested: (url, taskState) => sourceGroup.fallbackActivated(url, taskState)
     }

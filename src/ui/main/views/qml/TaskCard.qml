@@ -28,6 +28,9 @@ Surface {
     required property string conflictNote
     required property string externalVerification
     required property completionControls controls
+    // What the card's buttons act on, said after each label to screen
+    // readers: every card offers "Ignore" and "Task details".
+    readonly property string target: title + " · " + courseCode
     required property string stateSourcesTitle
     required property var stateSourcesLines
     required property string localOnlyNote
@@ -90,6 +93,7 @@ Surface {
     CompletionControls {
         Layout.fillWidth: true
         model: card.controls
+        target: card.target
         onActionChosen: action => card.cards.applyAction(card.index, action)
     }
     DisclosureGroup {
@@ -116,11 +120,13 @@ Surface {
         LinkButton {
             objectName: "taskDetailsButton"
             text: card.detailsButton
+            target: card.target
             onClicked: card.cards.openDetails(card.index)
         }
         LinkButton {
             objectName: "viewTaskButton"
             text: card.viewTaskButton
+            target: card.target
             font.weight: Font.Medium
             onClicked: card.cards.openTask(card.index)
         }

@@ -12,6 +12,9 @@ ColumnLayout {
     id: view
     required property TaskCoverageModel model
     readonly property taskCoverage coverage: model.coverage
+    // The course the notice is about, said after the disclosure's title to
+    // screen readers only; empty for the whole task list.
+    property string target: ""
     spacing: 9
 
     EmptyStateView {
@@ -30,12 +33,16 @@ ColumnLayout {
         NoteLabel { text: view.coverage.verifiedLine }
     }
     DisclosureGroup {
+        id: disclosure
         objectName: "coverageDisclosure"
         Layout.fillWidth: true
         title: view.coverage.disclosureTitle
+        context: view.target
         tone: view.coverage.disclosureTone
+        // Built when opened: a status of many thousand courses fills the
+        // list to its display limit, under every course card.
         Repeater {
-            model: view.coverage.courses
+            model: disclosure.expanded ? view.coverage.courses : []
             ColumnLayout {
                 id: course
                 required property taskCoverageCourse modelData
@@ -58,6 +65,7 @@ ColumnLayout {
                         NoteLabel { text: source.modelData.reason; font.pixelSize: Theme.smallSize }
                         OfficialSourceFallback {
                             source: source.modelData.fallback
+                            target: source.modelData.name + " · " + course.modelData.code
                             pixelSize: Theme.smallSize
                             onOpenRequested: (url, taskState) => view.model.openFallback(url, taskState)
                         }

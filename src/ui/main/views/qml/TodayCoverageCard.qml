@@ -42,6 +42,7 @@ ColumnLayout {
                         FusionText { Layout.fillWidth: true; text: line.modelData.text; font.pixelSize: Theme.captionSize }
                         OfficialSourceFallback {
                             source: line.modelData.fallback
+                            target: block.modelData.code
                             onOpenRequested: (url, taskState) => card.model.openFallback(url, taskState)
                         }
                     }

@@ -101,6 +101,7 @@ Rectangle {
                         FusionText { Layout.fillWidth: true; text: sourceRow.modelData.header; color: Theme.amber; font.weight: Font.DemiBold }
                         OfficialSourceFallback {
                             source: sourceRow.modelData.fallback
+                            target: sourceRow.modelData.header
                             pixelSize: Theme.bodySize
                             onOpenRequested: (url, taskState) => area.model.openFallback(url, taskState)
                         }
