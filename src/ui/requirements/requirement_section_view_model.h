@@ -66,7 +66,7 @@ public:
     bool operator==(const RequirementSectionValue&) const = default;
 };
 
-class RequirementSectionViewModel : public QObject {
+class RequirementSectionViewModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the Courses page model")
@@ -119,10 +119,6 @@ public:
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
 
 Q_SIGNALS:
     void sectionChanged();
@@ -146,7 +142,6 @@ private:
     std::vector<std::optional<QUrl>> m_courseLinks;
     std::vector<QUrl> m_links;
     // The link indexes above name other addresses once the document changes.
-    UnopenedLink m_unopenedLink;
     QHash<QString, bool> m_expanded;
     int m_expandedRevision = 0;
 };

@@ -30,7 +30,7 @@ public:
 // assessment rows, display-ready in the interface language. Each role is
 // one line of the card; a line that does not apply is the empty string.
 // Links open only through the https-only opener.
-class AssessmentListModel : public fw::CardListModel {
+class AssessmentListModel : public fw::CardListModel, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(AssessmentListModel)
     QML_UNCREATABLE("Created by the main view")
@@ -62,10 +62,6 @@ public:
     Q_INVOKABLE void openScopeEvidence(int row, int index);
     Q_INVOKABLE void openInstruction(int row, int index);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -79,7 +75,6 @@ private:
 
     const Clock& m_clock;
     QList<AssessmentItem> m_items;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -15,7 +15,7 @@ class WhistleStore;
 // The class session detail sheet: open while the store holds a selected
 // session; its rows are built from the selection's record and the required
 // platforms of its course. Closing clears the selection.
-class ClassSessionSheetModel : public QObject {
+class ClassSessionSheetModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(ClassSessionSheetModel)
     QML_UNCREATABLE("Created by the main view")
@@ -46,10 +46,6 @@ public:
     // URL opener.
     Q_INVOKABLE void openLink(int row, const QString& url);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -60,7 +56,6 @@ Q_SIGNALS:
 
 private:
     WhistleStore& m_store;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -19,7 +19,7 @@ class WhistleStore;
 // content of courseGradesContent, the "How is this calculated?" state that
 // the overview's performance panel toggles, and the category confirmation
 // sheet while it is open.
-class CourseGradesModel : public QObject {
+class CourseGradesModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(CourseGradesModel)
     QML_UNCREATABLE("Created by the expanded course")
@@ -56,10 +56,6 @@ public:
     // opens the sheet for this course.
     Q_INVOKABLE void openReview();
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -78,7 +74,6 @@ private:
     CourseGradesContent m_content;
     bool m_explanation = false;
     QPointer<GradeMappingReviewModel> m_review;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

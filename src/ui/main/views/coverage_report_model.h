@@ -21,7 +21,7 @@ class UILanguagePreference;
 // the first time the report is opened and kept for the launcher's life.
 // The report's structure (courses, sources) and what is open or loaded are
 // separate properties, so opening a course or a detail redraws no card.
-class CoverageReportModel : public QObject {
+class CoverageReportModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(CoverageReportModel)
     QML_UNCREATABLE("Created by the source map")
@@ -83,10 +83,6 @@ public:
     // The store, once the report was opened (tests).
     CoverageDiagnosticsStore* store() const { return m_store.get(); }
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -106,7 +102,6 @@ private:
     bool m_rebuilding = false;
     QList<CoverageCourseRowValue> m_courses;
     QString m_shownVersion;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

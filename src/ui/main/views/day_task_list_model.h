@@ -14,7 +14,7 @@ class WhistleStore;
 // The task rows of the academic day view: course, title, the state line
 // worded for a past or a coming day, the time line, when it was recorded,
 // and the details and source actions.
-class DayTaskListModel : public QAbstractListModel {
+class DayTaskListModel : public QAbstractListModel, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(DayTaskListModel)
     QML_UNCREATABLE("Created by the main view")
@@ -56,10 +56,6 @@ public:
     Q_INVOKABLE void openDetails(int row);
     Q_INVOKABLE void openSource(int row);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -74,7 +70,6 @@ private:
     QList<TaskItem> m_tasks;
     bool m_pastDay = false;
     QList<QVariantMap> m_rows;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -22,7 +22,7 @@ class WhistleStore;
 // completion controls, the official schedule section with the completed
 // records, and the exams with the entries of unconfirmed applicability.
 // Rebuilt from the store by the card list; every text is display-ready.
-class ExpandedCourseModel : public QObject {
+class ExpandedCourseModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(ExpandedCourseModel)
     QML_UNCREATABLE("Created by the course list")
@@ -85,10 +85,6 @@ public:
     // no class confirms (https only), pressed at `place` (the view's key).
     Q_INVOKABLE void openSourceLink(const QString& url, const QString& place);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -121,7 +117,6 @@ private:
     QString m_assessmentsTitle;
     QString m_noAssessmentsNote;
     UnconfirmedEntries m_unconfirmed;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -39,7 +39,7 @@ public:
 // the store's connection controller, the store (the personal grade CSV) or
 // the browser (View); the buttons that lead to a login window are offered
 // only by a controller that can open one.
-class ExternalPlatformsModel : public QObject {
+class ExternalPlatformsModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(ExternalPlatformsModel)
     QML_UNCREATABLE("Created by the Settings page")
@@ -70,10 +70,6 @@ public:
     // row without candidates. Kept per connection across refreshes.
     Q_INVOKABLE fw::ManualExternalReviewModel* manualReview(int block, int row);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -91,7 +87,6 @@ private:
     ExternalPlatformsSectionValue m_value;
     ExternalPlatformEntries m_entries{this};
     QHash<QString, ManualExternalReviewModel*> m_reviews;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

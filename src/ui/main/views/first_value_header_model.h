@@ -22,7 +22,7 @@ class WhistleStore;
 // rebuilt every minute and on every store, sync or language change, the
 // primary action's buttons, the task source coverage notice of every course
 // and the week's glance.
-class FirstValueHeaderModel : public QObject {
+class FirstValueHeaderModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(FirstValueHeaderModel)
     QML_UNCREATABLE("Created by the main view")
@@ -61,10 +61,6 @@ public:
     // A week row: the store's selected day becomes that action's day.
     Q_INVOKABLE void selectWeekDay(int index);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -84,7 +80,6 @@ private:
     std::unique_ptr<ClockTimer> m_minuteTimer;
     bool m_reportsTodayOpens = false;
     TodayOpenRecording m_openRecording;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -16,7 +16,7 @@ class WhistleStore;
 // sheet's texts and states, and the save through the store. Nothing is
 // saved until "Confirm and recalculate" succeeds; the choices go with the
 // sheet.
-class GradeMappingReviewModel : public QObject {
+class GradeMappingReviewModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(GradeMappingReviewModel)
     QML_UNCREATABLE("Created by the course grades")
@@ -45,10 +45,6 @@ public:
     // "Not now": closes without saving, unless a save runs.
     Q_INVOKABLE void dismiss();
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -64,7 +60,6 @@ private:
     Json m_course;
     GradeCategoryChoices m_choices;
     GradeMappingContent m_content;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -40,7 +40,7 @@ public:
 // by the draft's id, never by position. The fields a student edits carry
 // the whole value (a cut one would be saved cut once edited); the lines
 // that only say where a value came from are cut for display.
-class MeetingDraftListModel : public QAbstractListModel {
+class MeetingDraftListModel : public QAbstractListModel, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(MeetingDraftListModel)
     QML_UNCREATABLE("Created by the review sheet")
@@ -103,10 +103,6 @@ public:
     // opener (https only).
     Q_INVOKABLE void openLink(const QString& id, int line, const QString& url);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -121,7 +117,6 @@ private:
     WhistleStore& m_store;
     MeetingDraftList m_drafts;
     DraftPickerOptions m_options;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

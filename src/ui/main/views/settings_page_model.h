@@ -22,7 +22,7 @@ class WhistleStore;
 // The Settings page in its student or internal layout. Every text and
 // every enabled flag comes worded from the Settings rules; the actions go
 // to the store. The page keeps no state of its own.
-class SettingsPageModel : public QObject {
+class SettingsPageModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(SettingsPageModel)
     QML_UNCREATABLE("Created by the main view")
@@ -79,10 +79,6 @@ public:
     // An item link of the grading mapping diagnostics (https only).
     Q_INVOKABLE void openGradingItem(int group, int item);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -111,7 +107,6 @@ private:
     QList<CourseItem> m_hiddenCourses;
     QList<TaskItem> m_ignoredTasks;
     QList<QList<std::optional<QUrl>>> m_gradingLinks;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -22,7 +22,7 @@ class WhistleStore;
 // found, its purpose, verification state, capabilities and the evidence
 // tying it to the course. Rebuilt when the sync details or the language
 // change and every minute, so an expired coverage shows as awaiting an update.
-class SourceMapModel : public QObject {
+class SourceMapModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(SourceMapModel)
     QML_UNCREATABLE("Created by the Settings page")
@@ -61,10 +61,6 @@ public:
     // coverage_diagnostics.json; offered once, later offers are ignored.
     void offerCoverageReport(const QString& reportFolder, CoverageReportModel::RegenerateOperation regenerate);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -87,7 +83,6 @@ private:
     // The ids of the sources that offer connection buttons, by course and
     // source position; nothing for the others.
     QList<QList<std::optional<QString>>> m_connectable;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

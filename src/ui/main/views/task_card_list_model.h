@@ -18,7 +18,7 @@ class WhistleStore;
 // comes next, what was completed today), each row display-ready in the
 // interface language, with the completion controls of its task. The rows'
 // actions (details, the Canvas link, completion choices) go to the store.
-class TaskCardListModel : public fw::CardListModel {
+class TaskCardListModel : public fw::CardListModel, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(TaskCardListModel)
     QML_UNCREATABLE("Created by the main view")
@@ -87,10 +87,6 @@ public:
     Q_INVOKABLE void cardAppeared(const QString& identity);
     Q_INVOKABLE void cardDisappeared(const QString& identity);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -108,7 +104,6 @@ private:
     QList<TaskItem> m_tasks;
     std::map<QString, TodayOpenReporter> m_openReporters;
     void reportTodayOpen(const QString& identity);
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

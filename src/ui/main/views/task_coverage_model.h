@@ -78,7 +78,7 @@ public:
     bool operator==(const TaskCoverageValue&) const = default;
 };
 
-class TaskCoverageModel : public QObject {
+class TaskCoverageModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(TaskCoverageModel)
     QML_UNCREATABLE("Created by the view that lists the tasks")
@@ -107,10 +107,6 @@ public:
     // record as an official fallback open unless the source is covered.
     Q_INVOKABLE void openFallback(const QString& url, const QString& taskState);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -125,7 +121,6 @@ private:
     PageSleep m_sleep;
     std::unique_ptr<ClockTimer> m_tick;
     TaskCoverageValue m_coverage;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -21,7 +21,7 @@ class WhistleStore;
 // the freshest copy of that task the store holds (the sheet is redrawn in
 // place when a load or a completion replaces it), closed by clearing the
 // selection. Every text is display-ready; document texts stay plain.
-class TaskDetailModel : public QObject {
+class TaskDetailModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(TaskDetailModel)
     QML_UNCREATABLE("Created by the main view")
@@ -56,10 +56,6 @@ public:
     // (the view's key for it); any other address is ignored.
     Q_INVOKABLE void openGradingLink(const QString& url, const QString& place);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
     // The grading view's help button: the guide opens at its grading topic.
@@ -82,9 +78,6 @@ private:
     std::optional<TaskItem> m_fallback;
     TaskDetailContent m_content;
     CompletionControlsValue m_controls;
-    // The link no browser opened, until the sheet shows another task or
-    // closes.
-    UnopenedLink m_unopenedLink;
     // Relative times and the instructions' age are judged against the
     // present minute while the sheet is open.
     std::unique_ptr<ClockTimer> m_minuteTimer;

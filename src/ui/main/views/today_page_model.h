@@ -24,7 +24,7 @@ class WhistleStore;
 // themselves: they set the store's selected task or session (the main
 // window presents it), switch the store's page, or open the assessment
 // sheet this page owns.
-class TodayPageModel : public QObject {
+class TodayPageModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(TodayPageModel)
     QML_UNCREATABLE("Created by the main view")
@@ -87,10 +87,6 @@ public:
     Q_INVOKABLE void moveModule(const QString& module, int offset);
     Q_INVOKABLE void resetLayout();
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -131,7 +127,6 @@ private:
     TodayOpenRecording m_openRecording;
     std::unique_ptr<ClockTimer> m_minuteTimer;
     bool m_rebuildPending = false;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

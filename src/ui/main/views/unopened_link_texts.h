@@ -127,4 +127,20 @@ private:
     int m_showing = 0;
 };
 
+// What a view model that offers a link no browser opened shows its view:
+// the model derives from this beside its QObject base, names these getters
+// in its properties and keeps a one-line copyUnopenedLinkAddress() of its
+// own for QML to call.
+class OffersUnopenedLink {
+public:
+    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
+    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
+    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
+    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
+
+protected:
+    // The link no browser opened, until the view shows something else.
+    UnopenedLink m_unopenedLink;
+};
+
 } // namespace fw

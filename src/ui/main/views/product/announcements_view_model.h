@@ -46,7 +46,7 @@ private:
 // The announcements window's content and the settings row, over the one
 // announcement client: texts, the check button's state, the status line and
 // the cards; dismissing a card and opening a download go to the client.
-class AnnouncementsViewModel : public QObject {
+class AnnouncementsViewModel : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(AnnouncementsViewModel)
     QML_UNCREATABLE("Created by the product services view")
@@ -93,10 +93,6 @@ public:
     // The settings row's button and the sidebar's: the announcements window.
     Q_INVOKABLE void showWindow();
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -111,7 +107,6 @@ private:
     UILanguagePreference& m_language;
     AnnouncementTexts m_texts;
     AnnouncementCardListModel m_cards;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw

@@ -23,7 +23,7 @@ class AnnouncementsViewModel;
 class ProductAnnouncements;
 class UILanguagePreference;
 
-class ProductAnnouncementWindow : public QObject {
+class ProductAnnouncementWindow : public QObject, public OffersUnopenedLink {
     Q_OBJECT
     QML_NAMED_ELEMENT(ProductAnnouncementWindow)
     QML_UNCREATABLE("Process-wide")
@@ -70,10 +70,6 @@ public:
     // when the item still offers one.
     Q_INVOKABLE void respond(int response);
 
-    QString unopenedLinkPlace() const { return m_unopenedLink.place(); }
-    QString unopenedLinkNote() const { return m_unopenedLink.note(); }
-    QString unopenedLinkAddress() const { return m_unopenedLink.address(); }
-    QString copyAddressLabel() const { return m_unopenedLink.copyLabel(); }
     // Puts the whole address no browser opened on the clipboard.
     Q_INVOKABLE void copyUnopenedLinkAddress() const { m_unopenedLink.copy(); }
 
@@ -99,7 +95,6 @@ private:
     QString m_laterButton;
     QPointer<ProductAnnouncements> m_alertClient;
     std::optional<ProductAnnouncement> m_alertItem;
-    UnopenedLink m_unopenedLink;
 };
 
 } // namespace fw
