@@ -252,14 +252,8 @@ TEST_P(SheetWalk, EveryPageAndSheetReadsWholeAtBothSizes)
 
     // The feedback window, shot on the walk: the app's surface, the form on
     // a card, and the issue type in the app's own picker, run by the
-    // keyboard as before. As in the beta build, a receiver that takes no
-    // feedback yet adds the greyed preview and its note to the button bar.
-    ProductTelemetryClient receiver(project.filePath(QStringLiteral("data/product_telemetry")),
-                                    loopbackDeployment(QStringLiteral("http://127.0.0.1:9/")), QStringLiteral("1.2.3"),
-                                    QStringLiteral("45"), true, clock, redactOutgoingFeedbackText);
-    FeedbackReceiver::setCurrent(&receiver);
-    const auto noReceiver = qScopeGuard([] { FeedbackReceiver::setCurrent(nullptr); });
-    QQuickWindow* feedback = openFeedback();
+    // keyboard as before, as the beta build has it.
+    QQuickWindow* feedback = openFeedbackAsInTheBetaBuild();
     EXPECT_TRUE(isShown(QStringLiteral("feedbackNotConfigured"), feedback));
     EXPECT_EQ(feedback->color(), themeColour(QStringLiteral("background")));
     // At its first size the whole form shows above the buttons, in either

@@ -24,6 +24,23 @@
 
 namespace fw::test {
 
+QQuickWindow* PageAndSheetWalkTest::openFeedbackAsInTheBetaBuild()
+{
+    auto receiver = std::make_unique<ProductTelemetryClient>(
+        project.filePath(QStringLiteral("data/product_telemetry")), loopbackDeployment(QStringLiteral("http://127.0.0.1:9/")),
+        QStringLiteral("1.2.3"), QStringLiteral("45"), true, clock, redactOutgoingFeedbackText);
+    FeedbackReceiver::setCurrent(receiver.get());
+    m_betaReceiver = std::move(receiver);
+    return openFeedback();
+}
+
+void PageAndSheetWalkTest::TearDown()
+{
+    DrivenWindowTest::TearDown();
+    FeedbackReceiver::setCurrent(nullptr);
+    m_betaReceiver.reset();
+}
+
 std::vector<SurfaceWalk> everySurfaceWalk()
 {
     std::vector<SurfaceWalk> walks;
@@ -129,14 +146,7 @@ void PageAndSheetWalkTest::walkEveryPageAndSheet(UILanguage language, const Walk
     summary->close();
     guide->close();
 
-    // As in the beta build, a receiver that takes no feedback yet adds the
-    // greyed preview and its note to the button bar.
-    ProductTelemetryClient receiver(project.filePath(QStringLiteral("data/product_telemetry")),
-                                    loopbackDeployment(QStringLiteral("http://127.0.0.1:9/")), QStringLiteral("1.2.3"),
-                                    QStringLiteral("45"), true, clock, redactOutgoingFeedbackText);
-    FeedbackReceiver::setCurrent(&receiver);
-    const auto noReceiver = qScopeGuard([] { FeedbackReceiver::setCurrent(nullptr); });
-    QQuickWindow* feedback = openFeedback();
+    QQuickWindow* feedback = openFeedbackAsInTheBetaBuild();
     settle();
     checks.shown({WalkStop::Kind::Window, QStringLiteral("feedback"), {}, feedback});
     feedback->close();

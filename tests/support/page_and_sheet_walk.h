@@ -18,11 +18,13 @@
 //     walkEveryPageAndSheet(UILanguage::English, {.shown = [&](const WalkStop& stop) { ... }});
 //     walkSurfacesOf({UILanguage::English, SurfaceSetup::Feedback}, {.shown = ...});
 
+#include "product/services/telemetry/product_telemetry_client.h"
 #include "support/driven_window.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,12 @@ struct WalkChecks {
 
 class PageAndSheetWalkTest : public DrivenWindowTest {
 protected:
+    // Opens the feedback window as the beta build has it: over a receiver
+    // that takes no feedback yet (the greyed preview and its note in the
+    // button bar), which stays current until the test ends.
+    QQuickWindow* openFeedbackAsInTheBetaBuild();
+    void TearDown() override;
+
     // Opens the window in the language over the demo school's sync and
     // walks it; leaves the main window on Settings, the other windows closed.
     void walkEveryPageAndSheet(UILanguage language, const WalkChecks& checks);
@@ -87,6 +95,7 @@ protected:
     static QQuickWindow* waitForWindow(const std::function<QQuickWindow*()>& get, const QString& what);
 
 private:
+    std::unique_ptr<ProductTelemetryClient> m_betaReceiver;
     void walkFirstRun(UILanguage language, const WalkChecks& checks);
     void walkAnnouncements(UILanguage language, const WalkChecks& checks);
     void walkFeedback(UILanguage language, const WalkChecks& checks);

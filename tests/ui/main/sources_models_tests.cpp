@@ -4,6 +4,7 @@
 // offered only by a controller that opens one, and the coverage notice
 // follows the sync details and the minute timer.
 #include "core/language_fixture.h"
+#include "support/shortest_run.h"
 #include "core/store_fixture.h"
 #include "core/display_text.h"
 #include "ui/main/views/external_platforms_model.h"
@@ -304,19 +305,6 @@ TEST_F(SourcesModels, CoverageNoticeFollowsTheDetailsAndExpiresOnTheMinuteTimer)
     clock.advance(std::chrono::minutes(2));
     EXPECT_EQ(all.coverage().expiryNotice,
               "Verification has expired and awaits a fresh sync. Known tasks are retained.");
-}
-
-// The shortest of three runs of the work, in nanoseconds.
-qint64 shortestRun(const std::function<void()>& work)
-{
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed());
-    }
-    return best;
 }
 
 // A sync status whose coverage lists 14,000 courses (inside the status

@@ -1,6 +1,7 @@
 // The first-value focus model: which items a current source vouches for,
 // how they rank, and what the week and the coverage summary say.
 
+#include "support/shortest_run.h"
 #include "ui/main/wording_fixture.h"
 #include "ui/today/model/first_value_snapshot.h"
 
@@ -332,16 +333,7 @@ TEST_F(FocusModelTest, AGrownCoverageIsReadInPlace)
                                      {{{"kind", "official_course_requirement"}, {"text", "Read chapter 2"},
                                        {"source_url", "https://canvas.school.edu/courses/" + course + "/pages/syllabus"}}}}});
     }
-    const auto shortest = [](const std::function<void()>& work) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            work();
-            best = std::min(best, timer.nsecsElapsed());
-        }
-        return best;
-    };
+    const auto shortest = shortestRun;
     const qint64 copy = shortest([&] { Json copied = coverage; EXPECT_EQ(copied.size(), 2u); });
     FirstValueSnapshot snapshot;
     const qint64 build = shortest([&] { snapshot = this->build(inputs); });
