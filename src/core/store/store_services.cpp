@@ -34,7 +34,7 @@ public:
     void startFreshExternalConnection(const Json&) override {}
 };
 
-// Until the requirement subsystems exist no candidate profile can be bound,
+// Until requirement reading is wired in here no candidate profile is bound,
 // and with candidates off the document says so and claims nothing.
 class MinimalRequirementBuilder final : public RequirementDocumentBuilder {
 public:

@@ -6,7 +6,7 @@
 #include "support/temp_project.h"
 #include "ui/main/courses/link_actions.h"
 #include "ui/main/settings/internal_settings.h"
-#include "ui/main/settings/shared_list_pieces.h"
+#include "ui/main/settings/shared_view_helpers.h"
 #include "ui/main/settings/settings_page.h"
 #include "wording_fixture.h"
 

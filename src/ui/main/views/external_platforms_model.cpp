@@ -3,7 +3,7 @@
 #include "core/display_text.h"
 #include "core/store/whistle_store.h"
 #include "core/ui_language_preference.h"
-#include "ui/main/settings/shared_list_pieces.h"
+#include "ui/main/settings/shared_view_helpers.h"
 
 #include <QPointer>
 #include <QQmlEngine>

@@ -9,7 +9,7 @@
 #include "ui/main/schedule/session_texts.h"
 #include "ui/main/courses/session_labels.h"
 #include "ui/main/link_rules.h"
-#include "ui/main/settings/shared_list_pieces.h"
+#include "ui/main/settings/shared_view_helpers.h"
 #include "ui/main/views/session_wording.h"
 #include "ui/main/grades/grading_significance.h"
 

@@ -1,4 +1,4 @@
-#include "shared_list_pieces.h"
+#include "shared_view_helpers.h"
 
 #include "ui/main/link_rules.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// Small pieces the main window lends to views of other subsystems: a
-// record's title as link or text, the external platform settings' connect
-// choice and page opening, and the list and predicate pieces of the grade
-// and source views. Each decides from one document; the views place them.
+// Small helpers the main window lends to views outside it: a record's
+// title as link or text, the external platform settings' connect choice
+// and page opening, and the list and predicate helpers of the grade and
+// source views. Each decides from one document; the views place them.
 
 #include "core/json_document.h"
 #include "ui/main/link_rules.h"
