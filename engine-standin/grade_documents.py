@@ -12,6 +12,8 @@ of an imported CSV, keyed by connection id) and data/grade_manual_imports.json
 and again by the import actions over the documents already written.
 """
 
+import copy
+
 import demo_school
 from demo_school import PLATFORM_IDS, PLATFORM_NAMES, fingerprint
 
@@ -156,6 +158,19 @@ def apply_overrides(course, pending, overrides):
     return still, placed
 
 
+def canvas_current_score(course):
+    """What Canvas itself shows for the course: its own total over the
+    categories as Canvas files them, before any category the student
+    confirmed on this computer, so a local choice never moves it. Canvas
+    rounds its own way, hence not quite the app's figure."""
+    canvas_view = copy.deepcopy(course)
+    for category in canvas_view["categories"]:
+        measure_category(category)
+    measure_course(canvas_view)
+    performance = canvas_view.get("current_performance")
+    return round(performance + 0.3, 1) if performance is not None else None
+
+
 def enrich_course(course, platform, overrides, observed_at):
     course_id = course["course_id"]
     course["course_identity"] = {"course_id": course_id}
@@ -173,6 +188,7 @@ def enrich_course(course, platform, overrides, observed_at):
         "needs_user_confirmation": True, "fingerprint": fingerprint(course_id, "final"), "items": [],
         "visibility": {"status_label": "尚未到期"}})
 
+    canvas_score = canvas_current_score(course)
     pending, placed = apply_overrides(course, review_items(course_id), overrides)
     categorized = [item for category in course["categories"] for item in category["items"]]
     graded = [item for item in categorized if item["status"] in ("graded", "graded_zero")]
@@ -222,7 +238,8 @@ def enrich_course(course, platform, overrides, observed_at):
          "source_text": "Scheme B: final exam counts 60%.", "source_url": syllabus_url(course_id)}]
     if performance is not None:
         course["provisional"] = True
-        course["official_canvas"] = {"current_score": round(performance + 0.3, 1), "status": "available",
+    if canvas_score is not None:
+        course["official_canvas"] = {"current_score": canvas_score, "status": "available",
                                      "values": [{"current_grade": "A-"}]}
     else:
         course["official_canvas"] = {"status": "unavailable"}

@@ -228,6 +228,10 @@ class StandinEngineTest(unittest.TestCase):
         self.assertNotEqual(after["current_performance"], before["current_performance"])
         self.assertNotEqual(after["secured_course_contribution"], before["secured_course_contribution"])
         check_total(after)
+        # Canvas's own score is Canvas's: a category confirmed only on this
+        # computer does not move it.
+        self.assertEqual(after["official_canvas"], before["official_canvas"])
+        self.assertEqual(before["official_canvas"]["status"], "available")
 
     def test_dates_follow_the_given_today(self):
         project = Project(self)

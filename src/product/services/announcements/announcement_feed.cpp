@@ -18,7 +18,9 @@ constexpr std::array<std::string_view, 8> kRequiredItemKeys{
 constexpr std::array<std::string_view, 6> kOptionalItemKeys{
     "max_version", "min_build", "max_build", "update_version", "download_url", "sha256"};
 constexpr qsizetype kFeedItemLimit = 100;
-constexpr qint64 kLongestValidity = 7'776'000; // 90 days, in seconds
+// 90 days; exactly 90 days is allowed. Kept in milliseconds like the other
+// time gates, so nothing past the limit is rounded back inside it.
+constexpr qint64 kLongestValidityMs = 7'776'000'000;
 constexpr qint64 kLargestBuild = 99'999'999;
 
 bool isListed(std::string_view key, const auto& keys)
@@ -199,7 +201,7 @@ bool ProductAnnouncement::isValid(const AnnouncementDeployment& deployment) cons
     const auto expires = parseTimestamp(expires_at);
     if (!published || !expires || *expires <= *published)
         return false;
-    if (published->secsTo(*expires) > kLongestValidity)
+    if (published->msecsTo(*expires) > kLongestValidityMs)
         return false;
     const auto minimum = AnnouncementVersion::parse(min_version);
     if (!minimum)
