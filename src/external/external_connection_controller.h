@@ -166,8 +166,19 @@ private:
     void backToWindow(const std::shared_ptr<Attempt>& attempt);
     void dropReplay(const std::shared_ptr<Attempt>& attempt);
     bool isCurrent(const std::shared_ptr<Attempt>& attempt) const { return attempt && attempt == m_attempt; }
-    void closeAfterSuccess();
-    void windowClosed();
+    // Whether a continuation of the sign-in may go on: only while it is the
+    // current one. Otherwise it removes its own keyring items (ownAccounts,
+    // and its session when the student cancelled it) and reports the
+    // cancellation once the engine has answered everything it was sent.
+    bool continues(const std::shared_ptr<Attempt>& attempt, QStringList ownAccounts = {});
+    void reportCancelled(const std::shared_ptr<Attempt>& attempt);
+    // An engine action of the sign-in; the reply still comes when the
+    // sign-in has ended meanwhile, so that it can clean up.
+    void runAttemptEngine(const std::shared_ptr<Attempt>& attempt, const Json& request,
+                          EngineSourceActionCompletion reply);
+    // Both act only for the current sign-in.
+    void closeAfterSuccess(const std::shared_ptr<Attempt>& attempt);
+    void windowClosed(const std::shared_ptr<Attempt>& attempt);
     void rememberLoginIfConsented(const std::shared_ptr<Attempt>& attempt);
     void finishConnection(const std::shared_ptr<Attempt>& attempt);
     void windowWillClose();

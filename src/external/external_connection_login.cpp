@@ -23,7 +23,45 @@ struct ExternalConnectionController::Attempt {
     std::shared_ptr<ConnectionReader> window;
     std::shared_ptr<ConnectionReader> replay;
     std::optional<Json> windowResult;
+    // Engine actions of this sign-in still at work. A sign-in the student
+    // closed meanwhile reports its cancellation only once they have
+    // answered, so the engine hears of it after them.
+    int engineRuns = 0;
+    bool cancelled = false;
+    bool cancelReported = false;
 };
+
+bool ExternalConnectionController::continues(const std::shared_ptr<Attempt>& attempt, QStringList ownAccounts)
+{
+    if (isCurrent(attempt))
+        return true;
+    // A sign-in closed by the student, or replaced by a newer one, goes no
+    // further: it takes back only what it saved itself, never anything of
+    // the sign-in that is current now.
+    if (attempt->cancelled)
+        ownAccounts.append(attempt->credentialID);
+    deleteAccountsQuietly(ownAccounts);
+    reportCancelled(attempt);
+    return false;
+}
+
+void ExternalConnectionController::reportCancelled(const std::shared_ptr<Attempt>& attempt)
+{
+    if (!attempt->cancelled || attempt->cancelReported || attempt->engineRuns > 0)
+        return;
+    attempt->cancelReported = true;
+    handleSessionResult(attempt->box, QStringLiteral("cancelled"), {});
+}
+
+void ExternalConnectionController::runAttemptEngine(const std::shared_ptr<Attempt>& attempt, const Json& request,
+                                                    EngineSourceActionCompletion reply)
+{
+    ++attempt->engineRuns;
+    runEngine(request, [attempt, reply = std::move(reply)](bool ok, const QString& message) {
+        --attempt->engineRuns;
+        reply(ok, message);
+    });
+}
 
 void ExternalConnectionController::showLoginWindow(bool ok, const QString& message, const Json& box, bool fresh,
                                                    const Json& given, const QString& credentialID, bool datedGeneric)
@@ -54,7 +92,7 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
     std::weak_ptr<Attempt> weakAttempt = attempt;
     reader->onAuthenticationRequired = [this, alive, weakAttempt] {
         const std::shared_ptr<Attempt> attempt = weakAttempt.lock();
-        if (!alive.expired() && attempt)
+        if (!alive.expired() && isCurrent(attempt))
             handleSessionResult(attempt->box, QStringLiteral("authentication_required"), {});
     };
     m_attempt = attempt;
@@ -63,8 +101,9 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
         windowWillClose();
         return;
     }
-    m_loginWindow = m_services.surfaces.showLoginWindow(reader, [this, alive] {
-        if (!alive.expired())
+    // Only this sign-in's window closing ends this sign-in.
+    m_loginWindow = m_services.surfaces.showLoginWindow(reader, [this, alive, weakAttempt] {
+        if (!alive.expired() && isCurrent(weakAttempt.lock()))
             windowWillClose();
     });
     if (!m_loginWindow) {
@@ -142,7 +181,7 @@ void ExternalConnectionController::handleLoginSession(const std::optional<Json>&
             }
         },
         [this, attempt](std::optional<Json> stored) {
-            if (!isCurrent(attempt))
+            if (!continues(attempt))
                 return;
             ConnectionReader& window = *attempt->window;
             if (!stored) {
@@ -212,11 +251,13 @@ void ExternalConnectionController::handleReplayOutcome(const std::shared_ptr<Att
                        {"observation", *attempt->windowResult},
                        {"confirmed_student_account", true},
                        {"retain_pending_session", true}};
-    runEngine(request, [this, attempt](bool ok, const QString& message) {
+    runAttemptEngine(attempt, request, [this, attempt](bool ok, const QString& message) {
+        if (!continues(attempt))
+            return;
         say(message);
         attempt->window->setMessage(message);
         if (ok)
-            closeAfterSuccess();
+            closeAfterSuccess(attempt);
     });
 }
 
@@ -233,6 +274,8 @@ void ExternalConnectionController::handleReplaySession(const std::optional<Json>
         return;
     }
     saveSessionOffMain(session, attempt->credentialID, [this, attempt, replayResult](bool saved) {
+        if (!continues(attempt))
+            return;
         ConnectionReader& window = *attempt->window;
         if (!saved) {
             window.setMessage(texts::replayNotSaved());
@@ -252,7 +295,11 @@ void ExternalConnectionController::handleReplaySession(const std::optional<Json>
                            {"observation", replayResult},
                            {"confirmed_student_account", !dated},
                            {"confirmed_read_only_source", dated}};
-        runEngine(request, [this, attempt](bool ok, const QString& message) {
+        runAttemptEngine(attempt, request, [this, attempt](bool ok, const QString& message) {
+            // A closed sign-in that the engine connected all the same is
+            // undone by its cancellation, which the engine hears next.
+            if (!continues(attempt))
+                return;
             say(message);
             attempt->window->setMessage(message);
             if (!ok) {
@@ -305,6 +352,8 @@ void ExternalConnectionController::rememberLoginIfConsented(const std::shared_pt
             return kept;
         },
         [this, attempt, account, record, password = *pending](bool kept) {
+            if (!continues(attempt, {account}))
+                return;
             if (!kept) {
                 say(texts::passwordNotRemembered());
                 finishConnection(attempt);
@@ -319,6 +368,8 @@ void ExternalConnectionController::rememberLoginIfConsented(const std::shared_pt
                                {"login_url", stdStringValue(password, "login_url")},
                                {"action_url", stdStringValue(password, "action_url")}};
             const auto handleSaveLoginReply = [this, attempt, account, record](bool ok, const QString& message) {
+                if (!continues(attempt, {account}))
+                    return;
                 say(message);
                 // Exactly one password item is left: the older one once the
                 // engine names the new one, else the new one goes.
@@ -332,29 +383,34 @@ void ExternalConnectionController::rememberLoginIfConsented(const std::shared_pt
                         }
                         return true;
                     },
-                    [this, attempt](bool) { finishConnection(attempt); });
+                    [this, attempt, account](bool) {
+                        if (continues(attempt, {account}))
+                            finishConnection(attempt);
+                    });
             };
             if (!writesEnabled()) {
                 handleSaveLoginReply(false, texts::readOnly());
                 return;
             }
-            runEngine(request, handleSaveLoginReply);
+            runAttemptEngine(attempt, request, handleSaveLoginReply);
         });
 }
 
-void ExternalConnectionController::closeAfterSuccess()
+void ExternalConnectionController::closeAfterSuccess(const std::shared_ptr<Attempt>& attempt)
 {
+    if (!isCurrent(attempt))
+        return;
     m_closingAfterSuccess = true;
     if (m_loginWindow)
         m_loginWindow->close();
-    windowClosed();
+    windowClosed(attempt);
 }
 
 void ExternalConnectionController::finishConnection(const std::shared_ptr<Attempt>& attempt)
 {
     if (m_services.ensureExternalGradesAgent)
         m_services.ensureExternalGradesAgent();
-    closeAfterSuccess();
+    closeAfterSuccess(attempt);
     if (attempt->fresh)
         return;
     QStringList retired = stringArrayValue(attempt->given, "retired_credential_ids").value_or(QStringList());
@@ -367,27 +423,31 @@ void ExternalConnectionController::windowWillClose()
 {
     // Whatever else the controller is reading, the closing window's own
     // sign-in is the one cancelled.
-    if (const std::shared_ptr<Attempt> attempt = m_attempt) {
+    const std::shared_ptr<Attempt> attempt = m_attempt;
+    if (attempt) {
         attempt->window->takePendingPassword();
         if (!m_closingAfterSuccess) {
             attempt->window->stopLoading();
             if (attempt->replay)
                 attempt->replay->stopLoading();
-            handleSessionResult(attempt->box, QStringLiteral("cancelled"), {});
+            attempt->cancelled = true;
+            reportCancelled(attempt);
             deleteAccountsQuietly({stringValue(attempt->box, "credential_id")});
         }
     }
-    windowClosed();
+    windowClosed(attempt);
 }
 
-void ExternalConnectionController::windowClosed()
+void ExternalConnectionController::windowClosed(const std::shared_ptr<Attempt>& attempt)
 {
+    // A sign-in that has ended already closes nothing of a newer one.
+    if (!isCurrent(attempt))
+        return;
     // The window may be the one whose close handler is running; it holds
     // its browser, which therefore goes after it, on a later turn.
     if (m_loginWindow)
         runOnMainThread([old = std::shared_ptr<ConnectionLoginWindow>(std::move(m_loginWindow))] {});
-    if (m_attempt)
-        dropReplay(m_attempt);
+    dropReplay(attempt);
     m_attempt.reset();
     releaseConnectionLock();
 }

@@ -92,9 +92,14 @@ bool PlatformActions::writable() const
     return m_host.writesEnabled && m_host.writesEnabled();
 }
 
-bool PlatformActions::busy() const
+bool PlatformActions::checkOrWindow() const
 {
     return (m_host.checkRunning && m_host.checkRunning()) || (m_host.loginWindowOpen && m_host.loginWindowOpen());
+}
+
+bool PlatformActions::busy() const
+{
+    return checkOrWindow() || signInStarting();
 }
 
 void PlatformActions::say(const QString& message) const
@@ -149,7 +154,8 @@ void PlatformActions::run(const Json& request, Reply reply)
 
 void PlatformActions::openExternalConnection(const Json& record, bool fresh)
 {
-    if (!writable() || busy())
+    // A sign-in still starting is refused below, by the lock, with words.
+    if (!writable() || checkOrWindow())
         return;
     const bool dated = stringValue(record, "reader_kind") == u"generic"
         && stringValue(record, "task_requirement_scope") == u"dated_requirement";
@@ -282,10 +288,13 @@ void PlatformActions::prepareGenericPlatform(const QString& id)
 
 void PlatformActions::startFreshExternalConnection(const Json& record)
 {
-    if (!writable() || busy())
+    if (!writable() || checkOrWindow())
         return;
     const Json fresh = removingSavedLoginKeys(record);
-    if (stringValue(record, "reader_kind") != u"generic" || stringValue(record, "password_credential_id").isEmpty()) {
+    // While another sign-in starts nothing is forgotten: the connect step
+    // refuses and says why.
+    if (signInStarting() || stringValue(record, "reader_kind") != u"generic"
+        || stringValue(record, "password_credential_id").isEmpty()) {
         openExternalConnection(fresh, true);
         return;
     }

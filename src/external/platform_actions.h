@@ -4,7 +4,7 @@
 // disconnect, forget a saved sign-in, prepare a generic platform and start
 // a fresh connection that keeps history. Each checks the write gate (twice
 // where it runs the engine: the configuration may change while an alert is
-// open), refuses while a check runs or a login window is open, asks where
+// open), refuses while a check runs or a sign-in is starting or open, asks where
 // the step cannot be undone, takes the lock file where two processes must
 // not overlap, and hands one JSON request to the engine. The engine alone
 // edits external_grade_state.json; results reach the student as a message
@@ -80,6 +80,12 @@ private:
     using Reply = std::function<void(bool ok, const QString& message)>;
 
     bool writable() const;
+    bool checkOrWindow() const;
+    // From the press on "连接" until the login window shows, the engine is
+    // beginning the sign-in; the login lock is held from the press to the
+    // window's close.
+    bool signInStarting() const { return m_connectionFD >= 0; }
+    // A check runs, or a sign-in is starting or open.
     bool busy() const;
     void say(const QString& message) const;
     // The modal question; `then` runs only after the confirming answer and

@@ -45,10 +45,17 @@ std::unique_ptr<external::ExternalConnectionController> ConnectionControllerFixt
     services.runEngine = [this](const ExternalRuntime&, const Json& request, EngineSourceActionCompletion done) {
         requests.push_back(request);
         const QString action = stringValue(request, "action");
-        const bool ok = !failingActions.contains(action);
-        if (ok && engineEffect)
-            engineEffect(request);
-        runOnMainThread([done, ok, action] { done(ok, "reply " + action); });
+        auto answer = [this, request, action, done] {
+            const bool ok = !failingActions.contains(action);
+            if (ok && engineEffect)
+                engineEffect(request);
+            runOnMainThread([done, ok, action] { done(ok, "reply " + action); });
+        };
+        if (heldActions.removeOne(action)) {
+            heldRuns.emplace_back(action, std::move(answer));
+            return;
+        }
+        answer();
     };
     services.readVaultItem = [this](const QString& account, bool interaction) {
         std::lock_guard lock(guard);
@@ -115,6 +122,21 @@ std::unique_ptr<external::ExternalConnectionController> ConnectionControllerFixt
     controller->onChange = [this](const QString& message) { messages.append(message); };
     controller->confirm = [](const ConfirmationAlert&, ConfirmationAnswer answer) { answer(true); };
     return controller;
+}
+
+bool ConnectionControllerFixture::holding(const char* action) const
+{
+    return std::any_of(heldRuns.begin(), heldRuns.end(), [&](const auto& run) { return run.first == QLatin1String(action); });
+}
+
+void ConnectionControllerFixture::releaseHeld(const char* action)
+{
+    const auto run = std::find_if(heldRuns.begin(), heldRuns.end(),
+                                  [&](const auto& held) { return held.first == QLatin1String(action); });
+    ASSERT_NE(run, heldRuns.end()) << "no held " << action;
+    const std::function<void()> answer = run->second;
+    heldRuns.erase(run);
+    answer();
 }
 
 QStringList ConnectionControllerFixture::actions() const

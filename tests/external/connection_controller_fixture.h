@@ -79,6 +79,13 @@ protected:
     std::vector<Json> requests;
     QStringList failingActions;
     std::function<void(const Json& request)> engineEffect;
+    // Each entry holds the engine's next run of that action: its effect and
+    // its answer wait until the test releases it, as an engine still at
+    // work would.
+    QStringList heldActions;
+    std::vector<std::pair<QString, std::function<void()>>> heldRuns;
+    bool holding(const char* action) const;
+    void releaseHeld(const char* action);
     QStringList messages;
     int usageRecords = 0;
     QStringList usageOutcomes;

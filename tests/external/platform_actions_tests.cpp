@@ -36,6 +36,9 @@ struct Recorder {
     // The alert stays open until the test answers it.
     bool holdAlert = false;
     ConfirmationAnswer pendingAnswer;
+    // The engine's answer waits until the test gives it.
+    bool holdReply = false;
+    std::function<void()> pendingReply;
 };
 
 class PlatformActionsTest : public ::testing::Test {
@@ -65,7 +68,10 @@ protected:
         };
         h.runEngineSourceAction = [this](const Json& request, std::function<void(bool, const QString&)> done) {
             r.requests.push_back(request);
-            done(r.replyOk, r.replyMessage);
+            if (r.holdReply)
+                r.pendingReply = [this, done] { done(r.replyOk, r.replyMessage); };
+            else
+                done(r.replyOk, r.replyMessage);
         };
         h.showLoginWindow = [this](bool ok, const QString&, const Json& attempt, bool fresh, const Json&, const QString& id,
                                    bool) {
@@ -208,6 +214,39 @@ TEST_F(PlatformActionsTest, BusyControllerRefuses)
     EXPECT_EQ(r.messages, QStringList({QStringLiteral("请等待当前来源检查完成后断开。")}));
     EXPECT_TRUE(r.requests.empty());
     EXPECT_TRUE(r.alerts.isEmpty());
+}
+
+// From the press until the login window shows, the engine is beginning the
+// sign-in: disconnecting or forgetting the saved sign-in of the platform is
+// refused then, as while the window is open.
+TEST_F(PlatformActionsTest, SignInBeingBegunRefusesDisconnectAndForget)
+{
+    const Json record{{"id", "g"}, {"credential_id", "c"}, {"password_credential_id", "p"}, {"reader_kind", "generic"}};
+    r.holdReply = true;
+    PlatformActions actions(host());
+    actions.openExternalConnection(record, false);
+    ASSERT_TRUE(r.pendingReply);
+    ASSERT_EQ(r.requests.size(), 1u);
+
+    actions.disconnectExternalPlatform(record);
+    EXPECT_EQ(r.messages, QStringList({QStringLiteral("请等待当前来源检查完成后断开。")}));
+    actions.forgetSavedLogin(record);
+    // A fresh start would forget the saved sign-in first: it is refused by
+    // the connect step instead.
+    actions.startFreshExternalConnection(record);
+    EXPECT_EQ(r.messages, QStringList({QStringLiteral("请等待当前来源检查完成后断开。"), kAnotherWindow}));
+    EXPECT_TRUE(r.alerts.isEmpty());
+    EXPECT_EQ(r.requests.size(), 1u);
+    EXPECT_TRUE(lockFree(checkLock()));
+
+    // The answer came and the attempt ended: both are offered again.
+    r.holdReply = false;
+    r.pendingReply();
+    EXPECT_EQ(r.calls, QStringList({"login 1 0 1"}));
+    actions.releaseConnectionLock();
+    actions.forgetSavedLogin(record);
+    EXPECT_EQ(r.alerts.size(), 1);
+    EXPECT_EQ(r.requests.back()["action"], "prepare_forget_login");
 }
 
 TEST_F(PlatformActionsTest, DisconnectAsksWithTheAffectedCourses)
