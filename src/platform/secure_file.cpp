@@ -2,6 +2,7 @@
 
 #include "platform/folder_write_lock.h"
 #include "platform/native_path.h"
+#include "platform/temporary_write_hook.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,6 +68,8 @@ bool writeThroughTemporary(QByteArray pattern, const QByteArray& finalPath, cons
     }
     if (::close(fd) != 0)
         ok = false;
+    if (ok)
+        temporaryComplete(pattern);
     if (ok && ::rename(pattern.constData(), finalPath.constData()) == 0)
         return true;
     ::unlink(pattern.constData());

@@ -6,6 +6,7 @@
 #include "core/url_components.h"
 #include "platform/bounded_file.h"
 #include "platform/folder_write_lock.h"
+#include "platform/temporary_write_hook.h"
 #include "requirements/analysis/zoned_date_time.h"
 #include "requirements/reviews/platform_json.h"
 
@@ -480,6 +481,7 @@ QString ExternalObservationOutput::writeObservationResult(const std::optional<Js
     try {
         writeDataToDescriptor(data, file);
         require(::fsync(file) == 0, kNotWritten);
+        temporaryComplete(QFile::encodeName(root) + '/' + pending);
         require(::linkat(descriptor, pending.constData(), descriptor, QFile::encodeName(name).constData(), 0) == 0,
                 kNotWritten);
     } catch (...) {
