@@ -1,7 +1,8 @@
 #include "secure_file.h"
 
-#include "platform/folder_write_lock.h"
+#include "platform/live_temporary.h"
 #include "platform/native_path.h"
+#include "platform/temporary_write_hook.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,13 +49,18 @@ bool isTemporaryOf(std::string_view name, std::string_view fileName)
     });
 }
 
-// Creates the temporary from `pattern` (mkostemp makes it exclusively, with
-// mode 0600), fills it, and renames it over `finalPath`; removes it on any
-// failure.
-bool writeThroughTemporary(QByteArray pattern, const QByteArray& finalPath, const QByteArray& bytes,
+// Creates a live temporary from `pattern` (mkostemp makes it exclusively,
+// with mode 0600), fills it, and renames it over `finalPath`; removes it on
+// any failure. The temporary stays open, and so locked, until it has its
+// final name or is gone.
+bool writeThroughTemporary(const QByteArray& pattern, const QByteArray& finalPath, const QByteArray& bytes,
                            QFile::Permissions perms)
 {
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    QByteArray temporary;
+    const int fd = createLiveTemporary([&] {
+        temporary = pattern;
+        return ::mkostemp(temporary.data(), O_CLOEXEC);
+    });
     if (fd < 0)
         return false;
     bool ok = false;
@@ -65,12 +71,15 @@ bool writeThroughTemporary(QByteArray pattern, const QByteArray& finalPath, cons
         if (ok && mode != 0600)
             ok = ::fchmod(fd, mode) == 0;
     }
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(pattern.constData(), finalPath.constData()) == 0)
-        return true;
-    ::unlink(pattern.constData());
-    return false;
+    if (ok)
+        temporaryComplete(temporary);
+    ok = ok && ::rename(temporary.constData(), finalPath.constData()) == 0;
+    if (!ok)
+        ::unlink(temporary.constData());
+    // The data reached the disk before the rename; a failing close can no
+    // longer lose it.
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -105,16 +114,13 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QFile::Pe
     const QByteArray folder = nativePath(target.absolutePath());
     const QByteArray fileName = nativePath(target.fileName());
     const int folderDescriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool written = false;
-    {
-        // Held until the temporary is renamed or removed; clears the
-        // temporaries of this file that killed runs left.
-        const FolderWriteLock writeLock(folderDescriptor, [&fileName](std::string_view name) {
+    // The temporaries of this file that killed runs left go first.
+    if (folderDescriptor >= 0)
+        removeDeadTemporaries(folderDescriptor, [&fileName](std::string_view name) {
             return isTemporaryOf(name, std::string_view(fileName.constData(), std::size_t(fileName.size())));
         });
-        written = writeThroughTemporary(folder + "/." + fileName + ".XXXXXX", nativePath(target.absoluteFilePath()),
-                                        bytes, perms);
-    }
+    const bool written = writeThroughTemporary(folder + "/." + fileName + ".XXXXXX",
+                                               nativePath(target.absoluteFilePath()), bytes, perms);
     if (folderDescriptor >= 0) {
         // Makes the rename itself durable; a failure here does not undo the write.
         if (written)

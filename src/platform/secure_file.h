@@ -17,7 +17,9 @@ inline constexpr QFile::Permissions kPrivateFilePermissions = QFile::ReadOwner |
 // folder with mode 0600 (checked before the first byte), written, fsynced,
 // given perms and renamed over path; the folder is fsynced afterwards. On any
 // failure the temporary file is removed, path keeps its old content and the
-// result is false. The folder must already exist.
+// result is false. The folder must already exist. The temporary is held as a
+// live write's (live_temporary.h) until renamed; temporaries of the same file
+// that killed runs left are removed first.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes,
                          QFile::Permissions perms = kPrivateFilePermissions);
 

@@ -6,6 +6,7 @@
 #include "platform/secure_file.h"
 #include "agent_installer_fixture.h"
 #include "support/foreign_named_folder.h"
+#include "support/writes_in_flight.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,40 @@ TEST(DisplayPathTest, ShowsBytesThatAreNotTextEscaped)
         EXPECT_EQ(fw::displayPath(path), row.shown);
         EXPECT_EQ(fw::isTextPath(path), !row.shown.contains(QStringLiteral("\\x")));
     }
+}
+
+// Two windows switching background sync at once: the first one's
+// configuration write is held with its temporary complete while the second
+// switch runs to its end. Someone else held the project folder locked, as a
+// writer of an earlier version did while clearing leftovers. Both switches
+// reach config.json, the first one last.
+TEST_F(InstallerTest, TwoSwitchesAtOnceBothReachTheConfiguration)
+{
+    project.writeConfig({{"setup_complete", true}, {"auto_sync_enabled", true}});
+    fw::test::FolderHeldLocked olderWriter(project.path());
+    ASSERT_TRUE(olderWriter.locked());
+    QString besideError;
+    fw::test::BesideWriteInFlight beside([&] {
+        olderWriter.release();
+        try {
+            fw::installBackgroundSync(true, project.path());
+        } catch (const fw::PlatformError& error) {
+            besideError = error.localizedDescription();
+        }
+    });
+
+    QString firstError;
+    try {
+        fw::installBackgroundSync(false, project.path());
+    } catch (const fw::PlatformError& error) {
+        firstError = error.localizedDescription();
+    }
+    ASSERT_TRUE(beside.ran());
+    EXPECT_TRUE(beside.temporaryOutlivedIt()) << "the second switch removed the first one's temporary";
+    EXPECT_EQ(firstError, QString());
+    EXPECT_EQ(besideError, QString());
+    EXPECT_EQ(project.readJson("config.json")["auto_sync_enabled"], false);
+    EXPECT_EQ(QDir(project.path()).entryList({".config.json.*"}, QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST_F(InstallerTest, AnUnreadableConfigurationStopsBeforeAnything)

@@ -3,11 +3,16 @@
 #include "support/program_run.h"
 #include "support/standin_run.h"
 #include "support/temp_project.h"
+#include "support/writes_in_flight.h"
+
+#include "platform/secure_file.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -68,6 +73,36 @@ TEST(OfflineCheckRunTest, AProfileThatNeedsSetupRendersTheSetupScreen)
     EXPECT_EQ(result["pages"], Json::array());
     EXPECT_TRUE(QFileInfo::exists(out.filePath("result/setup.png")));
     EXPECT_FALSE(QFileInfo::exists(home.filePath("secrets/canvas_token")));
+}
+
+// Two checks writing into one output folder at once: the first one's result
+// is held with its temporary complete while a whole second check runs
+// beside it, and someone else held the folder locked as a writer of an
+// earlier version did while clearing leftovers. The second check passes,
+// the first one's temporary outlives it, and the first result lands.
+TEST(OfflineCheckRunTest, ACheckBesideAWriteInFlightLeavesItsTemporary)
+{
+    TempProject home;
+    home.writeFile("config.json", "{}");
+    TempProject out;
+    ASSERT_TRUE(QDir().mkpath(out.filePath("result")));
+    fw::test::FolderHeldLocked olderCheck(out.filePath("result"));
+    ASSERT_TRUE(olderCheck.locked());
+    std::optional<fw::test::ProgramRun> second;
+    fw::test::BesideWriteInFlight beside([&] {
+        olderCheck.release();
+        second = runCheck(home.path(), out.filePath("result"));
+    });
+
+    EXPECT_TRUE(fw::writeFileAtomically(out.filePath("result/native-result.json"), "{\"first\": true}"));
+    ASSERT_TRUE(beside.ran());
+    EXPECT_TRUE(beside.temporaryOutlivedIt()) << "the second check removed the first one's temporary";
+    ASSERT_TRUE(second && second->finished);
+    EXPECT_EQ(second->status, 0);
+    EXPECT_EQ(second->out, "STUDENT_OFFLINE_NATIVE_CHECK_PASS\n");
+    EXPECT_EQ(out.readJson("result/native-result.json"), Json({{"first", true}}));
+    EXPECT_EQ(QDir(out.filePath("result")).entryList({".native-result.json.*"}, QDir::Files | QDir::Hidden),
+              QStringList{});
 }
 
 } // namespace

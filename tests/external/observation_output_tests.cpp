@@ -4,9 +4,11 @@
 #include "requirements/analysis/observation_result.h"
 #include "requirements/reviews/platform_json.h"
 #include "support/temp_project.h"
+#include "support/writes_in_flight.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -314,11 +316,13 @@ TEST_F(ObservationOutput, RefusedObservationsLeaveNoDocumentAndNoPendingFile)
 
 // A run killed after creating its hidden pending file leaves it complete,
 // and nothing else would remove it. The next run clears such leftovers of
-// its own kind before writing, but not while another run may be writing
-// (that run holds the folder locked), and never a file of another kind.
+// its own kind before writing, but never the pending file of a run still
+// writing (a live run holds its pending file locked, here in another
+// process), and never a file of another kind.
 TEST_F(ObservationOutput, PendingFilesOfKilledRunsGoButALiveRunsAndOtherFilesStay)
 {
     const QString leftover = QStringLiteral(".source-observation-0A1B2C3D-0000-4000-8000-00000000000F.json.pending");
+    const QString live = QStringLiteral(".source-observation-0A1B2C3D-0000-4000-8000-00000000001F.json.pending");
     const QStringList others{QStringLiteral(".settings.json.pending"), QStringLiteral("source-observation.pending"),
                              QStringLiteral(".source-observation-draft.json.pending")};
     const QStringList present = QStringList(others) << leftover;
@@ -328,24 +332,53 @@ TEST_F(ObservationOutput, PendingFilesOfKilledRunsGoButALiveRunsAndOtherFilesSta
         file.write("{\"contract\":\"isolated-source-observation-result-1\"}");
     }
     const auto output = open(profilePath);
-    {
-        // Another run between creating its pending file and removing it.
-        const int writing = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(writing, 0);
-        ASSERT_EQ(::flock(writing, LOCK_SH), 0);
-        const QString path = write(*output, std::nullopt);
-        ::close(writing);
-        EXPECT_TRUE(written().contains(leftover)) << "the pending file of a run that may be live stays";
-        EXPECT_TRUE(QFile::exists(path)) << "the write itself goes on";
-    }
+    test::WriterProcess liveRun(folder, live);
+    ASSERT_TRUE(liveRun.started());
+
+    const QString path = write(*output, std::nullopt);
+    EXPECT_TRUE(QFile::exists(path)) << "the write itself goes on";
+    EXPECT_TRUE(written().contains(live)) << "the pending file of a live run stays";
+    EXPECT_FALSE(written().contains(leftover)) << "the pending file no run holds goes";
+
+    liveRun.kill();
     write(*output, std::nullopt);
     QStringList pending = written().filter(QRegularExpression(QStringLiteral("\\.pending$")));
     QStringList kept = others;
     pending.sort();
     kept.sort();
-    EXPECT_EQ(pending, kept) << "the leftover is gone, every other file stays";
+    EXPECT_EQ(pending, kept) << "the leftovers are gone, every other file stays";
     EXPECT_EQ(written().filter(QRegularExpression(QStringLiteral("^source-observation-.*\\.json$"))).size(), 2)
         << "both writes left their documents";
+}
+
+// Two runs writing into one folder at once: the first is held with its
+// pending file complete while the second writes, clean-up included, and
+// someone else held the folder locked as a writer of an earlier version did.
+// The first run's pending file outlives the second write and both documents
+// are written.
+TEST_F(ObservationOutput, ARunBesideAnotherInFlightLeavesItsPendingFile)
+{
+    const auto first = open(profilePath);
+    const auto second = open(profilePath);
+    test::FolderHeldLocked olderRun(folder);
+    ASSERT_TRUE(olderRun.locked());
+    QString besidePath;
+    test::BesideWriteInFlight beside([&] {
+        olderRun.release();
+        besidePath = write(*second, observationDocument());
+    });
+
+    QString firstPath;
+    EXPECT_EQ(errorCode([&] { firstPath = write(*first, std::nullopt); }), 0);
+    ASSERT_TRUE(beside.ran());
+    EXPECT_TRUE(beside.temporaryOutlivedIt()) << "the second run removed the first one's pending file";
+    EXPECT_TRUE(QFile::exists(firstPath));
+    EXPECT_TRUE(QFile::exists(besidePath));
+    QStringList expected{QFileInfo(firstPath).fileName(), QFileInfo(besidePath).fileName()};
+    QStringList present = written();
+    expected.sort();
+    present.sort();
+    EXPECT_EQ(present, expected) << "two documents and no pending file";
 }
 
 TEST_F(ObservationOutput, FolderOrProfileChangedAfterOpeningRefusesTheWrite)

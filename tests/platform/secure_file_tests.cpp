@@ -1,5 +1,6 @@
 #include "platform/secure_file.h"
 #include "support/temp_project.h"
+#include "support/writes_in_flight.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(SecureFileTest, RenameOntoFolderFailsAndRemovesTemporary)
 
 // A run killed between creating its hidden temporary and renaming it leaves
 // the temporary behind. The next write of that file clears such leftovers,
-// but not while another write may be in progress (it holds the folder
+// but never the temporary of a write still in progress (its writer holds it
 // locked), and never anything else: another file's temporary, a name that
 // only looks like one, a link, a folder or another user's file.
 TEST(SecureFileTest, TemporariesOfKilledWritesGoButLiveOnesAndLookAlikesStay)
@@ -113,15 +114,17 @@ TEST(SecureFileTest, TemporariesOfKilledWritesGoButLiveOnesAndLookAlikesStay)
         kept << QStringLiteral(".state.json.Them01");
     }
     const QString path = project.filePath(QStringLiteral("state.json"));
-    {
-        // Another process's write in progress holds the folder locked.
-        const int writing = ::open(QFile::encodeName(project.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(writing, 0);
-        ASSERT_EQ(::flock(writing, LOCK_SH), 0);
-        EXPECT_TRUE(writeFileAtomically(path, "first"));
-        ::close(writing);
-        EXPECT_TRUE(entriesOf(project.path()).contains(leftover)) << "a temporary that may be live stays";
-    }
+    // A write in progress holds its own temporary locked.
+    const QString live = QStringLiteral(".state.json.Live01");
+    project.writeFile(live, "{\"ha");
+    const int writing = ::open(QFile::encodeName(project.filePath(live)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+    ASSERT_TRUE(writeFileAtomically(path, "first"));
+    EXPECT_TRUE(entriesOf(project.path()).contains(live)) << "the temporary of a live write stays";
+    EXPECT_FALSE(entriesOf(project.path()).contains(leftover)) << "the leftover no one holds goes";
+    // Its writer closes it without finishing, as a killed run does.
+    ::close(writing);
     ASSERT_TRUE(writeFileAtomically(path, "second"));
     EXPECT_EQ(project.readFile(QStringLiteral("state.json")), QByteArray("second"));
     QStringList expected = kept;
@@ -129,9 +132,55 @@ TEST(SecureFileTest, TemporariesOfKilledWritesGoButLiveOnesAndLookAlikesStay)
     expected.sort();
     QStringList present = entriesOf(project.path());
     present.sort();
-    EXPECT_EQ(present, expected) << "the leftover is gone, every other entry stays";
+    EXPECT_EQ(present, expected) << "the leftovers are gone, every other entry stays";
     EXPECT_EQ(project.readFile(QStringLiteral("outside/target")), QByteArray("keep"));
     EXPECT_EQ(project.readFile(QStringLiteral(".state.json.Fold01/inside")), QByteArray("keep"));
+}
+
+// Two writes of one file at once: the first is held with its temporary
+// complete while the second runs, clean-up included. Someone else holding
+// the folder locked (as a writer of an earlier version did while clearing
+// leftovers) changes nothing. The second write leaves the first one's
+// temporary alone, and both land in turn.
+TEST(SecureFileTest, AWriteBesideAnotherInFlightLeavesItsTemporary)
+{
+    test::TempProject project;
+    project.writeFile(QStringLiteral("config.json"), "old");
+    const QString path = project.filePath(QStringLiteral("config.json"));
+    test::FolderHeldLocked olderWriter(project.path());
+    ASSERT_TRUE(olderWriter.locked());
+    bool besideWritten = false;
+    test::BesideWriteInFlight beside([&] {
+        olderWriter.release();
+        besideWritten = writeFileAtomically(path, "beside");
+    });
+
+    EXPECT_TRUE(writeFileAtomically(path, "in flight"));
+    ASSERT_TRUE(beside.ran());
+    EXPECT_TRUE(beside.temporaryOutlivedIt()) << "the clean-up beside removed a live temporary";
+    EXPECT_TRUE(besideWritten);
+    EXPECT_EQ(project.readFile(QStringLiteral("config.json")), QByteArray("in flight"));
+    EXPECT_EQ(entriesOf(project.path()), QStringList{QStringLiteral("config.json")});
+    EXPECT_EQ(modeOf(path), 0600u);
+}
+
+// A writer in another process: its temporary stays while it lives, and goes
+// with the next write once it has been killed.
+TEST(SecureFileTest, AnotherProcesssTemporaryGoesOnlyOnceItsWriterIsKilled)
+{
+    test::TempProject project;
+    const QString path = project.filePath(QStringLiteral("state.json"));
+    const QString temporary = QStringLiteral(".state.json.Wr1tER");
+    test::WriterProcess writer(project.path(), temporary);
+    ASSERT_TRUE(writer.started());
+
+    ASSERT_TRUE(writeFileAtomically(path, "first"));
+    EXPECT_TRUE(entriesOf(project.path()).contains(temporary)) << "a live writer's temporary was removed";
+
+    writer.kill();
+    ASSERT_TRUE(writeFileAtomically(path, "second"));
+    EXPECT_EQ(entriesOf(project.path()), QStringList{QStringLiteral("state.json")});
+    EXPECT_EQ(project.readFile(QStringLiteral("state.json")), QByteArray("second"));
 }
 
 TEST(SecureFileTest, MissingFolderFails)

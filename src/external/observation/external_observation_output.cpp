@@ -5,7 +5,8 @@
 #include "core/regex_search.h"
 #include "core/url_components.h"
 #include "platform/bounded_file.h"
-#include "platform/folder_write_lock.h"
+#include "platform/live_temporary.h"
+#include "platform/temporary_write_hook.h"
 #include "requirements/analysis/zoned_date_time.h"
 #include "requirements/reviews/platform_json.h"
 
@@ -467,28 +468,35 @@ QString ExternalObservationOutput::writeObservationResult(const std::optional<Js
     const QByteArray data = documentBytes(document);
     require(data.size() <= kLargestObservationResult, kContentRefused);
 
-    const QString name = QStringLiteral("source-observation-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
-    const QByteArray pending = QFile::encodeName(QLatin1Char('.') + name + QStringLiteral(".pending"));
-    // Held until the pending file is gone; clears what killed runs left.
-    const FolderWriteLock writeLock(descriptor, isObservationPendingName);
-    const int file = ::openat(descriptor, pending.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Pending files that killed runs left go first.
+    removeDeadTemporaries(descriptor, isObservationPendingName);
+    QString name;
+    QByteArray pending;
+    // Locked while it lives, so no other run's clean-up takes it.
+    const int file = createLiveTemporary([&] {
+        name = QStringLiteral("source-observation-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+            + QStringLiteral(".json");
+        pending = QFile::encodeName(QLatin1Char('.') + name + QStringLiteral(".pending"));
+        return ::openat(descriptor, pending.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    });
     require(file >= 0, kNotWritten);
 
-    // From here on the pending file goes away whatever happens; the final
-    // name is a link, which fails rather than replaces an existing file.
+    // From here on the pending file goes away whatever happens, before its
+    // lock is let go; the final name is a link, which fails rather than
+    // replaces an existing file.
     try {
         writeDataToDescriptor(data, file);
         require(::fsync(file) == 0, kNotWritten);
+        temporaryComplete(QFile::encodeName(root) + '/' + pending);
         require(::linkat(descriptor, pending.constData(), descriptor, QFile::encodeName(name).constData(), 0) == 0,
                 kNotWritten);
     } catch (...) {
-        ::close(file);
         ::unlinkat(descriptor, pending.constData(), 0);
+        ::close(file);
         throw;
     }
-    ::close(file);
     ::unlinkat(descriptor, pending.constData(), 0);
+    ::close(file);
     return root + QLatin1Char('/') + name;
 }
 
