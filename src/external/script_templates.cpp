@@ -25,6 +25,7 @@ const char* resourceName(ScriptTemplate which)
     case ScriptTemplate::DomSettle: return ":/external/scripts/dom_settle.js";
     case ScriptTemplate::CourseListProbe: return ":/external/scripts/course_list_probe.js";
     case ScriptTemplate::NavigationDiscovery: return ":/external/scripts/navigation_discovery.js";
+    case ScriptTemplate::ShownPageCheck: return ":/external/scripts/shown_page_check.js";
     case ScriptTemplate::TextInventory: return ":/external/scripts/text_inventory.js";
     case ScriptTemplate::PageShapeProbe: return ":/external/scripts/page_shape_probe.js";
     case ScriptTemplate::GenericPageShape: return ":/external/scripts/generic_page_shape.js";
@@ -63,6 +64,7 @@ bool isPageFunctionBody(ScriptTemplate which)
     case ScriptTemplate::DomSettle:
     case ScriptTemplate::CourseListProbe:
     case ScriptTemplate::NavigationDiscovery:
+    case ScriptTemplate::ShownPageCheck:
     case ScriptTemplate::TextInventory:
         return true;
     default:

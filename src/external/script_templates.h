@@ -29,6 +29,7 @@ enum class ScriptTemplate {
     CourseListProbe,       // function body
     NavigationDiscovery,   // function body; expected, visited, remainingLinks
     // Page readers: they only read.
+    ShownPageCheck,        // function body: what of the page is drawn for the student
     TextInventory,         // function body; offset, taskTitles
     PageShapeProbe,        // expression
     GenericPageShape,      // expression

@@ -3,6 +3,7 @@
 #include "core/assign_if_changed.h"
 
 #include "persistent_data_store.h"
+#include "shown_page_check.h"
 #include "web_store.h"
 
 #include "external/connection_rules.h"
@@ -632,6 +633,16 @@ bool ExternalBrowser::showsPage() const
 {
     const WebView* shown = m_activeWeb ? m_activeWeb : m_web.get();
     return shown && shown->showsPage();
+}
+
+void ExternalBrowser::checkPageShown(std::function<void(bool shown)> answer)
+{
+    WebView& shown = m_activeWeb ? *m_activeWeb : *m_web;
+    std::weak_ptr<bool> alive = m_alive;
+    checkShownPage(shown, m_clock, [alive, answer = std::move(answer)](bool seen) {
+        if (alive.lock())
+            answer(seen);
+    });
 }
 
 void ExternalBrowser::reportNoPageShown()

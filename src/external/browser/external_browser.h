@@ -107,9 +107,13 @@ public:
     void navigationFinished(WebView& view);
     void probePage(WebView& view);
     void startInspection();
-    // Whether the view the login window shows has a page at all: nothing to
-    // confirm as the student's own before one was loaded.
+    // Whether the view the login window shows has a page at all: a document
+    // committed in it.
     bool showsPage() const;
+    // Whether the view the login window shows shows the student a page
+    // (shown_page_check.h): nothing to confirm as the student's own before
+    // one is on screen. Answers once, later, unless the browser is gone.
+    void checkPageShown(std::function<void(bool shown)> answer);
     // "连接" over a view that shows no page: told as a check that reached no
     // student page is, with the way back to the official entry, and without
     // reading anything.

@@ -138,6 +138,10 @@ void BrowserConnectionReader::rememberLogin() { m_browser->rememberLogin(); }
 void BrowserConnectionReader::reopenOfficialEntry() { m_browser->reopenOfficialEntry(); }
 void BrowserConnectionReader::startInspection() { m_browser->startInspection(); }
 bool BrowserConnectionReader::showsPage() const { return m_browser->showsPage(); }
+void BrowserConnectionReader::checkPageShown(std::function<void(bool shown)> answer)
+{
+    m_browser->checkPageShown(std::move(answer));
+}
 void BrowserConnectionReader::reportNoPageShown() { m_browser->reportNoPageShown(); }
 
 ConnectionSurfaces desktopConnectionSurfaces(const std::optional<LoginWindowPalette>& palette)

@@ -51,11 +51,14 @@ public:
     bool checking() const override;
     std::vector<GtkWidget*> webViews() const override;
     GtkWidget* selectedWebView() const override;
-    bool showsPage() const override;
+    void checkPageShown(std::function<void(bool shown)> answer) override;
     void rememberLogin() override;
     void reopenOfficialEntry() override;
     void startInspection() override;
     void reportNoPageShown() override;
+
+    // Whether a document was ever committed in the shown web view.
+    bool showsPage() const;
 
 private:
     std::unique_ptr<ExternalBrowser> m_browser;

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace fw {
 namespace {
@@ -210,8 +211,25 @@ void ExternalLoginView::updateWebViews()
 
 void ExternalLoginView::showConfirmation()
 {
-    // Over a page that never loaded there is nothing to confirm.
-    if (!m_model.showsPage()) {
+    // One question per press, however often "连接" is pressed meanwhile.
+    if (std::exchange(m_pageCheckPending, true))
+        return;
+    std::weak_ptr<bool> alive = m_alive;
+    m_model.checkPageShown([this, alive](bool shown) {
+        if (!alive.expired())
+            confirmShownPage(shown);
+    });
+}
+
+void ExternalLoginView::confirmShownPage(bool shown)
+{
+    m_pageCheckPending = false;
+    // A check started meanwhile: "连接" is disabled, and asks nothing.
+    if (m_model.checking())
+        return;
+    // Over a page the student cannot see (never loaded, still white,
+    // nothing drawn) there is nothing to confirm.
+    if (!shown) {
         m_model.reportNoPageShown();
         return;
     }

@@ -9,6 +9,8 @@
 
 #include "login_view_model.h"
 
+#include <memory>
+
 typedef struct _GtkWindow GtkWindow;
 
 namespace fw {
@@ -30,6 +32,7 @@ public:
 
 private:
     void showConfirmation();
+    void confirmShownPage(bool shown);
     void showRemember();
     void updateWebViews();
 
@@ -45,6 +48,9 @@ private:
     GtkWidget* m_spinner = nullptr;
     GtkWidget* m_connectButton = nullptr;
     std::vector<GtkWidget*> m_placed;
+    // "连接" asked whether the page is on show and waits for the answer.
+    bool m_pageCheckPending = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace fw

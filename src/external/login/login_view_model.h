@@ -27,9 +27,11 @@ public:
     // Every web view of the browser, the main one first, and the one to show.
     virtual std::vector<GtkWidget*> webViews() const = 0;
     virtual GtkWidget* selectedWebView() const = 0;
-    // Whether the shown web view has a page: "连接" asks about the page only
-    // once there is one.
-    virtual bool showsPage() const = 0;
+    // Whether the shown web view shows the student a page (its document
+    // parsed, its head's style sheets arrived, something drawn in its
+    // body): "连接" asks about the page only then. Answers once, later or
+    // at once.
+    virtual void checkPageShown(std::function<void(bool shown)> answer) = 0;
 
     virtual void rememberLogin() = 0;
     virtual void reopenOfficialEntry() = 0;

@@ -461,6 +461,71 @@ TEST_F(LoginWindowDriven, AnEntryThatNeverAnswersEndsItsLoadAndIsNotOfferedForCo
     EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
 }
 
+// "连接" asks whether this is the student's own course page only over a
+// page the student can see. A course page whose head style sheet or head
+// script never arrives stays white, and a blank page whose script moves on
+// to a server that never answers shows nothing (and, once that load's
+// thirty seconds are over, the load failure with the way back): over each,
+// "连接" asks nothing and says that no student page was reached, with the
+// way back to the official entry. The same course page that arrives whole
+// is asked about.
+TEST_F(LoginWindowDriven, ConnectAsksOnlyOverAPageTheStudentCanSee)
+{
+    const auto notReached = [&] {
+        return std::count_if(made->diagnostics().begin(), made->diagnostics().end(),
+                             [](const Json& r) { return r.value("event", "") == "platform_page_not_reached"; });
+    };
+    struct Case {
+        const char* id;
+        const char* path;
+        const char* neverArrives;
+        bool movesOn;
+    } cases[] = {
+        {"g-window-unstyled", "/courses/unstyled", "/never.css", false},
+        {"g-window-unscripted", "/courses/unscripted", "/never.js", false},
+        {"g-window-moves-on", "/courses/moves-on", "/hanging", true},
+    };
+    for (const Case& c : cases) {
+        open(c.id, c.path);
+        ASSERT_TRUE(waitFor([&] {
+            return made->showsPage() && requestsFor("GET", c.neverArrives) > 0 && onScreen(named("connectButton"));
+        })) << c.id;
+        runEventsFor(300);
+        if (c.movesOn) {
+            clock.advance(kPageNavigationTimeout);
+            ASSERT_TRUE(waitFor([&] { return text("loginMessage") == kTimedOutLoad; }))
+                << c.id << ": " << text("loginMessage").toStdString();
+            EXPECT_TRUE(shown(named("reopenOfficialEntryButton"))) << c.id;
+        }
+        for (const Input input : kInputs) {
+            const auto before = notReached();
+            ASSERT_TRUE(operate(named("connectButton"), input)) << c.id << ", " << inputName(input);
+            ASSERT_TRUE(waitFor([&] { return notReached() == before + 1 || findWindow("courseConfirmation"); }))
+                << c.id << ", " << inputName(input);
+            EXPECT_FALSE(findWindow("courseConfirmation"))
+                << c.id << ", " << inputName(input) << ": asked over a page the student cannot see";
+            EXPECT_EQ(text("loginMessage"), kNoStudentPage) << c.id << ", " << inputName(input);
+            EXPECT_TRUE(shown(named("reopenOfficialEntryButton"))) << c.id << ", " << inputName(input);
+            EXPECT_FALSE(made->checking()) << c.id << ", " << inputName(input);
+            if (GtkWidget* question = findWindow("courseConfirmation"))
+                gtk_window_destroy(GTK_WINDOW(question));
+        }
+        EXPECT_EQ(outcome.calls, 0) << c.id << ": the window stays with the student";
+    }
+
+    open("g-window-whole", "/courses/math101");
+    GtkWidget* page = made->webViews().front();
+    ASSERT_TRUE(waitFor([&] {
+        return made->showsPage() && onScreen(page) && !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(page));
+    }));
+    GtkWidget* question = ask("connectButton", "courseConfirmation", Input::Mouse);
+    ASSERT_TRUE(question) << "the whole page is asked about";
+    ASSERT_TRUE(answer(question, "backToCheckButton", false, Input::Mouse));
+    ASSERT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); }));
+    EXPECT_EQ(notReached(), 0);
+    EXPECT_FALSE(shown(named("reopenOfficialEntryButton")));
+}
+
 // Without a network the entry fails and the window says so; "连接" then
 // keeps saying so, rather than sending the student to Canvas, which is no
 // nearer than the platform.

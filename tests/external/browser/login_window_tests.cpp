@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <utility>
+
 #include <gtk/gtk.h>
 
 using namespace fw;
@@ -30,7 +32,15 @@ public:
     bool checking() const override { return isChecking; }
     std::vector<GtkWidget*> webViews() const override { return views; }
     GtkWidget* selectedWebView() const override { return selected; }
-    bool showsPage() const override { return pageShown; }
+    // Answers at once, or keeps the answer for the test to give.
+    void checkPageShown(std::function<void(bool)> answer) override
+    {
+        ++pageChecks;
+        if (holdPageCheck)
+            heldPageCheck = std::move(answer);
+        else
+            answer(pageShown);
+    }
     void rememberLogin() override { calls.append("remember"); }
     void reopenOfficialEntry() override { calls.append("reopen"); }
     void startInspection() override { calls.append("inspect"); }
@@ -48,6 +58,9 @@ public:
     std::vector<GtkWidget*> views;
     GtkWidget* selected = nullptr;
     bool pageShown = true;
+    bool holdPageCheck = false;
+    std::function<void(bool)> heldPageCheck;
+    int pageChecks = 0;
     QStringList calls;
 };
 
@@ -176,6 +189,41 @@ TEST_F(LoginWindowTest, ConnectAsksToConfirmTheCourseBeforeChecking)
     EXPECT_EQ(buttonLabel(findNamed(again, "confirmAndConnectButton")), "确认并连接");
     press(findNamed(again, "confirmAndConnectButton"));
     EXPECT_EQ(model.calls, QStringList({"inspect"}));
+}
+
+// "连接" asks only once the browser says the page is on show: over a page
+// the student cannot see it asks nothing and has the browser say so; an
+// answer that comes later opens one question however often "连接" was
+// pressed, and none when a check began meanwhile.
+TEST_F(LoginWindowTest, ConnectAsksOnlyOverAPageOnShow)
+{
+    model.pageShown = false;
+    press(named("connectButton"));
+    EXPECT_FALSE(findWindow("courseConfirmation"));
+    EXPECT_EQ(model.calls, QStringList({"no page"}));
+
+    model.calls.clear();
+    model.pageShown = true;
+    model.holdPageCheck = true;
+    const int checksBefore = model.pageChecks;
+    press(named("connectButton"));
+    press(named("connectButton"));
+    EXPECT_EQ(model.pageChecks, checksBefore + 1) << "one check while one is pending";
+    EXPECT_FALSE(findWindow("courseConfirmation")) << "asked before the page answered";
+    ASSERT_TRUE(model.heldPageCheck);
+    std::exchange(model.heldPageCheck, nullptr)(true);
+    GtkWidget* question = findWindow("courseConfirmation");
+    ASSERT_TRUE(question);
+    press(findNamed(question, "backToCheckButton"));
+    EXPECT_TRUE(model.calls.isEmpty());
+
+    press(named("connectButton"));
+    ASSERT_TRUE(model.heldPageCheck);
+    model.isChecking = true;
+    model.publish();
+    std::exchange(model.heldPageCheck, nullptr)(true);
+    EXPECT_FALSE(findWindow("courseConfirmation")) << "a check is already running";
+    EXPECT_TRUE(model.calls.isEmpty());
 }
 
 TEST_F(LoginWindowTest, CanvasEntryOnlyWhenRequiredAndNothingWhileChecking)

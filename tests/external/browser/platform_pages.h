@@ -5,8 +5,8 @@
 // sign-in: a Canvas course entry with one tool launch control and its
 // launch relays, platform course pages, dialogs, a late list, the practice
 // class page, WeBWorK's course pages and sign-in form, an access-code form
-// and the pages that refuse, never answer or never finish. Served by
-// FixtureHttpsProxy.
+// and the pages that refuse, never answer, never finish or stay white.
+// Served by FixtureHttpsProxy.
 #include "fixture_https_proxy.h"
 
 #include <QByteArray>
@@ -107,6 +107,19 @@ const QByteArray kStallingSignInLink = R"(<title>Sign in</title><a href="/hangin
     style="position: fixed; inset: 0; display: block; font-size: 40px">Sign in with your school</a>)";
 inline QByteArray pageWithMissingPicture() { return coursePage("MATH 101") + R"(<img src="/never.png">)"; }
 
+// Course pages that stay white: the style sheet or the script their head
+// waits for never answers. And a blank page whose script moves on to a
+// server that never answers.
+inline QByteArray pageWithStyleSheetThatNeverArrives()
+{
+    return R"(<head><link rel="stylesheet" href="/never.css"></head><body>)" + coursePage("MATH 101");
+}
+inline QByteArray pageWithScriptThatNeverArrives()
+{
+    return R"(<head><script src="/never.js"></script></head><body>)" + coursePage("MATH 101");
+}
+const QByteArray kBlankPageThatMovesOn = R"(<script>location.replace("/hanging");</script>)";
+
 // The practice platform's class page; the first visit signs in by
 // keeping the sign-in record in the page's storage, as the platform does.
 inline QByteArray practicePage(bool signsIn)
@@ -177,7 +190,7 @@ struct PlatformPages {
             return FixtureResponse{401, "text/html; charset=utf-8", {}, renderedMarkerPage("401")};
         if (request.path == "/forbidden")
             return FixtureResponse{403, "text/html; charset=utf-8", {}, renderedMarkerPage("403")};
-        if (request.path == "/hanging" || request.path == "/never.png") {
+        if (request.path == "/hanging" || request.path.startsWith("/never.")) {
             FixtureResponse never;
             never.answer = false;
             return never;
@@ -204,6 +217,12 @@ struct PlatformPages {
             return page(kStallingSignInLink);
         if (request.path == "/courses/picture")
             return page(pageWithMissingPicture());
+        if (request.path == "/courses/unstyled")
+            return page(pageWithStyleSheetThatNeverArrives());
+        if (request.path == "/courses/unscripted")
+            return page(pageWithScriptThatNeverArrives());
+        if (request.path == "/courses/moves-on")
+            return page(kBlankPageThatMovesOn);
         if (request.path == "/courses/tools")
             return page(kToolOpener);
         if (request.path == "/courses/tool-window")
