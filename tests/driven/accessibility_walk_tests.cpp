@@ -24,6 +24,26 @@ void collectScrollBars(QQuickItem* item, QList<QQuickItem*>& into)
         collectScrollBars(child, into);
 }
 
+// The controls of a course's grades that every open course card has.
+const QStringList kEveryCoursesControls = {
+    QStringLiteral("gradePerformancePanel"), QStringLiteral("gradeExplanationToggle"), QStringLiteral("gradeSourceLink"),
+    QStringLiteral("externalGradeVisit"),    QStringLiteral("confirmGradeCategories"),
+};
+
+// The visible controls below the item as a screen reader reaches them.
+void collectControls(QQuickItem* item, QList<QQuickItem*>& into)
+{
+    if (!item->isVisible())
+        return;
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item)) {
+        const QAccessible::Role role = face->role();
+        if (role == QAccessible::Button || role == QAccessible::Link || role == QAccessible::CheckBox)
+            into.append(item);
+    }
+    for (QQuickItem* child : item->childItems())
+        collectControls(child, into);
+}
+
 template <typename Walk>
 class ScreenReaderWalk : public PageAndSheetWalkTest, public ::testing::WithParamInterface<Walk> {
 protected:
@@ -54,6 +74,25 @@ protected:
 
 class AccessibilityWalk : public ScreenReaderWalk<UILanguage> {
 protected:
+    // Today, then each other day of the week as the date strip shows it
+    // (a day lists its tasks, each with its details and source), then
+    // back to today.
+    void readTodayAndItsWeek()
+    {
+        read(QStringLiteral("page today"));
+        click(findIn(find(QStringLiteral("fusion-dates")), QStringLiteral("disclosureToggle")));
+        // The fake clock's day is Monday, the strip's first cell.
+        for (int day = 1; day < 7; ++day) {
+            click(QStringLiteral("weekStripDay-%1").arg(day));
+            waitUntil([&] { return isShown(QStringLiteral("dayCoverage")); }, QStringLiteral("the day view"));
+            settle();
+            read(QStringLiteral("page today, day %1 of the week").arg(day));
+        }
+        click(QStringLiteral("weekStripDay-0"));
+        waitUntil([&] { return !isShown(QStringLiteral("dayCoverage")); }, QStringLiteral("today again"));
+        click(findIn(find(QStringLiteral("fusion-dates")), QStringLiteral("disclosureToggle")));
+        settle();
+    }
 
     // Courses with every card open: upcoming classes, grades, disclosures;
     // then the page's scroll bar.
@@ -74,7 +113,44 @@ protected:
                       code + QStringLiteral(" open"));
         }
         settle();
+        // Inside each card, how its grades are calculated and what each
+        // platform shows: the open explanation cites one syllabus for every
+        // category, and every open card has its platforms' groups.
+        for (int index = 0; index < cards.size(); ++index) {
+            QQuickItem* card = findShownWithPrefix(QStringLiteral("courseCard-")).at(index);
+            QList<QQuickItem*> toggles;
+            for (QQuickItem* toggle : findAll(QStringLiteral("gradeExplanationToggle")))
+                toggles.append(toggle);
+            for (QQuickItem* group : findAll(QStringLiteral("externalGradeGroup")))
+                toggles.append(findIn(group, QStringLiteral("disclosureToggle")));
+            for (QQuickItem* toggle : std::as_const(toggles)) {
+                if (toggle->isVisible() && card->isAncestorOf(toggle)
+                    && accessible(toggle)->state().collapsed) {
+                    click(toggle);
+                    settle();
+                }
+            }
+        }
         read(QStringLiteral("page courses, every card open"));
+        // The controls every open card's grades have say their course: the
+        // performance panel, the explanation and its source links, the
+        // platforms' groups and links.
+        for (QQuickItem* card : findShownWithPrefix(QStringLiteral("courseCard-"))) {
+            const QString code = card->objectName().mid(QStringLiteral("courseCard-").size());
+            QList<QQuickItem*> controls;
+            for (QQuickItem* grades : findAll(QStringLiteral("courseGrades"))) {
+                if (card->isAncestorOf(grades))
+                    collectControls(grades, controls);
+            }
+            for (QQuickItem* control : std::as_const(controls)) {
+                if (!kEveryCoursesControls.contains(control->objectName()))
+                    continue;
+                const QString name = accessible(control)->text(QAccessible::Name);
+                if (!name.contains(code))
+                    problems.append(QStringLiteral("page courses: \"") + name + QStringLiteral("\" in the grades of ")
+                                    + code + QStringLiteral(" does not name its course"));
+            }
+        }
 
         // The open page's scroll bar says how far down it is, and moves it.
         QList<QQuickItem*> bars;
@@ -104,6 +180,8 @@ TEST_P(AccessibilityWalk, EveryPageAndSheetReadsRightToAScreenReader)
     walkEveryPageAndSheet(GetParam(), {.shown = [&](const WalkStop& stop) {
         if (stop.kind == WalkStop::Kind::Page && stop.name == QStringLiteral("courses"))
             readCoursesOpen();
+        else if (stop.kind == WalkStop::Kind::Page && stop.name == QStringLiteral("today"))
+            readTodayAndItsWeek();
         else
             read(stop);
     }});

@@ -16,6 +16,7 @@
 #include <QAccessibleActionInterface>
 #include <QGuiApplication>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <atomic>
 #include <mutex>
@@ -170,6 +171,49 @@ TEST_P(ControlActions, MarkCompleteMarksTheNextDeadline)
         EXPECT_FALSE(isShown("fusion-task-" + taskId)) << inputName(way);
     }
     EXPECT_EQ(loggedRequests(QStringLiteral("completion-action")).size(), operated);
+}
+
+// A double click on Today's "mark complete" marks the task the student
+// aimed at and no other: once it is marked, the next deadline takes the
+// header and its box lies under the pointer, and that box takes no press
+// within the double-click interval. The undo bar names the marked task.
+TEST_P(ControlActions, ADoubleClickOnMarkCompleteMarksOneTask)
+{
+    useStoreScenario();
+    openSyncedWindow(GetParam());
+    window->resize(1400, 1000);
+    QQuickItem* box = find("fusion-mark-complete");
+    const auto markedNext = [&](const QString& before) {
+        waitUntil([&] { return focusValues().taskId != before && !store->loading(); }, "the next deadline in the header");
+        waitUntil([&] { return box->isVisible() && box->isEnabled(); }, "the next deadline's box");
+        QQuickTest::qWaitForPolish(window);
+    };
+    // The first deadline marked by a plain click brings "Gradescope Lab 7"
+    // to the header, whose successor's box lands where its own was.
+    waitUntil([&] { return box->isEnabled(); }, "the box enabled");
+    const QString practice = focusValues().taskId;
+    click(box);
+    markedNext(practice);
+    settle();
+    const QString aimedAt = focusValues().taskId;
+    const QString aimedTitle = focusValues().title;
+    QString nextId;
+    doubleClick(box, [&](QPointF pointer) {
+        markedNext(aimedAt);
+        if (!box->contains(box->mapFromScene(pointer)))
+            throw DrivenFailure("the next deadline's box did not come under the pointer");
+        nextId = focusValues().taskId;
+    });
+    settle();
+    waitUntil([&] { return store->completionSaving().isEmpty() && !store->loading(); }, "the mark saved");
+    settle();
+    const JsonList requests = loggedRequests(QStringLiteral("completion-action"));
+    ASSERT_EQ(requests.size(), 2u) << "a double click marked " << requests.size() - 1 << " tasks";
+    EXPECT_EQ(stringValue(requests.back(), "action"), "complete");
+    EXPECT_EQ(focusValues().taskId, nextId) << "the next deadline was marked too";
+    EXPECT_FALSE(box->property("checked").toBool());
+    ASSERT_TRUE(isShown("completionSnackbar"));
+    EXPECT_TRUE(visibleText("completionSnackbar").contains(aimedTitle)) << visibleText("completionSnackbar").toStdString();
 }
 
 TEST_P(ControlActions, ADisabledSwitchDoesNothingWhicheverWayItIsOperated)

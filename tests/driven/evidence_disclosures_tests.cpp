@@ -5,6 +5,8 @@
 
 #include "core/store/schedule_values.h"
 
+#include <QtQuickTest/quicktest.h>
+
 namespace fw::test {
 namespace {
 
@@ -79,6 +81,68 @@ TEST_P(EvidenceDisclosures, OriginalEvidenceIsOfferedOnlyForItemsThatQuoteTheirS
     click(findIn(evidence, QStringLiteral("disclosureToggle")));
     waitUntil([&] { return visibleText(evidence).contains(QStringLiteral("Each lecture begins with a short quiz")); },
               QStringLiteral("the quoted syllabus"));
+}
+
+// The flickable the item scrolls in.
+QQuickItem* scrollerOf(QQuickItem* item)
+{
+    for (QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
+        if (at->inherits("QQuickFlickable"))
+            return at;
+    }
+    throw DrivenFailure("the item scrolls in no flickable");
+}
+
+// Only the student opens or closes "How is this calculated?" and a
+// platform's grades: a sync a minute later, whose reload brings the
+// course's grades again with a newer verification time, leaves both open
+// and the page where the student was reading.
+TEST_P(EvidenceDisclosures, ACourseCardsDisclosuresStayOpenAcrossASync)
+{
+    openSyncedWindow(GetParam());
+    window->resize(1400, 1000);
+    click(QStringLiteral("sidebarRow-courses"));
+    const QString cardName = QStringLiteral("courseCard-MATH 221");
+    waitUntil([&] { return isShown(cardName); }, QStringLiteral("the MATH 221 card"));
+    click(findIn(find(cardName), QStringLiteral("courseToggle")));
+    waitUntil([&] { return find(cardName)->property("expanded").toBool(); }, QStringLiteral("MATH 221 open"));
+    settle();
+
+    click(findIn(find(cardName), QStringLiteral("gradeExplanationToggle")));
+    waitUntil([&] { return isShown(QStringLiteral("gradeExplanation")); }, QStringLiteral("the explanation"));
+    const auto webwork = [&]() -> QQuickItem* {
+        for (QQuickItem* group : findAll(QStringLiteral("externalGradeGroup"))) {
+            if (group->isVisible() && find(cardName)->isAncestorOf(group)
+                && group->property("title").toString().startsWith(QStringLiteral("WeBWorK")))
+                return group;
+        }
+        throw DrivenFailure("MATH 221 shows no WeBWorK group");
+    };
+    click(findIn(webwork(), QStringLiteral("disclosureToggle")));
+    waitUntil([&] { return webwork()->property("expanded").toBool(); }, QStringLiteral("the WeBWorK group open"));
+    QQuickTest::qWaitForPolish(window);
+    const QString verifiedBefore = visibleText(webwork());
+    QQuickItem* page = scrollerOf(find(cardName));
+    const qreal scrolled = page->property("contentY").toDouble();
+    ASSERT_GT(scrolled, 0) << "the page never scrolled: the test proves nothing about a jump";
+
+    // What the next sync writes: every platform read again a minute later.
+    Json school = project.readJson(QStringLiteral("data/school_state.json"));
+    for (Json& course : school["grade_state"]["courses"]) {
+        for (Json& source : course["external_grade_sources"])
+            source["observed_at"] = "2026-09-14T03:01:00Z";
+    }
+    project.writeDocument(QStringLiteral("school_state.json"), school);
+    store->clearLoadedSignature();
+    store->startLoad();
+    waitUntil([&] { return !store->loading(); }, QStringLiteral("the reload"));
+    settle();
+    QQuickTest::qWaitForPolish(window);
+
+    EXPECT_TRUE(isShown(QStringLiteral("gradeExplanation"))) << "the explanation closed on the reload";
+    EXPECT_TRUE(webwork()->property("expanded").toBool()) << "the WeBWorK group closed on the reload";
+    EXPECT_NE(visibleText(webwork()), verifiedBefore) << "the reload changed nothing: the test proves nothing";
+    EXPECT_NEAR(scrollerOf(find(cardName))->property("contentY").toDouble(), scrolled, 1.0) << "the page jumped";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, EvidenceDisclosures, ::testing::Values(UILanguage::Chinese, UILanguage::English),

@@ -54,6 +54,14 @@ bool speaksForItsContent(QAccessible::Role role)
         || role == QAccessible::SpinBox || role == QAccessible::ScrollBar;
 }
 
+// "CHM 135，，周五" or "View source ·  · MATH 221": a part of the name left
+// empty, said as a pause with nothing in it.
+bool hasEmptyPart(const QString& name)
+{
+    static const QRegularExpression empty(QStringLiteral("(，\\s*，|,\\s*,|·\\s*·|^\\s*[，,·]|[，,·]\\s*$)"));
+    return empty.match(name).hasMatch();
+}
+
 // "X X": the same words twice.
 bool doubled(const QString& name)
 {
@@ -208,6 +216,8 @@ private:
             m_problems.append(QStringLiteral("a sheet without a name: ") + described(item, name));
         if (doubled(name))
             m_problems.append(QStringLiteral("name said twice: ") + described(item, name));
+        if (hasEmptyPart(name))
+            m_problems.append(QStringLiteral("a name with an empty part: ") + described(item, name));
         if (isControl(role) && !item->isEnabled() && !state.disabled)
             m_problems.append(QStringLiteral("greyed out but announced as usable: ") + described(item, name));
         if (isControl(role) && item->isEnabled() && !name.isEmpty())

@@ -254,6 +254,35 @@ TEST_F(GradeTexts, SectionEntryToTheConfirmationAndUncategorizedItems)
     EXPECT_EQ(content(R"({"formula": "x", "current_performance": 1})").explanation.size(), 5);
 }
 
+// Every open course has its performance panel and an explanation whose
+// categories and rules cite one syllabus: each control's screen-reader
+// name says which part and which course, and a part the record leaves
+// empty leaves no empty place between the dots.
+TEST_F(GradeTexts, ScreenReaderNamesSayThePartAndTheCourse)
+{
+    LanguageScope english(UILanguage::English);
+    const Json course = parsed(R"({"course_id": 9, "current_performance": 88.7,
+        "categories": [{"name": "Homework", "source_url": "https://s.example/syllabus", "source_title": "Course Syllabus"},
+                       {"name": "Quizzes", "source_url": "https://s.example/syllabus", "source_title": "Course Syllabus"},
+                       {"name": "", "source_url": "https://s.example/syllabus"}],
+        "conditional_rules": [{"note": "Best 9 of 10", "source_url": "https://s.example/syllabus", "source_title": "Course Syllabus"}],
+        "external_grade_sources": [{"source_platform": "WeBWorK", "status_label": "graded"}]})");
+    const CourseGradesContent content = courseGradesContent(course, Json::object(), {}, clock, QStringLiteral("MATH 221"));
+    EXPECT_EQ(content.overview.panelName, "Fernwhistle · current course performance 88.7% · MATH 221");
+    QStringList names;
+    for (const GradeSourceBlock& block : content.explanationBlocks)
+        names.append(block.link.name);
+    EXPECT_EQ(names, (QStringList{"View source · Homework · Course Syllabus · MATH 221",
+                                  "View source · Quizzes · Course Syllabus · MATH 221",
+                                  "View source · Canvas · MATH 221",
+                                  "View source · Best 9 of 10 · Course Syllabus · MATH 221"}));
+    // The link's own text stays as the view shows it.
+    EXPECT_EQ(content.explanationBlocks[0].link.title, "View source · Course Syllabus");
+    // The platform's group is kept by course and platform across reloads.
+    ASSERT_EQ(content.external.size(), 1);
+    EXPECT_EQ(content.external[0].expansionKey, "externalGrades/9/0/WeBWorK");
+}
+
 TEST_F(GradeTexts, ConfirmationSheetChoicesAndButtons)
 {
     LanguageScope english(UILanguage::English);

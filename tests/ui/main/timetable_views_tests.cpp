@@ -264,6 +264,23 @@ TimetablePlacement placed(ClassOccurrence occurrence, int laneCount = 1)
     return TimetablePlacement{std::move(occurrence), 0, laneCount};
 }
 
+// A block whose record has no section is named without it: no empty
+// place between two commas.
+TEST(TimetableBlockFace, AScreenReaderNameLeavesOutEmptyParts)
+{
+    ClassOccurrence occurrence = shanghaiClass("a", 9, 0, 10, 0);
+    occurrence.record["section"] = "";
+    const QDateTime before = shanghai(2026, 9, 14, 8, 30);
+    {
+        LanguageScope scope(UILanguage::Chinese);
+        EXPECT_EQ(timetableBlockFace(placed(occurrence), 100, 150, before, {}, shanghaiCalendar).accessibleName,
+                  QStringLiteral("MATH 221 Calculus，周一 09:00至10:00，BA 1130"));
+    }
+    LanguageScope scope(UILanguage::English);
+    EXPECT_EQ(timetableBlockFace(placed(occurrence, 2), 100, 150, before, {}, shanghaiCalendar).accessibleName,
+              QStringLiteral("MATH 221 Calculus, Mon 09:00 to 10:00, BA 1130, time conflict"));
+}
+
 TEST(NextClassIDs, EarliestUnfinishedUncancelledClasses)
 {
     const QList<TimetablePlacement> day = {placed(shanghaiClass("early", 9, 0, 10, 0)),

@@ -41,6 +41,33 @@ GradeSourceBlock sourceBlock(const QString& title, const Json& record)
     return {.title = title, .sourceText = stringValue(record, "source_text"), .link = gradeLink(record), .note = {}};
 }
 
+// The parts of a screen-reader name that say something, joined by " · ":
+// a part the record leaves empty leaves no empty place between dots.
+QString spokenName(const QStringList& parts)
+{
+    QStringList said;
+    for (const QString& part : parts) {
+        if (!part.trimmed().isEmpty())
+            said.append(part.trimmed());
+    }
+    return said.join(kDot);
+}
+
+// A source link of one part of the section (a category, a rule, a
+// platform): the explanation lists several that cite one syllabus, so each
+// says which part it is the source of, and the course.
+GradeLink namedGradeLink(const Json& record, const QString& component, const QString& courseName)
+{
+    GradeLink link = gradeLink(record);
+    if (link.url.isEmpty())
+        return link;
+    QString source = stringValue(record, "source_title");
+    if (source.isEmpty())
+        source = QStringLiteral("Canvas");
+    link.name = spokenName({bilingualText(u"查看来源", u"View source"), component, source, courseName});
+    return link;
+}
+
 } // namespace
 
 GradeLink gradeLink(const Json& document)
@@ -277,6 +304,8 @@ GradeOverview gradeOverviewValue(const Json& course)
 
 QList<ExternalGradeGroup> externalGradeGroups(const Json& course, const Clock& clock)
 {
+    const std::optional<std::int64_t> courseID = strictIntValue(member(course, "course_id"));
+    const QString courseKey = courseID ? QString::number(*courseID) : QString();
     QList<ExternalGradeGroup> groups;
     for (const Json& source : dictionaryArrayValue(course, "external_grade_sources")) {
         const QString platform = stringValue(source, "source_platform");
@@ -301,6 +330,8 @@ QList<ExternalGradeGroup> externalGradeGroups(const Json& course, const Clock& c
         const QString n = QString::number(items.size());
         const QString m = QString::number(published);
         ExternalGradeGroup group;
+        group.expansionKey = QStringLiteral("externalGrades/") + courseKey + u'/' + QString::number(groups.size())
+            + u'/' + platform;
         group.title = platform + kDot + englishGradeLabel(stringValue(source, "status_label"));
         group.note = englishGradeLabel(stringValue(source, "note"));
         if (observed)
@@ -320,12 +351,15 @@ QList<ExternalGradeGroup> externalGradeGroups(const Json& course, const Clock& c
 }
 
 CourseGradesContent courseGradesContent(const Json& course, const Json& syncDetails, const CourseGradeFlags& flags,
-                                        const Clock& clock)
+                                        const Clock& clock, const QString& courseName)
 {
     CourseGradesContent content;
     content.heading = bilingualText(u"成绩", u"Grades");
     content.coverageNotice = gradeCoverageNotice(syncDetails, strictIntValue(member(course, "course_id")));
     content.overview = gradeOverviewValue(course);
+    // Every open course has this panel: its name says whose performance it is.
+    content.overview.panelName =
+        spokenName({content.overview.panelTitle + u' ' + content.overview.panelValue, courseName});
     content.external = externalGradeGroups(course, clock);
 
     const qint64 n = classifiedCount(course);
@@ -351,9 +385,10 @@ CourseGradesContent courseGradesContent(const Json& course, const Json& syncDeta
 
     const Json partial = partialVisibility(course);
     for (const Json& entry : dictionaryArrayValue(partial, "missing_information")) {
-        GradeMissingEntry missing{QStringLiteral("• ") + englishGradeLabel(stringValue(entry, "text")), {gradeLink(entry)}};
+        const QString text = englishGradeLabel(stringValue(entry, "text"));
+        GradeMissingEntry missing{QStringLiteral("• ") + text, {namedGradeLink(entry, text, courseName)}};
         for (const Json& reference : dictionaryArrayValue(entry, "source_references"))
-            missing.links.append(gradeLink(reference));
+            missing.links.append(namedGradeLink(reference, text, courseName));
         content.missing.append(missing);
     }
     if (!content.missing.isEmpty()) {
@@ -382,21 +417,28 @@ CourseGradesContent courseGradesContent(const Json& course, const Json& syncDeta
     }
     content.explanation = sentences;
     const JsonList categories = dictionaryArrayValue(course, "categories");
-    for (const Json& category : categories)
-        content.explanationBlocks.append(sourceBlock(stringValue(category, "name") + kDot + percentText(category, "category_weight"), category));
-    for (const Json& rule : dictionaryArrayValue(course, "conditional_rules"))
-        content.explanationBlocks.append(sourceBlock(englishGradeLabel(stringValue(rule, "note")), rule));
+    for (const Json& category : categories) {
+        GradeSourceBlock block = sourceBlock(stringValue(category, "name") + kDot + percentText(category, "category_weight"), category);
+        block.link = namedGradeLink(category, stringValue(category, "name"), courseName);
+        content.explanationBlocks.append(block);
+    }
+    for (const Json& rule : dictionaryArrayValue(course, "conditional_rules")) {
+        GradeSourceBlock block = sourceBlock(englishGradeLabel(stringValue(rule, "note")), rule);
+        block.link = namedGradeLink(rule, block.title, courseName);
+        content.explanationBlocks.append(block);
+    }
     for (const Json& platform : dictionaryArrayValue(course, "external_platforms"))
         content.explanationBlocks.append(GradeSourceBlock{
             .title = stringValue(platform, "platform_name")
                 + bilingualText(u"：需核验未同步的外部成绩。", u": unsynced external grades need verification."),
             .sourceText = {},
-            .link = gradeLink(platform),
+            .link = namedGradeLink(platform, stringValue(platform, "platform_name"), courseName),
             .note = {}});
 
     const JsonList schemes = dictionaryArrayValue(course, "schemes");
     for (const Json& scheme : schemes) {
         GradeSourceBlock block = sourceBlock(stringValue(scheme, "name") + kDot + percentText(objectMember(scheme, "result"), "current_performance"), scheme);
+        block.link = namedGradeLink(scheme, stringValue(scheme, "name"), courseName);
         block.note = englishGradeLabel(stringValue(scheme, "note"));
         content.schemes.append(block);
     }

@@ -46,7 +46,10 @@ struct CourseGradeFlags {
 };
 
 // The whole section.
+// `courseName` (the course's code) ends the screen-reader names of the
+// controls every open course has: the performance panel and the
+// explanation's source links.
 CourseGradesContent courseGradesContent(const Json& course, const Json& syncDetails, const CourseGradeFlags& flags,
-                                        const Clock& clock);
+                                        const Clock& clock, const QString& courseName = {});
 
 } // namespace fw

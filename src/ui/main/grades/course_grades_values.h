@@ -105,6 +105,8 @@ struct GradeOverview {
     Q_PROPERTY(QString panelTitle MEMBER panelTitle)
     Q_PROPERTY(QString panelValue MEMBER panelValue)
     Q_PROPERTY(bool panelLarge MEMBER panelLarge)
+    // The panel's screen-reader name: its title and value, and the course.
+    Q_PROPERTY(QString panelName MEMBER panelName)
     Q_PROPERTY(QList<fw::GradeFigure> figures MEMBER figures)
     Q_PROPERTY(QString overviewReason MEMBER overviewReason)
     Q_PROPERTY(QString sourcesToComplete MEMBER sourcesToComplete)
@@ -122,6 +124,7 @@ public:
     QString knownFootnote;
     QString panelTitle;
     QString panelValue;
+    QString panelName;
     bool panelLarge = false;
     QList<GradeFigure> figures;
     QString overviewReason;
@@ -161,6 +164,9 @@ struct ExternalGradeGroup {
     Q_PROPERTY(QString countLine MEMBER countLine)
     Q_PROPERTY(QList<fw::ExternalGradeItem> items MEMBER items)
     Q_PROPERTY(fw::GradeLink visit MEMBER visit)
+    // The group by course and platform, so it opens as the student left it
+    // when a sync's reload rebuilds it with a newer verification time.
+    Q_PROPERTY(QString expansionKey MEMBER expansionKey)
 public:
     QString title;
     QString note;
@@ -168,6 +174,7 @@ public:
     QString countLine;
     QList<ExternalGradeItem> items;
     GradeLink visit;
+    QString expansionKey;
     bool operator==(const ExternalGradeGroup&) const = default;
 };
 

@@ -18,9 +18,14 @@ struct GradeLink {
     QML_VALUE_TYPE(gradeLink)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString url MEMBER url)
+    // Its whole screen-reader name where several links of one view cite one
+    // source ("View source · Homework · Course Syllabus · MATH 221"); empty:
+    // the title and the view's target name it.
+    Q_PROPERTY(QString name MEMBER name)
 public:
     QString title;
     QString url;
+    QString name;
     bool operator==(const GradeLink&) const = default;
 };
 

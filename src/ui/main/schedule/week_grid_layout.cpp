@@ -154,13 +154,14 @@ TimetableBlockFace timetableBlockFace(const TimetablePlacement& placement, doubl
     // The weekday too: a course meets on several days, and a screen reader
     // hears the block's name without the column's heading.
     const QString weekday = weekdayLabel(occurrence.start.toTimeZone(calendar.timeZone()).date().dayOfWeek());
-    face.accessibleName = bilingualText(
-        courseCode + QStringLiteral("，") + section + QStringLiteral("，") + weekday + u' ' + start + QStringLiteral("至")
-            + end + QStringLiteral("，") + location,
-        courseCode + QStringLiteral(", ") + section + QStringLiteral(", ") + weekday + u' ' + start
-            + QStringLiteral(" to ") + end + QStringLiteral(", ") + location);
+    // A part the record leaves empty (a course without a section, a room
+    // not known) is left out, not said as an empty place between commas.
+    QStringList parts{courseCode, section,
+                      weekday + u' ' + start + bilingualText(QStringLiteral("至"), QStringLiteral(" to ")) + end, location};
     if (placement.laneCount >= 2)
-        face.accessibleName += bilingualText(QStringLiteral("，时间冲突"), QStringLiteral(", time conflict"));
+        parts.append(bilingualText(QStringLiteral("时间冲突"), QStringLiteral("time conflict")));
+    parts.removeIf([](const QString& part) { return part.trimmed().isEmpty(); });
+    face.accessibleName = parts.join(bilingualText(QStringLiteral("，"), QStringLiteral(", ")));
     return face;
 }
 

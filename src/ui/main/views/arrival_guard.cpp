@@ -21,6 +21,7 @@ public:
         QPointF scenePosition;
         QPointer<const QQuickItem> taker;
         QRectF takerBox;
+        QString takerSubject;
     };
 
     explicit PressHistory(QQuickWindow* window) : QObject(window)
@@ -38,8 +39,10 @@ public:
     }
 
     // Whether the press now arriving is the second of a double click whose
-    // first press did not land on this control at this place.
-    bool arrivedUnder(const QQuickItem* control, const QRectF& box, const QMouseEvent* press) const
+    // first press did not land on this control at this place acting on
+    // this subject.
+    bool arrivedUnder(const QQuickItem* control, const QRectF& box, const QString& subject,
+                      const QMouseEvent* press) const
     {
         if (!m_previous.seen)
             return false;
@@ -52,13 +55,14 @@ public:
             return false;
         if (QLineF(m_previous.scenePosition, press->scenePosition()).length() > hints->mouseDoubleClickDistance())
             return false;
-        return m_previous.taker != control || m_previous.takerBox != box;
+        return m_previous.taker != control || m_previous.takerBox != box || m_previous.takerSubject != subject;
     }
 
-    void takenBy(const QQuickItem* control, const QRectF& box)
+    void takenBy(const QQuickItem* control, const QRectF& box, const QString& subject)
     {
         m_latest.taker = control;
         m_latest.takerBox = box;
+        m_latest.takerSubject = subject;
     }
 
 protected:
@@ -67,7 +71,7 @@ protected:
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* press = static_cast<QMouseEvent*>(event);
             m_previous = m_latest;
-            m_latest = Press{true, press->timestamp(), press->scenePosition(), nullptr, {}};
+            m_latest = Press{true, press->timestamp(), press->scenePosition(), nullptr, {}, {}};
         }
         return QObject::eventFilter(watched, event);
     }
@@ -82,6 +86,14 @@ private:
 ArrivalGuard::ArrivalGuard(QQuickItem* parent) : QQuickItem(parent)
 {
     setAcceptedMouseButtons(Qt::AllButtons);
+}
+
+void ArrivalGuard::setSubject(const QString& subject)
+{
+    if (subject == m_subject)
+        return;
+    m_subject = subject;
+    Q_EMIT subjectChanged();
 }
 
 void ArrivalGuard::itemChange(ItemChange change, const ItemChangeData& value)
@@ -103,13 +115,13 @@ void ArrivalGuard::mousePressEvent(QMouseEvent* event)
 {
     PressHistory* history = PressHistory::of(window());
     const QRectF box = controlBox();
-    if (history && history->arrivedUnder(this, box, event)) {
+    if (history && history->arrivedUnder(this, box, m_subject, event)) {
         m_swallowing = true;
         event->accept();
         return;
     }
     if (history)
-        history->takenBy(this, box);
+        history->takenBy(this, box, m_subject);
     m_swallowing = false;
     event->ignore();
 }

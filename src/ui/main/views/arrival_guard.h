@@ -9,8 +9,10 @@
 //     AbstractButton { ArrivalGuard { anchors.fill: parent } }
 // A press on the control is swallowed when the window's previous press came
 // within the double-click interval and distance and did not land on this
-// same control at this same place; every other press, and the keyboard and
-// screen readers, reach the control as before.
+// same control at this same place while it acted on the same subject (a
+// box that stays put while the task it marks changes under it is another
+// control to the student); every other press, and the keyboard and screen
+// readers, reach the control as before.
 
 #include <QPointF>
 #include <QPointer>
@@ -25,8 +27,17 @@ namespace fw {
 class ArrivalGuard : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
+    // What the control acts on now (its screen-reader name, which says the
+    // task or course); empty when only its place tells.
+    Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY subjectChanged)
 public:
     explicit ArrivalGuard(QQuickItem* parent = nullptr);
+
+    QString subject() const { return m_subject; }
+    void setSubject(const QString& subject);
+
+Q_SIGNALS:
+    void subjectChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
@@ -41,6 +52,7 @@ private:
     QRectF controlBox() const;
 
     bool m_swallowing = false;
+    QString m_subject;
 };
 
 } // namespace fw

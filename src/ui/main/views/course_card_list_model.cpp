@@ -13,6 +13,8 @@
 #include "ui/main/courses/course_store_inputs.h"
 #include "view_values.h"
 
+#include <algorithm>
+
 namespace fw {
 namespace {
 
@@ -39,6 +41,20 @@ QVariantMap cardValues(const CourseCardTexts& card)
             {QStringLiteral("nextAssessmentTitle"), next ? next->title : QString()},
             {QStringLiteral("nextAssessmentTime"), next ? next->timeAndPlace : QString()},
             {QStringLiteral("nextAssessmentWeight"), next ? next->weight.value_or(QString()) : QString()}};
+}
+
+// A course by identity: its id and Canvas id, not its changing fields.
+QString courseKey(const CourseItem& course)
+{
+    return course.id() + u'\n' + QString::number(intValue(course.data, "canvas_course_id").value_or(-1));
+}
+
+// Whether the two lists show the same courses in the same order, whatever
+// a sync changed inside them.
+bool sameCourses(const QList<CourseItem>& left, const QList<CourseItem>& right)
+{
+    return std::equal(left.cbegin(), left.cend(), right.cbegin(), right.cend(),
+                      [](const CourseItem& a, const CourseItem& b) { return courseKey(a) == courseKey(b); });
 }
 
 } // namespace
@@ -104,7 +120,10 @@ void CourseCardListModel::reload()
     for (const CourseCardTexts& card : page.cards)
         rows.append(cardValues(card));
 
-    const bool sameCards = courses == m_courses;
+    // The same cards with newer texts (each sync writes the courses again)
+    // change in place: rebuilt, every open card would lose its place and
+    // the page would jump under the reader.
+    const bool sameCards = sameCourses(courses, m_courses);
     if (!sameCards)
         beginResetModel();
     m_courses = courses;
@@ -115,7 +134,7 @@ void CourseCardListModel::reload()
         // Every card has its content object, so a view never holds a null
         // one; only an expanded card's content is filled and kept current.
         const CourseItem& course = m_courses.at(row);
-        const QString key = course.id() + u'\n' + QString::number(intValue(course.data, "canvas_course_id").value_or(-1));
+        const QString key = courseKey(course);
         ExpandedCourseModel*& content = m_contentByCourse[key];
         if (!content)
             content = new ExpandedCourseModel(m_store, this);

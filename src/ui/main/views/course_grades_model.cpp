@@ -19,17 +19,31 @@ CourseGradesModel::CourseGradesModel(WhistleStore& store, QObject* parent) : QOb
     refresh();
 }
 
-void CourseGradesModel::setCourse(const std::optional<Json>& course)
+namespace {
+
+// The course a grade document is of; none for a document that names none.
+std::optional<std::int64_t> gradeCourseID(const std::optional<Json>& course)
 {
-    if (course == m_course) {
+    return course ? strictIntValue(member(*course, "course_id")) : std::nullopt;
+}
+
+} // namespace
+
+void CourseGradesModel::setCourse(const std::optional<Json>& course, const QString& courseName)
+{
+    if (course == m_course && courseName == m_courseName) {
         refresh();
         return;
     }
+    const bool sameCourse = course && m_course && gradeCourseID(course) == gradeCourseID(m_course);
     m_course = course;
+    m_courseName = courseName;
     // Another document: a note would stand under another link.
     if (m_unopenedLink.withdraw())
         Q_EMIT unopenedLinkChanged();
-    if (m_explanation) {
+    // Only the student opens or closes the explanation: a sync that writes
+    // the same course's grades again leaves it as they left it.
+    if (m_explanation && !sameCourse) {
         m_explanation = false;
         Q_EMIT explanationChanged();
     }
@@ -40,8 +54,14 @@ void CourseGradesModel::refresh()
 {
     // Without a course the section is hidden; its content is that of an
     // empty document, so every value the view binds to exists.
-    m_content = displayValue(courseGradesContent(m_course.value_or(Json::object()), m_store.syncPresentation()->details(),
-                                    {m_store.busy(), m_store.savingGradeMapping()}, m_store.clock()));
+    CourseGradesContent content =
+        displayValue(courseGradesContent(m_course.value_or(Json::object()), m_store.syncPresentation()->details(),
+                                         {m_store.busy(), m_store.savingGradeMapping()}, m_store.clock(), m_courseName));
+    // The same content again (a sync that changed nothing here) leaves the
+    // section's rows as they are rather than building them afresh.
+    if (content == m_content)
+        return;
+    m_content = std::move(content);
     Q_EMIT contentChanged();
 }
 

@@ -39,9 +39,11 @@ public:
     CourseGradesModel(WhistleStore& store, QObject* parent = nullptr);
     // Builds the content of an empty document first.
 
-    // The grade document shown, or none (the section is then hidden). A
-    // different document starts the section afresh.
-    void setCourse(const std::optional<Json>& course);
+    // The grade document shown, or none (the section is then hidden), and
+    // the course's code that the section's screen-reader names end in. A
+    // newer document of the same course (each sync writes one) keeps what
+    // the student opened; another course starts the section afresh.
+    void setCourse(const std::optional<Json>& course, const QString& courseName = {});
 
     bool available() const { return m_course.has_value(); }
     CourseGradesContent content() const { return m_content; }
@@ -71,6 +73,7 @@ private:
 
     WhistleStore& m_store;
     std::optional<Json> m_course;
+    QString m_courseName;
     CourseGradesContent m_content;
     bool m_explanation = false;
     QPointer<GradeMappingReviewModel> m_review;

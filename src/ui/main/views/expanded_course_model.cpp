@@ -53,7 +53,7 @@ void ExpandedCourseModel::update(const CourseItem& course)
     m_unmappedSources.title = displayText(m_unmappedSources.title);
     m_unmappedSources.note = displayText(m_unmappedSources.note);
     m_unmappedSources.rules = displayValue(m_unmappedSources.rules);
-    m_grades.setCourse(texts.gradeCourse);
+    m_grades.setCourse(texts.gradeCourse, stringValue(course.data, "course_code"));
     m_upcomingTitle = texts.upcomingTitle.value_or(QString());
     m_upcomingClasses.clear();
     m_sessions.clear();

@@ -12,7 +12,10 @@ CheckBox {
     spacing: Theme.buttonVerticalPadding
     padding: Theme.buttonVerticalPadding / 2
     font.pixelSize: Theme.bodySize
-    Accessible.name: text
+    // What the box acts on (a task), said after its text to screen readers
+    // only: the Today box marks another task once the first is marked.
+    property string target: ""
+    Accessible.name: target === "" ? text : text + " · " + target
     // Left to itself, Qt answers a screen reader's toggle or press by
     // flipping `checked` without `toggled` (and even while disabled): the
     // box would show the new state while the program kept the old. The
@@ -56,4 +59,7 @@ CheckBox {
         verticalAlignment: Text.AlignVCenter
     }
     FocusRing { shown: control.visualFocus; controlRadius: 4 }
+    // A box that moved under the pointer, or whose task changed under it,
+    // takes no double click's second press.
+    ArrivalGuard { anchors.fill: parent; subject: control.Accessible.name }
 }

@@ -57,4 +57,7 @@ Switch {
         verticalAlignment: Text.AlignVCenter
     }
     FocusRing { shown: control.visualFocus; controlRadius: Theme.buttonRadius }
+    // A switch that moved under the pointer, or whose setting changed under it,
+    // takes no double click's second press.
+    ArrivalGuard { anchors.fill: parent; subject: control.Accessible.name }
 }

@@ -44,6 +44,7 @@ ColumnLayout {
         groups: grades.content.external
         offer: unopened
         placePrefix: "external-"
+        course: grades.course
         onOpenLink: (url, place) => grades.model.openLink(url, place)
     }
     NoteLabel { objectName: "gradeClassificationLine"; text: grades.content.classification }

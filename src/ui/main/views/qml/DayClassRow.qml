@@ -24,6 +24,7 @@ SurfaceButton {
     LinkButton {
         objectName: "dayClassRequirements"
         text: row.modelData.button
+        target: row.modelData.heading
         onClicked: row.day.openClass(row.index)
     }
 }

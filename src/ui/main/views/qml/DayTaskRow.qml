@@ -32,11 +32,17 @@ Surface {
     NoteLabel { text: row.recordedLine; font.pixelSize: Theme.smallSize }
     RowLayout {
         Layout.fillWidth: true
-        LinkButton { text: row.detailsButton; onClicked: row.rows.openDetails(row.index) }
+        LinkButton {
+            objectName: "dayTaskDetails"
+            text: row.detailsButton
+            target: row.title
+            onClicked: row.rows.openDetails(row.index)
+        }
         Item { Layout.fillWidth: true }
         LinkButton {
             objectName: "dayTaskSourceLink"
             text: row.openSource
+            target: row.title
             onClicked: row.rows.openSource(row.index)
         }
     }

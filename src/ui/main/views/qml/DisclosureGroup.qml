@@ -27,6 +27,9 @@ ColumnLayout {
     AbstractButton {
         id: header
         FocusRing { shown: header.visualFocus }
+        // A group's title that a reload or another group's opening moved
+        // under the pointer takes no double click's second press.
+        ArrivalGuard { anchors.fill: parent }
         Accessible.onPressAction: clicked()
         objectName: "disclosureToggle"
         DisclosureState { expanded: group.expanded }

@@ -13,6 +13,9 @@ ColumnLayout {
     // groups' places in it.
     property UnopenedLinkOffer offer: null
     property string placePrefix
+    // The course's code, said after each group's and link's label to screen
+    // readers: every open course may show its "Gradescope · 已评分".
+    property string course: ""
     signal openLink(string url, string place)
     Layout.fillWidth: true
     visible: groups.length > 0
@@ -27,6 +30,8 @@ ColumnLayout {
             objectName: "externalGradeGroup"
             Layout.fillWidth: true
             title: modelData.title
+            context: external.course
+            expansionKey: modelData.expansionKey
             NoteLabel { text: group.modelData.note }
             NoteLabel { text: group.modelData.lastVerified }
             NoteLabel { text: group.modelData.countLine; tone: "primary" }
@@ -48,6 +53,7 @@ ColumnLayout {
                 link: group.modelData.visit
                 place: external.placePrefix + group.index
                 offer: external.offer
+                target: external.course
                 onOpenLink: (url, place) => external.openLink(url, place)
             }
         }

@@ -8,12 +8,15 @@ Button {
     id: button
     property bool primary: false
     property string symbol: ""
+    // What the button acts on (a task), said after its text to screen
+    // readers only: Today's "View task" buttons each name their task.
+    property string target: ""
     padding: 0
     leftPadding: 15
     rightPadding: 15
     topPadding: 10
     bottomPadding: 10
-    Accessible.name: text
+    Accessible.name: target === "" ? text : text + " · " + target
     // Qt runs this handler whether or not the button is enabled.
     Accessible.onPressAction: if (button.enabled) button.clicked()
     opacity: !enabled ? 0.42 : (down ? 0.72 : 1)
@@ -34,4 +37,7 @@ Button {
         border.color: button.primary ? Theme.accent : Theme.line
     }
     FocusRing { shown: button.visualFocus }
+    // A button that moved under the pointer, or whose task changed under it,
+    // takes no double click's second press.
+    ArrivalGuard { anchors.fill: parent; subject: button.Accessible.name }
 }

@@ -59,7 +59,7 @@ Rectangle {
             objectName: "gradePerformancePanel"
             Layout.fillWidth: true
             padding: 0
-            Accessible.name: card.value.panelTitle + " " + card.value.panelValue
+            Accessible.name: card.value.panelName
             onClicked: card.togglePanel()
             contentItem: ColumnLayout {
                 spacing: 2

@@ -24,6 +24,7 @@ ColumnLayout {
         objectName: sourceLink.linkName
         text: sourceLink.visible ? sourceLink.link.title : ""
         target: sourceLink.target
+        spokenName: sourceLink.link.name
         onClicked: sourceLink.openLink(sourceLink.link.url, sourceLink.place)
     }
     UnopenedLinkNote { offer: sourceLink.offer; place: sourceLink.place }

@@ -18,11 +18,14 @@ AbstractButton {
     // What the link acts on (a course, a task), said after its text to
     // screen readers only: six cards' "Task details" are then six names.
     property string target: ""
+    // The whole name, where the program built one that says more than the
+    // text and one target (which part of a course a source link is for).
+    property string spokenName: ""
     visible: text !== ""
     padding: 2
     font.pixelSize: pixelSize
     hoverEnabled: true
-    Accessible.name: target === "" ? text : text + " · " + target
+    Accessible.name: spokenName !== "" ? spokenName : target === "" ? text : text + " · " + target
     // Qt runs this handler whether or not the button is enabled.
     Accessible.onPressAction: if (link.enabled) link.clicked()
     readonly property color textColour: tones.color(link.enabled ? link.tone : "secondary")

@@ -12,6 +12,9 @@ import Fernwhistle.Main
 AbstractButton {
     id: card
     FocusRing { shown: card.visualFocus; controlRadius: Theme.cardRadius }
+    // A row that moved under the pointer, or whose entry changed under it,
+    // takes no double click's second press.
+    ArrivalGuard { anchors.fill: parent; subject: card.Accessible.name }
     default property alias content: inner.data
     property alias columnSpacing: inner.spacing
     padding: 20

@@ -30,6 +30,11 @@ Rectangle {
             onClicked: row.model.openTask(row.entry.id, false)
         }
         FusionText { text: row.entry.when; color: Theme.red; font.pixelSize: Theme.smallSize; wrapMode: Text.NoWrap }
-        FusionButton { text: row.entry.button; onClicked: row.model.openTask(row.entry.id, false) }
+        FusionButton {
+            objectName: "fusion-due-now-open-" + row.entry.id
+            text: row.entry.button
+            target: row.entry.title
+            onClicked: row.model.openTask(row.entry.id, false)
+        }
     }
 }

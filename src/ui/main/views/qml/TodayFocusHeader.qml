@@ -99,6 +99,7 @@ ColumnLayout {
             objectName: "fusion-open-task"
             primary: true
             text: header.values.viewTask
+            target: header.values.title
             symbol: "→"
             onClicked: header.model.openTask(header.values.taskId, true)
         }
@@ -110,8 +111,8 @@ ColumnLayout {
             enabled: header.values.markEnabled
             checked: header.values.marked
             text: header.values.markLabel
+            target: header.values.title
             font.pixelSize: Theme.captionSize
-            Accessible.name: text
             HoverToolTip { control: mark; text: header.values.markHelp }
             onToggled: {
                 header.model.setTaskComplete(header.values.taskId, mark.checked)

@@ -69,7 +69,7 @@ Rectangle {
                     FusionButton {
                         objectName: "fusion-risk-task-" + taskRow.modelData.id
                         text: taskRow.modelData.button
-                        Accessible.name: text + " · " + taskRow.modelData.title
+                        target: taskRow.modelData.title
                         onClicked: area.model.openTask(taskRow.modelData.id, false)
                     }
                 }
@@ -84,7 +84,7 @@ Rectangle {
                     FusionButton {
                         objectName: "fusion-risk-assessment-" + assessmentRow.modelData.index
                         text: assessmentRow.modelData.button
-                        Accessible.name: text + " · " + assessmentRow.modelData.title
+                        target: assessmentRow.modelData.title
                         onClicked: area.model.selectAssessment(assessmentRow.modelData.index)
                     }
                 }

@@ -8,6 +8,9 @@ import Fernwhistle.Main
 AbstractButton {
     id: button
     FocusRing { shown: button.visualFocus }
+    // A title that moved under the pointer, or whose task changed under it,
+    // takes no double click's second press.
+    ArrivalGuard { anchors.fill: parent; subject: button.Accessible.name }
     // 0 for no limit.
     property int maximumLineCount: 0
     padding: 0
