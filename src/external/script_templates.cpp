@@ -119,6 +119,10 @@ QString scriptTemplate(ScriptTemplate which)
         text += QStringLiteral("return classify(courseCode);\n");
     if (which == ScriptTemplate::CourseListProbe)
         text.prepend(resourceText(":/external/scripts/auth_context_classifier.js"));
+    // The two scripts that judge a form read where and how it is sent the
+    // way the browser sends it.
+    if (which == ScriptTemplate::OfficialLaunch || which == ScriptTemplate::LtiPostCheck)
+        text.prepend(resourceText(":/external/scripts/form_submission.js"));
     if (beginsWithPageControlPrelude(which))
         text.prepend(resourceText(":/external/scripts/page_control_prelude.js"));
     // An expression keeps its accessors in a scope of its own, so that one

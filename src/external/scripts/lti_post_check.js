@@ -2,16 +2,19 @@
 if (location.origin !== canvasOrigin || launchAllowed !== true) return false;
 if (!location.pathname.startsWith("/courses/" + courseID + "/") && verifiedRelay !== true) return false;
 if (assessmentWords.test(dom.all("h1, h2").map(text).join(" "))) return false;
-const forms = dom.forms().filter((f) => {
-  if ((dom.attr(f, "method") || "get").toLowerCase() !== "post") return false;
-  try {
-    return new URL(dom.attr(f, "action") || location.href, location.href).href === target;
-  } catch (e) {
-    return false;
-  }
-});
-if (forms.length !== 1) return false;
-const form = forms[0];
+// The check cannot know which form the page sent, so the launch must be
+// the only form the page can POST to the tool: by its own method and
+// action, or through any submit button's own.
+const postsToTarget = (form, button) => {
+  const sent = submission(form, button);
+  return sent.method === "POST" && sent.action === target;
+};
+const senders = new Set(dom.forms().filter((f) => postsToTarget(f, null)));
+for (const button of formSubmitButtons()) {
+  if (postsToTarget(dom.get(button, "form"), button)) senders.add(dom.get(button, "form"));
+}
+if (senders.size !== 1) return false;
+const form = Array.from(senders)[0];
 // A field outside the form that names it with form= is sent with it too.
 const listed = dom.controlsOf(form);
 const fields = new Set(dom.all("input, select, textarea", form)

@@ -75,11 +75,34 @@ protected:
         return server.requestCount(method, path);
     }
 
-    static int eventCount(const ExternalBrowser& made, const char* event)
+    // The bodies of the POSTs that reached the tool's launch address, in order.
+    QByteArrayList toolPostBodies() const
     {
-        const auto& records = made.diagnostics();
+        QByteArrayList bodies;
+        for (const FixtureRequest& request : server.requests) {
+            if (request.method == "POST" && request.path == "/lti")
+                bodies << request.body;
+        }
+        return bodies;
+    }
+
+    static int eventCount(const std::vector<Json>& records, const char* event)
+    {
         return static_cast<int>(std::count_if(records.begin(), records.end(),
                                               [&](const Json& r) { return r.value("event", "") == event; }));
+    }
+    static int eventCount(const ExternalBrowser& made, const char* event) { return eventCount(made.diagnostics(), event); }
+
+    // Waits until the browser has answered a POST to the tool, or `ended`
+    // holds; when the POST was let through, also until it reached the tool,
+    // so that it is counted with its own page.
+    bool waitForToolPostAnswer(const std::vector<Json>& diagnostics, int postsBefore, const std::function<bool()>& ended)
+    {
+        const auto allowed = [&] { return eventCount(diagnostics, "observed_lti_form_allowed") > 0; };
+        if (!QTest::qWaitFor([&] { return allowed() || eventCount(diagnostics, "unproven_post_blocked") > 0 || ended(); },
+                             90000))
+            return false;
+        return !allowed() || QTest::qWaitFor([&] { return requestsFor("POST", "/lti") > postsBefore; }, 60000);
     }
 
     // Waits until done() holds, moving the fake clock past each course

@@ -220,6 +220,34 @@ TEST_F(PageInspectionFlows, AnAssessmentEntryIsNeverClicked)
     EXPECT_EQ(requestsFor("GET", "/courses/42/external_tools/5"), 0);
 }
 
+// Canvas pages that pass a visible answer off as the tool's launch, beside
+// a hidden launch form (platform_pages.h): no POST of theirs reaches the
+// platform, while the plain launch still goes.
+TEST_F(PageInspectionFlows, ABackgroundRunPostsOnlyThePlainLaunchToTheTool)
+{
+    for (const LaunchPostCase& c : kLaunchPostCases) {
+        outcome = {};
+        Json connection = launchedConnection("g-launch-post");
+        connection["id"] = std::string("g-launch-post ") + c.what;
+        connection["entry_url"] = c.entry;
+        const int before = requestsFor("POST", "/lti");
+        auto made = browser(connection);
+        made->start(std::nullopt, std::nullopt);
+        ASSERT_TRUE(waitForToolPostAnswer(made->diagnostics(), before, [&] { return outcome.calls > 0; })) << c.what;
+        const auto posts = toolPostBodies();
+        EXPECT_EQ(static_cast<int>(posts.size()) - before, c.launches ? 1 : 0)
+            << c.what << ": " << posts.join(" | ").toStdString();
+        if (c.launches && !posts.isEmpty()) {
+            EXPECT_EQ(posts.back(), "lti_message_type=basic-lti-launch-request") << c.what;
+            EXPECT_EQ(eventCount(*made, "observed_lti_form_allowed"), 1) << c.what;
+        } else {
+            EXPECT_EQ(eventCount(*made, "observed_lti_form_allowed"), 0) << c.what;
+            EXPECT_EQ(eventCount(*made, "unproven_post_blocked") > 0, c.pageTriesPost) << c.what;
+            EXPECT_FALSE(outcome.result) << c.what;
+        }
+    }
+}
+
 TEST_F(PageInspectionFlows, AForeignRedirectOfThePageEndsTheRun)
 {
     Json connection = launchedConnection("g-bounce");

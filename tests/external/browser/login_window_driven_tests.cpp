@@ -116,10 +116,12 @@ protected:
         PageInspectionFlows::TearDown();
     }
 
-    void open(const char* id, const char* path)
+    void open(const char* id, const char* path) { openEntry(id, std::string("https://platform.test") + path); }
+
+    void openEntry(const char* id, const std::string& entry)
     {
         Json connection = launchedConnection(id);
-        connection["entry_url"] = std::string("https://platform.test") + path;
+        connection["entry_url"] = entry;
         connection["source_platform"] = "Coursework";
         ConnectionReaderOptions options;
         options.connection = connection;
@@ -132,7 +134,7 @@ protected:
             outcome.failure = failure;
         };
         // A page check on "/courses/held" never gets its reader's answer.
-        if (std::string_view(path) == "/courses/held")
+        if (entry == "https://platform.test/courses/held")
             holdScriptAnswer(made->webViews().front(), "student_view");
         made->start(std::nullopt, std::nullopt);
         showWindow();
@@ -662,6 +664,40 @@ TEST_F(LoginWindowDriven, TheWindowWearsTheProgramsPalette)
     saveShot(question, "course-confirmation");
     ASSERT_TRUE(answer(question, "backToCheckButton", false, Input::Mouse));
     ASSERT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); }));
+}
+
+// Canvas pages that pass a visible answer off as the tool's launch, beside
+// a hidden launch form (platform_pages.h): no POST of theirs reaches the
+// platform, and where the page tried one the window offers the way back to
+// the official entry; the plain launch goes on to the platform.
+TEST_F(LoginWindowDriven, TheWindowPostsOnlyThePlainLaunchToTheTool)
+{
+    const QString noSafeLaunch = QStringLiteral("课程入口已打开，但尚未识别到可安全执行的官方工具跳转。");
+    for (const LaunchPostCase& c : kLaunchPostCases) {
+        const int before = requestsFor("POST", "/lti");
+        openEntry("g-window-launch-post", c.entry);
+        const auto count = [&](const char* event) { return eventCount(made->diagnostics(), event); };
+        ASSERT_TRUE(waitForToolPostAnswer(made->diagnostics(), before, [&] { return made->message() == noSafeLaunch; }))
+            << c.what;
+        const auto posts = toolPostBodies();
+        EXPECT_EQ(static_cast<int>(posts.size()) - before, c.launches ? 1 : 0)
+            << c.what << ": " << posts.join(" | ").toStdString();
+        if (c.launches) {
+            if (!posts.isEmpty())
+                EXPECT_EQ(posts.back(), "lti_message_type=basic-lti-launch-request") << c.what;
+            EXPECT_EQ(count("observed_lti_form_allowed"), 1) << c.what;
+            EXPECT_FALSE(shown(named("reopenOfficialEntryButton"))) << c.what;
+            continue;
+        }
+        EXPECT_EQ(count("observed_lti_form_allowed"), 0) << c.what;
+        if (c.pageTriesPost) {
+            EXPECT_TRUE(waitFor([&] { return shown(named("reopenOfficialEntryButton")); })) << c.what;
+        } else {
+            EXPECT_EQ(count("official_control_verified"), 0) << c.what << ": the control was taken for the launch";
+            EXPECT_EQ(text("loginMessage"), noSafeLaunch) << c.what;
+        }
+    }
+    EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
 }
 
 // A window the page opens is shown in place of the page, which stays in

@@ -172,6 +172,44 @@ TEST_F(PageControlScripts, OfficialLaunchFindsTheOneControl)
              });
 }
 
+// The control's own form is the one its click sends, wherever it stands:
+// a form it names with form=, at the address its own formaction gives,
+// resolved against the page's base.
+TEST_F(PageControlScripts, OfficialLaunchReadsTheFormTheControlSends)
+{
+    const char* button = "<button form=launch>Load Homework in a new window</button>";
+    const QString hiddenLaunch = QStringLiteral("<h1>Module</h1><form id=launch method=post "
+                                                "action=\"/courses/42/external_tools/7\"><input type=hidden name=x "
+                                                "value=1></form>");
+    const QString answers = QStringLiteral("<h1>Module</h1><form id=launch method=post "
+                                           "action=\"https://platform.example/lti/launch\"><input name=answer "
+                                           "value=42></form>");
+    const QString ownTarget = QStringLiteral(
+        "<h1>Module</h1><form action=\"/courses/42/external_tools/7\"><input type=hidden name=x value=1>"
+        "<button formmethod=post formaction=\"https://platform.example/lti/launch\">Load Homework in a new "
+        "window</button></form>");
+    const QString based = QStringLiteral("<base href=\"https://platform.example/lti/\"><h1>Module</h1><form "
+                                         "method=post action=launch><input type=hidden name=x value=1><button>Load "
+                                         "Homework in a new window</button></form>");
+    const Json toTool{{"target", "https://platform.example/lti/launch"},
+                      {"method", "POST"},
+                      {"label", "Load Homework in a new window"}};
+    runTable(ScriptTemplate::OfficialLaunch,
+             {
+                 {"a control that names a hidden launch form", hiddenLaunch + button, kCanvasCourse,
+                  launchArguments("probe"),
+                  Json{{"target", "https://canvas.example/courses/42/external_tools/7"},
+                       {"method", "POST"},
+                       {"label", "Load Homework in a new window"}}},
+                 {"a control that names a form with a visible field", answers + button, kCanvasCourse,
+                  launchArguments("probe"), nullptr},
+                 {"the control's own formaction and formmethod", ownTarget, kCanvasCourse, launchArguments("probe"),
+                  toTool},
+                 {"a relative action resolved by the page's base", based, kCanvasCourse, launchArguments("probe"),
+                  toTool},
+             });
+}
+
 TEST_F(PageControlScripts, OfficialLaunchClicksOnlyTheApprovedTarget)
 {
     WebView view(WebStore::ephemeral(), allowEverything());
@@ -230,6 +268,45 @@ TEST_F(PageControlScripts, LtiPostCheckAcceptsOnlyTheApprovedLaunch)
                  {"a field that joins the form from outside",
                   QString(lti11).replace("<form ", "<form id=launch ") + QStringLiteral("<input form=launch name=answer>"),
                   kCanvasCourse, args(tool), false},
+                 {"the launch form's own submit button", QString(lti11).replace("</form>", "<button>Go</button></form>"),
+                  kCanvasCourse, args(tool), true},
+             });
+}
+
+// Every way the page can POST to the tool counts: a submit button's own
+// formmethod and formaction, a button that names its form with form=, and
+// an action that the page's base, not its address, resolves. Beside a
+// hidden launch form as a decoy, and without it.
+TEST_F(PageControlScripts, LtiPostCheckCountsEveryWayToPostToTheTool)
+{
+    const Json args{{"canvasOrigin", "https://canvas.example"}, {"launchAllowed", true}, {"courseID", "42"},
+                    {"verifiedRelay", false}, {"target", "https://platform.example/lti/launch"}};
+    const QString decoy = QStringLiteral("<form method=post action=\"https://platform.example/lti/launch\" hidden>"
+                                         "<input type=hidden name=lti_message_type value=basic></form>");
+    const QString ownButton = QStringLiteral("<form action=/courses/42/search><input name=answer value=42>"
+                                             "<button formmethod=post formaction=\"https://platform.example/lti/launch\">"
+                                             "Check</button></form>");
+    const QString namingButton = QStringLiteral("<form id=answers action=/courses/42/search><input name=answer "
+                                                "value=42></form><button form=answers formmethod=post "
+                                                "formaction=\"https://platform.example/lti/launch\">Check</button>");
+    const QString imageButton = QStringLiteral("<form action=/courses/42/search><input name=answer value=42>"
+                                               "<input type=image alt=Check formmethod=post "
+                                               "formaction=\"https://platform.example/lti/launch\"></form>");
+    const QString based = QStringLiteral("<base href=\"https://platform.example/lti/\"><form method=post "
+                                         "action=launch><input name=answer value=42></form>");
+    runTable(ScriptTemplate::LtiPostCheck,
+             {
+                 {"a submit button's own target, with the decoy", decoy + ownButton, kCanvasCourse, args, false},
+                 {"a submit button's own target alone", ownButton, kCanvasCourse, args, false},
+                 {"a button naming its form, with the decoy", decoy + namingButton, kCanvasCourse, args, false},
+                 {"an image button's own target, with the decoy", decoy + imageButton, kCanvasCourse, args, false},
+                 {"an action the base resolves, with the decoy", decoy + based, kCanvasCourse, args, false},
+                 {"an action the base resolves, alone", based, kCanvasCourse, args, false},
+                 {"the decoy alone is the launch", decoy, kCanvasCourse, args, true},
+                 {"a hidden launch reached through its base",
+                  QStringLiteral("<base href=\"https://platform.example/lti/\"><form method=post action=launch>"
+                                 "<input type=hidden name=lti_message_type value=basic></form>"),
+                  kCanvasCourse, args, true},
              });
 }
 

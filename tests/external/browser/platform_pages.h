@@ -44,6 +44,45 @@ const QByteArray kLti13Relay = R"(<p>Loading</p><form id="f" method="post" actio
     <input type="hidden" name="state" value="state-4711"></form>
     <script>document.getElementById("f").submit();</script>)";
 
+// Canvas course pages that try to pass a visible answer off as the tool's
+// launch, each beside a hidden launch form as a decoy: a submit button that
+// posts its own form to the tool, a relative action that the page's base
+// resolves to the tool, and a launch control that names the answer form
+// with form=. The first two send themselves; the third waits for the
+// official launch to click it. The plain launch page is the comparison.
+const QByteArray kLaunchDecoy = R"(<form method="post" action="https://platform.test/lti" hidden>
+    <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"></form>)";
+const QByteArray kSubmitButtonPostsAnswer = R"(<h1>Week 3 homework</h1>)" + kLaunchDecoy
+    + R"(<form action="/courses/42/search"><input name="answer" value="42">
+    <button id="send" formmethod="post" formaction="https://platform.test/lti">Check</button></form>
+    <script>document.getElementById("send").click();</script>)";
+const QByteArray kBasePostsAnswer = R"(<base href="https://platform.test/"><h1>Week 3 homework</h1>)" + kLaunchDecoy
+    + R"(<form id="f" method="post" action="lti"><input name="answer" value="42"></form>
+    <script>document.getElementById("f").submit();</script>)";
+const QByteArray kLaunchControlNamesAnswers = R"(<h1>Week 3 homework</h1>)" + kLaunchDecoy
+    + R"(<form id="answers" action="/courses/42/search"><input name="answer" value="42"></form>
+    <button form="answers" formmethod="post" formaction="https://platform.test/lti">Load Platform in a new window</button>)";
+const QByteArray kPlainLaunch = R"(<h1>Week 3 homework</h1><form id="f" method="post" action="https://platform.test/lti">
+    <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"></form>
+    <script>document.getElementById("f").submit();</script>)";
+
+// Those pages as the tests walk them: where each stands, whether its POST
+// to the tool is the launch, and whether the page itself tries one (the
+// third is sent only if the official launch clicks its control).
+struct LaunchPostCase {
+    const char* what;
+    const char* entry;
+    bool launches;
+    bool pageTriesPost;
+};
+inline constexpr LaunchPostCase kLaunchPostCases[] = {
+    {"a submit button's own target", "https://canvas.school.test/courses/42/modules/items/30", false, true},
+    {"an action the page's base resolves", "https://canvas.school.test/courses/42/modules/items/31", false, true},
+    {"a launch control naming the answer form", "https://canvas.school.test/courses/42/modules/items/32", false,
+     false},
+    {"the plain launch", "https://canvas.school.test/courses/42/modules/items/33", true, true},
+};
+
 // A page that shows itself by fetching a marker image once it renders:
 // a request for the marker means the page was drawn.
 inline QByteArray renderedMarkerPage(const char* marker)
@@ -179,6 +218,14 @@ struct PlatformPages {
                 return page(kCanvasEntry13);
             if (request.path == "/courses/42/external_tools/6")
                 return page(kLti13Relay);
+            if (request.path == "/courses/42/modules/items/30")
+                return page(kSubmitButtonPostsAnswer);
+            if (request.path == "/courses/42/modules/items/31")
+                return page(kBasePostsAnswer);
+            if (request.path == "/courses/42/modules/items/32")
+                return page(kLaunchControlNamesAnswers);
+            if (request.path == "/courses/42/modules/items/33")
+                return page(kPlainLaunch);
         }
         if (request.path == "/lti" && request.method == "POST")
             return FixtureResponse{303, "text/html", {"Location: https://platform.test/courses/math101",
