@@ -234,6 +234,30 @@ TEST_F(ScheduleFileReaderTest, RefusesUnreadableLockedAndLongPdfs)
                         ScheduleErrorCode::PdfUnreadable);
 }
 
+// A page tree that loops inside a hex-coded object stream, without a page
+// count, is a damaged PDF, not one without pages; a sound tree packed the
+// same way reads.
+TEST_F(ScheduleFileReaderTest, APageTreeLoopingInACodedObjectStreamIsAnUnreadablePdf)
+{
+    const auto write = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(path(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write("loop.pdf", test::packedPdf({{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [2 0 R] >>"},
+                                                   test::PackedCoding::AsciiHex})));
+    const auto loop = parseScheduleFile(path("loop.pdf"), ScheduleReadMode::TextLayerWhereUsable);
+    expectScheduleError(loop, ScheduleErrorCode::PdfUnreadable);
+    if (!loop.ok()) {
+        EXPECT_EQ(loop.error().description,
+                  "The PDF cannot be read, is encrypted, or exceeds 20 pages. Use the timetable page only.");
+    }
+
+    ASSERT_TRUE(write("sound.pdf", test::packedTextPdf(test::PackedCoding::AsciiHex, true)));
+    const auto sound = parseScheduleFile(path("sound.pdf"), ScheduleReadMode::TextLayerWhereUsable);
+    ASSERT_TRUE(sound.ok()) << sound.error().description.toStdString();
+    EXPECT_TRUE(itemWithText(sound.value(), "chapters"));
+}
+
 TEST_F(ScheduleFileReaderTest, ScannedPageWithAShortFooterIsRecognised)
 {
     const QImage scan = test::textPicture(QSize(1190, 1684), {{"Chemistry", {150, 300}, 80}});
