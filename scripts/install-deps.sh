@@ -10,7 +10,7 @@ qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
 qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
 qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qtqml
 libgl-dev nlohmann-json3-dev libicu-dev zlib1g-dev
-libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim qpdf
+libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim qpdf libqpdf-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 systemd
 fonts-noto-cjk

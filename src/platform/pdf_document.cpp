@@ -30,8 +30,9 @@ PdfDocument::OpenResult PdfDocument::open(QByteArray bytes)
     // Readers accept the header anywhere in the first kilobyte.
     if (!m_bytes.left(1024).contains("%PDF-"))
         return OpenResult::Unreadable;
-    // The library would spin for good on such a tree, or count no pages.
-    if (pdfPageTreeLoops(m_bytes))
+    // The library would spin for good on a looping tree, or count no pages.
+    // A locked file's tree cannot be seen; the library reports it as locked.
+    if (checkPdfPageTree(m_bytes) == PdfPageTree::Broken)
         return OpenResult::Unreadable;
     m_buffer = std::make_unique<QBuffer>(&m_bytes);
     m_buffer->open(QIODevice::ReadOnly);

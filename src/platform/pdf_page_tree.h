@@ -4,19 +4,29 @@
 //
 // The library follows a page tree whose nodes lead back to themselves either
 // for ever (when the tree counts pages) or into a document with no pages at
-// all, so a broken file would hang a reader or pass for an empty one. This
-// walks the tree as the file's plain objects and its object streams give
-// it (uncompressed or Flate-compressed ones, inflated within a bound);
-// objects it cannot see (in streams coded otherwise or encrypted) end that
-// branch, so only a loop that is really there is reported.
+// all, so a broken file would hang a reader or pass for an empty one. The
+// tree is read with qpdf, which finds objects as the library does: through
+// the cross-reference (rebuilt when damaged), inside object streams under
+// any filter, with indirect arrays resolved.
 
 #include <QByteArray>
 
 namespace fw {
 
-// True when a page tree node of the document is reached a second time from
-// the catalog's page tree: its kids lead back to one of its ancestors, or a
-// node is listed as the kid of two parents.
-bool pdfPageTreeLoops(const QByteArray& bytes);
+enum class PdfPageTree {
+    // Every node of the tree is reached once from the catalog.
+    Sound,
+    // A node is reached a second time (its kids lead back to one of its
+    // ancestors, or it is the kid of two parents), or the file cannot be
+    // read as a PDF at all.
+    Broken,
+    // Encrypted with a password we do not have: the tree cannot be seen,
+    // and the library, which cannot open the pages either, says so.
+    Locked,
+};
+
+// Reads the tree without following it for ever: each node is expanded once,
+// and no more kids are visited than the file has bytes.
+PdfPageTree checkPdfPageTree(const QByteArray& bytes);
 
 } // namespace fw

@@ -16,22 +16,26 @@ namespace {
 // blue or green blocks whose spread is only 30 to 50, and a mid-tone of
 // that spread is still grey while a near-white page tint stays under 24.
 // The class is the top three bits of each channel: 512 classes.
+bool saturated(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    return std::max({r, g, b}) - std::min({r, g, b}) >= 56;
+}
+
 std::uint16_t colourKey(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     const int high = std::max({r, g, b});
     const int low = std::min({r, g, b});
-    const bool saturated = high - low >= 56;
     const bool paleTint = high - low >= 24 && low >= 160;
-    if ((!saturated && !paleTint) || high < 91)
+    if ((!saturated(r, g, b) && !paleTint) || high < 91)
         return 0;
     return std::uint16_t(1 + 64 * (r / 32) + 8 * (g / 32) + (b / 32));
 }
 
 } // namespace
 
-QList<QRectF> colourBlockRegions(const QImage& image)
+QList<ColourBlock> colourBlocks(const QImage& image)
 {
-    QList<QRectF> blocks;
+    QList<ColourBlock> blocks;
     if (image.isNull())
         return blocks;
     // RGBA bytes with premultiplied alpha: a transparent pixel reads black.
@@ -66,6 +70,7 @@ QList<QRectF> colourBlockRegions(const QImage& image)
             keys[first] = 0;
             queue.assign(1, first);
             long long count = 0;
+            bool pale = true;
             int minColumn = column, maxColumn = column, minRow = row, maxRow = row;
             while (!queue.empty()) {
                 const std::size_t index = queue.front();
@@ -77,6 +82,8 @@ QList<QRectF> colourBlockRegions(const QImage& image)
                 maxColumn = std::max(maxColumn, x);
                 minRow = std::min(minRow, y);
                 maxRow = std::max(maxRow, y);
+                const std::uint8_t* p = pixels.constScanLine(y) + 4 * x;
+                pale = pale && !saturated(p[0], p[1], p[2]);
                 const auto visit = [&](int nx, int ny) {
                     if (nx < 0 || ny < 0 || nx >= width || ny >= height)
                         return;
@@ -94,12 +101,21 @@ QList<QRectF> colourBlockRegions(const QImage& image)
             if (maxColumn - minColumn > minimumWidth && maxRow - minRow > minimumHeight && count > minimumCount) {
                 const double w = width;
                 const double h = height;
-                blocks.append(QRectF(minColumn / w, 1.0 - (maxRow + 1) / h, (maxColumn - minColumn + 1) / w,
-                                     (maxRow - minRow + 1) / h));
+                blocks.append({QRectF(minColumn / w, 1.0 - (maxRow + 1) / h, (maxColumn - minColumn + 1) / w,
+                                      (maxRow - minRow + 1) / h),
+                               pale});
             }
         }
     }
     return blocks;
+}
+
+QList<QRectF> colourBlockRegions(const QImage& image)
+{
+    QList<QRectF> regions;
+    for (const ColourBlock& block : colourBlocks(image))
+        regions.append(block.region);
+    return regions;
 }
 
 } // namespace fw

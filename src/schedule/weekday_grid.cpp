@@ -4,6 +4,8 @@
 #include "schedule/positioned_text_item.h"
 #include "schedule/text_matches.h"
 
+#include <algorithm>
+
 namespace fw {
 
 namespace {
@@ -19,6 +21,16 @@ constexpr int minimumWeekdayHeaders = 3;
 bool blockContains(const QRectF& block, double x, double y)
 {
     return x >= block.left() && x < block.right() && y >= block.top() && y < block.bottom();
+}
+
+double area(const QRectF& block)
+{
+    return block.width() * block.height();
+}
+
+bool blockHoldsItem(const QRectF& block, const Json& item)
+{
+    return blockContains(block, strictNumberValue(item, "x").value_or(0), strictNumberValue(item, "y").value_or(0));
 }
 
 } // namespace
@@ -41,21 +53,48 @@ JsonList attachGridCells(const JsonList& items, const QList<QRectF>& blocks)
         Json copy = item;
         const double x = strictNumberValue(item, "x").value_or(0);
         const double y = strictNumberValue(item, "y").value_or(0);
-        // QRectF's top() is the smaller y: in these bottom-left coordinates,
-        // the block's lower edge.
+        // A word lies in its course's block and in whatever larger region
+        // the page drew around it: the smallest block holding it is its own.
+        qsizetype smallest = -1;
         for (qsizetype index = 0; index < blocks.size(); ++index) {
             const QRectF& block = blocks[index];
-            if (!blockContains(block, x, y))
-                continue;
-            copy["cell"] = index;
+            if (blockContains(block, x, y)
+                && (smallest < 0 || area(block) < area(blocks[smallest])))
+                smallest = index;
+        }
+        if (smallest >= 0) {
+            // QRectF's top() is the smaller y: in these bottom-left
+            // coordinates, the block's lower edge.
+            const QRectF& block = blocks[smallest];
+            copy["cell"] = smallest;
             copy["cell_x"] = block.center().x();
             copy["cell_top"] = block.bottom();
             copy["cell_bottom"] = block.top();
-            break;
         }
         tagged.push_back(std::move(copy));
     }
     return tagged;
+}
+
+QList<QRectF> courseBlocks(const QList<ColourBlock>& blocks, const JsonList& headers)
+{
+    QList<QRectF> courses;
+    for (const ColourBlock& block : blocks) {
+        // A pale tint is also how pages mark today's column or their header
+        // bar; such a region has the week's blocks or its headers inside.
+        const bool behindTheGrid = block.pale
+            && (std::any_of(blocks.begin(), blocks.end(),
+                            [&](const ColourBlock& other) {
+                                return &other != &block
+                                    && blockContains(block.region, other.region.center().x(),
+                                                     other.region.center().y());
+                            })
+                || std::any_of(headers.begin(), headers.end(),
+                               [&](const Json& header) { return blockHoldsItem(block.region, header); }));
+        if (!behindTheGrid)
+            courses.append(block.region);
+    }
+    return courses;
 }
 
 bool looksLikeWeekdayGrid(const JsonList& items)
@@ -65,9 +104,10 @@ bool looksLikeWeekdayGrid(const JsonList& items)
 
 JsonList detectWeekdayGrid(const JsonList& items, const QImage& image)
 {
-    if (!looksLikeWeekdayGrid(items))
+    const JsonList headers = itemsMatchingText(items, weekdayHeaderPattern);
+    if (headers.size() < minimumWeekdayHeaders)
         return items;
-    return attachGridCells(items, colourBlockRegions(image));
+    return attachGridCells(items, courseBlocks(colourBlocks(image), headers));
 }
 
 } // namespace fw

@@ -5,6 +5,7 @@
 // the block prints no full time.
 
 #include "core/json_document.h"
+#include "schedule/colour_blocks.h"
 
 #include <QImage>
 #include <QList>
@@ -17,10 +18,16 @@ namespace fw {
 // ignoring letter case.
 JsonList itemsMatchingText(const JsonList& items, const QString& pattern);
 
-// Each item whose centre lies in a block gets the first such block's index
-// ("cell"), centre x ("cell_x"), upper edge ("cell_top") and lower edge
-// ("cell_bottom"); the others stay as they were. Order is kept.
+// Each item whose centre lies in a block gets the smallest such block's
+// index ("cell"), centre x ("cell_x"), upper edge ("cell_top") and lower
+// edge ("cell_bottom"); of blocks of one size, the first. The others stay
+// as they were. Order is kept.
 JsonList attachGridCells(const JsonList& items, const QList<QRectF>& blocks);
+
+// The course blocks among a page's colour blocks: a pale block that holds
+// another block or a weekday header is a tint laid behind the grid, not a
+// course.
+QList<QRectF> courseBlocks(const QList<ColourBlock>& blocks, const JsonList& headers);
 
 // With at least three full weekday names among the tokens, the items tagged
 // with the colour blocks of image; otherwise the items unchanged.

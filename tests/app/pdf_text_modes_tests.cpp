@@ -9,12 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace fw {
@@ -28,11 +33,14 @@ struct ModeRun {
     QByteArray standardError;
 };
 
+// The guard only ends a run that never would: no run comes near it.
+constexpr int kRunGuardMs = 240000;
+
 ModeRun runProgram(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(kRunGuardMs) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return ModeRun{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
@@ -207,6 +215,72 @@ TEST_F(PdfTextModesTest, BothReadersRefuseAPageTreeThatLoops)
         const ModeRun empty = runModes({QStringLiteral("--location-text"), path("empty.pdf")});
         EXPECT_EQ(empty.exitStatus, 0);
         EXPECT_EQ(empty.standardOutput, "\n");
+    }
+}
+
+// Loops that only a reader following the cross-reference and undoing every
+// filter sees (packed in streams coded each way, kids as an indirect array,
+// decoys a search of the bytes would take) and a megabyte of objects that
+// never end: each file ends both readers with status 1 and no output. Sound
+// documents packed the same ways still read.
+TEST_F(PdfTextModesTest, BothReadersRefuseLoopsHiddenFromASearchOfTheBytes)
+{
+    // All runs at once, each under the guard: a reader that spins is ended
+    // by the guard and fails the case, without holding up the others.
+    struct Run {
+        std::string name;
+        std::unique_ptr<QProcess> process;
+    };
+    std::vector<Run> refused;
+    const QList<test::NamedPdf>& files = test::hostilePageTreePdfs();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString file = path(QStringLiteral("hostile-%1.pdf").arg(i));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(files[i].bytes), files[i].bytes.size());
+        out.close();
+        for (const QString& mode : {QStringLiteral("--location-text"), QStringLiteral("--intelligence-text")}) {
+            auto process = std::make_unique<QProcess>();
+            process->start(QStringLiteral(FW_PDF_TEXT_MODE_RUNNER), {mode, file});
+            refused.push_back({files[i].name.toStdString() + ' ' + mode.toStdString(), std::move(process)});
+        }
+    }
+    QElapsedTimer guard;
+    guard.start();
+    for (Run& run : refused) {
+        SCOPED_TRACE(run.name);
+        const bool ended = run.process->waitForFinished(int(std::max<qint64>(1, kRunGuardMs - guard.elapsed())));
+        if (!ended) {
+            run.process->kill();
+            run.process->waitForFinished();
+            ADD_FAILURE() << "still running when the guard ended it";
+            continue;
+        }
+        ASSERT_EQ(run.process->exitStatus(), QProcess::NormalExit);
+        expectSilentFailure({run.process->exitCode(), run.process->readAllStandardOutput(),
+                             run.process->readAllStandardError()});
+    }
+
+    const QByteArray line = "Week 3 reading: chapters and problem sets";
+    for (const auto coding : {test::PackedCoding::AsciiHex, test::PackedCoding::AsciiHexThenFlate,
+                              test::PackedCoding::FlatePredictor12}) {
+        for (const bool indirectKids : {false, true}) {
+            SCOPED_TRACE(int(coding) * 2 + indirectKids);
+            const QByteArray bytes = test::packedTextPdf(coding, indirectKids);
+            QFile out(path("sound.pdf"));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(bytes), bytes.size());
+            out.close();
+            const ModeRun lines = runModes({QStringLiteral("--location-text"), path("sound.pdf")});
+            EXPECT_EQ(lines.exitStatus, 0);
+            EXPECT_EQ(lines.standardOutput, line + '\n');
+            const ModeRun pages = runModes({QStringLiteral("--intelligence-text"), path("sound.pdf")});
+            ASSERT_EQ(pages.exitStatus, 0);
+            const Json read = Json::parse(pages.standardOutput.toStdString());
+            ASSERT_EQ(read.size(), 1u);
+            EXPECT_EQ(read[0]["method"], "pdf_text");
+            EXPECT_EQ(stringValue(read[0], "text").trimmed(), QString::fromLatin1(line));
+        }
     }
 }
 

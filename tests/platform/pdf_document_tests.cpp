@@ -1,6 +1,7 @@
 // The PDF reader over QtPdf: opening, locked documents, the text layer with
 // character positions in bottom-left page coordinates, and renderings.
 #include "platform/pdf_document.h"
+#include "platform/pdf_page_tree.h"
 #include "support/document_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,42 @@ TEST_F(PdfDocumentTest, APageTreeThatLoopsIsUnreadable)
             EXPECT_EQ(document.pageCount(), tree.pages);
         }
     }
+}
+
+// The check sees the page tree as a reader that follows the
+// cross-reference and undoes every filter sees it: loops hidden in coded
+// object streams, behind indirect kids arrays or behind decoys that a
+// search of the bytes would take are found, and a megabyte of objects that
+// never end is read in one pass. Sound trees written those ways still open.
+TEST_F(PdfDocumentTest, LoopsTheFileHidesFromASearchOfItsBytesAreFound)
+{
+    for (const test::NamedPdf& file : test::hostilePageTreePdfs()) {
+        SCOPED_TRACE(file.name.toStdString());
+        EXPECT_EQ(checkPdfPageTree(file.bytes), PdfPageTree::Broken);
+    }
+    for (const auto coding : {test::PackedCoding::Flate, test::PackedCoding::AsciiHex,
+                              test::PackedCoding::AsciiHexThenFlate, test::PackedCoding::FlatePredictor1,
+                              test::PackedCoding::FlatePredictor12}) {
+        for (const bool indirectKids : {false, true}) {
+            SCOPED_TRACE(int(coding) * 2 + indirectKids);
+            const QByteArray bytes = test::packedTextPdf(coding, indirectKids);
+            EXPECT_EQ(checkPdfPageTree(bytes), PdfPageTree::Sound);
+            PdfDocument document;
+            ASSERT_EQ(document.open(bytes), PdfDocument::OpenResult::Opened);
+            ASSERT_EQ(document.pageCount(), 1);
+            EXPECT_EQ(document.pageText(0).value_or(QString()).trimmed(),
+                      QStringLiteral("Week 3 reading: chapters and problem sets"));
+        }
+    }
+}
+
+// Object streams are measured before any object is read from them: one
+// that inflates to more than any document holds (128 MB) is refused, a
+// large one that does not is read.
+TEST_F(PdfDocumentTest, AnObjectStreamInflatingBeyondAnyDocumentIsRefused)
+{
+    EXPECT_EQ(checkPdfPageTree(test::inflatingPackedPdf(160LL * 1024 * 1024)), PdfPageTree::Broken);
+    EXPECT_EQ(checkPdfPageTree(test::inflatingPackedPdf(16LL * 1024 * 1024)), PdfPageTree::Sound);
 }
 
 TEST_F(PdfDocumentTest, OpensFromBytesHeldInMemory)

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -234,6 +235,30 @@ TEST_F(ScheduleFileReaderTest, RefusesUnreadableLockedAndLongPdfs)
                         ScheduleErrorCode::PdfUnreadable);
 }
 
+// A page tree that loops inside a hex-coded object stream, without a page
+// count, is a damaged PDF, not one without pages; a sound tree packed the
+// same way reads.
+TEST_F(ScheduleFileReaderTest, APageTreeLoopingInACodedObjectStreamIsAnUnreadablePdf)
+{
+    const auto write = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(path(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write("loop.pdf", test::packedPdf({{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [2 0 R] >>"},
+                                                   test::PackedCoding::AsciiHex})));
+    const auto loop = parseScheduleFile(path("loop.pdf"), ScheduleReadMode::TextLayerWhereUsable);
+    expectScheduleError(loop, ScheduleErrorCode::PdfUnreadable);
+    if (!loop.ok()) {
+        EXPECT_EQ(loop.error().description,
+                  "The PDF cannot be read, is encrypted, or exceeds 20 pages. Use the timetable page only.");
+    }
+
+    ASSERT_TRUE(write("sound.pdf", test::packedTextPdf(test::PackedCoding::AsciiHex, true)));
+    const auto sound = parseScheduleFile(path("sound.pdf"), ScheduleReadMode::TextLayerWhereUsable);
+    ASSERT_TRUE(sound.ok()) << sound.error().description.toStdString();
+    EXPECT_TRUE(itemWithText(sound.value(), "chapters"));
+}
+
 TEST_F(ScheduleFileReaderTest, ScannedPageWithAShortFooterIsRecognised)
 {
     const QImage scan = test::textPicture(QSize(1190, 1684), {{"Chemistry", {150, 300}, 80}});
@@ -310,10 +335,32 @@ TEST_F(ScheduleFileReaderTest, WeeklyGridTokensCarryTheirColourBlock)
     EXPECT_EQ((*course)["page"], 0);
 }
 
+// The picture with a pale tint laid behind everything in rect that is
+// white, grey or black (the page and its print), the coloured blocks left
+// as they are: a tinted column or bar under the week.
+QImage tintedBehind(const QImage& picture, QRect rect, QColor tint)
+{
+    QImage tinted = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor pixel = tinted.pixelColor(x, y);
+            const int spread = std::max({pixel.red(), pixel.green(), pixel.blue()})
+                - std::min({pixel.red(), pixel.green(), pixel.blue()});
+            if (spread < 8)
+                tinted.setPixelColor(x, y, QColor(pixel.red() * tint.red() / 255, pixel.green() * tint.green() / 255,
+                                                  pixel.blue() * tint.blue() / 255));
+        }
+    }
+    return tinted;
+}
+
 // A week on pale course blocks, as timetable sites draw them: MATH 221 on
 // Monday and Wednesday (light blue, no time printed), ECO 101 on Tuesday
 // (peach), CHM 135 on Friday (light green). The picture has 16-bit
-// channels; an 8-bit copy must read the same.
+// channels; an 8-bit copy must read the same. So must the week with a pale
+// "today" column behind Wednesday, a pale bar behind the weekday headers,
+// or both: the tint behind the week is no course block, and neither it nor
+// a header takes a course's words.
 TEST_F(ScheduleFileReaderTest, EveryPaleBlockOfAWeekPictureTagsItsWords)
 {
     const QString original = test::testDataPath(QStringLiteral("schedule/timetable-week.png"));
@@ -322,7 +369,16 @@ TEST_F(ScheduleFileReaderTest, EveryPaleBlockOfAWeekPictureTagsItsWords)
     ASSERT_EQ(picture.depth(), 64);
     ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGBA8888).save(path("eight-bit.png")));
     ASSERT_EQ(QImageReader(path("eight-bit.png")).read().depth(), 32);
-    for (const QString& file : {original, path("eight-bit.png")}) {
+    const QRect wednesdayColumn(430, 0, 170, 560);
+    const QRect headerBar(0, 0, 900, 46);
+    const QColor columnTint(0xFF, 0xF8, 0xE1);
+    const QColor barTint(0xE3, 0xF2, 0xFD);
+    ASSERT_TRUE(tintedBehind(picture, wednesdayColumn, columnTint).save(path("column.png")));
+    ASSERT_TRUE(tintedBehind(picture, headerBar, barTint).save(path("header-bar.png")));
+    ASSERT_TRUE(tintedBehind(tintedBehind(picture, wednesdayColumn, columnTint), headerBar, barTint)
+                    .save(path("column-and-header-bar.png")));
+    for (const QString& file : {original, path("eight-bit.png"), path("column.png"), path("header-bar.png"),
+                                path("column-and-header-bar.png")}) {
         SCOPED_TRACE(file.toStdString());
         const auto result = parseScheduleFile(file, ScheduleReadMode::TextLayerWhereUsable);
         ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
@@ -347,10 +403,12 @@ TEST_F(ScheduleFileReaderTest, EveryPaleBlockOfAWeekPictureTagsItsWords)
             ASSERT_TRUE(cell.is_number_integer()) << place << " in no block: " << Json(result.value()).dump();
             distinct.insert(cell.get<int>());
         }
-        EXPECT_EQ(distinct.size(), 4);
-        const Json* header = itemWithText(result.value(), "Thursday");
-        ASSERT_TRUE(header);
-        EXPECT_FALSE(header->contains("cell"));
+        EXPECT_EQ(distinct.size(), 4) << Json(result.value()).dump();
+        for (const char* weekday : {"Wednesday", "Thursday"}) {
+            const Json* header = itemWithText(result.value(), QLatin1String(weekday));
+            ASSERT_TRUE(header) << weekday;
+            EXPECT_FALSE(header->contains("cell")) << header->dump();
+        }
     }
 }
 

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QSet>
+
+#include <utility>
 
 namespace fw {
 namespace {
@@ -148,6 +151,114 @@ TEST(AttachGridCellsTest, TagsItemsInsideTheFirstContainingBlock)
     EXPECT_DOUBLE_EQ(tagged[3]["cell_x"].get<double>(), 0.4);
     EXPECT_EQ(tagged[4], items[4]);
     EXPECT_EQ(tagged[5], items[5]);
+}
+
+TEST(AttachGridCellsTest, AnItemTakesTheSmallestBlockHoldingIt)
+{
+    // A wide block found first, a small one inside it, and one that only
+    // overlaps the wide block's corner.
+    const QList<QRectF> blocks{QRectF(0.0, 0.0, 1.0, 0.5), QRectF(0.4, 0.1, 0.2, 0.2),
+                               QRectF(0.9, 0.4, 0.1, 0.3)};
+    const JsonList tagged = attachGridCells(
+        {item("inner", 0.5, 0.2), item("outer", 0.1, 0.1), item("corner", 0.95, 0.45), item("above", 0.95, 0.6)},
+        blocks);
+    EXPECT_EQ(tagged[0]["cell"], 1);
+    EXPECT_DOUBLE_EQ(tagged[0]["cell_top"].get<double>(), 0.3);
+    EXPECT_EQ(tagged[1]["cell"], 0);
+    EXPECT_EQ(tagged[2]["cell"], 2);
+    EXPECT_EQ(tagged[3]["cell"], 2);
+}
+
+// The week of the timetable-week fixture (900 x 560 pixels), drawn as its
+// layers: pale course blocks for MATH 221 on Monday and Wednesday, ECO 101 on
+// Tuesday and CHM 135 on Friday, and the words where the picture prints them.
+struct WeekBlock {
+    QRect rect;
+    QColor colour;
+    QList<std::pair<const char*, QPoint>> words;
+};
+
+const QList<WeekBlock>& weekBlocks()
+{
+    static const QList<WeekBlock> blocks{
+        {QRect(120, 140, 141, 76), QColor(207, 227, 255),
+         {{"MATH", {150, 158}}, {"221", {198, 158}}, {"LEC0101", {162, 183}}, {"BA", {236, 183}}}},
+        {QRect(280, 60, 141, 156), QColor(255, 224, 192),
+         {{"ECO", {305, 83}}, {"101", {350, 83}}, {"LEC5101", {326, 108}}, {"9:00-11:00", {336, 133}}}},
+        {QRect(440, 140, 141, 76), QColor(207, 227, 255),
+         {{"MATH", {470, 158}}, {"221", {518, 158}}, {"LEC0101", {482, 183}}, {"BA", {556, 183}}}},
+        {QRect(760, 60, 140, 241), QColor(216, 245, 208),
+         {{"CHM", {790, 83}}, {"135", {838, 83}}, {"PRA0112", {800, 108}}, {"Lab", {866, 108}},
+          {"9:00-12:00", {815, 133}}}},
+    };
+    return blocks;
+}
+
+// Words outside every course block: the weekday headers and the time axis.
+const QList<std::pair<const char*, QPoint>> weekHeadersAndTimes{
+    {"Monday", {165, 23}}, {"Tuesday", {326, 23}}, {"Wednesday", {501, 23}}, {"Thursday", {650, 23}},
+    {"Friday", {796, 23}}, {"9:00", {40, 73}},     {"10:00", {45, 153}},     {"11:00", {45, 233}},
+    {"12:00", {45, 313}},  {"13:00", {45, 393}}};
+
+Json weekWord(const char* text, QPoint pixel)
+{
+    return item(text, pixel.x() / 900.0, 1.0 - pixel.y() / 560.0);
+}
+
+// A page tinted behind its week: a pale "today" column behind Wednesday, a
+// pale bar behind the weekday headers, or both, as timetable sites draw
+// them. The tints are pale colours like the course blocks' own, and the
+// column and the bar share a colour class, so together they are one region
+// around the whole page. Each course block keeps a cell of its own, its
+// words all in it, and no header or time takes a cell.
+TEST(DetectWeekdayGridTest, PaleColumnsAndHeaderBarsBehindTheWeekHoldNoCourse)
+{
+    const QColor column(0xFF, 0xF8, 0xE1);
+    const QColor headerBar(0xE3, 0xF2, 0xFD);
+    const struct {
+        const char* name;
+        bool column;
+        bool headerBar;
+    } pages[] = {{"plain", false, false}, {"today column", true, false}, {"header bar", false, true},
+                 {"both", true, true}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        QImage picture(900, 560, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        if (page.column)
+            paint(picture, QRect(430, 0, 170, 560), column);
+        if (page.headerBar)
+            paint(picture, QRect(0, 0, 900, 46), headerBar);
+        JsonList items;
+        for (const WeekBlock& block : weekBlocks()) {
+            paint(picture, block.rect, block.colour);
+            for (const auto& [text, pixel] : block.words)
+                items.push_back(weekWord(text, pixel));
+        }
+        for (const auto& [text, pixel] : weekHeadersAndTimes)
+            items.push_back(weekWord(text, pixel));
+
+        const JsonList tagged = detectWeekdayGrid(items, picture);
+        ASSERT_EQ(tagged.size(), items.size());
+        std::size_t next = 0;
+        QSet<int> cells;
+        for (const WeekBlock& block : weekBlocks()) {
+            SCOPED_TRACE(block.words.front().first);
+            const QRectF expected(block.rect.x() / 900.0, 1.0 - (block.rect.bottom() + 1) / 560.0,
+                                  block.rect.width() / 900.0, block.rect.height() / 560.0);
+            const Json& first = tagged[next];
+            ASSERT_TRUE(first.contains("cell")) << first.dump();
+            EXPECT_DOUBLE_EQ(first["cell_top"].get<double>(), expected.bottom());
+            EXPECT_DOUBLE_EQ(first["cell_bottom"].get<double>(), expected.top());
+            EXPECT_DOUBLE_EQ(first["cell_x"].get<double>(), expected.center().x());
+            cells.insert(first["cell"].get<int>());
+            for (qsizetype i = 0; i < block.words.size(); ++i, ++next)
+                EXPECT_EQ(tagged[next].value("cell", Json()), first["cell"]) << tagged[next].dump();
+        }
+        EXPECT_EQ(cells.size(), 4);
+        for (; next < tagged.size(); ++next)
+            EXPECT_FALSE(tagged[next].contains("cell")) << tagged[next].dump();
+    }
 }
 
 TEST(DetectWeekdayGridTest, NeedsThreeFullWeekdayNamesInAnyCase)

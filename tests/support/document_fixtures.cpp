@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <utility>
+
 #include <zlib.h>
 
 namespace fw::test {
@@ -112,7 +114,66 @@ bool writeEmptyPdf(const QString& path)
     return writeRawPdf(path, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
 }
 
-bool writeRawPdf(const QString& path, const QList<QByteArray>& objects)
+namespace {
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray deflated(const QByteArray& plain)
+{
+    uLongf size = compressBound(uLong(plain.size()));
+    QByteArray compressed(qsizetype(size), '\0');
+    if (compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
+                 uLong(plain.size()))
+        != Z_OK)
+        return {};
+    compressed.truncate(qsizetype(size));
+    return compressed;
+}
+
+// PNG "Up" rows: each row of `columns` bytes after a filter byte 2, as the
+// difference from the row above.
+QByteArray upPredicted(QByteArray plain, int columns)
+{
+    while (plain.size() % columns != 0)
+        plain += ' ';
+    QByteArray rows;
+    for (qsizetype row = 0; row < plain.size(); row += columns) {
+        rows += char(2);
+        for (int i = 0; i < columns; ++i) {
+            const auto above = row == 0 ? 0 : quint8(plain[row - columns + i]);
+            rows += char(quint8(quint8(plain[row + i]) - above));
+        }
+    }
+    return rows;
+}
+
+// The stream's filter entries and its coded data.
+std::pair<QByteArray, QByteArray> coded(const QByteArray& plain, PackedCoding coding)
+{
+    constexpr int columns = 16;
+    switch (coding) {
+    case PackedCoding::Flate:
+        return {"/Filter /FlateDecode", deflated(plain)};
+    case PackedCoding::AsciiHex:
+        return {"/Filter /ASCIIHexDecode", plain.toHex() + '>'};
+    case PackedCoding::AsciiHexThenFlate:
+        return {"/Filter [/ASCIIHexDecode /FlateDecode]", deflated(plain).toHex() + '>'};
+    case PackedCoding::FlatePredictor1:
+        return {"/Filter /FlateDecode /DecodeParms << /Predictor 1 >>", deflated(plain)};
+    case PackedCoding::FlatePredictor12:
+        return {"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns " + QByteArray::number(columns) + " >>",
+                deflated(upPredicted(plain, columns))};
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray rawPdf(const QList<QByteArray>& objects)
 {
     QByteArray body = "%PDF-1.4\n";
     QList<int> offsets;
@@ -126,36 +187,40 @@ bool writeRawPdf(const QString& path, const QList<QByteArray>& objects)
     for (int offset : offsets)
         body += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     body += "trailer\n<< /Size " + size + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(body) == body.size();
+    return body;
 }
 
-bool writeObjectStreamPdf(const QString& path, const QList<QByteArray>& objects)
+bool writeRawPdf(const QString& path, const QList<QByteArray>& objects)
 {
-    // The objects, numbered from 1, in one compressed object stream: a
-    // header of "number offset" pairs, then the objects one after another.
+    return writeBytes(path, rawPdf(objects));
+}
+
+QByteArray packedPdf(const PackedPdf& pdf)
+{
+    // The packed objects, numbered from 1, in one object stream: a header of
+    // "number offset" pairs, then the objects one after another.
     QByteArray header;
     QByteArray packed;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
+    for (qsizetype i = 0; i < pdf.packed.size(); ++i) {
         header += QByteArray::number(i + 1) + ' ' + QByteArray::number(packed.size()) + ' ';
-        packed += objects[i] + '\n';
+        packed += pdf.packed[i] + '\n';
     }
-    const QByteArray plain = header + packed;
-    uLongf compressedSize = compressBound(uLong(plain.size()));
-    QByteArray compressed(qsizetype(compressedSize), '\0');
-    if (compress(reinterpret_cast<Bytef*>(compressed.data()), &compressedSize,
-                 reinterpret_cast<const Bytef*>(plain.constData()), uLong(plain.size()))
-        != Z_OK)
-        return false;
-    compressed.truncate(qsizetype(compressedSize));
-
-    const int stream = int(objects.size()) + 1;
+    const auto [filter, data] = coded(header + packed, pdf.coding);
+    const int firstPlain = int(pdf.packed.size()) + 1;
+    const int stream = firstPlain + int(pdf.plain.size());
     const int xref = stream + 1;
+
     QByteArray body = "%PDF-1.5\n";
     const int streamOffset = int(body.size());
-    body += QByteArray::number(stream) + " 0 obj\n<< /Type /ObjStm /N " + QByteArray::number(objects.size())
-        + " /First " + QByteArray::number(header.size()) + " /Filter /FlateDecode /Length "
-        + QByteArray::number(compressed.size()) + " >>\nstream\n" + compressed + "\nendstream\nendobj\n";
+    body += QByteArray::number(stream) + " 0 obj\n<< /Type /ObjStm /N " + QByteArray::number(pdf.packed.size())
+        + " /First " + QByteArray::number(header.size()) + ' ' + filter + " /Length " + QByteArray::number(data.size())
+        + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+    QList<int> plainOffsets;
+    for (qsizetype i = 0; i < pdf.plain.size(); ++i) {
+        plainOffsets.append(int(body.size()));
+        body += QByteArray::number(firstPlain + i) + " 0 obj\n" + pdf.plain[i] + "\nendobj\n";
+    }
+    body += pdf.unnamed;
     const int xrefOffset = int(body.size());
 
     // The cross-reference stream: type, then offset or stream, then index
@@ -169,15 +234,136 @@ bool writeObjectStreamPdf(const QString& path, const QList<QByteArray>& objects)
         entries += QByteArray(bytes, 6);
     };
     entry(0, 0, 0xffff);
-    for (qsizetype i = 0; i < objects.size(); ++i)
+    for (qsizetype i = 0; i < pdf.packed.size(); ++i)
         entry(2, quint32(stream), quint16(i));
+    for (int offset : plainOffsets)
+        entry(1, quint32(offset), 0);
     entry(1, quint32(streamOffset), 0);
     entry(1, quint32(xrefOffset), 0);
     body += QByteArray::number(xref) + " 0 obj\n<< /Type /XRef /Size " + QByteArray::number(xref + 1)
         + " /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(entries.size()) + " >>\nstream\n" + entries
-        + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(body) == body.size();
+        + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n" + pdf.afterEnd;
+    return body;
+}
+
+bool writeObjectStreamPdf(const QString& path, const QList<QByteArray>& objects)
+{
+    return writeBytes(path, packedPdf({objects}));
+}
+
+const QList<NamedPdf>& hostilePageTreePdfs()
+{
+    static const QList<NamedPdf> files = [] {
+        const QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+        const QByteArray selfCounted = "<< /Type /Pages /Kids [2 0 R] /Count 1 >>";
+        const QByteArray selfUncounted = "<< /Type /Pages /Kids [2 0 R] >>";
+        const struct {
+            const char* name;
+            PackedCoding coding;
+        } codings[] = {{"ASCIIHex", PackedCoding::AsciiHex},
+                       {"ASCIIHex then Flate", PackedCoding::AsciiHexThenFlate},
+                       {"Flate, predictor 1", PackedCoding::FlatePredictor1},
+                       {"Flate, predictor 12", PackedCoding::FlatePredictor12}};
+        QList<NamedPdf> list;
+        for (const auto& coding : codings) {
+            list.append({QStringLiteral("its own kid, packed %1, counted").arg(QLatin1String(coding.name)),
+                         packedPdf({{catalog, selfCounted}, coding.coding})});
+            list.append({QStringLiteral("its own kid, packed %1, uncounted").arg(QLatin1String(coding.name)),
+                         packedPdf({{catalog, selfUncounted}, coding.coding})});
+        }
+        // /Kids names an array object that holds the node itself.
+        const QList<QByteArray> indirectKids{catalog, "<< /Type /Pages /Kids 3 0 R /Count 1 >>", "[2 0 R]"};
+        list.append({QStringLiteral("kids as an indirect array, packed"), packedPdf({indirectKids})});
+        list.append({QStringLiteral("kids as an indirect array, plain"), rawPdf(indirectKids)});
+        // The catalog the cross-reference names leads into the loop; a
+        // comment after the end names a sound one.
+        list.append({QStringLiteral("a root named in a comment after the end"),
+                     rawPdf({catalog, selfCounted, "<< /Type /Catalog /Pages 4 0 R >>",
+                             "<< /Type /Pages /Kids [] /Count 0 >>"})
+                         + "%/Root 3 0 R\n"});
+        // The packed node loops; a plain sound one of the same number,
+        // after the stream, is not in the cross-reference.
+        list.append({QStringLiteral("an unnamed plain object of the same number"),
+                     packedPdf({{catalog, selfCounted},
+                                PackedCoding::Flate,
+                                {},
+                                "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"})});
+        // A megabyte of objects that never end, without a cross-reference.
+        QByteArray unended = "%PDF-1.4\n1 0 obj\n" + catalog + "\n2 0 obj\n" + selfCounted + "\n";
+        for (int number = 3; unended.size() < 1024 * 1024; ++number)
+            unended += QByteArray::number(number) + " 0 obj\n<< /Filler " + QByteArray::number(number) + " >>\n";
+        unended += "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+        list.append({QStringLiteral("a megabyte of objects without endobj"), unended});
+        return list;
+    }();
+    return files;
+}
+
+QByteArray inflatingPackedPdf(qint64 decodedBytes)
+{
+    // A sound tree, then spaces, deflated a chunk at a time so the test
+    // never holds the decoded bytes.
+    const QByteArray objects = "1 0 2 34 << /Type /Catalog /Pages 2 0 R >>\n<< /Type /Pages /Kids [] /Count 0 >>\n";
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
+        return {};
+    const QByteArray spaces(1024 * 1024, ' ');
+    QByteArray compressed;
+    QByteArray out(256 * 1024, '\0');
+    const auto pump = [&](const QByteArray& in, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        stream.avail_in = uInt(in.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, flush);
+            compressed.append(out.constData(), out.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    pump(objects, Z_NO_FLUSH);
+    for (qint64 written = objects.size(); written < decodedBytes; written += spaces.size())
+        pump(spaces, Z_NO_FLUSH);
+    pump({}, Z_FINISH);
+    deflateEnd(&stream);
+    // The stream's data is given whole; packedPdf would deflate it again.
+    QByteArray body = "%PDF-1.5\n";
+    const int streamOffset = int(body.size());
+    body += "3 0 obj\n<< /Type /ObjStm /N 2 /First 9 /Filter /FlateDecode /Length "
+        + QByteArray::number(compressed.size()) + " >>\nstream\n" + compressed + "\nendstream\nendobj\n";
+    const int xrefOffset = int(body.size());
+    QByteArray entries;
+    const auto entry = [&entries](quint8 type, quint32 second, quint16 third) {
+        entries += char(type);
+        char bytes[6];
+        qToBigEndian(second, bytes);
+        qToBigEndian(third, bytes + 4);
+        entries += QByteArray(bytes, 6);
+    };
+    entry(0, 0, 0xffff);
+    entry(2, 3, 0);
+    entry(2, 3, 1);
+    entry(1, quint32(streamOffset), 0);
+    entry(1, quint32(xrefOffset), 0);
+    body += "4 0 obj\n<< /Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(entries.size())
+        + " >>\nstream\n" + entries + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
+    return body;
+}
+
+QByteArray packedTextPdf(PackedCoding coding, bool indirectKids)
+{
+    const QByteArray text = "Week 3 reading: chapters and problem sets";
+    QList<QByteArray> packed{"<< /Type /Catalog /Pages 2 0 R >>",
+                             indirectKids ? "<< /Type /Pages /Kids 5 0 R /Count 1 >>"
+                                          : "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >>"
+                             " /Contents CONTENTS 0 R >>",
+                             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    if (indirectKids)
+        packed.append("[3 0 R]");
+    packed[2].replace("CONTENTS", QByteArray::number(packed.size() + 1));
+    const QByteArray content = "BT /F1 18 Tf 72 700 Td (" + text + ") Tj ET";
+    return packedPdf(
+        {packed, coding, {"<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"}});
 }
 
 const QList<RawPdfTree>& loopingPageTrees()

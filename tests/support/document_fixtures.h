@@ -5,6 +5,7 @@
 // copies made with qpdf, and timetable grids with coloured blocks. Needs a
 // QGuiApplication (fonts), so tests using it are GUI tests.
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -60,10 +61,48 @@ bool lockPdf(const QString& source, const QString& destination);
 bool writeEmptyPdf(const QString& path);
 // A PDF of exactly these objects (numbered from 1, the first the catalog),
 // with its cross-reference table: for page trees no writer would make.
+QByteArray rawPdf(const QList<QByteArray>& objects);
 bool writeRawPdf(const QString& path, const QList<QByteArray>& objects);
-// The same objects packed into one compressed object stream, found through
-// a cross-reference stream: no object of the file is plain text.
+
+// How packedPdf codes its object stream: each filter a reader must undo to
+// see the objects.
+enum class PackedCoding { Flate, AsciiHex, AsciiHexThenFlate, FlatePredictor1, FlatePredictor12 };
+struct PackedPdf {
+    // Packed into one object stream, numbered from 1, the first the catalog.
+    QList<QByteArray> packed;
+    PackedCoding coding = PackedCoding::Flate;
+    // Plain objects numbered after the packed ones (a stream cannot be packed).
+    QList<QByteArray> plain;
+    // Bytes after the objects that the cross-reference does not name.
+    QByteArray unnamed;
+    // Bytes after the end-of-file marker.
+    QByteArray afterEnd;
+};
+// The objects found through a cross-reference stream.
+QByteArray packedPdf(const PackedPdf& pdf);
+// The objects packed into one Flate-compressed object stream: no object of
+// the file is plain text.
 bool writeObjectStreamPdf(const QString& path, const QList<QByteArray>& objects);
+
+struct NamedPdf {
+    QString name;
+    QByteArray bytes;
+};
+// Files whose page tree loops where only a reader that follows the
+// cross-reference and undoes every filter sees it: nodes packed in streams
+// coded in each way, kids given as an indirect array, a root named in a
+// comment after the end, an unnamed plain object beside the packed one, and
+// a megabyte of objects that never end. Both PDF readers must refuse each.
+const QList<NamedPdf>& hostilePageTreePdfs();
+// A sound one-page document whose tree is packed in the given coding (its
+// kids as an indirect array when asked), its page printing a line of 41
+// characters: "Week 3 reading: chapters and problem sets".
+QByteArray packedTextPdf(PackedCoding coding, bool indirectKids);
+// A document without pages whose one object stream inflates to about
+// decodedBytes: a few hundred kilobytes that a reader holding whole streams
+// would take gigabytes for.
+QByteArray inflatingPackedPdf(qint64 decodedBytes);
+
 // Page trees that lead back into themselves, or list one page under two
 // nodes, each as the objects writeRawPdf and writeObjectStreamPdf write:
 // damaged files both PDF readers must refuse.
