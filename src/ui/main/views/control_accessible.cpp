@@ -26,11 +26,6 @@ struct SignalHandlers : QObject {
     }
 };
 
-bool isInvisible(const QQuickItem& item)
-{
-    return !item.window() || !item.isVisible() || qFuzzyIsNull(item.opacity());
-}
-
 QString attachedText(const QQuickItem& item, const char* property)
 {
     const QObject* attached = attachedAccessible(&item);
@@ -72,7 +67,7 @@ public:
             return state;
         }
         const QObject* attached = attachedAccessible(control);
-        state.invisible = isInvisible(*control);
+        state.invisible = isHidden();
         state.focusable = control->activeFocusOnTab() || (attached && attached->property("focusable").toBool());
         state.focused = control->hasActiveFocus();
         state.disabled = !control->isEnabled();
@@ -167,7 +162,7 @@ public:
             state.invalid = true;
             return state;
         }
-        state.invisible = isInvisible(*field);
+        state.invisible = isHidden();
         state.focusable = true;
         state.focused = field->hasActiveFocus();
         state.disabled = !field->isEnabled();
