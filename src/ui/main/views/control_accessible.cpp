@@ -14,15 +14,20 @@ namespace {
 
 // Whether the QML handles one of the attached Accessible object's action
 // signals (Accessible.onPressAction). QObject keeps that question to the
-// sender itself, so it is asked from a class derived from QObject.
+// sender itself (isSignalConnected is protected). A class derived from
+// QObject may name it, and the pointer to member so named is QObject's own,
+// which may be applied to any QObject; the attached object is not one of
+// this class, so casting it to this class instead would be undefined.
 struct SignalHandlers : QObject {
     static bool handled(const QObject* attached, const char* signal)
     {
         if (!attached)
             return false;
         const int index = attached->metaObject()->indexOfSignal(signal);
-        return index >= 0
-            && static_cast<const SignalHandlers*>(attached)->isSignalConnected(attached->metaObject()->method(index));
+        if (index < 0)
+            return false;
+        bool (QObject::*const isConnected)(const QMetaMethod&) const = &SignalHandlers::isSignalConnected;
+        return (attached->*isConnected)(attached->metaObject()->method(index));
     }
 };
 
