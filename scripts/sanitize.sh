@@ -21,8 +21,12 @@ BUILD_JOBS="${SANITIZE_BUILD_JOBS:-$(nproc)}"
 REPEAT="${2:-1}"
 
 if [ ! -f "$BUILD/build.ninja" ]; then
+  # Clang, as for the plain build, unless CXX names another compiler. Line
+  # tables (-g1) name file and line in every stack at a fraction of the
+  # compile time that full debugging information takes.
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fi
@@ -36,7 +40,8 @@ fi
 # Leaks are not what these runs look for, and Qt's, ICU's and fontconfig's
 # caches made on first use would be reported as such.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Reports that are no fault of the program (each says why) are suppressed.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$ROOT/scripts/ubsan-suppressions.txt}"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
 ctest --output-on-failure --timeout 1200 -R "$PATTERN" --repeat "until-fail:$REPEAT" --parallel "${SANITIZE_JOBS:-2}"

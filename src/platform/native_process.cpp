@@ -1,6 +1,7 @@
 #include "platform/native_process.h"
 
 #include "platform/native_path.h"
+#include "platform/native_process_child.h"
 
 #include <QProcess>
 
@@ -13,10 +14,7 @@
 namespace fw {
 namespace {
 
-// Everything the child needs, prepared before the process starts: QProcess
-// may start the child with vfork, so the child shares our memory until it
-// executes and may change nothing of it, allocate nothing and only make
-// async-signal-safe calls.
+// What the child's side points into, kept until the child has executed.
 struct NativeLaunch {
     QByteArray directory;
     QByteArray program;
@@ -24,6 +22,7 @@ struct NativeLaunch {
     std::vector<char*> arguments;
     std::vector<char*> environment;
     int failure[2] = {-1, -1};
+    NativeChildLaunch child;
 };
 
 std::vector<char*> pointersInto(std::vector<QByteArray>& texts, std::size_t from, std::size_t to)
@@ -55,21 +54,17 @@ bool startNativeProcess(QProcess& process, const QString& directory, const QMap<
     // ends close on exec, so a child whose program runs reports nothing.
     if (::pipe2(launch->failure, O_CLOEXEC) != 0)
         return false;
+    launch->child = {launch->directory.isEmpty() ? nullptr : launch->directory.constData(),
+                     launch->program.constData(), launch->arguments.data(), launch->environment.data(),
+                     launch->failure[1]};
 
     // The working directory and environment QProcess would pass are lossy;
     // the child enters the directory and executes the program itself.
     process.setWorkingDirectory(QString());
     process.setProcessEnvironment(QProcessEnvironment(QProcessEnvironment::InheritFromParent));
-    process.setChildProcessModifier([launch] {
-        if (!launch->directory.isEmpty() && ::chdir(launch->directory.constData()) != 0) {
-            const char failed = 1;
-            [[maybe_unused]] const ssize_t written = ::write(launch->failure[1], &failed, 1);
-            ::_exit(127);
-        }
-        ::execve(launch->program.constData(), launch->arguments.data(), launch->environment.data());
-        // Not executable: QProcess's own attempt fails the same way and
-        // reports the failure to start.
-    });
+    // Not executable: the child returns, and QProcess's own attempt fails
+    // the same way and reports the failure to start.
+    process.setChildProcessModifier([launch] { enterAndExecute(launch->child); });
     process.start(mode);
     // Our end for writing closed, the read ends when the child has executed
     // a program or exited (or was never made).

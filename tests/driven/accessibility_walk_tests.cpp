@@ -5,11 +5,18 @@
 // reporting how far their view is scrolled. The surfaces are those the
 // screenshot walk opens, opened the same way (page_and_sheet_walk.h), the
 // ones with a setup of their own (first run, announcements, feedback,
-// grade and timetable sheets, the open dialog) included.
+// grade and timetable sheets, the open dialog) included. A window the
+// student closed leaves nothing a screen reader takes for shown.
 #include "support/accessibility_check.h"
+#include "support/loopback_http_server.h"
 #include "support/page_and_sheet_walk.h"
 
+#include "app/help/fernwhistle_help.h"
+#include "product/services/announcements/product_announcements.h"
+#include "ui/main/views/product/product_announcement_window.h"
+
 #include <QAccessible>
+#include <QTest>
 
 namespace fw::test {
 namespace {
@@ -208,6 +215,88 @@ TEST_P(AccessibilityWalkOfItsOwn, EverySurfaceReadsRightToAScreenReader)
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySetup, AccessibilityWalkOfItsOwn, ::testing::ValuesIn(everySurfaceWalk()), surfaceWalkName);
+
+// The guide, feedback and announcements windows, each opened and closed
+// with Escape: the program keeps them for the next showing, and a screen
+// reader's review must not land in one of them while it is gone.
+class ClosedWindows : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    void SetUp() override
+    {
+        DrivenWindowTest::SetUp();
+        const Json notice = {{"id", "notice1"}, {"kind", "notice"}, {"importance", "normal"},
+                             {"title", {{"zh-Hans", "中文标题"}, {"en", "English title"}}},
+                             {"body", {{"zh-Hans", "中文正文"}, {"en", "English body"}}},
+                             {"published_at", "2026-09-10T00:00:00Z"}, {"expires_at", "2026-10-01T00:00:00Z"},
+                             {"min_version", "0.0.1"}};
+        const QByteArray feed = QByteArray::fromStdString(Json{{"schema", 1}, {"items", Json::array({notice})}}.dump());
+        server.setHandler([feed](const HttpRequest&) { return HttpAnswer::of(200, feed); });
+        AnnouncementDeployment deployment;
+        deployment.source_url = server.url(QStringLiteral("/feed.json"));
+        deployment.enabled = true;
+        deployment.localFixture = true;
+        announcements = std::make_unique<ProductAnnouncements>(
+            deployment, project.filePath(QStringLiteral("data/product_announcements")), QStringLiteral("1.0.0"), 1,
+            clock, [] { return 0.0; }, false);
+        ProductAnnouncements::setCurrent(announcements.get());
+    }
+
+    void TearDown() override
+    {
+        DrivenWindowTest::TearDown();
+        ProductAnnouncements::setCurrent(nullptr);
+        announcements.reset();
+    }
+
+    // Reads the open window as a screen reader does, then closes it with
+    // Escape and reads it again: what it reported shown while open must
+    // all be gone.
+    void openReadAndClose(QQuickWindow* other, const QString& name)
+    {
+        other->requestActivate();
+        if (!QTest::qWaitForWindowActive(other, 60000))
+            throw DrivenFailure(name.toStdString() + " never became active");
+        settle();
+        EXPECT_FALSE(showingInAccessibilityTree(other).isEmpty()) << name.toStdString() << " shows nothing while open";
+        pressKey(Qt::Key_Escape, Qt::NoModifier, other);
+        waitUntil([&] { return !other->isVisible(); }, name + QStringLiteral(" to close"));
+        settle();
+        const QStringList left = showingInAccessibilityTree(other);
+        EXPECT_TRUE(left.isEmpty()) << name.toStdString() << " closed, yet " << left.size()
+                                    << " of its nodes report showing:\n" << left.join(u'\n').toStdString();
+    }
+
+    LoopbackHttpServer server;
+    std::unique_ptr<ProductAnnouncements> announcements;
+};
+
+TEST_P(ClosedWindows, LeaveNothingShowingToAScreenReader)
+{
+    openSyncedWindow(GetParam());
+    announcements->checkNow(true);
+    waitUntil([&] { return !announcements->checking(); }, "the announcement check");
+    ASSERT_EQ(announcements->status(), QStringLiteral("ready"));
+
+    click("sidebarHelpButton");
+    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
+              "the guide");
+    openReadAndClose(FernwhistleHelp::shared().window(), QStringLiteral("the guide"));
+
+    openReadAndClose(openFeedback(), QStringLiteral("the feedback window"));
+
+    click("sidebarRow-settings");
+    click("announcementsSettingsButton");
+    const auto announcementsWindow = [] { return ProductAnnouncementWindow::shared().window(); };
+    waitUntil([&] { return announcementsWindow() && isShown("announcementCard-notice1", announcementsWindow()); },
+              "the announcements window");
+    openReadAndClose(announcementsWindow(), QStringLiteral("the announcements window"));
+
+    // The main window, still open, still reads as shown.
+    EXPECT_FALSE(showingInAccessibilityTree(window).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ClosedWindows, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 
 } // namespace
 } // namespace fw::test

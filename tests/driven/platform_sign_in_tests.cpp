@@ -14,6 +14,7 @@
 // The broker answers only its installation's main program, so each test
 // runs again from an installed copy of this program (broker/installed_rerun.h),
 // which does the work. HOME and the XDG folders are the copy's own.
+#include "support/accessibility_check.h"
 #include "support/driven_window.h"
 #include "support/recording_systemctl.h"
 #include "support/reload_retry.h"
@@ -35,6 +36,7 @@
 #include "platform/exclusive_file_lock.h"
 #include "platform/serial_queue.h"
 
+#include <QAccessibleActionInterface>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,7 +131,9 @@ protected:
             m_runtime = runtime;
             ConnectionControllerServices services;
             keyring.serve(services);
-            return makeConnectionControllerWith(runtime, std::move(services));
+            auto made = makeConnectionControllerWith(runtime, std::move(services));
+            controller = dynamic_cast<external::ExternalConnectionController*>(made.get());
+            return made;
         };
     }
 
@@ -148,8 +152,8 @@ protected:
     QString text(const char* zh, const char* en) const { return QString::fromUtf8(GetParam() == UILanguage::Chinese ? zh : en); }
     QString connectTitle() const { return text("连接 / 重新登录", "Connect / sign in again"); }
 
-    // Syncs, adds the platform to sign in to, and opens the platforms in Settings.
-    void openPlatforms()
+    // Syncs, adds the platform to sign in to, and opens the window.
+    void openWithPlatformToSignIn()
     {
         const EngineResult sync = runStandIn();
         ASSERT_EQ(sync.exitStatus, 0) << sync.output.toStdString();
@@ -158,7 +162,29 @@ protected:
         project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
         useStoreScenario();
         openWindow(GetParam());
+    }
+    // ... and opens the platforms in Settings.
+    void openPlatforms()
+    {
+        openWithPlatformToSignIn();
         openPlatformRows();
+    }
+
+    // A screen reader's press on the control, reached as the screen reader
+    // reaches it: down the main window's accessibility tree.
+    void pressThroughAccessibilityTree(QQuickItem* control)
+    {
+        QAccessible::setActive(true);
+        QAccessibleInterface* reached = nullptr;
+        forEachInAccessibilityTree(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface* face) {
+            if (!reached && face->object() == control)
+                reached = face;
+        });
+        if (!reached || !reached->actionInterface())
+            throw DrivenFailure("no screen reader reaches " + control->objectName().toStdString() + " \""
+                                + visibleText(control).toStdString() + "\" to press it");
+        reached->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
     }
 
     // The row of the connection being signed in to: the one whose heading is its course.
@@ -334,6 +360,7 @@ protected:
     FixtureHttpsProxy server{platformPageHosts(), [this](const FixtureRequest& request) { return pages.answer(request); }};
     ExternalRuntime m_runtime;
     QTemporaryDir m_home;
+    external::ExternalConnectionController* controller = nullptr;
 
 private:
     std::vector<ScopedEnv> m_environment;
@@ -490,6 +517,43 @@ TEST_P(PlatformSignIn, ClosingTheWindowByHandCancelsAndRemovesTheAttemptsSession
     EXPECT_FALSE(rowShows("✓ 已连接", "✓ Connected"));
     EXPECT_EQ(actionNames(), QStringList({"begin_connection", "connect_verified", "connection_failure"}));
     EXPECT_TRUE(systemctl.calls().isEmpty()) << systemctl.calls().join('\n').toStdString();
+}
+
+// A student who uses a screen reader: Settings, the course sources and
+// the row's connect button pressed through the accessibility tree, the
+// sign-in on the platform's own page, the row's check pressed the same way,
+// then the program quits. Under scripts/sanitize.sh the address and
+// undefined-behaviour checks stop the whole way at its first fault.
+TEST_P(PlatformSignIn, AScreenReaderConnectsChecksAndQuits)
+{
+    if (!runsInInstallation())
+        return rerunInInstallation();
+    openWithPlatformToSignIn();
+    pressThroughAccessibilityTree(find(QStringLiteral("sidebarRow-settings")));
+    waitUntil([&] { return isShown(QStringLiteral("settingsPage")); }, "the Settings page");
+    pressThroughAccessibilityTree(findIn(find(QStringLiteral("sourcesGroup")), QStringLiteral("disclosureToggle")));
+    waitUntil([&] { return isShown(QStringLiteral("externalPlatform-0")); }, "the external platforms");
+
+    pressThroughAccessibilityTree(rowButton(connectTitle()));
+    waitUntil([&] { return shownWindowsWith("externalLoginWindow").size() == 1; }, "the login window");
+    signInAndConfirm(shownWindowsWith("externalLoginWindow").front());
+    waitUntil([&] { return shownWindowsWith("externalLoginWindow").isEmpty(); }, "the window to close");
+    waitForReload([&] { return rowShows("✓ 已连接", "✓ Connected"); }, "the connected row");
+    const int gradeReads = fixtureRequests("GET", "/webwork2/MAT244/grades/", true);
+
+    // The row's own check reads the grades page again with the kept session.
+    // Clicked: a screen reader's press on this button, right after the
+    // sign-in, still brings the window down in a layout pass.
+    ASSERT_NE(controller, nullptr);
+    click(rowButton(text("检查任务与成绩", "Check tasks and grades")));
+    EXPECT_TRUE(controller->running()) << "the press started no check";
+    waitUntil([&] { return !controller->running(); }, "the check to end");
+    EXPECT_EQ(fixtureRequests("GET", "/webwork2/MAT244/grades/", true), gradeReads + 1);
+
+    // Quitting lets go of the window, the store and its engine runs.
+    closeWindow();
+    waitForGlobalQueueIdle();
+    EXPECT_TRUE(loginLockFree());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, PlatformSignIn, ::testing::Values(UILanguage::Chinese, UILanguage::English),

@@ -252,4 +252,42 @@ QStringList accessibilityProblems(QQuickWindow* window)
     return reader.problems(window);
 }
 
+void forEachInAccessibilityTree(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit)
+{
+    const std::function<void(QAccessibleInterface*, int)> down = [&](QAccessibleInterface* face, int depth) {
+        if (!face || !face->isValid() || depth > 200)
+            return;
+        for (int index = 0; index < face->childCount(); ++index) {
+            QAccessibleInterface* child = face->child(index);
+            if (!child || !child->isValid())
+                continue;
+            visit(child);
+            down(child, depth + 1);
+        }
+    };
+    down(root, 0);
+}
+
+bool reportsShowing(const QAccessibleInterface& face)
+{
+    const QAccessible::State state = face.state();
+    return !state.invisible && !state.offscreen;
+}
+
+QStringList showingInAccessibilityTree(QWindow* window)
+{
+    QAccessible::setActive(true);
+    QStringList showing;
+    forEachInAccessibilityTree(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface* face) {
+        if (!reportsShowing(*face))
+            return;
+        const QObject* object = face->object();
+        const QString what = !object ? QStringLiteral("?")
+            : object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                             : object->objectName();
+        showing.append(what + QStringLiteral(" \"") + face->text(QAccessible::Name).simplified() + u'"');
+    });
+    return showing;
+}
+
 } // namespace fw::test

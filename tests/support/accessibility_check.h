@@ -8,8 +8,11 @@
 // its name (a sync's tick under a warning), or a text the student reads
 // that no node of the accessibility tree carries.
 
+#include <QAccessibleInterface>
 #include <QQuickWindow>
 #include <QStringList>
+
+#include <functional>
 
 namespace fw::test {
 
@@ -17,5 +20,18 @@ namespace fw::test {
 // the window right. Turns accessibility on, as a listening screen reader
 // does.
 QStringList accessibilityProblems(QQuickWindow* window);
+
+// Visits every interface below `root` as a screen reader reaches it: down
+// from each interface through its children, in the tree's order.
+void forEachInAccessibilityTree(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit);
+
+// Whether a screen reader takes the interface for one on the screen (what
+// the desktop's accessibility bus calls SHOWING): neither invisible nor
+// off the screen.
+bool reportsShowing(const QAccessibleInterface& face);
+
+// The nodes under the window's interface that report SHOWING, one line
+// each naming the node; turns accessibility on.
+QStringList showingInAccessibilityTree(QWindow* window);
 
 } // namespace fw::test

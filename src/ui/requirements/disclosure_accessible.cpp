@@ -12,7 +12,7 @@ QAccessible::State DisclosureAccessible::state() const
     }
     state.focusable = isFocusable(*shown);
     state.focused = shown->hasActiveFocus();
-    state.invisible = isInvisible(*shown);
+    state.invisible = isHidden();
     state.disabled = !shown->isEnabled();
     state.expandable = true;
     state.expanded = isExpanded(*shown);

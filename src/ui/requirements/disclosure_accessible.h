@@ -28,7 +28,6 @@ public:
 
 protected:
     virtual bool isFocusable(const QQuickItem& toggle) const = 0;
-    virtual bool isInvisible(const QQuickItem& toggle) const = 0;
     virtual bool isExpanded(const QQuickItem& toggle) const = 0;
     virtual QString textOf(const QQuickItem& toggle, QAccessible::Text kind) const = 0;
     virtual void perform(QQuickItem& toggle, const QString& action) = 0;

@@ -25,7 +25,6 @@ protected:
     }
 
     bool isFocusable(const QQuickItem&) const override { return true; }
-    bool isInvisible(const QQuickItem& item) const override { return !item.isVisible(); }
     bool isExpanded(const QQuickItem& item) const override { return button(item).expanded(); }
     QString textOf(const QQuickItem& item, QAccessible::Text kind) const override
     {

@@ -42,6 +42,13 @@ bool QuickItemAccessible::isParentCandidate(QQuickItem* ancestor) const
     return QAccessible::queryAccessibleInterface(ancestor) != nullptr;
 }
 
+bool QuickItemAccessible::isHidden() const
+{
+    const QQuickItem* shown = item();
+    return !shown || !shown->window() || !shown->window()->isVisible() || !shown->isVisible()
+        || qFuzzyIsNull(shown->opacity());
+}
+
 QRect QuickItemAccessible::rect() const
 {
     const QQuickItem* shown = item();

@@ -31,6 +31,13 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QRect rect() const override;
 
+    // Whether screen readers are to take the item for hidden (QAccessible's
+    // invisible, so not SHOWING on the desktop's accessibility bus): gone,
+    // out of any window, in a window that is not shown, hidden or wholly
+    // transparent. A closed window is only hidden, so its items stay
+    // visible for the next showing; only the window says they are gone.
+    bool isHidden() const;
+
 protected:
     // Whether screen readers take the ancestor for the item's parent when
     // none nearer is (the window when none is). By default any ancestor

@@ -14,22 +14,22 @@ namespace {
 
 // Whether the QML handles one of the attached Accessible object's action
 // signals (Accessible.onPressAction). QObject keeps that question to the
-// sender itself, so it is asked from a class derived from QObject.
+// sender itself (isSignalConnected is protected). A class derived from
+// QObject may name it, and the pointer to member so named is QObject's own,
+// which may be applied to any QObject; the attached object is not one of
+// this class, so casting it to this class instead would be undefined.
 struct SignalHandlers : QObject {
     static bool handled(const QObject* attached, const char* signal)
     {
         if (!attached)
             return false;
         const int index = attached->metaObject()->indexOfSignal(signal);
-        return index >= 0
-            && static_cast<const SignalHandlers*>(attached)->isSignalConnected(attached->metaObject()->method(index));
+        if (index < 0)
+            return false;
+        bool (QObject::*const isConnected)(const QMetaMethod&) const = &SignalHandlers::isSignalConnected;
+        return (attached->*isConnected)(attached->metaObject()->method(index));
     }
 };
-
-bool isInvisible(const QQuickItem& item)
-{
-    return !item.window() || !item.isVisible() || qFuzzyIsNull(item.opacity());
-}
 
 QString attachedText(const QQuickItem& item, const char* property)
 {
@@ -72,7 +72,7 @@ public:
             return state;
         }
         const QObject* attached = attachedAccessible(control);
-        state.invisible = isInvisible(*control);
+        state.invisible = isHidden();
         state.focusable = control->activeFocusOnTab() || (attached && attached->property("focusable").toBool());
         state.focused = control->hasActiveFocus();
         state.disabled = !control->isEnabled();
@@ -167,7 +167,7 @@ public:
             state.invalid = true;
             return state;
         }
-        state.invisible = isInvisible(*field);
+        state.invisible = isHidden();
         state.focusable = true;
         state.focused = field->hasActiveFocus();
         state.disabled = !field->isEnabled();

@@ -21,10 +21,6 @@ protected:
     // As Qt Quick does: the nearest ancestor that screen readers see.
     bool isParentCandidate(QQuickItem* ancestor) const override { return attachedAccessible(ancestor) != nullptr; }
     bool isFocusable(const QQuickItem& toggle) const override { return toggle.activeFocusOnTab(); }
-    bool isInvisible(const QQuickItem& toggle) const override
-    {
-        return !toggle.window() || !toggle.isVisible() || qFuzzyIsNull(toggle.opacity());
-    }
     bool isExpanded(const QQuickItem& toggle) const override
     {
         const DisclosureState* disclosure = DisclosureState::of(&toggle);

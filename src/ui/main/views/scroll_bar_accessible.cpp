@@ -27,7 +27,7 @@ public:
             state.invalid = true;
             return state;
         }
-        state.invisible = !shown->window() || !shown->isVisible() || qFuzzyIsNull(shown->opacity());
+        state.invisible = isHidden();
         state.disabled = !shown->isEnabled();
         return state;
     }

@@ -1,0 +1,29 @@
+#pragma once
+
+// The child's side of starting a native process (native_process.h). QProcess
+// may start the child with vfork, so that until it executes its program the
+// child runs on the stack of the thread that started it, in our memory. This
+// side is compiled without the sanitizers: their checks keep state in that
+// memory (the shadow of the stack), and what the child left there before it
+// executed would be taken for a fault of that thread later on.
+
+namespace fw {
+
+// Everything the child needs, prepared before the process starts.
+struct NativeChildLaunch {
+    // Null: none to enter.
+    const char* directory = nullptr;
+    const char* program = nullptr;
+    char* const* arguments = nullptr;
+    char* const* environment = nullptr;
+    // Told one byte when the directory cannot be entered.
+    int failure = -1;
+};
+
+// Enters the directory and executes the program. Returns only when the
+// program could not be executed; exits with 127 when the directory could
+// not be entered. Makes only async-signal-safe calls and changes nothing in
+// the parent's memory.
+void enterAndExecute(const NativeChildLaunch& launch) noexcept;
+
+} // namespace fw
