@@ -15,8 +15,9 @@ Window {
     width: 590
     height: 570
     // The height that shows the whole form above the buttons, read when the
-    // window is made: English wraps the diagnostics note and the buttons to
-    // more lines than Chinese, and the note must not start cut by the bar.
+    // window is made and when its language changes: English wraps the
+    // diagnostics note and the buttons to more lines than Chinese, and the
+    // note must not start cut by the bar.
     readonly property real fittingHeight: form.implicitHeight + 2 * form.anchors.margins
     minimumWidth: 470
     minimumHeight: 460
