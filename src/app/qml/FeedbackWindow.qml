@@ -28,18 +28,9 @@ Window {
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
-    // The desktop's Close (Ctrl+W) and Escape close the window. While a
-    // sheet or the issue type's list is open, Escape is theirs: it closes
-    // only them.
-    Shortcut {
-        sequence: "Ctrl+W"
-        onActivated: window.close()
-    }
-    Shortcut {
-        sequence: "Escape"
-        enabled: !reviewSheet.visible && !saveSheet.visible && !categoryBox.popup.visible
-        onActivated: window.close()
-    }
+    // While a sheet or the issue type's list is open, Escape is theirs: it
+    // closes only them.
+    WindowCloseKeys {}
 
     Rectangle {
         objectName: "feedbackCard"
