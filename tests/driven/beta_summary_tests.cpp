@@ -5,6 +5,7 @@
 #include "support/driven_window.h"
 
 #include <QRegularExpression>
+#include <QTest>
 #include <QtQuickTest/quicktest.h>
 #include <QTemporaryDir>
 
@@ -196,6 +197,41 @@ TEST_P(BetaSummary, EachFigureStandsOnItsLabelsRow)
             EXPECT_LE(value.right() - label.left(), 600.0) << shown << ": the figure stands far from its label";
         }
     }
+}
+
+// Escape closes the summary as it closes the guide, feedback and
+// announcement windows; while the save sheet is open over it, Escape
+// closes only the sheet.
+TEST_P(BetaSummary, EscapeClosesTheSummaryOnceNoSheetIsOpenOverIt)
+{
+    // A first day of use starts the record, which the export needs.
+    openSyncedWindow(GetParam(), Json{{"now", "2026-09-14T08:59:00Z"}});
+    settle();
+    waitUntil([&] { return QFile::exists(usageFile(QStringLiteral("state.json"))); }, "the usage record");
+    useOn(QDate(2026, 9, 14), QTime(17, 5));
+    click("sidebarHelpButton");
+    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
+              "the guide");
+    click(find("helpBetaSummaryButton", FernwhistleHelp::shared().window()));
+    waitUntil([] { return FernwhistleBetaSummary::shared().window() && FernwhistleBetaSummary::shared().window()->isVisible(); },
+              "the summary window");
+    QQuickWindow* summary = FernwhistleBetaSummary::shared().window();
+    summary->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(summary, 60000));
+    settle();
+
+    parts.mainView->betaUsage()->chooseSaveFile = {};
+    QQuickItem* exportButton = find("betaExportButton", summary);
+    waitUntil([&] { return exportButton->isEnabled(); }, "the export button enabled");
+    click(exportButton);
+    waitUntil([&] { return isShown("saveFileSheet", summary); }, "the save sheet over the summary");
+    pressKey(Qt::Key_Escape, Qt::NoModifier, summary);
+    waitUntil([&] { return !isShown("saveFileSheet", summary); }, "the save sheet closed by Escape");
+    settle();
+    EXPECT_TRUE(summary->isVisible()) << "Escape on the sheet closed the summary too";
+
+    pressKey(Qt::Key_Escape, Qt::NoModifier, summary);
+    waitUntil([&] { return !summary->isVisible(); }, "the summary closed by Escape");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, BetaSummary, ::testing::Values(UILanguage::Chinese, UILanguage::English),

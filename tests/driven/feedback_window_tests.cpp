@@ -98,6 +98,17 @@ protected:
         return *record;
     }
 
+    // The view that scrolls the form above the button bar.
+    QQuickItem* formView(QQuickWindow* feedback) const
+    {
+        QQuickItem* form = nullptr;
+        for (QQuickItem* item = find("feedbackDescription", feedback); item; item = item->parentItem()) {
+            if (item->inherits("QQuickFlickable"))
+                form = item;
+        }
+        return form;
+    }
+
     static void expectNoSecrets(const QString& text, const std::string& where)
     {
         for (const QString& secret : {kToken, kPassword, kEmail, QStringLiteral("hunter2")})
@@ -400,11 +411,7 @@ TEST_P(FeedbackWindow, TheCopyConfirmationShowsInSight)
     ASSERT_TRUE(QQuickTest::qWaitForPolish(feedback));
     ASSERT_FALSE(isShown("feedbackMessage", feedback));
     // The form scrolled to its end, as far as a student can scroll.
-    QQuickItem* form = nullptr;
-    for (QQuickItem* item = find("feedbackDescription", feedback); item; item = item->parentItem()) {
-        if (item->inherits("QQuickFlickable"))
-            form = item;
-    }
+    QQuickItem* form = formView(feedback);
     ASSERT_NE(form, nullptr);
     form->setProperty("contentY", std::max(0.0, form->property("contentHeight").toReal() - form->height()));
     settle();
@@ -505,6 +512,37 @@ TEST_P(FeedbackWindow, TheDiagnosticsNoteIsWhollyInSightOrTheFormShowsItScrolls)
     EXPECT_GE(note->height() + 0.5, note->property("contentHeight").toReal()) << "the note's own box cuts it";
     const QRectF shown = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
     const QRectF box = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+    EXPECT_LE(box.bottom(), shown.bottom() + 0.5)
+        << "the note ends at " << box.bottom() << ", the form's view at " << shown.bottom();
+    const QRectF actions = find("feedbackActions", feedback)->mapRectToScene(QRectF(0, 0, 1, 1));
+    EXPECT_LE(box.bottom(), actions.top()) << "the note runs under the button bar";
+}
+
+// Made in one language and then switched to the other, the window fits its
+// form again: the diagnostics note, longer in English, is not left cut at
+// the button bar of a window sized for the shorter Chinese form.
+TEST_P(FeedbackWindow, TheDiagnosticsNoteStaysInSightWhenTheLanguageChanges)
+{
+    ProductTelemetryClient unconfigured(telemetryFolder(), loopbackDeployment(server.url()), QStringLiteral("1.2.3"),
+                                        QStringLiteral("45"), true, clock, redactOutgoingFeedbackText);
+    FeedbackReceiver::setCurrent(&unconfigured);
+    const auto restoreReceiver = qScopeGuard([&] { FeedbackReceiver::setCurrent(client.get()); });
+    openSyncedWindow(chinese() ? UILanguage::English : UILanguage::Chinese);
+    QQuickWindow* feedback = openFeedback();
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(feedback));
+
+    languagePreference().select(GetParam());
+    waitUntil([&] { return feedback->title() == text("反馈问题", "Share feedback"); }, "the window in the other language");
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(feedback));
+    QQuickItem* form = formView(feedback);
+    ASSERT_NE(form, nullptr);
+    QQuickItem* note = find("feedbackDiagnosticsNote", feedback);
+    const QRectF shown = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
+    const QRectF box = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+    EXPECT_LE(form->property("contentHeight").toReal(), form->height() + 0.5)
+        << "at " << feedback->width() << "x" << feedback->height() << " the window cuts its form at the button bar";
     EXPECT_LE(box.bottom(), shown.bottom() + 0.5)
         << "the note ends at " << box.bottom() << ", the form's view at " << shown.bottom();
     const QRectF actions = find("feedbackActions", feedback)->mapRectToScene(QRectF(0, 0, 1, 1));

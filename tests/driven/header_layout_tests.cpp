@@ -3,6 +3,7 @@
 // and the quick check each keep their own place and stay inside the header.
 #include "support/driven_window.h"
 #include "support/layout_check.h"
+#include "ui/main/main_pages.h"
 
 #include <QtQuickTest/quicktest.h>
 
@@ -83,12 +84,12 @@ TEST_P(HeaderLayout, TheStandardHeaderShrinksTheStatusLabelBeforeTheTitle)
                      QStringLiteral("header-settings-") + sizeName());
 }
 
-// Settings reads as one page under its header: in a large window its body
-// starts where the header's title does, in the smallest it keeps a margin
-// on the right.
-class SettingsUnderItsHeader : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {};
+// Settings frames its column as every page does: 56 points narrower than
+// the main column up to 820 points, centred in it, in the smallest window
+// and in a large one.
+class SettingsColumn : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {};
 
-TEST_P(SettingsUnderItsHeader, TheBodyLinesUpWithTheTitleAndKeepsItsMargins)
+TEST_P(SettingsColumn, IsFramedAndCentredLikeEveryPage)
 {
     openSyncedWindow(GetParam());
     click(QStringLiteral("sidebarRow-settings"));
@@ -99,16 +100,19 @@ TEST_P(SettingsUnderItsHeader, TheBodyLinesUpWithTheTitleAndKeepsItsMargins)
         window->resize(size);
         settle();
         ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
-        const QRectF body = scene(findIn(find(QStringLiteral("settingsPage")), QStringLiteral("pageColumn")));
-        const QRectF title = scene(find(QStringLiteral("headerTitle")));
-        const QRectF page = scene(find(QStringLiteral("settingsPage")));
-        EXPECT_NEAR(body.left(), title.left(), 1.0) << "the body does not start under the header's title";
-        EXPECT_GE(page.right() - body.right(), 27.0) << "the body runs to the window's edge";
-        saveScreenshot(QStringLiteral("settings-aligned-%1").arg(size.width()));
+        QQuickItem* page = find(QStringLiteral("settingsPage"));
+        const QRectF body = scene(findIn(page, QStringLiteral("pageColumn")));
+        // The width the page area offers its column, and where it starts.
+        const qreal offered = page->property("availableWidth").toReal();
+        const qreal left = scene(page).left() + page->property("leftPadding").toReal();
+        EXPECT_NEAR(body.width(), pageColumnWidth(offered, Page::Settings, true), 0.5)
+            << "of a page area " << offered << " wide";
+        EXPECT_NEAR(body.center().x(), left + offered / 2, 0.5) << "the column is not centred";
+        saveScreenshot(QStringLiteral("settings-column-%1").arg(size.width()));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, SettingsUnderItsHeader, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+INSTANTIATE_TEST_SUITE_P(BothLanguages, SettingsColumn, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 
 INSTANTIATE_TEST_SUITE_P(

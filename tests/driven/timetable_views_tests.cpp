@@ -8,6 +8,7 @@
 // languages at the smallest window.
 #include "support/driven_window.h"
 #include "support/failing_browser_launcher.h"
+#include "support/layout_check.h"
 
 #include "app/help/fernwhistle_help.h"
 #include "core/store/whistle_store.h"
@@ -184,6 +185,46 @@ TEST_P(TimetableViews, ClassBlocksShowOnlyRowsThatFitWhole)
             }
         }
         EXPECT_GT(rows, 0) << "no class block shows any text";
+    }
+}
+
+// The page's subtitle and the pills of the week's classes ("Preparation
+// required") are fixed labels: they wrap or take their width, never
+// shortened to "Preparation requir…", in the smallest window and a large
+// one.
+TEST_P(TimetableViews, TheSubtitleAndTheClassPillsShowWhole)
+{
+    openAtMinimumSize();
+    openSchedulePage();
+    expectWeek("2026-09-14");
+    for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        window->resize(size);
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+        QStringList problems = layoutProblems(window);
+        problems += shortenedTexts(find(QStringLiteral("headerSubtitle")));
+        // The pills a block shows: a block leaves out, by opacity, the rows
+        // it has no room for.
+        const auto drawn = [](QQuickItem* item) {
+            for (; item; item = item->parentItem()) {
+                if (!item->isVisible() || item->opacity() <= 0)
+                    return false;
+            }
+            return true;
+        };
+        QQuickItem* grid = find(QStringLiteral("weekGrid"));
+        int preparation = 0;
+        for (QQuickItem* pill : findAll(QStringLiteral("sessionPill"))) {
+            if (!grid->isAncestorOf(pill) || !drawn(pill))
+                continue;
+            if (visibleText(pill).simplified() == tr("需准备", "Preparation required"))
+                ++preparation;
+            problems += shortenedTexts(pill);
+        }
+        EXPECT_GT(preparation, 0) << "no class of the week shows its preparation pill";
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        saveScreenshot(QStringLiteral("schedule-labels-%1").arg(size.width()));
     }
 }
 

@@ -211,4 +211,17 @@ QStringList layoutProblems(QQuickWindow* window)
     return problems;
 }
 
+QStringList shortenedTexts(QQuickItem* scope)
+{
+    QStringList shortened;
+    QList<QQuickItem*> items{scope};
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QQuickItem* item = items.at(i);
+        items.append(item->childItems());
+        if (item->inherits("QQuickText") && shown(item) && item->property("truncated").toBool())
+            shortened.append(QStringLiteral("shortened: ") + describe(item));
+    }
+    return shortened;
+}
+
 } // namespace fw::test

@@ -15,4 +15,9 @@ namespace fw::test {
 // One line per problem, naming the texts; empty when the layout is sound.
 QStringList layoutProblems(QQuickWindow* window);
 
+// The shown texts of `scope` (itself included) that are shortened, by an
+// ellipsis or otherwise: for a fixed label that has room to wrap or to take
+// its width, where even a readable "Preparation requir…" is a fault.
+QStringList shortenedTexts(QQuickItem* scope);
+
 } // namespace fw::test

@@ -56,6 +56,12 @@ void FernwhistleFeedback::showFeedbackWindow(const WhistleStore& store)
                 model->dismissPreview();
         });
         QObject::connect(m_window, &QObject::destroyed, model, [model] { model->dismissPreview(); });
+        // The form wraps to more lines in English than in Chinese: a window
+        // made in one language grows again to show the whole form in the
+        // other, once the new texts are laid out.
+        QQuickWindow* window = m_window;
+        QObject::connect(model, &FeedbackModel::textsChanged, window, [window] { growToFittingHeight(window); },
+                         Qt::QueuedConnection);
     }
     presentWindow(m_window);
 }

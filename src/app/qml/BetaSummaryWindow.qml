@@ -22,12 +22,7 @@ Window {
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
-    // The desktop's Close (Ctrl+W) closes the window; Escape stays with
-    // the sheets it opens.
-    Shortcut {
-        sequence: "Ctrl+W"
-        onActivated: window.close()
-    }
+    WindowCloseKeys {}
 
     ScrollView {
         id: scroller

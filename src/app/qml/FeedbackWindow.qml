@@ -15,8 +15,9 @@ Window {
     width: 590
     height: 570
     // The height that shows the whole form above the buttons, read when the
-    // window is made: English wraps the diagnostics note and the buttons to
-    // more lines than Chinese, and the note must not start cut by the bar.
+    // window is made and when its language changes: English wraps the
+    // diagnostics note and the buttons to more lines than Chinese, and the
+    // note must not start cut by the bar.
     readonly property real fittingHeight: form.implicitHeight + 2 * form.anchors.margins
     minimumWidth: 470
     minimumHeight: 460
@@ -27,18 +28,9 @@ Window {
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
-    // The desktop's Close (Ctrl+W) and Escape close the window. While a
-    // sheet or the issue type's list is open, Escape is theirs: it closes
-    // only them.
-    Shortcut {
-        sequence: "Ctrl+W"
-        onActivated: window.close()
-    }
-    Shortcut {
-        sequence: "Escape"
-        enabled: !reviewSheet.visible && !saveSheet.visible && !categoryBox.popup.visible
-        onActivated: window.close()
-    }
+    // While a sheet or the issue type's list is open, Escape is theirs: it
+    // closes only them.
+    WindowCloseKeys {}
 
     Rectangle {
         objectName: "feedbackCard"

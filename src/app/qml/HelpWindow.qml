@@ -20,11 +20,7 @@ Window {
 
     SystemPalette { id: palette; colorGroup: SystemPalette.Active }
 
-    // A secondary window closes on Escape and on the desktop's Close (Ctrl+W).
-    Shortcut {
-        sequences: ["Ctrl+W", "Escape"]
-        onActivated: window.close()
-    }
+    WindowCloseKeys {}
 
     RowLayout {
         anchors.fill: parent

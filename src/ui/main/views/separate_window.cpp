@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace fw {
 namespace {
 
@@ -22,9 +24,8 @@ void polishTree(QQuickItem* item)
         polishTree(child);
 }
 
-// A window whose content wraps into more lines in one language than in
-// another names the height that shows all of it: its first size grows to
-// that, so that nothing starts cut at its edge.
+} // namespace
+
 void growToFittingHeight(QQuickWindow* window)
 {
     if (window->property("fittingHeight").isNull())
@@ -34,12 +35,28 @@ void growToFittingHeight(QQuickWindow* window)
     window->contentItem()->setSize(window->size());
     for (int pass = 0; pass < 3; ++pass)
         polishTree(window->contentItem());
-    const int fitting = qCeil(window->property("fittingHeight").toReal());
-    if (fitting > window->height())
+    int fitting = qCeil(window->property("fittingHeight").toReal());
+    if (fitting <= window->height())
+        return;
+    const QScreen* screen = window->screen();
+    // Before the platform window exists the caller bounds the first size.
+    if (!screen || !window->handle()) {
         window->resize(window->width(), fitting);
+        return;
+    }
+    const QMargins frame = window->frameMargins();
+    const QRect room = screen->availableGeometry();
+    fitting = std::min(fitting, room.height() - frame.top() - frame.bottom());
+    if (fitting <= window->height())
+        return;
+    QRect inner = window->geometry();
+    inner.setHeight(fitting);
+    // Grown past the screen's bottom edge, it moves up into the room.
+    const int below = inner.bottom() + frame.bottom() - room.bottom();
+    if (below > 0)
+        inner.translate(0, -below);
+    window->setGeometry(inner);
 }
-
-} // namespace
 
 QQuickWindow* createCentredWindow(QQmlEngine* engine, const QUrl& file, const QVariantMap& initialProperties,
                                   const QString& what)

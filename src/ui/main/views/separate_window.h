@@ -18,6 +18,12 @@ namespace fw {
 QQuickWindow* createCentredWindow(QQmlEngine* engine, const QUrl& file, const QVariantMap& initialProperties,
                                   const QString& what);
 
+// A window whose content wraps into more lines in one language than in
+// another names, as `fittingHeight`, the height that shows all of it: grows
+// the window to that height, no taller than the screen's free area, and
+// keeps a shown window's frame on the screen. Never shrinks it.
+void growToFittingHeight(QQuickWindow* window);
+
 // Shows the window in front and gives it the keyboard.
 void presentWindow(QQuickWindow* window);
 

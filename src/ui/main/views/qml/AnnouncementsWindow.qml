@@ -18,11 +18,7 @@ ApplicationWindow {
 
     SystemPalette { id: palette }
 
-    // A secondary window closes on Escape and on the desktop's Close (Ctrl+W).
-    Shortcut {
-        sequences: ["Ctrl+W", "Escape"]
-        onActivated: window.close()
-    }
+    WindowCloseKeys {}
     Tones { id: tones }
 
     ScrollView {

@@ -61,6 +61,11 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.bodySize
                 color: header.todayCanvas ? Theme.secondary : palette.placeholderText
+                // A page's own line ("Your courses, times, and locations ·
+                // saved on this computer") goes on to a second line in a
+                // narrow window rather than losing its end.
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
         }

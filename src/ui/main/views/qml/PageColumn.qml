@@ -4,13 +4,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // The scrolling page area: a column 56 points narrower than the main
-// column up to its width limit, centred, padded 28 points. A page that
-// reads as a form under the header's title (Settings) starts its column
-// under that title instead of centring it.
+// column up to its width limit, centred, padded 28 points.
 ScrollView {
     id: scroll
     property int widthLimit: 820
-    property bool centred: true
     property alias columnSpacing: column.spacing
     default property alias content: column.data
     contentWidth: availableWidth
@@ -28,7 +25,7 @@ ScrollView {
         id: column
         objectName: "pageColumn"
         width: Math.min(Math.max(scroll.availableWidth - 2 * Theme.pagePadding, 0), scroll.widthLimit)
-        x: scroll.centred ? (scroll.availableWidth - width) / 2 : Theme.pagePadding
+        x: (scroll.availableWidth - width) / 2
         y: 28
         spacing: 22
     }

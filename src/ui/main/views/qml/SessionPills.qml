@@ -28,8 +28,9 @@ GridLayout {
             objectName: "sessionPill"
             readonly property color tint: tones.color("accent")
             readonly property int side: pills.compact ? (pills.narrow ? 2 : 4) : 7
-            // Its own width at most, and less when the pills have less room,
-            // so a long label ends in "…" instead of running out of its class.
+            // Its own width at most, and less when the pills have less room:
+            // a label is a fixed word or two, which then go on to a second
+            // line rather than ending in "…" ("Preparation requir…").
             Layout.fillWidth: true
             Layout.maximumWidth: implicitWidth
             implicitWidth: label.implicitWidth + 2 * side
@@ -46,6 +47,9 @@ GridLayout {
                 font.pixelSize: pills.narrow ? Theme.captionSize : Theme.smallSize
                 font.weight: Font.DemiBold
                 color: pill.tint
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
         }

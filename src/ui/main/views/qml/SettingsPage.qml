@@ -10,8 +10,6 @@ PageColumn {
     required property SettingsPageModel model
     required property ProductServicesView products
     required property BetaUsageModel betaUsage
-    widthLimit: 680
-    centred: false
     columnSpacing: 18
 
     StudentSettings {
