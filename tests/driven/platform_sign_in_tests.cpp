@@ -542,10 +542,8 @@ TEST_P(PlatformSignIn, AScreenReaderConnectsChecksAndQuits)
     const int gradeReads = fixtureRequests("GET", "/webwork2/MAT244/grades/", true);
 
     // The row's own check reads the grades page again with the kept session.
-    // Clicked: a screen reader's press on this button, right after the
-    // sign-in, still brings the window down in a layout pass.
     ASSERT_NE(controller, nullptr);
-    click(rowButton(text("检查任务与成绩", "Check tasks and grades")));
+    pressThroughAccessibilityTree(rowButton(text("检查任务与成绩", "Check tasks and grades")));
     EXPECT_TRUE(controller->running()) << "the press started no check";
     waitUntil([&] { return !controller->running(); }, "the check to end");
     EXPECT_EQ(fixtureRequests("GET", "/webwork2/MAT244/grades/", true), gradeReads + 1);

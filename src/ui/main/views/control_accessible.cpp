@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
@@ -125,10 +126,32 @@ public:
             control->forceActiveFocus(Qt::OtherFocusReason);
             return;
         }
-        // A greyed-out control does nothing, whichever way it is operated.
-        if (!control->isEnabled() || (name != pressAction() && name != toggleAction()))
+        if (name != pressAction() && name != toggleAction())
             return;
-        QObject* attached = attachedAccessible(control);
+        // Run from the event loop, as a click's handler is: a press may
+        // rebuild the very row that holds the control (a check changes the
+        // row's buttons at once), and done inside the screen reader's call
+        // that rebuild deletes items a pending layout pass still holds. The
+        // control may be gone by the time the press runs.
+        QMetaObject::invokeMethod(
+            control, [guarded = QPointer<QQuickItem>(control), name] {
+                if (guarded)
+                    press(*guarded, name);
+            },
+            Qt::QueuedConnection);
+    }
+
+protected:
+    // As Qt Quick does: the nearest ancestor that screen readers see.
+    bool isParentCandidate(QQuickItem* ancestor) const override { return attachedAccessible(ancestor) != nullptr; }
+
+private:
+    static void press(QQuickItem& control, const QString& name)
+    {
+        // A greyed-out control does nothing, whichever way it is operated.
+        if (!control.isEnabled())
+            return;
+        QObject* attached = attachedAccessible(&control);
         const char* signal = name == toggleAction() ? "toggleAction()" : "pressAction()";
         if (SignalHandlers::handled(attached, signal)) {
             QMetaObject::invokeMethod(attached, name == toggleAction() ? "toggleAction" : "pressAction");
@@ -139,16 +162,12 @@ public:
             return;
         }
         // A click's path, so the view's own handler runs.
-        if (control->property("checkable").toBool()) {
-            QMetaObject::invokeMethod(control, "toggle");
-            QMetaObject::invokeMethod(control, "toggled");
+        if (control.property("checkable").toBool()) {
+            QMetaObject::invokeMethod(&control, "toggle");
+            QMetaObject::invokeMethod(&control, "toggled");
         }
-        QMetaObject::invokeMethod(control, "clicked");
+        QMetaObject::invokeMethod(&control, "clicked");
     }
-
-protected:
-    // As Qt Quick does: the nearest ancestor that screen readers see.
-    bool isParentCandidate(QQuickItem* ancestor) const override { return attachedAccessible(ancestor) != nullptr; }
 };
 
 // A one-line field that hides what is typed: named by its label and
