@@ -37,6 +37,11 @@ void rerunInInstallation()
     ASSERT_TRUE(installation.isValid());
     QProcessEnvironment environment = service.environment();
     environment.insert(kInstalledBroker, installation.broker());
+    // A sanitizer run's rules hold for the copy too; without them the copy's
+    // leak check, which the run turns off, would fail it at exit.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(name))
+            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
     const ProcessResult run = runProcess(installation.mainProgram(), {filter}, environment, {}, kCopyRunMs);
