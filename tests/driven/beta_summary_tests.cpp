@@ -30,6 +30,18 @@ protected:
     QString usageFile(const QString& name) const { return project.filePath(QStringLiteral("data/beta_telemetry/") + name); }
 
     // A day of use: the student opens Courses, then comes back to Today.
+    // The summary as a student reaches it: the guide, then its summary button.
+    QQuickWindow* openSummaryFromTheGuide()
+    {
+        click("sidebarHelpButton");
+        waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
+                  "the guide");
+        click(find("helpBetaSummaryButton", FernwhistleHelp::shared().window()));
+        waitUntil([] { return FernwhistleBetaSummary::shared().window() && FernwhistleBetaSummary::shared().window()->isVisible(); },
+                  "the summary window");
+        return FernwhistleBetaSummary::shared().window();
+    }
+
     void useOn(const QDate& day, QTime time = QTime(10, 0))
     {
         clock.setNow(QDateTime(day, time, kShanghai));
@@ -83,13 +95,7 @@ TEST_P(BetaSummary, AWeekOfUseGivesTheSevenDaySummary)
     useOn(first.addDays(7));
     clock.setNow(QDateTime(first.addDays(6), QTime(20, 0), kShanghai));
 
-    click("sidebarHelpButton");
-    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
-              "the guide");
-    click(find("helpBetaSummaryButton", FernwhistleHelp::shared().window()));
-    waitUntil([] { return FernwhistleBetaSummary::shared().window() && FernwhistleBetaSummary::shared().window()->isVisible(); },
-              "the summary window");
-    QQuickWindow* summary = FernwhistleBetaSummary::shared().window();
+    QQuickWindow* summary = openSummaryFromTheGuide();
     settle();
     EXPECT_EQ(summary->title(), chinese() ? QStringLiteral("7 天 Beta 使用摘要") : QStringLiteral("7-day Beta usage summary"));
 
@@ -170,13 +176,7 @@ TEST_P(BetaSummary, EachFigureStandsOnItsLabelsRow)
 {
     openSyncedWindow(GetParam());
     settle();
-    click("sidebarHelpButton");
-    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
-              "the guide");
-    click(find("helpBetaSummaryButton", FernwhistleHelp::shared().window()));
-    waitUntil([] { return FernwhistleBetaSummary::shared().window() && FernwhistleBetaSummary::shared().window()->isVisible(); },
-              "the summary window");
-    QQuickWindow* summary = FernwhistleBetaSummary::shared().window();
+    QQuickWindow* summary = openSummaryFromTheGuide();
     const auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
     for (const QSize size : {QSize(1400, 1000), summary->minimumSize()}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
@@ -209,13 +209,7 @@ TEST_P(BetaSummary, EscapeClosesTheSummaryOnceNoSheetIsOpenOverIt)
     settle();
     waitUntil([&] { return QFile::exists(usageFile(QStringLiteral("state.json"))); }, "the usage record");
     useOn(QDate(2026, 9, 14), QTime(17, 5));
-    click("sidebarHelpButton");
-    waitUntil([] { return FernwhistleHelp::shared().window() && FernwhistleHelp::shared().window()->isVisible(); },
-              "the guide");
-    click(find("helpBetaSummaryButton", FernwhistleHelp::shared().window()));
-    waitUntil([] { return FernwhistleBetaSummary::shared().window() && FernwhistleBetaSummary::shared().window()->isVisible(); },
-              "the summary window");
-    QQuickWindow* summary = FernwhistleBetaSummary::shared().window();
+    QQuickWindow* summary = openSummaryFromTheGuide();
     summary->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(summary, 60000));
     settle();
