@@ -282,6 +282,40 @@ TEST_P(DetailAndCourses, ADoubleClickOnHideHidesOneCourse)
     EXPECT_TRUE(isShown(next));
 }
 
+// A double click on a course's heading while the list still glides (a
+// flick not yet at rest) opens that course only: the next course's heading,
+// which glides under the pointer between the presses, takes no second press.
+TEST_P(DetailAndCourses, ADoubleClickOnAGlidingListOpensOneCourse)
+{
+    openSyncedWindow(GetParam());
+    click(QStringLiteral("sidebarRow-courses"));
+    waitUntil([&] { return isShown(QStringLiteral("coursesPage")); }, QStringLiteral("the Courses page"));
+    const QList<QQuickItem*> cards = findShownWithPrefix(QStringLiteral("courseCard-"));
+    ASSERT_GE(cards.size(), 2);
+    const QString aimedAt = cards.at(0)->property("courseCode").toString();
+    const QString next = cards.at(1)->property("courseCode").toString();
+    ASSERT_TRUE(store->expanded().isEmpty());
+    QQuickItem* nextHeading = findIn(cards.at(1), QStringLiteral("courseToggle"));
+    doubleClick(findIn(cards.at(0), QStringLiteral("courseToggle")), [&](QPointF pointer) {
+        waitUntil([&] { return store->expanded().contains(aimedAt); }, QStringLiteral("the course aimed at open"));
+        QQuickTest::qWaitForPolish(window);
+        QQuickItem* list = nextHeading->parentItem();
+        while (list && !list->inherits("QQuickFlickable"))
+            list = list->parentItem();
+        if (!list)
+            throw DrivenFailure("the course list does not scroll");
+        const qreal glide = nextHeading->mapToScene(QPointF(0, nextHeading->height() / 2)).y() - pointer.y();
+        list->setProperty("contentY", list->property("contentY").toReal() + glide);
+        QQuickTest::qWaitForPolish(window);
+        if (!nextHeading->contains(nextHeading->mapFromScene(pointer)))
+            throw DrivenFailure("the next course's heading did not glide under the pointer");
+    });
+    settle();
+    QQuickTest::qWaitForPolish(window);
+    EXPECT_TRUE(store->expanded().contains(aimedAt));
+    EXPECT_FALSE(store->expanded().contains(next)) << "the heading that glided under the pointer opened too";
+}
+
 // A course code names one course only whole: "MATH 2" is another course.
 // The course cards and the task cards show it whole, at the smallest window
 // and a roomy one, cut with an ellipsis only where it has no room.

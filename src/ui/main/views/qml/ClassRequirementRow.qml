@@ -37,4 +37,5 @@ AbstractButton {
         }
     }
     background: Item {}
+    ArrivalGuard { anchors.fill: parent; subject: row.Accessible.name }
 }

@@ -55,6 +55,7 @@ Surface {
             title: card.title
             chevron: card.chevron
         }
+        ArrivalGuard { anchors.fill: parent; subject: header.Accessible.name }
     }
     NoteLabel { text: card.resourceHint }
     LinkButton {

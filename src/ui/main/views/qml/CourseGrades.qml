@@ -101,6 +101,7 @@ ColumnLayout {
             text: grades.content.explanationTitle
             expanded: grades.model.explanation
         }
+        ArrivalGuard { anchors.fill: parent; subject: explanationToggle.Accessible.name }
     }
     ColumnLayout {
         objectName: "gradeExplanation"

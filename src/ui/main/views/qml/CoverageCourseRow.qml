@@ -32,6 +32,7 @@ ColumnLayout {
             pixelSize: Theme.headingSize
             weight: Font.Medium
         }
+        ArrivalGuard { anchors.fill: parent; subject: courseToggle.Accessible.name }
     }
     // Built only while open, so a closed course costs nothing.
     Repeater {

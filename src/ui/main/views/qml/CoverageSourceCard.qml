@@ -68,6 +68,7 @@ Rectangle {
                 expanded: card.detailOpen
                 color: Theme.secondary
             }
+            ArrivalGuard { anchors.fill: parent; subject: detailToggle.Accessible.name }
         }
         Repeater {
             model: card.detailState === "loaded" ? 1 : 0

@@ -95,6 +95,7 @@ ColumnLayout {
                         color: cell.ink
                     }
                 }
+                ArrivalGuard { anchors.fill: parent; subject: cell.Accessible.name }
             }
         }
     }

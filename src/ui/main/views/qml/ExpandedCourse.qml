@@ -110,6 +110,7 @@ ColumnLayout {
                     }
                 }
             }
+            ArrivalGuard { anchors.fill: parent; subject: session.Accessible.name }
         }
     }
     Divider { visible: expanded.content.upcomingTitle !== "" }

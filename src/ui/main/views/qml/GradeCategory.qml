@@ -62,6 +62,7 @@ ColumnLayout {
                 color: tones.color("secondary")
             }
         }
+        ArrivalGuard { anchors.fill: parent; subject: categoryToggle.Accessible.name }
     }
     ColumnLayout {
         objectName: "gradeCategoryContent"

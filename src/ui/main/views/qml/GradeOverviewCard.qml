@@ -71,6 +71,7 @@ Rectangle {
                     font.weight: Font.Medium
                 }
             }
+            ArrivalGuard { anchors.fill: parent; subject: performancePanel.Accessible.name }
         }
         Flow {
             Layout.fillWidth: true

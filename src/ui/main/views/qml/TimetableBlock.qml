@@ -144,4 +144,5 @@ AbstractButton {
         }
         Item { Layout.fillHeight: true }
     }
+    ArrivalGuard { anchors.fill: parent; subject: block.Accessible.name }
 }

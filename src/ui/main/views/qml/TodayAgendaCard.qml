@@ -51,6 +51,7 @@ ColumnLayout {
                         FusionText { Layout.fillWidth: true; text: entry.modelData.location; secondary: true; font.pixelSize: Theme.captionSize }
                     }
                 }
+                ArrivalGuard { anchors.fill: parent; subject: open.Accessible.name }
             }
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.line }
         }

@@ -54,6 +54,7 @@ ColumnLayout {
                     FusionText { Layout.fillWidth: true; text: open.modelData.detail; secondary: true; font.pixelSize: Theme.captionSize }
                 }
             }
+            ArrivalGuard { anchors.fill: parent; subject: open.Accessible.name }
         }
     }
 }

@@ -78,6 +78,7 @@ ColumnLayout {
                 }
             }
         }
+        ArrivalGuard { anchors.fill: parent; subject: classButton.Accessible.name }
     }
     Rectangle {
         Layout.fillWidth: true

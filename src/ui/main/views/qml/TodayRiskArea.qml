@@ -45,6 +45,7 @@ Rectangle {
                 }
                 AppIcon { name: area.risk.expanded ? "pan-up-symbolic" : "pan-down-symbolic"; color: Theme.amber }
             }
+            ArrivalGuard { anchors.fill: parent; subject: toggle.Accessible.name }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.riskBorder; visible: area.risk.expanded }
         ColumnLayout {

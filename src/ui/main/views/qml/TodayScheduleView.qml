@@ -114,6 +114,7 @@ ColumnLayout {
                         SessionPills { labels: timelineRow.modelData.pills }
                     }
                 }
+                ArrivalGuard { anchors.fill: parent; subject: timelineRow.Accessible.name }
             }
         }
     }

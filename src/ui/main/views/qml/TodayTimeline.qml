@@ -91,6 +91,7 @@ ColumnLayout {
                         }
                     }
                 }
+                ArrivalGuard { anchors.fill: parent; subject: classItem.Accessible.name }
             }
         }
         Repeater {
@@ -135,6 +136,7 @@ ColumnLayout {
                         elide: Text.ElideRight
                     }
                 }
+                ArrivalGuard { anchors.fill: parent; subject: deadline.Accessible.name }
             }
         }
         Column {

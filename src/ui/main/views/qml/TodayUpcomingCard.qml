@@ -50,6 +50,7 @@ ColumnLayout {
                         }
                         FusionCourseTag { code: entry.modelData.course; colorIndex: entry.modelData.courseColor }
                     }
+                    ArrivalGuard { anchors.fill: parent; subject: open.Accessible.name }
                 }
                 FusionText { text: entry.modelData.kind; secondary: true; font.pixelSize: Theme.captionSize; wrapMode: Text.NoWrap }
             }
