@@ -3,7 +3,11 @@
 #include <QFont>
 #include <algorithm>
 #include <QFontMetricsF>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace fw::test {
 namespace {
@@ -118,6 +122,24 @@ bool scrolls(const QQuickItem* view)
     return view->inherits("QQuickFlickable");
 }
 
+// A list builds the rows just past its edge in the idle moments between
+// frames. Until such a row is built it lies at the list's top, not drawn,
+// so a check made meanwhile would find it over the first row.
+bool rowsStillBuilding(QQuickWindow* window)
+{
+    QQmlEngine* engine = qmlEngine(window);
+    if (!engine)
+        engine = qmlEngine(window->contentItem());
+    if (!engine) {
+        for (QQuickItem* child : window->contentItem()->childItems()) {
+            if ((engine = qmlEngine(child)))
+                break;
+        }
+    }
+    QQmlIncubationController* controller = engine ? engine->incubationController() : nullptr;
+    return controller && controller->incubatingObjectCount() > 0;
+}
+
 bool isAncestor(const QQuickItem* ancestor, const QQuickItem* item)
 {
     for (const QQuickItem* at = item ? item->parentItem() : nullptr; at; at = at->parentItem()) {
@@ -132,6 +154,11 @@ bool isAncestor(const QQuickItem* ancestor, const QQuickItem* item)
 QStringList layoutProblems(QQuickWindow* window)
 {
     QStringList problems;
+    if (rowsStillBuilding(window)) {
+        if (!QTest::qWaitFor([&] { return !rowsStillBuilding(window); }, 60000))
+            return {QStringLiteral("rows still being built after a minute")};
+        QQuickTest::qWaitForPolish(window);
+    }
     QList<ShownText> texts;
     QQuickItem* root = window->contentItem();
     QList<QQuickItem*> items{root};
