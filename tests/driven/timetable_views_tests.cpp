@@ -18,10 +18,14 @@
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
 #include <functional>
+#include <memory>
 #include "core/store/week_loading.h"
 
 namespace fw::test {
@@ -529,6 +533,60 @@ TEST_P(TimetableViews, AMeetingWithoutAKnownTimeOpensAsAnUnverifiedClass)
                                   "preparation may still be required.")))
         << sheet.toStdString();
     closeSheetWithEscape();
+}
+
+// A class's pills in a lane it shares with another class: the narrowest
+// such block (two lanes in the narrowest day column) leaves a pill 53
+// points for its label. The label shows its words whole, smaller where a
+// word would not fit, never broken in two ("Prepara/tion r…"); with room,
+// it keeps its own size.
+TEST(SessionPillsInASharedLane, ShowTheirWordsWhole)
+{
+    struct Case {
+        int width;
+        bool keepsItsSize;
+    };
+    const QStringList labels{QStringLiteral("Preparation required"), QStringLiteral("Graded participation"),
+                             QStringLiteral("Equipment required"), QStringLiteral("Pre-class quiz"),
+                             QStringLiteral("Class quiz"), QStringLiteral("Arrangement updated"),
+                             QStringLiteral("Canceled")};
+    for (const Case& lane : {Case{57, false}, Case{140, true}}) {
+        for (const QString& text : labels) {
+            SCOPED_TRACE((QString::number(lane.width) + u' ' + text).toStdString());
+            QQmlEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData(QStringLiteral("import QtQuick\nimport Fernwhistle.Main\n"
+                                             "Window { width: %1; height: 200; visible: true\n"
+                                             " SessionPills { width: parent.width; compact: true; narrow: true; "
+                                             "labels: [\"%2\"] } }")
+                                  .arg(lane.width)
+                                  .arg(text)
+                                  .toUtf8(),
+                              QUrl(QStringLiteral("qrc:/session_pills_scene.qml")));
+            std::unique_ptr<QObject> object(component.create());
+            ASSERT_TRUE(object) << component.errorString().toStdString();
+            auto* scene = qobject_cast<QQuickWindow*>(object.get());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(scene));
+            QQuickTest::qWaitForPolish(scene);
+            QStringList problems = layoutProblems(scene) + shortenedTexts(scene->contentItem());
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+            QQuickItem* label = nullptr;
+            QList<QQuickItem*> items{scene->contentItem()};
+            for (qsizetype i = 0; i < items.size() && !label; ++i) {
+                items.append(items.at(i)->childItems());
+                if (items.at(i)->inherits("QQuickText") && items.at(i)->isVisible())
+                    label = items.at(i);
+            }
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->property("text").toString(), text);
+            const int shownSize = label->property("fontInfo").value<QJSValue>().property("pixelSize").toInt();
+            if (lane.keepsItsSize)
+                EXPECT_EQ(shownSize, label->property("font").value<QFont>().pixelSize());
+            else
+                EXPECT_GE(shownSize, 7);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TimetableViews,

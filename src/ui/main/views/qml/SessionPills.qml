@@ -48,7 +48,45 @@ GridLayout {
                 font.weight: Font.DemiBold
                 color: pill.tint
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
+                // A lane shared with another class may be narrower than a
+                // word of the label: the label then shrinks until its words
+                // fit, rather than breaking one in two ("Prepara/tion"). Only
+                // a lane too narrow for a word even at the smallest size
+                // breaks it.
+                readonly property int smallestSize: 7
+                fontSizeMode: wordsFit(atFullSize) || !wordsFit(atSmallest) ? Text.FixedSize : Text.HorizontalFit
+                minimumPixelSize: smallestSize
+                wrapMode: wordsFit(atSmallest) ? Text.WordWrap : Text.Wrap
+                function wordsFit(twin: Text): bool {
+                    return twin.contentWidth <= twin.width + 0.5 && !twin.truncated
+                }
+                // The label wrapped between words only, at its own size and at
+                // the smallest: wider than its room, or cut, when a word does
+                // not fit on its line (a hyphen's break counts as not fitting).
+                Text {
+                    id: atFullSize
+                    visible: false
+                    width: label.width
+                    text: label.text
+                    textFormat: Text.PlainText
+                    font.family: label.font.family
+                    font.pixelSize: label.font.pixelSize
+                    font.weight: label.font.weight
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                }
+                Text {
+                    id: atSmallest
+                    visible: false
+                    width: label.width
+                    text: label.text
+                    textFormat: Text.PlainText
+                    font.family: label.font.family
+                    font.pixelSize: label.smallestSize
+                    font.weight: label.font.weight
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                }
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
