@@ -321,6 +321,32 @@ TEST_P(FeedbackSaveSheet, WritesTheBundleWhereTheStudentTyped)
 
 // Cancel, by its button or by Escape, writes nothing and leaves the form as
 // it was.
+// A double click on a folder of the save sheet enters that folder only:
+// its own first folder, which takes the row under the pointer, takes no
+// second press.
+TEST_P(FeedbackSaveSheet, ADoubleClickOnAFolderEntersThatFolderOnly)
+{
+    const SaveHome home;
+    const QString reports = home.documents() + QStringLiteral("/reports");
+    ASSERT_TRUE(QDir().mkpath(reports + QStringLiteral("/2026")));
+    openSyncedWindow(GetParam());
+    QQuickWindow* feedback = openFeedback();
+    openSheet(feedback);
+    waitUntil([&] { return isShown("saveFileEntry-reports", feedback); }, "the reports folder in the list");
+    doubleClick(find("saveFileEntry-reports", feedback), [&](QPointF pointer) {
+        waitUntil([&] { return visibleText(find("saveFileFolder", feedback)) == reports; }, "the reports folder entered");
+        waitUntil([&] { return isShown("saveFileEntry-2026", feedback); }, "the folder's own folder in the list");
+        QQuickTest::qWaitForPolish(feedback);
+        QQuickItem* arrived = find("saveFileEntry-2026", feedback);
+        if (!arrived->contains(arrived->mapFromScene(pointer)))
+            throw DrivenFailure("the folder's own folder did not come under the pointer");
+    });
+    settle();
+    EXPECT_EQ(visibleText(find("saveFileFolder", feedback)).toStdString(), reports.toStdString())
+        << "the second press entered the folder under it";
+    EXPECT_TRUE(isShown("saveFileSheet", feedback));
+}
+
 TEST_P(FeedbackSaveSheet, CancelWritesNothing)
 {
     const SaveHome home;

@@ -121,7 +121,7 @@ AppSheet {
                     // A folder opened by a double click's first press puts
                     // its own rows under the pointer: the second press
                     // opens none of them.
-                    ArrivalGuard { anchors.fill: parent }
+                    ArrivalGuard { anchors.fill: parent; subject: entry.Accessible.name }
                 }
                 // The keyboard moves through the rows; the current one is
                 // the file the name field names.

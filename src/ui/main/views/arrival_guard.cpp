@@ -1,5 +1,6 @@
 #include "arrival_guard.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineF>
 #include <QMouseEvent>
@@ -24,10 +25,14 @@ public:
         QString takerSubject;
     };
 
-    explicit PressHistory(QQuickWindow* window) : QObject(window)
+    explicit PressHistory(QQuickWindow* window) : QObject(window), m_window(window)
     {
         setObjectName(QString::fromLatin1(kHistoryName));
-        window->installEventFilter(this);
+        // The application's filter, not the window's: presses on the rows
+        // of the feedback window's save sheet reached them without passing
+        // a filter on the window itself, so a double click's first press
+        // went unseen there.
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
     static PressHistory* of(QQuickWindow* window)
@@ -68,8 +73,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress) {
+        if (event->type() == QEvent::MouseButtonPress && watched == m_window) {
             const auto* press = static_cast<QMouseEvent*>(event);
+            // The same press handed on again is not a second press.
+            if (m_latest.seen && press->timestamp() == m_latest.timestamp
+                && press->scenePosition() == m_latest.scenePosition)
+                return QObject::eventFilter(watched, event);
             m_previous = m_latest;
             m_latest = Press{true, press->timestamp(), press->scenePosition(), nullptr, {}, {}};
         }
@@ -77,6 +86,7 @@ protected:
     }
 
 private:
+    QQuickWindow* m_window;
     Press m_previous;
     Press m_latest;
 };

@@ -125,6 +125,11 @@ AppSheet {
                             }
                             Keys.onReturnPressed: entry.clicked()
                             Keys.onEnterPressed: entry.clicked()
+                            // A folder entered by a double click's first press
+                            // puts its own rows under the pointer, often in
+                            // this same row with another name: the second
+                            // press takes none of them.
+                            ArrivalGuard { anchors.fill: parent; subject: entry.Accessible.name }
                         }
                     }
                 }
