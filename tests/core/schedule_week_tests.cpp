@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <ctime>
 
 #include <algorithm>
 #include <limits>
@@ -124,6 +124,15 @@ TEST(AssignLanes, FirstFitWithTheClusterLaneCount)
     }
 }
 
+// The processor time this thread has used, in milliseconds: unlike the
+// wall clock, it does not grow while a busy machine runs other work.
+qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
 // The shortest of three layouts of `count` classes all at the same time.
 qint64 sameTimeLayoutMs(int count)
 {
@@ -132,10 +141,9 @@ qint64 sameTimeLayoutMs(int count)
         cluster.append(occurrence("same", 9, 0, 10, 0));
     qint64 shortest = std::numeric_limits<qint64>::max();
     for (int round = 0; round < 3; ++round) {
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 started = threadCpuMs();
         const QList<TimetablePlacement> placements = assignLanes(cluster);
-        shortest = std::min(shortest, timer.elapsed());
+        shortest = std::min(shortest, threadCpuMs() - started);
         EXPECT_EQ(placements.size(), count);
         EXPECT_EQ(placements.last().lane, count - 1);
     }
