@@ -62,6 +62,21 @@ protected:
             },
             QStringLiteral("the grid of ") + QLatin1String(monday));
     }
+    // The week of 14 September in the smallest window and a large one:
+    // `check` runs at each size once the page is laid out.
+    void atBothSizes(const std::function<void(QSize)>& check)
+    {
+        openAtMinimumSize();
+        openSchedulePage();
+        expectWeek("2026-09-14");
+        for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
+            SCOPED_TRACE(std::to_string(size.width()));
+            window->resize(size);
+            settle();
+            ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+            check(size);
+        }
+    }
     // The shown block whose title is the course code, in the order of the
     // grid (Monday's first).
     QList<QQuickItem*> blocksOf(const QString& code) const
@@ -160,14 +175,7 @@ TEST_P(TimetableViews, WeekGridStepsThroughWeeksAndABlockOpensItsClass)
 // large one (the tooltip and the screen reader's name carry the rest).
 TEST_P(TimetableViews, ClassBlocksShowOnlyRowsThatFitWhole)
 {
-    openAtMinimumSize();
-    openSchedulePage();
-    expectWeek("2026-09-14");
-    for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
-        SCOPED_TRACE(std::to_string(size.width()));
-        window->resize(size);
-        settle();
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+    atBothSizes([&](QSize) {
         int rows = 0;
         for (QQuickItem* block : findAll(QStringLiteral("timetableBlock"))) {
             if (!block->isVisible())
@@ -189,7 +197,7 @@ TEST_P(TimetableViews, ClassBlocksShowOnlyRowsThatFitWhole)
             }
         }
         EXPECT_GT(rows, 0) << "no class block shows any text";
-    }
+    });
 }
 
 // The page's subtitle and the pills of the week's classes ("Preparation
@@ -198,14 +206,7 @@ TEST_P(TimetableViews, ClassBlocksShowOnlyRowsThatFitWhole)
 // one.
 TEST_P(TimetableViews, TheSubtitleAndTheClassPillsShowWhole)
 {
-    openAtMinimumSize();
-    openSchedulePage();
-    expectWeek("2026-09-14");
-    for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
-        SCOPED_TRACE(std::to_string(size.width()));
-        window->resize(size);
-        settle();
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+    atBothSizes([&](QSize size) {
         QStringList problems = layoutProblems(window);
         problems += shortenedTexts(find(QStringLiteral("headerSubtitle")));
         // The pills a block shows: a block leaves out, by opacity, the rows
@@ -229,7 +230,7 @@ TEST_P(TimetableViews, TheSubtitleAndTheClassPillsShowWhole)
         EXPECT_GT(preparation, 0) << "no class of the week shows its preparation pill";
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
         saveScreenshot(QStringLiteral("schedule-labels-%1").arg(size.width()));
-    }
+    });
 }
 
 // Classes that share their time stand side by side, each wide enough to

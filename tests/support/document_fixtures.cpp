@@ -122,6 +122,17 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// One entry of a cross-reference stream with /W [1 4 2]: type, then offset
+// or stream, then index or generation, big-endian.
+QByteArray crossReferenceEntry(quint8 type, quint32 second, quint16 third)
+{
+    char bytes[7];
+    bytes[0] = char(type);
+    qToBigEndian(second, bytes + 1);
+    qToBigEndian(third, bytes + 5);
+    return QByteArray(bytes, 7);
+}
+
 QByteArray deflated(const QByteArray& plain)
 {
     uLongf size = compressBound(uLong(plain.size()));
@@ -227,11 +238,7 @@ QByteArray packedPdf(const PackedPdf& pdf)
     // or generation, in 1, 4 and 2 bytes.
     QByteArray entries;
     const auto entry = [&entries](quint8 type, quint32 second, quint16 third) {
-        entries += char(type);
-        char bytes[6];
-        qToBigEndian(second, bytes);
-        qToBigEndian(third, bytes + 4);
-        entries += QByteArray(bytes, 6);
+        entries += crossReferenceEntry(type, second, third);
     };
     entry(0, 0, 0xffff);
     for (qsizetype i = 0; i < pdf.packed.size(); ++i)
@@ -333,11 +340,7 @@ QByteArray inflatingPackedPdf(qint64 decodedBytes)
     const int xrefOffset = int(body.size());
     QByteArray entries;
     const auto entry = [&entries](quint8 type, quint32 second, quint16 third) {
-        entries += char(type);
-        char bytes[6];
-        qToBigEndian(second, bytes);
-        qToBigEndian(third, bytes + 4);
-        entries += QByteArray(bytes, 6);
+        entries += crossReferenceEntry(type, second, third);
     };
     entry(0, 0, 0xffff);
     entry(2, 3, 0);
