@@ -17,7 +17,8 @@ import hashlib
 import json
 import os
 
-from standin_project import Project, UsageError, json_bytes, load_scenario, today_for, write_bytes_atomically
+from standin_project import (Project, UsageError, happened_by, json_bytes, load_scenario, sync_time, today_for,
+                             write_bytes_atomically)
 
 ROOT_FOLDER = "requirement_demo"
 COURSE_ID = "41021"
@@ -152,9 +153,12 @@ def run(argv, environ=None):
     config = project.read_json("config.json")
     if not isinstance(config, dict):
         raise UsageError("the project has no readable config.json")
-    # Noon of the demo's today: the reads lie a day before it.
-    today = today_for(project, load_scenario(environ))
-    now = datetime.datetime.combine(today, datetime.time(12, 0), tzinfo=datetime.timezone.utc)
+    # Noon of the demo's today, or the clock if that is earlier: the reads
+    # lie a day before it.
+    scenario = load_scenario(environ)
+    today = today_for(project, scenario)
+    noon = datetime.datetime.combine(today, datetime.time(12, 0), tzinfo=datetime.timezone.utc)
+    now = happened_by(noon, today, project.timezone(), sync_time(scenario)).astimezone(datetime.timezone.utc)
     root, digest = write_root(project.root, now)
     config.update({
         "requirement_candidates_enabled": True,

@@ -15,8 +15,10 @@ import random
 import uuid
 
 import course_intelligence
+from standin_project import happened_by
 
-CANVAS_HOST = "canvas.demo-university.example"
+# The demo school's Canvas, named once for every document that links to it.
+CANVAS_HOST = course_intelligence.CANVAS_HOST
 OWNER = "standin-demo-student"
 OVERLAY_VERSION = "standin-overlay-1"
 
@@ -221,6 +223,10 @@ class Semester:
         day = self.today + datetime.timedelta(days=offset_days)
         return datetime.datetime.combine(day, datetime.time(hour, minute), tzinfo=self.tz)
 
+    def happened(self, moment):
+        """An event or a submission: never after the sync's own time."""
+        return happened_by(moment, self.today, self.tz, self.now)
+
     def canvas_url(self, course, path):
         return "https://%s/courses/%d/%s" % (CANVAS_HOST, course.canvas_id, path)
 
@@ -414,13 +420,13 @@ class Semester:
             task["canvas_submission"] = {"canvas_status": "unsubmitted", "submitted_at": ""}
             task["grade_status"] = "not_graded"
             return
-        submitted = due - datetime.timedelta(hours=rng.randint(2, 40))
+        submitted = self.happened(due - datetime.timedelta(hours=rng.randint(2, 40)))
         task["canvas_submission"] = {"canvas_status": "submitted", "submitted_at": iso_utc(submitted)}
         if task.get("source_platform") in PLATFORM_IDS:
             task["completion_state"] = "verified_submitted"
             task["completion_verification"] = {
                 "source": PLATFORM_NAMES[PLATFORM_IDS[task["source_platform"]]],
-                "observed_at": iso_utc(submitted + datetime.timedelta(minutes=5)),
+                "observed_at": iso_utc(self.happened(submitted + datetime.timedelta(minutes=5))),
                 "submitted_at": iso_utc(submitted),
                 "source_url": task.get("source_url", ""),
                 "source_receipt_sha256": hashlib.sha256(task["completion_identity"].encode()).hexdigest(),
@@ -894,7 +900,7 @@ class Semester:
 
         def add(kind, key, when, task, reason="", detail=""):
             events.append({
-                "type": kind, "event_key": key, "time": iso_local(when),
+                "type": kind, "event_key": key, "time": iso_local(self.happened(when)),
                 "course": task.get("course_code", "") if task else "",
                 "task": task.get("title", "") if task else "",
                 "item_identity": task.get("completion_identity", "") if task else "",

@@ -246,6 +246,16 @@ def sync_time(scenario):
     return datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
 
 
+def happened_by(moment, today, tz, now):
+    """A moment of something that already happened, as the demo plans it,
+    except that on the demo's today it is never later than the clock (now):
+    the demo shows nothing from the future of the clock it runs with. When
+    the clock is on another day than the demo's today (a test's fixed date),
+    the plan stands, so one date keeps one content."""
+    start_of_today = datetime.datetime.combine(today, datetime.time(0, 0), tzinfo=tz)
+    return min(moment, max(now, start_of_today)).astimezone(tz)
+
+
 def today_for(project, scenario):
     """The demo's today: scenario "today", else FERNWHISTLE_STANDIN_TODAY,
     else the current date in the project's time zone."""

@@ -15,7 +15,7 @@ if [ ! -f "$DEMO/config.json" ]; then
   (umask 077 && cat > "$DEMO/config.json" <<JSON
 {
   "auto_sync_enabled": false,
-  "canvas_base_url": "https://canvas.demo-university.edu",
+  "canvas_base_url": "https://canvas.demo-university.example",
   "expected_current_courses": [],
   "product_name": "Fernwhistle",
   "scan_days": 21,
