@@ -10,6 +10,7 @@
 #include "core/store/whistle_store.h"
 #include "platform/bundle.h"
 #include "platform/secure_file.h"
+#include "platform/serial_queue.h"
 #include "requirements/documents/requirement_document_builder.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@
 
 namespace fw {
 namespace {
+
+int renderOfflineCheck(const ProgramArguments& arguments, const OfflineCheckSetup& setup);
 
 } // namespace
 
@@ -72,8 +75,6 @@ int runStudentOfflineCheck(const ProgramArguments& arguments)
         std::fflush(stderr);
         return 64;
     }
-    const auto& setup = std::get<OfflineCheckSetup>(prepared);
-
     // No window is ever shown: the pages are rendered off screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -81,7 +82,15 @@ int runStudentOfflineCheck(const ProgramArguments& arguments)
     char* argv[] = {programName, nullptr};
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Fernwhistle"));
+    // The store is gone when the check returns; what it queued lands while
+    // the application still exists.
+    return finishQueuedWork(renderOfflineCheck(arguments, std::get<OfflineCheckSetup>(prepared)));
+}
 
+namespace {
+
+int renderOfflineCheck(const ProgramArguments& arguments, const OfflineCheckSetup& setup)
+{
     StoreServices services;
     services.arguments = arguments.all();
     services.requirements = makeRequirementDocumentBuilder();
@@ -150,4 +159,5 @@ int runStudentOfflineCheck(const ProgramArguments& arguments)
     return 0;
 }
 
+} // namespace
 } // namespace fw

@@ -9,6 +9,7 @@
 #include "core/project_home.h"
 #include "platform/desktop_file_portal.h"
 #include "platform/secure_file.h"
+#include "platform/serial_queue.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -26,8 +27,10 @@ int runProgram(int argc, char** argv)
     // Command-line roles are chosen from the raw arguments before any
     // application object exists, so Qt's own options never take part.
     const ProgramArguments arguments = ProgramArguments::fromArgv(argc, argv);
+    // The roles drain their own queues while their application exists; this
+    // catches what a role without one left behind.
     if (const auto status = runCommandLineRole(arguments))
-        return *status;
+        return finishQueuedWork(*status);
 
     // The project folder is settled before any window exists: a preview
     // bundle whose isolated home is unusable stops here with status 64.
@@ -44,11 +47,16 @@ int runProgram(int argc, char** argv)
     // dialog first.
     setFilePortalBus(QDBusConnection::sessionBus());
 
-    AppDelegate delegate(arguments);
-    if (!delegate.finishLaunching())
-        return 1;
-    // The self-check flags end the run with their own status.
-    return QGuiApplication::exec();
+    int status = 1;
+    {
+        AppDelegate delegate(arguments);
+        // The self-check flags end the run with their own status.
+        if (delegate.finishLaunching())
+            status = QGuiApplication::exec();
+    }
+    // The window is gone; what it queued (usage records, diagnostics) lands
+    // before the run ends.
+    return finishQueuedWork(status);
 }
 
 } // namespace fw

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <functional>
 #include <string_view>
 
 namespace fw {
@@ -24,8 +25,16 @@ constexpr std::array<std::string_view, 26> kKeptKeys{
 
 SerialQueue& diagnosticsQueue()
 {
-    static SerialQueue queue(QStringLiteral("Fernwhistle.ExternalConnection.Diagnostics"));
+    // A process queue: its writes are drained before the program's run ends,
+    // never run by a static destructor after the objects they use are gone.
+    static SerialQueue& queue = processSerialQueue(QStringLiteral("Fernwhistle.ExternalConnection.Diagnostics"));
     return queue;
+}
+
+std::function<void()>& beforeWriteHook()
+{
+    static auto* hook = new std::function<void()>(); // read by the queue until the process ends
+    return *hook;
 }
 
 } // namespace
@@ -54,7 +63,10 @@ void recordConnectionDiagnostic(const QString& connectionID, const Json& event, 
 {
     if (!dailyWritesEnabled(runtime.project))
         return;
-    diagnosticsQueue().async([connectionID, project = runtime.project, kept = filteredConnectionDiagnostic(event)] {
+    diagnosticsQueue().async([connectionID, project = runtime.project, kept = filteredConnectionDiagnostic(event),
+                              hook = beforeWriteHook()] {
+        if (hook)
+            hook();
         appendConnectionDiagnostic(connectionID, project, kept);
     });
 }
@@ -88,6 +100,11 @@ void appendConnectionDiagnostic(const QString& connectionID, const QString& proj
 void waitForConnectionDiagnostics()
 {
     diagnosticsQueue().waitForIdle();
+}
+
+void setConnectionDiagnosticsWriteHook(std::function<void()> hook)
+{
+    beforeWriteHook() = std::move(hook);
 }
 
 } // namespace fw

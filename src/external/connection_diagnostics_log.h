@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace fw {
 
 inline constexpr int kConnectionDiagnosticsKept = 80;
@@ -27,5 +29,8 @@ void recordConnectionDiagnostic(const QString& connectionID, const Json& event, 
 void appendConnectionDiagnostic(const QString& connectionID, const QString& project, const Json& event);
 // Blocks until every queued write has run (tests).
 void waitForConnectionDiagnostics();
+// Runs before each queued write, on the log's queue; set before the first
+// diagnostic is recorded (tests slow the writer down with it).
+void setConnectionDiagnosticsWriteHook(std::function<void()> hook);
 
 } // namespace fw

@@ -90,6 +90,8 @@ QString serviceText(const AgentDefinition& agent)
     text += QStringLiteral("UMask=0077\n");
     if (agent.processType == QStringLiteral("Background"))
         text += QStringLiteral("Nice=10\nIOSchedulingClass=idle\n");
+    if (agent.startTimeLimitSeconds)
+        text += QStringLiteral("TimeoutStartSec=%1\n").arg(*agent.startTimeLimitSeconds);
     return text;
 }
 
@@ -129,6 +131,9 @@ std::optional<AgentUnitProblem> scheduleProblem(const AgentDefinition& agent)
 bool isExpressible(const AgentDefinition& agent)
 {
     if (agent.programArguments.isEmpty() || !isExpressibleProgramPath(agent.programArguments.constFirst()))
+        return false;
+    // systemd reads a limit of 0 as none at all.
+    if (agent.startTimeLimitSeconds && *agent.startTimeLimitSeconds <= 0)
         return false;
     QStringList values = agent.programArguments;
     values << agent.label << agent.workingDirectory << agent.standardOutPath << agent.standardErrorPath;

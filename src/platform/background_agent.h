@@ -29,6 +29,9 @@ struct AgentDefinition {
     QString standardErrorPath;
     // "Background": run at low priority.
     QString processType;
+    // A run still going after this many seconds is stopped, so a stuck run
+    // never keeps the timer from starting the next one.
+    std::optional<int> startTimeLimitSeconds;
 };
 
 struct AgentUnits {
@@ -45,7 +48,8 @@ enum class AgentUnitProblem {
     HourOutOfRange,
     // A value systemd cannot carry literally: a control character (a line
     // break would start a new directive) anywhere, or a quote or backslash in
-    // the program path, which systemd refuses in an executable name.
+    // the program path, which systemd refuses in an executable name; or a
+    // run time limit that is not positive (0 means none to systemd).
     InexpressibleValue,
 };
 

@@ -1,9 +1,15 @@
 #include "serial_queue.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
+#include <QMutex>
 #include <QRunnable>
 #include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace fw {
 
@@ -29,6 +35,44 @@ void SerialQueue::async(std::function<void()> block)
 void SerialQueue::waitForIdle()
 {
     m_pool->waitForDone();
+}
+
+bool SerialQueue::busy() const
+{
+    // A block handed over takes a thread at once, or waits behind the one
+    // running: either way the thread counts as active.
+    return m_pool->activeThreadCount() > 0;
+}
+
+namespace {
+
+struct ProcessQueues {
+    QMutex mutex;
+    std::vector<SerialQueue*> queues;
+};
+
+ProcessQueues& processQueues()
+{
+    static auto* queues = new ProcessQueues(); // outlives every static that could use it
+    return *queues;
+}
+
+std::vector<SerialQueue*> registeredProcessQueues()
+{
+    ProcessQueues& registry = processQueues();
+    QMutexLocker locker(&registry.mutex);
+    return registry.queues;
+}
+
+} // namespace
+
+SerialQueue& processSerialQueue(const QString& label)
+{
+    auto* queue = new SerialQueue(label); // never deleted: finishQueuedWork drains it instead
+    ProcessQueues& registry = processQueues();
+    QMutexLocker locker(&registry.mutex);
+    registry.queues.push_back(queue);
+    return *queue;
 }
 
 namespace {
@@ -58,6 +102,32 @@ void runOnGlobalQueue(std::function<void()> block)
 void waitForGlobalQueueIdle()
 {
     globalQueuePool().waitForDone();
+}
+
+int finishQueuedWork(int status, std::chrono::milliseconds globalGrace)
+{
+    const QDeadlineTimer deadline(globalGrace);
+    for (;;) {
+        const bool globalDone = globalQueuePool().waitForDone(static_cast<int>(deadline.remainingTime()));
+        // What the global queue handed on (a usage record, a log line) is
+        // written either way: those blocks are short file writes.
+        for (SerialQueue* queue : registeredProcessQueues())
+            queue->waitForIdle();
+        if (!globalDone) {
+            // A block still waits on a child. Ending without static
+            // destruction leaves everything it uses in place until the
+            // process is gone; the child, like any the program started,
+            // runs on by itself.
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
+        // A serial block may have handed work back to the global queue.
+        bool busy = globalQueuePool().activeThreadCount() > 0;
+        for (const SerialQueue* queue : registeredProcessQueues())
+            busy = busy || queue->busy();
+        if (!busy)
+            return status;
+    }
 }
 
 void runOnMainThread(std::function<void()> block)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -23,11 +24,20 @@ public:
     void async(std::function<void()> block);
     // Blocks the caller until every block submitted before has run.
     void waitForIdle();
+    // Whether a block is running or waiting.
+    bool busy() const;
 
 private:
     QString m_label;
     std::unique_ptr<QThreadPool> m_pool;
 };
+
+// A serial queue that lives as long as the process. It is never destroyed:
+// a static queue's destructor would run its remaining blocks during static
+// destruction, after objects those blocks use (other statics) are gone.
+// finishQueuedWork drains it instead. Call once per label and keep the
+// reference (a function-local static reference does).
+SerialQueue& processSerialQueue(const QString& label);
 
 // The process-wide concurrent queue for waits on child processes and other
 // blocking work that must stay off the main thread.
@@ -35,6 +45,19 @@ void runOnGlobalQueue(std::function<void()> block);
 // Blocks the caller until every block of the global queue has run (tests,
 // and orderly shutdown paths that must not leave waits behind).
 void waitForGlobalQueueIdle();
+
+// How long the end of a run waits for blocks of the global queue: they may
+// wait on a child process (an engine run) that has no reason to end soon.
+inline constexpr std::chrono::seconds kGlobalQueueExitGrace{10};
+
+// Ends a run of the program with its status, while its application object
+// still exists: waits until the global queue and every process queue have
+// run all they were given, including what one hands to another, so no block
+// runs during static destruction. Blocks on the global queue get the grace;
+// when one still runs after it (waiting on a child), the process ends here
+// at once, without static destruction, so nothing such a block uses is
+// destroyed under it. Returns the status otherwise.
+int finishQueuedWork(int status, std::chrono::milliseconds globalGrace = kGlobalQueueExitGrace);
 
 // Runs a block on the main thread, asynchronously, after the current event
 // has been handled. Safe to call from any thread.

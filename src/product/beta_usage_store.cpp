@@ -115,8 +115,9 @@ std::optional<QByteArray> readFrom(int fd, qint64 offset, qint64 length)
 
 SerialQueue& betaUsageQueue()
 {
-    static SerialQueue* queue = new SerialQueue(QStringLiteral("Fernwhistle.beta-usage")); // lives for the process
-    return *queue;
+    // A process queue: drained before the program's run ends.
+    static SerialQueue& queue = processSerialQueue(QStringLiteral("Fernwhistle.beta-usage"));
+    return queue;
 }
 
 void setBetaSyncResultListener(BetaSyncResultListener newListener)

@@ -6,6 +6,7 @@
 #include "agent_installer_fixture.h"
 
 #include "app/background_sync_installer.h"
+#include "external/agent/external_grades_agent.h"
 #include "core/platform_error.h"
 #include "platform/agent_manager.h"
 
@@ -275,6 +276,24 @@ TEST_F(UnitVerifyTest, APathSystemdCannotCarryIsRefusedBeforeAnythingIsWritten)
         notTesting.reset();
         home.reset();
     }
+}
+
+// The external worker's units verify too, and a run is stopped after its
+// time limit: a oneshot run that never ends would otherwise stay
+// "activating", and its timer would never start another.
+TEST_F(UnitVerifyTest, TheExternalWorkerUnitsVerifyAndStopAStuckRun)
+{
+    const QString project = makeProject("worker", config);
+    fw::installExternalGradesAgent(fw::ExternalRuntime{project, QStringLiteral("/usr/bin/python3")});
+    const QStringList units = unitFilesIn(agentFolder(project));
+    ASSERT_EQ(units.size(), 2);
+    const Verdict verdict = systemdVerify(units);
+    EXPECT_EQ(verdict.status, 0) << verdict.output.toStdString();
+    EXPECT_EQ(verdict.output.toStdString(), "");
+    const auto service = directives(units.at(0));
+    EXPECT_TRUE(service.contains({"Type", "oneshot"}));
+    EXPECT_TRUE(service.contains({"IOSchedulingClass", "idle"}));
+    EXPECT_TRUE(service.contains({"TimeoutStartSec", "300"})) << units.at(0).toStdString();
 }
 
 } // namespace

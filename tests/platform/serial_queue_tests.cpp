@@ -8,7 +8,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <QSemaphore>
+
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -54,6 +57,45 @@ TEST(SerialQueue, ResultsReturnToTheMainThread)
     runOnGlobalQueue([&ranOn] { runOnMainThread([&ranOn] { ranOn = QThread::currentThread(); }); });
     ASSERT_TRUE(QTest::qWaitFor([&ranOn] { return ranOn != nullptr; }, 60000));
     EXPECT_EQ(ranOn, main);
+}
+
+// The end of a run waits for work that one queue hands to another and back,
+// so nothing is left for static destruction.
+TEST(SerialQueue, FinishingWaitsForWorkHandedBetweenQueues)
+{
+    static SerialQueue& writer = processSerialQueue(QStringLiteral("Fernwhistle.test.writer"));
+    std::atomic<bool> landed{false};
+    runOnGlobalQueue([&landed] {
+        QThread::msleep(100);
+        writer.async([&landed] {
+            QThread::msleep(100);
+            runOnGlobalQueue([&landed] {
+                QThread::msleep(100);
+                landed = true;
+            });
+        });
+    });
+    EXPECT_EQ(finishQueuedWork(5), 5);
+    EXPECT_TRUE(landed.load());
+}
+
+// A global block that waits on a child past the grace ends the process with
+// the run's status, after the serial queues have written what they hold.
+TEST(SerialQueueDeathTest, AGlobalBlockPastTheGraceEndsTheRunWithItsStatus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static QSemaphore never;
+            static SerialQueue& writer = processSerialQueue(QStringLiteral("Fernwhistle.test.late-writer"));
+            runOnGlobalQueue([] { never.acquire(); });
+            writer.async([] {
+                QThread::msleep(300);
+                std::fputs("written\n", stderr);
+            });
+            finishQueuedWork(7, std::chrono::milliseconds(100));
+        },
+        ::testing::ExitedWithCode(7), "written");
 }
 
 } // namespace

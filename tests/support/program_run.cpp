@@ -30,11 +30,17 @@ const Json& lockedDownProfileConfig()
 
 ProgramRun runProgram(const QStringList& arguments, const QProcessEnvironment& environment, int timeoutMs)
 {
+    return runExecutable(programPath(), arguments, environment, timeoutMs);
+}
+
+ProgramRun runExecutable(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                         int timeoutMs)
+{
     QProcess process;
     process.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
-    process.start(programPath(), arguments);
+    process.start(program, arguments);
     ProgramRun result;
     result.finished = process.waitForFinished(timeoutMs);
     if (!result.finished) {

@@ -38,5 +38,8 @@ const Json& lockedDownProfileConfig();
 // net far above what any check takes: a hang shows as an unfinished run
 // (killed), not as a stuck test.
 ProgramRun runProgram(const QStringList& arguments, const QProcessEnvironment& environment, int timeoutMs = 120000);
+// The same for another program of the build (a test's runner).
+ProgramRun runExecutable(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                         int timeoutMs = 120000);
 
 } // namespace fw::test

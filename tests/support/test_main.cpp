@@ -1,5 +1,6 @@
 // Common main for every test binary: a Qt application object (GUI or core),
 // the standard paths in test mode, and the bundle pointed at the build tree.
+#include "platform/serial_queue.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -20,5 +21,6 @@ int main(int argc, char** argv)
     TestApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     fw::test::useBuildBundle();
-    return RUN_ALL_TESTS();
+    // Work the tests queued lands before the statics it uses are destroyed.
+    return fw::finishQueuedWork(RUN_ALL_TESTS());
 }

@@ -4,14 +4,20 @@
 #include "core/engine/engine_environment.h"
 #include "core/project_home.h"
 #include "core/store/external_worker_operations.h"
+#include "external/agent/external_grades_agent.h"
 #include "external/browser/web_runtime.h"
 #include "platform/bundle.h"
+#include "platform/serial_queue.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 
 namespace fw {
+
+// The agent's time limit leaves the check its whole watchdog and a margin.
+static_assert(ExternalWorkerDelegate::kCheckWatchdog.count() + 60 <= kExternalWorkerStartTimeLimitSeconds);
+
 namespace {
 
 void writeTo(FILE* stream, const QString& text)
@@ -118,7 +124,8 @@ void ExternalWorkerDelegate::armWatchdog(std::chrono::seconds after)
 
 int runExternalWorkerProcess(const ProgramArguments& arguments,
                              std::function<std::unique_ptr<ExternalConnectionController>(const ExternalRuntime&)>
-                                 makeController)
+                                 makeController,
+                             std::function<bool()> browsersAvailable)
 {
     static int argc = 1;
     static char programName[] = "Fernwhistle";
@@ -130,16 +137,22 @@ int runExternalWorkerProcess(const ProgramArguments& arguments,
     ExternalWorkerServices services;
     services.runtime = ExternalRuntime{resolveProjectHome(), bundledInterpreterPath(Bundle::resourcesPath())};
     services.makeController = std::move(makeController);
-    services.browsersAvailable = [] { return ensureWebRuntime(); };
+    services.browsersAvailable = browsersAvailable ? std::move(browsersAvailable) : [] { return ensureWebRuntime(); };
     services.observation = ObservationCollectorServices::real();
     services.exit = [](int status) { QCoreApplication::exit(status); };
     services.writeOutput = [](const QString& text) { writeTo(stdout, text); };
     services.writeError = [](const QString& text) { writeTo(stderr, text); };
 
-    ExternalWorkerDelegate delegate(std::move(services));
-    QMetaObject::invokeMethod(&app, [&delegate, &arguments] { delegate.runExternalWorker(arguments); },
-                              Qt::QueuedConnection);
-    return QCoreApplication::exec();
+    int status = 0;
+    {
+        ExternalWorkerDelegate delegate(std::move(services));
+        QMetaObject::invokeMethod(&app, [&delegate, &arguments] { delegate.runExternalWorker(arguments); },
+                                  Qt::QueuedConnection);
+        status = QCoreApplication::exec();
+    }
+    // The result line is out, but diagnostics and usage records may still be
+    // on their way to a slow disk: they land before the run ends.
+    return finishQueuedWork(status);
 }
 
 } // namespace fw

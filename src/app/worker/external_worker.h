@@ -68,9 +68,12 @@ private:
 };
 
 // The whole worker process: a windowless event loop, the delegate, and the
-// exit status it ends with.
+// exit status it ends with, once the work it queued has landed. Platform
+// browsers are available where the web runtime starts, unless the caller
+// says otherwise.
 int runExternalWorkerProcess(const ProgramArguments& arguments,
                              std::function<std::unique_ptr<ExternalConnectionController>(const ExternalRuntime&)>
-                                 makeController);
+                                 makeController,
+                             std::function<bool()> browsersAvailable = {});
 
 } // namespace fw

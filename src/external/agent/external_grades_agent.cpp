@@ -57,6 +57,7 @@ AgentDefinition externalGradesAgentDefinition(const ExternalGradesAgentLayout& l
     agent.intervalSeconds = kExternalWorkerIntervalSeconds;
     agent.runAtLoad = false;
     agent.processType = QStringLiteral("Background");
+    agent.startTimeLimitSeconds = kExternalWorkerStartTimeLimitSeconds;
     agent.environment.insert(QStringLiteral("FERNWHISTLE_HOME"), project);
     if (testingLayout())
         agent.environment.insert(QStringLiteral("FERNWHISTLE_TESTING"), QStringLiteral("1"));

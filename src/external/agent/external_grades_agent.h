@@ -27,9 +27,15 @@ struct ExternalGradesAgentLayout {
 };
 
 inline constexpr int kExternalWorkerIntervalSeconds = 1800;
+// How long one run may take before the service manager stops it. The
+// worker's own watchdog ends a check after 240 seconds; the margin covers
+// its start and the writes it drains afterwards at idle disk priority. A run
+// that hangs anyway is stopped, so the timer starts the next one on time.
+inline constexpr int kExternalWorkerStartTimeLimitSeconds = 300;
 
 // The agent: the program at `executable` with "--external-worker", every
-// 1,800 seconds (first 1,800 seconds after loading), at low priority, with
+// 1,800 seconds (first 1,800 seconds after loading), at low priority, for
+// at most 300 seconds a run, with
 // FERNWHISTLE_HOME naming the project, so the worker checks the project of
 // the app that installed it.
 AgentDefinition externalGradesAgentDefinition(const ExternalGradesAgentLayout& layout, const QString& executable,

@@ -7,6 +7,8 @@
 #include "external/connection_rules.h"
 #include "external/script_templates.h"
 
+#include "platform/serial_queue.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -148,9 +150,13 @@ int runIdentityBrowserProbe(int argc, char** argv, const QString& action)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Fernwhistle"));
     QCoreApplication::setOrganizationName(QStringLiteral("Fernwhistle"));
-    AcademicIdentityFixtureDelegate delegate(action);
-    QMetaObject::invokeMethod(&app, [&delegate] { delegate.runIdentityProbe(); }, Qt::QueuedConnection);
-    return QCoreApplication::exec();
+    int status = 0;
+    {
+        AcademicIdentityFixtureDelegate delegate(action);
+        QMetaObject::invokeMethod(&app, [&delegate] { delegate.runIdentityProbe(); }, Qt::QueuedConnection);
+        status = QCoreApplication::exec();
+    }
+    return finishQueuedWork(status);
 }
 
 } // namespace fw
