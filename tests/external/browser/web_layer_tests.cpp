@@ -5,6 +5,7 @@
 // patch; runs relayed into frames; script arguments and results; loads that
 // skip the cache and time out on the injectable clock; stores and cookies.
 #include "browser_test_support.h"
+#include "support/process_tree_listeners.h"
 #include "fixture_https_proxy.h"
 
 #include "external/browser/web_runtime.h"
@@ -375,7 +376,9 @@ TEST_F(WebLayer, PersistentStoreIsPrivateLockedAndKeepsCookieFields)
 // WebKit serves its remote inspector wherever these variables point; the
 // program removes them before its first view. GTK and WebKit start once
 // per process, so the check runs in a fresh run of this program that
-// begins with both variables set at ports nobody else uses.
+// begins with both variables set at ports free at that moment. Whether an
+// inspector listens is judged by the sockets this run and its web processes
+// hold, not by the ports: another test's server may take a port once freed.
 TEST(WebRuntimeStart, InspectorServerVariablesAreGoneBeforeTheFirstView)
 {
     const QByteArray given = qgetenv("FW_TEST_INSPECTOR_PORTS");
@@ -408,11 +411,9 @@ TEST(WebRuntimeStart, InspectorServerVariablesAreGoneBeforeTheFirstView)
     EXPECT_FALSE(qEnvironmentVariableIsSet("WEBKIT_INSPECTOR_HTTP_SERVER"));
     WebView view(WebStore::ephemeral(), allowEverything());
     ASSERT_TRUE(loadFixture(view, QStringLiteral("<h1>Course</h1>"), kBase));
-    for (const QByteArray& port : ports) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port.toUShort());
-        EXPECT_FALSE(probe.waitForConnected(5000)) << "an inspector listens on " << port.toStdString();
-    }
+    ASSERT_GT(test::processTree(::getpid()).size(), 1) << "the page was drawn by web processes of this run";
+    const QStringList listeners = test::listenersInProcessTree(::getpid());
+    EXPECT_TRUE(listeners.isEmpty()) << listeners.join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace
