@@ -67,6 +67,27 @@ public:
     virtual void exportSession(std::function<void(SessionExportOutcome)> done) = 0;
 };
 
+// A reader that keeps nothing and shows nothing: no diagnostics, no
+// password, no profile; messages and state changes go nowhere. Readers that
+// only decide how a reading ends (no browser at all, a script) build on it.
+class QuietConnectionReader : public ConnectionReader {
+public:
+    explicit QuietConnectionReader(Json connection) : m_connection(std::move(connection)) {}
+    const Json& connection() const override { return m_connection; }
+    const std::vector<Json>& diagnostics() const override { return m_diagnostics; }
+    void recordDiagnostic(const QString&) override {}
+    void setMessage(const QString&) override {}
+    void setChecking(bool) override {}
+    void clearFinished() override {}
+    std::optional<Json> takePendingPassword() override { return std::nullopt; }
+    void stopLoading() override {}
+    bool persistentProfile() const override { return false; }
+
+private:
+    Json m_connection;
+    std::vector<Json> m_diagnostics;
+};
+
 // The login window around the reader of a sign-in. Closing it, by the
 // student or by close(), calls willClose once. The window holds the reader
 // it shows: whatever else lets the sign-in go, its browser outlives the

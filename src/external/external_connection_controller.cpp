@@ -18,9 +18,9 @@ namespace texts = connection_texts;
 namespace {
 
 // Without a browser every read ends as a platform that could not be reached.
-class UnavailableReader final : public ConnectionReader {
+class UnavailableReader final : public QuietConnectionReader {
 public:
-    explicit UnavailableReader(Json connection) : m_connection(std::move(connection)) {}
+    using QuietConnectionReader::QuietConnectionReader;
     void start(const std::optional<Json>&, const std::optional<QUrl>&) override
     {
         std::weak_ptr<bool> alive = m_alive;
@@ -29,20 +29,9 @@ public:
                 completion(std::nullopt, QStringLiteral("network_unavailable"));
         });
     }
-    const Json& connection() const override { return m_connection; }
-    const std::vector<Json>& diagnostics() const override { return m_diagnostics; }
-    void recordDiagnostic(const QString&) override {}
-    void setMessage(const QString&) override {}
-    void setChecking(bool) override {}
-    void clearFinished() override {}
-    std::optional<Json> takePendingPassword() override { return std::nullopt; }
-    void stopLoading() override {}
-    bool persistentProfile() const override { return false; }
     void exportSession(std::function<void(SessionExportOutcome)> done) override { done({}); }
 
 private:
-    Json m_connection;
-    std::vector<Json> m_diagnostics;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

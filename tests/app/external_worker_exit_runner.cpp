@@ -29,9 +29,9 @@ int environmentNumber(const char* name, int fallback)
 }
 
 // Reports its events as soon as it starts, then reads the page.
-class ScriptedCheckReader final : public ConnectionReader {
+class ScriptedCheckReader final : public QuietConnectionReader {
 public:
-    ScriptedCheckReader(Json connection, int events) : m_connection(std::move(connection)), m_events(events) {}
+    ScriptedCheckReader(Json connection, int events) : QuietConnectionReader(std::move(connection)), m_events(events) {}
 
     void start(const std::optional<Json>&, const std::optional<QUrl>&) override
     {
@@ -46,24 +46,13 @@ public:
                 completion(Json{{"page", "grades"}}, QString());
         });
     }
-    const Json& connection() const override { return m_connection; }
-    const std::vector<Json>& diagnostics() const override { return m_diagnostics; }
-    void recordDiagnostic(const QString&) override {}
-    void setMessage(const QString&) override {}
-    void setChecking(bool) override {}
-    void clearFinished() override {}
-    std::optional<Json> takePendingPassword() override { return std::nullopt; }
-    void stopLoading() override {}
-    bool persistentProfile() const override { return false; }
     void exportSession(std::function<void(SessionExportOutcome)> done) override
     {
         runOnMainThread([done] { done(SessionExportOutcome{true, Json{{"cookies", "S"}}}); });
     }
 
 private:
-    Json m_connection;
     int m_events;
-    std::vector<Json> m_diagnostics;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

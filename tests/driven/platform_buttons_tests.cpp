@@ -21,28 +21,15 @@ namespace {
 
 // A browser that waits until the test ends its reading, and a login window
 // the test closes by hand.
-class WaitingReader final : public ConnectionReader {
+class WaitingReader final : public QuietConnectionReader {
 public:
-    explicit WaitingReader(Json connection) : m_connection(std::move(connection)) {}
+    using QuietConnectionReader::QuietConnectionReader;
     void start(const std::optional<Json>&, const std::optional<QUrl>&) override { started = true; }
-    const Json& connection() const override { return m_connection; }
-    const std::vector<Json>& diagnostics() const override { return m_diagnostics; }
-    void recordDiagnostic(const QString&) override {}
-    void setMessage(const QString&) override {}
-    void setChecking(bool) override {}
-    void clearFinished() override {}
-    std::optional<Json> takePendingPassword() override { return std::nullopt; }
-    void stopLoading() override {}
-    bool persistentProfile() const override { return false; }
     void exportSession(std::function<void(SessionExportOutcome)> done) override
     {
         runOnMainThread([done] { done({true, Json{{"cookies", Json::array()}}}); });
     }
     bool started = false;
-
-private:
-    Json m_connection;
-    std::vector<Json> m_diagnostics;
 };
 
 class HandClosedWindow final : public ConnectionLoginWindow {
