@@ -22,6 +22,7 @@ struct NativeLaunch {
     std::vector<char*> arguments;
     std::vector<char*> environment;
     int failure[2] = {-1, -1};
+    std::vector<NativeChildLimit> limits;
     NativeChildLaunch child;
 };
 
@@ -39,6 +40,12 @@ std::vector<char*> pointersInto(std::vector<QByteArray>& texts, std::size_t from
 bool startNativeProcess(QProcess& process, const QString& directory, const QMap<QString, QString>& environment,
                         QIODevice::OpenMode mode)
 {
+    return startLimitedNativeProcess(process, directory, environment, mode, {});
+}
+
+bool startLimitedNativeProcess(QProcess& process, const QString& directory, const QMap<QString, QString>& environment,
+                               QIODevice::OpenMode mode, const NativeProcessLimits& limits)
+{
     auto launch = std::make_shared<NativeLaunch>();
     launch->directory = nativePath(directory);
     launch->program = nativePath(process.program());
@@ -50,13 +57,20 @@ bool startNativeProcess(QProcess& process, const QString& directory, const QMap<
         launch->texts.push_back(nativePath(it.key()) + '=' + nativePath(it.value()));
     launch->arguments = pointersInto(launch->texts, 0, argumentCount);
     launch->environment = pointersInto(launch->texts, argumentCount, launch->texts.size());
-    // The child reports a folder it cannot enter through this pipe; both
-    // ends close on exec, so a child whose program runs reports nothing.
+    // The child reports a folder it cannot enter, or a limit it cannot take
+    // on, through this pipe; both ends close on exec, so a child whose
+    // program runs reports nothing.
     if (::pipe2(launch->failure, O_CLOEXEC) != 0)
         return false;
+    launch->limits = limits.resources;
     launch->child = {launch->directory.isEmpty() ? nullptr : launch->directory.constData(),
-                     launch->program.constData(), launch->arguments.data(), launch->environment.data(),
-                     launch->failure[1]};
+                     launch->program.constData(),
+                     launch->arguments.data(),
+                     launch->environment.data(),
+                     launch->failure[1],
+                     launch->limits.data(),
+                     int(launch->limits.size()),
+                     limits.endWithStartingThread ? ::getpid() : 0};
 
     // The working directory and environment QProcess would pass are lossy;
     // the child enters the directory and executes the program itself.
