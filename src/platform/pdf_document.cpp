@@ -1,6 +1,7 @@
 #include "platform/pdf_document.h"
 
 #include "platform/pdf_page_tree.h"
+#include "platform/pdf_cross_reference_chain.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -30,7 +31,12 @@ PdfDocument::OpenResult PdfDocument::open(QByteArray bytes)
     // Readers accept the header anywhere in the first kilobyte.
     if (!m_bytes.left(1024).contains("%PDF-"))
         return OpenResult::Unreadable;
-    // The library would spin for good on a looping tree, or count no pages.
+    // A cross-reference that swells the readers, or updates so many that
+    // the library's opening never ends.
+    if (!crossReferenceChainWithinBounds(m_bytes))
+        return OpenResult::Unreadable;
+    // The library would spin for good on a looping tree or one deeper than
+    // it follows, or count no pages.
     // A locked file's tree cannot be seen; the library reports it as locked.
     if (checkPdfPageTree(m_bytes) == PdfPageTree::Broken)
         return OpenResult::Unreadable;

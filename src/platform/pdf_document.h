@@ -32,7 +32,8 @@ public:
         // encryption QtPdf cannot handle): the pages cannot be read.
         Locked,
         // Missing, not a PDF or damaged beyond reading (a page tree that
-        // loops among them).
+        // loops or nests deeper than the library follows, more updates
+        // than the library opens in reasonable time).
         Unreadable,
     };
 

@@ -1,31 +1,21 @@
 #include "platform/pdf_page_tree.h"
 
+#include "platform/pdf_cross_reference_chain.h"
+#include "platform/qpdf_quiet.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFXRefEntry.hh>
-#include <qpdf/Pipeline.hh>
 
+#include <map>
 #include <set>
-#include <stdexcept>
 #include <vector>
 
 namespace fw {
 
 namespace {
-
-// Nothing of qpdf's reaches standard error: the command-line readers must
-// fail silently, and a damaged file's warnings say nothing to a student.
-std::shared_ptr<QPDFLogger> silentLogger()
-{
-    auto logger = QPDFLogger::create();
-    logger->setInfo(logger->discard());
-    logger->setWarn(logger->discard());
-    logger->setError(logger->discard());
-    return logger;
-}
 
 // qpdf holds an object stream's whole decoded contents when it reads an
 // object packed there, and a few hundred kilobytes can inflate to gigabytes.
@@ -33,38 +23,14 @@ std::shared_ptr<QPDFLogger> silentLogger()
 // and the file is refused when they hold more than any document has.
 constexpr std::size_t kMostPackedBytes = 128 * 1024 * 1024;
 
-class ByteBudget : public Pipeline {
-public:
-    explicit ByteBudget(std::size_t most)
-        : Pipeline("packed object budget", nullptr)
-        , m_left(most)
-    {
-    }
-    void write(unsigned char const*, std::size_t length) override
-    {
-        if (length > m_left) {
-            m_exceeded = true;
-            // Stops the decoding at once; qpdf reports it as a failed read.
-            throw std::length_error("packed objects exceed the budget");
-        }
-        m_left -= length;
-    }
-    void finish() override {}
-    bool exceeded() const { return m_exceeded; }
-
-private:
-    std::size_t m_left;
-    bool m_exceeded = false;
-};
-
-bool packedObjectsWithinBudget(QPDF& pdf)
+bool packedObjectsWithinBudget(QPDF& pdf, const std::map<QPDFObjGen, QPDFXRefEntry>& table)
 {
     std::set<int> streams;
-    for (const auto& [object, entry] : pdf.getXRefTable()) {
+    for (const auto& [object, entry] : table) {
         if (entry.getType() == 2)
             streams.insert(entry.getObjStreamNumber());
     }
-    ByteBudget budget(kMostPackedBytes);
+    DecodedByteBudget budget(kMostPackedBytes);
     for (const int number : streams) {
         QPDFObjectHandle stream = pdf.getObjectByID(number, 0);
         if (!stream.isStream())
@@ -76,16 +42,24 @@ bool packedObjectsWithinBudget(QPDF& pdf)
     return true;
 }
 
+// The library stops descending below this many levels of nodes with kids
+// (the top node is level 1), and then never finishes opening the file.
+constexpr int kDeepestNodeWithKids = 1024;
+
 PdfPageTree walkPageTree(QPDF& pdf, long long mostKids)
 {
+    struct Waiting {
+        QPDFObjectHandle node;
+        int level;
+    };
     QPDFObjectHandle top = pdf.getRoot().getKey("/Pages");
     std::set<QPDFObjGen> reached;
     if (top.isIndirect())
         reached.insert(top.getObjGen());
-    std::vector<QPDFObjectHandle> waiting{top};
+    std::vector<Waiting> waiting{{top, 1}};
     long long kidsSeen = 0;
     while (!waiting.empty()) {
-        QPDFObjectHandle node = waiting.back();
+        auto [node, level] = waiting.back();
         waiting.pop_back();
         if (!node.isDictionary())
             continue;
@@ -94,6 +68,8 @@ PdfPageTree walkPageTree(QPDF& pdf, long long mostKids)
         QPDFObjectHandle kids = node.getKey("/Kids");
         if (!kids.isArray())
             continue;
+        if (level > kDeepestNodeWithKids)
+            return PdfPageTree::Broken;
         for (QPDFObjectHandle kid : kids.aitems()) {
             // Each kid takes some bytes of the file, unless the same one is
             // named again: more kids than bytes means the walk is going round.
@@ -102,7 +78,7 @@ PdfPageTree walkPageTree(QPDF& pdf, long long mostKids)
             // A direct kid can only lead back through an indirect one.
             if (kid.isIndirect() && !reached.insert(kid.getObjGen()).second)
                 return PdfPageTree::Broken;
-            waiting.push_back(kid);
+            waiting.push_back({kid, level + 1});
         }
     }
     return PdfPageTree::Sound;
@@ -114,10 +90,15 @@ PdfPageTree checkPdfPageTree(const QByteArray& bytes)
 {
     try {
         QPDF pdf;
-        pdf.setLogger(silentLogger());
+        pdf.setLogger(silentQpdfLogger());
         pdf.setSuppressWarnings(true);
         pdf.processMemoryFile("document", bytes.constData(), std::size_t(bytes.size()));
-        if (!packedObjectsWithinBudget(pdf))
+        // qpdf reads every object of an object stream when one of them is
+        // asked for, and the PDF library keeps an entry for each: two
+        // million tiny objects packed in 13 MB take them a gigabyte and a
+        // half.
+        const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
+        if (table.size() > std::size_t(kMostPdfObjects) || !packedObjectsWithinBudget(pdf, table))
             return PdfPageTree::Broken;
         return walkPageTree(pdf, bytes.size());
     } catch (const QPDFExc& error) {

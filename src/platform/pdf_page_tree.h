@@ -17,8 +17,9 @@ enum class PdfPageTree {
     // Every node of the tree is reached once from the catalog.
     Sound,
     // A node is reached a second time (its kids lead back to one of its
-    // ancestors, or it is the kid of two parents), or the file cannot be
-    // read as a PDF at all.
+    // ancestors, or it is the kid of two parents), a node with kids lies
+    // deeper than the library descends, the file holds more objects than
+    // any document does, or it cannot be read as a PDF at all.
     Broken,
     // Encrypted with a password we do not have: the tree cannot be seen,
     // and the library, which cannot open the pages either, says so.

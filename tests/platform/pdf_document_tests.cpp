@@ -2,10 +2,12 @@
 // character positions in bottom-left page coordinates, and renderings.
 #include "platform/pdf_document.h"
 #include "platform/pdf_page_tree.h"
+#include "platform/pdf_cross_reference_chain.h"
 #include "support/document_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -172,6 +174,48 @@ TEST_F(PdfDocumentTest, AnObjectStreamInflatingBeyondAnyDocumentIsRefused)
 {
     EXPECT_EQ(checkPdfPageTree(test::inflatingPackedPdf(160LL * 1024 * 1024)), PdfPageTree::Broken);
     EXPECT_EQ(checkPdfPageTree(test::inflatingPackedPdf(16LL * 1024 * 1024)), PdfPageTree::Sound);
+}
+
+// The library descends 1,024 levels of nodes with kids and never finishes
+// opening a page below them; it merges each update into the ones before,
+// in time that grows with the square of their number; qpdf inflates a
+// cross-reference stream whole before it looks at it. One level more, one
+// update more than a document is opened with, more objects than a document
+// holds, or a cross-reference stream that inflates beyond any table is
+// unreadable before either library sees it; the most of each still reads.
+TEST_F(PdfDocumentTest, FilesThatSwellOrSpinTheLibrariesAreUnreadable)
+{
+    const QString line = QString::fromLatin1(test::soundPageLine);
+    const QByteArray deepest = test::deepPageTreePdf(1024);
+    const QByteArray mostUpdated = test::updateChainPdf(kMostCrossReferenceSections);
+    for (const QByteArray& sound : {deepest, mostUpdated}) {
+        PdfDocument document;
+        ASSERT_EQ(document.open(sound), PdfDocument::OpenResult::Opened);
+        ASSERT_EQ(document.pageCount(), 1);
+        EXPECT_EQ(document.pageText(0).value_or(QString()).trimmed(), line);
+    }
+    EXPECT_TRUE(crossReferenceChainWithinBounds(mostUpdated));
+
+    const QByteArray tooDeep = test::deepPageTreePdf(1025);
+    EXPECT_EQ(checkPdfPageTree(tooDeep), PdfPageTree::Broken);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } refused[] = {
+        {"1,025 levels", tooDeep},
+        {"one update more", test::updateChainPdf(kMostCrossReferenceSections + 1)},
+        {"two Flates in a chain", test::crossReferenceBombPdf(596LL * 1000 * 1000, 2)},
+        {"a cross-reference bomb", test::crossReferenceBombPdf(256LL * 1000 * 1000, 1)},
+        {"packed objects past the most", test::manyPackedObjectsPdf(int(kMostPdfObjects) + 1)},
+    };
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.name);
+        QElapsedTimer clock;
+        clock.start();
+        PdfDocument document;
+        EXPECT_EQ(document.open(file.bytes), PdfDocument::OpenResult::Unreadable);
+        EXPECT_LT(clock.elapsed(), 20000);
+    }
 }
 
 TEST_F(PdfDocumentTest, OpensFromBytesHeldInMemory)

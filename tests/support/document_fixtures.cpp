@@ -201,6 +201,15 @@ QByteArray rawPdf(const QList<QByteArray>& objects)
     return body;
 }
 
+QList<QByteArray> textPageObjects(int parent, int font)
+{
+    const QByteArray content = "BT /F1 18 Tf 72 700 Td (" + QByteArray(soundPageLine) + ") Tj ET";
+    return {"<< /Type /Page /Parent " + QByteArray::number(parent) + " 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 "
+                + QByteArray::number(font) + " 0 R >> >> /Contents " + QByteArray::number(font + 1) + " 0 R >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+}
+
 bool writeRawPdf(const QString& path, const QList<QByteArray>& objects)
 {
     return writeBytes(path, rawPdf(objects));
@@ -306,15 +315,16 @@ const QList<NamedPdf>& hostilePageTreePdfs()
     return files;
 }
 
-QByteArray inflatingPackedPdf(qint64 decodedBytes)
+namespace {
+
+// `head` followed by `filler` repeated up to about `total` bytes, deflated
+// a chunk at a time so the test never holds the decoded bytes.
+QByteArray deflatedFill(const QByteArray& head, char filler, qint64 total)
 {
-    // A sound tree, then spaces, deflated a chunk at a time so the test
-    // never holds the decoded bytes.
-    const QByteArray objects = "1 0 2 34 << /Type /Catalog /Pages 2 0 R >>\n<< /Type /Pages /Kids [] /Count 0 >>\n";
     z_stream stream{};
-    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
+    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
         return {};
-    const QByteArray spaces(1024 * 1024, ' ');
+    const QByteArray chunk(1024 * 1024, filler);
     QByteArray compressed;
     QByteArray out(256 * 1024, '\0');
     const auto pump = [&](const QByteArray& in, int flush) {
@@ -327,28 +337,130 @@ QByteArray inflatingPackedPdf(qint64 decodedBytes)
             compressed.append(out.constData(), out.size() - qsizetype(stream.avail_out));
         } while (stream.avail_out == 0);
     };
-    pump(objects, Z_NO_FLUSH);
-    for (qint64 written = objects.size(); written < decodedBytes; written += spaces.size())
-        pump(spaces, Z_NO_FLUSH);
+    pump(head, Z_NO_FLUSH);
+    for (qint64 written = head.size(); written < total; written += chunk.size())
+        pump(chunk, Z_NO_FLUSH);
     pump({}, Z_FINISH);
     deflateEnd(&stream);
-    // The stream's data is given whole; packedPdf would deflate it again.
+    return compressed;
+}
+
+// A file of one object stream numbered 3 (holding objects 1 and 2), its
+// data given whole, found through a cross-reference stream numbered 4.
+QByteArray objectStreamFile(const QByteArray& streamEntries, const QByteArray& data)
+{
     QByteArray body = "%PDF-1.5\n";
     const int streamOffset = int(body.size());
-    body += "3 0 obj\n<< /Type /ObjStm /N 2 /First 9 /Filter /FlateDecode /Length "
-        + QByteArray::number(compressed.size()) + " >>\nstream\n" + compressed + "\nendstream\nendobj\n";
+    body += "3 0 obj\n<< /Type /ObjStm " + streamEntries + " /Length " + QByteArray::number(data.size())
+        + " >>\nstream\n" + data + "\nendstream\nendobj\n";
     const int xrefOffset = int(body.size());
-    QByteArray entries;
-    const auto entry = [&entries](quint8 type, quint32 second, quint16 third) {
-        entries += crossReferenceEntry(type, second, third);
-    };
-    entry(0, 0, 0xffff);
-    entry(2, 3, 0);
-    entry(2, 3, 1);
-    entry(1, quint32(streamOffset), 0);
-    entry(1, quint32(xrefOffset), 0);
+    const QByteArray entries = crossReferenceEntry(0, 0, 0xffff) + crossReferenceEntry(2, 3, 0)
+        + crossReferenceEntry(2, 3, 1) + crossReferenceEntry(1, quint32(streamOffset), 0)
+        + crossReferenceEntry(1, quint32(xrefOffset), 0);
     body += "4 0 obj\n<< /Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(entries.size())
         + " >>\nstream\n" + entries + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
+    return body;
+}
+
+} // namespace
+
+QByteArray inflatingPackedPdf(qint64 decodedBytes)
+{
+    // A sound tree, then spaces.
+    const QByteArray objects = "1 0 2 34 << /Type /Catalog /Pages 2 0 R >>\n<< /Type /Pages /Kids [] /Count 0 >>\n";
+    return objectStreamFile("/N 2 /First 9 /Filter /FlateDecode", deflatedFill(objects, ' ', decodedBytes));
+}
+
+QByteArray crossReferenceBombPdf(qint64 decodedBytes, int flateLayers)
+{
+    QByteArray data = deflatedFill({}, '\0', decodedBytes);
+    QByteArray filters = "/FlateDecode";
+    for (int layer = 1; layer < flateLayers; ++layer) {
+        data = deflated(data);
+        filters += " /FlateDecode";
+    }
+    QByteArray body = "%PDF-1.5\n";
+    const int xrefOffset = int(body.size());
+    body += "1 0 obj\n<< /Type /XRef /Size 2 /W [1 4 2] /Filter [" + filters + "] /Length "
+        + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n"
+        + QByteArray::number(xrefOffset) + "\n%%EOF\n";
+    return body;
+}
+
+QByteArray manyPackedObjectsPdf(int count)
+{
+    // The catalog and an empty tree, then `count` - 2 small numbers.
+    QByteArray header;
+    QByteArray objects;
+    for (int number = 1; number <= count; ++number) {
+        header += QByteArray::number(number) + ' ' + QByteArray::number(objects.size()) + ' ';
+        objects += number == 1 ? "<< /Type /Catalog /Pages 2 0 R >>\n"
+                   : number == 2 ? "<< /Type /Pages /Kids [] /Count 0 >>\n"
+                                 : "0\n";
+    }
+    const QByteArray data = deflated(header + objects);
+    QByteArray body = "%PDF-1.5\n";
+    const quint32 stream = quint32(count) + 1;
+    const quint32 xref = stream + 1;
+    const int streamOffset = int(body.size());
+    body += QByteArray::number(stream) + " 0 obj\n<< /Type /ObjStm /N " + QByteArray::number(count) + " /First "
+        + QByteArray::number(header.size()) + " /Filter /FlateDecode /Length " + QByteArray::number(data.size())
+        + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+    const int xrefOffset = int(body.size());
+    // Entries of 1, 4 and 4 bytes: an index past 65535 needs them.
+    QByteArray entries;
+    const auto entry = [&entries](quint8 type, quint32 second, quint32 third) {
+        char bytes[9];
+        bytes[0] = char(type);
+        qToBigEndian(second, bytes + 1);
+        qToBigEndian(third, bytes + 5);
+        entries.append(bytes, 9);
+    };
+    entry(0, 0, 0xffff);
+    for (int index = 0; index < count; ++index)
+        entry(2, stream, quint32(index));
+    entry(1, quint32(streamOffset), 0);
+    entry(1, quint32(xrefOffset), 0);
+    const QByteArray packedEntries = deflated(entries);
+    body += QByteArray::number(xref) + " 0 obj\n<< /Type /XRef /Size " + QByteArray::number(xref + 1)
+        + " /W [1 4 4] /Root 1 0 R /Filter /FlateDecode /Length " + QByteArray::number(packedEntries.size())
+        + " >>\nstream\n" + packedEntries + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xrefOffset)
+        + "\n%%EOF\n";
+    return body;
+}
+
+QByteArray deepPageTreePdf(int levels)
+{
+    // The catalog, then one node per level, each the only kid of the one
+    // before, the last holding the page.
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int level = 1; level <= levels; ++level) {
+        const int number = level + 1;
+        const QByteArray parent = level == 1 ? QByteArray() : " /Parent " + QByteArray::number(number - 1) + " 0 R";
+        objects.append("<< /Type /Pages" + parent + " /Kids [" + QByteArray::number(number + 1) + " 0 R] /Count 1 >>");
+    }
+    const int page = levels + 2;
+    objects.append(textPageObjects(page - 1, page + 1));
+    return rawPdf(objects);
+}
+
+QByteArray updateChainPdf(int sections)
+{
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"};
+    objects.append(textPageObjects(2, 4));
+    QByteArray body = rawPdf(objects);
+    // Drop the end of the file, keeping where its table starts.
+    const qsizetype end = body.lastIndexOf("startxref");
+    qint64 previous = body.mid(end + 10).split('\n').first().toLongLong();
+    body.truncate(end);
+    // One entry each, every section the update of the one before.
+    for (int section = 1; section < sections; ++section) {
+        const qint64 offset = body.size();
+        body += "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+            + " /Root 1 0 R /Prev " + QByteArray::number(previous) + " >>\n";
+        previous = offset;
+    }
+    body += "startxref\n" + QByteArray::number(previous) + "\n%%EOF\n";
     return body;
 }
 

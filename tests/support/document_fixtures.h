@@ -103,6 +103,22 @@ QByteArray packedTextPdf(PackedCoding coding, bool indirectKids);
 // would take gigabytes for.
 QByteArray inflatingPackedPdf(qint64 decodedBytes);
 
+// The line of text that the sound pages below print.
+inline constexpr char soundPageLine[] = "Week 3 reading: chapters and problem sets";
+// A page numbered `font` - 1 under the node numbered `parent`, printing
+// soundPageLine, with its font and contents numbered `font` and `font` + 1.
+QList<QByteArray> textPageObjects(int parent, int font);
+// Files no writer makes, each costing a reader far more than its size: a
+// cross-reference stream of zeros that inflates to decodedBytes through
+// `flateLayers` Flate filters in a chain; `count` tiny objects packed in one
+// stream (the catalog and an empty tree first); one page under `levels`
+// nodes, each the only kid of the one above; one page followed by
+// `sections` - 1 one-entry updates, each chained to the one before by /Prev.
+QByteArray crossReferenceBombPdf(qint64 decodedBytes, int flateLayers);
+QByteArray manyPackedObjectsPdf(int count);
+QByteArray deepPageTreePdf(int levels);
+QByteArray updateChainPdf(int sections);
+
 // Page trees that lead back into themselves, or list one page under two
 // nodes, each as the objects writeRawPdf and writeObjectStreamPdf write:
 // damaged files both PDF readers must refuse.
