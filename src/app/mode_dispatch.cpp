@@ -27,6 +27,11 @@ std::optional<int> runCommandLineRole(const ProgramArguments& arguments)
 {
     const QStringList& all = arguments.all();
 
+    // A document reader this program started in a limited child: its
+    // arguments are its own, whatever the path after them says.
+    if (const auto status = runLimitedReaderRole(all))
+        return status;
+
     if (arguments.contains(QStringLiteral("--external-observation-check"))
         || arguments.contains(QStringLiteral("--observation-profile"))) {
         if (!parseObservationRequest(all.mid(1))) {

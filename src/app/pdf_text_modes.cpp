@@ -3,7 +3,11 @@
 #include "app/pdf_intelligence_text.h"
 #include "app/program_arguments.h"
 #include "app/timetable_location_text.h"
+#include "schedule/limited_reading.h"
 
+#include <QThreadPool>
+
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -43,6 +47,23 @@ int writeOutput(const ModeOutput& output)
     return output.exitStatus;
 }
 
+// The mode's output as a limited child of this program printed it.
+ModeOutput limitedModeOutput(LimitedReader reader, const QString& path)
+{
+    const LimitedChildRun run = runLimitedReader(runningProgram(), reader, path, limitedReaderLimits(reader));
+    if (!run.succeeded() || run.output.isEmpty())
+        return ModeOutput{};
+    return ModeOutput{successStatus, run.output, {}};
+}
+
+ModeOutput scheduleItemsOutput(const QString& path, ScheduleReadMode mode)
+{
+    const QByteArray text = scheduleReadOutput(parseScheduleFile(path, mode));
+    if (text.isEmpty())
+        return ModeOutput{};
+    return ModeOutput{successStatus, text, {}};
+}
+
 } // namespace
 
 ModeOutput intelligenceTextOutput(const QString& path)
@@ -73,7 +94,7 @@ std::optional<int> runIntelligenceTextMode(const QStringList& arguments)
     const auto path = ProgramArguments(arguments).value(intelligenceTextOption);
     if (!path)
         return std::nullopt;
-    return writeOutput(intelligenceTextOutput(*path));
+    return writeOutput(limitedModeOutput(LimitedReader::IntelligenceText, *path));
 }
 
 std::optional<int> runLocationTextMode(const QStringList& arguments)
@@ -81,7 +102,33 @@ std::optional<int> runLocationTextMode(const QStringList& arguments)
     const auto path = ProgramArguments(arguments).value(locationTextOption);
     if (!path)
         return std::nullopt;
-    return writeOutput(locationTextOutput(*path));
+    return writeOutput(limitedModeOutput(LimitedReader::LocationText, *path));
+}
+
+std::optional<int> runLimitedReaderRole(const QStringList& arguments)
+{
+    if (arguments.size() < 2 || arguments[1] != limitedReaderOption)
+        return std::nullopt;
+    const std::optional<LimitedReader> reader =
+        arguments.size() == 4 ? limitedReaderNamed(arguments[2]) : std::nullopt;
+    if (!reader)
+        return failureStatus;
+    // Qt converts large pictures on its pool's threads, as many as there
+    // are cores, each with a stack that counts against the address-space
+    // limit: a few do the work on any machine.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::min(4, QThreadPool::globalInstance()->maxThreadCount()));
+    const QString& path = arguments[3];
+    switch (*reader) {
+    case LimitedReader::IntelligenceText:
+        return writeOutput(intelligenceTextOutput(path));
+    case LimitedReader::LocationText:
+        return writeOutput(locationTextOutput(path));
+    case LimitedReader::ScheduleTextLayerItems:
+        return writeOutput(scheduleItemsOutput(path, ScheduleReadMode::TextLayerWhereUsable));
+    case LimitedReader::ScheduleRecognisedItems:
+        return writeOutput(scheduleItemsOutput(path, ScheduleReadMode::RecogniseEveryPage));
+    }
+    return failureStatus;
 }
 
 } // namespace fw

@@ -11,6 +11,10 @@
 // Plain command-line modes: the caller needs no application object (no
 // QGuiApplication, no QCoreApplication) and must not have written to
 // standard output. They touch no project folder and write no file.
+//
+// The document is read in a limited child of the program
+// (schedule/limited_reading.h); the mode prints what the child printed when
+// it ended well, and fails as above when it did not, whatever stopped it.
 
 #include <QByteArray>
 #include <QString>
@@ -28,7 +32,8 @@ struct ModeOutput {
     QByteArray standardError;
 };
 
-// What each mode prints and returns for a file path, without printing it.
+// What each mode prints and returns for a file path, without printing it,
+// read in this process: what the child runs.
 ModeOutput intelligenceTextOutput(const QString& path);
 ModeOutput locationTextOutput(const QString& path);
 
@@ -38,5 +43,11 @@ ModeOutput locationTextOutput(const QString& path);
 // the exit status returned.
 std::optional<int> runIntelligenceTextMode(const QStringList& arguments);
 std::optional<int> runLocationTextMode(const QStringList& arguments);
+
+// The child's side: when the first argument after the program is
+// "--limited-reader", runs the named reader on the path after it in this
+// process, prints its result and returns the exit status (1, printing
+// nothing, for a reader or path missing). Nothing otherwise.
+std::optional<int> runLimitedReaderRole(const QStringList& arguments);
 
 } // namespace fw

@@ -1,5 +1,6 @@
 #include "schedule/schedule_file_reader.h"
 
+#include "platform/limited_child.h"
 #include "platform/pdf_document.h"
 #include "platform/text_recognition.h"
 #include "schedule/page_rendering.h"
@@ -35,6 +36,8 @@ ReadResult<JsonList> readPdf(QByteArray bytes, ScheduleReadMode mode)
         || document.pageCount() > scheduleFileMostPdfPages) {
         return makeScheduleError(ScheduleErrorCode::PdfUnreadable);
     }
+    // Open, and of a size worth reading: the pages may take their time.
+    endOpeningProcessorLimit();
     TextRecognizer recognizer(scheduleRecognitionOptions());
     JsonList items;
     for (int index = 0; index < document.pageCount(); ++index) {
@@ -78,6 +81,7 @@ ReadResult<JsonList> readPicture(QByteArray bytes)
     const QImage image = reader.read();
     if (image.isNull())
         return makeScheduleError(ScheduleErrorCode::ImageUnreadable);
+    endOpeningProcessorLimit();
     TextRecognizer recognizer(scheduleRecognitionOptions());
     return recognizeText(image, 0, recognizer);
 }

@@ -284,6 +284,56 @@ TEST_F(PdfTextModesTest, BothReadersRefuseLoopsHiddenFromASearchOfTheBytes)
     }
 }
 
+// Files that cost a reader far more than their size: a cross-reference
+// stream that inflates to 596 MB through two Flate filters in a kilobyte,
+// one that inflates to a gigabyte in a megabyte, a page under one level more
+// than the PDF library descends, two million objects packed in one stream,
+// and a page followed by 200,000 updates. Each ends both readers with status
+// 1 and nothing printed within seconds, one after another so that no two
+// children swell at once. One level less, and a few updates, still read.
+TEST_F(PdfTextModesTest, BothReadersEndFilesThatCostFarMoreThanTheirSizeWithinSeconds)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"two Flates in a chain", test::crossReferenceBombPdf(596LL * 1000 * 1000, 2)},
+        {"a cross-reference bomb", test::crossReferenceBombPdf(1000LL * 1000 * 1000, 1)},
+        {"1,025 levels", test::deepPageTreePdf(1025)},
+        {"2,000,001 packed objects", test::manyPackedObjectsPdf(2'000'001)},
+        {"200,000 updates", test::updateChainPdf(200'000)},
+    };
+    EXPECT_LT(files[0].bytes.size(), 1500);
+    EXPECT_LT(files[1].bytes.size(), 1100 * 1000);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        QFile out(path("costly.pdf"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(file.bytes), file.bytes.size());
+        out.close();
+        for (const QString& mode : {QStringLiteral("--location-text"), QStringLiteral("--intelligence-text")}) {
+            SCOPED_TRACE(mode.toStdString());
+            QElapsedTimer clock;
+            clock.start();
+            expectSilentFailure(runModes({mode, path("costly.pdf")}));
+            // Measured at under two seconds each; a busy machine may take
+            // several times that.
+            EXPECT_LT(clock.elapsed(), 20000);
+        }
+    }
+
+    const QByteArray line = QByteArray(test::soundPageLine) + '\n';
+    for (const QByteArray& sound : {test::deepPageTreePdf(1024), test::updateChainPdf(50)}) {
+        QFile out(path("sound.pdf"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(sound), sound.size());
+        out.close();
+        const ModeRun lines = runModes({QStringLiteral("--location-text"), path("sound.pdf")});
+        EXPECT_EQ(lines.exitStatus, 0);
+        EXPECT_EQ(lines.standardOutput, line);
+    }
+}
+
 // Special files are refused at once (a FIFO used to block both readers for
 // good), and a file that is not a PDF is no document without pages.
 TEST_F(PdfTextModesTest, BothReadersRefuseSpecialFilesAndWhatIsNotTheirFormat)

@@ -297,6 +297,31 @@ TEST_F(TimetableImportTest, NothingRecognisedAndUnreadableFiles)
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));
 }
 
+// The file reader's own refusal, of the first read or of the second, says
+// what to do about the file; a refusal by anyone else stays the general
+// failure.
+TEST_F(TimetableImportTest, TheReadersOwnRefusalIsShownAsItWorded)
+{
+    useScenario();
+    auto store = importStore();
+    const ReadError refused{scheduleErrorDomain, 2,
+                            QStringLiteral("PDF 无法读取、已加密或超过 20 页，请使用课表所在页面。"), QString()};
+    readings = {refused};
+    importAndWait(*store, project.filePath(QStringLiteral("timetable.pdf")));
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(refused.description));
+    EXPECT_FALSE(store->timetableImport().reviewingSchedule());
+
+    modes.clear();
+    readings = {timetableLine({"Page", "1"}, 0.1), refused};
+    importAndWait(*store, project.filePath(QStringLiteral("scan.pdf")));
+    EXPECT_EQ(modes, (QList<int>{0, 1}));
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(refused.description));
+
+    readings = {ReadError{scheduleErrorDomain, personalContextFailedCode, QStringLiteral("engine"), QString()}};
+    importAndWait(*store, project.filePath(QStringLiteral("timetable.pdf")));
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::parseFailed));
+}
+
 TEST_F(TimetableImportTest, ConfirmationSavesTheEnginesScheduleAndStartsASync)
 {
     useScenario();

@@ -29,6 +29,8 @@
 
 #include <cstdio>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fw::test {
@@ -163,6 +165,85 @@ TEST_P(TimetableImport, ChosenFileReviewedEditedAndConfirmedShowsOnTheSchedulePa
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
     // Reopening the review is news of its own: the saved note is gone.
     EXPECT_FALSE(isShown(QStringLiteral("scheduleSavedNotice")));
+}
+
+// A PDF the reader refuses, or cannot read within its limits, ends the
+// import with the reader's own words and the button ready for another
+// file: one of 21 pages, a cross-reference stream that inflates to a
+// gigabyte, a page tree one level deeper than the PDF library descends. The
+// window's memory stays where it was. While the reading child runs the
+// window answers; a child killed, as a limit kills it, ends the import the
+// same way.
+TEST_P(TimetableImport, AFileTheReaderCannotReadEndsTheImportWithTheReadersOwnWords)
+{
+    QString chosen;
+    fileChooser = [&](const FileChooserRequest&, const FileChooserAnswer& answer) { answer(chosen); };
+    openSyncedWindow(GetParam());
+    openSchedulePage();
+    const QString refused = words({"PDF 无法读取、已加密或超过 20 页，请使用课表所在页面。",
+                                   "The PDF cannot be read, is encrypted, or exceeds 20 pages. Use the timetable page only."});
+    const auto importEnded = [&] {
+        return !store->timetableImport().importingSchedule() && isShown(QStringLiteral("scheduleMessage"));
+    };
+    const auto expectRefused = [&] {
+        EXPECT_EQ(visibleText(QStringLiteral("scheduleMessage")), refused);
+        EXPECT_TRUE(find(QStringLiteral("scheduleImportButton"))->isEnabled());
+        EXPECT_EQ(visibleText(QStringLiteral("scheduleImportButton")), words({"导入课表", "Import schedule"}));
+        EXPECT_FALSE(isShown(QStringLiteral("scheduleReviewContent")));
+    };
+
+    QList<QList<PlacedText>> pages;
+    for (int page = 1; page <= 21; ++page)
+        pages.append({{QStringLiteral("Week %1 MAT137 Lecture Monday 10:00 Room BA1130").arg(page), {72, 100}, 16}});
+    ASSERT_TRUE(writeTextPdf(project.filePath(QStringLiteral("21.pdf")), pages));
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(project.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return project.filePath(name);
+    };
+    const QString files[] = {project.filePath(QStringLiteral("21.pdf")),
+                             write(QStringLiteral("bomb.pdf"), crossReferenceBombPdf(1000LL * 1000 * 1000, 1)),
+                             write(QStringLiteral("deep.pdf"), deepPageTreePdf(1025))};
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        chosen = file;
+        click("scheduleImportButton");
+        waitUntil(importEnded, QStringLiteral("the import's end"));
+        expectRefused();
+    }
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the window's peak";
+
+    // A reader that never ends: it says which process it is and waits.
+    const QString pidFile = project.filePath(QStringLiteral("reader.pid"));
+    scheduleReaderProgram = project.filePath(QStringLiteral("held-reader.sh"));
+    QFile script(scheduleReaderProgram);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho $$ > \"$(dirname \"$0\")/reader.pid.tmp\"\n"
+                 "mv \"$(dirname \"$0\")/reader.pid.tmp\" \"$(dirname \"$0\")/reader.pid\"\nexec sleep 600\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    chosen = timetablePdf();
+    click("scheduleImportButton");
+    waitUntil([&] { return QFileInfo::exists(pidFile); }, QStringLiteral("the reading child"));
+    EXPECT_FALSE(find(QStringLiteral("scheduleImportButton"))->isEnabled());
+    EXPECT_EQ(visibleText(QStringLiteral("scheduleImportButton")), words({"正在本地解析…", "Parsing locally…"}));
+    click("sidebarRow-today");
+    waitUntil([&] { return isShown(QStringLiteral("todayPage")); }, QStringLiteral("the Today page"));
+    openSchedulePage();
+    EXPECT_TRUE(store->timetableImport().importingSchedule());
+
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const pid_t reader = pid_t(pid.readAll().trimmed().toInt());
+    ASSERT_GT(reader, 1);
+    ASSERT_EQ(::kill(reader, SIGKILL), 0);
+    waitUntil(importEnded, QStringLiteral("the import's end"));
+    expectRefused();
 }
 
 // A week printed on pale course blocks: MATH 221 on Monday and Wednesday

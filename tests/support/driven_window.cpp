@@ -8,7 +8,7 @@
 #include "app/help/fernwhistle_help.h"
 #include "core/ui_language_preference.h"
 #include "platform/serial_queue.h"
-#include "schedule/schedule_file_reader.h"
+#include "support/test_paths.h"
 
 #include <QtQuickTest/quicktest.h>
 #include <QAccessible>
@@ -151,9 +151,12 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
         storeServices.makeController = makeController;
     if (requirements)
         storeServices.requirements = requirements;
-    // Timetable files are read as the program reads them.
-    storeServices.readScheduleFile = [](const QString& path, int mode) {
-        return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));
+    // Timetable files are read as the program reads them, in a limited
+    // child of the program. A test changes the program or the limits only
+    // while no import runs.
+    storeServices.readScheduleFile = [this](const QString& path, int mode) {
+        const QString program = scheduleReaderProgram.isEmpty() ? programPath() : scheduleReaderProgram;
+        return readScheduleFileInChild(program, path, static_cast<ScheduleReadMode>(mode), scheduleReaderLimits);
     };
     store = std::make_unique<WhistleStore>(project.path(), storeServices);
     BetaUsageStore::setCurrent(store->usageStore());

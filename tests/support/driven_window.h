@@ -24,6 +24,7 @@
 #include "core/store_fixture.h"
 #include "core/ui_language.h"
 #include "core/ui_language_preference.h"
+#include "schedule/limited_reading.h"
 #include "support/qml_message_recorder.h"
 #include "support/recording_agent_manager.h"
 #include "support/recording_url_opener.h"
@@ -201,6 +202,10 @@ protected:
     // Runs once the store exists, before the window is made: where the
     // desktop run makes the services whose views the window shows.
     std::function<void(WhistleStore&)> beforeWindow;
+    // The program the import's reading child runs and its limits, read at
+    // each import; the program's own by default.
+    QString scheduleReaderProgram;
+    ChildLimits scheduleReaderLimits = limitedReaderLimits(LimitedReader::ScheduleTextLayerItems);
 
     std::unique_ptr<WhistleStore> store;
     MainWindowParts parts;

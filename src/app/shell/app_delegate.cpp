@@ -22,7 +22,8 @@
 #include "product/beta_usage_store.h"
 #include "requirements/documents/requirement_document_builder.h"
 #include "ui/main/views/main_view.h"
-#include "schedule/schedule_file_reader.h"
+#include "platform/limited_child.h"
+#include "schedule/limited_reading.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -57,8 +58,11 @@ bool AppDelegate::finishLaunching()
     // Throws the installer's own errors, which the store shows the student.
     services.installBackgroundSync = installBackgroundSync;
     services.makeController = makeExternalConnectionController;
+    // A timetable from outside is read in a limited child of this program.
     services.readScheduleFile = [](const QString& path, int mode) {
-        return parseScheduleFile(path, static_cast<ScheduleReadMode>(mode));
+        const auto readMode = static_cast<ScheduleReadMode>(mode);
+        return readScheduleFileInChild(runningProgram(), path, readMode,
+                                       limitedReaderLimits(LimitedReader::ScheduleTextLayerItems));
     };
     services.makeUsageStore = makeBetaUsageStore;
     services.requirements = makeRequirementDocumentBuilder();
@@ -90,6 +94,8 @@ bool AppDelegate::finishLaunching()
     m_autosaveFrame = m_store->dailyWritesEnabled();
     restoreWindowFrame();
     connect(qApp, &QGuiApplication::aboutToQuit, this, [this] {
+        // A timetable still being read is abandoned, not waited out.
+        stopLimitedChildren();
         saveWindowFrame();
         // Usage writes queued before the quit reach the disk before the
         // process ends.

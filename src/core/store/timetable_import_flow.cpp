@@ -2,6 +2,7 @@
 
 #include "core/bilingual_text.h"
 #include "core/platform_error.h"
+#include "core/schedule_error_domain.h"
 #include "meeting_drafts.h"
 #include "platform/clock.h"
 #include "platform/secure_file.h"
@@ -44,30 +45,47 @@ ReadResult<Json> parseLines(const ScheduleParseJob& job, const JsonList& lines)
         Json{{"operation", "parse"}, {"lines", Json(lines)}, {"courses", job.courses}, {"canvas", job.canvas}});
 }
 
-// The parsed meetings, or nothing when the file could not be read or parsed.
-std::optional<JsonList> parsedMeetings(const ScheduleParseJob& job)
+// The parsed meetings, or the message that the import failed with.
+struct ParsedMeetings {
+    std::optional<JsonList> meetings;
+    QString failure;
+};
+
+// The file reader's own refusals (too large, an unreadable, locked or
+// longer PDF, an unreadable picture, or one that could not be read within
+// the reader's limits) say what to do about them; any other failure of the
+// read or the parse gets the general message.
+ParsedMeetings failedRead(const ReadError& error)
 {
+    if (error.domain == scheduleErrorDomain && error.code != personalContextFailedCode)
+        return {std::nullopt, localizedDescription(error)};
+    return {std::nullopt, ScheduleMessages::parseFailed};
+}
+
+ParsedMeetings parsedMeetings(const ScheduleParseJob& job)
+{
+    const ParsedMeetings failed{std::nullopt, ScheduleMessages::parseFailed};
     if (!job.read)
-        return std::nullopt;
+        return failed;
     const ReadResult<JsonList> lines = job.read(job.path, 0);
     if (!lines)
-        return std::nullopt;
+        return failedRead(lines.error());
     const ReadResult<Json> reply = parseLines(job, lines.value());
     if (!reply)
-        return std::nullopt;
+        return failed;
     JsonList meetings = dictionaryArrayValue(reply.value(), "meetings");
     // A scanned PDF may carry a text layer that yields nothing: read every
     // page from its picture once more. A picture is not read again.
     if (meetings.empty() && isSchedulePdfPath(job.path)) {
         const ReadResult<JsonList> again = job.read(job.path, 1);
         if (!again)
-            return std::nullopt;
+            return failedRead(again.error());
         const ReadResult<Json> second = parseLines(job, again.value());
         if (!second)
-            return std::nullopt;
+            return failed;
         meetings = dictionaryArrayValue(second.value(), "meetings");
     }
-    return meetings;
+    return {std::move(meetings), QString()};
 }
 
 // The parsed meetings with their locations checked against Canvas. A reply
@@ -163,11 +181,11 @@ void TimetableImport::startScheduleParse(const QString& path)
                          QCoreApplication::applicationFilePath()};
     QPointer<TimetableImport> self(this);
     runOnGlobalQueue([job = std::move(job), self] {
-        std::optional<JsonList> parsed = parsedMeetings(job);
-        if (!parsed) {
-            runOnMainThread([self] {
+        ParsedMeetings parsed = parsedMeetings(job);
+        if (!parsed.meetings) {
+            runOnMainThread([self, failure = parsed.failure] {
                 if (self)
-                    self->failScheduleParse();
+                    self->failScheduleParse(failure);
             });
             return;
         }
@@ -175,7 +193,7 @@ void TimetableImport::startScheduleParse(const QString& path)
             if (self)
                 self->m_store.setScheduleMessage(ScheduleMessages::checkingLocations);
         });
-        ScheduleParseResult result = enrichedMeetings(job, std::move(*parsed));
+        ScheduleParseResult result = enrichedMeetings(job, std::move(*parsed.meetings));
         runOnMainThread([self, result = std::move(result), path = job.path] {
             if (self)
                 self->applyScheduleParse(*result.meetings, path, result.extra);
@@ -183,10 +201,10 @@ void TimetableImport::startScheduleParse(const QString& path)
     });
 }
 
-void TimetableImport::failScheduleParse()
+void TimetableImport::failScheduleParse(const QString& message)
 {
     setImportingSchedule(false);
-    m_store.setScheduleMessage(ScheduleMessages::parseFailed);
+    m_store.setScheduleMessage(message);
 }
 
 void TimetableImport::applyScheduleParse(const JsonList& meetings, const QString& path, const QString& extra)

@@ -85,7 +85,7 @@ private:
     };
 
     void applyScheduleParse(const JsonList& meetings, const QString& path, const QString& extra);
-    void failScheduleParse();
+    void failScheduleParse(const QString& message);
     void replaceDraftRecord(const QString& id, const std::function<Json(Json)>& edit);
     void confirmReviewedSchedule(const ReadResult<Json>& review, const PersonalContextRunner& runner, bool startSync);
     void failScheduleConfirmation(const ReadError& error);
