@@ -10,6 +10,7 @@ const char* resourceName(ScriptTemplate which)
     switch (which) {
     case ScriptTemplate::FrameAgent: return ":/external/scripts/frame_agent.js";
     case ScriptTemplate::FrameReaders: return ":/external/scripts/frame_readers.js";
+    case ScriptTemplate::StyleSheetLoads: return ":/external/scripts/style_sheet_loads.js";
     case ScriptTemplate::AuthRecordSanitizer: return ":/external/scripts/auth_record_sanitizer.js";
     case ScriptTemplate::SessionCapture: return ":/external/scripts/session_capture.js";
     case ScriptTemplate::SessionRestore: return ":/external/scripts/session_restore.js";

@@ -11,6 +11,7 @@ namespace fw {
 enum class ScriptTemplate {
     FrameAgent,          // every frame: announces itself, answers relayed runs
     FrameReaders,        // the readers a relayed run may name, as an object literal
+    StyleSheetLoads,     // every frame, at document start: which style sheets' loads ended
     AuthRecordSanitizer, // defines sanitize(key, value)
     SessionCapture,      // expression
     SessionRestore,      // expression; PAYLOAD, SANITIZE and NONCE filled

@@ -654,6 +654,19 @@ void ExternalBrowser::reportNoPageShown()
     setRequiresCanvasEntry(true);
 }
 
+void ExternalBrowser::reportPageStillWhite()
+{
+    // A load that failed or timed out has said so already, with the way
+    // back; a check under way speaks for itself.
+    const auto told = [this] { return m_checking || m_finished || m_requiresCanvasEntry; };
+    if (told())
+        return;
+    checkPageShown([this, told](bool shown) {
+        if (!shown && !told())
+            reportNoPageShown();
+    });
+}
+
 QString ExternalBrowser::pageNotReachedMessage() const
 {
     // Offline, Canvas is no nearer than the platform: the network message

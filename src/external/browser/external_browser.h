@@ -193,6 +193,9 @@ Q_SIGNALS:
 
 private:
     void recordPlatformFrame(const WebView& view, const AnnouncedFrame& frame);
+    // A window's page that is still white once it has had as long as a
+    // load may take: told as "连接" over it would be, without a press.
+    void reportPageStillWhite();
     void decideNavigation(WebView& view, const NavigationRequest& request, PolicyAnswer answer);
     NavigationPolicyContext policyContext(const WebView& navigating) const;
     WebView* viewFor(WebViewId id) const;
@@ -326,6 +329,9 @@ private:
     std::unique_ptr<ClockTimer> m_timeout;
     std::unique_ptr<ClockTimer> m_inspectionTimeout;
     std::unique_ptr<ClockTimer> m_fillFollowUp;
+    // From the start of the latest load in a window's view until that page
+    // must show something.
+    std::unique_ptr<ClockTimer> m_stillWhiteTimer;
     QUuid m_inspectionID = QUuid::createUuid();
     QUuid m_navigationGeneration = QUuid::createUuid();
     QString m_readID = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -264,6 +264,11 @@ void ExternalBrowser::handleNavigationStart(WebView& view)
     m_verifiedCookieStore.reset();
     m_verifiedWeb = nullptr;
     m_verifiedFrame.reset();
+    // In the window, a page the student waits on has as long as a load may
+    // take to show itself; a page still white then offers the way back
+    // unasked.
+    if (m_interactive)
+        m_stillWhiteTimer = m_clock.schedule(kPageNavigationTimeout, false, [this] { reportPageStillWhite(); });
 }
 
 void ExternalBrowser::recordServerRedirect(WebView& view)

@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* kFrameHandler = "fernwhistleExternalFrame";
 constexpr std::chrono::seconds kFrameRunTimeout{15};
+// As many frames as the main frame's agent relays to.
+constexpr std::size_t kAnnouncedFramesKept = 64;
 
 // Hidden pages get throttled timers and suspended animations; a view that
 // is never shown must run a page's timers as a shown one does, or lists
@@ -140,6 +142,9 @@ struct WebView::Private : std::enable_shared_from_this<WebView::Private> {
     bool showsPage = false;
     // The main-frame start scripts added so far, which a popup inherits.
     std::vector<QString> startScripts;
+    // The frames that announced themselves since the main frame's load
+    // began, the latest last.
+    std::vector<AnnouncedFrame> announced;
 
     void endLoad(LoadOutcome outcome, const QUrl& url)
     {
@@ -185,8 +190,13 @@ struct WebView::Private : std::enable_shared_from_this<WebView::Private> {
             const QUrl url(stringValue(message.value, "url"), QUrl::StrictMode);
             if (!url.isValid())
                 return;
+            const AnnouncedFrame frame{token, url, stringValue(message.value, "origin")};
+            std::erase_if(announced, [&](const AnnouncedFrame& kept) { return kept.token == token; });
+            announced.push_back(frame);
+            if (announced.size() > kAnnouncedFramesKept)
+                announced.erase(announced.begin());
             if (callbacks.frameAnnounced)
-                callbacks.frameAnnounced(AnnouncedFrame{token, url, stringValue(message.value, "origin")});
+                callbacks.frameAnnounced(frame);
             return;
         }
         if (!strictBoolValue(member(message.value, "reply")))
@@ -275,6 +285,7 @@ QString pageReadersForFrames()
         {"courseIndex", scriptTemplate(ScriptTemplate::CourseIndex), nullptr},
         {"studentPageReader", scriptTemplate(ScriptTemplate::StudentPageReader), nullptr},
         {"gradeReader", gradeReaderScript(), nullptr},
+        {"shownPage", scriptTemplate(ScriptTemplate::ShownPageCheck), ""},
     };
     QString entries;
     for (const Reader& reader : readers) {
@@ -325,6 +336,12 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
     WebKitUserScript* script = webkit_user_script_new_for_world(
         agent.constData(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
         kProgramScriptWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    const QByteArray sheetLoads = scriptTemplate(ScriptTemplate::StyleSheetLoads).toUtf8();
+    script = webkit_user_script_new_for_world(sheetLoads.constData(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kProgramScriptWorld,
+                                              nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     // A popup carries its opener's own scripts too (the practice platform's
@@ -400,6 +417,8 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
                      G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
                          auto* self = static_cast<Private*>(data);
                          if (event == WEBKIT_LOAD_STARTED) {
+                             // The frames of the page that goes are going too.
+                             self->announced.clear();
                              self->certificateFailed = false;
                              self->loadFailed = false;
                              // A new navigation's end is reported again.
@@ -669,6 +688,11 @@ void WebView::runInFrame(const QString& token, const QString& reader, const Json
                      if (const auto pending = self->runs.take(nonce))
                          pending->done(ScriptResult{false, nullptr, QStringLiteral("frame relay unavailable"), QString(), 0});
                  });
+}
+
+std::vector<AnnouncedFrame> WebView::announcedFrames() const
+{
+    return d->announced;
 }
 
 void WebView::addMainFrameStartScript(const QString& source)

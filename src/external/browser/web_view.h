@@ -4,7 +4,9 @@
 // page timers running as in a shown view. Everything the program injects
 // lives in its own script world (web_runtime.h): a frame agent in every
 // frame announces a random token, its address and origin, and runs the
-// program's readers in that frame when the main frame relays a request.
+// program's readers in that frame when the main frame relays a request,
+// and a record of the style sheets whose load ended keeps, from the
+// document's start, what the page's own events say of them.
 // Navigation decisions go, as plain values, to one policy function that
 // may answer later. Dialogs, prints, notifications, permissions, file
 // choosers, HTTP authentication and downloads never reach the student.
@@ -132,6 +134,12 @@ public:
     // by the main frame's agent; an error when no answer comes within 15 s.
     void runInFrame(const QString& token, const QString& reader, const Json& arguments,
                     std::function<void(ScriptResult)> done);
+
+    // The frames whose agents announced themselves since the main frame's
+    // load began (the main frame's own among them), at most as many as the
+    // main frame's agent relays to; a frame that has gone since no longer
+    // answers.
+    std::vector<AnnouncedFrame> announcedFrames() const;
 
     // A user script at document start in the main frame only, in the
     // program's world (the practice platform's sign-in restore).

@@ -29,6 +29,19 @@ QByteArray reason(int status)
     }
 }
 
+void writeResponse(QTcpSocket* socket, const FixtureResponse& response)
+{
+    QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
+    reply += "Content-Type: " + response.contentType + "\r\n";
+    reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    reply += "Cache-Control: no-store\r\nConnection: close\r\n";
+    for (const QByteArray& line : response.extraHeaders)
+        reply += line + "\r\n";
+    reply += "\r\n" + response.body;
+    socket->write(reply);
+    socket->disconnectFromHost();
+}
+
 } // namespace
 
 FixtureHttpsProxy::FixtureHttpsProxy(const QStringList& hosts, Handler handler)
@@ -85,6 +98,11 @@ void FixtureHttpsProxy::incomingConnection(qintptr descriptor)
         if (!socket->isEncrypted() && first.value(0) == "CONNECT") {
             *host = QString::fromLatin1(first.value(1).split(':').value(0));
             buffer->clear();
+            if (refusedHosts.contains(*host)) {
+                ++refusedConnections;
+                socket->abort();
+                return;
+            }
             // The reply is queued on the plain socket ahead of the handshake.
             // Waiting for it to be written here would run a nested read that
             // hands the client's first TLS record to this handler as text,
@@ -109,18 +127,29 @@ void FixtureHttpsProxy::incomingConnection(qintptr descriptor)
         buffer->remove(0, end + 4 + length);
         requests.push_back(request);
         const FixtureResponse response = m_handler(request);
-        if (!response.answer)
+        if (response.held)
+            m_held.push_back(Held{request.path, socket});
+        if (!response.answer || response.held)
             return;
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
-        reply += "Content-Type: " + response.contentType + "\r\n";
-        reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-        reply += "Cache-Control: no-store\r\nConnection: close\r\n";
-        for (const QByteArray& line : response.extraHeaders)
-            reply += line + "\r\n";
-        reply += "\r\n" + response.body;
-        socket->write(reply);
-        socket->disconnectFromHost();
+        writeResponse(socket, response);
     });
+}
+
+bool FixtureHttpsProxy::release(const QByteArray& path, const FixtureResponse& response)
+{
+    bool released = false;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (it->path != path) {
+            ++it;
+            continue;
+        }
+        if (it->socket) {
+            writeResponse(it->socket, response);
+            released = true;
+        }
+        it = m_held.erase(it);
+    }
+    return released;
 }
 
 int FixtureHttpsProxy::requestCount(const QByteArray& method, const QByteArray& path) const

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ struct FixtureResponse {
     QList<QByteArray> extraHeaders; // whole header lines
     QByteArray body;
     bool answer = true; // false: keep the connection open and never answer
+    bool held = false;  // keep the connection open until the test releases the path
 };
 
 class FixtureHttpsProxy : public QTcpServer {
@@ -48,11 +50,23 @@ public:
     int requestCount(const QByteArray& method, const QByteArray& path) const;
     // Some sign-in servers ask for an optional client certificate.
     bool asksForClientCertificate = false;
+    // Hosts the proxy cannot reach: their connections are closed at once,
+    // as a refused connection is, and counted.
+    QStringList refusedHosts;
+    int refusedConnections = 0;
+    // Answers the held requests for the path (FixtureResponse::held);
+    // false when none is held.
+    bool release(const QByteArray& path, const FixtureResponse& response);
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    struct Held {
+        QByteArray path;
+        QPointer<QTcpSocket> socket;
+    };
+    QList<Held> m_held;
     QStringList m_hosts;
     Handler m_handler;
     QTemporaryDir m_dir;

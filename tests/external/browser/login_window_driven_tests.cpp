@@ -9,6 +9,7 @@
 #include "gtk_input.h"
 
 #include "core/ui_language_preference.h"
+#include "external/browser/shown_page_check.h"
 #include "external/login/browser_connection_reader.h"
 #include "external/login/login_window.h"
 
@@ -106,6 +107,7 @@ protected:
             return;
         languages.select(UILanguage::Chinese);
         UILanguagePreference::setSharedForTesting(&languages);
+        server.refusedHosts = {QStringLiteral("refused.test")};
     }
 
     void TearDown() override
@@ -465,40 +467,56 @@ TEST_F(LoginWindowDriven, AnEntryThatNeverAnswersEndsItsLoadAndIsNotOfferedForCo
 
 // "连接" asks whether this is the student's own course page only over a
 // page the student can see. A course page whose head style sheet or head
-// script never arrives stays white, and a blank page whose script moves on
-// to a server that never answers shows nothing (and, once that load's
-// thirty seconds are over, the load failure with the way back): over each,
-// "连接" asks nothing and says that no student page was reached, with the
-// way back to the official entry. The same course page that arrives whole
-// is asked about.
+// script never arrives stays white; a blank page whose script moves on to
+// a server that never answers, a page that is one empty frame or a bare
+// canvas, and the course in white on white show nothing. Each, once it has
+// had as long as a load may take, says by itself that no student page was
+// reached (the one that moves on, that its load failed) and offers the way
+// back to the official entry; "连接" over it then asks nothing and says so
+// again. A course page is asked about whatever happened to a style sheet
+// that is not coming (refused, blocked as insecure, missing), in a
+// frameset, and once a slow style sheet has arrived; the page timer says
+// nothing over it.
 TEST_F(LoginWindowDriven, ConnectAsksOnlyOverAPageTheStudentCanSee)
 {
     const auto notReached = [&] {
         return std::count_if(made->diagnostics().begin(), made->diagnostics().end(),
                              [](const Json& r) { return r.value("event", "") == "platform_page_not_reached"; });
     };
-    struct Case {
+    // Until the page's load, and each style sheet's, has ended, or it asked
+    // for what never arrives.
+    const auto settled = [&](const char* neverArrives) {
+        GtkWidget* page = made->webViews().front();
+        return waitFor([&] {
+            return made->showsPage() && onScreen(page) && onScreen(named("connectButton"))
+                && (neverArrives ? requestsFor("GET", neverArrives) > 0
+                                 : !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(page))
+                           && pageValue(page, "!document.querySelector('[data-wait]')") == Json(true));
+        });
+    };
+    struct WhiteCase {
         const char* id;
         const char* path;
         const char* neverArrives;
         bool movesOn;
-    } cases[] = {
+    } whiteCases[] = {
         {"g-window-unstyled", "/courses/unstyled", "/never.css", false},
         {"g-window-unscripted", "/courses/unscripted", "/never.js", false},
         {"g-window-moves-on", "/courses/moves-on", "/hanging", true},
+        {"g-window-empty-frame", "/courses/empty-frame", nullptr, false},
+        {"g-window-canvas-only", "/courses/canvas-only", nullptr, false},
+        {"g-window-white-on-white", "/courses/white-on-white", nullptr, false},
     };
-    for (const Case& c : cases) {
+    for (const WhiteCase& c : whiteCases) {
         open(c.id, c.path);
-        ASSERT_TRUE(waitFor([&] {
-            return made->showsPage() && requestsFor("GET", c.neverArrives) > 0 && onScreen(named("connectButton"));
-        })) << c.id;
+        ASSERT_TRUE(settled(c.neverArrives)) << c.id;
         runEventsFor(300);
-        if (c.movesOn) {
-            clock.advance(kPageNavigationTimeout);
-            ASSERT_TRUE(waitFor([&] { return text("loginMessage") == kTimedOutLoad; }))
-                << c.id << ": " << text("loginMessage").toStdString();
-            EXPECT_TRUE(shown(named("reopenOfficialEntryButton"))) << c.id;
-        }
+        EXPECT_FALSE(shown(named("reopenOfficialEntryButton"))) << c.id << ": before the page had its time";
+        clock.advance(kPageNavigationTimeout);
+        const QString told = c.movesOn ? kTimedOutLoad : kNoStudentPage;
+        ASSERT_TRUE(waitFor([&] { return text("loginMessage") == told; }))
+            << c.id << ", unasked: " << text("loginMessage").toStdString();
+        EXPECT_TRUE(shown(named("reopenOfficialEntryButton"))) << c.id << ", unasked";
         for (const Input input : kInputs) {
             const auto before = notReached();
             ASSERT_TRUE(operate(named("connectButton"), input)) << c.id << ", " << inputName(input);
@@ -515,17 +533,51 @@ TEST_F(LoginWindowDriven, ConnectAsksOnlyOverAPageTheStudentCanSee)
         EXPECT_EQ(outcome.calls, 0) << c.id << ": the window stays with the student";
     }
 
-    open("g-window-whole", "/courses/math101");
-    GtkWidget* page = made->webViews().front();
-    ASSERT_TRUE(waitFor([&] {
-        return made->showsPage() && onScreen(page) && !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(page));
-    }));
-    GtkWidget* question = ask("connectButton", "courseConfirmation", Input::Mouse);
-    ASSERT_TRUE(question) << "the whole page is asked about";
-    ASSERT_TRUE(answer(question, "backToCheckButton", false, Input::Mouse));
-    ASSERT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); }));
-    EXPECT_EQ(notReached(), 0);
-    EXPECT_FALSE(shown(named("reopenOfficialEntryButton")));
+    // Presses "连接" by each input over the page and expects the question,
+    // which "返回检查" closes again.
+    const auto asksEachWay = [&](const char* id) {
+        for (const Input input : kInputs) {
+            GtkWidget* question = ask("connectButton", "courseConfirmation", input);
+            EXPECT_TRUE(question) << id << ", " << inputName(input) << ": not asked over a page on show: "
+                                  << text("loginMessage").toStdString();
+            if (!question)
+                continue;
+            EXPECT_TRUE(answer(question, "backToCheckButton", false, input)) << id << ", " << inputName(input);
+            EXPECT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); })) << id << ", " << inputName(input);
+        }
+    };
+    const struct {
+        const char* id;
+        const char* path;
+    } shownCases[] = {
+        {"g-window-whole", "/courses/math101"},
+        {"g-window-sheet-refused", "/courses/sheet-refused"},
+        {"g-window-sheet-insecure", "/courses/sheet-insecure"},
+        {"g-window-sheet-missing", "/courses/sheet-missing"},
+        {"g-window-frameset", "/courses/frameset"},
+    };
+    for (const auto& c : shownCases) {
+        open(c.id, c.path);
+        ASSERT_TRUE(settled(nullptr)) << c.id;
+        // The page timer's own check is answered before the press's.
+        clock.advance(kPageNavigationTimeout);
+        asksEachWay(c.id);
+        EXPECT_EQ(notReached(), 0) << c.id;
+        EXPECT_FALSE(shown(named("reopenOfficialEntryButton"))) << c.id;
+    }
+    EXPECT_GT(server.refusedConnections, 0);
+    EXPECT_EQ(requestsFor("GET", "http://platform.test/site.css"), 0) << "an insecure style sheet was fetched";
+
+    // A style sheet on its way keeps the page white until it arrives.
+    open("g-window-sheet-slow", "/courses/sheet-slow");
+    ASSERT_TRUE(settled("/slow.css"));
+    runEventsFor(300);
+    ASSERT_TRUE(operate(named("connectButton"), Input::Mouse));
+    ASSERT_TRUE(waitFor([&] { return notReached() == 1 || findWindow("courseConfirmation"); }));
+    EXPECT_FALSE(findWindow("courseConfirmation")) << "asked while the page's style sheet was on its way";
+    ASSERT_TRUE(server.release("/slow.css", FixtureResponse{200, "text/css", {}, "h1 { color: #123456; }"}));
+    ASSERT_TRUE(settled(nullptr));
+    asksEachWay("g-window-sheet-slow");
 }
 
 // Without a network the entry fails and the window says so; "连接" then
@@ -595,7 +647,11 @@ TEST_F(LoginWindowDriven, APageThatArrivedStaysWhileOneOfItsPicturesNeverDoes)
     }));
     runEventsFor(200);
     const QString before = text("loginMessage");
-    clock.advance(std::chrono::seconds(60));
+    // The page timer asks whether the page is on show; the page answers
+    // before the clock moves on.
+    clock.advance(kPageNavigationTimeout);
+    ASSERT_TRUE(waitFor([&] { return !clock.untilOneShot(kShownPageCheckTimeout); }));
+    clock.advance(std::chrono::seconds(30));
     runEventsFor(500);
     EXPECT_EQ(text("loginMessage"), before);
     EXPECT_FALSE(shown(named("reopenOfficialEntryButton")));

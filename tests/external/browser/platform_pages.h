@@ -5,7 +5,8 @@
 // sign-in: a Canvas course entry with one tool launch control and its
 // launch relays, platform course pages, dialogs, a late list, the practice
 // class page, WeBWorK's course pages and sign-in form, an access-code form
-// and the pages that refuse, never answer, never finish or stay white.
+// and the pages that refuse, never answer, never finish, stay white or
+// draw nothing to see.
 // Served by FixtureHttpsProxy.
 #include "fixture_https_proxy.h"
 
@@ -159,6 +160,30 @@ inline QByteArray pageWithScriptThatNeverArrives()
 }
 const QByteArray kBlankPageThatMovesOn = R"(<script>location.replace("/hanging");</script>)";
 
+// Course pages whose head style sheet does not come: its host refuses the
+// connection, it is an insecure address WebKit blocks, it is missing, or it
+// is held until the test releases "/slow.css". Each link unmarks itself
+// (data-wait) when its load ends, for the test to wait on.
+inline QByteArray pageWithStyleSheet(const char* address)
+{
+    return QByteArray(R"(<head><link data-wait rel="stylesheet" href=")") + address
+        + R"html(" onload="this.removeAttribute('data-wait')" onerror="this.removeAttribute('data-wait')"></head>)html"
+        + coursePage("MATH 101");
+}
+// The course page in one frame of a frameset, beside an empty one.
+const QByteArray kCourseFrameset = R"(<title>MATH 101</title><frameset cols="30%,70%">)"
+                                   R"(<frame src="/courses/empty"><frame src="/courses/math101"></frameset>)";
+// Pages that draw nothing the student can see: one empty frame over the
+// whole window, a bare canvas, and the course in white on white.
+const QByteArray kEmptyFramePage = R"(<body style="margin:0"><iframe src="/courses/empty")"
+                                   R"( style="position:fixed;inset:0;width:100%;height:100%;border:0"></iframe>)";
+const QByteArray kCanvasOnlyPage = R"(<body style="margin:0"><canvas width="1000" height="800"></canvas>)";
+inline QByteArray whiteOnWhitePage()
+{
+    return R"(<head><style>body { background: #fff; color: #fff } a { color: inherit }</style></head><body>)"
+        + coursePage("MATH 101");
+}
+
 // The practice platform's class page; the first visit signs in by
 // keeping the sign-in record in the page's storage, as the platform does.
 inline QByteArray practicePage(bool signsIn)
@@ -270,6 +295,33 @@ struct PlatformPages {
             return page(pageWithScriptThatNeverArrives());
         if (request.path == "/courses/moves-on")
             return page(kBlankPageThatMovesOn);
+        if (request.path == "/courses/sheet-refused")
+            return page(pageWithStyleSheet("https://refused.test/site.css"));
+        if (request.path == "/courses/sheet-insecure")
+            return page(pageWithStyleSheet("http://platform.test/site.css"));
+        if (request.path == "/courses/sheet-missing")
+            return page(pageWithStyleSheet("/missing.css"));
+        if (request.path == "/courses/sheet-slow")
+            return page(pageWithStyleSheet("/slow.css"));
+        if (request.path == "/missing.css")
+            return FixtureResponse{404, "text/html; charset=utf-8", {}, "<h1>Not found</h1>"};
+        if (request.path == "/slow.css") {
+            FixtureResponse slow;
+            slow.held = true;
+            return slow;
+        }
+        if (request.path.startsWith("http:"))
+            return FixtureResponse{200, "text/css", {}, "h1 { color: #123456; }"};
+        if (request.path == "/courses/frameset")
+            return page(kCourseFrameset);
+        if (request.path == "/courses/empty")
+            return page("<body></body>");
+        if (request.path == "/courses/empty-frame")
+            return page(kEmptyFramePage);
+        if (request.path == "/courses/canvas-only")
+            return page(kCanvasOnlyPage);
+        if (request.path == "/courses/white-on-white")
+            return page(whiteOnWhitePage());
         if (request.path == "/courses/tools")
             return page(kToolOpener);
         if (request.path == "/courses/tool-window")

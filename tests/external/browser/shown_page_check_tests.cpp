@@ -1,11 +1,16 @@
 // Whether a web view shows the student a page, asked of real WebKitGTK
 // views on the loopback platform: a page is on show once its document is
-// parsed, its head's style sheets have arrived and its body draws some
-// text or picture inside the page. Pages whose head style sheet or head
-// script never answers stay white; a blank page and one whose content is
-// hidden show nothing; named elements that shadow the document's
-// properties fool nothing. A page that never answers the check shows
-// nothing either, after the check's time on the fake clock.
+// parsed, its head's style sheets are no longer on their way and its body
+// draws, inside the page, a picture or a text or canvas that differs from
+// what is behind it. A style sheet that failed (refused, blocked as
+// insecure, missing) is not waited for; one still on its way is, and an
+// error the page fakes for it changes nothing. A frame draws what its own
+// document draws, of the page's origin or another. Pages whose head style
+// sheet or head script never answers stay white; a blank page, an empty
+// frame, a bare canvas and a text in the colour behind it show nothing;
+// named elements that shadow the document's properties fool nothing. A
+// page that never answers the check shows nothing either, after the
+// check's time on the fake clock.
 #include "browser_test_support.h"
 #include "fixture_https_proxy.h"
 
@@ -24,14 +29,39 @@ using namespace fw::test;
 namespace {
 
 const QByteArray kCourse = "<h1>MATH 101 Calculus</h1><p>Essay 1 due Jan 5</p>";
+const QByteArray kFullSize = "style='position:fixed;inset:0;width:100%;height:100%;border:0'";
+// A picture of another origin: drawn on a canvas, it keeps the canvas from
+// being read.
+const QByteArray kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
+                            R"(<rect width="200" height="100" fill="#1565c0"/></svg>)";
 
 struct PageCase {
     const char* name;
     QByteArray page;
-    // A request the page makes while it loads, to wait for.
+    // A request the page makes while it loads, to wait for; without one,
+    // the page's load and every element marked data-wait (each unmarks
+    // itself in its own load or error handler).
     const char* waitsFor;
     bool shown;
 };
+
+// Waits for the style sheet's load to end, as the page's own handlers see it.
+QByteArray sheet(const char* address)
+{
+    return QByteArray(R"(<link data-wait rel="stylesheet" href=")") + address
+        + R"html(" onload="this.removeAttribute('data-wait')" onerror="this.removeAttribute('data-wait')">)html";
+}
+
+// Read through the prototypes, in the program's world: the pages with
+// named elements shadow the document's own properties.
+const QString kLoadEnded = QStringLiteral(
+    "Object.getOwnPropertyDescriptor(Document.prototype, 'readyState').get.call(document) === 'complete'"
+    " && !Document.prototype.querySelector.call(document, '[data-wait]')");
+
+QByteArray canvasPainted(const QByteArray& paint)
+{
+    return "<canvas id=c width=600 height=300></canvas><script>const g = c.getContext('2d');" + paint + "</script>";
+}
 
 class ShownPageCheck : public ::testing::Test {
 protected:
@@ -41,19 +71,27 @@ protected:
     {
         if (!browsing)
             GTEST_SKIP() << "no X display or WebKitGTK runtime to browse with here";
+        server.refusedHosts = {QStringLiteral("refused.test")};
         ASSERT_TRUE(browseThrough(server));
     }
     void TearDown() override { WebStore::setTestNetworkForTesting(std::nullopt); }
 
     // Loads the page and waits until its document arrived and it asked
-    // for what the case waits for.
+    // for, or finished, what the case waits for.
     bool open(WebView& view, const PageCase& c)
     {
         pages[QByteArray("/") + c.name] = c.page;
         view.load(QUrl(QStringLiteral("https://platform.test/") + QLatin1String(c.name)), false,
                   std::chrono::seconds(30));
+        if (!QTest::qWaitFor([&] { return view.showsPage(); }, 60000))
+            return false;
+        if (c.waitsFor)
+            return QTest::qWaitFor([&] { return server.requestCount("GET", c.waitsFor) > 0; }, 60000);
         return QTest::qWaitFor(
-            [&] { return view.showsPage() && (!c.waitsFor || server.requestCount("GET", c.waitsFor) > 0); }, 60000);
+            [&] {
+                return evaluateAndWait(view, kLoadEnded, true).value == Json(true);
+            },
+            60000);
     }
 
     std::optional<bool> check(WebView& view)
@@ -66,16 +104,24 @@ protected:
 
     static inline bool browsing = false;
     QMap<QByteArray, QByteArray> pages;
-    FixtureHttpsProxy server{{QStringLiteral("platform.test")}, [this](const FixtureRequest& request) {
+    FixtureHttpsProxy server{{QStringLiteral("platform.test"), QStringLiteral("tool.test")},
+                             [this](const FixtureRequest& request) {
                                  if (request.path.startsWith("/never")) {
                                      FixtureResponse never;
                                      never.answer = false;
                                      return never;
                                  }
+                                 if (request.path == "/slow.css") {
+                                     FixtureResponse slow;
+                                     slow.held = true;
+                                     return slow;
+                                 }
                                  if (request.path == "/missing.css")
                                      return FixtureResponse{404, "text/html", {}, "<h1>Not found</h1>"};
-                                 if (request.path == "/plain.css")
+                                 if (request.path == "/plain.css" || request.path.startsWith("http:"))
                                      return FixtureResponse{200, "text/css", {}, "h1 { color: #123456; }"};
+                                 if (request.path == "/picture.svg")
+                                     return FixtureResponse{200, "image/svg+xml", {}, kPicture};
                                  return FixtureResponse{200, "text/html; charset=utf-8", {},
                                                         pages.value(request.path, "<h1>Nothing here</h1>")};
                              }};
@@ -87,21 +133,45 @@ TEST_F(ShownPageCheck, APageIsOnShowOnlyWhenParsedStyledAndDrawn)
     // What the frames below show.
     pages["/course"] = kCourse;
     pages["/blank"] = "<body></body>";
+    pages["/white-course"] = "<body style='color:#fff'>" + kCourse;
     const PageCase cases[] = {
         {"course", kCourse, nullptr, true},
-        {"styled", "<head><link rel=stylesheet href=/plain.css></head><body>" + kCourse, "/plain.css", true},
-        // A style sheet that failed is no longer waited for.
-        {"sheet-missing", "<head><link rel=stylesheet href=/missing.css></head><body>" + kCourse, "/missing.css",
+        {"styled", "<head>" + sheet("/plain.css") + "</head><body>" + kCourse, nullptr, true},
+        // A style sheet whose load failed is no longer waited for: WebKit
+        // draws the page without it.
+        {"sheet-missing", "<head>" + sheet("/missing.css") + "</head><body>" + kCourse, nullptr, true},
+        {"sheet-refused", "<head>" + sheet("https://refused.test/site.css") + "</head><body>" + kCourse, nullptr,
+         true},
+        {"sheet-insecure", "<head>" + sheet("http://platform.test/plain.css") + "</head><body>" + kCourse, nullptr,
          true},
         {"sheet-for-print", "<head><link rel=stylesheet media=print href=/never-print.css></head><body>" + kCourse,
          "/never-print.css", true},
         {"picture-only",
          R"(<img alt="" width=300 height=200 src="data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'/>">)",
          nullptr, true},
-        // A Canvas page that shows the platform in a frame.
-        {"framed", R"(<iframe src="/course" width=900 height=600 style="border:0"></iframe>)", "/course", true},
+        // A Canvas page that shows the platform in a frame, of its own
+        // origin or another; a frameset of the platform's pages.
+        {"framed", R"(<iframe src="/course" width=900 height=600 style="border:0"></iframe>)", nullptr, true},
+        {"framed-elsewhere", "<iframe src='https://tool.test/course' " + kFullSize + "></iframe>", nullptr, true},
+        {"frameset", "<frameset cols='50%,50%'><frame src='/blank'><frame src='/course'></frameset>", nullptr, true},
         {"named-elements", withNamedElements(QString::fromUtf8(kCourse)).toUtf8(), nullptr, true},
+        {"canvas-drawn", canvasPainted("g.font = '40px sans-serif'; g.fillText('MATH 101', 20, 80);"), nullptr,
+         true},
+        {"canvas-picture-elsewhere",
+         canvasPainted("") + R"(<img data-wait id=p src="https://tool.test/picture.svg" style="display:none")"
+                             R"html( onload="c.getContext('2d').drawImage(p, 0, 0); this.removeAttribute('data-wait')">)html",
+         nullptr, true},
+        {"pale-text", "<body style='color:#ccc'>" + kCourse, nullptr, true},
+        {"white-over-picture",
+         R"html(<body style="color:#fff;background:#fff url('/picture.svg')">)html" + kCourse, nullptr, true},
+        {"painted-apart", "<body style='color:#fff;-webkit-text-fill-color:#222'>" + kCourse, nullptr, true},
+
         {"sheet-never", "<head><link rel=stylesheet href=/never.css></head><body>" + kCourse, "/never.css", false},
+        // Only the browser's own events end a sheet's load.
+        {"sheet-never-faked",
+         "<head><link id=l rel=stylesheet href=/never.css><script>l.dispatchEvent(new Event('error'));"
+         "l.dispatchEvent(new Event('load'))</script></head><body>" + kCourse,
+         "/never.css", false},
         {"script-never", "<head><script src=/never.js></script></head><body>" + kCourse, "/never.js", false},
         {"blank-moves-on", "<script>location.replace('/never-next')</script>", "/never-next", false},
         {"blank", "<body> \n </body>", nullptr, false},
@@ -109,7 +179,20 @@ TEST_F(ShownPageCheck, APageIsOnShowOnlyWhenParsedStyledAndDrawn)
         {"hidden-body", "<body style='visibility:hidden'>" + kCourse, nullptr, false},
         {"transparent", "<main style='opacity:0'>" + kCourse + "</main>", nullptr, false},
         {"off-the-page", "<main style='position:absolute;left:-9999px'>" + kCourse + "</main>", nullptr, false},
-        {"empty-frame", R"(<iframe src="/blank" width=0 height=0 style="border:0"></iframe>)", "/blank", false},
+        {"empty-frame", R"(<iframe src="/blank" width=0 height=0 style="border:0"></iframe>)", nullptr, false},
+        {"empty-frame-full-size", "<iframe src='/blank' " + kFullSize + "></iframe>", nullptr, false},
+        {"empty-frame-elsewhere", "<iframe src='https://tool.test/blank' " + kFullSize + "></iframe>", nullptr,
+         false},
+        {"frame-white-on-white", "<iframe src='/white-course' " + kFullSize + "></iframe>", nullptr, false},
+        {"frameset-blank", "<frameset cols='50%,50%'><frame src='/blank'><frame src='/blank'></frameset>", nullptr,
+         false},
+        {"canvas-only", "<canvas width=800 height=600></canvas>", nullptr, false},
+        {"canvas-white", canvasPainted("g.fillStyle = '#fff'; g.fillRect(0, 0, 600, 300);"), nullptr, false},
+        {"white-on-white", "<body style='background:#fff;color:#fff'>" + kCourse, nullptr, false},
+        {"white-on-the-view", "<body style='color:white'>" + kCourse, nullptr, false},
+        {"colour-on-itself", "<body style='background:#234;color:#234'>" + kCourse, nullptr, false},
+        {"see-through-text", "<body style='color:transparent'>" + kCourse, nullptr, false},
+        {"painted-away", "<body style='color:#000;-webkit-text-fill-color:#fff'>" + kCourse, nullptr, false},
     };
     for (const PageCase& c : cases) {
         WebView view(WebStore::ephemeral(), allowEverything(), clock);
@@ -118,6 +201,25 @@ TEST_F(ShownPageCheck, APageIsOnShowOnlyWhenParsedStyledAndDrawn)
         runEventsFor(300);
         EXPECT_EQ(check(view), std::optional<bool>(c.shown)) << c.name;
     }
+    EXPECT_GT(server.refusedConnections, 0);
+    EXPECT_EQ(server.requestCount("GET", "http://platform.test/plain.css"), 0) << "an insecure sheet was fetched";
+}
+
+// A style sheet on its way keeps the page white: not on show until it
+// arrives, then on show.
+TEST_F(ShownPageCheck, APageWithASlowStyleSheetIsOnShowOnceItArrives)
+{
+    WebView view(WebStore::ephemeral(), allowEverything(), clock);
+    ASSERT_TRUE(open(view, {"slow", "<head>" + sheet("/slow.css") + "</head><body>" + kCourse, "/slow.css", true}));
+    runEventsFor(300);
+    EXPECT_EQ(check(view), std::optional<bool>(false)) << "on show while its style sheet is on its way";
+    ASSERT_TRUE(server.release("/slow.css", FixtureResponse{200, "text/css", {}, "h1 { color: #123456; }"}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return evaluateAndWait(view, kLoadEnded, true).value == Json(true);
+        },
+        60000));
+    EXPECT_EQ(check(view), std::optional<bool>(true));
 }
 
 TEST_F(ShownPageCheck, AViewWithoutADocumentShowsNothing)
