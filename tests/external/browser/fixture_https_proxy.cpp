@@ -99,7 +99,11 @@ void FixtureHttpsProxy::incomingConnection(qintptr descriptor)
             *host = QString::fromLatin1(first.value(1).split(':').value(0));
             buffer->clear();
             if (refusedHosts.contains(*host)) {
+                // The tunnel opens and closes at once: the browser meets a
+                // connection that fails, with no answer of the server's.
                 ++refusedConnections;
+                socket->write("HTTP/1.1 200 Connection established\r\n\r\n");
+                socket->flush();
                 socket->abort();
                 return;
             }

@@ -474,7 +474,8 @@ TEST_F(LoginWindowDriven, AnEntryThatNeverAnswersEndsItsLoadAndIsNotOfferedForCo
 // reached (the one that moves on, that its load failed) and offers the way
 // back to the official entry; "连接" over it then asks nothing and says so
 // again. A course page is asked about whatever happened to a style sheet
-// that is not coming (refused, blocked as insecure, missing), in a
+// that is not coming (refused, on a refused port, blocked as insecure,
+// missing), in a
 // frameset, and once a slow style sheet has arrived; the page timer says
 // nothing over it.
 TEST_F(LoginWindowDriven, ConnectAsksOnlyOverAPageTheStudentCanSee)
@@ -552,6 +553,7 @@ TEST_F(LoginWindowDriven, ConnectAsksOnlyOverAPageTheStudentCanSee)
     } shownCases[] = {
         {"g-window-whole", "/courses/math101"},
         {"g-window-sheet-refused", "/courses/sheet-refused"},
+        {"g-window-sheet-port-refused", "/courses/sheet-port-refused"},
         {"g-window-sheet-insecure", "/courses/sheet-insecure"},
         {"g-window-sheet-missing", "/courses/sheet-missing"},
         {"g-window-frameset", "/courses/frameset"},

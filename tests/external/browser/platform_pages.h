@@ -161,7 +161,8 @@ inline QByteArray pageWithScriptThatNeverArrives()
 const QByteArray kBlankPageThatMovesOn = R"(<script>location.replace("/hanging");</script>)";
 
 // Course pages whose head style sheet does not come: its host refuses the
-// connection, it is an insecure address WebKit blocks, it is missing, or it
+// connection, it is on a port or an insecure address WebKit refuses to
+// load from, it is missing, or it
 // is held until the test releases "/slow.css". Each link unmarks itself
 // (data-wait) when its load ends, for the test to wait on.
 inline QByteArray pageWithStyleSheet(const char* address)
@@ -297,6 +298,8 @@ struct PlatformPages {
             return page(kBlankPageThatMovesOn);
         if (request.path == "/courses/sheet-refused")
             return page(pageWithStyleSheet("https://refused.test/site.css"));
+        if (request.path == "/courses/sheet-port-refused")
+            return page(pageWithStyleSheet("https://platform.test:1/site.css"));
         if (request.path == "/courses/sheet-insecure")
             return page(pageWithStyleSheet("http://platform.test/site.css"));
         if (request.path == "/courses/sheet-missing")

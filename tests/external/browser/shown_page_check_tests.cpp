@@ -138,10 +138,14 @@ TEST_F(ShownPageCheck, APageIsOnShowOnlyWhenParsedStyledAndDrawn)
         {"course", kCourse, nullptr, true},
         {"styled", "<head>" + sheet("/plain.css") + "</head><body>" + kCourse, nullptr, true},
         // A style sheet whose load failed is no longer waited for: WebKit
-        // draws the page without it.
+        // draws the page without it. Through the tunnel a refused host's
+        // sheet is left empty; a load WebKit refuses itself leaves none.
         {"sheet-missing", "<head>" + sheet("/missing.css") + "</head><body>" + kCourse, nullptr, true},
         {"sheet-refused", "<head>" + sheet("https://refused.test/site.css") + "</head><body>" + kCourse, nullptr,
          true},
+        // WebKit refuses to connect to some ports at all.
+        {"sheet-port-refused", "<head>" + sheet("https://platform.test:1/site.css") + "</head><body>" + kCourse,
+         nullptr, true},
         {"sheet-insecure", "<head>" + sheet("http://platform.test/plain.css") + "</head><body>" + kCourse, nullptr,
          true},
         {"sheet-for-print", "<head><link rel=stylesheet media=print href=/never-print.css></head><body>" + kCourse,
@@ -193,6 +197,8 @@ TEST_F(ShownPageCheck, APageIsOnShowOnlyWhenParsedStyledAndDrawn)
         {"colour-on-itself", "<body style='background:#234;color:#234'>" + kCourse, nullptr, false},
         {"see-through-text", "<body style='color:transparent'>" + kCourse, nullptr, false},
         {"painted-away", "<body style='color:#000;-webkit-text-fill-color:#fff'>" + kCourse, nullptr, false},
+        // The walk ends after 20,000 nodes: what comes later is not read.
+        {"beyond-the-walk", QByteArray("<i></i>").repeated(25000) + kCourse, nullptr, false},
     };
     for (const PageCase& c : cases) {
         WebView view(WebStore::ephemeral(), allowEverything(), clock);
