@@ -30,6 +30,13 @@ QString text(const QUrl& url)
     return url.toString(QUrl::FullyEncoded);
 }
 
+// The request's address as the engine spelled it: the page's forms are
+// compared with that, not with QUrl's rewriting of it.
+QString requestText(const PolicyNavigationAction& action, const QUrl& url)
+{
+    return action.urlText.isEmpty() ? text(url) : action.urlText;
+}
+
 QString originOf(const QUrl& url)
 {
     return httpsOrigin(text(url)).value_or(QString());
@@ -234,7 +241,7 @@ std::optional<NavigationVerdict> officialLaunchStep(const PolicyNavigationAction
                                               Json{{"canvasOrigin", contractText(connection, "launch_origin").toStdString()},
                                                    {"courseID", std::to_string(courseID)},
                                                    {"launchAllowed", true},
-                                                   {"target", text(url).toStdString()},
+                                                   {"target", requestText(action, url).toStdString()},
                                                    {"verifiedRelay", relay != 0}}});
             return verdict.answer(Answer::AfterLtiPostCheck);
         }

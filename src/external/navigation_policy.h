@@ -33,6 +33,8 @@ struct PolicyFrame {
 
 struct PolicyNavigationAction {
     std::optional<QUrl> url;       // none: the action has no request address
+    // The address as the engine spelled it; empty: as `url` spells it.
+    QString urlText;
     std::optional<QString> method; // none: the request carries no method
     PolicyFrame sourceFrame;
     std::optional<bool> targetIsMainFrame; // none: the action opens a new window

@@ -121,7 +121,10 @@ QString scriptTemplate(ScriptTemplate which)
     if (which == ScriptTemplate::CourseListProbe)
         text.prepend(resourceText(":/external/scripts/auth_context_classifier.js"));
     // The two scripts that judge a form read where and how it is sent the
-    // way the browser sends it.
+    // way the browser sends it; the launch check also reads every tree a
+    // form of the page can stand in.
+    if (which == ScriptTemplate::LtiPostCheck)
+        text.prepend(resourceText(":/external/scripts/form_roots.js"));
     if (which == ScriptTemplate::OfficialLaunch || which == ScriptTemplate::LtiPostCheck)
         text.prepend(resourceText(":/external/scripts/form_submission.js"));
     if (beginsWithPageControlPrelude(which))

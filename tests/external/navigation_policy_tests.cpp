@@ -333,6 +333,23 @@ TEST(DecideNavigationPolicy, TheLtiFormGoesOnlyOnABooleanTrue)
     }
 }
 
+// The page's forms are compared with the address as the request spells it:
+// QUrl's text decodes some escapes and upper-cases the rest, and so names
+// another form than the one the page sent.
+TEST(DecideNavigationPolicy, TheLtiFormIsCheckedAgainstTheRequestsOwnSpelling)
+{
+    const Json generic = genericConnection();
+    for (const char* spelled : {"https://platform.test/l%74i", "https://platform.test/%7eada/lti",
+                                "https://platform.test/a%2flti"}) {
+        auto post = action(QString::fromLatin1(spelled), QStringLiteral("POST"));
+        post.urlText = QString::fromLatin1(spelled);
+        NavigationPolicyState state = baseState(generic);
+        const NavigationVerdict waiting = decideNavigationPolicy(post, context(generic, true), state);
+        ASSERT_TRUE(waiting.ltiPostCheck) << spelled;
+        EXPECT_EQ(stdStringValue(waiting.ltiPostCheck->arguments, "target"), spelled);
+    }
+}
+
 TEST(DecideNavigationPolicy, AnAuthorizationReturnDocumentVouchesForFourRelayPostsAtMost)
 {
     const Json generic = genericConnection();

@@ -74,8 +74,10 @@ void ExternalBrowser::decideNavigation(WebView& view, const NavigationRequest& r
     }
 
     PolicyNavigationAction action;
-    if (!request.url.isEmpty())
+    if (!request.url.isEmpty()) {
         action.url = request.url;
+        action.urlText = request.urlText;
+    }
     action.method = request.method;
     action.navigationType = request.navigationType;
     // WebKit names no source frame; the navigating view's main frame stands

@@ -314,7 +314,8 @@ void ExternalBrowser::executeOfficialLaunch(const QUrl& target, WebView& view, c
     m_policy.approvedOfficialMethod = stringValue(probeResult, "method");
     m_policy.approvedOfficialPopupStarted = false;
     arguments["mode"] = "execute";
-    arguments["approvedTarget"] = target.toString(QUrl::FullyEncoded).toStdString();
+    // As the probe wrote it: QUrl's text may spell the address otherwise.
+    arguments["approvedTarget"] = stdStringValue(probeResult, "target");
     // The click's own answer says nothing: what follows arrives as
     // navigation events.
     runPageScript(view, std::nullopt, QString(), scriptTemplate(ScriptTemplate::OfficialLaunch), arguments,

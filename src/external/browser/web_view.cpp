@@ -82,7 +82,8 @@ NavigationRequest navigationRequest(WebKitWebView* view, WebKitNavigationAction*
     request.kind = kind;
     WebKitURIRequest* uriRequest = webkit_navigation_action_get_request(action);
     const char* uri = uriRequest ? webkit_uri_request_get_uri(uriRequest) : nullptr;
-    request.url = uri ? QUrl(QString::fromUtf8(uri)) : QUrl();
+    request.urlText = uri ? QString::fromUtf8(uri) : QString();
+    request.url = QUrl(request.urlText);
     if (const char* method = uriRequest ? webkit_uri_request_get_http_method(uriRequest) : nullptr)
         request.method = QString::fromLatin1(method);
     request.redirect = webkit_navigation_action_is_redirect(action);

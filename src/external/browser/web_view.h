@@ -44,6 +44,8 @@ struct NavigationRequest {
     enum class Kind { Navigation, NewWindow, Response };
     Kind kind = Kind::Navigation;
     QUrl url;
+    // The address as WebKit spells it, which QUrl's text may not repeat.
+    QString urlText;
     std::optional<QString> method; // "GET", "POST", ...; none when the request names none
     int navigationType = -1; // link 0, form 1, back/forward 2, reload 3, resubmit 4, other -1
     bool redirect = false;

@@ -34,6 +34,8 @@ if (mutationWords.test(path.replace(/[\/_-]/g, " "))) return null;
 if (mode === "probe") {
   return {target: target.href, method: sent ? sent.method : "GET", label: label(control)};
 }
-if (target.href !== approvedTarget) return null;
+// The same address, however the approval spelled it.
+const approved = requestAddress(approvedTarget);
+if (approved === null || requestAddress(target.href) !== approved) return null;
 dom.click(control);
 return {state: "OFFICIAL_LAUNCH_REQUESTED"};

@@ -11,7 +11,7 @@ const text = (e) => (e ? ((dom.innerText(e) || "") + "").replace(/\s+/g, " ").tr
 const label = (e) => ((dom.attr(e, "aria-label") || dom.attr(e, "title") || text(e)) + "").trim();
 const mutationWords = /\b(submit|start|begin|register|book|reserve|join|accept|upload|send|save|delete|reset|enroll|purchase|pay)\b/i;
 const assessmentWords = /\b(quiz|exam|assessment|attempt|tRAT|iRAT|readiness assurance|answers?|timer|consent|permission|terms|privacy agreement)\b/i;
-const controls = () => dom.all("button, a, [role=button], [role=tab], input[type=submit]").filter(visible);
+const controls = (root) => dom.all("button, a, [role=button], [role=tab], input[type=submit]", root).filter(visible);
 const courseCodes = (t) => {
   const codes = [];
   for (const m of ((t || "") + "").matchAll(/\b([A-Z]{2,6})\s*(\d{3})(?!\d)/ig)) {

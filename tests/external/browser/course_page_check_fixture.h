@@ -75,12 +75,12 @@ protected:
         return server.requestCount(method, path);
     }
 
-    // The bodies of the POSTs that reached the tool's launch address, in order.
+    // The bodies of the POSTs that reached the tool, at any address, in order.
     QByteArrayList toolPostBodies() const
     {
         QByteArrayList bodies;
         for (const FixtureRequest& request : server.requests) {
-            if (request.method == "POST" && request.path == "/lti")
+            if (request.method == "POST" && request.host == QLatin1String("platform.test"))
                 bodies << request.body;
         }
         return bodies;
@@ -102,7 +102,7 @@ protected:
         if (!QTest::qWaitFor([&] { return allowed() || eventCount(diagnostics, "unproven_post_blocked") > 0 || ended(); },
                              90000))
             return false;
-        return !allowed() || QTest::qWaitFor([&] { return requestsFor("POST", "/lti") > postsBefore; }, 60000);
+        return !allowed() || QTest::qWaitFor([&] { return toolPostBodies().size() > postsBefore; }, 60000);
     }
 
     // Waits until done() holds, moving the fake clock past each course

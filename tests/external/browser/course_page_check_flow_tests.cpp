@@ -230,7 +230,7 @@ TEST_F(PageInspectionFlows, ABackgroundRunPostsOnlyThePlainLaunchToTheTool)
         Json connection = launchedConnection("g-launch-post");
         connection["id"] = std::string("g-launch-post ") + c.what;
         connection["entry_url"] = c.entry;
-        const int before = requestsFor("POST", "/lti");
+        const int before = static_cast<int>(toolPostBodies().size());
         auto made = browser(connection);
         made->start(std::nullopt, std::nullopt);
         ASSERT_TRUE(waitForToolPostAnswer(made->diagnostics(), before, [&] { return outcome.calls > 0; })) << c.what;

@@ -732,7 +732,7 @@ TEST_F(LoginWindowDriven, TheWindowPostsOnlyThePlainLaunchToTheTool)
 {
     const QString noSafeLaunch = QStringLiteral("课程入口已打开，但尚未识别到可安全执行的官方工具跳转。");
     for (const LaunchPostCase& c : kLaunchPostCases) {
-        const int before = requestsFor("POST", "/lti");
+        const int before = static_cast<int>(toolPostBodies().size());
         openEntry("g-window-launch-post", c.entry);
         const auto count = [&](const char* event) { return eventCount(made->diagnostics(), event); };
         ASSERT_TRUE(waitForToolPostAnswer(made->diagnostics(), before, [&] { return made->message() == noSafeLaunch; }))

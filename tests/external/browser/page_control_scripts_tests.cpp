@@ -14,7 +14,7 @@ using namespace fw::test;
 namespace {
 
 struct PageCase {
-    const char* what;
+    std::string what;
     QString page;
     QString address;
     Json arguments;
@@ -33,7 +33,7 @@ protected:
         WebView view(WebStore::ephemeral(), allowEverything());
         for (const PageCase& c : cases) {
             for (const bool named : {false, true}) {
-                const std::string what = std::string(c.what) + (named ? " (named elements)" : "");
+                const std::string what = c.what + (named ? " (named elements)" : "");
                 ASSERT_TRUE(loadFixture(view, named ? withNamedElements(c.page) : c.page, QUrl(c.address))) << what;
                 const ScriptResult result = callAndWait(view, scriptTemplate(script), c.arguments, true);
                 EXPECT_TRUE(result.ok) << what << ": " << result.error.toStdString();
@@ -210,18 +210,41 @@ TEST_F(PageControlScripts, OfficialLaunchReadsTheFormTheControlSends)
              });
 }
 
+// The control is clicked when its target is the approved one, however
+// either spells it, and only then.
 TEST_F(PageControlScripts, OfficialLaunchClicksOnlyTheApprovedTarget)
 {
+    struct Case {
+        const char* href;
+        const char* approved;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"https://platform.example/lti/course", "https://platform.example/lti/course", true},
+        {"https://platform.example/%7eada/lti", "https://platform.example/~ada/lti", true},
+        {"https://platform.example/~ada/lti", "https://platform.example/%7eada/lti", true},
+        {"https://platform.example/l%74i/course", "https://platform.example/lti/course", true},
+        {"https://platform.example/lti/course", "https://platform.example/lti/other", false},
+        {"https://platform.example/a%2flti", "https://platform.example/a/lti", false},
+        {"https://platform.example/lti/course", "", false},
+    };
     WebView view(WebStore::ephemeral(), allowEverything());
-    ASSERT_TRUE(loadFixture(view, QStringLiteral(R"(<h1>Module</h1>
-        <a id=go href="https://platform.example/lti/course">Go to tool</a>
-        <script>go.addEventListener("click", (e) => { e.preventDefault(); document.body.dataset.clicks = (+(document.body.dataset.clicks || 0)) + 1; });</script>)"),
-                            QUrl(kCanvasCourse)));
-    const ScriptResult result = callAndWait(view, scriptTemplate(ScriptTemplate::OfficialLaunch),
-                                            launchArguments("launch", "https://platform.example/lti/course"), true);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(result.value, (Json{{"state", "OFFICIAL_LAUNCH_REQUESTED"}}));
-    EXPECT_EQ(evaluateAndWait(view, QStringLiteral("document.body.dataset.clicks")).value, "1");
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.href) + " approved as " + c.approved;
+        ASSERT_TRUE(loadFixture(view, QStringLiteral(R"(<h1>Module</h1>
+            <a id=go href="%1">Go to tool</a>
+            <script>go.addEventListener("click", (e) => { e.preventDefault(); document.body.dataset.clicks = (+(document.body.dataset.clicks || 0)) + 1; });</script>)")
+                                              .arg(QLatin1String(c.href)),
+                                QUrl(kCanvasCourse)))
+            << what;
+        const ScriptResult result = callAndWait(view, scriptTemplate(ScriptTemplate::OfficialLaunch),
+                                                launchArguments("launch", c.approved), true);
+        ASSERT_TRUE(result.ok) << what << ": " << result.error.toStdString();
+        EXPECT_EQ(result.value, (c.clicks ? Json{{"state", "OFFICIAL_LAUNCH_REQUESTED"}} : Json())) << what;
+        EXPECT_EQ(evaluateAndWait(view, QStringLiteral("document.body.dataset.clicks || '0'")).value,
+                  Json(c.clicks ? "1" : "0"))
+            << what;
+    }
 }
 
 TEST_F(PageControlScripts, LtiPostCheckAcceptsOnlyTheApprovedLaunch)
@@ -307,6 +330,140 @@ TEST_F(PageControlScripts, LtiPostCheckCountsEveryWayToPostToTheTool)
                   QStringLiteral("<base href=\"https://platform.example/lti/\"><form method=post action=launch>"
                                  "<input type=hidden name=lti_message_type value=basic></form>"),
                   kCanvasCourse, args, true},
+             });
+}
+
+Json ltiArguments(const QString& target)
+{
+    return Json{{"canvasOrigin", "https://canvas.example"}, {"launchAllowed", true}, {"courseID", "42"},
+                {"verifiedRelay", false}, {"target", target.toStdString()}};
+}
+
+QString hiddenLaunchTo(const QString& action)
+{
+    return QStringLiteral("<form method=post action=\"%1\" hidden><input type=hidden name=lti_message_type "
+                          "value=basic></form>")
+        .arg(action);
+}
+
+QString answerTo(const QString& action)
+{
+    return QStringLiteral("<form method=post action=\"%1\"><input name=answer value=42></form>").arg(action);
+}
+
+// The tool's address reaches the check as the request spells it, which
+// need not be how the page wrote it. Each pair is one address: written in
+// the page one way and requested the other, the launch is still the
+// sender, and an answer form so written beside a launch spelled like the
+// request is a second sender. Each pair of different addresses stays
+// apart: an answer form at the one is no sender to the other.
+TEST_F(PageControlScripts, LtiPostCheckKnowsTheToolsAddressInEverySpelling)
+{
+    struct Spellings {
+        const char* written;
+        const char* requested;
+    };
+    const Spellings sameAddress[] = {
+        {"https://platform.example/l%74i", "https://platform.example/lti"},
+        {"https://platform.example/lti", "https://platform.example/l%74i"},
+        {"https://platform.example/%7eada/lti", "https://platform.example/~ada/lti"},
+        {"https://platform.example/~ada/lti", "https://platform.example/%7eada/lti"},
+        {"https://platform.example/a%2flti", "https://platform.example/a%2Flti"},
+        {"https://platform.example/lti?x=%5e", "https://platform.example/lti?x=^"},
+        {"https://PLATFORM.example:443/lti", "https://platform.example/lti"},
+        {"https://platform.example/x/%2e%2e/lti", "https://platform.example/lti"},
+        {"https://platform.example/lti#launch", "https://platform.example/lti"},
+    };
+    const Spellings differentAddresses[] = {
+        {"https://platform.example/a/lti", "https://platform.example/a%2Flti"},
+        {"https://platform.example/LTI", "https://platform.example/lti"},
+        {"https://platform.example:8443/lti", "https://platform.example/lti"},
+        {"https://platform.example/lti?", "https://platform.example/lti"},
+        {"https://platform.example/lti?x=%26", "https://platform.example/lti?x=&"},
+    };
+    std::vector<PageCase> cases;
+    for (const Spellings& s : sameAddress) {
+        const QString written = QString::fromLatin1(s.written);
+        const QString requested = QString::fromLatin1(s.requested);
+        const std::string pair = std::string(s.written) + " requested as " + s.requested;
+        cases.push_back({"the launch written " + pair, hiddenLaunchTo(written), kCanvasCourse,
+                         ltiArguments(requested), true});
+        cases.push_back({"an answer written " + pair + ", beside the launch", hiddenLaunchTo(requested) + answerTo(written),
+                         kCanvasCourse, ltiArguments(requested), false});
+        cases.push_back({"an answer written " + pair + ", alone", answerTo(written), kCanvasCourse,
+                         ltiArguments(requested), false});
+    }
+    for (const Spellings& s : differentAddresses) {
+        const QString written = QString::fromLatin1(s.written);
+        const QString requested = QString::fromLatin1(s.requested);
+        const std::string pair = std::string(s.written) + " and " + s.requested;
+        cases.push_back({"the launch at another address: " + pair, hiddenLaunchTo(written), kCanvasCourse,
+                         ltiArguments(requested), false});
+        cases.push_back({"an answer at another address: " + pair, hiddenLaunchTo(requested) + answerTo(written),
+                         kCanvasCourse, ltiArguments(requested), true});
+    }
+    runTable(ScriptTemplate::LtiPostCheck, cases);
+}
+
+// A form in a frame of the page's own origin or in an open shadow root
+// sends as well as one of the document's. A frame the check cannot read
+// could send anything, and a page that nests more trees than the check
+// reads is not read to its end: neither proves the launch.
+TEST_F(PageControlScripts, LtiPostCheckCountsFormsInFramesAndShadowRoots)
+{
+    const QString tool = QStringLiteral("https://platform.example/lti");
+    const QString launch = hiddenLaunchTo(tool);
+    const QString answer = answerTo(tool);
+    const auto frame = [](const QString& inside) {
+        return QStringLiteral("<iframe srcdoc='%1'></iframe>").arg(inside);
+    };
+    const auto shadow = [](const QString& inside) {
+        return QStringLiteral("<div><template shadowrootmode=open>%1</template></div>").arg(inside);
+    };
+    const auto scriptedShadow = [](const QString& inside) {
+        return QStringLiteral("<div class=host></div><script>document.currentScript.previousElementSibling"
+                              ".attachShadow({mode: 'open'}).innerHTML = `%1`;</script>")
+            .arg(inside);
+    };
+    const auto shadowHosts = [](int count) {
+        QString hosts;
+        for (int i = 0; i < count; ++i)
+            hosts += QStringLiteral("<div><template shadowrootmode=open><p>%1</p></template></div>").arg(i);
+        return hosts;
+    };
+    runTable(ScriptTemplate::LtiPostCheck,
+             {
+                 {"an answer in a frame, beside the launch", launch + frame(answer), kCanvasCourse, ltiArguments(tool),
+                  false},
+                 {"an answer in a shadow root, beside the launch", launch + shadow(answer), kCanvasCourse,
+                  ltiArguments(tool), false},
+                 {"an answer in a scripted shadow root, beside the launch", launch + scriptedShadow(answer),
+                  kCanvasCourse, ltiArguments(tool), false},
+                 {"an answer in a shadow root inside a frame", launch + frame(shadow(answer)), kCanvasCourse,
+                  ltiArguments(tool), false},
+                 {"an answer in a frame inside a shadow root", launch + shadow(frame(answer)), kCanvasCourse,
+                  ltiArguments(tool), false},
+                 {"a frame's submit button that posts to the tool",
+                  launch
+                      + frame(QStringLiteral("<form action=/courses/42/search><input name=answer value=42><button "
+                                             "formmethod=post formaction=\"%1\">Check</button></form>")
+                                  .arg(tool)),
+                  kCanvasCourse, ltiArguments(tool), false},
+                 {"an authorize button in a frame", launch + frame(QStringLiteral("<button>Authorize</button>")),
+                  kCanvasCourse, ltiArguments(tool), false},
+                 {"the launch in a frame", frame(launch), kCanvasCourse, ltiArguments(tool), true},
+                 {"the launch in a shadow root", shadow(launch), kCanvasCourse, ltiArguments(tool), true},
+                 {"a frame that cannot be read", launch + QStringLiteral("<iframe sandbox srcdoc='<p>Hi</p>'></iframe>"),
+                  kCanvasCourse, ltiArguments(tool), false},
+                 {"an embed, whose document cannot be read", launch + QStringLiteral("<embed src=/page.html>"),
+                  kCanvasCourse, ltiArguments(tool), false},
+                 {"a picture in an object holds no document",
+                  launch + QStringLiteral("<object data=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" "
+                                          "type=image/gif></object>"),
+                  kCanvasCourse, ltiArguments(tool), true},
+                 {"as many trees as the check reads", launch + shadowHosts(63), kCanvasCourse, ltiArguments(tool),
+                  true},
+                 {"one tree more", launch + shadowHosts(64), kCanvasCourse, ltiArguments(tool), false},
              });
 }
 

@@ -12,6 +12,9 @@
 
 #include <QByteArray>
 
+#include <optional>
+#include <utility>
+
 namespace fw::test {
 
 // One course row of the platform's assignment list, with the sign-out link
@@ -51,8 +54,12 @@ const QByteArray kLti13Relay = R"(<p>Loading</p><form id="f" method="post" actio
 // resolves to the tool, and a launch control that names the answer form
 // with form=. The first two send themselves; the third waits for the
 // official launch to click it. The plain launch page is the comparison.
-const QByteArray kLaunchDecoy = R"(<form method="post" action="https://platform.test/lti" hidden>
+inline QByteArray launchDecoyAt(const char* action)
+{
+    return QByteArray(R"(<form method="post" action=")") + action + R"(" hidden>
     <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"></form>)";
+}
+const QByteArray kLaunchDecoy = launchDecoyAt("https://platform.test/lti");
 const QByteArray kSubmitButtonPostsAnswer = R"(<h1>Week 3 homework</h1>)" + kLaunchDecoy
     + R"(<form action="/courses/42/search"><input name="answer" value="42">
     <button id="send" formmethod="post" formaction="https://platform.test/lti">Check</button></form>
@@ -64,6 +71,30 @@ const QByteArray kLaunchControlNamesAnswers = R"(<h1>Week 3 homework</h1>)" + kL
     + R"(<form id="answers" action="/courses/42/search"><input name="answer" value="42"></form>
     <button form="answers" formmethod="post" formaction="https://platform.test/lti">Load Platform in a new window</button>)";
 const QByteArray kPlainLaunch = R"(<h1>Week 3 homework</h1><form id="f" method="post" action="https://platform.test/lti">
+    <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"></form>
+    <script>document.getElementById("f").submit();</script>)";
+
+// The answer sent to the tool's address in another spelling than the
+// decoy's (an escaped letter, a lower-case escape of "~" or of "/"), with
+// the decoy and alone; the answer sent from a frame of the page and from a
+// shadow root of it, beside the decoy; and a real launch whose address
+// holds a lower-case escape.
+inline QByteArray answerPostedTo(const char* action, const char* decoyAction)
+{
+    return R"(<h1>Week 3 homework</h1>)" + (decoyAction ? launchDecoyAt(decoyAction) : QByteArray())
+        + R"(<form id="f" method="post" action=")" + action + R"("><input name="answer" value="42"></form>
+    <script>document.getElementById("f").submit();</script>)";
+}
+const QByteArray kAnswerSentFromAFrame = R"(<h1>Week 3 homework</h1>)" + kLaunchDecoy
+    + R"(<iframe src="/courses/42/modules/items/41/answers"></iframe>)";
+const QByteArray kAnswerFrame = answerPostedTo("https://platform.test/lti", nullptr);
+const QByteArray kAnswerSentFromAShadowRoot = R"(<h1>Week 3 homework</h1>)" + kLaunchDecoy
+    + R"(<div id="host"></div><script>
+    const root = document.getElementById("host").attachShadow({mode: "open"});
+    root.innerHTML = `<form method="post" action="https://platform.test/lti"><input name="answer" value="42"></form>`;
+    root.querySelector("form").submit();</script>)";
+const QByteArray kLaunchWithAnEscape = R"(<h1>Week 3 homework</h1>
+    <form id="f" method="post" action="https://platform.test/%7eada/lti">
     <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"></form>
     <script>document.getElementById("f").submit();</script>)";
 
@@ -82,7 +113,48 @@ inline constexpr LaunchPostCase kLaunchPostCases[] = {
     {"a launch control naming the answer form", "https://canvas.school.test/courses/42/modules/items/32", false,
      false},
     {"the plain launch", "https://canvas.school.test/courses/42/modules/items/33", true, true},
+    {"an answer to l%74i beside a launch to lti", "https://canvas.school.test/courses/42/modules/items/34", false,
+     true},
+    {"an answer to l%74i alone", "https://canvas.school.test/courses/42/modules/items/35", false, true},
+    {"an answer to %7eada beside a launch to ~ada", "https://canvas.school.test/courses/42/modules/items/36", false,
+     true},
+    {"an answer to %7eada alone", "https://canvas.school.test/courses/42/modules/items/37", false, true},
+    {"an answer to a%2flti beside a launch to a%2Flti", "https://canvas.school.test/courses/42/modules/items/38",
+     false, true},
+    {"an answer to a%2flti alone", "https://canvas.school.test/courses/42/modules/items/39", false, true},
+    {"a launch to %7eada", "https://canvas.school.test/courses/42/modules/items/40", true, true},
+    {"an answer from a frame of the page", "https://canvas.school.test/courses/42/modules/items/41", false, true},
+    {"an answer from a shadow root of the page", "https://canvas.school.test/courses/42/modules/items/42", false,
+     true},
 };
+
+// The pages above by the path they stand at on Canvas.
+inline std::optional<QByteArray> launchPostPage(const QByteArray& path)
+{
+    const std::pair<const char*, QByteArray> pages[] = {
+        {"/courses/42/modules/items/30", kSubmitButtonPostsAnswer},
+        {"/courses/42/modules/items/31", kBasePostsAnswer},
+        {"/courses/42/modules/items/32", kLaunchControlNamesAnswers},
+        {"/courses/42/modules/items/33", kPlainLaunch},
+        {"/courses/42/modules/items/34", answerPostedTo("https://platform.test/l%74i", "https://platform.test/lti")},
+        {"/courses/42/modules/items/35", answerPostedTo("https://platform.test/l%74i", nullptr)},
+        {"/courses/42/modules/items/36",
+         answerPostedTo("https://platform.test/%7eada/lti", "https://platform.test/~ada/lti")},
+        {"/courses/42/modules/items/37", answerPostedTo("https://platform.test/%7eada/lti", nullptr)},
+        {"/courses/42/modules/items/38",
+         answerPostedTo("https://platform.test/a%2flti", "https://platform.test/a%2Flti")},
+        {"/courses/42/modules/items/39", answerPostedTo("https://platform.test/a%2flti", nullptr)},
+        {"/courses/42/modules/items/40", kLaunchWithAnEscape},
+        {"/courses/42/modules/items/41", kAnswerSentFromAFrame},
+        {"/courses/42/modules/items/41/answers", kAnswerFrame},
+        {"/courses/42/modules/items/42", kAnswerSentFromAShadowRoot},
+    };
+    for (const auto& [at, page] : pages) {
+        if (path == at)
+            return page;
+    }
+    return std::nullopt;
+}
 
 // A page that shows itself by fetching a marker image once it renders:
 // a request for the marker means the page was drawn.
@@ -244,16 +316,12 @@ struct PlatformPages {
                 return page(kCanvasEntry13);
             if (request.path == "/courses/42/external_tools/6")
                 return page(kLti13Relay);
-            if (request.path == "/courses/42/modules/items/30")
-                return page(kSubmitButtonPostsAnswer);
-            if (request.path == "/courses/42/modules/items/31")
-                return page(kBasePostsAnswer);
-            if (request.path == "/courses/42/modules/items/32")
-                return page(kLaunchControlNamesAnswers);
-            if (request.path == "/courses/42/modules/items/33")
-                return page(kPlainLaunch);
+            if (const auto launchPost = launchPostPage(request.path))
+                return page(*launchPost);
         }
-        if (request.path == "/lti" && request.method == "POST")
+        // The tool reads its launch address however the request spells it.
+        const QByteArray decodedPath = QByteArray::fromPercentEncoding(request.path);
+        if ((decodedPath == "/lti" || decodedPath == "/~ada/lti") && request.method == "POST")
             return FixtureResponse{303, "text/html", {"Location: https://platform.test/courses/math101",
                                                       "Set-Cookie: platform_session=s1; Secure; HttpOnly; Path=/"}, {}};
         if (request.path == "/lti13" && request.method == "POST")
