@@ -1,7 +1,9 @@
 #pragma once
 
-// Finds the coloured course blocks of a timetable picture: connected areas
-// of one saturated colour class, large enough to be a block of a weekly grid.
+// Finds the coloured regions of a timetable picture: connected areas of one
+// colour class, large enough to be a block of a weekly grid. A thin line
+// drawn across a region (a grid line over a tinted column, an hour line over
+// a course) does not cut it: the pieces on either side are one region.
 
 #include <QImage>
 #include <QList>
@@ -9,20 +11,9 @@
 
 namespace fw {
 
-struct ColourBlock {
-    // As fractions of the picture's width and height with the origin at the
-    // bottom-left corner.
-    QRectF region;
-    // Coloured only as a pale tint (no pixel of it saturated): a pale course
-    // block, or a tint that a page lays behind its grid (a "today" column, a
-    // header bar), which only what the block holds tells apart.
-    bool pale = false;
-};
-
-// Blocks in the order the top-down, left-to-right scan reached their first
-// pixel.
-QList<ColourBlock> colourBlocks(const QImage& image);
-// The same blocks' regions.
+// Each region's bounding box as fractions of the picture's width and height
+// with the origin at the bottom-left corner, in the order the top-down,
+// left-to-right scan reached their first pixel.
 QList<QRectF> colourBlockRegions(const QImage& image);
 
 } // namespace fw

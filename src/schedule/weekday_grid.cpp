@@ -1,37 +1,15 @@
 #include "schedule/weekday_grid.h"
 
 #include "schedule/colour_blocks.h"
-#include "schedule/positioned_text_item.h"
+#include "schedule/course_blocks.h"
 #include "schedule/text_matches.h"
-
-#include <algorithm>
+#include "schedule/timetable_words.h"
 
 namespace fw {
 
 namespace {
 
-// A token has no spaces, so this matches whole weekday names only;
-// abbreviations such as "Mon" do not count.
-const QString weekdayHeaderPattern =
-    QStringLiteral("^(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday)$");
 constexpr int minimumWeekdayHeaders = 3;
-
-// Edges as the timetable's original platform tested rectangles: the lower
-// and left edges belong to a block, the upper and right ones do not.
-bool blockContains(const QRectF& block, double x, double y)
-{
-    return x >= block.left() && x < block.right() && y >= block.top() && y < block.bottom();
-}
-
-double area(const QRectF& block)
-{
-    return block.width() * block.height();
-}
-
-bool blockHoldsItem(const QRectF& block, const Json& item)
-{
-    return blockContains(block, strictNumberValue(item, "x").value_or(0), strictNumberValue(item, "y").value_or(0));
-}
 
 } // namespace
 
@@ -51,22 +29,12 @@ JsonList attachGridCells(const JsonList& items, const QList<QRectF>& blocks)
     tagged.reserve(items.size());
     for (const Json& item : items) {
         Json copy = item;
-        const double x = strictNumberValue(item, "x").value_or(0);
-        const double y = strictNumberValue(item, "y").value_or(0);
-        // A word lies in its course's block and in whatever larger region
-        // the page drew around it: the smallest block holding it is its own.
-        qsizetype smallest = -1;
-        for (qsizetype index = 0; index < blocks.size(); ++index) {
-            const QRectF& block = blocks[index];
-            if (blockContains(block, x, y)
-                && (smallest < 0 || area(block) < area(blocks[smallest])))
-                smallest = index;
-        }
-        if (smallest >= 0) {
+        const qsizetype cell = smallestBlockHolding(blocks, item);
+        if (cell >= 0) {
             // QRectF's top() is the smaller y: in these bottom-left
             // coordinates, the block's lower edge.
-            const QRectF& block = blocks[smallest];
-            copy["cell"] = smallest;
+            const QRectF& block = blocks[cell];
+            copy["cell"] = cell;
             copy["cell_x"] = block.center().x();
             copy["cell_top"] = block.bottom();
             copy["cell_bottom"] = block.top();
@@ -76,27 +44,6 @@ JsonList attachGridCells(const JsonList& items, const QList<QRectF>& blocks)
     return tagged;
 }
 
-QList<QRectF> courseBlocks(const QList<ColourBlock>& blocks, const JsonList& headers)
-{
-    QList<QRectF> courses;
-    for (const ColourBlock& block : blocks) {
-        // A pale tint is also how pages mark today's column or their header
-        // bar; such a region has the week's blocks or its headers inside.
-        const bool behindTheGrid = block.pale
-            && (std::any_of(blocks.begin(), blocks.end(),
-                            [&](const ColourBlock& other) {
-                                return &other != &block
-                                    && blockContains(block.region, other.region.center().x(),
-                                                     other.region.center().y());
-                            })
-                || std::any_of(headers.begin(), headers.end(),
-                               [&](const Json& header) { return blockHoldsItem(block.region, header); }));
-        if (!behindTheGrid)
-            courses.append(block.region);
-    }
-    return courses;
-}
-
 bool looksLikeWeekdayGrid(const JsonList& items)
 {
     return itemsMatchingText(items, weekdayHeaderPattern).size() >= minimumWeekdayHeaders;
@@ -104,10 +51,9 @@ bool looksLikeWeekdayGrid(const JsonList& items)
 
 JsonList detectWeekdayGrid(const JsonList& items, const QImage& image)
 {
-    const JsonList headers = itemsMatchingText(items, weekdayHeaderPattern);
-    if (headers.size() < minimumWeekdayHeaders)
+    if (!looksLikeWeekdayGrid(items))
         return items;
-    return attachGridCells(items, courseBlocks(colourBlocks(image), headers));
+    return attachGridCells(items, courseBlocks(colourBlockRegions(image), items));
 }
 
 } // namespace fw

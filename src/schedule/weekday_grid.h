@@ -5,7 +5,6 @@
 // the block prints no full time.
 
 #include "core/json_document.h"
-#include "schedule/colour_blocks.h"
 
 #include <QImage>
 #include <QList>
@@ -24,13 +23,9 @@ JsonList itemsMatchingText(const JsonList& items, const QString& pattern);
 // as they were. Order is kept.
 JsonList attachGridCells(const JsonList& items, const QList<QRectF>& blocks);
 
-// The course blocks among a page's colour blocks: a pale block that holds
-// another block or a weekday header is a tint laid behind the grid, not a
-// course.
-QList<QRectF> courseBlocks(const QList<ColourBlock>& blocks, const JsonList& headers);
-
 // With at least three full weekday names among the tokens, the items tagged
-// with the colour blocks of image; otherwise the items unchanged.
+// with the course blocks among the colour blocks of image; otherwise the
+// items unchanged.
 JsonList detectWeekdayGrid(const JsonList& items, const QImage& image);
 // Whether items hold enough weekday headers to look for blocks, so callers
 // can skip drawing a page that will not be searched.

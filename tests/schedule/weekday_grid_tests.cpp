@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSet>
 
+#include <functional>
 #include <utility>
 
 namespace fw {
@@ -115,6 +116,30 @@ TEST(ColourBlockRegionsTest, TouchingColourClassesSplitAndBlocksComeInScanOrder)
     expectSameRect(blocks[2], expectedBlock(110, 210, 50, 60));
 }
 
+// A grid line drawn across a region does not cut it; the page's own
+// background between two blocks of one colour, or a band too thick to be a
+// line, still parts them.
+TEST(ColourBlockRegionsTest, ThinLinesAcrossARegionJoinItsPiecesAGapDoesNot)
+{
+    QImage picture = whitePicture();
+    const QColor blue(50, 50, 200);
+    const QColor red(200, 50, 50);
+    paint(picture, QRect(20, 20, 100, 100), blue);
+    paint(picture, QRect(0, 70, 300, 1), QColor(200, 200, 200)); // a light grid line
+    paint(picture, QRect(70, 0, 3, 450), QColor(60, 60, 60));    // a three-pixel rule
+    paint(picture, QRect(150, 20, 100, 40), blue);
+    paint(picture, QRect(150, 62, 100, 40), blue); // two rows of white between
+    paint(picture, QRect(150, 200, 100, 86), red);
+    paint(picture, QRect(150, 240, 100, 6), QColor(200, 200, 200)); // six rows: a band
+    const QList<QRectF> blocks = colourBlockRegions(picture);
+    ASSERT_EQ(blocks.size(), 5);
+    expectSameRect(blocks[0], expectedBlock(20, 20, 100, 100));
+    expectSameRect(blocks[1], expectedBlock(150, 20, 100, 40));
+    expectSameRect(blocks[2], expectedBlock(150, 62, 100, 40));
+    expectSameRect(blocks[3], expectedBlock(150, 200, 100, 40));
+    expectSameRect(blocks[4], expectedBlock(150, 246, 100, 40));
+}
+
 TEST(ColourBlockRegionsTest, TransparentPixelsAreNotColoured)
 {
     QImage picture(300, 450, QImage::Format_ARGB32);
@@ -194,70 +219,101 @@ const QList<WeekBlock>& weekBlocks()
     return blocks;
 }
 
-// Words outside every course block: the weekday headers and the time axis.
+// Words outside every course block: the weekday headers, the time axis and
+// the end of MATH 221's room, which runs past the block's right edge.
 const QList<std::pair<const char*, QPoint>> weekHeadersAndTimes{
     {"Monday", {165, 23}}, {"Tuesday", {326, 23}}, {"Wednesday", {501, 23}}, {"Thursday", {650, 23}},
     {"Friday", {796, 23}}, {"9:00", {40, 73}},     {"10:00", {45, 153}},     {"11:00", {45, 233}},
-    {"12:00", {45, 313}},  {"13:00", {45, 393}}};
+    {"12:00", {45, 313}},  {"13:00", {45, 393}},   {"1130", {274, 183}},     {"1130", {594, 183}}};
 
 Json weekWord(const char* text, QPoint pixel)
 {
     return item(text, pixel.x() / 900.0, 1.0 - pixel.y() / 560.0);
 }
 
-// A page tinted behind its week: a pale "today" column behind Wednesday, a
-// pale bar behind the weekday headers, or both, as timetable sites draw
-// them. The tints are pale colours like the course blocks' own, and the
-// column and the bar share a colour class, so together they are one region
-// around the whole page. Each course block keeps a cell of its own, its
-// words all in it, and no header or time takes a cell.
-TEST(DetectWeekdayGridTest, PaleColumnsAndHeaderBarsBehindTheWeekHoldNoCourse)
+// The week's words on picture: each course block's words share a cell
+// whose edges are the block's, four cells in all, and no other word has one.
+void expectEachCourseInACellOfItsOwn(const QImage& picture)
 {
-    const QColor column(0xFF, 0xF8, 0xE1);
-    const QColor headerBar(0xE3, 0xF2, 0xFD);
+    JsonList items;
+    for (const WeekBlock& block : weekBlocks()) {
+        for (const auto& [text, pixel] : block.words)
+            items.push_back(weekWord(text, pixel));
+    }
+    for (const auto& [text, pixel] : weekHeadersAndTimes)
+        items.push_back(weekWord(text, pixel));
+
+    const JsonList tagged = detectWeekdayGrid(items, picture);
+    ASSERT_EQ(tagged.size(), items.size());
+    std::size_t next = 0;
+    QSet<int> cells;
+    for (const WeekBlock& block : weekBlocks()) {
+        SCOPED_TRACE(block.words.front().first);
+        const QRectF expected(block.rect.x() / 900.0, 1.0 - (block.rect.bottom() + 1) / 560.0,
+                              block.rect.width() / 900.0, block.rect.height() / 560.0);
+        const Json& first = tagged[next];
+        ASSERT_TRUE(first.contains("cell")) << first.dump();
+        EXPECT_DOUBLE_EQ(first["cell_top"].get<double>(), expected.bottom());
+        EXPECT_DOUBLE_EQ(first["cell_bottom"].get<double>(), expected.top());
+        EXPECT_DOUBLE_EQ(first["cell_x"].get<double>(), expected.center().x());
+        cells.insert(first["cell"].get<int>());
+        for (qsizetype i = 0; i < block.words.size(); ++i, ++next)
+            EXPECT_EQ(tagged[next].value("cell", Json()), first["cell"]) << tagged[next].dump();
+    }
+    EXPECT_EQ(cells.size(), 4);
+    for (; next < tagged.size(); ++next)
+        EXPECT_FALSE(tagged[next].contains("cell")) << tagged[next].dump();
+}
+
+// A page colours more than its courses, as timetable sites draw them: a
+// pale "today" column behind Wednesday (solid, cut by grid lines every half
+// hour, or exactly as wide as Wednesday's course, which then covers its
+// middle), a pale bar behind the weekday headers, stripes on every other
+// hour row, a saturated chip inside a course. The column and the bar share
+// a colour class, so together they are one region around the whole page.
+// Each course block keeps a cell of its own, its words all in it, and no
+// header, time or word running past a block takes a cell.
+TEST(DetectWeekdayGridTest, RegionsBehindAndInsideTheWeekHoldNoCourse)
+{
+    const QColor tint(0xFF, 0xF8, 0xE1);
+    const QColor paleBlue(0xE3, 0xF2, 0xFD);
+    const auto todayColumn = [=](QImage& picture) { paint(picture, QRect(430, 0, 170, 560), tint); };
+    const auto headerBar = [=](QImage& picture) { paint(picture, QRect(0, 0, 900, 46), paleBlue); };
+    const auto halfHourLines = [](QImage& picture) {
+        for (int y = 60; y < 560; y += 40)
+            paint(picture, QRect(0, y, 900, 1), QColor(0xD0, 0xD0, 0xD0));
+        for (int x : {110, 270, 430, 600, 760})
+            paint(picture, QRect(x, 0, 1, 560), QColor(0xD0, 0xD0, 0xD0));
+    };
+    const auto nothing = [](QImage&) {};
     const struct {
         const char* name;
-        bool column;
-        bool headerBar;
-    } pages[] = {{"plain", false, false}, {"today column", true, false}, {"header bar", false, true},
-                 {"both", true, true}};
+        std::function<void(QImage&)> behind;
+        std::function<void(QImage&)> over;
+    } pages[] = {
+        {"plain", nothing, nothing},
+        {"today column", todayColumn, nothing},
+        {"header bar", headerBar, nothing},
+        {"both", [=](QImage& p) { todayColumn(p), headerBar(p); }, nothing},
+        {"today column cut by grid lines", [=](QImage& p) { todayColumn(p), halfHourLines(p); }, nothing},
+        {"striped hour rows",
+         [=](QImage& p) {
+             for (int y = 60; y < 560; y += 160)
+                 paint(p, QRect(0, y, 900, 80), paleBlue);
+         },
+         nothing},
+        {"tint covered across its width", [=](QImage& p) { paint(p, QRect(440, 0, 141, 560), tint); }, nothing},
+        {"chip inside a course", nothing, [](QImage& p) { paint(p, QRect(846, 262, 44, 28), QColor(0xC6, 0x28, 0x28)); }},
+    };
     for (const auto& page : pages) {
         SCOPED_TRACE(page.name);
         QImage picture(900, 560, QImage::Format_RGB32);
         picture.fill(Qt::white);
-        if (page.column)
-            paint(picture, QRect(430, 0, 170, 560), column);
-        if (page.headerBar)
-            paint(picture, QRect(0, 0, 900, 46), headerBar);
-        JsonList items;
-        for (const WeekBlock& block : weekBlocks()) {
+        page.behind(picture);
+        for (const WeekBlock& block : weekBlocks())
             paint(picture, block.rect, block.colour);
-            for (const auto& [text, pixel] : block.words)
-                items.push_back(weekWord(text, pixel));
-        }
-        for (const auto& [text, pixel] : weekHeadersAndTimes)
-            items.push_back(weekWord(text, pixel));
-
-        const JsonList tagged = detectWeekdayGrid(items, picture);
-        ASSERT_EQ(tagged.size(), items.size());
-        std::size_t next = 0;
-        QSet<int> cells;
-        for (const WeekBlock& block : weekBlocks()) {
-            SCOPED_TRACE(block.words.front().first);
-            const QRectF expected(block.rect.x() / 900.0, 1.0 - (block.rect.bottom() + 1) / 560.0,
-                                  block.rect.width() / 900.0, block.rect.height() / 560.0);
-            const Json& first = tagged[next];
-            ASSERT_TRUE(first.contains("cell")) << first.dump();
-            EXPECT_DOUBLE_EQ(first["cell_top"].get<double>(), expected.bottom());
-            EXPECT_DOUBLE_EQ(first["cell_bottom"].get<double>(), expected.top());
-            EXPECT_DOUBLE_EQ(first["cell_x"].get<double>(), expected.center().x());
-            cells.insert(first["cell"].get<int>());
-            for (qsizetype i = 0; i < block.words.size(); ++i, ++next)
-                EXPECT_EQ(tagged[next].value("cell", Json()), first["cell"]) << tagged[next].dump();
-        }
-        EXPECT_EQ(cells.size(), 4);
-        for (; next < tagged.size(); ++next)
-            EXPECT_FALSE(tagged[next].contains("cell")) << tagged[next].dump();
+        page.over(picture);
+        expectEachCourseInACellOfItsOwn(picture);
     }
 }
 
