@@ -6,6 +6,7 @@
 #include "core/ui_language_preference.h"
 #include "support/document_fixtures.h"
 #include "support/test_paths.h"
+#include "support/week_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -411,6 +413,72 @@ TEST_F(ScheduleFileReaderTest, EveryPaleBlockOfAWeekPictureTagsItsWords)
         }
     }
 }
+
+// Timetable sites colour more than their courses: a tinted "today" column
+// (solid or cut by grid lines), striped hour rows, a pale or saturated
+// header bar, a chip inside a course. Whatever the week is drawn on, the
+// five weekday headers are read, the words of each course share a cell no
+// other course has, and no other word (a header, a clock label, the end of
+// a room running past its block into a tint) takes a cell. One picture a
+// test, each read by the recogniser in a process of its own.
+class WeekPictureReadingTest : public ScheduleFileReaderTest, public ::testing::WithParamInterface<std::string> {};
+
+std::vector<std::string> weekPictureNames()
+{
+    std::vector<std::string> names;
+    for (const QString& name : test::weekPictureNames())
+        names.push_back(name.toStdString());
+    return names;
+}
+
+TEST_P(WeekPictureReadingTest, OnlyTheCourseBlocksTakeTheirWords)
+{
+    const test::WeekPicture week = test::weekPicture(QString::fromStdString(GetParam()));
+    ASSERT_FALSE(week.image.isNull());
+    ASSERT_TRUE(week.image.save(path("week.png")));
+    const auto result = parseScheduleFile(path("week.png"), ScheduleReadMode::TextLayerWhereUsable);
+    ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+    const JsonList& items = result.value();
+    const QSizeF size = week.image.size();
+
+    QSet<QString> weekdays;
+    std::map<qsizetype, QSet<int>> cellsOfCourse;
+    for (const Json& item : items) {
+        const QString text = stringValue(item, "text");
+        if (QStringList{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"}.contains(text))
+            weekdays.insert(text);
+        const QPointF centre(strictNumberValue(item, "x").value_or(0) * size.width(),
+                             (1 - strictNumberValue(item, "y").value_or(0)) * size.height());
+        qsizetype course = -1;
+        for (qsizetype c = 0; c < week.courses.size(); ++c) {
+            if (QRectF(week.courses[c]).contains(centre))
+                course = c;
+        }
+        if (course < 0) {
+            EXPECT_FALSE(item.contains("cell")) << "a word outside every course: " << item.dump();
+            continue;
+        }
+        ASSERT_TRUE(item.contains("cell")) << "a course's word in no cell: " << item.dump();
+        cellsOfCourse[course].insert(item["cell"].get<int>());
+    }
+    EXPECT_EQ(weekdays.size(), 5) << Json(items).dump();
+    QSet<int> distinct;
+    for (qsizetype c = 0; c < week.courses.size(); ++c) {
+        ASSERT_EQ(cellsOfCourse[c].size(), 1) << "course " << c << ": " << Json(items).dump();
+        distinct.insert(*cellsOfCourse[c].begin());
+    }
+    EXPECT_EQ(distinct.size(), week.courses.size());
+}
+
+// Each test named after its picture: "solid tint" runs as SolidTint.
+INSTANTIATE_TEST_SUITE_P(WeekDrawings, WeekPictureReadingTest, ::testing::ValuesIn(weekPictureNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             QString name;
+                             const QString words = QString::fromStdString(info.param);
+                             for (const QString& word : words.split(QRegularExpression("[^A-Za-z]+"), Qt::SkipEmptyParts))
+                                 name += word.left(1).toUpper() + word.mid(1);
+                             return name.toStdString();
+                         });
 
 TEST_F(ScheduleFileReaderTest, TwoWeekdayHeadersAreNoGrid)
 {
