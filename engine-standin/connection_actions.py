@@ -13,6 +13,9 @@ import sys
 from standin_project import json_bytes, write_bytes_atomically
 
 REGISTRY = "external_grade_state.json"
+# The record as it was before a sign-in connected it, kept under the record
+# until its next sign-in, check or disconnect.
+UNDO = "connection_undo"
 
 
 def _text(request, key):
@@ -66,6 +69,7 @@ def disconnect_platform(project, document, request):
         if connection.get("source_platform") == platform and connection.get("credential_id") == credential:
             connection["state"] = "not_connected"
             connection["credential_id"] = ""
+            connection.pop(UNDO, None)
             connection.pop("retired_credential_ids", None)
     _save(project, document)
     sys.stdout.write("已断开，历史成绩保留并标记为需要重新核验。\n")
@@ -115,6 +119,7 @@ def begin_connection(project, document, request):
     if record.get("state") != "connecting":
         record["state_before_connection"] = record.get("state", "")
     record["state"] = "connecting"
+    record.pop(UNDO, None)
     _save(project, document)
     sys.stdout.write("请在打开的窗口中登录 %s。\n" % _text(record, "source_platform"))
     return 0
@@ -130,11 +135,46 @@ def prepare_generic(project, document, request):
     return 0
 
 
+def _stale(record, credential):
+    """Whether the request belongs to a sign-in other than the one the
+    record is connecting now: an earlier attempt's late word."""
+    pending = record.get("pending_credential_id")
+    return record.get("state") == "connecting" and isinstance(pending, str) and bool(pending) \
+        and credential != pending
+
+
+def _state_key(record):
+    """Where a check's outcome goes: while a sign-in is connecting the
+    record, into the state that sign-in puts back when it ends without a
+    connection."""
+    return "state_before_connection" if record.get("state") == "connecting" else "state"
+
+
+def _keep_undo(record, credential):
+    """Remembers the record as it was before this sign-in connected, so that
+    the sign-in's own "cancelled" (the student closed its window while the
+    engine was connecting it) can put it back."""
+    before = {key: value for key, value in record.items() if key != UNDO}
+    record[UNDO] = {"credential_id": credential, "record": before}
+
+
+def _undo_connection(record, credential):
+    undo = record.get(UNDO)
+    if not isinstance(undo, dict) or undo.get("credential_id") != credential \
+            or record.get("credential_id") != credential or not isinstance(undo.get("record"), dict):
+        return
+    record.clear()
+    record.update(undo["record"])
+
+
 def _connected(project, document, request, message):
     record = _find(document, request)
     credential = _text(request, "credential_id")
     if record is None or not credential or not isinstance(request.get("observation"), dict):
         return _refuse("no connection or observation")
+    if _stale(record, credential):
+        return _refuse("another sign-in of this connection is under way")
+    _keep_undo(record, credential)
     record["credential_id"] = credential
     record["state"] = "connected"
     record["automatic_connection"] = True
@@ -164,11 +204,16 @@ def connect_generic_public(project, document, request):
 
 def generic_snapshot_result(project, document, request):
     record = _find(document, request)
+    credential = _text(request, "credential_id")
     if record is None or not isinstance(request.get("observation"), dict):
         return _refuse("no connection or observation")
+    if _stale(record, credential):
+        return _refuse("another sign-in of this connection is under way")
+    _keep_undo(record, credential)
     record["state"] = "pending_verification"
     record.pop("state_before_connection", None)
-    record["credential_id"] = _text(request, "credential_id")
+    record.pop("pending_credential_id", None)
+    record["credential_id"] = credential
     record["resume_pending"] = _bool(request, "retain_pending_session")
     _save(project, document)
     sys.stdout.write("已保存页面快照，等待核验。\n")
@@ -176,19 +221,33 @@ def generic_snapshot_result(project, document, request):
 
 
 def connection_failure(project, document, request):
+    """A failed attempt or check, named by its credential. A sign-in the
+    student cancelled after the engine had connected it is undone first; a
+    failure of the sign-in under way puts the record back as it was before;
+    the word of an earlier attempt (another credential) changes nothing."""
     record = _find(document, request)
     if record is None:
         return _refuse("no connection with that id")
     reason = _text(request, "reason")
+    credential = _text(request, "credential_id")
+    if reason == "cancelled":
+        _undo_connection(record, credential)
+    signing_in = record.get("state") == "connecting"
+    ends_sign_in = signing_in and not _stale(record, credential)
+    if not ends_sign_in and credential != record.get("credential_id"):
+        sys.stdout.write("连接未完成（%s）。\n" % reason)
+        return 0
+    record.pop(UNDO, None)
     record["last_error"] = reason
-    before = record.pop("state_before_connection", None)
-    if record.get("state") == "connecting":
+    if ends_sign_in:
+        before = record.pop("state_before_connection", None)
         record["state"] = before if isinstance(before, str) else ""
+        record.pop("pending_credential_id", None)
+    state = _state_key(record)
     if reason in ("authentication_required", "expired"):
-        record["state"] = "expired"
+        record[state] = "expired"
     elif reason != "cancelled" and record.get("automatic_connection") is True:
-        record["state"] = "error"
-    record.pop("pending_credential_id", None)
+        record[state] = "error"
     _save(project, document)
     sys.stdout.write("连接未完成（%s）。\n" % reason)
     return 0
@@ -221,7 +280,8 @@ def check_result(project, document, request):
     if record is None or record.get("credential_id") != _text(request, "credential_id") \
             or not isinstance(request.get("observation"), dict):
         return _refuse("no connection for that credential")
-    record["state"] = "connected"
+    record.pop(UNDO, None)
+    record[_state_key(record)] = "connected"
     record["last_checked_explicitly"] = _bool(request, "explicit_recovery")
     _save(project, document)
     sys.stdout.write("%s 已检查。\n" % _text(record, "source_platform"))

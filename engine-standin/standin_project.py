@@ -171,6 +171,22 @@ def release_sync_lock(fd):
     os.close(fd)
 
 
+def wait_for_release(path, limit_seconds=120):
+    """Waits until a test creates the file at path: holds a sync (and its
+    lock), or one connection action of the program.
+
+    Lets a test observe "the engine is at work" for as long as it needs, however
+    slowly a loaded machine starts the processes involved; the limit only
+    keeps a forgotten test from hanging.
+    """
+    if not path:
+        return
+    waited = 0.0
+    while not os.path.exists(path) and waited < limit_seconds:
+        time.sleep(0.05)
+        waited += 0.05
+
+
 SCENARIO_KEYS = {
     "exit_status": int,
     "output": str,

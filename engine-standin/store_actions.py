@@ -30,7 +30,7 @@ import connection_actions
 import demo_school
 import grade_documents
 from standin_project import (EXIT_BUSY, Project, release_sync_lock, wait_for_sync_lock, UsageError, json_bytes, json_line, load_scenario, today_for,
-                             write_bytes_atomically)
+                             wait_for_release, write_bytes_atomically)
 from sync_run import writes_enabled
 
 LOCK_WAIT_SECONDS = 30
@@ -38,7 +38,9 @@ CSV_COLUMNS = ("title", "score", "points_possible")
 
 SCENARIO_OPTIONS = {
     "course_visibility": {"exit_status": int},
-    "external_source_action": {"exit_status": int, "output": str, "output_hex": str},
+    # "hold" maps an action name to a file: that action waits until the file
+    # exists, after marking its wait with "<file>.waiting".
+    "external_source_action": {"exit_status": int, "output": str, "output_hex": str, "hold": dict},
     "session_week": {"exit_status": int, "available": bool, "reply": str, "delay_seconds": (int, float)},
 }
 
@@ -261,6 +263,20 @@ def confirm_import(project, request):
     return 0
 
 
+def hold_until_released(holds, action):
+    """An engine still at work on one action, for as long as a test needs:
+    the wait is announced by a file beside the release file, so the test
+    acts on it without guessing at times."""
+    release = holds.get(action) if isinstance(action, str) else None
+    if release is None:
+        return
+    if not isinstance(release, str) or not release:
+        raise UsageError("external_source_action scenario: hold needs file paths")
+    with open(release + ".waiting", "ab"):
+        pass
+    wait_for_release(release)
+
+
 def external_source_action(argv, environ=None, stdin=None):
     environ = os.environ if environ is None else environ
     if argv[1:]:
@@ -278,6 +294,7 @@ def external_source_action(argv, environ=None, stdin=None):
     if options.get("exit_status", 0) != 0:
         return refusal("external source action failed", "scenario", options["exit_status"])
     action = request.get("action")
+    hold_until_released(options.get("hold", {}), action)
     if action == "import_csv":
         return import_csv(project, request)
     if action in connection_actions.ACTIONS:

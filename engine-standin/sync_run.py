@@ -16,7 +16,7 @@ import uuid
 import demo_school
 import grade_documents
 from standin_project import (EXIT_BUSY, Project, SyncLock, json_bytes, json_line, load_scenario,
-                             sync_time, today_for, write_bytes_atomically)
+                             sync_time, today_for, wait_for_release, write_bytes_atomically)
 
 NOTIFICATION_LOG_LIMIT = 500
 SCAN_HISTORY_LIMIT = 200
@@ -223,21 +223,6 @@ def append_sync_receipt(project, scenario, args, exit_status):
         os.write(descriptor, (json.dumps(receipt, sort_keys=True) + "\n").encode("utf-8"))
     finally:
         os.close(descriptor)
-
-
-def wait_for_release(path, limit_seconds=120):
-    """Holds the sync (and its lock) until a test creates the file at path.
-
-    Lets a test observe "a sync is running" for as long as it needs, however
-    slowly a loaded machine starts the processes involved; the limit only
-    keeps a forgotten test from hanging.
-    """
-    if not path:
-        return
-    waited = 0.0
-    while not os.path.exists(path) and waited < limit_seconds:
-        time.sleep(0.05)
-        waited += 0.05
 
 
 def run_sync(args, environ=None):

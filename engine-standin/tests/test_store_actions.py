@@ -4,12 +4,13 @@ and the session week, as the program calls them."""
 import json
 import os
 import subprocess
+import time
 import unittest
 
 from test_standin_engine import BUNDLE, ENGINE, PYTHON, RESOURCES, TODAY, ZONE, Project
 
 
-def act(project, flag, request, scenario=None):
+def engine_environment(project, scenario=None):
     env = {key: value for key, value in os.environ.items() if not key.startswith(("PYTHON", "FERNWHISTLE_"))}
     env.update({
         "PYTHONHOME": os.path.join(RESOURCES, "Runtime"),
@@ -22,8 +23,12 @@ def act(project, flag, request, scenario=None):
     })
     if scenario is not None:
         env["FERNWHISTLE_STANDIN_SCENARIO"] = project.scenario(scenario)
+    return env
+
+
+def act(project, flag, request, scenario=None):
     payload = request if isinstance(request, str) else json.dumps(request)
-    return subprocess.run([PYTHON, "-B", "-s", ENGINE, flag], cwd=project.root, env=env,
+    return subprocess.run([PYTHON, "-B", "-s", ENGINE, flag], cwd=project.root, env=engine_environment(project, scenario),
                           input=payload, capture_output=True, text=True, timeout=60)
 
 
@@ -165,6 +170,85 @@ class StoreActionsTest(unittest.TestCase):
                           "identity_probe": {}, "confirmed_read_only_source": True})
             self.assertIn(result.returncode, (0, 1), result.stderr)
             self.assertNotIn("Traceback", result.stderr)
+
+    def test_a_closed_sign_in_undoes_only_its_own_connection(self):
+        project = self.synced_project()
+        registry = project.data("external_grade_state.json")
+        webwork = next(c for c in registry["connections"] if c["source_platform"] == "WeBWorK")
+        webwork.update({"credential_id": "old", "state": "expired", "automatic_connection": False})
+        webwork.pop("password_credential_id", None)
+        project.write("data/external_grade_state.json", registry)
+        before = dict(webwork)
+
+        def connection():
+            return next(c for c in project.data("external_grade_state.json")["connections"]
+                        if c["id"] == webwork["id"])
+
+        def run(action, credential, **keys):
+            request = dict(keys, action=action, id=webwork["id"], credential_id=credential)
+            return act(project, "--external-source-action", request).returncode
+
+        def cancel(credential):
+            return run("connection_failure", credential, reason="cancelled")
+
+        verified = {"observation": {"page": 1}, "confirmed_student_account": True}
+        consented = {"password_credential_id": "password.A", "explicit_consent": True, "login_origin": "https://x"}
+
+        # The student closed the window while the engine connected the
+        # sign-in (and recorded its password): the cancel puts back the
+        # record as it was before the sign-in.
+        self.assertEqual(run("begin_connection", "NEW-1"), 0)
+        self.assertEqual(run("connect_verified", "NEW-1", **verified), 0)
+        self.assertEqual(run("save_login_metadata", "NEW-1", **consented), 0)
+        self.assertEqual(cancel("NEW-1"), 0)
+        self.assertEqual(connection(), dict(before, retired_credential_ids=["old"], last_error="cancelled"))
+
+        # A second sign-in begun meanwhile keeps its "connecting" against
+        # the first one's late words, and connects under its own credential.
+        self.assertEqual(run("begin_connection", "NEW-2"), 0)
+        self.assertEqual(run("begin_connection", "NEW-3"), 0)
+        self.assertEqual(cancel("NEW-2"), 0)
+        self.assertEqual(run("connection_failure", "NEW-2", reason="authentication_required"), 0)
+        self.assertEqual(run("connect_verified", "NEW-2", **verified), 1)
+        self.assertEqual((connection()["state"], connection()["pending_credential_id"]), ("connecting", "NEW-3"))
+        # A check of the current credential meanwhile changes the state the
+        # sign-in would put back, not the sign-in.
+        self.assertEqual(run("connection_failure", "old", reason="authentication_required"), 0)
+        self.assertEqual((connection()["state"], connection()["state_before_connection"]), ("connecting", "expired"))
+        self.assertEqual(run("connect_verified", "NEW-3", **verified), 0)
+        self.assertEqual((connection()["state"], connection()["credential_id"]), ("connected", "NEW-3"))
+        # Neither a cancel of another credential nor one after a later check
+        # undoes that connection.
+        self.assertEqual(cancel("NEW-2"), 0)
+        self.assertEqual(run("check_result", "NEW-3", observation={}, explicit_recovery=False), 0)
+        self.assertEqual(cancel("NEW-3"), 0)
+        self.assertEqual((connection()["state"], connection()["credential_id"]), ("connected", "NEW-3"))
+
+    def test_a_held_action_acts_only_once_released(self):
+        project = self.synced_project()
+        webwork = next(c for c in project.data("external_grade_state.json")["connections"]
+                       if c["source_platform"] == "WeBWorK")
+        release = project.path("release-begin")
+
+        def state():
+            return next(c for c in project.data("external_grade_state.json")["connections"]
+                        if c["id"] == webwork["id"]).get("state")
+
+        held = subprocess.Popen([PYTHON, "-B", "-s", ENGINE, "--external-source-action"], cwd=project.root,
+                                env=engine_environment(project, {"external_source_action":
+                                                                 {"hold": {"begin_connection": release}}}),
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+        held.stdin.write(json.dumps({"action": "begin_connection", "id": webwork["id"], "credential_id": "N"}))
+        held.stdin.close()
+        # Its wait is announced by a file: no guess at how long it takes.
+        while not os.path.exists(release + ".waiting"):
+            self.assertIsNone(held.poll(), "the held action ended before its release")
+            time.sleep(0.02)
+        self.assertIsNone(held.poll())
+        self.assertNotEqual(state(), "connecting")
+        open(release, "wb").close()
+        self.assertEqual(held.wait(timeout=60), 0)
+        self.assertEqual(state(), "connecting")
 
     def test_a_saved_sign_in_is_claimed_only_for_its_own_unblocked_connection(self):
         project = self.synced_project()
