@@ -247,6 +247,8 @@ private:
     void handleLoginProbe(const ScriptResult& result, WebView& view);
     void handleLaunchPageAuth(const ScriptResult& result, WebView& view);
     void handleLaunchControlProbe(const ScriptResult& result, WebView& view, const Json& arguments);
+    // A launch the navigation check allowed is still within its chain.
+    bool officialLaunchUnderway() const;
     void executeOfficialLaunch(const QUrl& target, WebView& view, const Json& probeResult, Json arguments);
     void checkpointLaunchSession(const QUrl& target, WebView& view, const Json& probeResult, const Json& arguments);
     void saveLaunchSession(const Json& record, const QString& key, std::function<void()> continuation);

@@ -213,6 +213,12 @@ void ExternalBrowser::handleLaunchPageAuth(const ScriptResult& result, WebView& 
             return;
         }
     }
+    // The page's own launch, which the navigation check allowed, is on its
+    // way: a probe now would find the page it is leaving.
+    if (officialLaunchUnderway()) {
+        recordDiagnostic(QStringLiteral("waiting_for_official_launch"), &view, Json::object());
+        return;
+    }
     if (!m_officialControlUsed) {
         const Json contract = officialLaunchContract(m_connection);
         const auto courseID = strictIntValue(member(m_connection, "course_id"));
@@ -230,10 +236,13 @@ void ExternalBrowser::handleLaunchPageAuth(const ScriptResult& result, WebView& 
                       });
         return;
     }
-    if (m_policy.officialChainUntil.isValid() && m_clock.now() < m_policy.officialChainUntil)
-        recordDiagnostic(QStringLiteral("waiting_for_official_launch"), &view, Json::object());
-    else if (!m_interactive)
+    if (!m_interactive)
         handleAccessFailure(std::nullopt, QStringLiteral("official_entry_unresolved"));
+}
+
+bool ExternalBrowser::officialLaunchUnderway() const
+{
+    return m_policy.officialChainUntil.isValid() && m_clock.now() < m_policy.officialChainUntil;
 }
 
 void ExternalBrowser::handleLaunchControlProbe(const ScriptResult& result, WebView& view, const Json& arguments)
@@ -246,6 +255,11 @@ void ExternalBrowser::handleLaunchControlProbe(const ScriptResult& result, WebVi
                          Json{{"method", stdStringValue(result.value, "method")}});
         m_officialControlUsed = true;
         checkpointLaunchSession(target, view, result.value, arguments);
+        return;
+    }
+    // The page sent its own launch, allowed, while the probe read it.
+    if (officialLaunchUnderway()) {
+        recordDiagnostic(QStringLiteral("waiting_for_official_launch"), &view, Json::object());
         return;
     }
     setMessage(kNoSafeControlMessage);
