@@ -15,9 +15,11 @@ std::pair<bool, QString> runEngineSourceActionBlocking(const ExternalRuntime& ru
 
 void runEngineSourceAction(const ExternalRuntime& runtime, const Json& request, EngineSourceActionCompletion completion)
 {
-    runOnGlobalQueue([runtime, request, completion = std::move(completion)] {
+    // The completion moves on to the main thread, never copied: what it
+    // holds (a sign-in's browser among it) must go there, not on the queue.
+    runOnGlobalQueue([runtime, request, completion = std::move(completion)]() mutable {
         const auto [ok, message] = runEngineSourceActionBlocking(runtime, request);
-        runOnMainThread([completion, ok = ok, message = message] {
+        runOnMainThread([completion = std::move(completion), ok = ok, message = message] {
             if (completion)
                 completion(ok, message);
         });
