@@ -268,6 +268,17 @@ void forEachInAccessibilityTree(QAccessibleInterface* root, const std::function<
     down(root, 0);
 }
 
+QAccessibleInterface* reachedInAccessibilityTree(QWindow* window, const QObject* object)
+{
+    QAccessible::setActive(true);
+    QAccessibleInterface* reached = nullptr;
+    forEachInAccessibilityTree(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface* face) {
+        if (!reached && face->object() == object)
+            reached = face;
+    });
+    return reached;
+}
+
 bool reportsShowing(const QAccessibleInterface& face)
 {
     const QAccessible::State state = face.state();

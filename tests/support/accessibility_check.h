@@ -25,6 +25,11 @@ QStringList accessibilityProblems(QQuickWindow* window);
 // from each interface through its children, in the tree's order.
 void forEachInAccessibilityTree(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit);
 
+// The interface a screen reader reaches for the object going down the
+// window's tree, or null when no path down the tree leads to it; turns
+// accessibility on.
+QAccessibleInterface* reachedInAccessibilityTree(QWindow* window, const QObject* object);
+
 // Whether a screen reader takes the interface for one on the screen (what
 // the desktop's accessibility bus calls SHOWING): neither invisible nor
 // off the screen.
