@@ -2,6 +2,8 @@
 
 // The connection controller's own words to the student.
 
+#include "core/bilingual_text.h"
+
 #include <QString>
 
 namespace fw::connection_texts {
@@ -36,5 +38,30 @@ inline QString forgetUnfinished()
     return QStringLiteral("已停止使用保存的登录，但尚未删除完成。不会再自动填充；可稍后重试忘记登录信息。");
 }
 inline QString profileInUse() { return QStringLiteral("另一个 Fernwhistle 窗口正在连接，请先完成或关闭该窗口。"); }
+
+// Refusals while a sign-in of this program is on its way to its window, is
+// open in it, or was closed and waits for the engine's last answer: they
+// name that sign-in, since there is no check to wait for and no other
+// window to close.
+inline QString connectWhileSignInStarts()
+{
+    return bilingualText(QStringLiteral("登录正在进行，请在登录窗口中完成或关闭登录。"),
+                         QStringLiteral("A sign-in is under way; finish or close it in its window."));
+}
+inline QString connectWhileSignInEnds()
+{
+    return bilingualText(QStringLiteral("已关闭的登录仍在结束，请稍后再连接。"),
+                         QStringLiteral("The sign-in you closed is still ending; connect again in a moment."));
+}
+inline QString disconnectWhileSignInStarts()
+{
+    return bilingualText(QStringLiteral("登录正在进行，请在登录窗口中完成或关闭登录后断开。"),
+                         QStringLiteral("A sign-in is under way; finish or close it in its window, then disconnect."));
+}
+inline QString disconnectWhileSignInEnds()
+{
+    return bilingualText(QStringLiteral("已关闭的登录仍在结束，请稍后断开。"),
+                         QStringLiteral("The sign-in you closed is still ending; disconnect in a moment."));
+}
 
 } // namespace fw::connection_texts

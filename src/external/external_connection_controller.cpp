@@ -10,12 +10,17 @@
 #include "core/external_connection_followup.h"
 #include "core/write_gate.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 namespace fw::external {
 namespace texts = connection_texts;
 
 namespace {
+
+// How long a quit waits for the engine to answer a sign-in it leaves
+// behind; its answers take a second or two.
+constexpr std::chrono::seconds kQuitWaitLimit{30};
 
 // Without a browser every read ends as a platform that could not be reached.
 class UnavailableReader final : public QuietConnectionReader {
@@ -66,6 +71,7 @@ ExternalConnectionController::ExternalConnectionController(ExternalRuntime runti
     host.runtime = m_runtime;
     host.writesEnabled = [this] { return writesEnabled(); };
     host.loginWindowOpen = [this] { return m_loginWindow != nullptr; };
+    host.signInEnding = [this] { return m_closedAttempt != nullptr; };
     host.checkRunning = [this] { return m_running; };
     host.message = [this](const QString& message) { say(message); };
     host.confirm = [this](const ConfirmationAlert& alert, ConfirmationAnswer answer) {
@@ -115,6 +121,7 @@ ExternalConnectionController::~ExternalConnectionController()
     }
     forgetRunningCheck();
     releaseCheckLock();
+    m_signInEnded = nullptr;
     m_actions->releaseConnectionLock();
 }
 
@@ -145,7 +152,7 @@ void ExternalConnectionController::startFreshExternalConnection(const Json& conn
 
 void ExternalConnectionController::say(const QString& message) const
 {
-    if (onChange)
+    if (onChange && !m_quitting)
         onChange(message);
 }
 
@@ -213,8 +220,35 @@ void ExternalConnectionController::setReader(Reader reader)
 bool ExternalConnectionController::signInUnderway() const
 {
     // The login lock is held from the press on; the window only shows once
-    // the engine has answered.
-    return m_loginWindow || m_attempt || m_actions->connectionFD() >= 0;
+    // the engine has answered, and a closed one's sign-in ends only once
+    // the engine has answered its cancellation.
+    return m_loginWindow || m_attempt || m_closedAttempt || m_actions->connectionFD() >= 0;
+}
+
+void ExternalConnectionController::releaseConnectionLock()
+{
+    m_actions->releaseConnectionLock();
+    if (m_signInEnded && !signInUnderway())
+        m_signInEnded();
+}
+
+void ExternalConnectionController::cancelSignInForQuit()
+{
+    // Nobody is left to read a message, and no window may open now.
+    m_quitting = true;
+    if (m_loginWindow && m_attempt && !m_closingAfterSuccess)
+        m_loginWindow->close();
+    if (!signInUnderway())
+        return;
+    // The engine's answers come back through the main thread's queue; only
+    // they, and the limit, end the wait. A hung engine cannot hold the quit
+    // for good.
+    QEventLoop wait;
+    m_signInEnded = [&wait] { wait.quit(); };
+    Clock& clock = m_services.clock ? *m_services.clock : Clock::current();
+    const std::unique_ptr<ClockTimer> limit = clock.schedule(kQuitWaitLimit, false, [&wait] { wait.quit(); });
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    m_signInEnded = nullptr;
 }
 
 void ExternalConnectionController::finish(const std::function<void()>& completion)

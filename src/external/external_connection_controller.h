@@ -104,7 +104,17 @@ public:
     int checkLockFD() const { return m_lockFD; }
     int connectionLockFD() const { return m_actions->connectionFD(); }
     ConnectionReader* reader() const { return m_reader.get(); }
-    void releaseConnectionLock() { m_actions->releaseConnectionLock(); }
+    // From the press that asks the engine to begin a sign-in until the
+    // engine has answered the last step of it (for a window the student
+    // closed, its "cancelled"); no check or other connection work starts
+    // meanwhile.
+    bool signInUnderway() const;
+    void releaseConnectionLock();
+
+    // Ends a sign-in the process is leaving behind as a closed window ends
+    // it, and returns once the engine has answered (or the wait limit
+    // passed): a quit must not leave a platform "connecting" with no window.
+    void cancelSignInForQuit() override;
 
 private:
     using Reader = std::shared_ptr<ConnectionReader>;
@@ -138,9 +148,6 @@ private:
     void setCheckReader(const std::shared_ptr<CheckRun>& run, Reader reader);
     void dropCheckReader(const std::shared_ptr<CheckRun>& run);
     void forgetRunningCheck();
-    // From the press that asks the engine to begin a sign-in until its
-    // window closed; no check or windowless attempt starts meanwhile.
-    bool signInUnderway() const;
     void finish(const std::function<void()>& completion);
     void quit();
 
@@ -172,10 +179,16 @@ private:
     // cancellation once the engine has answered everything it was sent.
     bool continues(const std::shared_ptr<Attempt>& attempt, QStringList ownAccounts = {});
     void reportCancelled(const std::shared_ptr<Attempt>& attempt);
+    // The engine has answered a closed sign-in's cancellation: the sign-in
+    // is over and its lock goes.
+    void endClosedSignIn(const std::shared_ptr<Attempt>& attempt);
     // An engine action of the sign-in; the reply still comes when the
     // sign-in has ended meanwhile, so that it can clean up.
     void runAttemptEngine(const std::shared_ptr<Attempt>& attempt, const Json& request,
                           EngineSourceActionCompletion reply);
+    // A failure of the sign-in that leaves its window open, counted as one
+    // of its engine actions.
+    void reportAttemptFailure(const std::shared_ptr<Attempt>& attempt, const QString& reason);
     // Both act only for the current sign-in.
     void closeAfterSuccess(const std::shared_ptr<Attempt>& attempt);
     void windowClosed(const std::shared_ptr<Attempt>& attempt);
@@ -219,6 +232,13 @@ private:
     int m_nextStore = 0;
     // The sign-in whose window is open.
     std::shared_ptr<Attempt> m_attempt;
+    // The sign-in whose window the student closed, until the engine has
+    // answered its running step and its cancellation.
+    std::shared_ptr<Attempt> m_closedAttempt;
+    // The process is quitting: no window opens, no message is shown, and
+    // the end of the sign-in ends the quit's wait.
+    bool m_quitting = false;
+    std::function<void()> m_signInEnded;
     // The running check, whose reader goes with the controller.
     std::weak_ptr<CheckRun> m_checkRun;
     // Work that comes back after the controller is gone is dropped.

@@ -50,7 +50,15 @@ void ExternalConnectionController::reportCancelled(const std::shared_ptr<Attempt
     if (!attempt->cancelled || attempt->cancelReported || attempt->engineRuns > 0)
         return;
     attempt->cancelReported = true;
-    handleSessionResult(attempt->box, QStringLiteral("cancelled"), {});
+    handleSessionResult(attempt->box, QStringLiteral("cancelled"), [this, attempt] { endClosedSignIn(attempt); });
+}
+
+void ExternalConnectionController::endClosedSignIn(const std::shared_ptr<Attempt>& attempt)
+{
+    if (m_closedAttempt != attempt)
+        return;
+    m_closedAttempt.reset();
+    releaseConnectionLock();
 }
 
 void ExternalConnectionController::runAttemptEngine(const std::shared_ptr<Attempt>& attempt, const Json& request,
@@ -60,6 +68,16 @@ void ExternalConnectionController::runAttemptEngine(const std::shared_ptr<Attemp
     runEngine(request, [attempt, reply = std::move(reply)](bool ok, const QString& message) {
         --attempt->engineRuns;
         reply(ok, message);
+    });
+}
+
+void ExternalConnectionController::reportAttemptFailure(const std::shared_ptr<Attempt>& attempt, const QString& reason)
+{
+    ++attempt->engineRuns;
+    handleSessionResult(attempt->box, reason, [this, attempt] {
+        --attempt->engineRuns;
+        if (!isCurrent(attempt))
+            reportCancelled(attempt);
     });
 }
 
@@ -77,6 +95,14 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
     attempt->credentialID = credentialID;
     attempt->fresh = fresh;
     attempt->datedGeneric = datedGeneric;
+    if (m_quitting) {
+        // The engine has begun a sign-in no window will show: it ends as
+        // one closed at once.
+        attempt->cancelled = true;
+        m_closedAttempt = attempt;
+        reportCancelled(attempt);
+        return;
+    }
 
     ConnectionReaderOptions options;
     options.connection = box;
@@ -93,7 +119,7 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
     reader->onAuthenticationRequired = [this, alive, weakAttempt] {
         const std::shared_ptr<Attempt> attempt = weakAttempt.lock();
         if (!alive.expired() && isCurrent(attempt))
-            handleSessionResult(attempt->box, QStringLiteral("authentication_required"), {});
+            reportAttemptFailure(attempt, QStringLiteral("authentication_required"));
     };
     m_attempt = attempt;
     if (!m_services.surfaces.showLoginWindow) {
@@ -135,7 +161,6 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
         reader->start(std::nullopt, std::nullopt);
         return;
     }
-    ConnectionLoginWindow* shown = m_loginWindow.get();
     offMain<std::optional<Json>>(
         [box, given, datedGeneric, retiring, runtime = m_runtime, remove = m_services.deleteVaultItem]() -> std::optional<Json> {
             if (retiring) {
@@ -150,10 +175,11 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
                 return std::nullopt;
             return genericEntrySeed(box, runtime);
         },
-        [this, shown, weakReader](std::optional<Json> seed) {
+        [this, weakAttempt, weakReader](std::optional<Json> seed) {
             const std::shared_ptr<ConnectionReader> browser = weakReader.lock();
-            // A window closed or replaced meanwhile gets no start.
-            if (!browser || !m_loginWindow || m_loginWindow.get() != shown)
+            // A sign-in closed or replaced meanwhile gets no start, even
+            // where a newer window took the closed one's place in memory.
+            if (!browser || !m_loginWindow || !isCurrent(weakAttempt.lock()))
                 return;
             browser->start(seed, std::nullopt);
         });
@@ -235,7 +261,7 @@ void ExternalConnectionController::handleReplayOutcome(const std::shared_ptr<Att
     if (!generic)
         deleteAccountsQuietly({attempt->credentialID});
     if (attempt->datedGeneric) {
-        handleSessionResult(attempt->box, failure, {});
+        reportAttemptFailure(attempt, failure);
         return;
     }
     if (!generic || !attempt->windowResult)
@@ -431,11 +457,14 @@ void ExternalConnectionController::windowWillClose()
             if (attempt->replay)
                 attempt->replay->stopLoading();
             attempt->cancelled = true;
-            reportCancelled(attempt);
             deleteAccountsQuietly({stringValue(attempt->box, "credential_id")});
         }
     }
     windowClosed(attempt);
+    // Sent now when the engine has nothing of this sign-in at work, else
+    // once the running step has answered.
+    if (attempt && attempt->cancelled)
+        reportCancelled(attempt);
 }
 
 void ExternalConnectionController::windowClosed(const std::shared_ptr<Attempt>& attempt)
@@ -449,6 +478,13 @@ void ExternalConnectionController::windowClosed(const std::shared_ptr<Attempt>& 
         runOnMainThread([old = std::shared_ptr<ConnectionLoginWindow>(std::move(m_loginWindow))] {});
     dropReplay(attempt);
     m_attempt.reset();
+    // A cancelled sign-in holds the lock until the engine has answered its
+    // running step and its cancellation: a newer sign-in, check or
+    // disconnect started meanwhile would meet those late answers.
+    if (attempt->cancelled) {
+        m_closedAttempt = attempt;
+        return;
+    }
     releaseConnectionLock();
 }
 

@@ -1,5 +1,7 @@
 #include "platform_actions.h"
 
+#include "connection_controller_texts.h"
+
 #include "platform/native_path.h"
 #include "core/bilingual_text.h"
 #include "core/external_connection_followup.h"
@@ -99,7 +101,7 @@ bool PlatformActions::checkOrWindow() const
 
 bool PlatformActions::busy() const
 {
-    return checkOrWindow() || signInStarting();
+    return checkOrWindow() || signInHoldsLock();
 }
 
 void PlatformActions::say(const QString& message) const
@@ -154,18 +156,20 @@ void PlatformActions::run(const Json& request, Reply reply)
 
 void PlatformActions::openExternalConnection(const Json& record, bool fresh)
 {
-    // A sign-in still starting is refused below, by the lock, with words.
+    // A sign-in of this process that is starting or ending is refused
+    // below, with words that name it.
     if (!writable() || checkOrWindow())
         return;
+    if (signInHoldsLock()) {
+        say(signInEnding() ? connection_texts::connectWhileSignInEnds() : connection_texts::connectWhileSignInStarts());
+        return;
+    }
     const bool dated = stringValue(record, "reader_kind") == u"generic"
         && stringValue(record, "task_requirement_scope") == u"dated_requirement";
-    // Also refused while this process already holds the lock: a second press
-    // before the first login window opened.
     ensureCacheFolder(m_host.runtime.project);
-    const std::optional<int> fd = m_connectionFD < 0 ? tryExclusiveFileLock(loginLockPath(m_host.runtime.project))
-                                                     : std::nullopt;
+    const std::optional<int> fd = tryExclusiveFileLock(loginLockPath(m_host.runtime.project));
     if (!fd) {
-        say(QStringLiteral("另一个 Fernwhistle 窗口正在连接，请先完成或关闭该窗口。"));
+        say(connection_texts::profileInUse());
         return;
     }
     m_connectionFD = *fd;
@@ -188,8 +192,13 @@ void PlatformActions::disconnectExternalPlatform(const Json& record)
 {
     if (!writable())
         return;
-    if (busy()) {
+    if (m_host.checkRunning && m_host.checkRunning()) {
         say(QStringLiteral("请等待当前来源检查完成后断开。"));
+        return;
+    }
+    if (checkOrWindow() || signInHoldsLock()) {
+        say(signInEnding() ? connection_texts::disconnectWhileSignInEnds()
+                           : connection_texts::disconnectWhileSignInStarts());
         return;
     }
     const Json registry = m_host.loadExternalGradeState ? m_host.loadExternalGradeState() : Json::object();
@@ -291,9 +300,9 @@ void PlatformActions::startFreshExternalConnection(const Json& record)
     if (!writable() || checkOrWindow())
         return;
     const Json fresh = removingSavedLoginKeys(record);
-    // While another sign-in starts nothing is forgotten: the connect step
-    // refuses and says why.
-    if (signInStarting() || stringValue(record, "reader_kind") != u"generic"
+    // While another sign-in starts or ends nothing is forgotten: the connect
+    // step refuses and says why.
+    if (signInHoldsLock() || stringValue(record, "reader_kind") != u"generic"
         || stringValue(record, "password_credential_id").isEmpty()) {
         openExternalConnection(fresh, true);
         return;

@@ -26,6 +26,9 @@ struct PlatformActionHost {
     // Re-reads the project configuration at every call.
     std::function<bool()> writesEnabled;
     std::function<bool()> loginWindowOpen;
+    // A sign-in whose window the student closed, still waiting for the
+    // engine's answers; the login lock stays held until they came.
+    std::function<bool()> signInEnding;
     std::function<bool()> checkRunning;
     // The controller's message callback (the store's message line and a reload).
     std::function<void(const QString& message)> message;
@@ -81,11 +84,12 @@ private:
 
     bool writable() const;
     bool checkOrWindow() const;
-    // From the press on "连接" until the login window shows, the engine is
-    // beginning the sign-in; the login lock is held from the press to the
-    // window's close.
-    bool signInStarting() const { return m_connectionFD >= 0; }
-    // A check runs, or a sign-in is starting or open.
+    // The login lock is held from the press on "连接" until the sign-in has
+    // ended: while the engine begins it (no window yet), while its window is
+    // open, and after a close until the engine has answered.
+    bool signInHoldsLock() const { return m_connectionFD >= 0; }
+    bool signInEnding() const { return m_host.signInEnding && m_host.signInEnding(); }
+    // A check runs, or a sign-in is starting, open or ending.
     bool busy() const;
     void say(const QString& message) const;
     // The modal question; `then` runs only after the confirming answer and

@@ -31,7 +31,7 @@ struct ControllerLog {
     QStringList checkedIds;
     // Whether the controller claims a login window; the actions asked of it
     // ("open <id> <fresh>", "disconnect <id>", "forget <id>", "prepare <id>",
-    // "fresh <id>").
+    // "fresh <id>", and "quit" when the program quits).
     bool opensLoginWindows = false;
     QStringList actions;
 };
@@ -56,6 +56,7 @@ public:
     void forgetSavedLogin(const Json& c) override { m_log->actions.append("forget " + stringValue(c, "id")); }
     void prepareGenericPlatform(const QString& id) override { m_log->actions.append("prepare " + id); }
     void startFreshExternalConnection(const Json& c) override { m_log->actions.append("fresh " + stringValue(c, "id")); }
+    void cancelSignInForQuit() override { m_log->actions.append(QStringLiteral("quit")); }
 
 private:
     std::shared_ptr<ControllerLog> m_log;

@@ -397,6 +397,22 @@ TEST_F(WhistleStoreTest, DesktopLaunchArmsEveryTimer)
     EXPECT_EQ(controllerLog->backgroundChecks, 1);
 }
 
+// A sign-in of the controller ends before the program goes: the quit asks
+// the controller once; a store that made no controller makes none for it.
+TEST_F(WhistleStoreTest, AQuitEndsTheControllersSignIn)
+{
+    ASSERT_TRUE(runStandIn().succeeded());
+    auto checking = makeStore({QStringLiteral("Fernwhistle"), QStringLiteral("--test-refresh")});
+    auto desktop = makeStore();
+    waitForIdle(*checking);
+    waitForIdle(*desktop);
+    ASSERT_TRUE(desktop->hasExternalController());
+    EXPECT_TRUE(controllerLog->actions.isEmpty());
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(controllerLog->actions, QStringList({QStringLiteral("quit")}));
+    EXPECT_FALSE(checking->hasExternalController());
+}
+
 TEST_F(WhistleStoreTest, CheckOptionsRunWithoutAutomaticSyncs)
 {
     ASSERT_TRUE(runStandIn().succeeded());

@@ -408,13 +408,13 @@ TEST_P(PlatformButtons, ConnectOpensTheLoginWindowAndTheCheckReachesTheEngine)
     EXPECT_EQ(stringValue(requests[1], "reason"), "cancelled");
     EXPECT_EQ(stringValue(requests[1], "credential_id"), attempt);
     waitUntil([&] { return deleted().contains(attempt); }, "the attempt's item removed");
-    const std::optional<int> free = tryExclusiveFileLock(loginLock);
-    EXPECT_TRUE(free.has_value());
-    if (free)
-        releaseFileLock(*free);
     // The cancel's answer reloads the rows; a press before that lands on a
     // row that is about to be rebuilt.
     waitForReload([&] { return externalMessage().contains(QStringLiteral("连接未完成")); }, "the engine's answer to the cancel");
+    // The sign-in ends, and its lock goes, once the engine has answered.
+    std::optional<int> free;
+    waitUntil([&] { return (free = tryExclusiveFileLock(loginLock)).has_value(); }, "the sign-in's lock to go");
+    releaseFileLock(*free);
     // The attempt is over: the row no longer says it is connecting and
     // offers connecting again; the automatic row keeps its check.
     waitForReload([&] { return visibleText(courseRow(QStringLiteral("MAT 135"))).contains(text("未连接", "Not connected")); },

@@ -174,12 +174,7 @@ protected:
     // reaches it: down the main window's accessibility tree.
     void pressThroughAccessibilityTree(QQuickItem* control)
     {
-        QAccessible::setActive(true);
-        QAccessibleInterface* reached = nullptr;
-        forEachInAccessibilityTree(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface* face) {
-            if (!reached && face->object() == control)
-                reached = face;
-        });
+        QAccessibleInterface* reached = reachedInAccessibilityTree(window, control);
         if (!reached || !reached->actionInterface())
             throw DrivenFailure("no screen reader reaches " + control->objectName().toStdString() + " \""
                                 + visibleText(control).toStdString() + "\" to press it");
@@ -509,9 +504,10 @@ TEST_P(PlatformSignIn, ClosingTheWindowByHandCancelsAndRemovesTheAttemptsSession
     waitUntil([&] { return keyring.calls().contains("delete " + attempt); }, "the attempt's session to be deleted");
     waitForGlobalQueueIdle();
     EXPECT_EQ(LoggedKeyring::stored(attempt), std::nullopt);
-    EXPECT_TRUE(loginLockFree());
 
     waitForReload([&] { return !rowShows("正在连接", "Connecting"); }, "the row after the cancel");
+    // The sign-in ends, and its lock goes, once the engine has answered.
+    waitUntil([&] { return loginLockFree(); }, "the sign-in's lock to go");
     EXPECT_TRUE(externalMessage().endsWith(QStringLiteral("连接未完成（cancelled）。"))) << externalMessage().toStdString();
     EXPECT_NO_THROW(rowButton(connectTitle()));
     EXPECT_FALSE(rowShows("✓ 已连接", "✓ Connected"));

@@ -30,6 +30,8 @@
 #include "platform/serial_queue.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTimer>
 
 #include <gtk/gtk.h>
 #include <X11/keysym.h>
@@ -161,6 +163,16 @@ protected:
         throw DrivenFailure("the MAT 244 row offers no " + title.toStdString());
     }
 
+    bool hasRowButton(const QString& title)
+    {
+        try {
+            rowButton(title);
+            return true;
+        } catch (const DrivenFailure&) {
+            return false;
+        }
+    }
+
     JsonList sourceActions() const { return loggedRequests(QStringLiteral("--external-source-action")); }
     bool engineHeard(const char* action, const char* reason) const
     {
@@ -248,7 +260,8 @@ TEST_P(SignInWindowClose, ACheckAskedForBeforeTheWindowShowsLeavesTheWindowItsBr
     // Turns of the event loop after the close, where the freed browser was used.
     runEventsFor(500);
     settle();
-    EXPECT_TRUE(loginLockFree());
+    // The sign-in ends, and its lock goes, once the engine has answered.
+    waitUntil([&] { return loginLockFree() && !controller->signInUnderway(); }, "the sign-in to end");
     EXPECT_FALSE(checkStarted) << "a check ran beside the sign-in";
     EXPECT_FALSE(engineHeard("connection_failure", "keychain_unavailable")) << "a check ran beside the sign-in";
     // The platforms' message line is Settings'; Today shows none.
@@ -257,6 +270,132 @@ TEST_P(SignInWindowClose, ACheckAskedForBeforeTheWindowShowsLeavesTheWindowItsBr
         return said.contains(QStringLiteral("连接未完成（cancelled）"));
     }, "the engine's answer to the cancel");
 }
+
+// Closed while the engine is still at work on the sign-in (the stand-in
+// holds its answer to the cancellation): the row's buttons are refused, with
+// words that name the sign-in, until the engine has answered; then
+// "Reconnect" opens a window again.
+class ClosedSignInGap : public SignInWindowClose {};
+
+TEST_P(ClosedSignInGap, TheRowWaitsForTheEnginesAnswerAndSaysWhy)
+{
+    const CloseCase c = GetParam();
+    const EngineResult sync = runStandIn();
+    ASSERT_EQ(sync.exitStatus, 0) << sync.output.toStdString();
+    Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
+    registry["connections"].push_back(connectedWebwork());
+    project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
+    const QString release = project.filePath(QStringLiteral("release-cancel"));
+    useStoreScenario(Json{{"external_source_action", {{"hold", {{"connection_failure", release.toStdString()}}}}}});
+    openWindow(c.language);
+    openPlatformRows();
+
+    click(rowButton(text("重新连接", "Reconnect")));
+    waitUntil([&] { return static_cast<bool>(heldBeginAnswer); }, "the engine's answer to begin_connection");
+    std::exchange(heldBeginAnswer, nullptr)();
+    waitUntil([&] { return shownLoginWindows().size() == 1; }, "the login window");
+    close(shownLoginWindows().front(), c.closing);
+    // The engine holds the sign-in's failure reports (the platform page's
+    // request to sign in, then the cancellation): nothing below may wait
+    // for the global queue, where the held run sits.
+    waitUntil([&] { return QFile::exists(release + QStringLiteral(".waiting")); }, "the engine at work on the sign-in");
+    waitUntil([&] { return shownLoginWindows().isEmpty(); }, "the window to close");
+
+    // The row reads "Connecting" (the engine's record) while the closed
+    // sign-in ends; its buttons start nothing and say what is under way.
+    const QString connect = text("连接 / 重新登录", "Connect / sign in again");
+    waitForReload([&] { return hasRowButton(connect); }, "the row of a connecting platform");
+    const std::size_t sent = sourceActions().size();
+    click(rowButton(connect));
+    waitUntil([&] { return externalMessage() == text("已关闭的登录仍在结束，请稍后再连接。",
+                                                     "The sign-in you closed is still ending; connect again in a moment."); },
+              "the connect refusal");
+    click(rowButton(text("断开", "Disconnect")));
+    waitUntil([&] { return externalMessage() == text("已关闭的登录仍在结束，请稍后断开。",
+                                                     "The sign-in you closed is still ending; disconnect in a moment."); },
+              "the disconnect refusal");
+    EXPECT_FALSE(isShown(QStringLiteral("confirmationAlertConfirm")));
+    click(rowButton(text("检查任务与成绩", "Check tasks and grades")));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller->running());
+    EXPECT_EQ(vaultReads(), 0);
+    EXPECT_EQ(sourceActions().size(), sent);
+    EXPECT_TRUE(shownLoginWindows().isEmpty());
+    EXPECT_FALSE(loginLockFree());
+
+    // The engine answers; the row is as before the sign-in and connects again.
+    ASSERT_TRUE(QFile(release).open(QIODevice::WriteOnly));
+    waitUntil([&] { return loginLockFree() && !controller->signInUnderway(); }, "the engine's answer to the cancel");
+    waitForReload([&] { return externalMessage().contains(QStringLiteral("连接未完成（cancelled）")); },
+                  "the engine's answer shown");
+    // The platform's own request to sign in may have reached the engine
+    // before the close: the row then asks for a sign-in instead.
+    const QString again = hasRowButton(text("重新连接", "Reconnect")) ? text("重新连接", "Reconnect") : connect;
+    click(rowButton(again));
+    waitUntil([&] { return static_cast<bool>(heldBeginAnswer); }, "the second begin_connection");
+    std::exchange(heldBeginAnswer, nullptr)();
+    waitUntil([&] { return shownLoginWindows().size() == 1; }, "the second login window");
+    close(shownLoginWindows().front(), c.closing);
+    waitUntil([&] { return loginLockFree() && !controller->signInUnderway(); }, "the second sign-in cancelled");
+}
+
+// Quitting with the sign-in window open, or with the engine's answer to
+// "Reconnect" still on its way: the quit ends the sign-in before it
+// returns, so the next start shows the platform as it was, not
+// "Connecting" with no window.
+TEST_P(ClosedSignInGap, AQuitLeavesNoPlatformConnectingForTheNextStart)
+{
+    const CloseCase c = GetParam();
+    const EngineResult sync = runStandIn();
+    ASSERT_EQ(sync.exitStatus, 0) << sync.output.toStdString();
+    Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
+    registry["connections"].push_back(connectedWebwork());
+    project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
+    useStoreScenario();
+    for (const bool windowShown : {true, false}) {
+        SCOPED_TRACE(windowShown ? "window open" : "begin on its way");
+        openWindow(c.language);
+        openPlatformRows();
+        click(rowButton(text("重新连接", "Reconnect")));
+        waitUntil([&] { return static_cast<bool>(heldBeginAnswer); }, "the engine's answer to begin_connection");
+        QObject timers;
+        if (windowShown) {
+            std::exchange(heldBeginAnswer, nullptr)();
+            waitUntil([&] { return shownLoginWindows().size() == 1; }, "the login window");
+        } else {
+            // The answer arrives only inside the quit's own wait.
+            QTimer::singleShot(0, &timers, [this] { std::exchange(heldBeginAnswer, nullptr)(); });
+        }
+        const auto cancels = [this] {
+            const JsonList sent = sourceActions();
+            return std::count_if(sent.begin(), sent.end(), [](const Json& r) { return stringValue(r, "reason") == u"cancelled"; });
+        };
+        const auto cancelledBefore = cancels();
+        ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        EXPECT_FALSE(heldBeginAnswer);
+        EXPECT_TRUE(shownLoginWindows().isEmpty());
+        EXPECT_TRUE(loginLockFree());
+        EXPECT_EQ(cancels(), cancelledBefore + 1);
+        EXPECT_EQ(stringValue(sourceActions().back(), "action"), "connection_failure");
+
+        closeWindow();
+        openWindow(c.language);
+        openPlatformRows();
+        QQuickItem* row = nullptr;
+        for (QQuickItem* shown : findShownWithPrefix(QStringLiteral("externalConnection-")))
+            if (visibleText(shown).startsWith(QStringLiteral("MAT 244\n")))
+                row = shown;
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(visibleText(row).contains(text("正在连接", "Connecting"))) << visibleText(row).toStdString();
+        EXPECT_TRUE(hasRowButton(text("重新连接", "Reconnect")));
+        closeWindow();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, ClosedSignInGap,
+                         ::testing::Values(CloseCase{CheckAsked::ByTheRowsButton, Closing::Escape, UILanguage::Chinese},
+                                           CloseCase{CheckAsked::ByTheRowsButton, Closing::TitleBar, UILanguage::English}),
+                         [](const auto& info) { return caseName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(
     EachWayOfClosing, SignInWindowClose,

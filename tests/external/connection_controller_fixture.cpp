@@ -159,15 +159,21 @@ const Json& ConnectionControllerFixture::request(const char* action) const
 
 void ConnectionControllerFixture::settle(const std::function<bool()>& done, const char* what)
 {
+    if (waitFor(done, what))
+        settleIdle();
+}
+
+bool ConnectionControllerFixture::waitFor(const std::function<bool()>& done, const char* what)
+{
     const bool reached = QTest::qWaitFor(
         [&] {
             QCoreApplication::processEvents();
             return done();
         },
         30000);
-    ASSERT_TRUE(reached) << "never reached: " << what << "; engine saw " << actions().join(' ').toStdString()
+    EXPECT_TRUE(reached) << "never reached: " << what << "; engine saw " << actions().join(' ').toStdString()
                          << "; said " << messages.join(" | ").toStdString();
-    settleIdle();
+    return reached;
 }
 
 void ConnectionControllerFixture::settleIdle()

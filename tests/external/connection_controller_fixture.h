@@ -56,6 +56,9 @@ protected:
     const Json& request(const char* action) const;
     // Runs the event loop until the condition holds (or fails the test).
     void settle(const std::function<bool()>& done, const char* what);
+    // The same without waiting for the global queue, where a held engine
+    // run or keyring step may sit.
+    bool waitFor(const std::function<bool()>& done, const char* what);
     void settleIdle();
     bool lockFree(const QString& path) const;
 

@@ -1,9 +1,12 @@
 // A sign-in the student closed while the engine was still working on it:
-// the engine's late answer neither connects the platform, nor saves a
-// password, nor touches a newer sign-in's window, replay or lock. The
-// engine's answers are held and released by the test, so the order is
-// forced.
+// the engine's late answer neither connects the platform nor saves a
+// password, and the sign-in stays under way (its lock held) until the
+// engine has answered it and its cancellation, so no newer sign-in meets
+// them. The engine's answers are held and released by the test, so the
+// order is forced.
 #include "connection_controller_fixture.h"
+
+#include "external/connection_controller_texts.h"
 
 using namespace fw;
 using namespace fw::testing;
@@ -133,12 +136,15 @@ TEST_F(LateAnswerTest, ClosingWhileTheEngineConnectsLeavesTheSignInCancelled)
         readers[0]->finishLater(readsPage("window", "S1"));
         settle([&] { return holding(c.held); }, "the engine at work on the sign-in");
 
-        // "正在连接…" shows; the student closes the window.
+        // "正在连接…" shows; the student closes the window. The sign-in is
+        // still under way until the engine has answered it all.
         closeWindowByHand();
         settle([&] { return !controller->loginWindowOpen(); }, "window closed");
-        EXPECT_TRUE(lockFree(loginLock()));
+        EXPECT_FALSE(lockFree(loginLock()));
+        EXPECT_TRUE(controller->signInUnderway());
         releaseHeld(c.held);
-        settle([&] { return actions().contains("connection_failure"); }, "cancellation reported");
+        settle([&] { return !controller->signInUnderway(); }, "cancellation answered");
+        EXPECT_TRUE(lockFree(loginLock()));
         settleIdle();
 
         // The engine's last word on the sign-in is the cancellation.
@@ -163,7 +169,10 @@ TEST_F(LateAnswerTest, ClosingWhileTheEngineConnectsLeavesTheSignInCancelled)
     }
 }
 
-TEST_F(LateAnswerTest, LateAnswerOfAClosedSignInLeavesTheNewWindowAlone)
+// "重新连接" pressed while the engine still connects a closed sign-in waits
+// for it: the closed sign-in's late answer and cancellation never meet a
+// newer window.
+TEST_F(LateAnswerTest, ANewSignInWaitsForTheClosedOnesLateAnswers)
 {
     const Json pressed = signedOutRecord("ww-1", "webwork");
     writeRegistry({pressed});
@@ -176,31 +185,26 @@ TEST_F(LateAnswerTest, LateAnswerOfAClosedSignInLeavesTheNewWindowAlone)
     closeWindowByHand();
     settle([&] { return !controller->loginWindowOpen(); }, "first window closed");
 
-    // "重新连接" again: a second window, whose session is being replayed
-    // (the replay waits) when the first sign-in's answer arrives.
-    openWindow(*controller, pressed, 2);
-    readers[2]->finishLater(readsPage("window", "S3"));
-    settle([&] { return readers.size() == 4 && readers[3]->started; }, "second replay started");
-    releaseHeld("connect_verified");
+    messages.clear();
+    controller->openExternalConnection(pressed, false);
     settleIdle();
+    EXPECT_EQ(messages, QStringList({connection_texts::connectWhileSignInEnds()}));
+    EXPECT_EQ(windowsShown, 1);
+    EXPECT_EQ(actions().count("begin_connection"), 1);
 
-    ASSERT_TRUE(controller->loginWindowOpen()) << "the second window was closed";
-    ASSERT_FALSE(windowClosed);
-    EXPECT_GE(controller->connectionLockFD(), 0);
-    EXPECT_FALSE(lockFree(loginLock()));
+    releaseHeld("connect_verified");
+    settle([&] { return !controller->signInUnderway(); }, "the first sign-in's cancellation answered");
     EXPECT_EQ(actions().count("connection_failure"), 1);
-    const Json during = record();
-    EXPECT_EQ(stringValue(during, "state"), "connecting") << during.dump();
-    EXPECT_EQ(stringValue(during, "pending_credential_id"), "NEW-2");
-    EXPECT_FALSE(stored("NEW-1"));
-    EXPECT_TRUE(stored("NEW-2"));
-    EXPECT_TRUE(stored("old"));
-    // The second window's browser and replay are still there.
-    ASSERT_EQ(*liveReaders, 2);
-    EXPECT_FALSE(readers[3]->stopped);
+    EXPECT_TRUE(lockFree(loginLock()));
+    EXPECT_EQ(stringValue(record(), "state"), "expired") << record().dump();
 
-    // The second replay goes on and connects under its own credential.
-    readers[3]->finishLater(readsPage("replayed", "S4"));
+    // Now "重新连接" opens the second window, whose sign-in connects under
+    // its own credential with nothing of the first one in its way.
+    openWindow(*controller, pressed, 2);
+    EXPECT_EQ(stringValue(record(), "state"), "connecting");
+    EXPECT_EQ(stringValue(record(), "pending_credential_id"), "NEW-2");
+    scripts = {readsPage("replayed", "S4")};
+    readers[2]->finishLater(readsPage("window", "S3"));
     settle([&] { return windowClosed; }, "second sign-in connected");
     settleIdle();
     const Json after = record();

@@ -6,6 +6,9 @@
 #include "connection_controller_fixture.h"
 
 #include "external/connection_controller_texts.h"
+#include "external/official_launch_receipt.h"
+
+#include <condition_variable>
 
 using namespace fw;
 using namespace fw::testing;
@@ -302,6 +305,116 @@ TEST_F(ConnectionLoginTest, RefusedBeginOpensNoWindowAndFreesTheLock)
     settle([&] { return messages.contains("reply begin_connection"); }, "engine's refusal shown");
     EXPECT_EQ(windowsShown, 0);
     EXPECT_TRUE(lockFree(loginLock()));
+}
+
+// A login window that takes the same place in memory whenever that place is
+// free, as an allocator may give a new window the place of one just freed.
+class SameSlotWindow final : public ConnectionLoginWindow {
+public:
+    explicit SameSlotWindow(std::unique_ptr<ConnectionLoginWindow> inner) : m_inner(std::move(inner)) {}
+    void close() override { m_inner->close(); }
+
+    static void* operator new(std::size_t size)
+    {
+        if (!s_taken && size <= sizeof(s_slot)) {
+            s_taken = true;
+            return s_slot;
+        }
+        return ::operator new(size);
+    }
+    static void operator delete(void* place)
+    {
+        if (place == s_slot)
+            s_taken = false;
+        else
+            ::operator delete(place);
+    }
+
+private:
+    std::unique_ptr<ConnectionLoginWindow> m_inner;
+    alignas(std::max_align_t) static inline std::byte s_slot[256];
+    static inline bool s_taken = false;
+};
+
+// The first window's start waits on a step off the main thread (retiring
+// the earlier launch session); the student closes it meanwhile and opens a
+// second one, which lands where the first was. When the first step comes
+// back, the first window's browser, still held by its fading window, must
+// not start.
+TEST_F(ConnectionLoginTest, AWindowsLateStartStepStartsNothingInItsSuccessor)
+{
+    const Json launched{{"id", "abc"},
+                        {"source_platform", "Piazza"},
+                        {"reader_kind", "generic"},
+                        {"course_id", 101},
+                        {"credential_id", "old"},
+                        {"entry_url", "https://canvas.school.example/courses/101/external_tools/9"},
+                        {"official_launch_contract",
+                         {{"launch_origin", "https://canvas.school.example"},
+                          {"requires_canvas_session", true},
+                          {"automatic_launch_allowed", true}}}};
+    const std::optional<QString> launchSession = officialLaunchReceiptKey(launched);
+    ASSERT_TRUE(launchSession);
+    std::mutex stepGuard;
+    std::condition_variable stepReleased;
+    bool release = false;
+    int launchDeletions = 0;
+    std::vector<std::shared_ptr<ConnectionReader>> fadingWindowsReaders;
+    std::vector<const void*> windowPlaces;
+    adjustServices = [&](ConnectionControllerServices& services) {
+        services.deleteVaultItem = [&, remove = services.deleteVaultItem](const QString& account) {
+            if (account == *launchSession) {
+                std::unique_lock lock(stepGuard);
+                if (launchDeletions++ == 0)
+                    stepReleased.wait(lock, [&] { return release; });
+            }
+            remove(account);
+        };
+        services.surfaces.showLoginWindow = [&, show = services.surfaces.showLoginWindow](
+                                                std::shared_ptr<ConnectionReader> reader, std::function<void()> willClose)
+            -> std::unique_ptr<ConnectionLoginWindow> {
+            fadingWindowsReaders.push_back(reader);
+            auto window = std::make_unique<SameSlotWindow>(show(std::move(reader), std::move(willClose)));
+            windowPlaces.push_back(window.get());
+            return window;
+        };
+    };
+    const auto letTheStepGo = [&] {
+        {
+            std::lock_guard lock(stepGuard);
+            release = true;
+        }
+        stepReleased.notify_all();
+    };
+    // However the test ends, the held step is let go and has run before the
+    // locals it uses go. Until then it occupies the global queue, so the
+    // waits below run events only.
+    const std::unique_ptr<void, std::function<void(void*)>> stepEnds(&release, [&](void*) {
+        letTheStepGo();
+        waitForGlobalQueueIdle();
+    });
+
+    auto controller = makeController();
+    controller->openExternalConnection(launched, false);
+    const auto firstHeld = [&] {
+        std::lock_guard lock(stepGuard);
+        return windowsShown == 1 && launchDeletions == 1;
+    };
+    ASSERT_TRUE(waitFor(firstHeld, "the first window, its step held"));
+    closeWindowByHand();
+    ASSERT_TRUE(waitFor([&] { return !controller->signInUnderway(); }, "the first sign-in cancelled"));
+    controller->openExternalConnection(launched, false);
+    ASSERT_TRUE(waitFor([&] { return windowsShown == 2 && readers.size() == 2 && readers[1]->started; },
+                        "the second window started"));
+    ASSERT_EQ(windowPlaces.size(), 2u);
+    EXPECT_EQ(windowPlaces[0], windowPlaces[1]) << "the second window did not take the first one's place";
+
+    letTheStepGo();
+    settleIdle();
+    EXPECT_FALSE(readers[0]->started) << "the closed window's browser started";
+    EXPECT_TRUE(controller->loginWindowOpen());
+    closeWindowByHand();
+    settle([&] { return !controller->signInUnderway(); }, "the second sign-in cancelled");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the engine runs, the refusals while a check runs or a login window is
 // open, the alerts, the lock files (created 0600, held across the login
 // attempt, released on every failure path) and the engine requests.
+#include "external/connection_controller_texts.h"
 #include "external/platform_actions.h"
 #include "platform/exclusive_file_lock.h"
 
@@ -24,6 +25,8 @@ struct Recorder {
     int gateReads = 0;
     bool running = false;
     bool loginWindow = false;
+    // The owner's sign-in was closed and waits for the engine's answers.
+    bool signInEnding = false;
     bool confirmAnswer = true;
     QStringList messages;
     QStringList alerts;
@@ -57,6 +60,7 @@ protected:
             return r.writes && (r.writesOffAfter == 0 || r.gateReads <= r.writesOffAfter);
         };
         h.loginWindowOpen = [this] { return r.loginWindow; };
+        h.signInEnding = [this] { return r.signInEnding; };
         h.checkRunning = [this] { return r.running; };
         h.message = [this](const QString& m) { r.messages.append(m); };
         h.confirm = [this](const ConfirmationAlert& alert, ConfirmationAnswer answer) {
@@ -148,9 +152,13 @@ TEST_F(PlatformActionsTest, ConnectHoldsThePrivateLoginLockUntilReleased)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_FALSE(lockFree(loginLock()));
 
-    // A second press before the window opened, in this process.
+    // A second press before the window opened, in this process, names the
+    // sign-in on its way; once its window closed, the sign-in ending.
     actions.openExternalConnection(Json{{"id", "gs-1"}}, false);
-    EXPECT_EQ(r.messages, QStringList({kAnotherWindow}));
+    r.signInEnding = true;
+    actions.openExternalConnection(Json{{"id", "gs-1"}}, false);
+    EXPECT_EQ(r.messages, QStringList({connection_texts::connectWhileSignInStarts(),
+                                       connection_texts::connectWhileSignInEnds()}));
     EXPECT_EQ(r.requests.size(), 1u);
 
     actions.releaseConnectionLock();
@@ -214,6 +222,16 @@ TEST_F(PlatformActionsTest, BusyControllerRefuses)
     EXPECT_EQ(r.messages, QStringList({QStringLiteral("请等待当前来源检查完成后断开。")}));
     EXPECT_TRUE(r.requests.empty());
     EXPECT_TRUE(r.alerts.isEmpty());
+
+    // With the sign-in window open instead, the refusal names the sign-in:
+    // there is no check to wait for.
+    r.running = false;
+    r.loginWindow = true;
+    r.messages.clear();
+    actions.disconnectExternalPlatform(record);
+    EXPECT_EQ(r.messages, QStringList({connection_texts::disconnectWhileSignInStarts()}));
+    EXPECT_TRUE(r.requests.empty());
+    EXPECT_TRUE(r.alerts.isEmpty());
 }
 
 // From the press until the login window shows, the engine is beginning the
@@ -229,12 +247,13 @@ TEST_F(PlatformActionsTest, SignInBeingBegunRefusesDisconnectAndForget)
     ASSERT_EQ(r.requests.size(), 1u);
 
     actions.disconnectExternalPlatform(record);
-    EXPECT_EQ(r.messages, QStringList({QStringLiteral("请等待当前来源检查完成后断开。")}));
+    EXPECT_EQ(r.messages, QStringList({connection_texts::disconnectWhileSignInStarts()}));
     actions.forgetSavedLogin(record);
     // A fresh start would forget the saved sign-in first: it is refused by
     // the connect step instead.
     actions.startFreshExternalConnection(record);
-    EXPECT_EQ(r.messages, QStringList({QStringLiteral("请等待当前来源检查完成后断开。"), kAnotherWindow}));
+    EXPECT_EQ(r.messages, QStringList({connection_texts::disconnectWhileSignInStarts(),
+                                       connection_texts::connectWhileSignInStarts()}));
     EXPECT_TRUE(r.alerts.isEmpty());
     EXPECT_EQ(r.requests.size(), 1u);
     EXPECT_TRUE(lockFree(checkLock()));

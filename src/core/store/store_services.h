@@ -103,6 +103,9 @@ public:
     virtual void forgetSavedLogin(const Json& connection) = 0;
     virtual void prepareGenericPlatform(const QString& id) = 0;
     virtual void startFreshExternalConnection(const Json& connection) = 0;
+    // Called as the program quits: a sign-in still open or on its way ends
+    // as a closed one does, before the call returns.
+    virtual void cancelSignInForQuit() {}
 };
 
 // The requirement document builder of the requirement subsystems.

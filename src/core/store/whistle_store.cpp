@@ -206,6 +206,15 @@ ExternalConnectionController& WhistleStore::externalController()
             else
                 answer(false);
         };
+        // A sign-in open or on its way at the quit ends as a closed one
+        // does, before the process goes; the next start then finds no
+        // platform "connecting" that no window holds.
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+                if (m_externalController)
+                    m_externalController->cancelSignInForQuit();
+            });
+        }
     }
     return *m_externalController;
 }
