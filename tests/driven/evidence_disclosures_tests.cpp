@@ -5,12 +5,29 @@
 
 #include "core/store/schedule_values.h"
 
+#include <QAccessibleActionInterface>
 #include <QtQuickTest/quicktest.h>
 
 namespace fw::test {
 namespace {
 
-class EvidenceDisclosures : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {};
+class EvidenceDisclosures : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {
+protected:
+    // Opens the synced window on the Courses page with a course's card
+    // expanded; the card's objectName.
+    QString openCourseCard(const QString& course)
+    {
+        openSyncedWindow(GetParam());
+        window->resize(1400, 1000);
+        click(QStringLiteral("sidebarRow-courses"));
+        const QString cardName = QStringLiteral("courseCard-") + course;
+        waitUntil([&] { return isShown(cardName); }, QStringLiteral("the ") + course + QStringLiteral(" card"));
+        click(findIn(find(cardName), QStringLiteral("courseToggle")));
+        waitUntil([&] { return find(cardName)->property("expanded").toBool(); }, course + QStringLiteral(" open"));
+        settle();
+        return cardName;
+    }
+};
 
 TEST_P(EvidenceDisclosures, GradingEvidenceIsOfferedOnlyWithEvidence)
 {
@@ -99,14 +116,7 @@ QQuickItem* scrollerOf(QQuickItem* item)
 // and the page where the student was reading.
 TEST_P(EvidenceDisclosures, ACourseCardsDisclosuresStayOpenAcrossASync)
 {
-    openSyncedWindow(GetParam());
-    window->resize(1400, 1000);
-    click(QStringLiteral("sidebarRow-courses"));
-    const QString cardName = QStringLiteral("courseCard-MATH 221");
-    waitUntil([&] { return isShown(cardName); }, QStringLiteral("the MATH 221 card"));
-    click(findIn(find(cardName), QStringLiteral("courseToggle")));
-    waitUntil([&] { return find(cardName)->property("expanded").toBool(); }, QStringLiteral("MATH 221 open"));
-    settle();
+    const QString cardName = openCourseCard(QStringLiteral("MATH 221"));
 
     click(findIn(find(cardName), QStringLiteral("gradeExplanationToggle")));
     waitUntil([&] { return isShown(QStringLiteral("gradeExplanation")); }, QStringLiteral("the explanation"));
@@ -143,6 +153,116 @@ TEST_P(EvidenceDisclosures, ACourseCardsDisclosuresStayOpenAcrossASync)
     EXPECT_TRUE(webwork()->property("expanded").toBool()) << "the WeBWorK group closed on the reload";
     EXPECT_NE(visibleText(webwork()), verifiedBefore) << "the reload changed nothing: the test proves nothing";
     EXPECT_NEAR(scrollerOf(find(cardName))->property("contentY").toDouble(), scrolled, 1.0) << "the page jumped";
+}
+
+// A sync while the keyboard is on an open platform group of a course: the
+// sync writes the group's newer verification time and the course's newer
+// performance, and the group, the focus on it and every group the student
+// opened stay, so the next Tab goes on inside the course, not back to the
+// sidebar. The focus comes by Tab and by a screen reader.
+TEST_P(EvidenceDisclosures, AFocusedGroupKeepsTheKeyboardAcrossASync)
+{
+    const QString cardName = openCourseCard(QStringLiteral("MATH 221"));
+    const auto shownIn = [&](const QString& name, const QString& titleStart) -> QQuickItem* {
+        for (QQuickItem* item : findAll(name)) {
+            if (item->isVisible() && find(cardName)->isAncestorOf(item)
+                && item->property("title").toString().startsWith(titleStart))
+                return item;
+        }
+        throw DrivenFailure("MATH 221 shows no " + titleStart.toStdString());
+    };
+    // Every group the student opened: the platform's and a scheme's.
+    QPointer<QQuickItem> webwork = shownIn(QStringLiteral("externalGradeGroup"), QStringLiteral("WeBWorK"));
+    click(findIn(webwork, QStringLiteral("disclosureToggle")));
+    waitUntil([&] { return webwork->property("expanded").toBool(); }, QStringLiteral("the WeBWorK group open"));
+    QPointer<QQuickItem> scheme = shownIn(QStringLiteral("gradeScheme"), QStringLiteral("Scheme A"));
+    click(findIn(scheme, QStringLiteral("disclosureToggle")));
+    waitUntil([&] { return scheme->property("expanded").toBool(); }, QStringLiteral("Scheme A open"));
+    const QString schemeTitleBefore = scheme->property("title").toString();
+
+    for (const bool byScreenReader : {false, true}) {
+        SCOPED_TRACE(byScreenReader ? "focused by a screen reader" : "focused by Tab");
+        QPointer<QQuickItem> toggle = findIn(webwork, QStringLiteral("disclosureToggle"));
+        if (byScreenReader) {
+            accessibleAction(toggle, QAccessibleActionInterface::setFocusAction());
+        } else {
+            // Tab from the control before the group.
+            QQuickItem* before = toggle->nextItemInFocusChain(false);
+            ASSERT_TRUE(before);
+            before->forceActiveFocus(Qt::TabFocusReason);
+            pressKey(Qt::Key_Tab);
+        }
+        waitUntil([&] { return toggle->hasActiveFocus(); }, QStringLiteral("the focus on the WeBWorK group"));
+        QQuickItem* next = toggle->nextItemInFocusChain(true);
+        ASSERT_TRUE(next && find(cardName)->isAncestorOf(next)) << "the group is the last control of its course";
+        const QString nextName = accessible(next)->text(QAccessible::Name);
+
+        // What the next sync writes: every platform read again a minute
+        // later, and a newer performance.
+        Json school = project.readJson(QStringLiteral("data/school_state.json"));
+        for (Json& course : school["grade_state"]["courses"]) {
+            for (Json& source : course["external_grade_sources"])
+                source["observed_at"] = byScreenReader ? "2026-09-14T03:02:00Z" : "2026-09-14T03:01:00Z";
+            for (Json& entry : course["schemes"]) {
+                if (entry.contains("result") && entry["result"].contains("current_performance"))
+                    entry["result"]["current_performance"] = byScreenReader ? 81.5 : 80.5;
+            }
+        }
+        project.writeDocument(QStringLiteral("school_state.json"), school);
+        store->clearLoadedSignature();
+        store->startLoad();
+        waitUntil([&] { return !store->loading(); }, QStringLiteral("the reload"));
+        settle();
+        QQuickTest::qWaitForPolish(window);
+
+        ASSERT_TRUE(webwork && scheme) << "the reload rebuilt the course's groups";
+        EXPECT_NE(scheme->property("title").toString(), schemeTitleBefore) << "the reload changed nothing: the test proves nothing";
+        EXPECT_TRUE(toggle && toggle->hasActiveFocus()) << "the focus left the WeBWorK group on the reload";
+        EXPECT_TRUE(webwork->property("expanded").toBool()) << "the WeBWorK group closed on the reload";
+        EXPECT_TRUE(scheme->property("expanded").toBool()) << "Scheme A closed on the reload";
+        pressKey(Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        ASSERT_TRUE(focused);
+        EXPECT_TRUE(find(cardName)->isAncestorOf(focused)) << "Tab went on at " << accessible(focused)->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(accessible(focused)->text(QAccessible::Name), nextName);
+    }
+}
+
+// "How is this calculated?" lists several links that cite the course's
+// sources; a screen reader tells them apart by name. Each name says what
+// the link is the source of once: a platform whose page is titled with its
+// own name is not said twice, and a rule is named by what its source says,
+// not by the engine's note on how the rule was handled.
+TEST_P(EvidenceDisclosures, TheExplanationsLinksNameWhatTheyAreTheSourceOf)
+{
+    const bool chinese = GetParam() == UILanguage::Chinese;
+    const QString cardName = openCourseCard(QStringLiteral("MATH 221"));
+    click(findIn(find(cardName), QStringLiteral("gradeExplanationToggle")));
+    waitUntil([&] { return isShown(QStringLiteral("gradeExplanation")); }, QStringLiteral("the explanation"));
+    QQuickTest::qWaitForPolish(window);
+
+    QStringList names;
+    for (QQuickItem* link : findAll(QStringLiteral("gradeSourceLink"))) {
+        if (link->isVisible() && findIn(find(cardName), QStringLiteral("gradeExplanation"))->isAncestorOf(link))
+            names.append(accessible(link)->text(QAccessible::Name));
+    }
+    ASSERT_GE(names.size(), 3) << "the explanation shows too few source links";
+    const QString view = chinese ? QStringLiteral("查看来源") : QStringLiteral("View source");
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList parts = name.split(QStringLiteral(" · "));
+        EXPECT_EQ(parts.constFirst(), view);
+        EXPECT_EQ(parts.constLast(), QStringLiteral("MATH 221"));
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            EXPECT_NE(parts.at(i), parts.at(i - 1)) << "a word said twice";
+    }
+    const QString platform = QStringLiteral("%1 · WeBWorK · MATH 221").arg(view);
+    EXPECT_TRUE(names.contains(platform)) << names.join(QLatin1Char('\n')).toStdString();
+    const QString rule = QStringLiteral("%1 · The final exam may replace the lowest quiz. · Course Syllabus · MATH 221").arg(view);
+    EXPECT_TRUE(names.contains(rule)) << names.join(QLatin1Char('\n')).toStdString();
+    const QString note = chinese ? QStringLiteral("相同规则已有处理") : QStringLiteral("This rule was already handled");
+    for (const QString& name : names)
+        EXPECT_FALSE(name.contains(note)) << "a link named by the note: " << name.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, EvidenceDisclosures, ::testing::Values(UILanguage::Chinese, UILanguage::English),

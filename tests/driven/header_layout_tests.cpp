@@ -112,6 +112,45 @@ TEST_P(SettingsColumn, IsFramedAndCentredLikeEveryPage)
     }
 }
 
+// The standard header places the sync status label by one rule on every
+// page: a page with a short title and one with a long subtitle put it in
+// the same place, so the header keeps its height from page to page, in
+// the smallest window and in a large one.
+class HeaderPlacement : public DrivenWindowTest, public ::testing::WithParamInterface<UILanguage> {};
+
+TEST_P(HeaderPlacement, IsTheSameOnEveryPage)
+{
+    openSyncedWindow(GetParam());
+    const auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (const QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window->resize(size);
+        std::optional<qreal> height;
+        std::optional<bool> below;
+        for (const char* page : {"courses", "activity", "schedule", "settings"}) {
+            SCOPED_TRACE(page);
+            click(QStringLiteral("sidebarRow-") + QLatin1String(page));
+            settle();
+            ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+            const QRectF header = scene(find(QStringLiteral("mainHeader")));
+            const QRectF title = scene(find(QStringLiteral("headerTitle")));
+            const QRectF status = scene(find(QStringLiteral("headerSyncStatusLabel")));
+            const bool statusBelow = status.top() >= title.bottom();
+            if (!height) {
+                height = header.height();
+                below = statusBelow;
+            }
+            EXPECT_EQ(statusBelow, *below) << "the status label changes its place with the page";
+            EXPECT_NEAR(header.height(), *height, 0.5) << "the header changes its height with the page";
+            EXPECT_TRUE(header.contains(status)) << "the status label leaves the header";
+            saveScreenshot(QStringLiteral("header-%1-%2").arg(QLatin1String(page)).arg(size.width()));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, HeaderPlacement, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SettingsColumn, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 

@@ -16,6 +16,7 @@
 #include "platform/native_path.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
 
 #include <array>
@@ -502,6 +504,51 @@ TEST_P(TimetableImport, TheReviewSheetIsWalkedWithTheKeyboard)
     openSchedulePage();
     walkSheetFrom(find(QStringLiteral("scheduleImportButton")), QStringLiteral("draftCard"));
     EXPECT_FALSE(QFile::exists(project.filePath(QStringLiteral("data/personal_schedule.json"))));
+}
+
+// In the smallest window the title, the instructions and the engine's
+// message scroll away with the cards: they take no fixed room from the
+// list, which runs from the sheet's top to its buttons. The message is in
+// sight when the sheet opens, and the wheel takes it away for the cards.
+TEST_P(TimetableImport, TheSmallestWindowGivesTheCardsTheSheetsHeight)
+{
+    const QString pdf = timetablePdf();
+    fileChooser = [&](const FileChooserRequest&, const FileChooserAnswer& answer) { answer(pdf); };
+    openSyncedWindow(GetParam());
+    window->resize(700, 500);
+    openSchedulePage();
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("draftCard")); }, QStringLiteral("the review sheet's card"));
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+    const auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    QQuickItem* list = find(QStringLiteral("draftList"));
+    const QRectF content = scene(find(QStringLiteral("scheduleReviewContent")));
+    const QRectF buttons = scene(find(QStringLiteral("reviewCancelButton")));
+    EXPECT_NEAR(scene(list).top(), content.top(), 0.5) << "the intro keeps a fixed place above the list";
+    EXPECT_GT(scene(list).height(), 0.75 * (buttons.top() - content.top()))
+        << "a list " << list->height() << " high in a sheet " << buttons.top() - content.top() << " high above its buttons";
+    // The engine's message is read first.
+    ASSERT_TRUE(isShown(QStringLiteral("reviewMessage")));
+    QQuickItem* message = find(QStringLiteral("reviewMessage"));
+    EXPECT_TRUE(scene(list).contains(scene(message))) << "the message is out of sight";
+    // The wheel scrolls the intro away with the cards.
+    const QPoint centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2)).toPoint();
+    QElapsedTimer since;
+    since.start();
+    for (int step = 0; step < 20 && scene(message).bottom() > scene(list).top(); ++step) {
+        QWheelEvent wheel(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // A flickable takes turns that carry one moment as one.
+        wheel.setTimestamp(static_cast<ulong>(since.elapsed()) + 1 + step * 1000);
+        QCoreApplication::sendEvent(window, &wheel);
+        waitUntil([&] { return !list->property("moving").toBool(); }, QStringLiteral("the list at rest"));
+        QQuickTest::qWaitForPolish(window);
+    }
+    EXPECT_LE(scene(message).bottom(), scene(list).top() + 0.5) << "the message stays in the cards' way";
+    saveScreenshot(QStringLiteral("schedule-review-700x500"));
+    click("reviewCancelButton");
+    waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
 }
 
 // The module may answer with any number of meetings. The sheet builds only

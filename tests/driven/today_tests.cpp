@@ -5,6 +5,9 @@
 #include "support/driven_window.h"
 
 #include "ui/main/views/main_view.h"
+
+#include <QAccessibleActionInterface>
+#include <QtQuickTest/quicktest.h>
 #include <algorithm>
 
 namespace fw::test {
@@ -137,6 +140,46 @@ TEST_P(TodayScreen, AModuleHiddenAndMovedInTheEditorStaysSoAfterARestartUntilRes
     EXPECT_EQ(moduleOrder(), (QStringList{"timeline", "agenda", "exams", "coverage"}));
     click(QStringLiteral("fusion-today-mode-simple"));
     waitUntil([&] { return !isShown(QStringLiteral("fusion-module-card-exams")); }, QStringLiteral("the Simple layout"));
+}
+
+// A double click on "Move down": the first press moves the module a row
+// down and the next module's "Move down" takes its place under the
+// pointer; the second press must not move that one back over it. A later
+// press, by a screen reader or the keyboard, still moves what it names.
+TEST_P(TodayScreen, ADoubleClickOnMoveDownMovesTheModuleOnce)
+{
+    openAtMinimumSize();
+    click(QStringLiteral("fusion-customize-layout"));
+    waitUntil([&] { return isShown(QStringLiteral("fusion-layout-editor")); }, QStringLiteral("the layout editor"));
+    const QStringList before = moduleOrder();
+    ASSERT_GE(before.size(), 3) << "the layout lists too few modules to move";
+    const QString moved = before.at(0);
+    const QString next = before.at(1);
+    QQuickItem* moveDown = find(QStringLiteral("fusion-move-down-") + moved);
+    doubleClick(moveDown, [&](QPointF pointer) {
+        waitUntil([&] { return moduleOrder().value(1) == moved; }, QStringLiteral("the module a row down"));
+        QQuickTest::qWaitForPolish(window);
+        QQuickItem* arrived = find(QStringLiteral("fusion-move-down-") + next);
+        if (!arrived->contains(arrived->mapFromScene(pointer)))
+            throw DrivenFailure("the next module's Move down did not come under the pointer");
+    });
+    settle();
+    QStringList once = before;
+    once.move(0, 1);
+    EXPECT_EQ(moduleOrder(), once) << "a double click moved two modules";
+    QStringList saved;
+    for (const TodayModule module : TodayPreferences::shared().orderedModules())
+        saved << rawValue(module);
+    EXPECT_EQ(saved, once) << "the saved order";
+
+    // The same button pressed on purpose later, by a screen reader, acts:
+    // the module that took the first row moves back down.
+    accessibleAction(find(QStringLiteral("fusion-move-down-") + next), QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return moduleOrder() == before; }, QStringLiteral("the screen reader's move"));
+    // And by the keyboard: Space on the focused "Move down" of the first.
+    find(QStringLiteral("fusion-move-down-") + moved)->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Space);
+    waitUntil([&] { return moduleOrder() == once; }, QStringLiteral("the keyboard's move"));
 }
 
 TEST_P(TodayScreen, AnAssessmentsRecordOpensAndCloses)

@@ -265,7 +265,10 @@ TEST_F(GradeTexts, ScreenReaderNamesSayThePartAndTheCourse)
         "categories": [{"name": "Homework", "source_url": "https://s.example/syllabus", "source_title": "Course Syllabus"},
                        {"name": "Quizzes", "source_url": "https://s.example/syllabus", "source_title": "Course Syllabus"},
                        {"name": "", "source_url": "https://s.example/syllabus"}],
-        "conditional_rules": [{"note": "Best 9 of 10", "source_url": "https://s.example/syllabus", "source_title": "Course Syllabus"}],
+        "conditional_rules": [{"note": "Best 9 of 10", "source_url": "https://s.example/syllabus", "source_title": "Course Syllabus"},
+                              {"note": "相同规则已有处理，未重复应用。", "source_text": "The final exam may replace the lowest quiz.",
+                               "source_url": "https://s.example/syllabus", "source_title": "Course Syllabus"}],
+        "external_platforms": [{"platform_name": "WeBWorK", "source_url": "https://w.example/c/9", "source_title": "WeBWorK"}],
         "external_grade_sources": [{"source_platform": "WeBWorK", "status_label": "graded"}]})");
     const CourseGradesContent content = courseGradesContent(course, Json::object(), {}, clock, QStringLiteral("MATH 221"));
     EXPECT_EQ(content.overview.panelName, "Fernwhistle · current course performance 88.7% · MATH 221");
@@ -275,7 +278,12 @@ TEST_F(GradeTexts, ScreenReaderNamesSayThePartAndTheCourse)
     EXPECT_EQ(names, (QStringList{"View source · Homework · Course Syllabus · MATH 221",
                                   "View source · Quizzes · Course Syllabus · MATH 221",
                                   "View source · Canvas · MATH 221",
-                                  "View source · Best 9 of 10 · Course Syllabus · MATH 221"}));
+                                  "View source · Best 9 of 10 · Course Syllabus · MATH 221",
+                                  // A note that only says how the rule was handled names no rule:
+                                  // the rule as its source states it does.
+                                  "View source · The final exam may replace the lowest quiz. · Course Syllabus · MATH 221",
+                                  // A page titled with the platform's own name says it once.
+                                  "View source · WeBWorK · MATH 221"}));
     // The link's own text stays as the view shows it.
     EXPECT_EQ(content.explanationBlocks[0].link.title, "View source · Course Syllabus");
     // The platform's group is kept by course and platform across reloads.

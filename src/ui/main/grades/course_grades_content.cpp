@@ -3,6 +3,7 @@
 #include "core/academic_dates.h"
 #include "core/bilingual_text.h"
 #include "core/date_texts.h"
+#include "core/display_text.h"
 #include "grade_texts.h"
 #include "ui/main/sources/coverage_texts.h"
 #include "ui/main/sources/external_platform_texts.h"
@@ -42,16 +43,23 @@ GradeSourceBlock sourceBlock(const QString& title, const Json& record)
 }
 
 // The parts of a screen-reader name that say something, joined by " · ":
-// a part the record leaves empty leaves no empty place between dots.
+// a part the record leaves empty leaves no empty place between dots, and a
+// part that repeats the one before it (a platform whose page is titled with
+// its own name) is said once.
 QString spokenName(const QStringList& parts)
 {
     QStringList said;
     for (const QString& part : parts) {
-        if (!part.trimmed().isEmpty())
-            said.append(part.trimmed());
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty() && (said.isEmpty() || said.constLast() != trimmed))
+            said.append(trimmed);
     }
     return said.join(kDot);
 }
+
+// Characters of a rule's source text that its link's name repeats: enough
+// to tell two rules apart, not a paragraph read out before every link.
+constexpr int kSpokenRuleLimit = 80;
 
 // A source link of one part of the section (a category, a rule, a
 // platform): the explanation lists several that cite one syllabus, so each
@@ -424,7 +432,11 @@ CourseGradesContent courseGradesContent(const Json& course, const Json& syncDeta
     }
     for (const Json& rule : dictionaryArrayValue(course, "conditional_rules")) {
         GradeSourceBlock block = sourceBlock(englishGradeLabel(stringValue(rule, "note")), rule);
-        block.link = namedGradeLink(rule, block.title, courseName);
+        // The link is the source of the rule as its source states it; the
+        // engine's note may only say how the rule was handled ("This rule was
+        // already handled…"), which names no rule.
+        const QString stated = block.sourceText.trimmed();
+        block.link = namedGradeLink(rule, stated.isEmpty() ? block.title : displayText(stated, kSpokenRuleLimit), courseName);
         content.explanationBlocks.append(block);
     }
     for (const Json& platform : dictionaryArrayValue(course, "external_platforms"))

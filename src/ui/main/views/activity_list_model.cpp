@@ -1,5 +1,7 @@
 #include "activity_list_model.h"
 
+#include "kept_rows.h"
+
 #include "core/display_text.h"
 
 #include "core/store/whistle_store.h"
@@ -90,6 +92,13 @@ void ActivityListModel::reload()
 {
     if (m_store.activities() == m_items)
         return;
+    // The same changes again with newer wording (a sync) keep their rows,
+    // and the keyboard focus on one.
+    if (sameItems(m_items, m_store.activities(), [](const ActivityItem& item) { return item.id; })) {
+        m_items = m_store.activities();
+        refreshTexts();
+        return;
+    }
     const bool countChanges = m_store.activities().size() != m_items.size();
     beginResetModel();
     m_items = m_store.activities();

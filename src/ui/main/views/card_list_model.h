@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kept_rows.h"
+
 #include <QAbstractListModel>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -25,13 +27,20 @@ Q_SIGNALS:
     void countChanged();
 
 protected:
-    // Takes the new items as one reset of the list when they differ; whether
-    // they did.
+    // Takes the new items: the same items again (by id, in the same order;
+    // each sync writes them anew) change their rows in place, so the rows'
+    // controls and the keyboard focus on them stay; other items reset the
+    // list. Whether the rows now show other items.
     template <typename Items>
     bool replaceItems(Items& items, const Items& next)
     {
         if (next == items)
             return false;
+        if (sameItems(items, next, [](const auto& item) { return item.id(); })) {
+            items = next;
+            refreshTexts();
+            return false;
+        }
         const bool countChanges = next.size() != items.size();
         beginResetModel();
         items = next;

@@ -1,6 +1,7 @@
 #include "course_card_list_model.h"
 
 #include "display_rows.h"
+#include "kept_rows.h"
 
 #include "core/display_text.h"
 
@@ -47,14 +48,6 @@ QVariantMap cardValues(const CourseCardTexts& card)
 QString courseKey(const CourseItem& course)
 {
     return course.id() + u'\n' + QString::number(intValue(course.data, "canvas_course_id").value_or(-1));
-}
-
-// Whether the two lists show the same courses in the same order, whatever
-// a sync changed inside them.
-bool sameCourses(const QList<CourseItem>& left, const QList<CourseItem>& right)
-{
-    return std::equal(left.cbegin(), left.cend(), right.cbegin(), right.cend(),
-                      [](const CourseItem& a, const CourseItem& b) { return courseKey(a) == courseKey(b); });
 }
 
 } // namespace
@@ -123,7 +116,7 @@ void CourseCardListModel::reload()
     // The same cards with newer texts (each sync writes the courses again)
     // change in place: rebuilt, every open card would lose its place and
     // the page would jump under the reader.
-    const bool sameCards = sameCourses(courses, m_courses);
+    const bool sameCards = sameItems(courses, m_courses, courseKey);
     if (!sameCards)
         beginResetModel();
     m_courses = courses;

@@ -1,5 +1,7 @@
 #include "day_task_list_model.h"
 
+#include "kept_rows.h"
+
 #include "display_rows.h"
 
 #include "core/display_text.h"
@@ -50,6 +52,13 @@ void DayTaskListModel::setTasks(const QList<TaskItem>& tasks, bool pastDay)
 {
     if (tasks == m_tasks && pastDay == m_pastDay)
         return;
+    // The same tasks again with newer wording (a sync) keep their rows, and
+    // the keyboard focus on one.
+    if (pastDay == m_pastDay && sameItems(m_tasks, tasks, [](const TaskItem& task) { return task.id(); })) {
+        m_tasks = tasks;
+        refreshTexts();
+        return;
+    }
     const bool countChanges = tasks.size() != m_tasks.size();
     beginResetModel();
     m_tasks = tasks;

@@ -145,6 +145,22 @@ QString MainViewModel::headerSubtitle() const
 {
     if (studentTodayHeader())
         return studentTodayDateText(m_store.selectedDate(), m_store.clock());
+    return pageSubtitle(m_store.page(), subtitleState(), m_store.clock());
+}
+
+QString MainViewModel::longestHeaderSubtitle() const
+{
+    QString longest;
+    for (const Page page : {Page::Today, Page::Courses, Page::Schedule, Page::Activity, Page::Settings}) {
+        const QString subtitle = pageSubtitle(page, subtitleState(), m_store.clock());
+        if (subtitle.size() > longest.size())
+            longest = subtitle;
+    }
+    return longest;
+}
+
+PageSubtitleState MainViewModel::subtitleState() const
+{
     PageSubtitleState state;
     state.selectedDate = m_store.selectedDate();
     // The courses the page shows: a course hidden just now leaves the count
@@ -154,7 +170,7 @@ QString MainViewModel::headerSubtitle() const
             .size());
     state.requirementCandidatesEnabled = m_store.requirementCandidatesEnabled();
     state.isolatedRequirements = m_store.isolatedRequirements();
-    return pageSubtitle(m_store.page(), state, m_store.clock());
+    return state;
 }
 
 bool MainViewModel::quickCheckEnabled() const { return fw::quickCheckEnabled(m_store.busy()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync_status_label_model.h"
+#include "ui/main/header_wording.h"
 
 #include <QObject>
 #include <QStringList>
@@ -40,6 +41,9 @@ class MainViewModel : public QObject {
     Q_PROPERTY(bool studentTodayPage READ studentTodayPage NOTIFY textsChanged)
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY textsChanged)
     Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY textsChanged)
+    // The longest subtitle a standard header shows on any page: the header
+    // keeps its room on every page, so it keeps its height from page to page.
+    Q_PROPERTY(QString longestHeaderSubtitle READ longestHeaderSubtitle NOTIFY textsChanged)
     Q_PROPERTY(bool quickCheckEnabled READ quickCheckEnabled NOTIFY textsChanged)
     Q_PROPERTY(QString quickCheckTooltip READ quickCheckTooltip NOTIFY textsChanged)
     Q_PROPERTY(QString quickCheckAccessibleName READ quickCheckAccessibleName NOTIFY textsChanged)
@@ -69,6 +73,7 @@ public:
     bool studentTodayPage() const;
     QString headerTitle() const;
     QString headerSubtitle() const;
+    QString longestHeaderSubtitle() const;
     bool quickCheckEnabled() const;
     QString quickCheckTooltip() const;
     QString quickCheckAccessibleName() const;
@@ -95,6 +100,9 @@ Q_SIGNALS:
     void helpRequested();
 
 private:
+    // What the standard header's subtitles read: the day, the courses shown.
+    PageSubtitleState subtitleState() const;
+
     WhistleStore& m_store;
     UILanguagePreference& m_language;
     bool m_studentBuild;

@@ -71,6 +71,10 @@ ColumnLayout {
             }
         }
         FocusRing { shown: toggle.visualFocus }
+        // Another block's title that an opened block or a republished
+        // document moved under the pointer takes no double click's second
+        // press.
+        ArrivalGuard { anchors.fill: parent; subject: toggle.accessibleName }
     }
     ColumnLayout {
         id: body

@@ -47,16 +47,21 @@ RowLayout {
         spacing: 7
         RowLayout {
             Layout.fillWidth: true
+            // The course and the kind of change are read whole: in a narrow
+            // window ("Assessment arrangement updated") they go on to a
+            // second line rather than end in "…".
             Label {
+                objectName: "activityRowMeta"
                 Layout.fillWidth: true
                 text: content.meta
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.bodySize
                 font.weight: Font.DemiBold
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 color: Theme.ink
             }
             Label {
+                Layout.alignment: Qt.AlignTop
                 text: content.time
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.bodySize

@@ -38,6 +38,8 @@ Button {
         border.color: button.highlighted || button.checked ? Theme.accent : Theme.line
     }
     FocusRing { shown: button.visualFocus; controlRadius: Theme.buttonRadius }
-    // A button that moved under the pointer takes no double click's second press.
-    ArrivalGuard { anchors.fill: parent }
+    // A button that moved under the pointer, or whose row now shows another
+    // item at the same place ("Move down" of the module that took the moved
+    // one's row), takes no double click's second press.
+    ArrivalGuard { anchors.fill: parent; subject: button.Accessible.name }
 }

@@ -43,6 +43,7 @@ ToolButton {
         color: button.hovered || button.checked ? Theme.selection : "transparent"
     }
     FocusRing { shown: button.visualFocus; controlRadius: Theme.buttonRadius }
-    // A button that moved under the pointer takes no double click's second press.
-    ArrivalGuard { anchors.fill: parent }
+    // A button that moved under the pointer, or now acts on another item at
+    // the same place, takes no double click's second press.
+    ArrivalGuard { anchors.fill: parent; subject: button.Accessible.name }
 }

@@ -63,7 +63,7 @@ ColumnLayout {
         title: grades.content.missingTitle
         context: grades.course
         Repeater {
-            model: grades.content.missing
+            model: KeptRows { values: grades.content.missing }
             delegate: ColumnLayout {
                 id: missing
                 required property gradeMissingEntry modelData
@@ -72,7 +72,7 @@ ColumnLayout {
                 spacing: 3
                 NoteLabel { text: missing.modelData.text }
                 Repeater {
-                    model: missing.modelData.links
+                    model: KeptRows { values: missing.modelData.links }
                     delegate: GradeSourceLink {
                         required property gradeLink modelData
                         required property int index
@@ -117,7 +117,7 @@ ColumnLayout {
             }
         }
         Repeater {
-            model: grades.content.explanationBlocks
+            model: KeptRows { values: grades.content.explanationBlocks }
             delegate: ColumnLayout {
                 id: block
                 required property gradeSourceBlock modelData
@@ -139,11 +139,12 @@ ColumnLayout {
 
     NoteLabel { text: grades.content.schemeNote }
     Repeater {
-        model: grades.content.schemes
+        model: KeptRows { values: grades.content.schemes }
         delegate: DisclosureGroup {
             id: scheme
             required property gradeSourceBlock modelData
             required property int index
+            objectName: "gradeScheme"
             Layout.fillWidth: true
             title: modelData.title
             context: grades.course
@@ -166,7 +167,7 @@ ColumnLayout {
         font.weight: Font.DemiBold
     }
     Repeater {
-        model: grades.content.categories
+        model: KeptRows { values: grades.content.categories; key: "expansionKey" }
         delegate: GradeCategory {
             required property gradeCategory modelData
             required property int index
@@ -183,7 +184,7 @@ ColumnLayout {
         title: grades.content.uncategorizedTitle
         context: grades.course
         Repeater {
-            model: grades.content.uncategorized
+            model: KeptRows { values: grades.content.uncategorized }
             delegate: GradeItemRow {
                 required property gradeItem modelData
                 required property int index

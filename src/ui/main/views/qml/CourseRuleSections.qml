@@ -27,7 +27,7 @@ ColumnLayout {
         font.weight: Font.DemiBold
     }
     Repeater {
-        model: sections.rules.requirements.rows
+        model: KeptRows { values: sections.rules.requirements.rows }
         delegate: RequirementRow {
             course: sections.course
             offer: sections.offer
@@ -40,7 +40,7 @@ ColumnLayout {
         title: sections.rules.requirements.remainingLabel
         context: sections.course
         Repeater {
-            model: sections.rules.requirements.remainingRows
+            model: KeptRows { values: sections.rules.requirements.remainingRows }
             delegate: RequirementRow {
                 course: sections.course
                 offer: sections.offer
@@ -54,7 +54,7 @@ ColumnLayout {
         title: sections.rules.specialRules.label
         context: sections.course
         Repeater {
-            model: sections.rules.specialRules.rows
+            model: KeptRows { values: sections.rules.specialRules.rows }
             delegate: RequirementRow {
                 course: sections.course
                 offer: sections.offer
@@ -68,7 +68,7 @@ ColumnLayout {
         title: sections.rules.assessmentRules.label
         context: sections.course
         Repeater {
-            model: sections.rules.assessmentRules.rows
+            model: KeptRows { values: sections.rules.assessmentRules.rows }
             delegate: ColumnLayout {
                 id: exam
                 required property courseExamRule modelData
@@ -101,7 +101,7 @@ ColumnLayout {
         font.weight: Font.DemiBold
     }
     Repeater {
-        model: sections.rules.platforms.rows
+        model: KeptRows { values: sections.rules.platforms.rows }
         delegate: ColumnLayout {
             id: platform
             required property coursePlatformRow modelData

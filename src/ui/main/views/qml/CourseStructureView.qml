@@ -42,7 +42,7 @@ ColumnLayout {
         spacing: 13
 
         Repeater {
-            model: syllabus.block.sourceLinks
+            model: KeptRows { values: syllabus.block.sourceLinks }
             delegate: SourceLink {
                 required property courseSourceLink modelData
                 required property int index
@@ -61,7 +61,7 @@ ColumnLayout {
             font.weight: Font.DemiBold
         }
         Repeater {
-            model: syllabus.block.components
+            model: KeptRows { values: syllabus.block.components }
             delegate: ColumnLayout {
                 id: component
                 required property courseGradingComponent modelData
@@ -114,7 +114,7 @@ ColumnLayout {
         title: panel.structure.needsReview.label
         context: panel.course
         Repeater {
-            model: panel.structure.needsReview.rows
+            model: KeptRows { values: panel.structure.needsReview.rows }
             delegate: ColumnLayout {
                 id: unresolved
                 required property courseUnresolvedRow modelData

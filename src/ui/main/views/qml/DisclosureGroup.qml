@@ -16,7 +16,13 @@ ColumnLayout {
     property bool expanded: false
     // What the group shows, by identity ("sourceMap/MATH 221"); empty: not kept.
     property string expansionKey: ""
-    Component.onCompleted: expanded = ExpansionMemory.isExpanded(expansionKey, expanded)
+    property bool built: false
+    Component.onCompleted: {
+        expanded = ExpansionMemory.isExpanded(expansionKey, expanded)
+        built = true
+    }
+    // A kept row that now shows another item opens as that item was left.
+    onExpansionKeyChanged: if (built && expansionKey !== "") expanded = ExpansionMemory.isExpanded(expansionKey, false)
     // The title's wording tone ("secondary", "orange", ...); the label's own
     // colour when empty.
     property string tone: ""
@@ -28,8 +34,9 @@ ColumnLayout {
         id: header
         FocusRing { shown: header.visualFocus }
         // A group's title that a reload or another group's opening moved
-        // under the pointer takes no double click's second press.
-        ArrivalGuard { anchors.fill: parent }
+        // under the pointer, or another group's title in its place, takes no
+        // double click's second press.
+        ArrivalGuard { anchors.fill: parent; subject: header.Accessible.name }
         Accessible.onPressAction: clicked()
         objectName: "disclosureToggle"
         DisclosureState { expanded: group.expanded }

@@ -46,7 +46,7 @@ ColumnLayout {
         context: expanded.course
         NoteLabel { text: unmapped.sources.note }
         Repeater {
-            model: unmapped.sources.rules
+            model: KeptRows { values: unmapped.sources.rules }
             delegate: ColumnLayout {
                 id: rule
                 required property unmappedSourceRule modelData
@@ -75,7 +75,7 @@ ColumnLayout {
         font.weight: Font.DemiBold
     }
     Repeater {
-        model: expanded.content.upcomingClasses
+        model: KeptRows { values: expanded.content.upcomingClasses }
         delegate: AbstractButton {
             id: session
             FocusRing { shown: session.visualFocus }

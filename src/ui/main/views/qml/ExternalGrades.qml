@@ -22,7 +22,7 @@ ColumnLayout {
     spacing: 8
 
     Repeater {
-        model: external.groups
+        model: KeptRows { values: external.groups; key: "expansionKey" }
         delegate: DisclosureGroup {
             id: group
             required property externalGradeGroup modelData

@@ -78,19 +78,21 @@ ColumnLayout {
         NoteLabel { text: category.value.contribution; tone: "primary" }
         NoteLabel { text: category.value.external }
         Repeater {
-            model: category.value.externalLinks
+            model: KeptRows { values: category.value.externalLinks }
             delegate: GradeSourceLink {
                 required property gradeLink modelData
                 required property int index
                 link: modelData
                 place: category.placePrefix + "link-" + index
                 offer: category.offer
-                target: category.course
+                // The category it feeds: the explanation names the same
+                // platform's own source link with the course alone.
+                target: category.value.name + " · " + category.course
                 onOpenLink: (url, place) => category.openLink(url, place)
             }
         }
         Repeater {
-            model: category.value.items
+            model: KeptRows { values: category.value.items }
             delegate: GradeItemRow {
                 required property gradeItem modelData
                 required property int index

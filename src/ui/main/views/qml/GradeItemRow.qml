@@ -52,7 +52,7 @@ ColumnLayout {
         title: itemRow.item.evidenceTitle
         context: itemRow.item.title
         Repeater {
-            model: itemRow.item.evidence
+            model: KeptRows { values: itemRow.item.evidence }
             delegate: ColumnLayout {
                 id: entry
                 required property gradingMatch modelData

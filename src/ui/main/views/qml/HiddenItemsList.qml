@@ -13,7 +13,7 @@ ColumnLayout {
     spacing: 4
 
     Repeater {
-        model: list.items.courses
+        model: KeptRows { values: list.items.courses }
         delegate: RowLayout {
             id: course
             required property int index
@@ -33,7 +33,7 @@ ColumnLayout {
         }
     }
     Repeater {
-        model: list.items.tasks
+        model: KeptRows { values: list.items.tasks }
         delegate: ColumnLayout {
             id: task
             required property int index

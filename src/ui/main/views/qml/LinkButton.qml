@@ -8,8 +8,9 @@ AbstractButton {
     id: link
     FocusRing { shown: link.visualFocus; controlRadius: 4 }
     // A link that moved under the pointer (the next course's "Hide this
-    // course" once one is hidden) takes no double click's second press.
-    ArrivalGuard { anchors.fill: parent }
+    // course" once one is hidden), or whose row now shows another item at
+    // the same place, takes no double click's second press.
+    ArrivalGuard { anchors.fill: parent; subject: link.Accessible.name }
     property string tone: "accent"
     property int pixelSize: Theme.bodySize
     // Text.Wrap where a longer label (in English) may take a second line

@@ -27,7 +27,7 @@ ColumnLayout {
         wrapMode: Text.Wrap
     }
     Repeater {
-        model: section.official.inWindowRows
+        model: KeptRows { values: section.official.inWindowRows }
         delegate: OfficialRequirementRow {
             offer: section.offer
             place: "schedule-" + index
@@ -40,7 +40,7 @@ ColumnLayout {
         title: section.official.historicalLabel
         context: section.course
         Repeater {
-            model: section.official.historicalRows
+            model: KeptRows { values: section.official.historicalRows }
             delegate: OfficialRequirementRow {
                 historical: true
                 offer: section.offer

@@ -41,7 +41,7 @@ AppSheet {
             sheet.showLater(row)
         }
     }
-    onOpened: showNewEntry()
+    onOpened: sheet.newEntry >= 0 ? showNewEntry() : draftList.showIntro()
     onAboutToHide: sheet.newEntry = -1
     // The list builds only the cards in sight: bring the new one in, so
     // its card exists and can take the keyboard.
@@ -83,28 +83,10 @@ AppSheet {
         anchors.fill: parent
         spacing: 16
 
-        // Left by Cancel or the confirmation, as the row below offers.
-        SheetHeader { title: sheet.texts.title }
-        Label {
-            Layout.fillWidth: true
-            text: sheet.texts.instructions
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.smallSize
-            color: palette.placeholderText
-            wrapMode: Text.Wrap
-        }
-        Label {
-            objectName: "reviewMessage"
-            Layout.fillWidth: true
-            visible: text !== ""
-            text: sheet.model.message
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.smallSize
-            color: tones.color("orange")
-            wrapMode: Text.Wrap
-        }
         // An engine may answer with thousands of meetings: one list view
         // that builds only the cards in sight, within the sheet's height.
+        // The title, the instructions and the message scroll away with it,
+        // so that in a low window the list has the room for a whole card.
         ListView {
             id: draftList
             objectName: "draftList"
@@ -119,6 +101,54 @@ AppSheet {
             enabled: !sheet.model.exchangeRunning
             model: sheet.model.drafts
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            // The title, the instructions and the message stand in the
+            // list's top margin, so they scroll away with the cards.
+            topMargin: intro.height + spacing
+            // The engine's answer to a press (a recheck, a refused
+            // confirmation) stands there: it is brought back in view, as is
+            // the intro when its height changes while in sight.
+            readonly property string message: sheet.model.message
+            onMessageChanged: if (message !== "") showIntro()
+            onTopMarginChanged: if (contentY <= originY) showIntro()
+            // The list's own positioning stops at the first card, short of
+            // the intro in its margin.
+            function showIntro() {
+                contentY = originY - topMargin
+            }
+            // A new list of drafts starts at the intro too: the list's own
+            // reset leaves its margin out of sight.
+            Connections {
+                target: draftList.model
+                function onModelReset() { draftList.showIntro() }
+            }
+            ColumnLayout {
+                id: intro
+                objectName: "reviewIntro"
+                parent: draftList.contentItem
+                y: draftList.originY - height - draftList.spacing
+                width: draftList.width - 14
+                spacing: 16
+                // Left by Cancel or the confirmation, as the row below offers.
+                SheetHeader { title: sheet.texts.title }
+                Label {
+                    Layout.fillWidth: true
+                    text: sheet.texts.instructions
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.smallSize
+                    color: palette.placeholderText
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "reviewMessage"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: sheet.model.message
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.smallSize
+                    color: tones.color("orange")
+                    wrapMode: Text.Wrap
+                }
+            }
             delegate: MeetingDraftCard {
                 id: draft
                 objectName: "draftCard"

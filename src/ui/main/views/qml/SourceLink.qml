@@ -31,6 +31,9 @@ ColumnLayout {
         hoverEnabled: true
         Accessible.name: line.target === "" ? line.link.label : line.link.label + " · " + line.target
         onClicked: line.linkActivated(line.link.url, line.place)
+        // Another record's link that a reload or an opened group moved
+        // under the pointer takes no double click's second press.
+        ArrivalGuard { anchors.fill: parent; subject: source.Accessible.name }
         contentItem: Label {
             text: line.link.label
             textFormat: Text.PlainText

@@ -14,7 +14,7 @@ ColumnLayout {
     FusionText { text: card.agenda.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
     FusionText { Layout.fillWidth: true; text: card.agenda.empty; secondary: true; font.pixelSize: Theme.smallSize }
     Repeater {
-        model: card.agenda.rows
+        model: KeptRows { values: card.agenda.rows }
         delegate: ColumnLayout {
             id: entry
             required property todayAgendaRow modelData

@@ -14,7 +14,7 @@ ColumnLayout {
     FusionText { text: card.deadlines.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
     FusionText { text: card.deadlines.empty; secondary: true }
     Repeater {
-        model: card.deadlines.rows
+        model: KeptRows { values: card.deadlines.rows }
         delegate: Rectangle {
             id: row
             required property todayDeadlineRow modelData

@@ -19,7 +19,7 @@ ColumnLayout {
     }
     FusionText { Layout.fillWidth: true; text: card.exams.empty; secondary: true; font.pixelSize: Theme.smallSize }
     Repeater {
-        model: card.exams.rows
+        model: KeptRows { values: card.exams.rows }
         delegate: AbstractButton {
             id: open
             FocusRing { shown: open.visualFocus }

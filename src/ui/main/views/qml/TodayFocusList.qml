@@ -28,7 +28,7 @@ ColumnLayout {
         emptyText: list.model.dueTodayEmpty
         cards: list.model.dueToday
         Repeater {
-            model: list.model.classRequirements
+            model: KeptRows { values: list.model.classRequirements }
             delegate: ClassRequirementRow {
                 objectName: "classRequirementRow"
                 Layout.fillWidth: true

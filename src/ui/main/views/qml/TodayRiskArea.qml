@@ -56,7 +56,7 @@ Rectangle {
             spacing: 14
 
             Repeater {
-                model: area.risk.tasks
+                model: KeptRows { values: area.risk.tasks }
                 delegate: RowLayout {
                     id: taskRow
                     required property todayRiskTask modelData
@@ -76,7 +76,7 @@ Rectangle {
                 }
             }
             Repeater {
-                model: area.risk.assessments
+                model: KeptRows { values: area.risk.assessments }
                 delegate: RowLayout {
                     id: assessmentRow
                     required property todayRiskAssessment modelData
@@ -91,7 +91,7 @@ Rectangle {
                 }
             }
             Repeater {
-                model: area.risk.sources
+                model: KeptRows { values: area.risk.sources }
                 delegate: ColumnLayout {
                     id: sourceRow
                     required property todayRiskSource modelData

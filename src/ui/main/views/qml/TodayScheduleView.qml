@@ -46,7 +46,7 @@ ColumnLayout {
         Layout.rightMargin: 16
         spacing: 0
         Repeater {
-            model: section.model.timeline
+            model: KeptRows { values: section.model.timeline }
             delegate: AbstractButton {
                 id: timelineRow
                 FocusRing { shown: timelineRow.visualFocus }
@@ -126,7 +126,7 @@ ColumnLayout {
         detail: section.model.emptyDetail
     }
     Repeater {
-        model: section.model.cancelled
+        model: KeptRows { values: section.model.cancelled }
         delegate: LinkButton {
             required property string modelData
             required property int index
@@ -143,7 +143,7 @@ ColumnLayout {
         title: section.model.endedLabel
         pixelSize: Theme.smallSize
         Repeater {
-            model: section.model.ended
+            model: KeptRows { values: section.model.ended }
             delegate: LinkButton {
                 required property string modelData
                 required property int index

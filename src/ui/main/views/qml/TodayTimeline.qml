@@ -36,7 +36,7 @@ ColumnLayout {
             }
         }
         Repeater {
-            model: timeline.spots.classes
+            model: KeptRows { values: timeline.spots.classes }
             delegate: AbstractButton {
                 id: classItem
                 FocusRing { shown: classItem.visualFocus; controlRadius: 4 }
@@ -95,7 +95,7 @@ ColumnLayout {
             }
         }
         Repeater {
-            model: timeline.spots.deadlines
+            model: KeptRows { values: timeline.spots.deadlines }
             delegate: AbstractButton {
                 id: deadline
                 FocusRing { shown: deadline.visualFocus; controlRadius: 4 }

@@ -13,7 +13,7 @@ ColumnLayout {
 
     FusionText { text: card.upcoming.title; font.pixelSize: Theme.headingSize; font.weight: Font.DemiBold }
     Repeater {
-        model: card.upcoming.rows
+        model: KeptRows { values: card.upcoming.rows }
         delegate: ColumnLayout {
             id: entry
             required property todayUpcomingRow modelData
