@@ -135,7 +135,18 @@ void runOnMainThread(std::function<void()> block)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return; // no event loop: nothing could ever run it
-    QMetaObject::invokeMethod(app, std::move(block), Qt::QueuedConnection);
+    // Qt's posted call is released by whichever thread lets go of it last,
+    // which may be the caller's after the main thread has run it. The block
+    // is therefore moved out and released inside the call itself: what it
+    // holds (web views, windows) is only ever destroyed on the main thread.
+    QMetaObject::invokeMethod(
+        app,
+        [block = std::move(block)]() mutable {
+            const std::function<void()> run = std::move(block);
+            if (run)
+                run();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace fw

@@ -60,7 +60,7 @@ inline constexpr std::chrono::seconds kGlobalQueueExitGrace{10};
 int finishQueuedWork(int status, std::chrono::milliseconds globalGrace = kGlobalQueueExitGrace);
 
 // Runs a block on the main thread, asynchronously, after the current event
-// has been handled. Safe to call from any thread.
+// has been handled, and releases it there. Safe to call from any thread.
 void runOnMainThread(std::function<void()> block);
 
 } // namespace fw
