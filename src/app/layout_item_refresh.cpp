@@ -10,7 +10,7 @@
 namespace fw {
 namespace {
 
-constexpr const char* kFilterName = "fwLayoutItemRefresh";
+constexpr const char* kLayoutRefreshFilterName = "fwLayoutItemRefresh";
 
 // Every layout under the item that still holds the children it had at its
 // last polish takes the ones it has now.
@@ -50,7 +50,7 @@ protected:
 
 void installLayoutItemRefresh()
 {
-    installApplicationFilterOnce<LayoutItemRefresh>(kFilterName);
+    installApplicationFilterOnce<LayoutItemRefresh>(kLayoutRefreshFilterName);
 }
 
 } // namespace fw
