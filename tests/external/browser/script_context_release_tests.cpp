@@ -2,9 +2,10 @@
 // the program's own process, and releases that context once no answer is
 // held any more: its JavaScriptCore virtual machine is then torn down in
 // the program, shared pointers of the library's own among it. Views that
-// ran scripts are closed here and the test waits for that release, so a
-// sanitizer build (scripts/sanitize.sh) goes through the teardown that a
-// student's session reaches about a minute after the first sign-in window.
+// ran scripts are closed here and the test waits for that release and the
+// teardown after it, so a sanitizer build (scripts/sanitize.sh) goes
+// through what a student's session reaches about a minute after the first
+// sign-in window.
 #include "browser_test_support.h"
 
 #include "external/browser/web_runtime.h"
@@ -57,7 +58,7 @@ protected:
 TEST_F(ScriptContext, IsReleasedOnceTheViewsThatRanScriptsAreClosed)
 {
     bool released = false;
-    GObject* machine = nullptr;
+    GObject* context = nullptr;
     {
         WebView first(WebStore::ephemeral(), allowEverything());
         WebView second(WebStore::ephemeral(), allowEverything());
@@ -71,16 +72,22 @@ TEST_F(ScriptContext, IsReleasedOnceTheViewsThatRanScriptsAreClosed)
         JSCValue* value = evaluatedValue(first, "1 + 1");
         ASSERT_NE(value, nullptr) << "no answer to a plain expression";
         EXPECT_EQ(jsc_value_to_int32(value), 2);
-        machine = G_OBJECT(jsc_context_get_virtual_machine(jsc_value_get_context(value)));
-        g_object_weak_ref(machine, markReleased, &released);
+        // The context, not its machine's wrapper, which may go long before
+        // the machine does.
+        context = G_OBJECT(jsc_value_get_context(value));
+        g_object_weak_ref(context, markReleased, &released);
         g_object_unref(value);
     }
 
     // WebKit looks for a context no answer holds every few seconds.
     const bool gone = QTest::qWaitFor([&] { return released; }, 120000);
     if (!gone)
-        g_object_weak_unref(machine, markReleased, &released);
+        g_object_weak_unref(context, markReleased, &released);
     EXPECT_TRUE(gone) << "the script context outlived the views and every answer by two minutes";
+    // The context's machine is torn down on a later turn of the loop, by a
+    // timer of the script engine's own; nothing the program can see marks
+    // its end, so the loop runs on long enough for it.
+    QTest::qWait(15000);
 }
 
 } // namespace
