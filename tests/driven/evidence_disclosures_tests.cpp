@@ -8,6 +8,8 @@
 #include <QAccessibleActionInterface>
 #include <QtQuickTest/quicktest.h>
 
+#include <optional>
+
 namespace fw::test {
 namespace {
 
@@ -26,6 +28,28 @@ protected:
         waitUntil([&] { return find(cardName)->property("expanded").toBool(); }, course + QStringLiteral(" open"));
         settle();
         return cardName;
+    }
+
+    // Writes what a sync writes (every platform read again at `observedAt`,
+    // and a newer performance when given) and waits for the window to
+    // show it.
+    void reloadAfterASync(const char* observedAt, std::optional<double> performance = std::nullopt)
+    {
+        Json school = project.readJson(QStringLiteral("data/school_state.json"));
+        for (Json& course : school["grade_state"]["courses"]) {
+            for (Json& source : course["external_grade_sources"])
+                source["observed_at"] = observedAt;
+            for (Json& entry : course["schemes"]) {
+                if (performance && entry.contains("result") && entry["result"].contains("current_performance"))
+                    entry["result"]["current_performance"] = *performance;
+            }
+        }
+        project.writeDocument(QStringLiteral("school_state.json"), school);
+        store->clearLoadedSignature();
+        store->startLoad();
+        waitUntil([&] { return !store->loading(); }, QStringLiteral("the reload"));
+        settle();
+        QQuickTest::qWaitForPolish(window);
     }
 };
 
@@ -137,17 +161,7 @@ TEST_P(EvidenceDisclosures, ACourseCardsDisclosuresStayOpenAcrossASync)
     ASSERT_GT(scrolled, 0) << "the page never scrolled: the test proves nothing about a jump";
 
     // What the next sync writes: every platform read again a minute later.
-    Json school = project.readJson(QStringLiteral("data/school_state.json"));
-    for (Json& course : school["grade_state"]["courses"]) {
-        for (Json& source : course["external_grade_sources"])
-            source["observed_at"] = "2026-09-14T03:01:00Z";
-    }
-    project.writeDocument(QStringLiteral("school_state.json"), school);
-    store->clearLoadedSignature();
-    store->startLoad();
-    waitUntil([&] { return !store->loading(); }, QStringLiteral("the reload"));
-    settle();
-    QQuickTest::qWaitForPolish(window);
+    reloadAfterASync("2026-09-14T03:01:00Z");
 
     EXPECT_TRUE(isShown(QStringLiteral("gradeExplanation"))) << "the explanation closed on the reload";
     EXPECT_TRUE(webwork()->property("expanded").toBool()) << "the WeBWorK group closed on the reload";
@@ -199,21 +213,7 @@ TEST_P(EvidenceDisclosures, AFocusedGroupKeepsTheKeyboardAcrossASync)
 
         // What the next sync writes: every platform read again a minute
         // later, and a newer performance.
-        Json school = project.readJson(QStringLiteral("data/school_state.json"));
-        for (Json& course : school["grade_state"]["courses"]) {
-            for (Json& source : course["external_grade_sources"])
-                source["observed_at"] = byScreenReader ? "2026-09-14T03:02:00Z" : "2026-09-14T03:01:00Z";
-            for (Json& entry : course["schemes"]) {
-                if (entry.contains("result") && entry["result"].contains("current_performance"))
-                    entry["result"]["current_performance"] = byScreenReader ? 81.5 : 80.5;
-            }
-        }
-        project.writeDocument(QStringLiteral("school_state.json"), school);
-        store->clearLoadedSignature();
-        store->startLoad();
-        waitUntil([&] { return !store->loading(); }, QStringLiteral("the reload"));
-        settle();
-        QQuickTest::qWaitForPolish(window);
+        reloadAfterASync(byScreenReader ? "2026-09-14T03:02:00Z" : "2026-09-14T03:01:00Z", byScreenReader ? 81.5 : 80.5);
 
         ASSERT_TRUE(webwork && scheme) << "the reload rebuilt the course's groups";
         EXPECT_NE(scheme->property("title").toString(), schemeTitleBefore) << "the reload changed nothing: the test proves nothing";

@@ -88,6 +88,17 @@ QList<GtkWidget*> shownLoginWindows()
 
 class SignInWindowClose : public DrivenWindowTest, public ::testing::WithParamInterface<CloseCase> {
 protected:
+    // The demo school synced, with the WeBWorK course connected beside it.
+    void syncWithAConnectedWebwork()
+    {
+        const EngineResult sync = runStandIn();
+        if (sync.exitStatus != 0)
+            throw DrivenFailure("the stand-in's sync failed: " + sync.output.toStdString());
+        Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
+        registry["connections"].push_back(connectedWebwork());
+        project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
+    }
+
     void SetUp() override
     {
         DrivenWindowTest::SetUp();
@@ -222,11 +233,7 @@ private:
 TEST_P(SignInWindowClose, ACheckAskedForBeforeTheWindowShowsLeavesTheWindowItsBrowser)
 {
     const CloseCase c = GetParam();
-    const EngineResult sync = runStandIn();
-    ASSERT_EQ(sync.exitStatus, 0) << sync.output.toStdString();
-    Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
-    registry["connections"].push_back(connectedWebwork());
-    project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
+    syncWithAConnectedWebwork();
     useStoreScenario();
     openWindow(c.language);
     openPlatformRows();
@@ -280,11 +287,7 @@ class ClosedSignInGap : public SignInWindowClose {};
 TEST_P(ClosedSignInGap, TheRowWaitsForTheEnginesAnswerAndSaysWhy)
 {
     const CloseCase c = GetParam();
-    const EngineResult sync = runStandIn();
-    ASSERT_EQ(sync.exitStatus, 0) << sync.output.toStdString();
-    Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
-    registry["connections"].push_back(connectedWebwork());
-    project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
+    syncWithAConnectedWebwork();
     const QString release = project.filePath(QStringLiteral("release-cancel"));
     useStoreScenario(Json{{"external_source_action", {{"hold", {{"connection_failure", release.toStdString()}}}}}});
     openWindow(c.language);
@@ -346,11 +349,7 @@ TEST_P(ClosedSignInGap, TheRowWaitsForTheEnginesAnswerAndSaysWhy)
 TEST_P(ClosedSignInGap, AQuitLeavesNoPlatformConnectingForTheNextStart)
 {
     const CloseCase c = GetParam();
-    const EngineResult sync = runStandIn();
-    ASSERT_EQ(sync.exitStatus, 0) << sync.output.toStdString();
-    Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
-    registry["connections"].push_back(connectedWebwork());
-    project.writeDocument(QStringLiteral("external_grade_state.json"), registry);
+    syncWithAConnectedWebwork();
     useStoreScenario();
     for (const bool windowShown : {true, false}) {
         SCOPED_TRACE(windowShown ? "window open" : "begin on its way");
