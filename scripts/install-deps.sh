@@ -5,10 +5,11 @@ set -eu
 
 PACKAGES="
 build-essential clang cmake ninja-build ccache pkg-config python3
-qt6-base-dev qt6-declarative-dev qt6-pdf-dev qt6-svg-dev qt6-tools-dev-tools qt6-declarative-dev-tools
+qt6-base-dev qt6-declarative-dev qt6-declarative-private-dev qt6-pdf-dev qt6-svg-dev qt6-tools-dev-tools qt6-declarative-dev-tools
 qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
 qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
 qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qtqml
+zip unzip openssl
 libgl-dev nlohmann-json3-dev libicu-dev zlib1g-dev
 libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim qpdf libqpdf-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
