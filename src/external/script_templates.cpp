@@ -10,7 +10,6 @@ const char* resourceName(ScriptTemplate which)
     switch (which) {
     case ScriptTemplate::FrameAgent: return ":/external/scripts/frame_agent.js";
     case ScriptTemplate::FrameReaders: return ":/external/scripts/frame_readers.js";
-    case ScriptTemplate::StyleSheetLoads: return ":/external/scripts/style_sheet_loads.js";
     case ScriptTemplate::AuthRecordSanitizer: return ":/external/scripts/auth_record_sanitizer.js";
     case ScriptTemplate::SessionCapture: return ":/external/scripts/session_capture.js";
     case ScriptTemplate::SessionRestore: return ":/external/scripts/session_restore.js";
@@ -26,7 +25,6 @@ const char* resourceName(ScriptTemplate which)
     case ScriptTemplate::DomSettle: return ":/external/scripts/dom_settle.js";
     case ScriptTemplate::CourseListProbe: return ":/external/scripts/course_list_probe.js";
     case ScriptTemplate::NavigationDiscovery: return ":/external/scripts/navigation_discovery.js";
-    case ScriptTemplate::ShownPageCheck: return ":/external/scripts/shown_page_check.js";
     case ScriptTemplate::TextInventory: return ":/external/scripts/text_inventory.js";
     case ScriptTemplate::PageShapeProbe: return ":/external/scripts/page_shape_probe.js";
     case ScriptTemplate::GenericPageShape: return ":/external/scripts/generic_page_shape.js";
@@ -65,7 +63,6 @@ bool isPageFunctionBody(ScriptTemplate which)
     case ScriptTemplate::DomSettle:
     case ScriptTemplate::CourseListProbe:
     case ScriptTemplate::NavigationDiscovery:
-    case ScriptTemplate::ShownPageCheck:
     case ScriptTemplate::TextInventory:
         return true;
     default:

@@ -11,7 +11,6 @@ namespace fw {
 enum class ScriptTemplate {
     FrameAgent,          // every frame: announces itself, answers relayed runs
     FrameReaders,        // the readers a relayed run may name, as an object literal
-    StyleSheetLoads,     // every frame, at document start: which style sheets' loads ended
     AuthRecordSanitizer, // defines sanitize(key, value)
     SessionCapture,      // expression
     SessionRestore,      // expression; PAYLOAD, SANITIZE and NONCE filled
@@ -30,7 +29,6 @@ enum class ScriptTemplate {
     CourseListProbe,       // function body
     NavigationDiscovery,   // function body; expected, visited, remainingLinks
     // Page readers: they only read.
-    ShownPageCheck,        // function body: what of the page is drawn for the student
     TextInventory,         // function body; offset, taskTitles
     PageShapeProbe,        // expression
     GenericPageShape,      // expression

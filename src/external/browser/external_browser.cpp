@@ -3,7 +3,6 @@
 #include "core/assign_if_changed.h"
 
 #include "persistent_data_store.h"
-#include "shown_page_check.h"
 #include "web_store.h"
 
 #include "external/connection_rules.h"
@@ -627,54 +626,6 @@ std::optional<Json> ExternalBrowser::takePendingPassword()
         Q_EMIT rememberingLoginChanged();
     }
     return value;
-}
-
-bool ExternalBrowser::showsPage() const
-{
-    const WebView* shown = m_activeWeb ? m_activeWeb : m_web.get();
-    return shown && shown->showsPage();
-}
-
-void ExternalBrowser::checkPageShown(std::function<void(bool shown)> answer)
-{
-    WebView& shown = m_activeWeb ? *m_activeWeb : *m_web;
-    std::weak_ptr<bool> alive = m_alive;
-    checkShownPage(shown, m_clock, [alive, answer = std::move(answer)](bool seen) {
-        if (alive.lock())
-            answer(seen);
-    });
-}
-
-void ExternalBrowser::reportNoPageShown()
-{
-    if (m_checking || m_finished)
-        return;
-    recordDiagnostic(QStringLiteral("platform_page_not_reached"), nullptr, Json::object());
-    setMessage(pageNotReachedMessage());
-    setRequiresCanvasEntry(true);
-}
-
-void ExternalBrowser::reportPageStillWhite()
-{
-    // A load that failed or timed out has said so already, with the way
-    // back; a check under way speaks for itself.
-    const auto told = [this] { return m_checking || m_finished || m_requiresCanvasEntry; };
-    if (told())
-        return;
-    checkPageShown([this, told](bool shown) {
-        if (!shown && !told())
-            reportNoPageShown();
-    });
-}
-
-QString ExternalBrowser::pageNotReachedMessage() const
-{
-    // Offline, Canvas is no nearer than the platform: the network message
-    // stays until something loads again.
-    if (m_offline)
-        return QStringLiteral("当前无网络，请联网后重新打开平台。");
-    return QStringLiteral("尚未进入平台学生页面。请在 Canvas 页面打开 ") + stringValue(m_connection, "source_platform")
-        + QStringLiteral("（如有“Load in a new window”，请先点击它），再点连接。");
 }
 
 } // namespace fw

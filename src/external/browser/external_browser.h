@@ -112,11 +112,13 @@ public:
     bool showsPage() const;
     // Whether the view the login window shows shows the student a page
     // (shown_page_check.h): nothing to confirm as the student's own before
-    // one is on screen. Answers once, later, unless the browser is gone.
+    // one is on screen. Answers once, later, unless the browser is gone; a
+    // page found drawn takes down the notice that none was reached.
     void checkPageShown(std::function<void(bool shown)> answer);
     // "连接" over a view that shows no page: told as a check that reached no
     // student page is, with the way back to the official entry, and without
-    // reading anything.
+    // reading anything. The page is pictured again every
+    // kShownPageRecheckInterval while that notice stands.
     void reportNoPageShown();
     // The login window's button "返回 Canvas 官方入口".
     void reopenOfficialEntry();
@@ -208,6 +210,11 @@ private:
     void askTargetFrame(WebView& view, const QUrl& url, std::function<void(bool subframe)> decided);
     void setRequiresCanvasEntry(bool value);
     QString pageNotReachedMessage() const;
+    // The notice that no student page was reached, while nothing else has
+    // replaced it; withdrawn, it gives back what it replaced.
+    bool noPageNoticeStands() const;
+    void recheckNoPageLater();
+    void withdrawNoPageNotice();
     void setActiveWeb(WebView* view);
     void answerPendingDecisions();
     void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebView* view,
@@ -334,6 +341,13 @@ private:
     // From the start of the latest load in a window's view until that page
     // must show something.
     std::unique_ptr<ClockTimer> m_stillWhiteTimer;
+    struct NoPageNotice {
+        QString shown;
+        QString replaced;
+        bool replacedCanvasEntry = false;
+    };
+    std::optional<NoPageNotice> m_noPageNotice;
+    int m_noPageRecheckRound = 0;
     QUuid m_inspectionID = QUuid::createUuid();
     QUuid m_navigationGeneration = QUuid::createUuid();
     QString m_readID = QUuid::createUuid().toString(QUuid::WithoutBraces);

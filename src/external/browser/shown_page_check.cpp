@@ -1,34 +1,85 @@
 #include "shown_page_check.h"
 
-#include "external/script_templates.h"
-
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace fw {
+namespace {
 
-ShownPageReport readShownPageReport(const ScriptResult& answer)
+// sRGB channel values (0-255) as linear light.
+const std::array<double, 256>& linearSrgbChannel()
 {
-    if (!answer.ok || !answer.value.is_object())
-        return {};
-    const Json& report = answer.value;
-    const auto ready = report.find("ready_state");
-    const auto pending = report.find("pending_style_sheets");
-    const auto drawn = report.find("body_drawn");
-    const auto frames = report.find("unread_frames");
-    if (ready == report.end() || pending == report.end() || drawn == report.end() || frames == report.end())
-        return {};
-    // "interactive" once the document is parsed, "complete" once all it
-    // loads has arrived too.
-    const bool parsed = ready->is_string() && *ready != "loading";
-    const bool sheetsArrived = pending->is_number_integer() && *pending == 0;
-    if (!parsed || !sheetsArrived)
-        return {};
-    ShownPageReport read;
-    read.shown = *drawn == Json(true);
-    if (!read.shown && frames->is_number_integer() && *frames > 0)
-        read.unreadFrames = frames->get<int>();
-    return read;
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> values{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            values[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return values;
+    }();
+    return table;
+}
+
+// Relative luminance of an opaque 0xRRGGBB colour.
+double relativeLuminance(std::uint32_t rgb)
+{
+    const auto& linear = linearSrgbChannel();
+    return 0.2126 * linear[(rgb >> 16) & 0xff] + 0.7152 * linear[(rgb >> 8) & 0xff] + 0.0722 * linear[rgb & 0xff];
+}
+
+double contrastRatio(double a, double b)
+{
+    return a > b ? (a + 0.05) / (b + 0.05) : (b + 0.05) / (a + 0.05);
+}
+
+// One pixel as the student sees it: WebKit's premultiplied colour laid
+// over the view's white where it is not opaque.
+std::uint32_t pixelAsShown(std::uint32_t argb)
+{
+    const std::uint32_t uncovered = 255 - (argb >> 24);
+    if (uncovered == 0)
+        return argb & 0xffffff;
+    const auto channel = [&](int shift) { return std::min<std::uint32_t>(255, ((argb >> shift) & 0xff) + uncovered); };
+    return channel(16) << 16 | channel(8) << 8 | channel(0);
+}
+
+} // namespace
+
+bool pictureShowsSomething(const ViewPicture& picture)
+{
+    if (picture.pixels.empty())
+        return false;
+    // Rows of one colour are the rule on a page: counted by runs.
+    std::unordered_map<std::uint32_t, std::size_t> counts;
+    std::uint32_t run = pixelAsShown(picture.pixels.front());
+    std::size_t length = 0;
+    for (const std::uint32_t pixel : picture.pixels) {
+        const std::uint32_t colour = pixelAsShown(pixel);
+        if (colour != run) {
+            counts[run] += length;
+            run = colour;
+            length = 0;
+        }
+        ++length;
+    }
+    counts[run] += length;
+
+    std::pair<std::uint32_t, std::size_t> background{0, 0};
+    for (const auto& entry : counts) {
+        if (entry.second > background.second)
+            background = entry;
+    }
+    const double backgroundLuminance = relativeLuminance(background.first);
+    std::size_t seen = 0;
+    for (const auto& [colour, count] : counts) {
+        if (contrastRatio(relativeLuminance(colour), backgroundLuminance) >= kSeenContrast)
+            seen += count;
+    }
+    return seen >= static_cast<std::size_t>(kSeenPixels);
 }
 
 void checkShownPage(WebView& view, Clock& clock, std::function<void(bool shown)> answer)
@@ -37,53 +88,28 @@ void checkShownPage(WebView& view, Clock& clock, std::function<void(bool shown)>
         answer(false);
         return;
     }
-    // The first of a "shown", the last "not shown" and the time-out
-    // answers; the others find the answer spent.
+    // The picture or the time-out answers, whichever comes first; the
+    // other finds the answer spent.
     struct Pending {
         std::function<void(bool)> answer;
         std::unique_ptr<ClockTimer> timeout;
-        int outstanding = 0;
         void give(bool shown)
         {
             timeout.reset();
             if (const auto spent = std::exchange(answer, nullptr))
                 spent(shown);
         }
-        void reply(const ShownPageReport& report)
-        {
-            if (report.shown || --outstanding == 0)
-                give(report.shown);
-        }
     };
     auto pending = std::make_shared<Pending>();
     pending->answer = std::move(answer);
-    pending->outstanding = 1;
     std::weak_ptr<Pending> waiting = pending;
     pending->timeout = clock.schedule(kShownPageCheckTimeout, false, [waiting] {
         if (const auto held = waiting.lock())
             held->give(false);
     });
-    // A view answers its scripts only while it lives: here, it does.
-    WebView* asked = &view;
-    view.callFunction(scriptTemplate(ScriptTemplate::ShownPageCheck), Json::object(), true,
-                      [pending, asked](ScriptResult result) {
-                          const ShownPageReport report = readShownPageReport(result);
-                          const std::vector<AnnouncedFrame> frames
-                              = report.unreadFrames > 0 ? asked->announcedFrames() : std::vector<AnnouncedFrame>();
-                          // Each frame of another origin answers for what
-                          // its own document draws; a frame that has gone
-                          // answers nothing, and the time-out says "no".
-                          pending->outstanding += static_cast<int>(frames.size());
-                          pending->reply(report);
-                          for (const AnnouncedFrame& frame : frames) {
-                              if (!pending->answer)
-                                  return;
-                              asked->runInFrame(frame.token, QStringLiteral("shownPage"), Json::object(),
-                                                [pending](ScriptResult inFrame) {
-                                                    pending->reply(readShownPageReport(inFrame));
-                                                });
-                          }
-                      });
+    view.pictureVisibleRegion([pending](std::optional<ViewPicture> picture) {
+        pending->give(picture && pictureShowsSomething(*picture));
+    });
 }
 
 } // namespace fw

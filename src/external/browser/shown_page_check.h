@@ -1,22 +1,19 @@
 #pragma once
 
-// Whether a web view shows the student a page: its document committed and
-// parsed, the style sheets of its head no longer on their way (WebKit
-// draws nothing before; one that failed is not waited for), and some
-// picture of its body, or some text or canvas in colours that differ from
-// what is behind them, drawn with an area. A frame draws what its own
-// document draws: one of the page's origin is read with the page, one of
-// another origin is asked through its agent. A page that is white for
-// want of a style sheet or a script that never comes, or whose body holds
-// nothing to see, is no page to ask about.
+// Whether a web view shows the student a page, judged by what WebKit drew:
+// a document committed in the view, and WebKit's own picture of the view's
+// visible region is not one flat colour. WebKit paints nothing while a
+// style sheet or a script of the page's head is on its way, so such a page
+// is a white picture whatever its markup holds; and whatever WebKit draws
+// (shadow roots, frames of any origin, pictures set by style sheets, SVG
+// documents, canvases, boxes laid under a text) is in the picture as the
+// student sees it, with no rule of the program's own about how it is made.
 //
-// What a page draws is judged from its elements, not its pixels: a text is
-// compared with the backgrounds of its ancestors, not with a box some
-// position laid under it, and when a page shows another origin's frame, a
-// drawing frame of that origin counts even if the page keeps that one out
-// of sight and shows an empty one.
+// "One flat colour" allows what the student cannot tell apart: the
+// picture's most common colour is its background, a pixel counts as seen
+// only when its luminance contrast with that background is at least
+// kSeenContrast, and the page is drawn once kSeenPixels pixels are seen.
 
-#include "script_value.h"
 #include "web_view.h"
 
 #include "platform/clock.h"
@@ -26,27 +23,33 @@
 
 namespace fw {
 
-// How long the page may take to answer; a page too busy to answer (its
-// script never yields) shows the student nothing usable either.
+// How long the page may take to be pictured; WebKit paints the picture in
+// the page's own process, so a page too busy to be painted (its script
+// never yields) shows the student nothing usable either.
 inline constexpr std::chrono::seconds kShownPageCheckTimeout{5};
 
-// One document's answer to the check script, in the window or in a frame.
-struct ShownPageReport {
-    // Parsed, its head's sheets in, something drawn: on show.
-    bool shown = false;
-    // Parsed and its sheets in, but nothing drawn outside frames of another
-    // origin, of which it shows this many.
-    int unreadFrames = 0;
-};
+// How often a page that was found showing nothing is pictured again while
+// the window says so, so that the notice goes once the page draws.
+inline constexpr std::chrono::seconds kShownPageRecheckInterval{2};
 
-// Reads the check script's answer; anything but a full report is no page.
-ShownPageReport readShownPageReport(const ScriptResult& answer);
+// The luminance contrast ratio (1 for one colour, 21 for black on white)
+// from which a pixel stands out from the background. Light grey print on
+// white (#ccc, 1.6:1) is still read; grey on a grey of nearly the same
+// lightness (1.2:1 to 1.3:1) is not. A letter's edge pixels mix its colour
+// with the background and fall below the ratio, but its strokes reach it:
+// so a text counts by its strokes, and a text too faint to reach the ratio
+// anywhere counts as nothing.
+inline constexpr double kSeenContrast = 1.5;
+// At least as many seen pixels as one small letter covers: a stray pixel
+// (a one-pixel box that hides a text) is nothing to read.
+inline constexpr int kSeenPixels = 64;
 
-// Asks the view's main frame, in the program's script world, and, when it
-// shows nothing but frames of another origin, the frames the view's
-// agents announced; answers once on the main thread: false at once when no
-// document ever committed, false when no answer says "shown" within
-// kShownPageCheckTimeout on the clock.
+// Whether the picture shows something, by the rule above.
+bool pictureShowsSomething(const ViewPicture& picture);
+
+// Pictures the view's visible region and answers once on the main thread:
+// false at once when no document ever committed, false when WebKit gives
+// no picture or none within kShownPageCheckTimeout on the clock.
 void checkShownPage(WebView& view, Clock& clock, std::function<void(bool shown)> answer);
 
 } // namespace fw

@@ -231,6 +231,38 @@ struct ScriptCall {
     LaterRelease view;
 };
 
+struct PictureCall {
+    std::weak_ptr<WebView::Private> owner;
+    std::function<void(std::optional<ViewPicture>)> done;
+    LaterRelease view;
+};
+
+void pictureFinished(GObject* source, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<PictureCall> call(static_cast<PictureCall*>(data));
+    GError* error = nullptr;
+    GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    g_clear_error(&error);
+    std::optional<ViewPicture> picture;
+    // The visible region is at most the view on screen: a screenful.
+    if (texture && !call->owner.expired()) {
+        const int width = gdk_texture_get_width(texture);
+        const int height = gdk_texture_get_height(texture);
+        if (width > 0 && height > 0) {
+            picture.emplace();
+            picture->width = width;
+            picture->height = height;
+            picture->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+            gdk_texture_download(texture, reinterpret_cast<guchar*>(picture->pixels.data()),
+                                 static_cast<gsize>(width) * 4);
+        }
+    }
+    if (texture)
+        g_object_unref(texture);
+    if (!call->owner.expired())
+        call->done(std::move(picture));
+}
+
 template <JSCValue* (*Finish)(WebKitWebView*, GAsyncResult*, GError**)>
 void scriptFinished(GObject* source, GAsyncResult* result, gpointer data)
 {
@@ -286,7 +318,6 @@ QString pageReadersForFrames()
         {"courseIndex", scriptTemplate(ScriptTemplate::CourseIndex), nullptr},
         {"studentPageReader", scriptTemplate(ScriptTemplate::StudentPageReader), nullptr},
         {"gradeReader", gradeReaderScript(), nullptr},
-        {"shownPage", scriptTemplate(ScriptTemplate::ShownPageCheck), ""},
     };
     QString entries;
     for (const Reader& reader : readers) {
@@ -337,12 +368,6 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
     WebKitUserScript* script = webkit_user_script_new_for_world(
         agent.constData(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
         kProgramScriptWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-    const QByteArray sheetLoads = scriptTemplate(ScriptTemplate::StyleSheetLoads).toUtf8();
-    script = webkit_user_script_new_for_world(sheetLoads.constData(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kProgramScriptWorld,
-                                              nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     // A popup carries its opener's own scripts too (the practice platform's
@@ -689,6 +714,12 @@ void WebView::runInFrame(const QString& token, const QString& reader, const Json
                      if (const auto pending = self->runs.take(nonce))
                          pending->done(ScriptResult{false, nullptr, QStringLiteral("frame relay unavailable"), QString(), 0});
                  });
+}
+
+void WebView::pictureVisibleRegion(std::function<void(std::optional<ViewPicture>)> done)
+{
+    webkit_web_view_get_snapshot(m_view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                                 pictureFinished, new PictureCall{d, std::move(done), LaterRelease(m_view)});
 }
 
 std::vector<AnnouncedFrame> WebView::announcedFrames() const

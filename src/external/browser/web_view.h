@@ -1,12 +1,11 @@
 #pragma once
 
-// One web view of the browser: never shown, laid out at 1000 x 800, with
-// page timers running as in a shown view. Everything the program injects
-// lives in its own script world (web_runtime.h): a frame agent in every
-// frame announces a random token, its address and origin, and runs the
-// program's readers in that frame when the main frame relays a request,
-// and a record of the style sheets whose load ended keeps, from the
-// document's start, what the page's own events say of them.
+// One web view of the browser: laid out at 1000 x 800 until a window shows
+// it, with page timers running as in a shown view. Everything the program
+// injects lives in its own script world (web_runtime.h): a frame agent in
+// every frame announces a random token, its address and origin, and runs
+// the program's readers in that frame when the main frame relays a
+// request.
 // Navigation decisions go, as plain values, to one policy function that
 // may answer later. Dialogs, prints, notifications, permissions, file
 // choosers, HTTP authentication and downloads never reach the student.
@@ -23,6 +22,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +74,15 @@ struct AnnouncedFrame {
 };
 
 enum class LoadOutcome { Finished, Failed, TimedOut };
+
+// What WebKit painted of a view's visible region: width x height pixels,
+// row by row, each 0xAARRGGBB with its colour premultiplied by its alpha
+// (as GDK hands a texture over).
+struct ViewPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
 
 class WebView {
 public:
@@ -136,6 +145,12 @@ public:
     // by the main frame's agent; an error when no answer comes within 15 s.
     void runInFrame(const QString& token, const QString& reader, const Json& arguments,
                     std::function<void(ScriptResult)> done);
+
+    // WebKit's picture of the view's visible region, painted in the page's
+    // process from what it would draw on screen (also for a view no window
+    // shows); nothing when WebKit paints none. Answers on the main thread
+    // unless the view is gone by then.
+    void pictureVisibleRegion(std::function<void(std::optional<ViewPicture>)> done);
 
     // The frames whose agents announced themselves since the main frame's
     // load began (the main frame's own among them), at most as many as the

@@ -469,15 +469,16 @@ TEST_F(LoginWindowDriven, AnEntryThatNeverAnswersEndsItsLoadAndIsNotOfferedForCo
 // page the student can see. A course page whose head style sheet or head
 // script never arrives stays white; a blank page whose script moves on to
 // a server that never answers, a page that is one empty frame or a bare
-// canvas, and the course in white on white show nothing. Each, once it has
-// had as long as a load may take, says by itself that no student page was
-// reached (the one that moves on, that its load failed) and offers the way
-// back to the official entry; "连接" over it then asks nothing and says so
-// again. A course page is asked about whatever happened to a style sheet
-// that is not coming (refused, on a refused port, blocked as insecure,
-// missing), in a
-// frameset, and once a slow style sheet has arrived; the page timer says
-// nothing over it.
+// canvas, the course in white on white, grey on a grey picture or only in
+// a visually hidden text show nothing to read. Each, once it has had as
+// long as a load may take, says by itself that no student page was reached
+// (the one that moves on, that its load failed) and offers the way back to
+// the official entry; "连接" over it then asks nothing and says so again. A
+// course page is asked about whatever happened to a style sheet that is
+// not coming (refused, on a refused port, blocked as insecure, missing),
+// in a frameset, in a shadow root, in white over a box laid beneath it, in
+// boxes that are pictures set by the style sheet, as an SVG document, and
+// once a slow style sheet has arrived; the page timer says nothing over it.
 TEST_F(LoginWindowDriven, ConnectAsksOnlyOverAPageTheStudentCanSee)
 {
     const auto notReached = [&] {
@@ -507,6 +508,8 @@ TEST_F(LoginWindowDriven, ConnectAsksOnlyOverAPageTheStudentCanSee)
         {"g-window-empty-frame", "/courses/empty-frame", nullptr, false},
         {"g-window-canvas-only", "/courses/canvas-only", nullptr, false},
         {"g-window-white-on-white", "/courses/white-on-white", nullptr, false},
+        {"g-window-grey-on-grey", "/courses/grey-on-grey", nullptr, false},
+        {"g-window-visually-hidden", "/courses/visually-hidden", nullptr, false},
     };
     for (const WhiteCase& c : whiteCases) {
         open(c.id, c.path);
@@ -557,6 +560,10 @@ TEST_F(LoginWindowDriven, ConnectAsksOnlyOverAPageTheStudentCanSee)
         {"g-window-sheet-insecure", "/courses/sheet-insecure"},
         {"g-window-sheet-missing", "/courses/sheet-missing"},
         {"g-window-frameset", "/courses/frameset"},
+        {"g-window-shadow", "/courses/shadow"},
+        {"g-window-positioned-box", "/courses/positioned-box"},
+        {"g-window-picture-boxes", "/courses/picture-boxes"},
+        {"g-window-svg", "/courses/course.svg"},
     };
     for (const auto& c : shownCases) {
         open(c.id, c.path);
@@ -580,6 +587,73 @@ TEST_F(LoginWindowDriven, ConnectAsksOnlyOverAPageTheStudentCanSee)
     ASSERT_TRUE(server.release("/slow.css", FixtureResponse{200, "text/css", {}, "h1 { color: #123456; }"}));
     ASSERT_TRUE(settled(nullptr));
     asksEachWay("g-window-sheet-slow");
+}
+
+// A page still white at the page timer's mark says so unasked, and takes
+// that back once it draws: a head style sheet that arrives ten seconds
+// later, a page whose script was busy when it was pictured. The window
+// then says what it said before and hides the way back, whether the next
+// picture of the page finds it drawn or "连接" does, which then asks its
+// question under that message.
+TEST_F(LoginWindowDriven, APageThatDrawsLateTakesBackTheNoticeThatNoPageWasReached)
+{
+    const struct {
+        const char* id;
+        const char* path;
+        const char* held;
+        bool byPress;
+    } cases[] = {
+        {"g-window-late-sheet", "/courses/sheet-slow", "/slow.css", false},
+        {"g-window-late-sheet-press", "/courses/sheet-slow", "/slow.css", true},
+        {"g-window-busy", "/courses/busy", "/busy", false},
+        {"g-window-busy-press", "/courses/busy", "/busy", true},
+    };
+    for (const auto& c : cases) {
+        open(c.id, c.path);
+        GtkWidget* page = made->webViews().front();
+        ASSERT_TRUE(waitFor([&] {
+            return made->showsPage() && onScreen(page) && onScreen(named("connectButton"))
+                && requestsFor("GET", c.held) > 0;
+        })) << c.id;
+        runEventsFor(300);
+        const QString before = text("loginMessage");
+        // At the mark the page is pictured: white, or too busy to be
+        // pictured before the check's own time is up.
+        clock.advance(kPageNavigationTimeout);
+        runEventsFor(300);
+        clock.advance(kShownPageCheckTimeout);
+        ASSERT_TRUE(waitFor([&] { return text("loginMessage") == kNoStudentPage; }))
+            << c.id << ": " << text("loginMessage").toStdString();
+        EXPECT_TRUE(shown(named("reopenOfficialEntryButton"))) << c.id;
+        // Pictured again while it is still white, the notice stays.
+        clock.advance(kShownPageRecheckInterval);
+        runEventsFor(500);
+        clock.advance(kShownPageCheckTimeout);
+        runEventsFor(300);
+        EXPECT_EQ(text("loginMessage"), kNoStudentPage) << c.id;
+
+        ASSERT_TRUE(server.release(c.held, FixtureResponse{200, "text/css", {}, "h1 { color: #123456; }"})) << c.id;
+        ASSERT_TRUE(waitFor([&] {
+            return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(page))
+                && pageValue(page, "document.querySelector('h1') && document.querySelector('h1').textContent")
+                == Json("MATH 101 Calculus");
+        })) << c.id;
+        runEventsFor(300);
+        if (c.byPress) {
+            GtkWidget* question = ask("connectButton", "courseConfirmation", Input::Mouse);
+            ASSERT_TRUE(question) << c.id << ": " << text("loginMessage").toStdString();
+            EXPECT_EQ(text("loginMessage"), before) << c.id << ": the notice stayed above the question";
+            EXPECT_FALSE(shown(named("reopenOfficialEntryButton"))) << c.id;
+            ASSERT_TRUE(answer(question, "backToCheckButton", false, Input::Mouse)) << c.id;
+            ASSERT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); })) << c.id;
+        } else {
+            clock.advance(kShownPageRecheckInterval);
+            ASSERT_TRUE(waitFor([&] { return text("loginMessage") == before; }))
+                << c.id << ": " << text("loginMessage").toStdString();
+            EXPECT_FALSE(shown(named("reopenOfficialEntryButton"))) << c.id;
+        }
+        EXPECT_EQ(outcome.calls, 0) << c.id;
+    }
 }
 
 // Without a network the entry fails and the window says so; "连接" then

@@ -3,10 +3,10 @@
 // The loopback HTTPS pages standing in for the school's Canvas and the
 // platforms, shared by the browser's end-to-end tests and the driven
 // sign-in: a Canvas course entry with one tool launch control and its
-// launch relays, platform course pages, dialogs, a late list, the practice
-// class page, WeBWorK's course pages and sign-in form, an access-code form
-// and the pages that refuse, never answer, never finish, stay white or
-// draw nothing to see.
+// launch relays, platform course pages (some drawn in unusual ways),
+// dialogs, a late list, the practice class page, WeBWorK's course pages and
+// sign-in form, an access-code form and the pages that refuse, never
+// answer, never finish, stay white, stay busy or draw nothing to read.
 // Served by FixtureHttpsProxy.
 #include "fixture_https_proxy.h"
 
@@ -257,6 +257,57 @@ inline QByteArray whiteOnWhitePage()
         + coursePage("MATH 101");
 }
 
+// Course pages the student sees however they are made: the course in a
+// closed shadow root, in white over a box laid beneath it (not around it),
+// in boxes that are pictures set by the style sheet, and an SVG document.
+inline QByteArray pageInShadowRoot()
+{
+    return "<div id=host></div><script>document.getElementById('host').attachShadow({mode: 'closed'}).innerHTML = `"
+        + coursePage("MATH 101") + "`;</script>";
+}
+inline QByteArray whiteOverPositionedBox()
+{
+    return R"(<div style="position:absolute;left:0;top:0;width:900px;height:420px;background:#14233d"></div>)"
+           R"(<div style="position:relative;color:#fff">)"
+        + coursePage("MATH 101") + "</div>";
+}
+const QByteArray kPictureBox = R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="60">)"
+                               R"(<rect width="300" height="60" rx="8" fill="#294cae"/>)"
+                               R"(<text x="16" y="40" font-size="26" fill="#fff">MATH 101</text></svg>)";
+const QByteArray kPictureBoxesPage
+    = R"(<style>.row { width: 300px; height: 60px; margin: 8px; background: url("/pictures/box.svg") }</style>)"
+      R"(<div class=row></div><div class=row></div><div class=row></div>)"
+      R"html(<img data-wait src="/pictures/box.svg" style="display:none" onload="this.removeAttribute('data-wait')">)html";
+const QByteArray kCourseSvgDocument = R"(<svg xmlns="http://www.w3.org/2000/svg" width="900" height="300">)"
+                                      R"(<text x="20" y="50" font-size="32" fill="#14233d">MATH 101 Calculus</text>)"
+                                      R"(<text x="20" y="100" font-size="20" fill="#222">Essay 1 due Jan 5</text></svg>)";
+// Pages the student cannot read: grey print on a grey picture of nearly
+// the same lightness, and only a visually hidden text (a one-pixel box
+// clipped to nothing, as skip links are made) on a white page.
+const QByteArray kGreyPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"
+                                R"(<rect width="40" height="40" fill="#888"/></svg>)";
+inline QByteArray greyOnGreyPage()
+{
+    return R"(<head><style>body { color: #999; background: url("/pictures/grey.svg") } a { color: inherit }</style>)"
+           R"(</head><body>)"
+        + coursePage("MATH 101")
+        + R"html(<img data-wait src="/pictures/grey.svg" style="display:none" onload="this.removeAttribute('data-wait')">)html";
+}
+inline QByteArray visuallyHiddenPage()
+{
+    const QByteArray hidden = "position:absolute;width:1px;height:1px;margin:-1px;padding:0;border:0;overflow:hidden;"
+                              "clip:rect(0 0 0 0);white-space:nowrap";
+    return "<body style='background:#fff'><a href='#m' style='" + hidden + "'>Skip to MATH 101</a><main id=m style='"
+        + hidden + "'>" + coursePage("MATH 101") + "</main>";
+}
+// A course page whose script waits, before the page goes on, on a request
+// the test holds ("/busy"): the page is busy until the test releases it.
+inline QByteArray busyPage()
+{
+    return R"(<script>const x = new XMLHttpRequest(); x.open("GET", "/busy", false); x.send();</script>)"
+        + coursePage("MATH 101");
+}
+
 // The practice platform's class page; the first visit signs in by
 // keeping the sign-in record in the page's storage, as the platform does.
 inline QByteArray practicePage(bool signsIn)
@@ -393,6 +444,29 @@ struct PlatformPages {
             return page(kCanvasOnlyPage);
         if (request.path == "/courses/white-on-white")
             return page(whiteOnWhitePage());
+        if (request.path == "/courses/shadow")
+            return page(pageInShadowRoot());
+        if (request.path == "/courses/positioned-box")
+            return page(whiteOverPositionedBox());
+        if (request.path == "/courses/picture-boxes")
+            return page(kPictureBoxesPage);
+        if (request.path == "/courses/course.svg")
+            return FixtureResponse{200, "image/svg+xml", {}, kCourseSvgDocument};
+        if (request.path == "/courses/grey-on-grey")
+            return page(greyOnGreyPage());
+        if (request.path == "/courses/visually-hidden")
+            return page(visuallyHiddenPage());
+        if (request.path == "/courses/busy")
+            return page(busyPage());
+        if (request.path == "/busy") {
+            FixtureResponse busy;
+            busy.held = true;
+            return busy;
+        }
+        if (request.path == "/pictures/box.svg")
+            return FixtureResponse{200, "image/svg+xml", {}, kPictureBox};
+        if (request.path == "/pictures/grey.svg")
+            return FixtureResponse{200, "image/svg+xml", {}, kGreyPicture};
         if (request.path == "/courses/tools")
             return page(kToolOpener);
         if (request.path == "/courses/tool-window")

@@ -1,16 +1,15 @@
 // Whether a web view shows the student a page, asked of real WebKitGTK
-// views on the loopback platform: a page is on show once its document is
-// parsed, its head's style sheets are no longer on their way and its body
-// draws, inside the page, a picture or a text or canvas that differs from
-// what is behind it. A style sheet that failed (refused, blocked as
-// insecure, missing) is not waited for; one still on its way is, and an
-// error the page fakes for it changes nothing. A frame draws what its own
-// document draws, of the page's origin or another. Pages whose head style
-// sheet or head script never answers stay white; a blank page, an empty
-// frame, a bare canvas and a text in the colour behind it show nothing;
-// named elements that shadow the document's properties fool nothing. A
-// page that never answers the check shows nothing either, after the
-// check's time on the fake clock.
+// views on the loopback platform: a page is on show once WebKit's picture
+// of the view's visible region is not one flat colour, a pixel counting
+// only where it stands out from the background enough to be read. However
+// the page is made (shadow roots, frames of any origin, pictures set by
+// style sheets, an SVG document, a box laid under a white text) what is
+// drawn counts; pages whose head style sheet or head script never answers
+// stay white, and a blank page, an empty frame, a bare canvas, a text in
+// the colour behind it, grey on a grey picture, a visually hidden text and
+// a text under an opaque box show nothing. A page too busy to be pictured
+// shows nothing either, after the check's time on the fake clock. The rule
+// itself is checked on pictures made by hand.
 #include "browser_test_support.h"
 #include "fixture_https_proxy.h"
 
@@ -34,10 +33,21 @@ const QByteArray kFullSize = "style='position:fixed;inset:0;width:100%;height:10
 // being read.
 const QByteArray kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
                             R"(<rect width="200" height="100" fill="#1565c0"/></svg>)";
+// A flat grey picture, as a page's background.
+const QByteArray kGreyPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"
+                                R"(<rect width="40" height="40" fill="#888"/></svg>)";
+// The course list served as an SVG document of its own.
+const QByteArray kCourseSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="300">)"
+                              R"(<rect x="10" y="10" width="780" height="60" fill="#e3ecfa" stroke="#294cae"/>)"
+                              R"(<text x="24" y="50" font-size="28" fill="#14233d">MATH 101 Calculus</text>)"
+                              R"(<text x="24" y="110" font-size="18" fill="#222">Essay 1 due Jan 5</text></svg>)";
+// A text hidden the way skip links are: a one-pixel box clipped to nothing.
+const QByteArray kVisuallyHidden = "position:absolute;width:1px;height:1px;margin:-1px;padding:0;border:0;"
+                                   "overflow:hidden;clip:rect(0 0 0 0);white-space:nowrap";
 
 struct PageCase {
     const char* name;
-    QByteArray page;
+    QByteArray page; // HTML, unless the name ends in ".svg"
     // A request the page makes while it loads, to wait for; without one,
     // the page's load and every element marked data-wait (each unmarks
     // itself in its own load or error handler).
@@ -87,6 +97,8 @@ protected:
             return false;
         if (c.waitsFor)
             return QTest::qWaitFor([&] { return server.requestCount("GET", c.waitsFor) > 0; }, 60000);
+        if (QByteArray(c.name).endsWith(".svg"))
+            return QTest::qWaitFor([&] { return !view.isLoading(); }, 60000);
         return QTest::qWaitFor(
             [&] {
                 return evaluateAndWait(view, kLoadEnded, true).value == Json(true);
@@ -98,7 +110,8 @@ protected:
     {
         std::optional<bool> answer;
         checkShownPage(view, clock, [&](bool shown) { answer = shown; });
-        QTest::qWaitFor([&] { return answer.has_value(); }, 60000);
+        // No answer in time is no answer: the caller sees it empty.
+        (void)QTest::qWaitFor([&] { return answer.has_value(); }, 60000);
         return answer;
     }
 
@@ -122,6 +135,15 @@ protected:
                                      return FixtureResponse{200, "text/css", {}, "h1 { color: #123456; }"};
                                  if (request.path == "/picture.svg")
                                      return FixtureResponse{200, "image/svg+xml", {}, kPicture};
+                                 if (request.path == "/grey.svg")
+                                     return FixtureResponse{200, "image/svg+xml", {}, kGreyPicture};
+                                 if (request.path.endsWith(".svg"))
+                                     return FixtureResponse{200, "image/svg+xml", {}, pages.value(request.path)};
+                                 if (request.path == "/held") {
+                                     FixtureResponse held;
+                                     held.held = true;
+                                     return held;
+                                 }
                                  return FixtureResponse{200, "text/html; charset=utf-8", {},
                                                         pages.value(request.path, "<h1>Nothing here</h1>")};
                              }};
@@ -150,8 +172,8 @@ TEST_F(ShownPageCheck, APageIsOnShowOnlyWhenParsedStyledAndDrawn)
          true},
         {"sheet-for-print", "<head><link rel=stylesheet media=print href=/never-print.css></head><body>" + kCourse,
          "/never-print.css", true},
-        {"picture-only",
-         R"(<img alt="" width=300 height=200 src="data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'/>">)",
+        {"picture-only", R"(<img data-wait alt="" width=300 height=200 src="/picture.svg")"
+                         R"html( onload="this.removeAttribute('data-wait')">)html",
          nullptr, true},
         // A Canvas page that shows the platform in a frame, of its own
         // origin or another; a frameset of the platform's pages.
@@ -169,6 +191,26 @@ TEST_F(ShownPageCheck, APageIsOnShowOnlyWhenParsedStyledAndDrawn)
         {"white-over-picture",
          R"html(<body style="color:#fff;background:#fff url('/picture.svg')">)html" + kCourse, nullptr, true},
         {"painted-apart", "<body style='color:#fff;-webkit-text-fill-color:#222'>" + kCourse, nullptr, true},
+        // Web components, open and closed.
+        {"shadow-open",
+         "<div id=h></div><script>h.attachShadow({mode: 'open'}).innerHTML = `" + kCourse + "`</script>", nullptr,
+         true},
+        {"shadow-closed",
+         "<div id=h></div><script>h.attachShadow({mode: 'closed'}).innerHTML = `" + kCourse + "`</script>", nullptr,
+         true},
+        // A white text over a box that is laid under it, not around it.
+        {"white-over-positioned-box",
+         "<div style='position:absolute;left:0;top:0;width:700px;height:160px;background:#14233d'></div>"
+         "<main style='position:relative;color:#fff'>" + kCourse + "</main>",
+         nullptr, true},
+        // Boxes that are pictures set by style sheets, and text made by them.
+        {"css-picture-boxes",
+         "<div data-wait style='width:400px;height:100px;background:url(/picture.svg)'></div>"
+         "<img src=/picture.svg style=display:none onload=\"document.querySelector('div').removeAttribute('data-wait')\">",
+         nullptr, true},
+        {"css-generated-text", "<style>main::before { content: 'MATH 101 Calculus'; font-size: 32px }</style><main></main>",
+         nullptr, true},
+        {"course.svg", kCourseSvg, nullptr, true},
 
         {"sheet-never", "<head><link rel=stylesheet href=/never.css></head><body>" + kCourse, "/never.css", false},
         // Only the browser's own events end a sheet's load.
@@ -188,8 +230,14 @@ TEST_F(ShownPageCheck, APageIsOnShowOnlyWhenParsedStyledAndDrawn)
         {"empty-frame-elsewhere", "<iframe src='https://tool.test/blank' " + kFullSize + "></iframe>", nullptr,
          false},
         {"frame-white-on-white", "<iframe src='/white-course' " + kFullSize + "></iframe>", nullptr, false},
-        {"frameset-blank", "<frameset cols='50%,50%'><frame src='/blank'><frame src='/blank'></frameset>", nullptr,
-         false},
+        // Without the line a frameset draws between its frames.
+        {"frameset-blank",
+         "<frameset cols='50%,50%' border=0 frameborder=0><frame src='/blank'><frame src='/blank'></frameset>",
+         nullptr, false},
+        // A picture that draws nothing.
+        {"empty-picture",
+         R"(<img alt="" width=300 height=200 src="data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'/>">)",
+         nullptr, false},
         {"canvas-only", "<canvas width=800 height=600></canvas>", nullptr, false},
         {"canvas-white", canvasPainted("g.fillStyle = '#fff'; g.fillRect(0, 0, 600, 300);"), nullptr, false},
         {"white-on-white", "<body style='background:#fff;color:#fff'>" + kCourse, nullptr, false},
@@ -197,8 +245,19 @@ TEST_F(ShownPageCheck, APageIsOnShowOnlyWhenParsedStyledAndDrawn)
         {"colour-on-itself", "<body style='background:#234;color:#234'>" + kCourse, nullptr, false},
         {"see-through-text", "<body style='color:transparent'>" + kCourse, nullptr, false},
         {"painted-away", "<body style='color:#000;-webkit-text-fill-color:#fff'>" + kCourse, nullptr, false},
-        // The walk ends after 20,000 nodes: what comes later is not read.
-        {"beyond-the-walk", QByteArray("<i></i>").repeated(25000) + kCourse, nullptr, false},
+        // Grey on a grey picture of nearly the same lightness (1.2:1).
+        {"grey-on-grey-picture",
+         "<body data-wait style=\"color:#999;background:url('/grey.svg')\">" + kCourse
+             + "<img src=/grey.svg style=display:none onload=\"document.body.removeAttribute('data-wait')\">",
+         nullptr, false},
+        {"visually-hidden", "<body style='background:#fff'><a href='#main' style='" + kVisuallyHidden
+             + "'>Skip to MATH 101 Calculus</a><main id=main style='" + kVisuallyHidden + "'>" + kCourse + "</main>",
+         nullptr, false},
+        {"covered-by-a-box", kCourse + "<div style='position:fixed;inset:0;background:#fff'></div>", nullptr, false},
+        {"shrunk-to-a-dot", "<main style='transform:scale(0.004);transform-origin:0 0'>" + kCourse + "</main>",
+         nullptr, false},
+        // However many nodes come first, what is drawn is drawn.
+        {"after-many-nodes", QByteArray("<i></i>").repeated(25000) + kCourse, nullptr, true},
     };
     for (const PageCase& c : cases) {
         WebView view(WebStore::ephemeral(), allowEverything(), clock);
@@ -236,29 +295,72 @@ TEST_F(ShownPageCheck, AViewWithoutADocumentShowsNothing)
     EXPECT_EQ(answer, std::optional<bool>(false)) << "answered at once";
 }
 
-TEST_F(ShownPageCheck, APageThatNeverAnswersShowsNothingAfterTheChecksTime)
+// WebKit pictures a page in the page's own process: while the page's
+// script waits on a request that does not come, no picture comes either.
+TEST_F(ShownPageCheck, APageTooBusyToBePicturedShowsNothingAfterTheChecksTime)
 {
     WebView view(WebStore::ephemeral(), allowEverything(), clock);
-    holdScriptAnswer(view, "body_drawn");
-    ASSERT_TRUE(open(view, {"course", kCourse, nullptr, true}));
+    const QByteArray busy = kCourse + "<script>window.wait = () => { const x = new XMLHttpRequest();"
+                                      " x.open('GET', '/held', false); x.send(); };</script>";
+    ASSERT_TRUE(open(view, {"busy", busy, nullptr, true}));
+    ASSERT_TRUE(evaluateAndWait(view, QStringLiteral("setTimeout(wait, 0); true")).ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount("GET", "/held") > 0; }, 60000));
     int answers = 0;
     std::optional<bool> answer;
     checkShownPage(view, clock, [&](bool shown) {
         ++answers;
         answer = shown;
     });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return evaluateAndWait(view, QStringLiteral("window.__heldReaders()"), true).value == Json(1); },
-        60000));
+    runEventsFor(300);
     clock.advance(kShownPageCheckTimeout - std::chrono::milliseconds(1));
     runEventsFor(100);
     EXPECT_FALSE(answer) << "still within its time";
     clock.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(answer, std::optional<bool>(false));
-    // The page's late answer changes nothing.
-    ASSERT_EQ(evaluateAndWait(view, QStringLiteral("window.__releaseReader()"), true).value, Json(true));
+    // The picture painted once the page is free changes nothing.
+    ASSERT_TRUE(server.release("/held", FixtureResponse{200, "text/plain", {}, "ok"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluateAndWait(view, QStringLiteral("1")).ok; }, 60000));
     runEventsFor(300);
     EXPECT_EQ(answers, 1);
+    EXPECT_EQ(check(view), std::optional<bool>(true)) << "pictured once free";
+}
+
+// The rule on pictures made by hand: the most common colour is the
+// background; pixels count where they stand out from it by the contrast,
+// and the page is drawn from kSeenPixels such pixels on.
+TEST(ShownPageRule, APictureShowsSomethingOnlyWhereEnoughPixelsStandOut)
+{
+    constexpr std::uint32_t kWhite = 0xffffffff;
+    const auto picture = [](std::uint32_t background, std::uint32_t mark, int marks) {
+        ViewPicture made;
+        made.width = 200;
+        made.height = 100;
+        made.pixels.assign(200 * 100, background);
+        for (int i = 0; i < marks; ++i)
+            made.pixels[static_cast<std::size_t>(i) * 7] = mark;
+        return made;
+    };
+    const struct {
+        const char* what;
+        ViewPicture picture;
+        bool shows;
+    } cases[] = {
+        {"all white", picture(kWhite, kWhite, 0), false},
+        {"all dark blue", picture(0xff14233d, 0xff14233d, 0), false},
+        {"black marks, one too few", picture(kWhite, 0xff000000, kSeenPixels - 1), false},
+        {"black marks, just enough", picture(kWhite, 0xff000000, kSeenPixels), true},
+        {"light grey on white (1.6:1)", picture(kWhite, 0xffcccccc, 500), true},
+        {"very light grey on white (1.4:1)", picture(kWhite, 0xffdddddd, 500), false},
+        {"grey on grey (1.2:1)", picture(0xff888888, 0xff999999, 500), false},
+        {"white on a dark page", picture(0xff14233d, kWhite, 500), true},
+        // A pixel WebKit leaves uncovered is the view's white.
+        {"nothing painted", picture(0x00000000, 0x00000000, 0), false},
+        {"black at a tenth of its cover", picture(kWhite, 0x1a000000, 500), false},
+        {"black at half its cover", picture(kWhite, 0x80000000, 500), true},
+        {"no pixels", ViewPicture{}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pictureShowsSomething(c.picture), c.shows) << c.what;
 }
 
 } // namespace
