@@ -7,6 +7,7 @@
 #include "shell/app_delegate.h"
 
 #include "core/project_home.h"
+#include "external/browser/web_runtime.h"
 #include "platform/desktop_file_portal.h"
 #include "platform/secure_file.h"
 #include "platform/serial_queue.h"
@@ -54,6 +55,9 @@ int runProgram(int argc, char** argv)
         if (delegate.finishLaunching())
             status = QGuiApplication::exec();
     }
+    // So are the sign-in windows and background checks: the web engine's
+    // processes end with the program, not after it.
+    endWebProcesses();
     // The window is gone; what it queued (usage records, diagnostics) lands
     // before the run ends.
     return finishQueuedWork(status);

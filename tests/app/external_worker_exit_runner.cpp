@@ -6,9 +6,15 @@
 //
 // FW_TEST_DIAGNOSTIC_EVENTS: how many events the browser reports (default 40).
 // FW_TEST_DIAGNOSTIC_WRITE_DELAY_MS: the wait before each write (default 0).
+// FW_TEST_BUSY_PAGE=1: the browser reads its page in a real web view of
+// its own session instead, and the page, once read, stays busy in a script
+// that never yields.
 #include "app/connection_controller_factory.h"
 #include "app/program_arguments.h"
 #include "app/worker/external_worker.h"
+#include "external/browser/web_runtime.h"
+#include "external/browser/web_store.h"
+#include "external/browser/web_view.h"
 #include "external/connection_diagnostics_log.h"
 #include "platform/serial_queue.h"
 #include "support/test_paths.h"
@@ -56,6 +62,49 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
+// A page that, once its load has ended, never yields again.
+const QString kBusyPage = QStringLiteral(
+    "<h1>MATH 101 grades</h1><script>addEventListener('load', () => setTimeout(() => { for (;;) {} }, 0));</script>");
+
+// Reads the page in a web view of a session of its own; the page has been
+// read once its load ended, and stays busy after.
+class BusyPageCheckReader final : public QuietConnectionReader {
+public:
+    explicit BusyPageCheckReader(Json connection) : QuietConnectionReader(std::move(connection)) {}
+
+    void start(const std::optional<Json>&, const std::optional<QUrl>&) override
+    {
+        if (!ensureWebRuntime()) {
+            runOnMainThread([this] { completion(std::nullopt, QStringLiteral("unsupported_page")); });
+            return;
+        }
+        m_view = std::make_unique<WebView>(WebStore::ephemeral(),
+                                           [](const NavigationRequest&, PolicyAnswer answer) { answer(true); });
+        WebView::Callbacks callbacks;
+        callbacks.loadEnded = [this](LoadOutcome outcome, const QUrl&) {
+            std::weak_ptr<bool> alive = m_alive;
+            runOnMainThread([this, alive, outcome] {
+                if (alive.expired() || !completion)
+                    return;
+                if (outcome == LoadOutcome::Finished)
+                    completion(Json{{"page", "grades"}}, QString());
+                else
+                    completion(std::nullopt, QStringLiteral("network_unavailable"));
+            });
+        };
+        m_view->setCallbacks(std::move(callbacks));
+        m_view->loadHTML(kBusyPage, QUrl(QStringLiteral("https://platform.example/grades")));
+    }
+    void exportSession(std::function<void(SessionExportOutcome)> done) override
+    {
+        runOnMainThread([done] { done(SessionExportOutcome{true, Json{{"cookies", "S"}}}); });
+    }
+
+private:
+    std::unique_ptr<WebView> m_view;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,9 +114,13 @@ int main(int argc, char** argv)
     const int delayMs = environmentNumber("FW_TEST_DIAGNOSTIC_WRITE_DELAY_MS", 0);
     setConnectionDiagnosticsWriteHook([delayMs] { QThread::msleep(static_cast<unsigned long>(delayMs)); });
 
-    const auto makeController = [events](const ExternalRuntime& runtime) {
+    const bool busyPage = qgetenv("FW_TEST_BUSY_PAGE") == "1";
+    const auto makeController = [events, busyPage](const ExternalRuntime& runtime) {
         ConnectionControllerServices services;
-        services.surfaces.makeReader = [events](const ConnectionReaderOptions& options) {
+        services.surfaces.makeReader = [events, busyPage](const ConnectionReaderOptions& options)
+            -> std::unique_ptr<ConnectionReader> {
+            if (busyPage)
+                return std::make_unique<BusyPageCheckReader>(options.connection);
             return std::make_unique<ScriptedCheckReader>(options.connection, events);
         };
         services.readVaultItem = [](const QString&, bool) { return Json{{"cookies", "S"}}; };

@@ -150,6 +150,9 @@ int runExternalWorkerProcess(const ProgramArguments& arguments,
                                   Qt::QueuedConnection);
         status = QCoreApplication::exec();
     }
+    // The browsers are gone; so are the web engine's processes before the
+    // run ends, a page busy in a script among them.
+    endWebProcesses();
     // The result line is out, but diagnostics and usage records may still be
     // on their way to a slow disk: they land before the run ends.
     return finishQueuedWork(status);

@@ -7,6 +7,8 @@
 // first browser is made: a program run that never browses never touches
 // the display through GTK.
 
+#include <chrono>
+
 namespace fw {
 
 // The one script world that holds everything the program injects. A page's
@@ -25,5 +27,20 @@ bool ensureWebRuntime();
 // Whether Qt's event dispatcher on this thread is GLib's, so that GLib
 // sources (GTK, WebKit) run while Qt's loop runs.
 bool qtRunsGLibEventLoop();
+
+// How long WebKit may take to end its processes by itself at the end of a
+// run: a page's process ends once its last view is gone, the network
+// process once its last session is, writing out cookies and storage first.
+inline constexpr std::chrono::seconds kWebProcessEndGrace{5};
+
+// Ends the web engine's processes before the program exits: otherwise a
+// page's process whose script is busy when the program ends runs on after
+// it, and the network process may too. Called on the main thread once the
+// browsers, their views and sessions have been let go, after the event
+// loop has returned: runs GLib's main context, so that WebKit lets its
+// processes go, until none is left or the grace is over; kills what is
+// left (a page that never yields) and waits until it has ended. Does
+// nothing when no browser was ever made in this process.
+void endWebProcesses(std::chrono::milliseconds grace = kWebProcessEndGrace);
 
 } // namespace fw
