@@ -30,26 +30,6 @@ QRectF normalisedBox(int left, int top, int right, int bottom, int width, int he
     return QRectF(left / w, 1.0 - bottom / h, (right - left) / w, (bottom - top) / h);
 }
 
-// The picture with every light tone (no channel under 160: white, a pale
-// tint, a light grey) made white. Tesseract's threshold is computed per
-// tile and splits every tile in two however faint the difference, so a tile
-// holding only the edge of a pale header bar, a striped hour row or a pale
-// course block turned the tint black; those patches read as letters or
-// swallowed the words beside them. Print is darker than that, and light
-// print on a saturated block keeps its dark background, so both still read.
-QImage withLightTonesAsPaper(QImage pixels)
-{
-    for (int row = 0; row < pixels.height(); ++row) {
-        uchar* line = pixels.scanLine(row);
-        for (int column = 0; column < pixels.width(); ++column) {
-            uchar* p = line + 3 * column;
-            if (std::min({p[0], p[1], p[2]}) >= 160)
-                p[0] = p[1] = p[2] = 255;
-        }
-    }
-    return pixels;
-}
-
 ReadError recognitionError(int code, const ErrorWording& wording)
 {
     return ReadError::worded(textRecognitionErrorDomain, code, wording);
@@ -124,8 +104,9 @@ ReadResult<QList<RecognizedLine>> TextRecognizer::recognize(const QImage& image,
     // setting belongs to the calling thread, so it is made on every call.
     omp_set_dynamic(1);
 #endif
-    const QImage pixels = withLightTonesAsPaper(image.convertToFormat(QImage::Format_RGB888));
-    m_api->SetImage(pixels.constBits(), pixels.width(), pixels.height(), 3, int(pixels.bytesPerLine()));
+    const bool grey = image.format() == QImage::Format_Grayscale8;
+    const QImage pixels = grey ? image : image.convertToFormat(QImage::Format_RGB888);
+    m_api->SetImage(pixels.constBits(), pixels.width(), pixels.height(), grey ? 1 : 3, int(pixels.bytesPerLine()));
     if (dotsPerInch > 0)
         m_api->SetSourceResolution(dotsPerInch);
     if (m_api->Recognize(nullptr) != 0) {

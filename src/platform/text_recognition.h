@@ -68,8 +68,9 @@ public:
     TextRecognizer(const TextRecognizer&) = delete;
     TextRecognizer& operator=(const TextRecognizer&) = delete;
 
-    // dotsPerInch: the picture's resolution when known (a rendered page),
-    // 0 to let the recogniser estimate it.
+    // The picture is read as it is: dark print on a light ground reads
+    // best. dotsPerInch: the picture's resolution when known (a rendered
+    // page), 0 to let the recogniser estimate it.
     ReadResult<QList<RecognizedLine>> recognize(const QImage& image, int dotsPerInch = 0);
 
 private:

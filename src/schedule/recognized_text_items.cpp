@@ -1,37 +1,29 @@
 #include "schedule/recognized_text_items.h"
 
 #include "platform/text_recognition.h"
-#include "schedule/text_matches.h"
+#include "schedule/block_reading.h"
+#include "schedule/colour_blocks.h"
+#include "schedule/course_blocks.h"
+#include "schedule/print_contrast.h"
+#include "schedule/recognized_tokens.h"
 #include "schedule/weekday_grid.h"
 
 namespace fw {
 
 ReadResult<JsonList> recognizeText(const QImage& image, int page, TextRecognizer& recognizer, int dotsPerInch)
 {
-    auto lines = recognizer.recognize(image, dotsPerInch);
+    const QImage prepared = timetablePageForRecognition(image);
+    auto lines = recognizer.recognize(prepared, dotsPerInch);
     if (!lines)
         return lines.error();
-    JsonList items;
-    for (const RecognizedLine& line : lines.value()) {
-        if (line.text.isEmpty())
-            continue;
-        for (const TextMatch& token : textTokens(line.text)) {
-            const std::optional<QRectF> box = line.boxForRange(token.start, token.length);
-            if (!box || box->isEmpty())
-                continue;
-            items.push_back(Json{
-                {"text", token.text.toStdString()},
-                {"x", box->center().x()},
-                {"y", box->center().y()},
-                {"width", box->width()},
-                {"height", box->height()},
-                // Single precision, as the recogniser reports it.
-                {"confidence", double(line.confidence)},
-                {"page", page},
-            });
-        }
-    }
-    return detectWeekdayGrid(items, image);
+    const JsonList items = recognizedTokens(lines.value(), prepared, page);
+    if (!looksLikeWeekdayGrid(items))
+        return items;
+    const QList<QRectF> regions = colourBlockRegions(image);
+    auto blocksRead = withBlocksReadAlone(items, image, regions, recognizer, page, dotsPerInch);
+    if (!blocksRead)
+        return blocksRead.error();
+    return attachGridCells(blocksRead.value(), courseBlocks(regions, blocksRead.value()));
 }
 
 } // namespace fw

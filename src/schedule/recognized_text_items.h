@@ -13,9 +13,11 @@ class TextRecognizer;
 
 // The tokens of every recognised line, in the recogniser's line order and
 // left to right within a line, each with its own box and the line's
-// confidence, tagged with weekday grid cells when the picture is a grid.
-// page is written into every item's "page". The recogniser's failure is
-// returned as it is.
+// confidence. The picture is read as a timetable page (a dark theme
+// inverted, light tints made white); when it is a weekly grid, each course
+// block is read again on its own and its tokens tagged with the block's
+// grid cell. page is written into every item's "page". The recogniser's
+// failure is returned as it is.
 ReadResult<JsonList> recognizeText(const QImage& image, int page, TextRecognizer& recognizer, int dotsPerInch = 0);
 
 } // namespace fw

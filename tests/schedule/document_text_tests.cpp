@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace fw {
@@ -82,6 +84,36 @@ TEST_F(DocumentTextTest, ImageOnlyPageIsRecognisedInEnglishAndChinese)
     // One line of text per recognised line.
     EXPECT_TRUE(text.contains('\n'));
     EXPECT_EQ(page.value().size(), 3u);
+}
+
+// A light photocopy or a pencilled handout: grey print on off-white paper,
+// every tone of it lighter than a timetable's tints. Course material is read
+// as scanned, so its faint lines come back with the dark one.
+TEST_F(DocumentTextTest, FaintPrintOfAScanIsRead)
+{
+    QImage scan(1190, 1684, QImage::Format_RGB32);
+    scan.fill(QColor(0xF5, 0xF2, 0xEB));
+    {
+        QPainter painter(&scan);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(40);
+        painter.setFont(font);
+        painter.setPen(QColor(0x30, 0x30, 0x30));
+        painter.drawText(QPoint(120, 300), QStringLiteral("Course Outline"));
+        painter.setPen(QColor(0xB4, 0xB4, 0xB4));
+        painter.drawText(QPoint(120, 500), QStringLiteral("Midterm on March 12"));
+        painter.setPen(QColor(0xA8, 0xB0, 0xBC));
+        painter.drawText(QPoint(120, 700), QStringLiteral("Quizzes every Friday"));
+    }
+    ASSERT_TRUE(test::writeImagePdf(path("faint.pdf"), scan));
+    PdfDocument document;
+    ASSERT_EQ(document.open(path("faint.pdf")), PdfDocument::OpenResult::Opened);
+    const auto page = readDocumentText(0, document, recognizer);
+    ASSERT_TRUE(page.ok()) << page.error().description.toStdString();
+    const QString text = stringValue(page.value(), "text");
+    for (const char* word : {"Outline", "Midterm", "March", "Quizzes", "Friday"})
+        EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " missing from: " << text.toStdString();
 }
 
 TEST_F(DocumentTextTest, MissingPageIsACorruptFileError)
