@@ -2,12 +2,15 @@
 // layer or the recogniser produced) turned into tokens, weekday grid cells
 // and the visual lines of the "--location-text" reader. The input is a JSON
 // array of items; any other input is taken as the text of one recognised
-// line. Its bytes also paint a small picture for the colour block search.
+// line. Its bytes also paint a small picture for the colour block search,
+// the redrawing of a block for recognition and the digits of codes.
 
 #include "app/timetable_location_text.h"
 #include "fuzz_check.h"
 #include "platform/text_recognition.h"
+#include "schedule/code_digits.h"
 #include "schedule/colour_blocks.h"
+#include "schedule/print_contrast.h"
 #include "schedule/positioned_text_item.h"
 #include "schedule/text_layer_items.h"
 #include "schedule/text_matches.h"
@@ -100,5 +103,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QRectF& block : fw::colourBlockRegions(picture))
         FW_FUZZ_CHECK(block.left() >= 0 && block.right() <= 1 + 1e-9 && block.top() >= -1e-9 && block.bottom() <= 1 + 1e-9);
     FW_FUZZ_CHECK(fw::detectWeekdayGrid(items, picture).size() == items.size());
+
+    // A block or a word anywhere on the picture, partly or wholly off it.
+    const int left = size > 0 ? int(data[0] % 48) - 8 : 0;
+    const int top = size > 1 ? int(data[1] % 40) - 8 : 0;
+    const QRect area(left, top, size > 2 ? int(data[2] % 40) : 0, size > 3 ? int(data[3] % 32) : 0);
+    const fw::PreparedBlock block = fw::blockForRecognition(picture, area, {area.adjusted(2, 2, -2, -2)});
+    if (block.hasPrint)
+        FW_FUZZ_CHECK(!block.image.isNull() && block.scale >= 1 && block.scale <= 4);
+    for (const fw::TextMatch& token : fw::textTokens(text)) {
+        const QString kept = fw::withCodeDigits(token.text, picture, area);
+        FW_FUZZ_CHECK(kept.size() == token.text.size());
+    }
+    (void)fw::timetablePageForRecognition(picture);
     return 0;
 }
