@@ -1,179 +1,385 @@
 #include "platform/pdf_cross_reference_chain.h"
 
+#include "platform/pdf_object_reader.h"
 #include "platform/qpdf_quiet.h"
 
-#include <qpdf/BufferInputSource.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFTokenizer.hh>
-
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <set>
-#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
 namespace {
 
-// A table of the most objects, at the widest entries a writer uses.
+// All cross-reference streams together decode to no more than a table of
+// the most objects at the widest entries a writer uses.
 constexpr std::size_t kMostTableBytes = std::size_t(kMostPdfObjects) * 20;
-// qpdf looks for "startxref" in the last kilobyte, the PDF library a little
-// further back; a file whose marker is further still is rebuilt by both.
-constexpr qsizetype kEndWindow = 4096;
-// Bytes of a classic table's entries.
+// The entries of all sections together. qpdf keeps one for each object any
+// section names; a document whose updates each rewrote the whole table
+// names its objects a few times over.
+constexpr long long kMostEntries = 2 * kMostPdfObjects;
+// The PDF library looks for "startxref" up to 4,096 bytes back from the
+// end, qpdf up to 1,054.
+constexpr long long kEndWindow = 4096 + 16;
+// Where the PDF library looks for a linearized file's first object.
+constexpr long long kLinearizedObjectOffset = 9;
+// Bytes of a table entry, as the PDF library counts them.
 constexpr long long kEntryBytes = 20;
 
-struct Section {
-    std::optional<long long> previous;
-    // A hybrid file's cross-reference stream beside a classic table.
-    std::optional<long long> stream;
-    bool withinBounds = true;
-};
+bool isWhiteSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A value the walk needs from a dictionary: absent, or an integer written
+// in place. The PDF library truncates a real and resolves a reference
+// (through objects the walk does not read), qpdf refuses both.
+std::optional<long long> directInteger(QPDFObjectHandle dictionary, const char* key)
+{
+    QPDFObjectHandle value = dictionary.getKey(key);
+    if (!isWritten(value))
+        return std::nullopt;
+    if (value.isIndirect() || !value.isInteger())
+        refusePdf();
+    return value.getIntValue();
+}
 
 class ChainWalk {
 public:
     explicit ChainWalk(const QByteArray& bytes)
-        : m_size(bytes.size())
-        , m_input(std::make_shared<BufferInputSource>("document", std::string(bytes.constData(), std::size_t(bytes.size()))))
-        // A sound file's sections lie apart, so the walk reads each byte at
-        // most once; sections made to overlap would make it read them again
-        // and again.
-        , m_bytesLeft(2 * bytes.size() + 65536)
+        : m_reader(bytes)
+        , m_view(m_reader.bytes())
+        , m_size(m_reader.size())
+        // A sound file's sections lie apart, and each is read at most twice
+        // (a table as records and as lines); sections made to overlap would
+        // make the walk read them again and again.
+        , m_mostBytesRead(4 * m_size + 65536)
+        , m_budget(kMostTableBytes)
     {
-        m_context.setLogger(silentQpdfLogger());
-        m_context.setSuppressWarnings(true);
-        m_context.emptyPDF();
     }
 
-    std::optional<long long> start(const QByteArray& bytes)
+    // Where the libraries start: every "startxref" near the end that is
+    // followed by a number (qpdf takes the last one followed by an integer,
+    // the PDF library the last whole word), and the section behind a
+    // linearized file's first object.
+    std::vector<long long> starts()
     {
-        const qsizetype marker = bytes.lastIndexOf("startxref");
-        if (marker < 0 || marker < bytes.size() - kEndWindow)
-            return std::nullopt;
-        m_input->seek(marker + 9, SEEK_SET);
-        return integer(next());
+        std::vector<long long> found;
+        const auto from = std::size_t(std::max(0LL, m_size - kEndWindow));
+        for (std::size_t at = m_view.find("startxref", from); at != std::string_view::npos;
+             at = m_view.find("startxref", at + 1)) {
+            m_reader.seek(static_cast<long long>(at));
+            if (!m_reader.next().isWord("startxref"))
+                continue;
+            const PdfNumber offset = pdfNumber(m_reader.next());
+            if (offset.kind == PdfNumber::Kind::Unreadable)
+                refusePdf();
+            if (offset.kind == PdfNumber::Kind::Integer)
+                found.push_back(offset.value);
+        }
+        if (const auto linearized = linearizedStart())
+            found.push_back(*linearized);
+        return found;
     }
 
-    // Nothing when the section cannot be read as the libraries read it.
-    std::optional<Section> section(long long offset)
+    // The sections the one at `offset` names; none when nothing there is
+    // read as a section by either library.
+    std::vector<long long> section(long long offset)
     {
-        if (offset < 0 || offset >= m_size)
-            return std::nullopt;
-        m_input->seek(offset, SEEK_SET);
-        std::optional<Section> read = sectionHere();
-        m_bytesLeft -= std::max<long long>(0, m_input->tell() - offset);
-        return read;
-    }
-
-    bool readTooMuch() const { return m_bytesLeft < 0; }
-
-private:
-    std::optional<Section> sectionHere()
-    {
-        const QPDFTokenizer::Token first = next();
+        if (offset <= 0 || offset >= m_size)
+            return {};
+        m_reader.seek(offset);
+        const QPDFTokenizer::Token first = m_reader.next();
         if (first.isWord("xref"))
-            return table();
-        if (!integer(first) || !integer(next()) || !next().isWord("obj"))
-            return std::nullopt;
-        return stream();
+            return tables(m_reader.tell());
+        if (!m_reader.objectHeader(first))
+            return {};
+        return crossReferenceStream();
     }
 
-    QPDFTokenizer::Token next() { return m_tokenizer.readToken(m_input, "cross-reference", true, 64); }
-
-    static std::optional<long long> integer(const QPDFTokenizer::Token& token)
+    // A linearized file's hint stream, which the PDF library decodes whole
+    // when it opens the file.
+    void measureHintStreams()
     {
-        if (token.getType() != QPDFTokenizer::tt_integer)
-            return std::nullopt;
-        try {
-            return std::stoll(token.getValue());
-        } catch (const std::exception&) {
-            return std::nullopt;
+        for (const long long offset : m_hintStreams) {
+            if (offset <= 0 || offset >= m_size)
+                continue;
+            m_reader.seek(offset);
+            if (!m_reader.objectHeader(m_reader.next()))
+                continue;
+            QPDFObjectHandle values = m_reader.object();
+            if (values.isDictionary() && m_reader.next().isWord("stream"))
+                measure(values, m_reader.lastTokenStart() + 6);
         }
     }
 
-    std::optional<QPDFObjectHandle> dictionary()
+    // The libraries look a length given by reference up among the objects
+    // of the sections they read before it. With a second cross-reference
+    // stream those include objects packed in an object stream, which they
+    // would inflate whole, unmeasured, to find the length.
+    bool lengthsResolvedWithinBounds() const { return !m_indirectLength || m_crossReferenceStreams <= 1; }
+
+private:
+    void charge(long long bytes)
     {
-        bool empty = false;
-        QPDFObjectHandle value = QPDFObjectHandle::parse(m_input, "cross-reference", m_tokenizer, empty, nullptr, &m_context);
-        if (empty || !value.isDictionary())
-            return std::nullopt;
-        return value;
+        m_bytesRead += std::max(0LL, bytes);
+        if (m_bytesRead + m_reader.bytesMeasured() > m_mostBytesRead)
+            refusePdf();
     }
 
-    // Subsections of "first count" and count entries, then the trailer.
-    std::optional<Section> table()
+    void countEntries(long long entries)
     {
-        while (m_input->tell() < m_size) {
-            const QPDFTokenizer::Token token = next();
-            if (token.isWord("trailer"))
-                return trailer();
-            const auto first = integer(token);
-            const auto count = integer(next());
-            if (!first || !count || *count < 0 || *count > (m_size - m_input->tell()) / kEntryBytes)
+        m_entries += entries;
+        if (m_entries > kMostEntries)
+            refusePdf();
+    }
+
+    std::optional<long long> linearizedStart()
+    {
+        m_reader.seek(kLinearizedObjectOffset);
+        if (!m_reader.objectHeader(m_reader.next()))
+            return std::nullopt;
+        QPDFObjectHandle values = m_reader.object();
+        if (!values.isDictionary() || !isWritten(values.getKey("/Linearized")) || !m_reader.next().isWord("endobj"))
+            return std::nullopt;
+        const long long start = m_reader.tell();
+        if (QPDFObjectHandle hints = values.getKey("/H"); isWritten(hints)) {
+            if (hints.isIndirect())
+                refusePdf();
+            if (hints.isArray() && hints.getArrayNItems() > 0) {
+                QPDFObjectHandle offset = hints.getArrayItem(0);
+                if (offset.isIndirect() || !offset.isInteger())
+                    refusePdf();
+                m_hintStreams.push_back(offset.getIntValue());
+            }
+        }
+        return start;
+    }
+
+    // A table as the PDF library reads it (entries of 20 bytes) and as qpdf
+    // does (a line each): a table written with entries of another length
+    // sends each to a different trailer.
+    std::vector<long long> tables(long long afterKeyword)
+    {
+        const auto records = recordTrailer(afterKeyword);
+        const auto lines = lineTrailer(afterKeyword);
+        std::set<long long> trailers;
+        long long entries = 0;
+        for (const auto& found : {records, lines}) {
+            if (found) {
+                trailers.insert(found->first);
+                entries = std::max(entries, found->second);
+            }
+        }
+        countEntries(entries);
+        std::vector<long long> named;
+        for (const long long at : trailers) {
+            for (const long long each : trailer(at))
+                named.push_back(each);
+        }
+        return named;
+    }
+
+    long long afterWhiteSpaceAndComments(long long at) const
+    {
+        while (at < m_size) {
+            const char c = m_view[std::size_t(at)];
+            if (isWhiteSpace(c)) {
+                ++at;
+            } else if (c == '%') {
+                while (at < m_size && m_view[std::size_t(at)] != '\n' && m_view[std::size_t(at)] != '\r')
+                    ++at;
+            } else {
+                break;
+            }
+        }
+        return at;
+    }
+
+    // Subsections of "first count" and count records of 20 bytes, then
+    // "trailer": where the trailer's dictionary starts, and the entries.
+    std::optional<std::pair<long long, long long>> recordTrailer(long long at)
+    {
+        m_reader.seek(at);
+        long long entries = 0;
+        while (m_reader.tell() < m_size) {
+            const QPDFTokenizer::Token token = m_reader.next();
+            const PdfNumber first = pdfNumber(token);
+            if (first.kind == PdfNumber::Kind::Unreadable)
+                refusePdf();
+            if (first.kind == PdfNumber::Kind::None) {
+                charge(m_reader.tell() - at);
+                if (token.isWord("trailer"))
+                    return std::make_pair(m_reader.tell(), entries);
                 return std::nullopt;
-            // The entries start on the line after the header.
-            m_input->findAndSkipNextEOL();
-            m_input->seek(m_input->tell() + *count * kEntryBytes, SEEK_SET);
+            }
+            const PdfNumber count = pdfNumber(m_reader.next());
+            if (count.kind == PdfNumber::Kind::Unreadable || (count.kind == PdfNumber::Kind::Integer && count.value < 0))
+                refusePdf();
+            // A count that is no number is none to the PDF library.
+            const long long records = count.kind == PdfNumber::Kind::Integer ? count.value : 0;
+            const long long firstRecord = afterWhiteSpaceAndComments(m_reader.tell());
+            if (records > (m_size - firstRecord) / kEntryBytes)
+                return std::nullopt;
+            entries += records;
+            m_reader.seek(firstRecord + records * kEntryBytes);
         }
         return std::nullopt;
     }
 
-    std::optional<Section> trailer()
+    // qpdf's reading: a line "first count", then count lines of entries.
+    std::optional<std::pair<long long, long long>> lineTrailer(long long at)
     {
-        std::optional<QPDFObjectHandle> values = dictionary();
-        if (!values)
+        long long p = at;
+        long long entries = 0;
+        while (p < m_size) {
+            const auto count = subsectionHeader(p);
+            if (!count || *count > m_size - p)
+                return std::nullopt;
+            for (long long line = 0; line < *count; ++line)
+                p = nextLine(p);
+            if (p >= m_size)
+                return std::nullopt;
+            entries += *count;
+            charge(p - at);
+            at = p;
+            m_reader.seek(p);
+            if (m_reader.next().isWord("trailer"))
+                return std::make_pair(m_reader.tell(), entries);
+        }
+        return std::nullopt;
+    }
+
+    // Digits, white space, digits, white space: the count, with `at` moved
+    // to the first entry.
+    std::optional<long long> subsectionHeader(long long& at) const
+    {
+        long long p = at;
+        const auto spaces = [&] {
+            while (p < m_size && isWhiteSpace(m_view[std::size_t(p)]))
+                ++p;
+        };
+        // qpdf reads them into an int.
+        const auto digits = [&]() -> std::optional<long long> {
+            const long long start = p;
+            long long value = 0;
+            while (p < m_size && isDigit(m_view[std::size_t(p)]) && p - start < 10)
+                value = value * 10 + (m_view[std::size_t(p++)] - '0');
+            if (p == start || (p < m_size && isDigit(m_view[std::size_t(p)])))
+                return std::nullopt;
+            return value;
+        };
+        spaces();
+        if (!digits() || p >= m_size || !isWhiteSpace(m_view[std::size_t(p)]))
             return std::nullopt;
-        Section section = declared(*values);
-        if (QPDFObjectHandle stream = values->getKey("/XRefStm"); stream.isInteger())
-            section.stream = stream.getIntValue();
-        return section;
+        spaces();
+        const auto count = digits();
+        if (!count)
+            return std::nullopt;
+        spaces();
+        at = p;
+        return count;
+    }
+
+    // Past the next line end and any that follow it.
+    long long nextLine(long long at) const
+    {
+        while (at < m_size && m_view[std::size_t(at)] != '\n' && m_view[std::size_t(at)] != '\r')
+            ++at;
+        while (at < m_size && (m_view[std::size_t(at)] == '\n' || m_view[std::size_t(at)] == '\r'))
+            ++at;
+        return at;
+    }
+
+    static void checkSize(QPDFObjectHandle values)
+    {
+        if (const auto size = directInteger(values, "/Size"); size && *size > kMostPdfObjects)
+            refusePdf();
+    }
+
+    std::vector<long long> trailer(long long at)
+    {
+        m_reader.seek(at);
+        QPDFObjectHandle values = m_reader.object();
+        if (!values.isDictionary())
+            return {};
+        checkSize(values);
+        std::vector<long long> named;
+        if (const auto previous = directInteger(values, "/Prev"))
+            named.push_back(*previous);
+        if (const auto stream = directInteger(values, "/XRefStm"))
+            named.push_back(*stream);
+        return named;
     }
 
     // A cross-reference stream: its dictionary, then its data decoded into
     // the budget.
-    std::optional<Section> stream()
+    std::vector<long long> crossReferenceStream()
     {
-        std::optional<QPDFObjectHandle> values = dictionary();
-        if (!values || !next().isWord("stream"))
-            return std::nullopt;
-        m_input->findAndSkipNextEOL();
-        const long long dataStart = m_input->tell();
-        QPDFObjectHandle length = values->getKey("/Length");
-        // An indirect length is the libraries' to look up.
-        if (!length.isInteger() || length.getIntValue() < 0 || length.getIntValue() > m_size - dataStart)
-            return std::nullopt;
-        Section section = declared(*values);
-        std::string data(std::size_t(length.getIntValue()), '\0');
-        m_input->read(data.data(), data.size());
-        QPDFObjectHandle decoded = QPDFObjectHandle::newStream(&m_context, data);
-        decoded.replaceDict(*values);
-        DecodedByteBudget budget(kMostTableBytes);
-        try {
-            decoded.pipeStreamData(&budget, 0, qpdf_dl_specialized, true);
-        } catch (const std::exception&) {
-            // A stream that cannot be decoded is the libraries' to refuse.
+        QPDFObjectHandle values = m_reader.object();
+        if (!values.isDictionary() || !m_reader.next().isWord("stream"))
+            return {};
+        const long long afterKeyword = m_reader.lastTokenStart() + 6;
+        checkSize(values);
+        const auto previous = directInteger(values, "/Prev");
+        // Both libraries read the widths of the entries before they decode
+        // anything, and without them neither decodes.
+        QPDFObjectHandle widths = values.getKey("/W");
+        if (!isWritten(widths))
+            return {};
+        if (widths.isIndirect())
+            refusePdf();
+        if (!widths.isArray() || widths.getArrayNItems() < 3)
+            return {};
+        long long width = 0;
+        for (QPDFObjectHandle each : widths.aitems()) {
+            if (each.isIndirect() || !each.isInteger() || each.getIntValue() < 0)
+                refusePdf();
+            width += std::min(each.getIntValue(), 1LL << 32);
         }
-        if (budget.exceeded())
-            section.withinBounds = false;
-        return section;
+        // Widths of more than 32 bits in all make both give up first.
+        if (width > (1LL << 32))
+            return {};
+        if (width == 0)
+            refusePdf();
+        ++m_crossReferenceStreams;
+        const long long entries = measure(values, afterKeyword) / width;
+        if (entries > kMostPdfObjects)
+            refusePdf();
+        countEntries(entries);
+        if (previous)
+            return {*previous};
+        return {};
     }
 
-    static Section declared(QPDFObjectHandle values)
+    long long measure(QPDFObjectHandle values, long long afterKeyword)
     {
-        Section section;
-        if (QPDFObjectHandle previous = values.getKey("/Prev"); previous.isInteger())
-            section.previous = previous.getIntValue();
-        QPDFObjectHandle size = values.getKey("/Size");
-        section.withinBounds = !size.isInteger() || size.getIntValue() <= kMostPdfObjects;
-        return section;
+        if (values.getKey("/Length").isIndirect())
+            m_indirectLength = true;
+        const long long decoded = m_reader.measureStream(values, afterKeyword, m_budget);
+        charge(0);
+        return decoded;
     }
 
+    PdfObjectReader m_reader;
+    std::string_view m_view;
     long long m_size;
-    std::shared_ptr<BufferInputSource> m_input;
-    long long m_bytesLeft;
-    QPDFTokenizer m_tokenizer;
-    QPDF m_context;
+    long long m_mostBytesRead;
+    long long m_bytesRead = 0;
+    DecodedByteBudget m_budget;
+    long long m_entries = 0;
+    int m_crossReferenceStreams = 0;
+    bool m_indirectLength = false;
+    std::vector<long long> m_hintStreams;
 };
 
 } // namespace
@@ -182,30 +388,29 @@ bool crossReferenceChainWithinBounds(const QByteArray& bytes)
 {
     try {
         ChainWalk walk(bytes);
-        std::optional<long long> next = walk.start(bytes);
+        std::deque<long long> waiting;
+        for (const long long start : walk.starts())
+            waiting.push_back(start);
         std::set<long long> visited;
-        while (next) {
-            // Both libraries stop at a section they have read before.
-            if (!visited.insert(*next).second)
-                return true;
-            if (int(visited.size()) > kMostCrossReferenceSections || walk.readTooMuch())
+        while (!waiting.empty()) {
+            const long long next = waiting.front();
+            waiting.pop_front();
+            // Both libraries stop at offset 0 and at a section they have
+            // read before.
+            if (next == 0 || !visited.insert(next).second)
+                continue;
+            if (int(visited.size()) > kMostCrossReferenceSections)
                 return false;
-            const std::optional<Section> section = walk.section(*next);
-            if (!section)
-                return true;
-            if (!section->withinBounds)
-                return false;
-            if (section->stream) {
-                const std::optional<Section> stream = walk.section(*section->stream);
-                if (stream && !stream->withinBounds)
-                    return false;
-            }
-            next = section->previous;
+            for (const long long named : walk.section(next))
+                waiting.push_back(named);
         }
-        return true;
+        walk.measureHintStreams();
+        return walk.lengthsResolvedWithinBounds();
+    } catch (const PdfUnbounded&) {
+        return false;
     } catch (const std::exception&) {
-        // What qpdf cannot parse here, the libraries rebuild or refuse.
-        return true;
+        // Whatever stopped qpdf here is nothing the walk can vouch for.
+        return false;
     }
 }
 

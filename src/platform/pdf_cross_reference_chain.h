@@ -1,20 +1,30 @@
 #pragma once
 
-// A look at a PDF's chain of cross-reference sections before any library
-// reads the file.
+// A look at a PDF's cross-reference sections before any library reads the
+// file.
 //
-// Both PDF libraries start where "startxref" at the end of the file points
-// and follow each section's /Prev to the one before. qpdf inflates a
-// cross-reference stream in full before it looks at what it holds, so a
-// kilobyte can make it take gigabytes; and the PDF library merges each
-// section into those before, in time that grows with the square of their
-// number. This check walks the same chain with qpdf's parser, decodes each
-// cross-reference stream into a counter that stops at a budget, and counts
-// the sections and the objects they declare.
+// Both PDF libraries start from "startxref" at the end of the file (the PDF
+// library also from the section behind a linearized file's first object),
+// and follow each section's /Prev, and a hybrid file's /XRefStm, to the
+// sections before. qpdf inflates a cross-reference stream in full before it
+// looks at what it holds, so a kilobyte can make it take gigabytes; the PDF
+// library does the same, and merges each section into those before in time
+// that grows with the square of their number.
 //
-// A chain it cannot follow (a damaged file, which the libraries rebuild by
-// scanning the objects) is left to them, and to the limits of the child
-// that reads documents (limited_child.h).
+// The walk reads every section either library can reach, as each of them
+// reads it: offsets from the PDF header, a table's entries as fixed 20-byte
+// records and as lines, a stream's data from wherever either library
+// starts it to wherever either can end it. It decodes each stream into a
+// counter that stops at a budget, and counts the sections and the objects
+// they declare. What it cannot read as the libraries will (a real where an
+// offset or a length belongs, a reference where it cannot follow, predictor
+// rows past a bound, a filter it cannot undo) it refuses: it cannot say
+// what that costs them.
+//
+// A place that holds no section at all (a damaged file, which both
+// libraries then rebuild by scanning the objects, decoding none) is left to
+// them, and to the limits of the child that reads documents
+// (limited_child.h).
 
 #include <QByteArray>
 
@@ -26,9 +36,10 @@ inline constexpr int kMostCrossReferenceSections = 10000;
 // More objects than a document of the accepted sizes and page counts holds.
 inline constexpr long long kMostPdfObjects = 1'000'000;
 
-// False when a section of the chain declares more objects than any
-// document holds, when a cross-reference stream decodes to more than such
-// a table takes, or when the chain has more sections than the most.
+// False when the sections declare more objects than any document holds,
+// when their streams decode to more than such tables take, when the chain
+// has more sections than the most, or when a section cannot be read as
+// the libraries will read it.
 bool crossReferenceChainWithinBounds(const QByteArray& bytes);
 
 } // namespace fw

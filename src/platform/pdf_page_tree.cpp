@@ -1,6 +1,8 @@
 #include "platform/pdf_page_tree.h"
 
 #include "platform/pdf_cross_reference_chain.h"
+#include "platform/pdf_object_reader.h"
+#include "platform/pdf_stream_filters.h"
 #include "platform/qpdf_quiet.h"
 
 #include <qpdf/QPDF.hh>
@@ -11,6 +13,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace fw {
@@ -22,21 +25,85 @@ namespace {
 // The object streams are measured first, their decoded bytes only counted,
 // and the file is refused when they hold more than any document has.
 constexpr std::size_t kMostPackedBytes = 128 * 1024 * 1024;
+// References followed from a stream's dictionary to what they name.
+constexpr int kDeepestReference = 8;
 
-bool packedObjectsWithinBudget(QPDF& pdf, const std::map<QPDFObjGen, QPDFXRefEntry>& table)
+// The references among a stream's /Length, filters and their parameters,
+// which qpdf resolves when it reads and decodes the stream.
+void decodingReferences(QPDFObjectHandle value, std::vector<QPDFObjGen>& found, int depth = 0)
+{
+    if (value.isIndirect()) {
+        found.push_back(value.getObjGen());
+    } else if (depth < kDeepestReference && value.isArray()) {
+        for (QPDFObjectHandle item : value.aitems())
+            decodingReferences(item, found, depth + 1);
+    } else if (depth < kDeepestReference && value.isDictionary()) {
+        // Every entry as written: getKeys leaves out a reference that
+        // resolves to nothing, and here nothing is resolved yet.
+        for (const auto& [key, item] : value.getDictAsMap())
+            decodingReferences(item, found, depth + 1);
+    }
+}
+
+// Whether resolving the references of the stream dictionary `values`
+// (read where it lies, nothing resolved) reaches only plain objects: one
+// packed in an object stream would have qpdf inflate that stream whole,
+// before it is measured. A plain stream named there has its own /Length
+// resolved in turn.
+bool referencesStayPlain(PdfObjectReader& reader, const std::map<QPDFObjGen, QPDFXRefEntry>& table,
+                         QPDFObjectHandle values, int depth)
+{
+    std::vector<QPDFObjGen> references;
+    for (const char* key : {"/Length", "/Filter", "/DecodeParms", "/DP"})
+        decodingReferences(values.getKey(key), references);
+    for (const QPDFObjGen& reference : references) {
+        const auto entry = table.find(reference);
+        // An object no section lists resolves to null.
+        if (entry == table.end())
+            continue;
+        if (entry->second.getType() != 1 || depth >= kDeepestReference)
+            return false;
+        reader.seek(entry->second.getOffset());
+        if (!reader.objectHeader(reader.next()))
+            continue;
+        QPDFObjectHandle named = reader.object();
+        if (named.isDictionary() && reader.next().isWord("stream")
+            && !referencesStayPlain(reader, table, named, depth + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool packedObjectsWithinBudget(const QByteArray& bytes, QPDF& pdf, const std::map<QPDFObjGen, QPDFXRefEntry>& table)
 {
     std::set<int> streams;
     for (const auto& [object, entry] : table) {
         if (entry.getType() == 2)
             streams.insert(entry.getObjStreamNumber());
     }
+    // Every object stream's dictionary first, before qpdf reads any of them.
+    PdfObjectReader reader(bytes);
+    for (const int number : streams) {
+        const auto entry = table.find(QPDFObjGen(number, 0));
+        // qpdf reads no object stream packed in another.
+        if (entry == table.end() || entry->second.getType() != 1)
+            continue;
+        reader.seek(entry->second.getOffset());
+        if (!reader.objectHeader(reader.next()))
+            continue;
+        QPDFObjectHandle values = reader.object();
+        if (values.isDictionary() && reader.next().isWord("stream") && !referencesStayPlain(reader, table, values, 0))
+            return false;
+    }
+    // Then their data as qpdf decodes it (decrypted, where the file is
+    // encrypted), predictor rows bounded before a row is allocated.
     DecodedByteBudget budget(kMostPackedBytes);
     for (const int number : streams) {
         QPDFObjectHandle stream = pdf.getObjectByID(number, 0);
         if (!stream.isStream())
             continue;
-        stream.pipeStreamData(&budget, 0, qpdf_dl_specialized, true);
-        if (budget.exceeded())
+        if (decodeIntoBudget(stream, budget, FilterReferences::Resolved) != StreamDecoding::WithinBudget)
             return false;
     }
     return true;
@@ -98,7 +165,7 @@ PdfPageTree checkPdfPageTree(const QByteArray& bytes)
         // million tiny objects packed in 13 MB take them a gigabyte and a
         // half.
         const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
-        if (table.size() > std::size_t(kMostPdfObjects) || !packedObjectsWithinBudget(pdf, table))
+        if (table.size() > std::size_t(kMostPdfObjects) || !packedObjectsWithinBudget(bytes, pdf, table))
             return PdfPageTree::Broken;
         return walkPageTree(pdf, bytes.size());
     } catch (const QPDFExc& error) {

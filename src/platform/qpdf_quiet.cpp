@@ -13,7 +13,12 @@ std::shared_ptr<QPDFLogger> silentQpdfLogger()
     return logger;
 }
 
-DecodedByteBudget::DecodedByteBudget(std::size_t most) : Pipeline("decoded byte budget", nullptr), m_left(most) {}
+bool isWritten(QPDFObjectHandle value)
+{
+    return value.isIndirect() || !value.isNull();
+}
+
+DecodedByteBudget::DecodedByteBudget(std::size_t most) : Pipeline("decoded byte budget", nullptr), m_most(most), m_left(most) {}
 
 void DecodedByteBudget::write(unsigned char const*, std::size_t length)
 {

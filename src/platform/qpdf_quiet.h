@@ -6,6 +6,7 @@
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFLogger.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstddef>
 #include <memory>
@@ -16,6 +17,11 @@ namespace fw {
 // fail silently, and a damaged file's warnings say nothing to a student.
 std::shared_ptr<QPDFLogger> silentQpdfLogger();
 
+// Whether a value taken from a dictionary is there as written: a reference
+// counts, even one that leads nowhere. (qpdf's hasKey resolves it first,
+// and calls a key absent whose reference leads to nothing.)
+bool isWritten(QPDFObjectHandle value);
+
 // Counts what is written to it, keeping none of it; past the budget it
 // stops the decoding at once (qpdf reports it as a failed read).
 class DecodedByteBudget : public Pipeline {
@@ -24,8 +30,11 @@ public:
     void write(unsigned char const*, std::size_t length) override;
     void finish() override {}
     bool exceeded() const { return m_exceeded; }
+    // What it has counted so far.
+    std::size_t spent() const { return m_most - m_left; }
 
 private:
+    std::size_t m_most;
     std::size_t m_left;
     bool m_exceeded = false;
 };

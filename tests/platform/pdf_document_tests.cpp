@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fw {
@@ -216,6 +217,135 @@ TEST_F(PdfDocumentTest, FilesThatSwellOrSpinTheLibrariesAreUnreadable)
         EXPECT_EQ(document.open(file.bytes), PdfDocument::OpenResult::Unreadable);
         EXPECT_LT(clock.elapsed(), 20000);
     }
+}
+
+// Files whose cross-references one library or the other reads at a cost
+// far beyond their size, which the walk cannot bound and so refuses:
+// numbers each library reads its own way (a real /XRefStm or /Prev, which
+// the PDF library truncates and follows, qpdf refuses), predictor rows
+// allocated before a byte is decoded (of 500,000,000 columns or colours,
+// or parameters the walk cannot read), lengths that send both libraries
+// looking for "endstream" (by reference, past the file's end, shorter than
+// the data), and sections the walk used not to see as the libraries do:
+// offsets counted from a header after other bytes, a "startxref" inside a
+// word ahead of the real one, data on the keyword's own line, a table of
+// 19-byte entries that only qpdf reads, a linearized file's first section
+// and its hint stream.
+TEST_F(PdfDocumentTest, CrossReferencesTheWalkCannotBoundAreRefused)
+{
+    // Past what the walk lets all cross-reference streams decode to (20 MB).
+    constexpr qint64 beyondAnyTable = 64LL * 1024 * 1024;
+    const auto predicted = [](const QByteArray& parameters) {
+        test::PackedPdf pdf = test::packedTextPdfParts();
+        pdf.crossReferenceColumns = 7;
+        return test::packedPdf(pdf).replace("/DecodeParms << /Predictor 12 /Columns 7 >>", parameters);
+    };
+    const auto bomb = [](test::CrossReferenceBomb bomb) {
+        bomb.decodedBytes = bomb.decodedBytes > 0 ? bomb.decodedBytes : beyondAnyTable;
+        return test::crossReferenceBombPdf(bomb);
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } refused[] = {
+        {"a hybrid file's /XRefStm as a real", test::hybridPdf({beyondAnyTable, ".0"})},
+        {"a cross-reference stream's /Prev as a real", test::realPreviousPdf(beyondAnyTable)},
+        {"rows of 500,000,000 columns", predicted("/DecodeParms << /Predictor 12 /Columns 500000000 >>")},
+        {"rows of 500,000,000 colours", predicted("/DecodeParms << /Predictor 12 /Columns 7 /Colors 500000000 >>")},
+        {"TIFF rows of 16-bit samples", predicted("/DecodeParms << /Predictor 2 /Columns 700000 /BitsPerComponent 16 >>")},
+        {"/Columns as a real", predicted("/DecodeParms << /Predictor 12 /Columns 7.0 >>")},
+        {"parameters by reference", predicted("/DecodeParms 9 0 R")},
+        {"/Length by reference", bomb({0, "7 0 R"})},
+        {"/Length past the file's end", bomb({0, "999999999"})},
+        {"/Length 100", bomb({0, "100"})},
+        {"offsets from a header after other bytes", bomb({0, {}, "Content-Type: application/pdf\r\n\r\n"})},
+        {"a startxref inside a word after the real one", bomb({0, {}, {}, "%xstartxref 99999999\n"})},
+        {"data on the keyword's line", bomb({0, {}, {}, {}, true})},
+        {"a hybrid file of 19-byte entries", test::hybridPdf({beyondAnyTable, {}, true})},
+        {"a linearized file's first section", test::linearizedBombPdf(test::LinearizedBomb::FirstPageSection, beyondAnyTable)},
+        {"a linearized file's hint stream", test::linearizedBombPdf(test::LinearizedBomb::HintStream, beyondAnyTable)},
+    };
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.name);
+        EXPECT_FALSE(crossReferenceChainWithinBounds(file.bytes));
+    }
+}
+
+// Sound files written the ways the refused ones imitate still open and
+// read: a hybrid file, a cross-reference stream predicted over its 7
+// columns, one whose /Length is a reference or too short (both libraries
+// then find "endstream"), a document after bytes before its header, and
+// one that qpdf linearized, hint stream and all.
+TEST_F(PdfDocumentTest, SoundFilesWrittenThoseWaysStillRead)
+{
+    const auto packed = [](qint64 columns, test::PackedPdf::Length length) {
+        test::PackedPdf pdf = test::packedTextPdfParts();
+        pdf.crossReferenceColumns = columns;
+        pdf.crossReferenceLength = length;
+        return test::packedPdf(pdf);
+    };
+    QList<std::pair<const char*, QByteArray>> sound{
+        {"a hybrid file", test::hybridPdf({})},
+        {"rows of 7 columns", packed(7, test::PackedPdf::Length::Exact)},
+        {"/Length by reference", packed(0, test::PackedPdf::Length::Indirect)},
+        {"a short /Length", packed(7, test::PackedPdf::Length::Half)},
+        {"bytes before the header",
+         "Content-Type: application/pdf\r\n\r\n" + test::packedTextPdf(test::PackedCoding::Flate, false)},
+    };
+    if (test::hasQpdf()) {
+        QFile plain(path("plain.pdf"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.write(test::packedTextPdf(test::PackedCoding::Flate, false));
+        plain.close();
+        ASSERT_TRUE(test::linearizePdf(path("plain.pdf"), path("linearized.pdf")));
+        QFile linearized(path("linearized.pdf"));
+        ASSERT_TRUE(linearized.open(QIODevice::ReadOnly));
+        sound.append({"linearized by qpdf", linearized.readAll()});
+        ASSERT_TRUE(sound.back().second.contains("/Linearized"));
+    }
+    for (const auto& [name, bytes] : sound) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(crossReferenceChainWithinBounds(bytes));
+        PdfDocument document;
+        ASSERT_EQ(document.open(bytes), PdfDocument::OpenResult::Opened);
+        ASSERT_EQ(document.pageCount(), 1);
+        EXPECT_EQ(document.pageText(0).value_or(QString()).trimmed(), QString::fromLatin1(test::soundPageLine));
+    }
+}
+
+// The highest resident memory of this process so far, in kilobytes.
+long peakResidentKilobytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// qpdf allocates a predictor's two rows before it decodes a byte: an object
+// stream claiming rows of 500,000,000 columns is refused before any is
+// allocated, this process's memory as it was. (Sound object streams
+// predicted over 16 columns read: see above.)
+TEST_F(PdfDocumentTest, AnObjectStreamWithRowsPastTheBoundIsRefusedUnread)
+{
+    test::PackedPdf wideRows = test::packedTextPdfParts();
+    wideRows.coding = test::PackedCoding::FlatePredictor12;
+    wideRows.objectStreamColumns = 500'000'000;
+    const QByteArray bytes = test::packedPdf(wideRows);
+    const long before = peakResidentKilobytes();
+    EXPECT_EQ(checkPdfPageTree(bytes), PdfPageTree::Broken);
+    EXPECT_LT(peakResidentKilobytes() - before, 64 * 1024) << "kilobytes more at the peak";
+}
+
+// qpdf resolves a stream's /Length as it reads the stream, and inflates
+// whole the object stream a length is packed in: an object stream whose
+// length lies in another that inflates to 256 MB is refused before either
+// is read.
+TEST_F(PdfDocumentTest, AnObjectStreamWhoseLengthIsPackedElsewhereIsRefusedUnread)
+{
+    const QByteArray bytes = test::lengthPackedElsewherePdf(256LL * 1024 * 1024);
+    const long before = peakResidentKilobytes();
+    EXPECT_EQ(checkPdfPageTree(bytes), PdfPageTree::Broken);
+    EXPECT_LT(peakResidentKilobytes() - before, 64 * 1024) << "kilobytes more at the peak";
 }
 
 TEST_F(PdfDocumentTest, OpensFromBytesHeldInMemory)

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFont>
+#include <QMap>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -162,8 +163,9 @@ QByteArray upPredicted(QByteArray plain, int columns)
     return rows;
 }
 
-// The stream's filter entries and its coded data.
-std::pair<QByteArray, QByteArray> coded(const QByteArray& plain, PackedCoding coding)
+// The stream's filter entries and its coded data; claimedColumns, when
+// above zero, is what the predictor's parameters say instead of the truth.
+std::pair<QByteArray, QByteArray> coded(const QByteArray& plain, PackedCoding coding, qint64 claimedColumns = 0)
 {
     constexpr int columns = 16;
     switch (coding) {
@@ -176,7 +178,8 @@ std::pair<QByteArray, QByteArray> coded(const QByteArray& plain, PackedCoding co
     case PackedCoding::FlatePredictor1:
         return {"/Filter /FlateDecode /DecodeParms << /Predictor 1 >>", deflated(plain)};
     case PackedCoding::FlatePredictor12:
-        return {"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns " + QByteArray::number(columns) + " >>",
+        return {"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns "
+                    + QByteArray::number(claimedColumns > 0 ? claimedColumns : columns) + " >>",
                 deflated(upPredicted(plain, columns))};
     }
     return {};
@@ -225,7 +228,7 @@ QByteArray packedPdf(const PackedPdf& pdf)
         header += QByteArray::number(i + 1) + ' ' + QByteArray::number(packed.size()) + ' ';
         packed += pdf.packed[i] + '\n';
     }
-    const auto [filter, data] = coded(header + packed, pdf.coding);
+    const auto [filter, data] = coded(header + packed, pdf.coding, pdf.objectStreamColumns);
     const int firstPlain = int(pdf.packed.size()) + 1;
     const int stream = firstPlain + int(pdf.plain.size());
     const int xref = stream + 1;
@@ -256,9 +259,26 @@ QByteArray packedPdf(const PackedPdf& pdf)
         entry(1, quint32(offset), 0);
     entry(1, quint32(streamOffset), 0);
     entry(1, quint32(xrefOffset), 0);
-    body += QByteArray::number(xref) + " 0 obj\n<< /Type /XRef /Size " + QByteArray::number(xref + 1)
-        + " /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(entries.size()) + " >>\nstream\n" + entries
-        + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n" + pdf.afterEnd;
+    QByteArray table = entries;
+    QByteArray coding;
+    if (pdf.crossReferenceColumns > 0) {
+        table = deflated(upPredicted(entries, 7));
+        coding = " /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns "
+            + QByteArray::number(pdf.crossReferenceColumns) + " >>";
+    }
+    QByteArray length = QByteArray::number(table.size());
+    QByteArray lengthObject;
+    if (pdf.crossReferenceLength == PackedPdf::Length::Half) {
+        length = QByteArray::number(table.size() / 2);
+    } else if (pdf.crossReferenceLength == PackedPdf::Length::Indirect) {
+        length = QByteArray::number(xref + 1) + " 0 R";
+        lengthObject = QByteArray::number(xref + 1) + " 0 obj\n" + QByteArray::number(table.size()) + "\nendobj\n";
+    }
+    // The length's own object lies outside the table, as a writer that
+    // learns the length only after the data adds it.
+    body += QByteArray::number(xref) + " 0 obj\n<< /Type /XRef /Size " + QByteArray::number(xref + 1) + " /W [1 4 2] /Root 1 0 R"
+        + coding + pdf.crossReferenceEntries + " /Length " + length + " >>\nstream\n" + table + "\nendstream\nendobj\n"
+        + lengthObject + "startxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n" + pdf.afterEnd;
     return body;
 }
 
@@ -318,11 +338,12 @@ const QList<NamedPdf>& hostilePageTreePdfs()
 namespace {
 
 // `head` followed by `filler` repeated up to about `total` bytes, deflated
-// a chunk at a time so the test never holds the decoded bytes.
-QByteArray deflatedFill(const QByteArray& head, char filler, qint64 total)
+// a chunk at a time so the test never holds the decoded bytes, with a
+// window of 2^windowBits bytes.
+QByteArray deflatedFill(const QByteArray& head, char filler, qint64 total, int windowBits = 15)
 {
     z_stream stream{};
-    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     const QByteArray chunk(1024 * 1024, filler);
     QByteArray compressed;
@@ -371,6 +392,31 @@ QByteArray inflatingPackedPdf(qint64 decodedBytes)
     return objectStreamFile("/N 2 /First 9 /Filter /FlateDecode", deflatedFill(objects, ' ', decodedBytes));
 }
 
+QByteArray lengthPackedElsewherePdf(qint64 inflatingBytes)
+{
+    // Stream 3 holds the catalog and an empty tree; its length is object 5,
+    // packed with a tail of spaces in stream 4.
+    const QByteArray tree =
+        deflated("1 0 2 34 << /Type /Catalog /Pages 2 0 R >>\n<< /Type /Pages /Kids [] /Count 0 >>\n");
+    const QByteArray lengths = deflatedFill("5 0 " + QByteArray::number(tree.size()) + '\n', ' ', inflatingBytes);
+    QByteArray body = "%PDF-1.5\n";
+    const auto treeOffset = quint32(body.size());
+    body += "3 0 obj\n<< /Type /ObjStm /N 2 /First 9 /Filter /FlateDecode /Length 5 0 R >>\nstream\n" + tree
+        + "\nendstream\nendobj\n";
+    const auto lengthsOffset = quint32(body.size());
+    body += "4 0 obj\n<< /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode /Length " + QByteArray::number(lengths.size())
+        + " >>\nstream\n" + lengths + "\nendstream\nendobj\n";
+    const auto xrefOffset = quint32(body.size());
+    const QByteArray entries = crossReferenceEntry(0, 0, 0xffff) + crossReferenceEntry(2, 3, 0)
+        + crossReferenceEntry(2, 3, 1) + crossReferenceEntry(1, treeOffset, 0)
+        + crossReferenceEntry(1, lengthsOffset, 0) + crossReferenceEntry(2, 4, 0)
+        + crossReferenceEntry(1, xrefOffset, 0);
+    body += "6 0 obj\n<< /Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(entries.size())
+        + " >>\nstream\n" + entries + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(xrefOffset)
+        + "\n%%EOF\n";
+    return body;
+}
+
 QByteArray crossReferenceBombPdf(qint64 decodedBytes, int flateLayers)
 {
     QByteArray data = deflatedFill({}, '\0', decodedBytes);
@@ -385,6 +431,120 @@ QByteArray crossReferenceBombPdf(qint64 decodedBytes, int flateLayers)
         + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n"
         + QByteArray::number(xrefOffset) + "\n%%EOF\n";
     return body;
+}
+
+QByteArray crossReferenceBombPdf(const CrossReferenceBomb& bomb)
+{
+    // A window of a kilobyte makes zlib's first byte '(', which ends the
+    // keyword before it as a space would.
+    const QByteArray data = deflatedFill({}, '\0', bomb.decodedBytes, bomb.dataOnKeywordLine ? 10 : 15);
+    const QByteArray length = bomb.length.isEmpty() ? QByteArray::number(data.size()) : bomb.length;
+    QByteArray body = "%PDF-1.5\n";
+    const int xrefOffset = int(body.size());
+    body += "1 0 obj\n<< /Type /XRef /Size 2 /W [1 4 2] /Filter /FlateDecode /Length " + length + " >>\nstream"
+        + (bomb.dataOnKeywordLine ? "" : "\n") + data + "\nendstream\nendobj\nstartxref\n"
+        + QByteArray::number(xrefOffset) + "\n%%EOF\n";
+    return bomb.beforeHeader + body + bomb.afterEnd;
+}
+
+namespace {
+
+// A cross-reference stream numbered `number` of `bytes` zeros, Flate-coded.
+QByteArray inflatingCrossReference(int number, qint64 bytes)
+{
+    const QByteArray data = deflatedFill({}, '\0', bytes);
+    return QByteArray::number(number) + " 0 obj\n<< /Type /XRef /Size " + QByteArray::number(number + 1)
+        + " /W [1 4 2] /Filter /FlateDecode /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data
+        + "\nendstream\nendobj\n";
+}
+
+} // namespace
+
+QByteArray hybridPdf(const HybridPdf& hybrid)
+{
+    // 1 catalog, 2 tree, 3 the page packed in 6, 4 font, 5 contents, 7 the
+    // cross-reference stream.
+    const QList<QByteArray> page = textPageObjects(2, 4);
+    const QByteArray header = "3 0 ";
+    const QByteArray packed = deflated(header + page[0]);
+    const QList<std::pair<int, QByteArray>> plain{
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {4, page[1]},
+        {5, page[2]},
+        {6, "<< /Type /ObjStm /N 1 /First " + QByteArray::number(header.size()) + " /Filter /FlateDecode /Length "
+                + QByteArray::number(packed.size()) + " >>\nstream\n" + packed + "\nendstream"},
+    };
+    QByteArray body = "%PDF-1.5\n";
+    QMap<int, qsizetype> offsets;
+    for (const auto& [number, object] : plain) {
+        offsets[number] = body.size();
+        body += QByteArray::number(number) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    offsets[7] = body.size();
+    if (hybrid.inflatingBytes > 0) {
+        body += inflatingCrossReference(7, hybrid.inflatingBytes);
+    } else {
+        const QByteArray entries = crossReferenceEntry(2, 6, 0);
+        body += "7 0 obj\n<< /Type /XRef /Size 8 /W [1 4 2] /Index [3 1] /Length " + QByteArray::number(entries.size())
+            + " >>\nstream\n" + entries + "\nendstream\nendobj\n";
+    }
+    const qsizetype table = body.size();
+    const QByteArray end = hybrid.nineteenByteEntries ? "\n" : " \n";
+    body += "xref\n0 8\n0000000000 65535 f" + end;
+    for (int number = 1; number <= 7; ++number) {
+        body += number == 3 ? "0000000000 65535 f" + end
+                            : QByteArray::number(offsets[number]).rightJustified(10, '0') + " 00000 n" + end;
+    }
+    body += "trailer\n<< /Size 8 /Root 1 0 R /XRefStm " + QByteArray::number(offsets[7]) + hybrid.offsetSuffix
+        + " >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+    return body;
+}
+
+QByteArray linearizedBombPdf(LinearizedBomb where, qint64 inflatingBytes)
+{
+    // The dictionary's numbers are filled in once the file is written, in
+    // fields of fixed width. Its objects: 1 the dictionary, 2 catalog,
+    // 3 tree, 4 page, 5 font, 6 contents, 9 the bomb.
+    const auto dictionary = [](qint64 length, qint64 hint, qint64 hintLength, qint64 firstPageEnd, qint64 table) {
+        const auto field = [](qint64 value) { return QByteArray::number(value).rightJustified(10, '0'); };
+        return "1 0 obj\n<< /Linearized 1 /L " + field(length) + " /H [" + field(hint) + ' ' + field(hintLength)
+            + "] /O 4 /E " + field(firstPageEnd) + " /N 2 /T " + field(table) + " >>\nendobj\n";
+    };
+    const QByteArray placeholder = dictionary(0, 0, 0, 0, 0);
+    QByteArray body = "%PDF-1.5\n" + placeholder;
+    qint64 hint = 0;
+    qint64 hintLength = 0;
+    const QByteArray bomb = inflatingCrossReference(9, inflatingBytes);
+    if (where == LinearizedBomb::HintStream) {
+        body += "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 7 /Root 2 0 R >>\n";
+        hint = body.size();
+        // A hint stream is no cross-reference stream, but its data is the same.
+        body += QByteArray(bomb).replace("/Type /XRef ", "/S 1 ");
+        hintLength = body.size() - hint;
+    } else {
+        body += bomb;
+    }
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 3 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"};
+    objects.append(textPageObjects(3, 5));
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(body.size());
+        body += QByteArray::number(i + 2) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype table = body.size();
+    body += "xref\n0 7\n0000000000 65535 f \n0000000009 00000 n \n";
+    for (const qsizetype offset : offsets)
+        body += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    body += "trailer\n<< /Size 7 /Root 2 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+    return body.replace(placeholder, dictionary(body.size(), hint, hintLength, table, table + 5));
+}
+
+bool linearizePdf(const QString& source, const QString& destination)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--linearize"), source, destination});
+    return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
 }
 
 QByteArray manyPackedObjectsPdf(int count)
@@ -464,9 +624,10 @@ QByteArray updateChainPdf(int sections)
     return body;
 }
 
-QByteArray packedTextPdf(PackedCoding coding, bool indirectKids)
+namespace {
+
+PackedPdf packedTextObjects(PackedCoding coding, bool indirectKids)
 {
-    const QByteArray text = "Week 3 reading: chapters and problem sets";
     QList<QByteArray> packed{"<< /Type /Catalog /Pages 2 0 R >>",
                              indirectKids ? "<< /Type /Pages /Kids 5 0 R /Count 1 >>"
                                           : "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -476,9 +637,33 @@ QByteArray packedTextPdf(PackedCoding coding, bool indirectKids)
     if (indirectKids)
         packed.append("[3 0 R]");
     packed[2].replace("CONTENTS", QByteArray::number(packed.size() + 1));
-    const QByteArray content = "BT /F1 18 Tf 72 700 Td (" + text + ") Tj ET";
-    return packedPdf(
-        {packed, coding, {"<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"}});
+    const QByteArray content = "BT /F1 18 Tf 72 700 Td (" + QByteArray(soundPageLine) + ") Tj ET";
+    return {packed, coding, {"<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"}};
+}
+
+} // namespace
+
+QByteArray packedTextPdf(PackedCoding coding, bool indirectKids)
+{
+    return packedPdf(packedTextObjects(coding, indirectKids));
+}
+
+PackedPdf packedTextPdfParts()
+{
+    return packedTextObjects(PackedCoding::Flate, false);
+}
+
+QByteArray realPreviousPdf(qint64 inflatingBytes)
+{
+    // The earlier section's offset is written over a placeholder of the
+    // same width once the file is laid out.
+    const QByteArray placeholder = " /Prev 0000000000.0";
+    PackedPdf pdf = packedTextObjects(PackedCoding::Flate, false);
+    pdf.unnamed = inflatingCrossReference(99, inflatingBytes);
+    pdf.crossReferenceEntries = placeholder;
+    QByteArray body = packedPdf(pdf);
+    const qsizetype previous = body.indexOf("99 0 obj");
+    return body.replace(placeholder, " /Prev " + QByteArray::number(previous).rightJustified(10, '0') + ".0");
 }
 
 const QList<RawPdfTree>& loopingPageTrees()

@@ -77,6 +77,19 @@ struct PackedPdf {
     QByteArray unnamed;
     // Bytes after the end-of-file marker.
     QByteArray afterEnd;
+    // How the cross-reference stream gives its /Length: the length of its
+    // data, a reference to an object after it holding that length (both
+    // libraries then look for "endstream"), or half the data's length.
+    enum class Length { Exact, Indirect, Half };
+    Length crossReferenceLength = Length::Exact;
+    // Above zero: the cross-reference stream is Flate over PNG "Up" rows of
+    // its 7-byte entries, its parameters claiming this many columns.
+    qint64 crossReferenceColumns = 0;
+    // Entries added to the cross-reference stream's dictionary as written.
+    QByteArray crossReferenceEntries;
+    // Above zero: the columns an object stream coded FlatePredictor12
+    // claims in its parameters (its rows stay 16 bytes wide).
+    qint64 objectStreamColumns = 0;
 };
 // The objects found through a cross-reference stream.
 QByteArray packedPdf(const PackedPdf& pdf);
@@ -98,10 +111,18 @@ const QList<NamedPdf>& hostilePageTreePdfs();
 // kids as an indirect array when asked), its page printing a line of 41
 // characters: "Week 3 reading: chapters and problem sets".
 QByteArray packedTextPdf(PackedCoding coding, bool indirectKids);
+// Its parts (Flate, kids in place), for writing with another
+// cross-reference stream.
+PackedPdf packedTextPdfParts();
 // A document without pages whose one object stream inflates to about
 // decodedBytes: a few hundred kilobytes that a reader holding whole streams
 // would take gigabytes for.
 QByteArray inflatingPackedPdf(qint64 decodedBytes);
+// A document without pages whose tree lies in an object stream with its
+// /Length given by an object packed in a second object stream, which
+// inflates to about inflatingBytes: reading the first stream would have a
+// reader inflate the second whole.
+QByteArray lengthPackedElsewherePdf(qint64 inflatingBytes);
 
 // The line of text that the sound pages below print.
 inline constexpr char soundPageLine[] = "Week 3 reading: chapters and problem sets";
@@ -115,6 +136,44 @@ QList<QByteArray> textPageObjects(int parent, int font);
 // nodes, each the only kid of the one above; one page followed by
 // `sections` - 1 one-entry updates, each chained to the one before by /Prev.
 QByteArray crossReferenceBombPdf(qint64 decodedBytes, int flateLayers);
+// The same bomb (one Flate layer) written as no writer writes a stream.
+struct CrossReferenceBomb {
+    qint64 decodedBytes = 0;
+    // The /Length as written; the data's own length when empty.
+    QByteArray length;
+    // Bytes before the header, from which every reader counts offsets.
+    QByteArray beforeHeader;
+    // Bytes after the end-of-file marker.
+    QByteArray afterEnd;
+    // The data follows "stream" on its line, its first byte a delimiter.
+    bool dataOnKeywordLine = false;
+};
+QByteArray crossReferenceBombPdf(const CrossReferenceBomb& bomb);
+// The sound page of textPageObjects as a hybrid file: a table for readers
+// of PDF 1.4 in which the page is free, and named by /XRefStm in its
+// trailer a cross-reference stream that alone finds the page in an object
+// stream. With inflatingBytes above zero that stream is instead a stream of
+// as many zeros, Flate-coded; offsetSuffix is written after /XRefStm's
+// number (".0" makes it a real), and with nineteenByteEntries the table's
+// entries end in a line feed alone.
+struct HybridPdf {
+    qint64 inflatingBytes = 0;
+    QByteArray offsetSuffix;
+    bool nineteenByteEntries = false;
+};
+QByteArray hybridPdf(const HybridPdf& hybrid);
+// A file that reads as the sound page through its table, with a stream of
+// inflatingBytes zeros where only a linearized file's reader looks: behind
+// the linearization dictionary (where the first page's section belongs),
+// or as the hint stream it names.
+enum class LinearizedBomb { FirstPageSection, HintStream };
+QByteArray linearizedBombPdf(LinearizedBomb where, qint64 inflatingBytes);
+// The sound packed page of packedTextPdf found through a cross-reference
+// stream whose /Prev names, as a real number, an earlier cross-reference
+// stream of inflatingBytes zeros that the first does not list.
+QByteArray realPreviousPdf(qint64 inflatingBytes);
+// A linearized copy made by qpdf (hint stream and all).
+bool linearizePdf(const QString& source, const QString& destination);
 QByteArray manyPackedObjectsPdf(int count);
 QByteArray deepPageTreePdf(int levels);
 QByteArray updateChainPdf(int sections);
