@@ -1,10 +1,12 @@
 // "--intelligence-text" and "--location-text" end to end, run in their own
 // process: exact output shapes, the page limits, locked and unreadable
 // files, and silence on failure.
+#include "support/child_usage.h"
 #include "support/document_fixtures.h"
 #include "support/test_paths.h"
 
 #include "core/json_document.h"
+#include "schedule/limited_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +333,75 @@ TEST_F(PdfTextModesTest, BothReadersEndFilesThatCostFarMoreThanTheirSizeWithinSe
         const ModeRun lines = runModes({QStringLiteral("--location-text"), path("sound.pdf")});
         EXPECT_EQ(lines.exitStatus, 0);
         EXPECT_EQ(lines.standardOutput, line);
+    }
+}
+
+// Five files of 659 bytes to a megabyte that the readers' libraries still
+// reached: a hybrid file whose /XRefStm is a real (the PDF library
+// truncates it and inflates the gigabyte stream there), cross-reference
+// rows of 500,000,000 columns (qpdf allocates two of them before decoding
+// a byte), and a cross-reference stream inflating to a gigabyte whose
+// /Length is a reference, past the file's end, or 100 (both libraries then
+// look for "endstream" and inflate all of it). Each cost the reader child
+// 17 to 20 processor seconds and up to a gigabyte before its refusal; it
+// now refuses each with a small part of that, as the kernel counts the
+// child's processor time and memory (a busy machine inflates neither the
+// way it does the time on a clock). Their sound twins still read.
+TEST_F(PdfTextModesTest, TheReaderChildRefusesSmallCostlyFilesCheaply)
+{
+    constexpr qint64 gigabyte = 1000LL * 1000 * 1000;
+    test::PackedPdf wideRows = test::packedTextPdfParts();
+    wideRows.crossReferenceColumns = 500'000'000;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"/XRefStm as a real", test::hybridPdf({gigabyte, ".0"})},
+        {"rows of 500,000,000 columns", test::packedPdf(wideRows)},
+        {"/Length by reference", test::crossReferenceBombPdf({gigabyte, "7 0 R"})},
+        {"/Length past the file's end", test::crossReferenceBombPdf({gigabyte, "999999999"})},
+        {"/Length 100", test::crossReferenceBombPdf({gigabyte, "100"})},
+    };
+    EXPECT_LT(files[1].bytes.size(), 1000);
+    // The child as the program holds it: within the address space it is
+    // given, ended by a guard only if it never finishes.
+    const std::uint64_t addressSpace = limitedReaderLimits(LimitedReader::LocationText).addressSpaceBytes;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        QFile out(path("costly.pdf"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(file.bytes), file.bytes.size());
+        out.close();
+        const test::ChildUsage child = test::runAndMeasure(
+            QStringLiteral(FW_PDF_TEXT_MODE_RUNNER),
+            {limitedReaderOption, limitedReaderName(LimitedReader::LocationText), path("costly.pdf")}, addressSpace,
+            std::chrono::seconds(kRunGuardMs / 1000));
+        RecordProperty(std::string(file.name) + " processor ms", int(child.processorSeconds * 1000));
+        RecordProperty(std::string(file.name) + " peak kB", int(child.peakResidentKilobytes));
+        EXPECT_TRUE(child.exited);
+        EXPECT_EQ(child.exitStatus, 1);
+        EXPECT_TRUE(child.output.isEmpty());
+        // Measured at under half a second (start-up included); they cost 5
+        // to 9 before.
+        EXPECT_LT(child.processorSeconds, 2.0);
+        EXPECT_LT(child.peakResidentKilobytes, 300 * 1024);
+    }
+
+    test::PackedPdf predicted = test::packedTextPdfParts();
+    predicted.crossReferenceColumns = 7;
+    test::PackedPdf byReference = test::packedTextPdfParts();
+    byReference.crossReferenceLength = test::PackedPdf::Length::Indirect;
+    test::PackedPdf shortLength = test::packedTextPdfParts();
+    shortLength.crossReferenceLength = test::PackedPdf::Length::Half;
+    for (const QByteArray& sound : {test::hybridPdf({}), test::packedPdf(predicted), test::packedPdf(byReference),
+                                    test::packedPdf(shortLength)}) {
+        QFile out(path("sound.pdf"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(sound), sound.size());
+        out.close();
+        const ModeRun lines = runModes({QStringLiteral("--location-text"), path("sound.pdf")});
+        EXPECT_EQ(lines.exitStatus, 0);
+        EXPECT_EQ(lines.standardOutput, QByteArray(test::soundPageLine) + '\n');
     }
 }
 
