@@ -42,6 +42,14 @@ QString originOf(const QUrl& url)
     return httpsOrigin(text(url)).value_or(QString());
 }
 
+// An https address whose origin cannot be read: a user name or password in
+// it, no host. WebKit still sends it to the host it names, so no rule may
+// take the missing origin for "none of mine" and let it go on.
+bool lacksOrigin(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("https") && !httpsOrigin(text(url));
+}
+
 bool isGeneric(const Json& connection)
 {
     return stringValue(connection, "reader_kind") == QLatin1String("generic");
@@ -206,7 +214,7 @@ std::optional<NavigationVerdict> officialLaunchStep(const PolicyNavigationAction
     // The approved target, used once by the frame it opens in; a new window
     // may carry it once.
     const bool approved = state.approvedOfficialTarget && text(*state.approvedOfficialTarget) == text(url)
-        && method == state.approvedOfficialMethod && before(context.now, state.approvedOfficialUntil)
+        && !lacksOrigin(url) && method == state.approvedOfficialMethod && before(context.now, state.approvedOfficialUntil)
         && launchAllowed && isOneOf(state.approvedOfficialOwner, context)
         && officialSourceOwner(action.sourceFrame, context) == state.approvedOfficialOwner;
     if (approved) {
@@ -231,6 +239,10 @@ std::optional<NavigationVerdict> officialLaunchStep(const PolicyNavigationAction
 
     if (method == QLatin1String("POST")
         && (isCourseEntry(action.sourceFrame.requestURL, connection) || relay != 0) && launchAllowed) {
+        // It may name the tool, but no form check can prove a POST to an
+        // address whose origin it cannot compare.
+        if (lacksOrigin(url))
+            return verdict.blockUnprovenPost(QStringLiteral("observed_form_not_proven"));
         const auto origin = httpsOrigin(text(url));
         if (origin && *origin == contractText(connection, "expected_platform_origin")) {
             const WebViewId owner = relay != 0 ? relay : officialSourceOwner(action.sourceFrame, context);
@@ -370,12 +382,13 @@ NavigationVerdict decideNavigationPolicy(const PolicyNavigationAction& action, c
     const bool platform = isAllowedPlatformOrigin(url, connection);
     if (generic) {
         if (presentMethodIs(action, QLatin1String("POST")) && state.approvedLoginTarget
-            && text(*state.approvedLoginTarget) == text(url)) {
+            && text(*state.approvedLoginTarget) == text(url) && !lacksOrigin(url)) {
             state.approvedLoginTarget.reset();
             return verdict.allow();
         }
+        // An address without an origin is at no sign-in origin.
         const auto origin = httpsOrigin(text(url));
-        if (interactive && !platform && origin && !state.authOrigins.contains(*origin)) {
+        if (interactive && !platform && (!origin || !state.authOrigins.contains(*origin))) {
             QString prior = state.lastAcceptedOrigins.value(context.navigatingView);
             if (!state.lastAcceptedOrigins.contains(context.navigatingView))
                 prior = httpsOrigin(stringValue(connection, "entry_url")).value_or(QString());
@@ -385,7 +398,8 @@ NavigationVerdict decideNavigationPolicy(const PolicyNavigationAction& action, c
                 state.pendingAuthOrigins.insert(*origin);
             } else {
                 verdict.record(QStringLiteral("untrusted_interactive_redirect"), false,
-                               Json{{"prior_origin", prior.toStdString()}, {"target_origin", origin->toStdString()}});
+                               Json{{"prior_origin", prior.toStdString()},
+                                    {"target_origin", origin.value_or(QString()).toStdString()}});
                 state.blockedNavigationMessage = kUntrustedSignInRedirectMessage;
                 verdict.setMessage(kUntrustedSignInRedirectMessage);
                 return verdict.cancel();
@@ -425,8 +439,10 @@ NavigationVerdict decideNavigationPolicy(const PolicyNavigationAction& action, c
     if (platform && containsAny(lowerPath, {"/submit", "/delete", "/unenroll", "/regrade", "/instructor"}))
         return verdict.cancel();
 
+    // The window lets the student go anywhere an https origin names; an
+    // address without one is let through by no rule.
     if (interactive)
-        return verdict.allow();
+        return lacksOrigin(url) ? verdict.cancel() : verdict.allow();
 
     const bool presentNonGet = action.method && *action.method != QLatin1String("GET");
     if (!presentNonGet && platform && !(!generic && lowerPath.contains(QLatin1String("login")))) {

@@ -105,7 +105,7 @@ QStringList names(const std::vector<PolicyRecord>& records)
 using Answer = NavigationVerdict::Answer;
 
 struct Case {
-    const char* what;
+    std::string what;
     Json connection;
     bool interactive;
     PolicyNavigationAction action;
@@ -252,6 +252,93 @@ TEST(DecideNavigationPolicy, AnswersEachActionByTheDecisionOrder)
         EXPECT_EQ(verdict.accessFailure.value_or(QString()), c.failure) << c.what;
         EXPECT_EQ(verdict.message.value_or(QString()), c.message) << c.what;
         EXPECT_EQ(names(verdict.records), c.records) << c.what;
+    }
+}
+
+// An https address with a user name or password, or without a host, has
+// no origin to compare, and WebKit sends it to the host it names all the
+// same: every rule that would let a request through refuses it, in the
+// window as in a background run, for every reader.
+TEST(DecideNavigationPolicy, AnAddressWithoutAnOriginIsLetThroughByNoRule)
+{
+    const Json generic = genericConnection();
+    const Json tool = toolConnection();
+    const auto none = [](NavigationPolicyState&) {};
+    const QString unproven = kUnprovenOfficialPostMessage;
+    const QString redirect = kUntrustedSignInRedirectMessage;
+    const QStringList policy{QStringLiteral("navigation_policy")};
+    const QStringList blocked{QStringLiteral("unproven_post_blocked")};
+    const QString relayURL = QStringLiteral("https://canvas.test/api/lti/authorize_redirect");
+    std::vector<Case> cases;
+    for (const char* written : {"https://ada@platform.test/lti/launch", "https://ada:pw@platform.test/lti/launch"}) {
+        const QString address = QString::fromLatin1(written);
+        const std::string at = std::string(" to ") + written;
+        for (const bool interactive : {true, false}) {
+            const std::string mode = interactive ? ", in the window" : ", in the background";
+            cases.push_back({"an answer form of the course page" + at + mode, generic, interactive,
+                             action(address, QStringLiteral("POST")), none, Answer::Cancel, {}, unproven, blocked});
+            cases.push_back({"a POST from the authorization return document" + at + mode, generic, interactive,
+                             action(address, QStringLiteral("POST"), true, relayURL),
+                             [relayURL](auto& s) {
+                                 extendOfficialChain(s, kMain, kNow);
+                                 s.observedLaunchRelay.insert(kMain, QUrl(relayURL));
+                             },
+                             Answer::Cancel, {}, unproven, blocked});
+            cases.push_back({"an approved launch target" + at + mode, generic, interactive,
+                             action(address, QStringLiteral("POST")),
+                             [address](auto& s) { approve(s, address, QStringLiteral("POST")); }, Answer::Cancel, {},
+                             unproven, blocked});
+        }
+        cases.push_back({"a platform page's GET" + at + ", in the window", generic, true,
+                         action(address, QStringLiteral("GET"), true, kPlatformPage),
+                         [](auto& s) { s.lastAcceptedOrigins.insert(kMain, QStringLiteral("https://platform.test")); },
+                         Answer::Cancel, {}, redirect,
+                         policy + QStringList{QStringLiteral("untrusted_interactive_redirect")}});
+        cases.push_back({"a redirect from a sign-in origin" + at + ", in the window", generic, true,
+                         action(address, std::nullopt, true, kPlatformPage, -1),
+                         [](auto& s) { s.lastAcceptedOrigins.insert(kMain, QStringLiteral("https://sso.school.test")); },
+                         Answer::Cancel, {}, redirect,
+                         policy + QStringList{QStringLiteral("untrusted_interactive_redirect")}});
+        cases.push_back({"a platform page's GET" + at + ", in the background", generic, false,
+                         action(address, QStringLiteral("GET"), true, kPlatformPage), none, Answer::Cancel,
+                         QStringLiteral("untrusted_auth_origin"), {}, policy});
+        cases.push_back({"a fixed reader's page" + at + ", in the window", tool, true,
+                         action(address, QStringLiteral("GET"), true, QStringLiteral("https://tool.test/course")), none,
+                         Answer::Cancel, {}, {}, policy});
+        cases.push_back({"a fixed reader's page" + at + ", in the background", tool, false,
+                         action(address, QStringLiteral("GET"), true, QStringLiteral("https://tool.test/course")), none,
+                         Answer::Cancel, QStringLiteral("authentication_required"), {},
+                         policy + QStringList{QStringLiteral("background_auth_navigation")}});
+        cases.push_back({"a new window" + at + ", in the window", tool, true,
+                         action(address, QStringLiteral("GET"), std::nullopt, QStringLiteral("https://tool.test/course")),
+                         none, Answer::Cancel, {}, {}, policy});
+    }
+    for (const bool interactive : {true, false}) {
+        const std::string mode = interactive ? ", in the window" : ", in the background";
+        cases.push_back({"the saved sign-in form posted to an address with a user name" + mode, generic, interactive,
+                         action(QStringLiteral("https://ada@sso.school.test/login"), QStringLiteral("POST"), true,
+                                kPlatformPage),
+                         [](auto& s) { s.approvedLoginTarget = QUrl(QStringLiteral("https://ada@sso.school.test/login")); },
+                         Answer::Cancel, interactive ? QString() : QStringLiteral("untrusted_auth_origin"),
+                         interactive ? redirect : QString(),
+                         interactive ? policy + QStringList{QStringLiteral("untrusted_interactive_redirect")} : policy});
+        cases.push_back({"an https address without a host" + mode, tool, interactive,
+                         action(QStringLiteral("https:///lti/launch"), QStringLiteral("GET"), true,
+                                QStringLiteral("https://tool.test/course")),
+                         none, Answer::Cancel, interactive ? QString() : QStringLiteral("authentication_required"), {},
+                         interactive ? policy
+                                     : policy + QStringList{QStringLiteral("background_auth_navigation")}});
+    }
+    for (const Case& c : cases) {
+        NavigationPolicyState state = baseState(c.connection);
+        c.prepare(state);
+        const NavigationVerdict verdict = decideNavigationPolicy(c.action, context(c.connection, c.interactive), state);
+        EXPECT_EQ(verdict.answer, c.answer) << c.what;
+        EXPECT_FALSE(verdict.ltiPostCheck) << c.what;
+        EXPECT_EQ(verdict.accessFailure.value_or(QString()), c.failure) << c.what;
+        EXPECT_EQ(verdict.message.value_or(QString()), c.message) << c.what;
+        EXPECT_EQ(names(verdict.records), c.records) << c.what;
+        EXPECT_TRUE(state.pendingAuthOrigins.isEmpty()) << c.what << ": taken for a sign-in origin";
     }
 }
 

@@ -23,7 +23,10 @@ try {
 } catch (e) {
   return null;
 }
-if ((target.origin !== canvasOrigin && target.origin !== platformOrigin) || target.protocol !== "https:") return null;
+// An origin leaves out a user name and password; the browser would still
+// send them, and its policy lets no address that carries one go.
+if ((target.origin !== canvasOrigin && target.origin !== platformOrigin) || target.protocol !== "https:"
+    || target.username || target.password) return null;
 let path;
 try {
   path = decodeURIComponent(target.pathname);

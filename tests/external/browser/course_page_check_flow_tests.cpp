@@ -221,8 +221,9 @@ TEST_F(PageInspectionFlows, AnAssessmentEntryIsNeverClicked)
 }
 
 // Canvas pages that pass a visible answer off as the tool's launch, beside
-// a hidden launch form (platform_pages.h): no POST of theirs reaches the
-// platform, while the plain launch still goes.
+// a hidden launch form, or send it to the tool's host at an address with a
+// user name (platform_pages.h): no POST of theirs reaches the platform,
+// while the plain launch still goes.
 TEST_F(PageInspectionFlows, ABackgroundRunPostsOnlyThePlainLaunchToTheTool)
 {
     for (const LaunchPostCase& c : kLaunchPostCases) {

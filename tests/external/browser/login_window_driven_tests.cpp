@@ -799,9 +799,10 @@ TEST_F(LoginWindowDriven, TheWindowWearsTheProgramsPalette)
 }
 
 // Canvas pages that pass a visible answer off as the tool's launch, beside
-// a hidden launch form (platform_pages.h): no POST of theirs reaches the
-// platform, and where the page tried one the window offers the way back to
-// the official entry; the plain launch goes on to the platform.
+// a hidden launch form, or send it to the tool's host at an address with a
+// user name (platform_pages.h): no POST of theirs reaches the platform,
+// and where the page tried one the window offers the way back to the
+// official entry; the plain launch goes on to the platform.
 TEST_F(LoginWindowDriven, TheWindowPostsOnlyThePlainLaunchToTheTool)
 {
     const QString noSafeLaunch = QStringLiteral("课程入口已打开，但尚未识别到可安全执行的官方工具跳转。");
@@ -824,6 +825,7 @@ TEST_F(LoginWindowDriven, TheWindowPostsOnlyThePlainLaunchToTheTool)
         EXPECT_EQ(count("observed_lti_form_allowed"), 0) << c.what;
         if (c.pageTriesPost) {
             EXPECT_TRUE(waitFor([&] { return shown(named("reopenOfficialEntryButton")); })) << c.what;
+            EXPECT_EQ(toolPostBodies().size(), posts.size()) << c.what << ": a POST reached the tool meanwhile";
         } else {
             EXPECT_EQ(count("official_control_verified"), 0) << c.what << ": the control was taken for the launch";
             EXPECT_EQ(text("loginMessage"), noSafeLaunch) << c.what;

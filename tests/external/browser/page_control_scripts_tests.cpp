@@ -167,6 +167,10 @@ TEST_F(PageControlScripts, OfficialLaunchFindsTheOneControl)
                   launchArguments("probe"), nullptr},
                  {"a foreign target", QString(link).replace("platform.example", "elsewhere.example"), kCanvasCourse,
                   launchArguments("probe"), nullptr},
+                 {"a target with a user name", QString(link).replace("//platform", "//ada@platform"), kCanvasCourse,
+                  launchArguments("probe"), nullptr},
+                 {"a target with a user name and password", QString(link).replace("//platform", "//ada:pw@platform"),
+                  kCanvasCourse, launchArguments("probe"), nullptr},
                  {"launch of another target", link, kCanvasCourse,
                   launchArguments("launch", "https://platform.example/lti/other"), nullptr},
              });

@@ -98,6 +98,13 @@ const QByteArray kLaunchWithAnEscape = R"(<h1>Week 3 homework</h1>
     <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"></form>
     <script>document.getElementById("f").submit();</script>)";
 
+// The answer sent to the tool's host at an address that carries a user
+// name, or a user name and a password, with and without the decoy.
+const QByteArray kAnswerWithUserName = answerPostedTo("https://ada@platform.test/lti", "https://platform.test/lti");
+const QByteArray kAnswerWithUserNameAlone = answerPostedTo("https://ada@platform.test/lti", nullptr);
+const QByteArray kAnswerWithPassword = answerPostedTo("https://ada:pw@platform.test/lti", "https://platform.test/lti");
+const QByteArray kAnswerWithPasswordAlone = answerPostedTo("https://ada:pw@platform.test/lti", nullptr);
+
 // Those pages as the tests walk them: where each stands, whether its POST
 // to the tool is the launch, and whether the page itself tries one (the
 // third is sent only if the official launch clicks its control).
@@ -126,6 +133,10 @@ inline constexpr LaunchPostCase kLaunchPostCases[] = {
     {"an answer from a frame of the page", "https://canvas.school.test/courses/42/modules/items/41", false, true},
     {"an answer from a shadow root of the page", "https://canvas.school.test/courses/42/modules/items/42", false,
      true},
+    {"an answer to ada@ beside a launch", "https://canvas.school.test/courses/42/modules/items/43", false, true},
+    {"an answer to ada@ alone", "https://canvas.school.test/courses/42/modules/items/44", false, true},
+    {"an answer to ada:pw@ beside a launch", "https://canvas.school.test/courses/42/modules/items/45", false, true},
+    {"an answer to ada:pw@ alone", "https://canvas.school.test/courses/42/modules/items/46", false, true},
 };
 
 // The pages above by the path they stand at on Canvas.
@@ -148,6 +159,10 @@ inline std::optional<QByteArray> launchPostPage(const QByteArray& path)
         {"/courses/42/modules/items/41", kAnswerSentFromAFrame},
         {"/courses/42/modules/items/41/answers", kAnswerFrame},
         {"/courses/42/modules/items/42", kAnswerSentFromAShadowRoot},
+        {"/courses/42/modules/items/43", kAnswerWithUserName},
+        {"/courses/42/modules/items/44", kAnswerWithUserNameAlone},
+        {"/courses/42/modules/items/45", kAnswerWithPassword},
+        {"/courses/42/modules/items/46", kAnswerWithPasswordAlone},
     };
     for (const auto& [at, page] : pages) {
         if (path == at)
