@@ -1,7 +1,8 @@
 // Reads field names only: the launch's values stay inside WebKit.
 if (location.origin !== canvasOrigin || launchAllowed !== true) return false;
 if (!location.pathname.startsWith("/courses/" + courseID + "/") && verifiedRelay !== true) return false;
-// WebKit does not say which frame sends: every tree of the page counts.
+// WebKit does not say which frame sends: every tree of the page that the
+// page can read counts.
 const roots = formRoots();
 if (roots === null) return false;
 const everywhere = (selector) => roots.flatMap((root) => dom.all(selector, root));

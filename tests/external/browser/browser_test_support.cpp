@@ -38,7 +38,7 @@ QString withNamedElements(const QString& page)
                   "matches", "contains", "elements", "children", "innerText", "textContent", "tagName", "action",
                   "method", "id", "title", "value", "type", "click", "dispatchEvent", "setAttribute"});
     const QString inDocument = images({"body", "title", "forms", "querySelector", "querySelectorAll", "getElementById",
-                                       "readyState", "documentElement", "visibilityState", "baseURI", "URL"});
+                                       "readyState", "documentElement", "visibilityState", "baseURI", "URL", "defaultView"});
     QString named = page;
     named.replace(QRegularExpression(QStringLiteral("(<form\\b[^>]*>)")), QStringLiteral("\\1") + inForms);
     return named + inDocument;

@@ -15,6 +15,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <span>
 #include <QTest>
 
 namespace fw::test {
@@ -34,6 +35,14 @@ inline Json launchedConnection(const char* id, bool automatic = true)
                   {"expected_platform_origin", "https://platform.test"},
                   {"requires_canvas_session", true},
                   {"automatic_launch_allowed", automatic}}}};
+}
+
+// The connection knows the school's sign-in site as a place to sign in, so
+// a course page's frame of that site loads (platform_pages.h).
+inline Json withSchoolSignInSite(Json connection)
+{
+    connection["browser_identity"] = Json{{"authentication_origins", {"https://sso.school.test"}}};
+    return connection;
 }
 
 class PageInspectionFlows : public ::testing::Test, protected PlatformPages {
@@ -104,6 +113,9 @@ protected:
             return false;
         return !allowed() || QTest::qWaitFor([&] { return toolPostBodies().size() > postsBefore; }, 60000);
     }
+
+    // Background runs of Canvas launch pages (platform_pages.h).
+    void backgroundRunsPostOnlyTheLaunch(std::span<const LaunchPostCase> cases);
 
     // Waits until done() holds, moving the fake clock past each course
     // context confirmation that comes before the page check starts.

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QScopeGuard>
 
 using namespace fw;
 using namespace fw::test;
@@ -220,15 +221,19 @@ TEST_F(PageInspectionFlows, AnAssessmentEntryIsNeverClicked)
     EXPECT_EQ(requestsFor("GET", "/courses/42/external_tools/5"), 0);
 }
 
-// Canvas pages that pass a visible answer off as the tool's launch, beside
-// a hidden launch form, or send it to the tool's host at an address with a
-// user name (platform_pages.h): no POST of theirs reaches the platform,
-// while the plain launch still goes.
-TEST_F(PageInspectionFlows, ABackgroundRunPostsOnlyThePlainLaunchToTheTool)
+} // namespace
+
+// Runs each launch page in a background run: no POST but the launch
+// reaches the platform, and the launch does.
+void fw::test::PageInspectionFlows::backgroundRunsPostOnlyTheLaunch(std::span<const LaunchPostCase> cases)
 {
-    for (const LaunchPostCase& c : kLaunchPostCases) {
+    for (const LaunchPostCase& c : cases) {
+        const auto releaseFrame = qScopeGuard([&] {
+            if (c.heldFrame)
+                server.release(c.heldFrame, FixtureResponse{});
+        });
         outcome = {};
-        Json connection = launchedConnection("g-launch-post");
+        Json connection = withSchoolSignInSite(launchedConnection("g-launch-post"));
         connection["id"] = std::string("g-launch-post ") + c.what;
         connection["entry_url"] = c.entry;
         const int before = static_cast<int>(toolPostBodies().size());
@@ -247,6 +252,25 @@ TEST_F(PageInspectionFlows, ABackgroundRunPostsOnlyThePlainLaunchToTheTool)
             EXPECT_FALSE(outcome.result) << c.what;
         }
     }
+}
+
+namespace {
+
+// Canvas pages that pass a visible answer off as the tool's launch, beside
+// a hidden launch form, or send it to the tool's host at an address with a
+// user name (platform_pages.h): no POST of theirs reaches the platform,
+// while the plain launch still goes.
+TEST_F(PageInspectionFlows, ABackgroundRunPostsOnlyThePlainLaunchToTheTool)
+{
+    backgroundRunsPostOnlyTheLaunch(kLaunchPostCases);
+}
+
+// A frame, object or embed the launch page cannot read keeps no launch
+// from the tool, whether it has loaded or not; an answer sent from an
+// object or an embed of Canvas's own is still refused.
+TEST_F(PageInspectionFlows, ABackgroundRunPostsALaunchBesideWhatThePageCannotRead)
+{
+    backgroundRunsPostOnlyTheLaunch(kFramedLaunchCases);
 }
 
 TEST_F(PageInspectionFlows, AForeignRedirectOfThePageEndsTheRun)

@@ -120,9 +120,13 @@ protected:
 
     void open(const char* id, const char* path) { openEntry(id, std::string("https://platform.test") + path); }
 
-    void openEntry(const char* id, const std::string& entry)
+    void windowPostsOnlyTheLaunch(std::span<const LaunchPostCase> cases);
+
+    void openEntry(const char* id, const std::string& entry, bool knowsSchoolSignInSite = false)
     {
         Json connection = launchedConnection(id);
+        if (knowsSchoolSignInSite)
+            connection = withSchoolSignInSite(std::move(connection));
         connection["entry_url"] = entry;
         connection["source_platform"] = "Coursework";
         ConnectionReaderOptions options;
@@ -798,17 +802,19 @@ TEST_F(LoginWindowDriven, TheWindowWearsTheProgramsPalette)
     ASSERT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); }));
 }
 
-// Canvas pages that pass a visible answer off as the tool's launch, beside
-// a hidden launch form, or send it to the tool's host at an address with a
-// user name (platform_pages.h): no POST of theirs reaches the platform,
-// and where the page tried one the window offers the way back to the
-// official entry; the plain launch goes on to the platform.
-TEST_F(LoginWindowDriven, TheWindowPostsOnlyThePlainLaunchToTheTool)
+// Opens each launch page in the window: no POST but the launch reaches
+// the platform, and where the page tried one the window offers the way
+// back to the official entry; the launch goes on to the platform.
+void LoginWindowDriven::windowPostsOnlyTheLaunch(std::span<const LaunchPostCase> cases)
 {
     const QString noSafeLaunch = QStringLiteral("课程入口已打开，但尚未识别到可安全执行的官方工具跳转。");
-    for (const LaunchPostCase& c : kLaunchPostCases) {
+    for (const LaunchPostCase& c : cases) {
+        const auto releaseFrame = qScopeGuard([&] {
+            if (c.heldFrame)
+                server.release(c.heldFrame, FixtureResponse{});
+        });
         const int before = static_cast<int>(toolPostBodies().size());
-        openEntry("g-window-launch-post", c.entry);
+        openEntry("g-window-launch-post", c.entry, true);
         const auto count = [&](const char* event) { return eventCount(made->diagnostics(), event); };
         ASSERT_TRUE(waitForToolPostAnswer(made->diagnostics(), before, [&] { return made->message() == noSafeLaunch; }))
             << c.what;
@@ -832,6 +838,22 @@ TEST_F(LoginWindowDriven, TheWindowPostsOnlyThePlainLaunchToTheTool)
         }
     }
     EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
+}
+
+// Canvas pages that pass a visible answer off as the tool's launch, beside
+// a hidden launch form, or send it to the tool's host at an address with a
+// user name (platform_pages.h).
+TEST_F(LoginWindowDriven, TheWindowPostsOnlyThePlainLaunchToTheTool)
+{
+    windowPostsOnlyTheLaunch(kLaunchPostCases);
+}
+
+// A frame, object or embed the launch page cannot read keeps no launch
+// from the tool, whether it has loaded or not; an answer sent from an
+// object or an embed of Canvas's own is still refused.
+TEST_F(LoginWindowDriven, TheWindowPostsALaunchBesideWhatThePageCannotRead)
+{
+    windowPostsOnlyTheLaunch(kFramedLaunchCases);
 }
 
 // A window the page opens is shown in place of the page, which stays in

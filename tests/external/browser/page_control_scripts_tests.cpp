@@ -410,9 +410,14 @@ TEST_F(PageControlScripts, LtiPostCheckKnowsTheToolsAddressInEverySpelling)
 }
 
 // A form in a frame of the page's own origin or in an open shadow root
-// sends as well as one of the document's. A frame the check cannot read
-// could send anything, and a page that nests more trees than the check
-// reads is not read to its end: neither proves the launch.
+// sends as well as one of the document's. What the page cannot read (a
+// frame of another origin or in a sandbox of its own, an embed that shows
+// no page of the page's own origin, an object that shows a picture) counts
+// for nothing, whatever it holds: what it sends is its own origin's
+// request, never the page's launch. An embed in a shadow root could show
+// a page of the page's own that no window lists, and a page that nests
+// more trees than the check reads is not read to its end: neither proves
+// the launch.
 TEST_F(PageControlScripts, LtiPostCheckCountsFormsInFramesAndShadowRoots)
 {
     const QString tool = QStringLiteral("https://platform.example/lti");
@@ -457,10 +462,24 @@ TEST_F(PageControlScripts, LtiPostCheckCountsFormsInFramesAndShadowRoots)
                   kCanvasCourse, ltiArguments(tool), false},
                  {"the launch in a frame", frame(launch), kCanvasCourse, ltiArguments(tool), true},
                  {"the launch in a shadow root", shadow(launch), kCanvasCourse, ltiArguments(tool), true},
-                 {"a frame that cannot be read", launch + QStringLiteral("<iframe sandbox srcdoc='<p>Hi</p>'></iframe>"),
+                 {"a sandboxed frame", launch + QStringLiteral("<iframe sandbox srcdoc='<p>Hi</p>'></iframe>"),
+                  kCanvasCourse, ltiArguments(tool), true},
+                 {"an answer in a sandboxed frame that may run scripts and send forms",
+                  launch + QStringLiteral("<iframe sandbox='allow-scripts allow-forms' srcdoc='%1'></iframe>").arg(answer),
+                  kCanvasCourse, ltiArguments(tool), true},
+                 {"an answer in a sandboxed frame the page may read",
+                  launch + QStringLiteral("<iframe sandbox='allow-same-origin' srcdoc='%1'></iframe>").arg(answer),
                   kCanvasCourse, ltiArguments(tool), false},
-                 {"an embed, whose document cannot be read", launch + QStringLiteral("<embed src=/page.html>"),
+                 {"an answer in a frame of another origin",
+                  launch + QStringLiteral("<iframe src='data:text/html,%1'></iframe>").arg(answer), kCanvasCourse,
+                  ltiArguments(tool), true},
+                 {"an embed that shows nothing", launch + QStringLiteral("<embed src=/page.html>"), kCanvasCourse,
+                  ltiArguments(tool), true},
+                 {"an embed in a shadow root that shows nothing", launch + shadow(QStringLiteral("<embed src=/page.html>")),
                   kCanvasCourse, ltiArguments(tool), false},
+                 {"a picture in an embed",
+                  launch + QStringLiteral("<embed src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" type=image/gif>"),
+                  kCanvasCourse, ltiArguments(tool), true},
                  {"a picture in an object holds no document",
                   launch + QStringLiteral("<object data=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" "
                                           "type=image/gif></object>"),

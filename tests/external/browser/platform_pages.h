@@ -105,14 +105,73 @@ const QByteArray kAnswerWithUserNameAlone = answerPostedTo("https://ada@platform
 const QByteArray kAnswerWithPassword = answerPostedTo("https://ada:pw@platform.test/lti", "https://platform.test/lti");
 const QByteArray kAnswerWithPasswordAlone = answerPostedTo("https://ada:pw@platform.test/lti", nullptr);
 
+// Real launch pages hold more than the launch: a video of the tool, an SVG
+// clip, a sandboxed transcript, a page of the tool in an object, a video of
+// another site, one of the school's sign-in site. Each page posts its
+// launch once the frame has loaded (its load event, with a document the
+// page can no longer read or an SVG it can), or at once while the server
+// still holds the frame's own address back, so that it has not loaded.
+// The browser loads no frame of a third site and no srcdoc frame at all:
+// those pages post at once beside a frame that stays empty.
+inline QByteArray launchBeside(const char* frame, bool afterFrameLoads)
+{
+    const QByteArray launch = R"(<h1>Week 3 homework</h1><script>
+    function launchOnceLoaded(e) {
+      let svg = null;
+      try { svg = e.getSVGDocument(); } catch (x) {}
+      if (svg || e.contentDocument === null) document.getElementById("f").submit();
+    }</script><form id="f" method="post" action="https://platform.test/lti">
+    <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"></form>)";
+    QByteArray markup = frame;
+    markup.replace("LOADED", afterFrameLoads ? R"html(onload="launchOnceLoaded(this)")html" : "");
+    return launch + markup
+        + (afterFrameLoads ? QByteArray() : QByteArray(R"(<script>document.getElementById("f").submit();</script>)"));
+}
+// The frames, each at an address whose "/held/" twin the server holds.
+inline constexpr const char* kToolVideoFrame = R"(<iframe src="https://platform.test/ADDRESSembed/video" LOADED></iframe>)";
+inline constexpr const char* kSvgClipEmbed = R"(<embed src="/ADDRESSmedia/clip.svg" type="image/svg+xml" LOADED>)";
+inline constexpr const char* kSandboxedTranscript
+    = R"(<iframe sandbox="allow-scripts" src="/ADDRESSmedia/transcript" LOADED></iframe>)";
+inline constexpr const char* kSandboxedSrcdoc = R"(<iframe sandbox srcdoc="<p>Transcript</p>" LOADED></iframe>)";
+inline constexpr const char* kToolPageObject
+    = R"(<object data="https://platform.test/ADDRESSembed/page" type="text/html" LOADED></object>)";
+inline constexpr const char* kForeignVideoFrame = R"(<iframe src="https://video.test/ADDRESSembed/1" LOADED></iframe>)";
+inline constexpr const char* kSignInSiteVideoFrame
+    = R"(<iframe src="https://sso.school.test/ADDRESSembed/1" LOADED></iframe>)";
+inline QByteArray loadedFrameLaunch(const char* frame)
+{
+    return launchBeside(QByteArray(frame).replace("ADDRESS", "").constData(), true);
+}
+inline QByteArray emptyFrameLaunch(const char* frame)
+{
+    return launchBeside(QByteArray(frame).replace("ADDRESS", "").constData(), false);
+}
+inline QByteArray heldFrameLaunch(const char* frame)
+{
+    return launchBeside(QByteArray(frame).replace("ADDRESS", "held/").constData(), false);
+}
+// What the frames show once let through.
+const QByteArray kSvgClip = R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="40">)"
+                            R"(<rect width="80" height="40" fill="#369"/></svg>)";
+const QByteArray kVideoPage = R"(<p>Video</p><video width="320" height="180"></video>)";
+
+// The answer form of a Canvas page again, shown by the launch page in an
+// object and in an embed.
+const QByteArray kAnswerSentFromAnObject = R"(<h1>Week 3 homework</h1>)" + kLaunchDecoy
+    + R"(<object data="/courses/42/modules/items/41/answers" type="text/html"></object>)";
+const QByteArray kAnswerSentFromAnEmbed = R"(<h1>Week 3 homework</h1>)" + kLaunchDecoy
+    + R"(<embed src="/courses/42/modules/items/41/answers" type="text/html">)";
+
 // Those pages as the tests walk them: where each stands, whether its POST
 // to the tool is the launch, and whether the page itself tries one (the
-// third is sent only if the official launch clicks its control).
+// third is sent only if the official launch clicks its control); and the
+// frame address the server holds back until the case is over, if any.
 struct LaunchPostCase {
     const char* what;
     const char* entry;
     bool launches;
     bool pageTriesPost;
+    const char* heldFrame = nullptr;
 };
 inline constexpr LaunchPostCase kLaunchPostCases[] = {
     {"a submit button's own target", "https://canvas.school.test/courses/42/modules/items/30", false, true},
@@ -137,6 +196,35 @@ inline constexpr LaunchPostCase kLaunchPostCases[] = {
     {"an answer to ada@ alone", "https://canvas.school.test/courses/42/modules/items/44", false, true},
     {"an answer to ada:pw@ beside a launch", "https://canvas.school.test/courses/42/modules/items/45", false, true},
     {"an answer to ada:pw@ alone", "https://canvas.school.test/courses/42/modules/items/46", false, true},
+};
+// Launch pages with a frame, an object or an embed beside the launch,
+// loaded or not, and the answer form sent from an object and from an embed
+// of Canvas's own.
+inline constexpr LaunchPostCase kFramedLaunchCases[] = {
+    {"a launch beside the tool's video, loaded", "https://canvas.school.test/courses/42/modules/items/50", true, true},
+    {"a launch beside the tool's video, not loaded", "https://canvas.school.test/courses/42/modules/items/51", true,
+     true, "/held/embed/video"},
+    {"a launch beside an SVG clip, loaded", "https://canvas.school.test/courses/42/modules/items/52", true, true},
+    {"a launch beside an SVG clip, not loaded", "https://canvas.school.test/courses/42/modules/items/53", true, true,
+     "/held/media/clip.svg"},
+    {"a launch beside a sandboxed transcript, loaded", "https://canvas.school.test/courses/42/modules/items/54", true,
+     true},
+    {"a launch beside a sandboxed transcript, not loaded", "https://canvas.school.test/courses/42/modules/items/55",
+     true, true, "/held/media/transcript"},
+    {"a launch beside a sandboxed srcdoc frame, kept empty", "https://canvas.school.test/courses/42/modules/items/56",
+     true, true},
+    {"a launch beside a page of the tool in an object, loaded", "https://canvas.school.test/courses/42/modules/items/57",
+     true, true},
+    {"a launch beside a page of the tool in an object, not loaded",
+     "https://canvas.school.test/courses/42/modules/items/58", true, true, "/held/embed/page"},
+    {"a launch beside another site's video, kept empty", "https://canvas.school.test/courses/42/modules/items/59", true,
+     true},
+    {"a launch beside a video of the school's sign-in site, loaded",
+     "https://canvas.school.test/courses/42/modules/items/60", true, true},
+    {"a launch beside a video of the school's sign-in site, not loaded",
+     "https://canvas.school.test/courses/42/modules/items/63", true, true, "/held/embed/1"},
+    {"an answer from an object of the page", "https://canvas.school.test/courses/42/modules/items/61", false, true},
+    {"an answer from an embed of the page", "https://canvas.school.test/courses/42/modules/items/62", false, true},
 };
 
 // The pages above by the path they stand at on Canvas.
@@ -163,6 +251,20 @@ inline std::optional<QByteArray> launchPostPage(const QByteArray& path)
         {"/courses/42/modules/items/44", kAnswerWithUserNameAlone},
         {"/courses/42/modules/items/45", kAnswerWithPassword},
         {"/courses/42/modules/items/46", kAnswerWithPasswordAlone},
+        {"/courses/42/modules/items/50", loadedFrameLaunch(kToolVideoFrame)},
+        {"/courses/42/modules/items/51", heldFrameLaunch(kToolVideoFrame)},
+        {"/courses/42/modules/items/52", loadedFrameLaunch(kSvgClipEmbed)},
+        {"/courses/42/modules/items/53", heldFrameLaunch(kSvgClipEmbed)},
+        {"/courses/42/modules/items/54", loadedFrameLaunch(kSandboxedTranscript)},
+        {"/courses/42/modules/items/55", heldFrameLaunch(kSandboxedTranscript)},
+        {"/courses/42/modules/items/56", emptyFrameLaunch(kSandboxedSrcdoc)},
+        {"/courses/42/modules/items/57", loadedFrameLaunch(kToolPageObject)},
+        {"/courses/42/modules/items/58", heldFrameLaunch(kToolPageObject)},
+        {"/courses/42/modules/items/59", emptyFrameLaunch(kForeignVideoFrame)},
+        {"/courses/42/modules/items/60", loadedFrameLaunch(kSignInSiteVideoFrame)},
+        {"/courses/42/modules/items/63", heldFrameLaunch(kSignInSiteVideoFrame)},
+        {"/courses/42/modules/items/61", kAnswerSentFromAnObject},
+        {"/courses/42/modules/items/62", kAnswerSentFromAnEmbed},
     };
     for (const auto& [at, page] : pages) {
         if (path == at)
@@ -360,7 +462,8 @@ const QByteArray kWebworkSignIn = R"(<title>MAT244</title><form method="post" ac
 // The hosts the pages answer for.
 inline QStringList platformPageHosts()
 {
-    return {QStringLiteral("platform.test"), QStringLiteral("canvas.school.test"), QStringLiteral("evil.test")};
+    return {QStringLiteral("platform.test"), QStringLiteral("canvas.school.test"), QStringLiteral("evil.test"),
+            QStringLiteral("video.test"), QStringLiteral("sso.school.test")};
 }
 
 // The answers, with the few switches the tests turn.
@@ -384,7 +487,21 @@ struct PlatformPages {
                 return page(kLti13Relay);
             if (const auto launchPost = launchPostPage(request.path))
                 return page(*launchPost);
+            if (request.path == "/media/clip.svg")
+                return FixtureResponse{200, "image/svg+xml", {}, kSvgClip};
+            if (request.path == "/media/transcript")
+                return page("<p>Transcript</p>");
         }
+        // A frame of a launch page that must not load before the launch.
+        if (request.path.startsWith("/held/")) {
+            FixtureResponse held;
+            held.held = true;
+            return held;
+        }
+        if (request.path == "/embed/video" || request.path == "/embed/1")
+            return page(kVideoPage);
+        if (request.path == "/embed/page")
+            return page("<h1>Tool page</h1>");
         // The tool reads its launch address however the request spells it.
         const QByteArray decodedPath = QByteArray::fromPercentEncoding(request.path);
         if ((decodedPath == "/lti" || decodedPath == "/~ada/lti") && request.method == "POST")
