@@ -17,8 +17,6 @@
 
 namespace fw::test {
 
-namespace {
-
 QFont fixtureFont(int pixelSize)
 {
     // DejaVu Sans for Latin letters and digits, with Qt falling back to Noto
@@ -28,8 +26,6 @@ QFont fixtureFont(int pixelSize)
     font.setPixelSize(pixelSize);
     return font;
 }
-
-} // namespace
 
 void drawTexts(QPainter& painter, const QList<PlacedText>& texts)
 {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -37,7 +38,9 @@ bool writeTextPdf(const QString& path, const QList<QList<PlacedText>>& pages);
 // One page that is nothing but the picture, scaled to the whole page: no text layer.
 bool writeImagePdf(const QString& path, const QImage& picture, const QList<PlacedText>& textLayer = {});
 
-// Black text on white, in a font with Chinese glyphs.
+// The font the fixtures draw text in, with Chinese glyphs.
+QFont fixtureFont(int pixelSize);
+// Black text on white, in that font.
 QImage textPicture(QSize size, const QList<PlacedText>& texts);
 void drawTexts(QPainter& painter, const QList<PlacedText>& texts);
 

@@ -2,9 +2,12 @@
 
 #include "support/document_fixtures.h"
 
+#include <QBuffer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <functional>
 
 namespace fw::test {
@@ -55,6 +58,31 @@ QRect dayColumn(int day)
     return QRect(firstColumn + day * columnWidth, 0, columnWidth, pictureHeight);
 }
 
+// Each word of the texts with the box drawTexts gives it, in the course
+// whose block holds its centre.
+QList<PrintedWord> printedWords(const QList<PlacedText>& texts, const QList<QRect>& courses)
+{
+    QList<PrintedWord> words;
+    for (const PlacedText& text : texts) {
+        const QFontMetricsF metrics(fixtureFont(text.pixelSize));
+        qsizetype start = 0;
+        for (const QString& token : text.text.split(QLatin1Char(' '))) {
+            const double left = text.position.x() + metrics.horizontalAdvance(text.text.left(start));
+            const QRect box = QRectF(left, text.position.y() - metrics.ascent(), metrics.horizontalAdvance(token),
+                                     metrics.ascent() + metrics.descent())
+                                  .toAlignedRect();
+            qsizetype course = -1;
+            for (qsizetype c = 0; c < courses.size(); ++c) {
+                if (QRectF(courses[c]).contains(QRectF(box).center()))
+                    course = c;
+            }
+            words.append({token, box, course});
+            start += token.size() + 1;
+        }
+    }
+    return words;
+}
+
 struct Look {
     // Drawn under the grid lines and courses: tints, stripes, bars.
     std::function<void(QPainter&)> background;
@@ -62,7 +90,7 @@ struct Look {
     bool rounded = false;
 };
 
-QImage drawWeek(const QList<Course>& courses, const Look& look)
+QImage drawWeek(const QList<Course>& courses, const Look& look, QList<PlacedText>& words)
 {
     QImage picture(pictureWidth, pictureHeight, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -77,7 +105,6 @@ QImage drawWeek(const QList<Course>& courses, const Look& look)
             painter.drawLine(dayColumn(day).left(), 0, dayColumn(day).left(), pictureHeight);
     }
     const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"};
-    QList<PlacedText> words;
     for (int day = 0; day < 5; ++day)
         words.append({days[day], QPointF(dayColumn(day).left() + 15, 30), 17});
     for (int hour = 9; hour <= 14; ++hour)
@@ -192,9 +219,11 @@ WeekPicture weekPicture(const QString& name)
         if (name != QLatin1String(drawing.name))
             continue;
         const QList<Course> courses = drawing.courses();
-        WeekPicture week{name, drawWeek(courses, drawing.look), {}};
+        QList<PlacedText> texts;
+        WeekPicture week{name, drawWeek(courses, drawing.look, texts), {}, {}};
         for (const Course& course : courses)
             week.courses.append(courseRect(course));
+        week.words = printedWords(texts, week.courses);
         if (drawing.over) {
             QPainter painter(&week.image);
             drawing.over(painter);
@@ -202,6 +231,240 @@ WeekPicture weekPicture(const QString& name)
         return week;
     }
     return {};
+}
+
+namespace {
+
+// The week as a table: a header row of weekday names, a time column, and one
+// cell per day and hour, Monday to Friday and 9:00 to 14:00, on 900 x 560
+// pixels. Day d's cells start at x = tableLeft + d * tableColumnWidth; the
+// hour h row at y = tableHourY(h).
+constexpr int tableLeft = 100;
+constexpr int tableColumnWidth = 160;
+constexpr int tableHeaderHeight = 40;
+constexpr int tableHourHeight = 100;
+
+int tableHourY(double hour)
+{
+    return int(tableHeaderHeight + (hour - 9) * tableHourHeight);
+}
+
+struct TableCourse {
+    int day = 0;
+    double start = 0;
+    double end = 0;
+    QColor colour;
+    // Printed in the course's first cell, one line each.
+    QStringList lines;
+    // A cell per hour, each filled on its own, with the grid lines between
+    // them; otherwise one cell spanning the hours.
+    bool cellPerHour = false;
+    // Drawn this many pixels inside its cells at least.
+    int inset = 0;
+};
+
+struct TablePalette {
+    QColor page;
+    QColor text;
+    // Of the weekday names and hours around the table.
+    QColor labels;
+    QColor blue, peach, green, lavender, yellow;
+};
+
+const TablePalette lightPage{Qt::white, Qt::black, Qt::black, QColor(207, 227, 255), QColor(255, 224, 192),
+                             QColor(216, 245, 208), QColor(225, 215, 250), QColor(255, 236, 179)};
+// A dark theme: mid-tone course colours under white print.
+const TablePalette darkPage{QColor(0x20, 0x21, 0x24), Qt::white, QColor(0xE8, 0xEA, 0xED), QColor(0x42, 0x85, 0xF4),
+                            QColor(0xEA, 0x43, 0x35), QColor(0x34, 0xA8, 0x53), QColor(0xA1, 0x42, 0xF4),
+                            QColor(0xF9, 0x8C, 0x00)};
+
+// MAT137 every weekday at 9:00, ECO101 on Monday and Tuesday at 11:00,
+// CHM135's lecture and tutorial back to back on Thursday, PHY131's two-hour
+// practical filled cell by cell with its words in the first (the hour line
+// across it), and CSC108's two hours in one cell on Friday.
+QList<TableCourse> tableCourses(const TablePalette& palette)
+{
+    QList<TableCourse> courses;
+    for (int day = 0; day < 5; ++day)
+        courses.append({day, 9, 10, palette.blue, {"MAT137", "LEC0101", "BA 1130"}});
+    for (int day = 0; day < 2; ++day)
+        courses.append({day, 11, 12, palette.peach, {"ECO101", "LEC5101", "SS 2117"}});
+    courses.append({3, 10, 11, palette.green, {"CHM135", "LEC0101", "MP 102"}});
+    courses.append({3, 11, 12, palette.green, {"CHM135", "TUT0104", "BA 2159"}});
+    courses.append({2, 12, 14, palette.lavender, {"PHY131", "PRA0101", "MP 126"}, true});
+    courses.append({4, 12, 14, palette.yellow, {"CSC108", "LEC0201", "MY 150"}});
+    return courses;
+}
+
+struct TableLines {
+    QColor colour;
+    // 0 for none.
+    int width = 0;
+};
+
+struct TableLook {
+    TablePalette palette;
+    TableLines lines;
+    // Blocks drawn this many pixels inside their cells; 0 fills them flush.
+    int inset = 0;
+    // A tinted "today" column behind Wednesday's cells, from this height
+    // down; -1 for none.
+    int tintFrom = -1;
+    // More courses, drawn with the others.
+    QList<TableCourse> extra = {};
+};
+
+const QColor todayColumnTint(0xFF, 0xF8, 0xE1);
+
+QRect tableCourseRect(const TableCourse& course, int inset)
+{
+    const int left = tableLeft + course.day * tableColumnWidth;
+    return QRect(left, tableHourY(course.start), tableColumnWidth, tableHourY(course.end) - tableHourY(course.start))
+        .adjusted(inset, inset, -inset, -inset);
+}
+
+// The grid lines, centred on the cells' edges, the table's outline
+// included. A course drawn as one cell over several hours has no hour line
+// across it, as a table's cell spanning rows has none.
+void drawTableLines(QPainter& painter, const TableLines& lines, const QList<TableCourse>& spanning)
+{
+    if (lines.width <= 0)
+        return;
+    const int before = (lines.width - 1) / 2;
+    QList<int> edges{before};
+    for (int day = 0; day < 5; ++day)
+        edges.append(tableLeft + day * tableColumnWidth);
+    edges.append(pictureWidth - lines.width + before);
+    for (const int x : edges)
+        painter.fillRect(QRect(x - before, 0, lines.width, tableHourY(14) + lines.width - before), lines.colour);
+    painter.fillRect(QRect(0, 0, pictureWidth, lines.width), lines.colour);
+    for (int hour = 9; hour <= 14; ++hour) {
+        for (qsizetype column = 0; column + 1 < edges.size(); ++column) {
+            const bool across = std::any_of(spanning.begin(), spanning.end(), [&](const TableCourse& course) {
+                return course.day == column - 1 && course.start < hour && hour < course.end;
+            });
+            if (!across)
+                painter.fillRect(QRect(edges[column] - before, tableHourY(hour) - before,
+                                       edges[column + 1] - edges[column] + lines.width, lines.width),
+                                 lines.colour);
+        }
+    }
+}
+
+void drawTableTexts(QPainter& painter, const QList<PlacedText>& texts, QColor colour)
+{
+    painter.setPen(colour);
+    for (const PlacedText& text : texts) {
+        painter.setFont(fixtureFont(text.pixelSize));
+        painter.drawText(text.position, text.text);
+    }
+}
+
+WeekPicture drawTable(const QString& name, const TableLook& look)
+{
+    WeekPicture week{name, QImage(pictureWidth, pictureHeight, QImage::Format_RGB32), {}, {}};
+    week.image.fill(look.palette.page);
+    QPainter painter(&week.image);
+    if (look.tintFrom >= 0)
+        painter.fillRect(QRect(tableLeft + 2 * tableColumnWidth, look.tintFrom, tableColumnWidth,
+                               tableHourY(14) - look.tintFrom),
+                         todayColumnTint);
+    const QList<TableCourse> courses = tableCourses(look.palette) + look.extra;
+    // Floating blocks lie over the grid, as a week view draws its events;
+    // a table's cells lie under their lines.
+    const bool floating = look.inset > 0;
+    if (floating)
+        drawTableLines(painter, look.lines, {});
+    QList<PlacedText> printed;
+    QList<TableCourse> spanning;
+    for (const TableCourse& course : courses) {
+        const int inset = std::max(look.inset, course.inset);
+        const QRect rect = tableCourseRect(course, inset);
+        if (course.cellPerHour && inset == 0) {
+            for (double hour = course.start; hour < course.end; ++hour)
+                painter.fillRect(tableCourseRect({course.day, hour, hour + 1, {}, {}}, 0), course.colour);
+        } else {
+            painter.fillRect(rect, course.colour);
+            spanning.append(course);
+        }
+        week.courses.append(rect);
+        for (qsizetype i = 0; i < course.lines.size(); ++i)
+            printed.append({course.lines[i], QPointF(rect.left() + 8, rect.top() + 24 + 24 * i), 16});
+    }
+    if (!floating)
+        drawTableLines(painter, look.lines, spanning);
+    drawTableTexts(painter, printed, look.palette.text);
+    QList<PlacedText> labels;
+    const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"};
+    for (int day = 0; day < 5; ++day)
+        labels.append({days[day], QPointF(tableLeft + day * tableColumnWidth + 12, 27), 16});
+    for (int hour = 9; hour <= 13; ++hour)
+        labels.append({QStringLiteral("%1:00").arg(hour), QPointF(hour < 10 ? 40 : 32, tableHourY(hour) + 24), 16});
+    drawTableTexts(painter, labels, look.palette.labels);
+    week.words = printedWords(labels + printed, week.courses);
+    return week;
+}
+
+// A pale lecture over the middle of Wednesday's column, floating in its
+// cell: with the column tinted, the tint shows all around it.
+const TableCourse tintMiddle{2, 11, 12, QColor(255, 221, 238), {"PSY100", "LEC0101", "SS 2102"}, false, 6};
+
+struct TableDrawing {
+    const char* name;
+    TableLook look;
+};
+
+const QList<TableDrawing>& tableDrawings()
+{
+    const QColor grey(0xCC, 0xCC, 0xCC);
+    const QColor blue(0x4A, 0x90, 0xE2);
+    static const QList<TableDrawing> drawings{
+        {"grey lines of 1 px", {lightPage, {grey, 1}}},
+        {"grey lines of 2 px", {lightPage, {grey, 2}}},
+        {"grey lines of 3 px", {lightPage, {grey, 3}}},
+        {"white lines of 1 px", {lightPage, {Qt::white, 1}}},
+        {"white lines of 2 px", {lightPage, {Qt::white, 2}}},
+        {"white lines of 3 px", {lightPage, {Qt::white, 3}}},
+        {"coloured lines of 1 px", {lightPage, {blue, 1}}},
+        {"coloured lines of 2 px", {lightPage, {blue, 2}}},
+        {"coloured lines of 3 px", {lightPage, {blue, 3}}},
+        {"floating blocks", {lightPage, {grey, 1}, 2}},
+        {"pale courses over a today column", {lightPage, {grey, 1}, 0, 0, {tintMiddle}}},
+        {"pale courses floating over a today column", {lightPage, {}, 5, 0, {tintMiddle}}},
+        {"pale courses over a column tinted below the header",
+         {lightPage, {grey, 1}, 0, tableHeaderHeight, {tintMiddle}}},
+        {"dark page with light text", {darkPage, {QColor(0x3C, 0x40, 0x43), 1}}},
+    };
+    return drawings;
+}
+
+} // namespace
+
+QStringList weekTableNames()
+{
+    QStringList names;
+    for (const TableDrawing& drawing : tableDrawings())
+        names.append(QString::fromLatin1(drawing.name));
+    return names;
+}
+
+WeekPicture weekTable(const QString& name)
+{
+    for (const TableDrawing& drawing : tableDrawings()) {
+        if (name == QLatin1String(drawing.name))
+            return drawTable(name, drawing.look);
+    }
+    return {};
+}
+
+QImage savedAsJpeg(const QImage& picture, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "JPEG", quality))
+        return {};
+    return QImage::fromData(bytes, "JPEG");
 }
 
 } // namespace fw::test
