@@ -19,8 +19,9 @@ ReadResult<JsonList> recognizeText(const QImage& image, int page, TextRecognizer
     const JsonList items = recognizedTokens(lines.value(), prepared, page);
     if (!looksLikeWeekdayGrid(items))
         return items;
-    const QList<QRectF> regions = colourBlockRegions(image);
-    auto blocksRead = withBlocksReadAlone(items, image, regions, recognizer, page, dotsPerInch);
+    const ColourRegions regions = findColourRegions(image);
+    auto blocksRead =
+        withBlocksReadAlone(items, image, joinedColourRegions(regions, items), recognizer, page, dotsPerInch);
     if (!blocksRead)
         return blocksRead.error();
     return attachGridCells(blocksRead.value(), courseBlocks(regions, blocksRead.value()));

@@ -53,7 +53,7 @@ JsonList detectWeekdayGrid(const JsonList& items, const QImage& image)
 {
     if (!looksLikeWeekdayGrid(items))
         return items;
-    return attachGridCells(items, courseBlocks(colourBlockRegions(image), items));
+    return attachGridCells(items, courseBlocks(findColourRegions(image), items));
 }
 
 } // namespace fw

@@ -10,7 +10,9 @@
 #include <QSet>
 
 #include <functional>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -116,10 +118,12 @@ TEST(ColourBlockRegionsTest, TouchingColourClassesSplitAndBlocksComeInScanOrder)
     expectSameRect(blocks[2], expectedBlock(110, 210, 50, 60));
 }
 
-// A grid line drawn across a region does not cut it; the page's own
-// background between two blocks of one colour, or a band too thick to be a
-// line, still parts them.
-TEST(ColourBlockRegionsTest, ThinLinesAcrossARegionJoinItsPiecesAGapDoesNot)
+// A line drawn across a region splits it, as does the page between two
+// blocks: each fragment is a region of its own. Fragments of one colour that
+// only a line or as thin a gap separates are reported, for the words to
+// decide whether they are one block; a band too thick to be a line splits
+// them for good.
+TEST(ColourBlockRegionsTest, LinesSplitFragmentsThatTheFinderLinks)
 {
     QImage picture = whitePicture();
     const QColor blue(50, 50, 200);
@@ -130,14 +134,23 @@ TEST(ColourBlockRegionsTest, ThinLinesAcrossARegionJoinItsPiecesAGapDoesNot)
     paint(picture, QRect(150, 20, 100, 40), blue);
     paint(picture, QRect(150, 62, 100, 40), blue); // two rows of white between
     paint(picture, QRect(150, 200, 100, 86), red);
-    paint(picture, QRect(150, 240, 100, 6), QColor(200, 200, 200)); // six rows: a band
+    paint(picture, QRect(150, 240, 100, 8), QColor(200, 200, 200)); // eight rows: a band
     const QList<QRectF> blocks = colourBlockRegions(picture);
-    ASSERT_EQ(blocks.size(), 5);
-    expectSameRect(blocks[0], expectedBlock(20, 20, 100, 100));
-    expectSameRect(blocks[1], expectedBlock(150, 20, 100, 40));
-    expectSameRect(blocks[2], expectedBlock(150, 62, 100, 40));
-    expectSameRect(blocks[3], expectedBlock(150, 200, 100, 40));
-    expectSameRect(blocks[4], expectedBlock(150, 246, 100, 40));
+    const QRect fragments[] = {{20, 20, 50, 50},  {73, 20, 47, 50},   {150, 20, 100, 40},  {150, 62, 100, 40},
+                            {20, 71, 50, 49},  {73, 71, 47, 49},   {150, 200, 100, 40}, {150, 248, 100, 38}};
+    ASSERT_EQ(blocks.size(), qsizetype(std::size(fragments)));
+    for (std::size_t i = 0; i < std::size(fragments); ++i) {
+        SCOPED_TRACE(i);
+        const QRect& p = fragments[i];
+        expectSameRect(blocks[qsizetype(i)], expectedBlock(p.x(), p.y(), p.width(), p.height()));
+    }
+
+    const ColourRegions found = findColourRegions(picture);
+    ASSERT_EQ(found.regions.size(), qsizetype(std::size(fragments)));
+    std::vector<std::pair<qsizetype, qsizetype>> links;
+    for (const ThinLineLink& link : found.thinLines)
+        links.emplace_back(link.first, link.second);
+    EXPECT_EQ(links, (std::vector<std::pair<qsizetype, qsizetype>>{{0, 1}, {0, 4}, {1, 5}, {2, 3}, {4, 5}}));
 }
 
 TEST(ColourBlockRegionsTest, TransparentPixelsAreNotColoured)
@@ -219,12 +232,15 @@ const QList<WeekBlock>& weekBlocks()
     return blocks;
 }
 
-// Words outside every course block: the weekday headers, the time axis and
-// the end of MATH 221's room, which runs past the block's right edge.
+// Words outside every course block: the weekday headers with their dates,
+// the time axis and the end of MATH 221's room, which runs past the block's
+// right edge.
 const QList<std::pair<const char*, QPoint>> weekHeadersAndTimes{
-    {"Monday", {165, 23}}, {"Tuesday", {326, 23}}, {"Wednesday", {501, 23}}, {"Thursday", {650, 23}},
-    {"Friday", {796, 23}}, {"9:00", {40, 73}},     {"10:00", {45, 153}},     {"11:00", {45, 233}},
-    {"12:00", {45, 313}},  {"13:00", {45, 393}},   {"1130", {274, 183}},     {"1130", {594, 183}}};
+    {"Monday", {165, 23}}, {"9/1", {215, 23}},    {"Tuesday", {326, 23}}, {"9/2", {376, 23}},
+    {"Wednesday", {501, 23}}, {"9/3", {560, 23}}, {"Thursday", {650, 23}}, {"9/4", {700, 23}},
+    {"Friday", {796, 23}}, {"9/5", {846, 23}},    {"9:00", {40, 73}},     {"10:00", {45, 153}},
+    {"11:00", {45, 233}},  {"12:00", {45, 313}},  {"13:00", {45, 393}},   {"1130", {274, 183}},
+    {"1130", {594, 183}}};
 
 Json weekWord(const char* text, QPoint pixel)
 {
@@ -267,12 +283,12 @@ void expectEachCourseInACellOfItsOwn(const QImage& picture)
 
 // A page colours more than its courses, as timetable sites draw them: a
 // pale "today" column behind Wednesday (solid, cut by grid lines every half
-// hour, or exactly as wide as Wednesday's course, which then covers its
-// middle), a pale bar behind the weekday headers, stripes on every other
-// hour row, a saturated chip inside a course. The column and the bar share
-// a colour class, so together they are one region around the whole page.
-// Each course block keeps a cell of its own, its words all in it, and no
-// header, time or word running past a block takes a cell.
+// hour, below the headers only, or exactly as wide as Wednesday's course,
+// which then covers its middle), a pale bar behind the weekday headers
+// (whole, or cut by lines into a cell for each day and its date), stripes
+// on every other hour row, a saturated chip inside a course. Each course
+// block keeps a cell of its own, its words all in it, and no header, date,
+// time or word running past a block takes a cell.
 TEST(DetectWeekdayGridTest, RegionsBehindAndInsideTheWeekHoldNoCourse)
 {
     const QColor tint(0xFF, 0xF8, 0xE1);
@@ -296,6 +312,8 @@ TEST(DetectWeekdayGridTest, RegionsBehindAndInsideTheWeekHoldNoCourse)
         {"header bar", headerBar, nothing},
         {"both", [=](QImage& p) { todayColumn(p), headerBar(p); }, nothing},
         {"today column cut by grid lines", [=](QImage& p) { todayColumn(p), halfHourLines(p); }, nothing},
+        {"today column below the headers", [=](QImage& p) { paint(p, QRect(430, 46, 170, 514), tint); }, nothing},
+        {"header cells split by lines", [=](QImage& p) { headerBar(p), halfHourLines(p); }, nothing},
         {"striped hour rows",
          [=](QImage& p) {
              for (int y = 60; y < 560; y += 160)
@@ -315,6 +333,32 @@ TEST(DetectWeekdayGridTest, RegionsBehindAndInsideTheWeekHoldNoCourse)
         page.over(picture);
         expectEachCourseInACellOfItsOwn(picture);
     }
+}
+
+// A course that lasts most of the day the grid shows runs as tall as a
+// tinted column: holding its words and no label of the grid, it is a course
+// block. A stripe beside it holds only a clock label and stays background.
+TEST(DetectWeekdayGridTest, ABandHoldingACourseIsACourseBlock)
+{
+    QImage picture(900, 560, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    paint(picture, QRect(0, 380, 900, 80), QColor(0xE3, 0xF2, 0xFD));
+    const QRect placement(760, 60, 140, 460);
+    paint(picture, placement, QColor(216, 245, 208));
+    JsonList items{weekWord("PRA0301", {800, 83}), weekWord("Placement", {815, 108}),
+                   weekWord("9:00-14:45", {815, 133})};
+    for (const auto& [text, pixel] : weekHeadersAndTimes)
+        items.push_back(weekWord(text, pixel));
+    const JsonList tagged = detectWeekdayGrid(items, picture);
+    ASSERT_EQ(tagged.size(), items.size());
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(tagged[i].contains("cell")) << tagged[i].dump();
+        EXPECT_EQ(tagged[i]["cell"], tagged[0]["cell"]);
+        EXPECT_DOUBLE_EQ(tagged[i]["cell_top"].get<double>(), 1 - 60.0 / 560);
+        EXPECT_DOUBLE_EQ(tagged[i]["cell_bottom"].get<double>(), 1 - 520.0 / 560);
+    }
+    for (std::size_t i = 3; i < tagged.size(); ++i)
+        EXPECT_FALSE(tagged[i].contains("cell")) << tagged[i].dump();
 }
 
 TEST(DetectWeekdayGridTest, NeedsThreeFullWeekdayNamesInAnyCase)
