@@ -2,7 +2,6 @@
 
 #include "button_return_key.h"
 #include "focus_in_view.h"
-#include "layout_item_refresh.h"
 #include "menu_bar_keys.h"
 #include "qt_texts_translator.h"
 #include "ui/main/views/symbol_icons.h"
@@ -33,8 +32,6 @@ void configureQmlEngine(QQmlEngine& engine)
     installMenuBarKeys();
     // Tab scrolls the control it reaches into view.
     installFocusInView();
-    // A layout never lays out a row a rebuild has deleted.
-    installLayoutItemRefresh();
     // Qt's own dialog texts in the interface language.
     installQtTexts(engine);
 }

@@ -13,11 +13,14 @@
 // press for press.
 #include "support/accessibility_check.h"
 #include "support/driven_window.h"
+#include "ui/layouts/item_list_guard.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QResizeEvent>
+#include <QSet>
 #include <QTest>
 #include <QtQml/private/qqmldata_p.h>
 #include <QtQuickLayouts/private/qquicklayout_p.h>
@@ -42,11 +45,49 @@ QString declaredAt(QQuickItem* item)
     return path.join(QStringLiteral(" < "));
 }
 
-// The layouts under the item that still list an item no longer their child:
-// at the next layout pass they would measure it, deleted or not.
-void collectStaleLayouts(QQuickItem* item, QStringList& found)
+// Every layout the QML engine made that is still alive, pop-ups included:
+// the windows' item trees, what each object owns (a pop-up belongs to the
+// item it is declared in), and each pop-up's content, which is in no window
+// while the pop-up is closed and so is laid out only when something resizes
+// it.
+QList<QQuickLayout*> everyLayout()
 {
-    if (auto* layout = qobject_cast<QQuickLayout*>(item)) {
+    QList<QQuickLayout*> layouts;
+    QSet<QObject*> seen;
+    QList<QObject*> pending;
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (auto* quick = qobject_cast<QQuickWindow*>(window))
+            pending << quick << quick->contentItem();
+    }
+    while (!pending.isEmpty()) {
+        QObject* object = pending.takeLast();
+        if (!object || seen.contains(object))
+            continue;
+        seen.insert(object);
+        if (auto* layout = qobject_cast<QQuickLayout*>(object))
+            layouts.append(layout);
+        pending.append(object->children());
+        if (auto* item = qobject_cast<QQuickItem*>(object)) {
+            for (QQuickItem* child : item->childItems())
+                pending.append(child);
+        }
+        if (object->inherits("QQuickPopup"))
+            pending.append(object->property("contentItem").value<QQuickItem*>());
+    }
+    return layouts;
+}
+
+// The layouts that still list an item no longer their child: at their next
+// layout pass they would measure it, deleted or not. A layout of Qt's own
+// row, column or grid type is named too: nothing keeps it from that.
+QStringList staleLayouts()
+{
+    QStringList found;
+    for (QQuickLayout* layout : everyLayout()) {
+        if (!keepsItemListCurrent(layout)) {
+            found.append(QStringLiteral("not one of the program's layouts: ") + declaredAt(layout));
+            continue;
+        }
         const QList<QQuickItem*> children = layout->childItems();
         for (int i = 0; i < layout->itemCount(); ++i) {
             if (!children.contains(layout->itemAt(i))) {
@@ -55,8 +96,7 @@ void collectStaleLayouts(QQuickItem* item, QStringList& found)
             }
         }
     }
-    for (QQuickItem* child : item->childItems())
-        collectStaleLayouts(child, found);
+    return found;
 }
 
 constexpr const char* kPages[] = {"today", "courses", "schedule", "activity", "settings"};
@@ -138,8 +178,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (languagePreference().current() != other)
             throw DrivenFailure("the press did not switch the language");
-        QStringList stale;
-        collectStaleLayouts(window->contentItem(), stale);
+        const QStringList stale = staleLayouts();
         if (!stale.isEmpty())
             throw DrivenFailure(("layouts still list deleted rows: " + stale.join(QStringLiteral("; "))).toStdString());
         ++switches;

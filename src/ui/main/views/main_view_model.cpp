@@ -13,6 +13,11 @@
 #include "symbol_icons.h"
 
 #include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+// Every view of the program lays out with the layouts module: every program
+// that shows the views links its plugin with this model.
+Q_IMPORT_QML_PLUGIN(Fernwhistle_LayoutsPlugin)
 
 namespace fw {
 

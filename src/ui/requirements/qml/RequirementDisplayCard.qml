@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 import Fernwhistle.Requirements
 
 // One card of the relation part under its identity "candidate-<group id>":

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 import Fernwhistle.Requirements
 
 // One grading aspect a saved review attached to a course object: the object

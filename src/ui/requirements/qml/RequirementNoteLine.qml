@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 import Fernwhistle.Main
 import Fernwhistle.Requirements
 

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 import Fernwhistle.Main
 import Fernwhistle.Requirements
 

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 import Fernwhistle.Requirements
 
 // An evidence excerpt as its source words it, selectable, at the size where

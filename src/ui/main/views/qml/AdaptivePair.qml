@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 
 // Two cards side by side from 790 points of width, stacked below that; the
 // second takes (1 - fraction) of the row less the gap, at least 280.

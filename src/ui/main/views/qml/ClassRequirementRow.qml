@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 import Fernwhistle.Main
 
 // A class of today with explicit preparation or class requirements; a

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 
 // A thin horizontal rule between groups of a card.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 
 // A labelled pop-up picker of a meeting under review.
 RowLayout {

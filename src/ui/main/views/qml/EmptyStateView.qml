@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 
 // What a list shows in place of its rows when it has none: a check symbol,
 // a title and an explanation, both texts chosen by the caller and shown as

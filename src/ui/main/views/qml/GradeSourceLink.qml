@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 import Fernwhistle.Main
 
 // "View source · …" for a grade fact's source page; shown only for a link

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 
 // One wrapped line of plain text in a tone; hidden while empty.
 Label {

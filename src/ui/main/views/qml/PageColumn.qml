@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 
 // The scrolling page area: a column 56 points narrower than the main
 // column up to its width limit, centred, padded 28 points.

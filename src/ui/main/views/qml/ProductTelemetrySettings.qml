@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 import Fernwhistle.Main
 
 // The Settings section about product statistics: receiver and retention,

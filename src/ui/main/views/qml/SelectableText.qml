@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 
 // Document text the student may select and copy; never rich text.
 TextEdit {

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 import Fernwhistle.Main
 
 // A titled list of task cards with its count, and its empty line.

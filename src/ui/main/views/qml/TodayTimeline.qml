@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 import Fernwhistle.Main
 
 // The day as a rail: two-hour marks, today's classes as bars, timed

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Layouts
+import Fernwhistle.Layouts
 import Fernwhistle.Main
 
 // Where a link was pressed that no browser opened: the note, the address to
