@@ -11,6 +11,8 @@ import errno
 import fcntl
 import json
 import os
+import re
+import stat
 import tempfile
 import time
 import zoneinfo
@@ -87,16 +89,36 @@ class Project:
         return datetime.datetime.now().astimezone().tzinfo
 
 
+# The hidden temporaries of write_bytes_atomically: mkstemp's names, ".",
+# the document's name, "." and eight characters, for the kinds of file the
+# stand-in writes. Nothing else in a folder is ever taken for one.
+_TEMPORARY = re.compile(r"\.(?:[^.][^/]*\.jsonl?|canvas_token)\.[a-z0-9_]{8}")
+_SWEPT_FOLDERS = set()
+_NO_HOLD = object()
+_write_hold = _NO_HOLD
+
+
 def write_bytes_atomically(path, data):
-    """Temporary file (mode 0600 from creation), fsync, rename into place."""
+    """Temporary file (mode 0600 from creation), fsync, rename into place.
+
+    A run killed before the rename leaves its temporary behind, since a dead
+    process cleans nothing up. So the writer holds its temporary locked from
+    creation until its name is gone, and every run, before its first write
+    into a folder, removes the unlocked temporaries there: those of writers
+    that died, never one a live writer is still at."""
     folder = os.path.dirname(path)
     os.makedirs(folder, mode=0o700, exist_ok=True)
-    fd, temporary = tempfile.mkstemp(dir=folder, prefix="." + os.path.basename(path) + ".")
+    if folder not in _SWEPT_FOLDERS:
+        _SWEPT_FOLDERS.add(folder)
+        remove_abandoned_temporaries(folder)
+    fd, temporary = _locked_temporary(folder, "." + os.path.basename(path) + ".")
     try:
-        with os.fdopen(fd, "wb") as handle:
-            handle.write(data)
-            handle.flush()
-            os.fsync(handle.fileno())
+        half = len(data) // 2
+        _write_all(fd, data[:half])
+        _hold_write(folder, "writing")
+        _write_all(fd, data[half:])
+        os.fsync(fd)
+        _hold_write(folder, "renaming")
         os.replace(temporary, path)
     except BaseException:
         try:
@@ -104,6 +126,83 @@ def write_bytes_atomically(path, data):
         except OSError:
             pass
         raise
+    finally:
+        # Only now, with the temporary's name gone, may a sweep take the lock.
+        os.close(fd)
+
+
+def remove_abandoned_temporaries(folder):
+    """Removes the temporaries in folder whose writer is gone: regular files
+    of this user with the temporary's name that nobody holds locked."""
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return
+    for name in names:
+        if not _TEMPORARY.fullmatch(name):
+            continue
+        path = os.path.join(folder, name)
+        try:
+            fd = os.open(path, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC)
+        except OSError:
+            continue
+        try:
+            info = os.fstat(fd)
+            if not stat.S_ISREG(info.st_mode) or info.st_uid != os.geteuid():
+                continue
+            try:
+                fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except OSError:
+                continue  # its writer is still at it
+            # The name may have gone meanwhile (renamed into place).
+            if os.path.samestat(info, os.stat(path, follow_symlinks=False)):
+                os.unlink(path)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+
+
+def _locked_temporary(folder, prefix):
+    """A new temporary, locked by this writer. A sweep may remove it in the
+    moment between its creation and the lock; then another is made."""
+    while True:
+        fd, temporary = tempfile.mkstemp(dir=folder, prefix=prefix)
+        fcntl.flock(fd, fcntl.LOCK_EX)
+        try:
+            if os.path.samestat(os.fstat(fd), os.stat(temporary, follow_symlinks=False)):
+                return fd, temporary
+        except FileNotFoundError:
+            pass
+        os.close(fd)
+
+
+def _write_all(fd, data):
+    view = memoryview(data)
+    while view:
+        view = view[os.write(fd, view):]
+
+
+def _hold_write(folder, stage):
+    """The scenario's "hold_write": the first write into the named folder
+    waits at the named stage until the test creates the release file, so a
+    test can kill the stand-in there."""
+    global _write_hold
+    if _write_hold is _NO_HOLD:
+        try:
+            _write_hold = load_scenario(os.environ).get("hold_write")
+        except UsageError:
+            _write_hold = None  # the command itself reports its scenario
+    hold = _write_hold
+    if not hold or hold.get("stage") != stage or hold.get("folder") != os.path.basename(folder):
+        return
+    _write_hold = None
+    release = hold.get("release")
+    if not isinstance(release, str) or not release:
+        raise UsageError("hold_write needs a release file")
+    with open(release + ".waiting", "ab"):
+        pass
+    wait_for_release(release)
 
 
 def json_bytes(value):
@@ -213,6 +312,9 @@ SCENARIO_KEYS = {
     "completion_action": dict,
     # The first connection's own options, checked by beta_support.py.
     "beta_support": dict,
+    # {"folder": name, "stage": "writing" or "renaming", "release": path}:
+    # the first document write into that folder waits there (_hold_write).
+    "hold_write": dict,
     # Answers of the personal-context module per operation, checked by
     # personal_context.py.
     "personal_context": dict,

@@ -5,6 +5,7 @@ checks it, detail files named by valid keys, and the read-only refusal."""
 import json
 import os
 import re
+import time
 import unittest
 
 from test_standin_engine import BUNDLE, ENGINE, Project
@@ -76,6 +77,64 @@ class CoverageDiagnosticsTest(unittest.TestCase):
         project.write("data/coverage_diagnostics_details/" + "0" * 64 + ".json", {"evidence": []})
         self.assertEqual(self.rebuild(project).returncode, 0)
         self.assertNotIn("0" * 64 + ".json", os.listdir(project.path("data/coverage_diagnostics_details")))
+
+    def test_a_write_killed_midway_leaves_nothing_behind_a_later_run(self):
+        """A sync killed while it writes a detail document, or just before it
+        renames one into place, leaves that document's hidden temporary. The
+        next run removes it, but neither the temporary of a run still at work
+        in the same folder nor anything that only looks like a temporary."""
+        folder = "data/coverage_diagnostics_details"
+        for stage in ("writing", "renaming"):
+            with self.subTest(stage=stage):
+                project = Project(self)
+                self.assertEqual(project.run().returncode, 0)
+                details = project.path(folder)
+
+                def hidden():
+                    return {name for name in os.listdir(details) if name.startswith(".")}
+
+                def held(argv, name):
+                    release = project.path(name)
+                    run = project.start(argv, scenario={"hold_write": {"folder": "coverage_diagnostics_details",
+                                                                       "stage": stage, "release": release}})
+                    self.addCleanup(run.wait, 60)
+                    self.addCleanup(run.kill)
+                    while not os.path.exists(release + ".waiting"):
+                        self.assertIsNone(run.poll(), "the run ended before its write was held")
+                        time.sleep(0.02)
+                    return run, release
+
+                killed, _ = held(["--run-source", "app", "--sync-mode", "full"], "release-killed")
+                left = hidden()
+                self.assertEqual(len(left), 1, left)
+                # A second writer comes to the same folder while the first
+                # one is still at work: it leaves the first one's temporary.
+                live, release = held(["--rebuild-coverage-diagnostics"], "release-live")
+                live_temporary = hidden() - left
+                self.assertEqual((len(live_temporary), hidden() >= left), (1, True))
+                killed.kill()
+                killed.wait(60)
+                look_alikes = {".notes.txt.abcdefgh", ".%s.json.abcdefg" % ("0" * 64), "..x.json.abcdefgh",
+                               ".link.json.abcdefgh", ".folder.json.abcdefgh"}
+                for name in look_alikes - {".link.json.abcdefgh", ".folder.json.abcdefgh"}:
+                    project.write(os.path.join(folder, name), "keep")
+                project.write("outside.json", "keep")
+                os.symlink(project.path("outside.json"), os.path.join(details, ".link.json.abcdefgh"))
+                os.mkdir(os.path.join(details, ".folder.json.abcdefgh"))
+
+                # A later run: the killed sync's temporary goes; the live
+                # writer's and the look-alikes stay.
+                self.assertEqual(project.run().returncode, 0)
+                self.assertEqual(hidden(), live_temporary | look_alikes)
+                open(release, "wb").close()
+                self.assertEqual(live.wait(60), 0)
+                self.assertEqual(hidden(), look_alikes)
+                with open(project.path("outside.json"), encoding="utf-8") as handle:
+                    self.assertEqual(handle.read(), "keep")
+                report = project.data("coverage_diagnostics.json")
+                for course in report["courses"]:
+                    for source in course["sources"]:
+                        project.data("coverage_diagnostics_details/%s.json" % source["detail_key"])
 
     def test_read_only_project_writes_nothing(self):
         project = Project(self)

@@ -80,13 +80,29 @@ class Project:
             return [json.loads(line) for line in handle if line.strip()]
 
     def scenario(self, value):
-        self.write("scenario.json", value)
-        return self.path("scenario.json")
+        # A file per run: runs of one test may overlap.
+        self.scenarios = getattr(self, "scenarios", 0) + 1
+        name = "scenario-%d.json" % self.scenarios
+        self.write(name, value)
+        return self.path(name)
 
     def run(self, *flags, **options):
         return self.invoke(list(flags) or ["--run-source", "app", "--sync-mode", "full"], **options)
 
     def invoke(self, argv, scenario=None, today=TODAY, zone=ZONE):
+        return subprocess.run(self.command(argv), cwd=self.root, env=self.environment(scenario, today, zone),
+                              capture_output=True, text=True, timeout=120)
+
+    def start(self, argv, scenario=None, today=TODAY, zone=ZONE):
+        """The engine run as a process the test may kill; its output is dropped."""
+        return subprocess.Popen(self.command(argv), cwd=self.root, env=self.environment(scenario, today, zone),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @staticmethod
+    def command(argv):
+        return [PYTHON, "-B", "-s", ENGINE, *argv]
+
+    def environment(self, scenario, today, zone):
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(("PYTHON", "FERNWHISTLE_"))}
         env.update({
@@ -101,8 +117,7 @@ class Project:
             env["FERNWHISTLE_STANDIN_TODAY"] = today
         if scenario is not None:
             env["FERNWHISTLE_STANDIN_SCENARIO"] = self.scenario(scenario)
-        return subprocess.run([PYTHON, "-B", "-s", ENGINE, *argv], cwd=self.root, env=env,
-                              capture_output=True, text=True, timeout=120)
+        return env
 
 
 @unittest.skipUnless(BUNDLE, "FERNWHISTLE_BUNDLE_DIR must name a built bundle")
