@@ -16,6 +16,11 @@ REGISTRY = "external_grade_state.json"
 # The record as it was before a sign-in connected it, kept under the record
 # until its next sign-in, check or disconnect.
 UNDO = "connection_undo"
+# The last sign-ins cancelled, by connection and credential. A step of one
+# that was still at work when its cancellation came in (an engine run that
+# outlived the program that asked for it) answers late and changes nothing.
+CANCELLED = "cancelled_sign_ins"
+CANCELLED_KEPT = 32
 
 
 def _text(request, key):
@@ -102,11 +107,31 @@ def _bool(request, key):
     return request.get(key) is True
 
 
+def _sign_in(request):
+    return {"id": _text(request, "id"), "credential_id": _text(request, "credential_id")}
+
+
+def _cancelled_sign_ins(document):
+    entries = document.get(CANCELLED)
+    return [entry for entry in entries if isinstance(entry, dict)] if isinstance(entries, list) else []
+
+
+def _was_cancelled(document, request):
+    return _sign_in(request) in _cancelled_sign_ins(document)
+
+
+def _remember_cancelled(document, request):
+    others = [entry for entry in _cancelled_sign_ins(document) if entry != _sign_in(request)]
+    document[CANCELLED] = (others + [_sign_in(request)])[-CANCELLED_KEPT:]
+
+
 def begin_connection(project, document, request):
     record = _find(document, request)
     credential = _text(request, "credential_id")
     if record is None or not credential:
         return _refuse("no connection with that id")
+    if _was_cancelled(document, request):
+        return _refuse("that sign-in was cancelled")
     old = record.get("credential_id")
     retired = [c for c in record.get("retired_credential_ids", []) if isinstance(c, str)] \
         if isinstance(record.get("retired_credential_ids"), list) else []
@@ -174,6 +199,8 @@ def _connected(project, document, request, message):
         return _refuse("no connection or observation")
     if _stale(record, credential):
         return _refuse("another sign-in of this connection is under way")
+    if _was_cancelled(document, request):
+        return _refuse("that sign-in was cancelled")
     _keep_undo(record, credential)
     record["credential_id"] = credential
     record["state"] = "connected"
@@ -209,6 +236,8 @@ def generic_snapshot_result(project, document, request):
         return _refuse("no connection or observation")
     if _stale(record, credential):
         return _refuse("another sign-in of this connection is under way")
+    if _was_cancelled(document, request):
+        return _refuse("that sign-in was cancelled")
     _keep_undo(record, credential)
     record["state"] = "pending_verification"
     record.pop("state_before_connection", None)
@@ -232,9 +261,12 @@ def connection_failure(project, document, request):
     credential = _text(request, "credential_id")
     if reason == "cancelled":
         _undo_connection(record, credential)
+        _remember_cancelled(document, request)
     signing_in = record.get("state") == "connecting"
     ends_sign_in = signing_in and not _stale(record, credential)
     if not ends_sign_in and credential != record.get("credential_id"):
+        if reason == "cancelled":
+            _save(project, document)
         sys.stdout.write("连接未完成（%s）。\n" % reason)
         return 0
     record.pop(UNDO, None)
@@ -268,6 +300,8 @@ def save_login_metadata(project, document, request):
     account = _text(request, "password_credential_id")
     if record is None or not account.startswith("password.") or not _bool(request, "explicit_consent"):
         return _refuse("no consented sign-in")
+    if _was_cancelled(document, request):
+        return _refuse("that sign-in was cancelled")
     record["password_credential_id"] = account
     record["saved_login"] = {"login_origin": _text(request, "login_origin"), "attempt_blocked": False}
     _save(project, document)

@@ -136,11 +136,11 @@ class StoreActionsTest(unittest.TestCase):
             self.assertEqual(len(result.stdout.strip().splitlines()), 1, result.stdout + result.stderr)
             return result.returncode
 
-        self.assertEqual(run({"action": "begin_connection", "credential_id": "NEW"}), 0)
+        self.assertEqual(run({"action": "begin_connection", "credential_id": "NEW-0"}), 0)
         self.assertEqual(connection()["retired_credential_ids"], ["old"])
         self.assertEqual(connection()["state"], "connecting")
         # A closed window ends the attempt: the record reads as it did.
-        self.assertEqual(run({"action": "connection_failure", "credential_id": "NEW", "reason": "cancelled"}), 0)
+        self.assertEqual(run({"action": "connection_failure", "credential_id": "NEW-0", "reason": "cancelled"}), 0)
         self.assertEqual((connection()["state"], connection()["last_error"]), ("connected", "cancelled"))
         self.assertEqual(run({"action": "begin_connection", "credential_id": "NEW"}), 0)
         self.assertEqual(connection()["retired_credential_ids"], ["old"])
@@ -201,6 +201,13 @@ class StoreActionsTest(unittest.TestCase):
         self.assertEqual(run("connect_verified", "NEW-1", **verified), 0)
         self.assertEqual(run("save_login_metadata", "NEW-1", **consented), 0)
         self.assertEqual(cancel("NEW-1"), 0)
+        self.assertEqual(connection(), dict(before, retired_credential_ids=["old"], last_error="cancelled"))
+        # Steps of that sign-in still at work when it was cancelled (an
+        # engine run that outlived the program) answer late: refused, they
+        # change nothing.
+        for action, keys in (("begin_connection", {}), ("connect_verified", verified),
+                             ("save_login_metadata", consented)):
+            self.assertEqual(run(action, "NEW-1", **keys), 1, action)
         self.assertEqual(connection(), dict(before, retired_credential_ids=["old"], last_error="cancelled"))
 
         # A second sign-in begun meanwhile keeps its "connecting" against
