@@ -18,9 +18,10 @@ namespace texts = connection_texts;
 
 namespace {
 
-// How long a quit waits for the engine to answer a sign-in it leaves
-// behind; its answers take a second or two.
-constexpr std::chrono::seconds kQuitWaitLimit{30};
+// How long a quit waits, its windows already gone, for the engine to
+// answer a sign-in it leaves behind; its answers take a second or two, and
+// the next start ends what the limit cuts short.
+constexpr std::chrono::seconds kQuitWaitLimit{5};
 
 // Without a browser every read ends as a platform that could not be reached.
 class UnavailableReader final : public QuietConnectionReader {
@@ -73,6 +74,7 @@ ExternalConnectionController::ExternalConnectionController(ExternalRuntime runti
     host.loginWindowOpen = [this] { return m_loginWindow != nullptr; };
     host.signInEnding = [this] { return m_closedAttempt != nullptr; };
     host.checkRunning = [this] { return m_running; };
+    host.signInStarted = [this] { limitSignInWithoutWindow(); };
     host.message = [this](const QString& message) { say(message); };
     host.confirm = [this](const ConfirmationAlert& alert, ConfirmationAnswer answer) {
         if (confirm)
@@ -122,7 +124,9 @@ ExternalConnectionController::~ExternalConnectionController()
     forgetRunningCheck();
     releaseCheckLock();
     m_signInEnded = nullptr;
-    m_actions->releaseConnectionLock();
+    m_signInLimit.reset();
+    // A sign-in the engine has not answered yet stays recorded for the next start.
+    m_actions->letGoOfConnectionLock();
 }
 
 void ExternalConnectionController::openExternalConnection(const Json& connection, bool fresh)
@@ -227,7 +231,13 @@ bool ExternalConnectionController::signInUnderway() const
 
 void ExternalConnectionController::releaseConnectionLock()
 {
+    m_signInLimit.reset();
     m_actions->releaseConnectionLock();
+    signInMayHaveEnded();
+}
+
+void ExternalConnectionController::signInMayHaveEnded()
+{
     if (m_signInEnded && !signInUnderway())
         m_signInEnded();
 }
@@ -245,8 +255,7 @@ void ExternalConnectionController::cancelSignInForQuit()
     // for good.
     QEventLoop wait;
     m_signInEnded = [&wait] { wait.quit(); };
-    Clock& clock = m_services.clock ? *m_services.clock : Clock::current();
-    const std::unique_ptr<ClockTimer> limit = clock.schedule(kQuitWaitLimit, false, [&wait] { wait.quit(); });
+    const std::unique_ptr<ClockTimer> limit = clock().schedule(kQuitWaitLimit, false, [&wait] { wait.quit(); });
     wait.exec(QEventLoop::ExcludeUserInputEvents);
     m_signInEnded = nullptr;
 }
@@ -305,15 +314,20 @@ void ExternalConnectionController::quit()
         m_services.terminate();
 }
 
+Json ExternalConnectionController::failureRequest(const Json& record, const QString& failure)
+{
+    return Json{{"action", "connection_failure"},
+                {"id", stdStringValue(record, "id")},
+                {"credential_id", stdStringValue(record, "credential_id")},
+                {"reason", failure.toStdString()}};
+}
+
 void ExternalConnectionController::handleSessionResult(const Json& record, const QString& failure,
                                                        std::function<void()> completion)
 {
     if (m_usageOperation)
         m_usageOperationFailed = true;
-    const Json request{{"action", "connection_failure"},
-                       {"id", stdStringValue(record, "id")},
-                       {"credential_id", stdStringValue(record, "credential_id")},
-                       {"reason", failure.toStdString()}};
+    const Json request = failureRequest(record, failure);
     if (!writesEnabled()) {
         say(texts::readOnly());
         if (completion)

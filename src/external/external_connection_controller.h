@@ -113,8 +113,9 @@ public:
 
     // Ends a sign-in the process is leaving behind as a closed window ends
     // it, and returns once the engine has answered (or the wait limit
-    // passed): a quit must not leave a platform "connecting" with no window.
+    // passed). What the limit cuts short the next start ends.
     void cancelSignInForQuit() override;
+    void endSignInLeftBehind() override;
 
 private:
     using Reader = std::shared_ptr<ConnectionReader>;
@@ -122,6 +123,7 @@ private:
     struct CheckRun;
 
     void say(const QString& message) const;
+    static Json failureRequest(const Json& record, const QString& failure);
     bool writesEnabled() const;
     void runEngine(const Json& request, EngineSourceActionCompletion completion);
     // Runs work on the global queue and then, while the controller exists,
@@ -179,6 +181,14 @@ private:
     // cancellation once the engine has answered everything it was sent.
     bool continues(const std::shared_ptr<Attempt>& attempt, QStringList ownAccounts = {});
     void reportCancelled(const std::shared_ptr<Attempt>& attempt);
+    // A sign-in holds the login lock without a window (the engine begins
+    // it, or it was closed and the engine has not answered yet) for at most
+    // a limit; then the lock goes, and what the engine answers later is the
+    // let-go sign-in's alone.
+    void limitSignInWithoutWindow();
+    void letSignInGo();
+    void signInMayHaveEnded();
+    Clock& clock() const { return m_services.clock ? *m_services.clock : Clock::current(); }
     // The engine has answered a closed sign-in's cancellation: the sign-in
     // is over and its lock goes.
     void endClosedSignIn(const std::shared_ptr<Attempt>& attempt);
@@ -235,6 +245,8 @@ private:
     // The sign-in whose window the student closed, until the engine has
     // answered its running step and its cancellation.
     std::shared_ptr<Attempt> m_closedAttempt;
+    // Runs while a sign-in holds the login lock without a window.
+    std::unique_ptr<ClockTimer> m_signInLimit;
     // The process is quitting: no window opens, no message is shown, and
     // the end of the sign-in ends the quit's wait.
     bool m_quitting = false;

@@ -12,6 +12,16 @@
 namespace fw::external {
 namespace texts = connection_texts;
 
+namespace {
+
+// How long a sign-in keeps the login lock with no window: while the engine
+// begins it, and after its window closed until the engine has answered its
+// last step. Those answers take a second or two; an engine step that hangs
+// must not keep every other connection action away while the program runs.
+constexpr std::chrono::seconds kSignInWithoutWindowLimit{60};
+
+} // namespace
+
 struct ExternalConnectionController::Attempt {
     Json given;
     Json box;
@@ -29,6 +39,9 @@ struct ExternalConnectionController::Attempt {
     int engineRuns = 0;
     bool cancelled = false;
     bool cancelReported = false;
+    // Its limit passed before the engine answered: the lock went, and a
+    // newer sign-in may be under way when its answers come.
+    bool letGo = false;
 };
 
 bool ExternalConnectionController::continues(const std::shared_ptr<Attempt>& attempt, QStringList ownAccounts)
@@ -50,7 +63,58 @@ void ExternalConnectionController::reportCancelled(const std::shared_ptr<Attempt
     if (!attempt->cancelled || attempt->cancelReported || attempt->engineRuns > 0)
         return;
     attempt->cancelReported = true;
-    handleSessionResult(attempt->box, QStringLiteral("cancelled"), [this, attempt] { endClosedSignIn(attempt); });
+    if (!attempt->letGo) {
+        handleSessionResult(attempt->box, QStringLiteral("cancelled"), [this, attempt] { endClosedSignIn(attempt); });
+        return;
+    }
+    // The engine still hears of it, but its answer would mislead the
+    // student of a newer sign-in: it is said only while none is under way.
+    if (!writesEnabled())
+        return;
+    runEngine(failureRequest(attempt->box, QStringLiteral("cancelled")), [this](bool, const QString& message) {
+        if (!signInUnderway())
+            say(message);
+    });
+}
+
+void ExternalConnectionController::limitSignInWithoutWindow()
+{
+    m_signInLimit = clock().schedule(kSignInWithoutWindowLimit, false, [this] { letSignInGo(); });
+}
+
+void ExternalConnectionController::letSignInGo()
+{
+    // An open window is the student's own time.
+    if (m_loginWindow)
+        return;
+    if (m_closedAttempt) {
+        m_closedAttempt->letGo = true;
+        m_closedAttempt.reset();
+    }
+    // A press whose begin is still unanswered is told apart by its
+    // credential when the answer comes (showLoginWindow).
+    m_actions->letGoOfConnectionLock();
+    signInMayHaveEnded();
+}
+
+void ExternalConnectionController::endSignInLeftBehind()
+{
+    if (!writesEnabled() || m_running || signInUnderway())
+        return;
+    const std::optional<SignInLockRecord> left = m_actions->takeSignInLeftBehind();
+    if (!left)
+        return;
+    auto attempt = std::make_shared<Attempt>();
+    attempt->box = Json{{"id", left->id.toStdString()}, {"credential_id", left->credentialID.toStdString()}};
+    attempt->given = attempt->box;
+    attempt->credentialID = left->credentialID;
+    attempt->cancelled = true;
+    // Held as a closed sign-in is until the engine has answered, so nothing
+    // newer meets the answer.
+    m_closedAttempt = attempt;
+    limitSignInWithoutWindow();
+    deleteAccountsQuietly({left->credentialID});
+    reportCancelled(attempt);
 }
 
 void ExternalConnectionController::endClosedSignIn(const std::shared_ptr<Attempt>& attempt)
@@ -84,22 +148,34 @@ void ExternalConnectionController::reportAttemptFailure(const std::shared_ptr<At
 void ExternalConnectionController::showLoginWindow(bool ok, const QString& message, const Json& box, bool fresh,
                                                    const Json& given, const QString& credentialID, bool datedGeneric)
 {
-    say(message);
-    if (!ok) {
-        releaseConnectionLock();
-        return;
-    }
     auto attempt = std::make_shared<Attempt>();
     attempt->given = given;
     attempt->box = box;
     attempt->credentialID = credentialID;
     attempt->fresh = fresh;
     attempt->datedGeneric = datedGeneric;
+    if (!m_actions->holdsLockFor(credentialID)) {
+        // The press was let go before the engine answered it; the lock may
+        // be a newer sign-in's by now. A sign-in the engine began all the
+        // same ends at once, with no window and no word about opening one.
+        if (ok) {
+            attempt->cancelled = true;
+            attempt->letGo = true;
+            reportCancelled(attempt);
+        }
+        return;
+    }
+    say(message);
+    if (!ok) {
+        releaseConnectionLock();
+        return;
+    }
     if (m_quitting) {
         // The engine has begun a sign-in no window will show: it ends as
         // one closed at once.
         attempt->cancelled = true;
         m_closedAttempt = attempt;
+        limitSignInWithoutWindow();
         reportCancelled(attempt);
         return;
     }
@@ -136,6 +212,8 @@ void ExternalConnectionController::showLoginWindow(bool ok, const QString& messa
         windowWillClose();
         return;
     }
+    // The window is open: how long the student takes is theirs.
+    m_signInLimit.reset();
     // Each finish of the window's browser starts its own export; refusals
     // and a return to the official entry let it finish again.
     std::weak_ptr<ConnectionReader> weakReader = reader;
@@ -483,6 +561,7 @@ void ExternalConnectionController::windowClosed(const std::shared_ptr<Attempt>& 
     // disconnect started meanwhile would meet those late answers.
     if (attempt->cancelled) {
         m_closedAttempt = attempt;
+        limitSignInWithoutWindow();
         return;
     }
     releaseConnectionLock();

@@ -8,6 +8,7 @@
 #include "platform/exclusive_file_lock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -76,7 +77,8 @@ PlatformActions::PlatformActions(PlatformActionHost host)
 
 PlatformActions::~PlatformActions()
 {
-    releaseConnectionLock();
+    // A sign-in still under way when the program goes stays recorded.
+    letGoOfConnectionLock();
 }
 
 QString PlatformActions::loginLockPath(const QString& project)
@@ -112,8 +114,54 @@ void PlatformActions::say(const QString& message) const
 
 void PlatformActions::releaseConnectionLock()
 {
+    clearSignInLockRecord(m_connectionFD);
+    letGoOfConnectionLock();
+}
+
+void PlatformActions::letGoOfConnectionLock()
+{
     releaseFileLock(m_connectionFD);
     m_connectionFD = -1;
+    m_lockCredential.clear();
+}
+
+std::optional<SignInLockRecord> PlatformActions::takeSignInLeftBehind()
+{
+    const QString path = loginLockPath(m_host.runtime.project);
+    if (m_connectionFD >= 0 || !QFile::exists(path))
+        return std::nullopt;
+    const std::optional<int> fd = tryExclusiveFileLock(path);
+    if (!fd)
+        return std::nullopt; // another process's sign-in holds it
+    std::optional<SignInLockRecord> record = readSignInLockRecord(*fd);
+    if (record) {
+        // Its session is deleted as a closed window's is: only an account
+        // no other connection uses, and no saved password, ever is. The
+        // connection's own credential may be the sign-in's (the engine
+        // connected it after the program had gone); the cancellation then
+        // undoes that connection, as after a close.
+        const Json registry = m_host.loadExternalGradeState ? m_host.loadExternalGradeState() : Json::object();
+        bool named = false;
+        bool used = record->credentialID.startsWith(QStringLiteral("password."));
+        for (const Json& connection : dictionaryArrayValue(registry, "connections")) {
+            const bool own = stringValue(connection, "id") == record->id;
+            named = named || own;
+            QStringList accounts = stringArrayValue(connection, "retired_credential_ids").value_or(QStringList());
+            accounts << stringValue(connection, "password_credential_id");
+            if (!own)
+                accounts << stringValue(connection, "credential_id");
+            used = used || accounts.contains(record->credentialID);
+        }
+        if (!named || used)
+            record.reset();
+    }
+    if (!record) {
+        releaseFileLock(*fd);
+        return std::nullopt;
+    }
+    m_connectionFD = *fd;
+    m_lockCredential = record->credentialID;
+    return record;
 }
 
 void PlatformActions::ask(ConfirmationAlert alert, std::function<void()> then)
@@ -175,6 +223,12 @@ void PlatformActions::openExternalConnection(const Json& record, bool fresh)
     m_connectionFD = *fd;
     const QString credential = m_host.newCredentialID ? m_host.newCredentialID()
                                                       : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    m_lockCredential = credential;
+    // Before the engine hears of it: a run that ends before the sign-in
+    // does leaves the next start the sign-in to cancel.
+    writeSignInLockRecord(m_connectionFD, {stringValue(record, "id"), credential});
+    if (m_host.signInStarted)
+        m_host.signInStarted();
     Json attempt = record;
     attempt["credential_id"] = credential.toStdString();
     const Json request{{"id", stdStringValue(record, "id")},

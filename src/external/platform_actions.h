@@ -10,6 +10,8 @@
 // edits external_grade_state.json; results reach the student as a message
 // and a reload through the controller's continuations.
 
+#include "sign_in_lock_record.h"
+
 #include "core/json_document.h"
 #include "core/store/store_services.h"
 
@@ -30,6 +32,9 @@ struct PlatformActionHost {
     // engine's answers; the login lock stays held until they came.
     std::function<bool()> signInEnding;
     std::function<bool()> checkRunning;
+    // A press took the login lock and is about to ask the engine to begin
+    // the sign-in.
+    std::function<void()> signInStarted;
     // The controller's message callback (the store's message line and a reload).
     std::function<void(const QString& message)> message;
     // A modal alert; the answer is true only for the first (confirming)
@@ -74,7 +79,23 @@ public:
     // The held external-login lock, -1 when none; the controller releases it
     // when the login attempt ends.
     int connectionFD() const { return m_connectionFD; }
+    // Whether the lock is held for the sign-in of this credential: a press
+    // whose lock was let go meanwhile is told apart by it.
+    bool holdsLockFor(const QString& credentialID) const
+    {
+        return m_connectionFD >= 0 && m_lockCredential == credentialID;
+    }
+    // The sign-in has ended: its record goes with the lock.
     void releaseConnectionLock();
+    // The lock goes, but the sign-in has not ended (the engine has not
+    // answered it): its record stays for the next start.
+    void letGoOfConnectionLock();
+    // A sign-in that an earlier run left without an end, when no process
+    // holds the login lock: the lock is then held for it, as for a closed
+    // sign-in. Nothing for a record that is damaged, names no connection of
+    // the registry, or names an account the registry uses otherwise (a
+    // saved password, a retired session, another connection's session).
+    std::optional<SignInLockRecord> takeSignInLeftBehind();
 
     static QString loginLockPath(const QString& project);
     static QString checkLockPath(const QString& project);
@@ -105,6 +126,7 @@ private:
 
     PlatformActionHost m_host;
     int m_connectionFD = -1;
+    QString m_lockCredential;
     // Engine replies that arrive after the actions are gone are ignored.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -34,6 +34,8 @@ struct ControllerLog {
     // "fresh <id>", and "quit" when the program quits).
     bool opensLoginWindows = false;
     QStringList actions;
+    // Starts that asked the controller to end a sign-in an earlier run left.
+    int leftSignInsEnded = 0;
 };
 
 class RecordingController final : public ExternalConnectionController {
@@ -57,6 +59,7 @@ public:
     void prepareGenericPlatform(const QString& id) override { m_log->actions.append("prepare " + id); }
     void startFreshExternalConnection(const Json& c) override { m_log->actions.append("fresh " + stringValue(c, "id")); }
     void cancelSignInForQuit() override { m_log->actions.append(QStringLiteral("quit")); }
+    void endSignInLeftBehind() override { ++m_log->leftSignInsEnded; }
 
 private:
     std::shared_ptr<ControllerLog> m_log;

@@ -398,7 +398,9 @@ TEST_F(WhistleStoreTest, DesktopLaunchArmsEveryTimer)
 }
 
 // A sign-in of the controller ends before the program goes: the quit asks
-// the controller once; a store that made no controller makes none for it.
+// the controller once, after telling the views; a store that made no
+// controller makes none for it. The desktop start asks the controller to
+// end a sign-in an earlier run left; a check run does not.
 TEST_F(WhistleStoreTest, AQuitEndsTheControllersSignIn)
 {
     ASSERT_TRUE(runStandIn().succeeded());
@@ -407,8 +409,13 @@ TEST_F(WhistleStoreTest, AQuitEndsTheControllersSignIn)
     waitForIdle(*checking);
     waitForIdle(*desktop);
     ASSERT_TRUE(desktop->hasExternalController());
+    EXPECT_EQ(controllerLog->leftSignInsEnded, 1);
     EXPECT_TRUE(controllerLog->actions.isEmpty());
+    QStringList told;
+    for (WhistleStore* store : {checking.get(), desktop.get()})
+        QObject::connect(store, &WhistleStore::quitting, store, [&] { told.append(controllerLog->actions.join(' ') + "|views"); });
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(told, QStringList({QStringLiteral("|views"), QStringLiteral("|views")}));
     EXPECT_EQ(controllerLog->actions, QStringList({QStringLiteral("quit")}));
     EXPECT_FALSE(checking->hasExternalController());
 }

@@ -38,6 +38,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace fw::test {
 namespace {
@@ -361,7 +362,13 @@ TEST_P(ClosedSignInGap, AQuitLeavesNoPlatformConnectingForTheNextStart)
         if (windowShown) {
             std::exchange(heldBeginAnswer, nullptr)();
             waitUntil([&] { return shownLoginWindows().size() == 1; }, "the login window");
-        } else {
+        }
+        // What is on screen while the quit waits for the engine: nothing.
+        std::optional<qsizetype> windowsWhileTheQuitWaits;
+        QTimer::singleShot(0, &timers, [&] {
+            windowsWhileTheQuitWaits = shownLoginWindows().size() + (window->isVisible() ? 1 : 0);
+        });
+        if (!windowShown) {
             // The answer arrives only inside the quit's own wait.
             QTimer::singleShot(0, &timers, [this] { std::exchange(heldBeginAnswer, nullptr)(); });
         }
@@ -371,6 +378,7 @@ TEST_P(ClosedSignInGap, AQuitLeavesNoPlatformConnectingForTheNextStart)
         };
         const auto cancelledBefore = cancels();
         ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        EXPECT_EQ(windowsWhileTheQuitWaits, std::optional<qsizetype>(0));
         EXPECT_FALSE(heldBeginAnswer);
         EXPECT_TRUE(shownLoginWindows().isEmpty());
         EXPECT_TRUE(loginLockFree());
@@ -389,6 +397,78 @@ TEST_P(ClosedSignInGap, AQuitLeavesNoPlatformConnectingForTheNextStart)
         EXPECT_TRUE(hasRowButton(text("重新连接", "Reconnect")));
         closeWindow();
     }
+}
+
+// A quit while the engine is still at the sign-in's first step, held past
+// the quit's wait: the window goes at once, the quit returns after its few
+// seconds on the clock, and the program ends with the engine's step still
+// running. The step then leaves the platform "Connecting" with no window;
+// the next start ends that sign-in, and the row is as it was.
+TEST_P(ClosedSignInGap, TheNextStartEndsTheSignInAQuitLeftToTheEngine)
+{
+    const CloseCase c = GetParam();
+    syncWithAConnectedWebwork();
+    const QString release = project.filePath(QStringLiteral("release-begin"));
+    // The syncs the store starts itself (one is due three seconds after a
+    // start, on the clock the quit moves on) leave the registry as it is.
+    useStoreScenario(Json{{"external_source_action", {{"hold", {{"begin_connection", release.toStdString()}}}}},
+                          {"skip_documents", true}});
+    openWindow(c.language);
+    openPlatformRows();
+    click(rowButton(text("重新连接", "Reconnect")));
+    waitUntil([&] { return QFile::exists(release + QStringLiteral(".waiting")); }, "the engine beginning the sign-in");
+
+    const QDateTime quitAt = clock.now();
+    std::optional<bool> shownWhileTheQuitWaits;
+    {
+        QObject timers;
+        QTimer::singleShot(0, &timers, [&] {
+            shownWhileTheQuitWaits = window->isVisible();
+            clock.advance(std::chrono::seconds(5));
+        });
+        // A quit that waits longer fails below rather than hanging the suite.
+        QTimer::singleShot(60000, &timers, [&] { clock.advance(std::chrono::minutes(1)); });
+        ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    }
+    EXPECT_EQ(shownWhileTheQuitWaits, std::optional<bool>(false));
+    EXPECT_EQ(clock.now(), quitAt.addSecs(5)) << "the quit waited past its limit";
+    EXPECT_TRUE(controller->signInUnderway());
+    EXPECT_TRUE(shownLoginWindows().isEmpty());
+    closeWindow(EngineRuns::LeftRunning);
+    EXPECT_TRUE(loginLockFree());
+
+    // The engine's step answers with the program gone.
+    const auto webwork = [this] {
+        const Json registry = project.readJson(QStringLiteral("data/external_grade_state.json"));
+        for (const Json& record : dictionaryArrayValue(registry, "connections"))
+            if (stringValue(record, "id") == u"ww-login")
+                return record;
+        return Json::object();
+    };
+    ASSERT_TRUE(QFile(release).open(QIODevice::WriteOnly));
+    waitForGlobalQueueIdle();
+    ASSERT_EQ(stringValue(webwork(), "state"), "connecting") << webwork().dump();
+    const QString credential = stringValue(webwork(), "pending_credential_id");
+
+    // The next start. Its first load may meet the engine's answer being
+    // written, and then tries again.
+    openWindow(c.language);
+    click(QStringLiteral("sidebarRow-settings"));
+    waitUntil([&] { return isShown(QStringLiteral("settingsPage")); }, "the Settings page");
+    click(findIn(find(QStringLiteral("sourcesGroup")), QStringLiteral("disclosureToggle")));
+    waitForReload([&] { return isShown(QStringLiteral("externalPlatform-0")) && hasRowButton(text("重新连接", "Reconnect")); },
+                  "the row as before the sign-in");
+    waitUntil([&] { return loginLockFree() && !controller->signInUnderway(); }, "the left sign-in ended");
+    const JsonList sent = sourceActions();
+    EXPECT_EQ(sent.back(), (Json{{"action", "connection_failure"},
+                                 {"id", "ww-login"},
+                                 {"credential_id", credential.toStdString()},
+                                 {"reason", "cancelled"}}));
+    EXPECT_EQ(stringValue(webwork(), "state"), "connected") << webwork().dump();
+    EXPECT_EQ(stringValue(webwork(), "credential_id"), "ww-old");
+    for (QQuickItem* row : findShownWithPrefix(QStringLiteral("externalConnection-")))
+        EXPECT_FALSE(visibleText(row).contains(text("正在连接", "Connecting"))) << visibleText(row).toStdString();
+    EXPECT_TRUE(shownLoginWindows().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, ClosedSignInGap,

@@ -10,6 +10,8 @@
 
 #include <condition_variable>
 
+#include <sys/stat.h>
+
 using namespace fw;
 using namespace fw::testing;
 
@@ -415,6 +417,107 @@ TEST_F(ConnectionLoginTest, AWindowsLateStartStepStartsNothingInItsSuccessor)
     EXPECT_TRUE(controller->loginWindowOpen());
     closeWindowByHand();
     settle([&] { return !controller->signInUnderway(); }, "the second sign-in cancelled");
+}
+
+// A start ends only a sign-in that this program recorded in the login lock
+// file: a damaged, huge or foreign record, one naming an account the
+// registry uses otherwise, a file of another kind in the lock's place, or
+// a lock another process holds leaves everything as it is. Nothing reaches
+// the engine or the keyring, and the file keeps its content.
+TEST_F(ConnectionLoginTest, AStartEndsOnlyASignInItRecordedItself)
+{
+    Json other = webwork();
+    other["id"] = "ww-2";
+    other["credential_id"] = "theirs";
+    other["password_credential_id"] = "password.P";
+    writeRegistry({webwork(), other});
+    const auto record = [](const char* id, const char* credential) {
+        return QByteArray::fromStdString(Json{{"id", id}, {"credential_id", credential}}.dump());
+    };
+    const QString lock = loginLock();
+    const auto content = [&] {
+        QFile file(lock);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    };
+    const auto write = [&](const QByteArray& bytes) {
+        QFile::remove(lock);
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    struct Case {
+        const char* what;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"cut short", record("ww-1", "NEW-9").left(20)},
+        {"not an object", "[\"ww-1\", \"NEW-9\"]"},
+        {"no credential", "{\"id\": \"ww-1\"}"},
+        {"huge", record("ww-1", "NEW-9") + QByteArray(1 << 20, ' ')},
+        {"a connection the registry lacks", record("gone", "NEW-9")},
+        {"a saved password", record("ww-1", "password.P")},
+        {"a retired session", record("ww-1", "older")},
+        {"another connection's session", record("ww-1", "theirs")},
+    };
+    const auto expectNothingDone = [&](external::ExternalConnectionController& controller) {
+        settleIdle();
+        EXPECT_TRUE(requests.empty()) << actions().join(' ').toStdString();
+        EXPECT_EQ(vaultLog, QStringList());
+        EXPECT_FALSE(controller.signInUnderway());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.content);
+        auto controller = makeController();
+        controller->endSignInLeftBehind();
+        expectNothingDone(*controller);
+        EXPECT_TRUE(lockFree(lock));
+        EXPECT_EQ(content(), c.content);
+    }
+    {
+        SCOPED_TRACE("held by another process");
+        write(record("ww-1", "NEW-9"));
+        const std::optional<int> held = tryExclusiveFileLock(lock);
+        ASSERT_TRUE(held);
+        auto controller = makeController();
+        controller->endSignInLeftBehind();
+        expectNothingDone(*controller);
+        releaseFileLock(*held);
+        EXPECT_EQ(content(), record("ww-1", "NEW-9"));
+    }
+    {
+        SCOPED_TRACE("a link and a pipe in the lock's place");
+        QFile::remove(lock);
+        QFile outside(dir.filePath(QStringLiteral("outside")));
+        ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+        outside.write(record("ww-1", "NEW-9"));
+        outside.close();
+        ASSERT_TRUE(QFile::link(outside.fileName(), lock));
+        makeController()->endSignInLeftBehind();
+        QFile::remove(lock);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+        auto controller = makeController();
+        controller->endSignInLeftBehind();
+        expectNothingDone(*controller);
+        QFile::remove(lock);
+        ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(outside.readAll(), record("ww-1", "NEW-9"));
+    }
+    {
+        SCOPED_TRACE("recorded here");
+        write(record("ww-1", "NEW-9"));
+        auto controller = makeController();
+        controller->endSignInLeftBehind();
+        settle([&] { return !controller->signInUnderway(); }, "the left sign-in ended");
+        EXPECT_EQ(requests, (std::vector<Json>{Json{{"action", "connection_failure"},
+                                                    {"id", "ww-1"},
+                                                    {"credential_id", "NEW-9"},
+                                                    {"reason", "cancelled"}}}));
+        EXPECT_EQ(vaultLog, QStringList({"delete NEW-9"}));
+        EXPECT_EQ(content(), QByteArray());
+        EXPECT_TRUE(lockFree(lock));
+    }
 }
 
 } // namespace

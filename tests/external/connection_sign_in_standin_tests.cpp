@@ -3,8 +3,9 @@
 // go (a file it waits for), so the order is forced. Whatever the engine was
 // doing, the platform ends as it was before the sign-in, the keyring keeps
 // nothing of it, and no other sign-in, check or disconnect starts until the
-// engine has answered the cancellation. A quit with a sign-in open or on
-// its way ends it the same way before it returns.
+// engine has answered the cancellation, or a limit on the clock has
+// passed. A quit with a sign-in open or on its way ends it the same way,
+// waiting a few seconds at most; the next start ends what it left.
 #include "connection_controller_fixture.h"
 
 #include "core/engine/engine_environment.h"
@@ -35,24 +36,40 @@ protected:
         };
     }
 
-    // The stand-in waits on its next run of the action until released.
-    void holdEngineOn(const char* action)
+    // The stand-in waits on its runs of the action until released; a later
+    // hold leaves the runs already waiting on their own release.
+    QString holdEngineOn(const char* action)
     {
         m_release = dir.filePath(QStringLiteral("release-%1").arg(++m_holds));
         const QString scenario = dir.filePath(QStringLiteral("scenario.json"));
         QFile file(scenario);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(Json{{"external_source_action", {{"hold", {{action, m_release.toStdString()}}}}}}.dump().c_str());
         file.close();
         // The old setting goes first: it restores what it replaced.
         m_scenario.reset();
         m_scenario = std::make_unique<test::ScopedEnv>("FERNWHISTLE_STANDIN_SCENARIO", scenario.toUtf8());
+        return m_release;
     }
     bool engineHeld() const { return QFile::exists(m_release + QStringLiteral(".waiting")); }
-    void releaseEngine()
+    void releaseEngine() { releaseEngine(m_release); }
+    static void releaseEngine(const QString& release)
     {
-        QFile file(m_release);
+        QFile file(release);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // A window and its replay that both read the page: the engine is then
+    // asked to connect the sign-in.
+    void readPageInWindow()
+    {
+        scripts = {readsPage("replayed", "S2")};
+        readers.back()->finishLater(readsPage("window", "S1"));
+    }
+    int cancellations(const char* credential) const
+    {
+        return int(std::count_if(requests.begin(), requests.end(), [&](const Json& request) {
+            return stringValue(request, "reason") == u"cancelled" && stringValue(request, "credential_id") == QLatin1String(credential);
+        }));
     }
 
     void startAfresh(const Json& pressed)
@@ -276,6 +293,168 @@ TEST_F(StandInSignInTest, AQuitEndsTheSignInBeforeItReturns)
                                          {"reason", "cancelled"}}));
         settleIdle();
         expectAsBeforeTheSignIn(pressed);
+    }
+}
+
+// An engine step of a sign-in that never answers (the stand-in holds it
+// until the test is nearly done) keeps the login lock for a limited time
+// only: then "重新连接" opens a new window. What the let-go sign-in's engine
+// answers after that is its own: no window opens for it, the newer
+// sign-in keeps its lock and its words, and it connects under its own
+// credential.
+TEST_F(StandInSignInTest, AnUnansweredSignInLetsGoOfTheLockAtItsLimit)
+{
+    using namespace std::chrono_literals;
+    const Json pressed = signedOut("ww-1", "webwork");
+    for (const char* held : {"begin_connection", "connect_verified"}) {
+        SCOPED_TRACE(held);
+        const bool beginning = held == std::string("begin_connection");
+        startAfresh(pressed);
+        const QString first = holdEngineOn(held);
+        auto controller = makeController();
+        controllerUnderway = [&] { return controller->signInUnderway(); };
+        if (beginning) {
+            controller->openExternalConnection(pressed, false);
+        } else {
+            openWindow(*controller, pressed, 1);
+            readPageInWindow();
+        }
+        waitFor([&] { return engineHeld(); }, "the engine at work on the sign-in");
+        if (!beginning)
+            closeWindowByHand();
+        const int shown = windowsShown;
+
+        // Short of the limit the sign-in holds the lock, and says why.
+        clock.advance(59s);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(controller->signInUnderway());
+        EXPECT_FALSE(loginLockFree());
+        messages.clear();
+        controller->openExternalConnection(pressed, false);
+        EXPECT_EQ(messages, QStringList({beginning ? connection_texts::connectWhileSignInStarts()
+                                                   : connection_texts::connectWhileSignInEnds()}));
+
+        // At the limit the lock goes, and a newer sign-in opens its window.
+        clock.advance(1s);
+        EXPECT_FALSE(controller->signInUnderway());
+        EXPECT_TRUE(loginLockFree());
+        holdEngineOn("none");
+        controller->openExternalConnection(pressed, false);
+        ASSERT_TRUE(waitFor([&] { return windowsShown == shown + 1 && readers.back()->started; }, "the newer window"));
+        const QString newer = stringValue(readerOptions.back().connection, "credential_id");
+        EXPECT_EQ(newer, "NEW-2");
+
+        // The let-go sign-in's engine answers; its cancellation follows.
+        messages.clear();
+        releaseEngine(first);
+        settle([&] { return cancellations("NEW-1") == 1; }, "the let-go sign-in's cancellation");
+        EXPECT_EQ(windowsShown, shown + 1);
+        EXPECT_TRUE(controller->loginWindowOpen());
+        EXPECT_TRUE(controller->signInUnderway());
+        EXPECT_FALSE(loginLockFree());
+        EXPECT_EQ(messages, QStringList()) << "the let-go sign-in spoke over the newer one";
+        if (!beginning) {
+            // Its late "connected" was refused: the record is the newer sign-in's.
+            EXPECT_EQ(stringValue(record(), "state"), "connecting");
+            EXPECT_EQ(stringValue(record(), "pending_credential_id"), "NEW-2");
+        }
+
+        readPageInWindow();
+        settle([&] { return windowClosed && !controller->signInUnderway(); }, "the newer sign-in connected");
+        const Json after = record();
+        EXPECT_EQ(stringValue(after, "state"), "connected") << after.dump();
+        EXPECT_EQ(stringValue(after, "credential_id"), "NEW-2");
+        EXPECT_TRUE(stored("NEW-2"));
+        EXPECT_FALSE(stored("NEW-1"));
+        EXPECT_EQ(cancellations("NEW-1"), 1);
+        EXPECT_EQ(cancellations("NEW-2"), 0);
+        EXPECT_TRUE(loginLockFree());
+    }
+}
+
+// A quit while the engine is still at a sign-in's step waits for it a few
+// seconds on the clock, and the program then ends with the step still
+// running. The next start ends that sign-in as a closed window would,
+// whether the step answers before that start (even connecting the
+// platform) or after it: the platform is as before the sign-in, not
+// "connecting", and a late step changes nothing.
+TEST_F(StandInSignInTest, TheNextStartEndsTheSignInAQuitLeftToTheEngine)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* held;
+        bool answersBeforeTheNextStart;
+    };
+    const Json pressed = signedOut("ww-1", "webwork");
+    for (const Case& c : {Case{"begin_connection", true}, Case{"begin_connection", false},
+                          Case{"connect_verified", true}, Case{"connect_verified", false}}) {
+        SCOPED_TRACE(std::string(c.held) + (c.answersBeforeTheNextStart ? ", answered before" : ", answered after"));
+        const bool beginning = c.held == std::string("begin_connection");
+        startAfresh(pressed);
+        const QString release = holdEngineOn(c.held);
+        auto quitting = makeController();
+        if (beginning) {
+            quitting->openExternalConnection(pressed, false);
+        } else {
+            openWindow(*quitting, pressed, 1);
+            readPageInWindow();
+        }
+        waitFor([&] { return engineHeld(); }, "the engine at work on the sign-in");
+
+        // The quit waits five seconds on the clock, not more.
+        const QDateTime quitAt = clock.now();
+        {
+            QObject timers;
+            QTimer::singleShot(0, &timers, [&] {
+                clock.advance(4s);
+                QTimer::singleShot(0, &timers, [&] { clock.advance(1s); });
+            });
+            // A quit that waits longer fails below rather than hanging the suite.
+            QTimer::singleShot(30000, &timers, [&] { clock.advance(1min); });
+            messages.clear();
+            quitting->cancelSignInForQuit();
+        }
+        EXPECT_EQ(clock.now(), quitAt.addSecs(5)) << "the quit waited past its limit";
+        EXPECT_FALSE(quitting->loginWindowOpen());
+        EXPECT_EQ(messages, QStringList());
+        // The program ends; the engine's step runs on.
+        quitting.reset();
+        EXPECT_TRUE(engineHeld());
+        EXPECT_EQ(cancellations("NEW-1"), 0);
+        if (c.answersBeforeTheNextStart) {
+            releaseEngine(release);
+            settleIdle();
+            EXPECT_EQ(stringValue(record(), "state"), beginning ? "connecting" : "connected");
+        }
+
+        auto next = makeController();
+        controllerUnderway = [&] { return next->signInUnderway(); };
+        next->endSignInLeftBehind();
+        waitFor([&] { return !next->signInUnderway(); }, "the left sign-in ended");
+        if (!c.answersBeforeTheNextStart) {
+            releaseEngine(release);
+            settleIdle();
+        }
+        EXPECT_EQ(windowsShown, beginning ? 0 : 1);
+        EXPECT_EQ(cancellations("NEW-1"), 1);
+        EXPECT_EQ(requests.back(), (Json{{"action", "connection_failure"},
+                                         {"id", "ww-1"},
+                                         {"credential_id", "NEW-1"},
+                                         {"reason", "cancelled"}}));
+        const Json after = record();
+        EXPECT_EQ(stringValue(after, "state"), "expired") << after.dump();
+        EXPECT_EQ(stringValue(after, "credential_id"), "old");
+        EXPECT_FALSE(after.contains("pending_credential_id")) << after.dump();
+        EXPECT_FALSE(stored("NEW-1"));
+        EXPECT_TRUE(stored("old"));
+        EXPECT_TRUE(stored("older"));
+        EXPECT_TRUE(loginLockFree());
+        // A third start finds nothing left to end.
+        const std::size_t sent = requests.size();
+        auto third = makeController();
+        third->endSignInLeftBehind();
+        EXPECT_FALSE(third->signInUnderway());
+        EXPECT_EQ(requests.size(), sent);
     }
 }
 

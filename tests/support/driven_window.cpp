@@ -97,7 +97,7 @@ void DrivenWindowTest::TearDown()
     StoreTest::TearDown();
 }
 
-void DrivenWindowTest::closeWindow()
+void DrivenWindowTest::closeWindow(EngineRuns runs)
 {
     // The guide window was made by this window's engine and dies with it;
     // the next window's engine makes a fresh one.
@@ -112,8 +112,11 @@ void DrivenWindowTest::closeWindow()
     m_owner.reset();
     window = nullptr;
     parts = {};
-    waitForGlobalQueueIdle();
-    QCoreApplication::processEvents();
+    if (runs == EngineRuns::Awaited) {
+        waitForGlobalQueueIdle();
+        QCoreApplication::processEvents();
+    }
+    // Answers of runs left running find the store gone and are dropped.
     store.reset();
     // The next window reads the saved Today layout again, as a restarted
     // program does.

@@ -71,8 +71,11 @@ protected:
     // no choice is saved, so the first-language chooser shows.
     void openWindow(std::optional<UILanguage> language);
     // Closes the window and lets go of its store, as quitting the program
-    // does; openWindow() then starts it again over the same project.
-    void closeWindow();
+    // does; openWindow() then starts it again over the same project. The
+    // engine runs the store started are awaited first, unless they are
+    // left running, as a program that ends leaves its engine processes.
+    enum class EngineRuns { Awaited, LeftRunning };
+    void closeWindow(EngineRuns runs = EngineRuns::Awaited);
 
     // A scenario for the engine runs the store starts itself (completion
     // actions, syncs); it logs each request to actionLogPath().

@@ -67,6 +67,9 @@ bool AppDelegate::finishLaunching()
     services.makeUsageStore = makeBetaUsageStore;
     services.requirements = makeRequirementDocumentBuilder();
     m_store = new WhistleStore(services, this);
+    // Before the windows go away at the quit, so the frame kept is the one
+    // on screen.
+    connect(m_store, &WhistleStore::quitting, this, [this] { saveWindowFrame(); });
     // Views that hold no store (the Today page's official-source link) record through it.
     BetaUsageStore::setCurrent(m_store->usageStore());
     m_urlOpener = std::make_unique<GatedUrlOpener>([store = QPointer<WhistleStore>(m_store)] {
@@ -96,7 +99,6 @@ bool AppDelegate::finishLaunching()
     connect(qApp, &QGuiApplication::aboutToQuit, this, [this] {
         // A timetable still being read is abandoned, not waited out.
         stopLimitedChildren();
-        saveWindowFrame();
         // Usage writes queued before the quit reach the disk before the
         // process ends.
         betaUsageQueue().waitForIdle();

@@ -17,6 +17,7 @@
 #include "ui/main/views/main_view.h"
 #include "ui/main/views/product/product_announcement_window.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -94,6 +95,12 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
     installControlAccessibility(parts.window);
     // The desktop's file dialog belongs to the main window.
     parts.shell->fileChooser()->setWindow(parts.window);
+    // A quit may still wait a few seconds for the engine to end a sign-in:
+    // the windows go at once rather than stay on screen deaf to input.
+    QObject::connect(&store, &WhistleStore::quitting, owner, [] {
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            window->hide();
+    });
     return parts;
 }
 

@@ -104,8 +104,13 @@ public:
     virtual void prepareGenericPlatform(const QString& id) = 0;
     virtual void startFreshExternalConnection(const Json& connection) = 0;
     // Called as the program quits: a sign-in still open or on its way ends
-    // as a closed one does, before the call returns.
+    // as a closed one does; the call returns once the engine has answered,
+    // or after a few seconds.
     virtual void cancelSignInForQuit() {}
+    // Called as the desktop program starts: a sign-in an earlier run left
+    // without an end (it quit or was killed while the engine was still at
+    // work on it) ends as a closed one does.
+    virtual void endSignInLeftBehind() {}
 };
 
 // The requirement document builder of the requirement subsystems.

@@ -117,6 +117,9 @@ WhistleStore::~WhistleStore()
 
 void WhistleStore::startLive()
 {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &WhistleStore::endForQuit);
+
     // The configuration as it stands now decides setup and what starts.
     const Json config = readJSONDocument(documentURL(QStringLiteral("config.json")), FileKind::ConfigDocument).value_or(Json::object());
     setConfig(config);
@@ -181,10 +184,23 @@ void WhistleStore::startLive()
     m_watcherTimer = clock().schedule(kWatcherInterval, true, [this] { autoSyncIfDue(QStringLiteral("foreground")); });
     m_wakeObserver = m_services.observeWake([this] { autoSyncIfDue(QStringLiteral("wake")); });
     m_initialAutoSyncCheck = clock().schedule(kInitialAutoSyncDelay, false, [this] { autoSyncIfDue(QStringLiteral("foreground")); });
+    // A sign-in the last run left to the engine ends before anything else
+    // of the connections starts.
+    externalController().endSignInLeftBehind();
     externalController().scheduleBackgroundCheckTimer();
     m_delayedExternalCheck = clock().schedule(kExternalCheckDelay, false, [this] {
         externalController().startBackgroundCheck(std::nullopt, true, {});
     });
+}
+
+void WhistleStore::endForQuit()
+{
+    // The views go first: what follows may wait a few seconds for the engine.
+    Q_EMIT quitting();
+    // A sign-in open or on its way at the quit ends as a closed one does;
+    // what the engine has not answered by the wait's end, the next start ends.
+    if (m_externalController)
+        m_externalController->cancelSignInForQuit();
 }
 
 ExternalConnectionController& WhistleStore::externalController()
@@ -206,15 +222,6 @@ ExternalConnectionController& WhistleStore::externalController()
             else
                 answer(false);
         };
-        // A sign-in open or on its way at the quit ends as a closed one
-        // does, before the process goes; the next start then finds no
-        // platform "connecting" that no window holds.
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-                if (m_externalController)
-                    m_externalController->cancelSignInForQuit();
-            });
-        }
     }
     return *m_externalController;
 }

@@ -387,11 +387,14 @@ Q_SIGNALS:
     // A load was adopted, in the middle of its publication: what was worked
     // out from the previous documents starts over.
     void documentsAdopted();
+    // The program quits: windows go away now, before the quit's last waits.
+    void quitting();
 
 private:
     struct ScratchTag {};
     WhistleStore(ScratchTag, const QString& project, const QString& python, const StoreServices& services);
     void startLive();
+    void endForQuit();
     static void reload(QString project, QString python, QString previousSignature, QPointer<WhistleStore> live,
                        StoreServices services);
     void applySnapshot(bool consistent, const QString& newSignature, const QString& previousSignature,
