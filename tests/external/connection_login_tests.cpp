@@ -125,10 +125,11 @@ TEST_F(ConnectionLoginTest, FailedReplayKeepsTheWindowAndClosingReportsCancelled
     EXPECT_FALSE(lockFree(loginLock()));
 
     closeWindowByHand();
+    // Read while the window's browser lives: it goes once the sign-in has ended.
+    EXPECT_TRUE(readers[0]->stopped);
     settle([&] { return actions().contains("connection_failure"); }, "cancel reported");
     EXPECT_EQ(request("connection_failure"),
               (Json{{"action", "connection_failure"}, {"id", "ww-1"}, {"credential_id", "NEW-1"}, {"reason", "cancelled"}}));
-    EXPECT_TRUE(readers[0]->stopped);
     EXPECT_TRUE(vaultLog.contains("delete NEW-1"));
     EXPECT_FALSE(vaultLog.contains("delete old"));
     EXPECT_TRUE(lockFree(loginLock()));
