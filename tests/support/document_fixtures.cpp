@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <algorithm>
 #include <utility>
 
 #include <zlib.h>
@@ -64,6 +65,50 @@ bool writeImagePdf(const QString& path, const QImage& picture, const QList<Place
         painter.drawImage(QRectF(0, 0, pdfPageWidth, pdfPageHeight), picture);
         drawTexts(painter, textLayer);
     });
+}
+
+bool writeScannedPdf(const QString& path, const QList<QImage>& pages)
+{
+    return writePdf(path, int(pages.size()), [&](QPainter& painter, int page) {
+        painter.drawImage(QRectF(0, 0, pdfPageWidth, pdfPageHeight), pages[page]);
+    });
+}
+
+QImage denseTimetableScan(int page, int lines)
+{
+    static const char* const days[] = {"MO", "TU", "WE", "TH", "FR", "MO WE", "TU TH"};
+    static const char* const titles[] = {"Calculus with Proofs", "线性代数", "Introduction to Programming",
+                                         "Organic Chemistry Laboratory", "微观经济学原理", "Academic Writing",
+                                         "Data Structures and Analysis", "中国近现代史纲要"};
+    static const char* const kinds[] = {"LEC", "TUT", "PRA"};
+    QImage scan(1654, 2339, QImage::Format_Grayscale8);
+    // Scanned paper is never quite white, nor print quite black.
+    scan.fill(QColor(246, 246, 244));
+    QPainter painter(&scan);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    const qreal top = 120;
+    const qreal pitch = (scan.height() - 2 * top) / lines;
+    font.setPixelSize(std::max(8, int(pitch * 0.62)));
+    painter.setFont(font);
+    painter.setPen(QColor(40, 40, 40));
+    for (int row = 0; row < lines; ++row) {
+        const int n = page * lines + row;
+        const int hour = 8 + n % 12;
+        const QString line = QStringLiteral("%1%2H1  %3%4  %5  %6:00-%7:50  %8 %9  %10")
+                                 .arg(QStringLiteral("MAT CSC CHM ECO ENG HIS").split(u' ')[n % 6])
+                                 .arg(100 + (n * 37) % 400)
+                                 .arg(QString::fromLatin1(kinds[n % 3]))
+                                 .arg(101 + n % 9, 4, 10, QLatin1Char('0'))
+                                 .arg(QString::fromLatin1(days[n % 7]))
+                                 .arg(hour)
+                                 .arg(hour)
+                                 .arg(QStringLiteral("BA SS MP HS").split(u' ')[n % 4])
+                                 .arg(1000 + (n * 53) % 3000)
+                                 .arg(QString::fromUtf8(titles[n % 8]));
+        painter.drawText(QPointF(110, top + pitch * (row + 0.8)), line);
+    }
+    return scan;
 }
 
 QImage textPicture(QSize size, const QList<PlacedText>& texts)

@@ -37,6 +37,13 @@ bool writePdf(const QString& path, int pageCount, const std::function<void(QPain
 bool writeTextPdf(const QString& path, const QList<QList<PlacedText>>& pages);
 // One page that is nothing but the picture, scaled to the whole page: no text layer.
 bool writeImagePdf(const QString& path, const QImage& picture, const QList<PlacedText>& textLayer = {});
+// A scanner's PDF: one picture filling each page, no text layer.
+bool writeScannedPdf(const QString& path, const QList<QImage>& pages);
+// A registrar's printed list of sections as a scanner sees it at 200 dots
+// per inch on A4 (1654 x 2339 pixels, grey on off-white): `lines` rows of
+// course code, section, days, times, room and title, some titles in
+// Chinese. `page` varies the rows from page to page.
+QImage denseTimetableScan(int page, int lines = 100);
 
 // The font the fixtures draw text in, with Chinese glyphs.
 QFont fixtureFont(int pixelSize);

@@ -1,0 +1,98 @@
+// How long the import waits for a scanned timetable: a PDF of dense pages
+// (about 100 printed rows each, one scanned picture per page, no text
+// layer), read as the window reads it, in a limited child of the program
+// with the import's own limits.
+//
+//   ScannedTimetable/pages:N   reads an N-page scan once per iteration;
+//                              wall_s_per_page is the student's wait per
+//                              page, cpu_s_per_page the child's processor
+//                              time per page (all its threads), read is 1
+//                              when the child gave the items and 0 when a
+//                              limit stopped it
+//
+// Build: cmake --build build --target scanned_timetable_bench (needs the
+//        program itself, which it starts as the reading child).
+// Run:   build/bench/scanned_timetable_bench --benchmark_filter=pages:4/
+//        (and pages:20 for a whole scan; a few minutes an iteration)
+#include "schedule/limited_reading.h"
+#include "support/document_fixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <map>
+#include <sys/resource.h>
+
+namespace fw::bench {
+namespace {
+
+double childProcessorSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// One scan per page count, written once.
+QString scannedPdf(int pages)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> written;
+    if (const auto found = written.find(pages); found != written.end())
+        return found->second;
+    QList<QImage> scans;
+    for (int page = 0; page < pages; ++page)
+        scans.append(test::denseTimetableScan(page));
+    const QString path = dir.filePath(QStringLiteral("scan-%1.pdf").arg(pages));
+    if (!test::writeScannedPdf(path, scans))
+        return {};
+    written[pages] = path;
+    return path;
+}
+
+void ScannedTimetable(benchmark::State& state)
+{
+    const int pages = int(state.range(0));
+    const QString pdf = scannedPdf(pages);
+    if (pdf.isEmpty()) {
+        state.SkipWithError("the scanned PDF could not be written");
+        return;
+    }
+    const QString program = QStringLiteral(FW_BENCH_BUNDLE_DIR "/Fernwhistle");
+    double wall = 0;
+    double processor = 0;
+    bool read = true;
+    for (auto _ : state) {
+        const double before = childProcessorSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        const ReadResult<JsonList> items = readScheduleFileInChild(
+            program, pdf, ScheduleReadMode::TextLayerWhereUsable, limitedReaderLimits(LimitedReader::ScheduleTextLayerItems));
+        wall += double(clock.elapsed()) / 1000.0;
+        processor += childProcessorSeconds() - before;
+        read = read && items.ok() && !items.value().empty();
+    }
+    const double iterations = double(state.iterations());
+    state.counters["wall_s_per_page"] = wall / iterations / pages;
+    state.counters["cpu_s_per_page"] = processor / iterations / pages;
+    state.counters["read"] = read ? 1 : 0;
+}
+BENCHMARK(ScannedTimetable)->ArgName("pages")->Arg(1)->Arg(4)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+} // namespace fw::bench
+
+int main(int argc, char** argv)
+{
+    // Fonts for drawing the scans.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
