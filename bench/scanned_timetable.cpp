@@ -70,11 +70,11 @@ void ScannedTimetable(benchmark::State& state)
         const double before = childProcessorSeconds();
         QElapsedTimer clock;
         clock.start();
-        const ReadResult<JsonList> items = readScheduleFileInChild(
-            program, pdf, ScheduleReadMode::TextLayerWhereUsable, limitedReaderLimits(LimitedReader::ScheduleTextLayerItems));
+        const auto reading = readScheduleFileInChild(program, pdf, ScheduleReadMode::TextLayerWhereUsable,
+                                                     limitedReaderLimits(LimitedReader::ScheduleTextLayerItems));
         wall += double(clock.elapsed()) / 1000.0;
         processor += childProcessorSeconds() - before;
-        read = read && items.ok() && !items.value().empty();
+        read = read && reading.ok() && !reading.value().items.empty();
     }
     const double iterations = double(state.iterations());
     state.counters["wall_s_per_page"] = wall / iterations / pages;

@@ -4,6 +4,10 @@
 #include "platform/pdf_document.h"
 #include "platform/text_recognition.h"
 #include "schedule/document_text.h"
+#include "schedule/page_recognition.h"
+
+#include <optional>
+#include <vector>
 
 namespace fw {
 
@@ -14,14 +18,34 @@ ReadResult<JsonList> readPDFIntelligenceText(const QString& path)
         return corruptFileReadError();
     // Open, and of a size worth reading: the pages may take their time.
     endOpeningProcessorLimit();
-    // Course material is prose: the recogniser's dictionaries help here.
-    TextRecognizer recognizer;
-    JsonList pages;
+    std::vector<std::optional<Json>> records(size_t(document.pageCount()));
+    QList<int> toRecognise;
     for (int index = 0; index < document.pageCount(); ++index) {
-        auto page = readDocumentText(index, document, recognizer);
-        if (!page)
-            return page.error();
-        pages.push_back(std::move(page).value());
+        records[size_t(index)] = documentTextLayerRecord(index, document);
+        if (!records[size_t(index)])
+            toRecognise.append(index);
+    }
+    // The pages without a text layer recognised at once, one core each.
+    // Course material is prose: the recogniser's dictionaries help here.
+    const auto recognised = recognisePages(
+        document, toRecognise, documentTextRenderSize, RecognitionOptions{},
+        [](const RenderedPage& page, int index, TextRecognizer& recognizer) -> ReadResult<JsonList> {
+            auto record = recognisedDocumentText(page, index, recognizer);
+            if (!record)
+                return record.error();
+            return JsonList{std::move(record).value()};
+        },
+        recognitionWorkers(int(toRecognise.size())));
+    if (!recognised)
+        return recognised.error();
+    for (const RecognisedPage& page : recognised.value())
+        records[size_t(page.index)] = page.items.front();
+    JsonList pages;
+    for (std::optional<Json>& record : records) {
+        // A page missing or not drawn.
+        if (!record)
+            return corruptFileReadError();
+        pages.push_back(std::move(*record));
     }
     return pages;
 }

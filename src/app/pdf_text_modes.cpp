@@ -4,6 +4,7 @@
 #include "app/program_arguments.h"
 #include "app/timetable_location_text.h"
 #include "schedule/limited_reading.h"
+#include "schedule/schedule_error.h"
 
 #include <QThreadPool>
 
@@ -58,7 +59,10 @@ ModeOutput limitedModeOutput(LimitedReader reader, const QString& path)
 
 ModeOutput scheduleItemsOutput(const QString& path, ScheduleReadMode mode)
 {
-    const QByteArray text = scheduleReadOutput(parseScheduleFile(path, mode));
+    // Memory that runs out once the file is open means the read was too
+    // large for the child's limits: said as the reader's own refusal.
+    setOutOfMemoryOutput(scheduleReadOutput(makeScheduleError(ScheduleErrorCode::ReadTooLarge)));
+    const QByteArray text = scheduleReadOutput(readScheduleFile(path, mode));
     if (text.isEmpty())
         return ModeOutput{};
     return ModeOutput{successStatus, text, {}};
@@ -124,9 +128,9 @@ std::optional<int> runLimitedReaderRole(const QStringList& arguments)
     case LimitedReader::LocationText:
         return writeOutput(locationTextOutput(path));
     case LimitedReader::ScheduleTextLayerItems:
-        return writeOutput(scheduleItemsOutput(path, ScheduleReadMode::TextLayerWhereUsable));
     case LimitedReader::ScheduleRecognisedItems:
-        return writeOutput(scheduleItemsOutput(path, ScheduleReadMode::RecogniseEveryPage));
+    case LimitedReader::ScheduleTextLayerPagesRecognised:
+        return writeOutput(scheduleItemsOutput(path, scheduleReadMode(*reader)));
     }
     return failureStatus;
 }

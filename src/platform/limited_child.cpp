@@ -3,13 +3,19 @@
 #include "platform/native_process.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <new>
 #include <optional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace fw {
 
@@ -34,9 +40,13 @@ QMap<QString, QString> childEnvironment()
     // each arena reserves 64 MB of address space however little it holds:
     // the address-space limit would then depend on the number of cores too.
     environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
-    // So is each thread's stack: the recogniser gets as many threads as it
-    // uses on any machine, and no more.
-    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("4"));
+    // Tesseract runs its networks' steps on OpenMP teams of four threads
+    // that hand each step around: that costs about three times the processor
+    // time of running them on the calling thread, for no gain once every
+    // core recognises a page of its own (page_recognition.h). One thread
+    // per recogniser, then; it also keeps the teams' stacks out of the
+    // address space.
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     return environment;
 }
 
@@ -54,6 +64,56 @@ NativeProcessLimits nativeLimits(const ChildLimits& limits)
         native.resources.push_back({RLIMIT_AS, rlim_t(limits.addressSpaceBytes), rlim_t(limits.addressSpaceBytes)});
     native.endWithStartingThread = true;
     return native;
+}
+
+// The processor time a running child has spent so far, all its threads;
+// nothing once it is gone.
+std::chrono::milliseconds processorTimeOf(qint64 pid)
+{
+    if (pid <= 0)
+        return std::chrono::milliseconds{0};
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::chrono::milliseconds{0};
+    const QByteArray line = stat.readAll();
+    // The command name, in parentheses, may hold spaces: fields are counted
+    // from its closing parenthesis, after which utime and stime are the
+    // 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::chrono::milliseconds{0};
+    const qint64 ticks = fields[11].toLongLong() + fields[12].toLongLong();
+    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    return std::chrono::milliseconds(ticksPerSecond > 0 ? ticks * 1000 / ticksPerSecond : 0);
+}
+
+QByteArray& outOfMemoryOutput()
+{
+    static QByteArray output;
+    return output;
+}
+
+// A new-handler: runs where an allocation was refused, on whichever thread
+// asked, so it allocates nothing. The first thread prints and ends the
+// process; any other waits for that end.
+void printOutOfMemoryAndExit()
+{
+    static std::atomic_flag taken = ATOMIC_FLAG_INIT;
+    if (taken.test_and_set()) {
+        for (;;)
+            ::pause();
+    }
+    const QByteArray& output = outOfMemoryOutput();
+    qsizetype written = 0;
+    while (written < output.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, output.constData() + written, size_t(output.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    ::_exit(0);
 }
 
 LimitedChildRun::Ending killed(QProcess& process, LimitedChildRun::Ending why)
@@ -83,7 +143,10 @@ LimitedChildRun runLimitedChild(const QString& program, const QStringList& argum
     QElapsedTimer clock;
     clock.start();
     std::optional<LimitedChildRun::Ending> cut;
+    const qint64 child = process.processId();
+    std::chrono::milliseconds processorUsed{0};
     while (!cut) {
+        processorUsed = std::max(processorUsed, processorTimeOf(child));
         run.output += process.readAllStandardOutput();
         if (run.output.size() > limits.mostOutputBytes) {
             cut = killed(process, LimitedChildRun::Ending::TooMuchOutput);
@@ -112,7 +175,15 @@ LimitedChildRun runLimitedChild(const QString& program, const QStringList& argum
         return run;
     }
     if (process.exitStatus() == QProcess::CrashExit) {
-        run.ending = LimitedChildRun::Ending::Killed;
+        // The kernel ends a child at its hard processor-time limit with
+        // SIGKILL (the opening share, a soft limit, with SIGXCPU). Anyone
+        // may send SIGKILL, so the child must also have been seen close to
+        // that limit: the last look, a slice before its end, missed at most
+        // what all cores spend in a slice.
+        const auto slack = kWaitSlice * std::max(1, QThread::idealThreadCount()) + std::chrono::seconds(1);
+        const bool atProcessorLimit = process.exitCode() == SIGKILL
+            && processorUsed + slack >= std::chrono::seconds(std::max(1, limits.processorSeconds));
+        run.ending = atProcessorLimit ? LimitedChildRun::Ending::OutOfProcessorTime : LimitedChildRun::Ending::Killed;
         run.output.clear();
         return run;
     }
@@ -123,11 +194,18 @@ LimitedChildRun runLimitedChild(const QString& program, const QStringList& argum
 
 void endOpeningProcessorLimit()
 {
+    if (!outOfMemoryOutput().isEmpty())
+        std::set_new_handler(printOutOfMemoryAndExit);
     rlimit limit{};
     if (::getrlimit(RLIMIT_CPU, &limit) != 0 || limit.rlim_cur == limit.rlim_max)
         return;
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_CPU, &limit);
+}
+
+void setOutOfMemoryOutput(const QByteArray& output)
+{
+    outOfMemoryOutput() = output;
 }
 
 void stopLimitedChildren()

@@ -39,8 +39,13 @@ struct LimitedChildRun {
     enum class Ending {
         // Exited with exitStatus.
         Exited,
-        // Ended by a signal: a limit it reached, or a crash.
+        // Ended by a signal: a crash, the end of its opening share of
+        // processor time (its file made the opening slow), or its address
+        // space (a library that fails on an allocation refused).
         Killed,
+        // Ended by the system at its whole processor-time limit (killed
+        // outright after spending about that much).
+        OutOfProcessorTime,
         // Killed at the real-time limit.
         OutOfTime,
         // Killed for writing more than its output limit.
@@ -66,8 +71,15 @@ LimitedChildRun runLimitedChild(const QString& program, const QStringList& argum
 
 // For a child run above: its file is open, and it may now spend the rest of
 // its processor time. Changes nothing in a process without a lower soft
-// limit than its hard one.
+// limit than its hard one. From then on, should an allocation be refused
+// (the address space is used up), the child prints what
+// setOutOfMemoryOutput() gave and exits with status 0, so its parent learns
+// that the read was too large for its limits rather than that it crashed.
 void endOpeningProcessorLimit();
+
+// What a child prints when its memory runs out after its file was opened;
+// nothing (the default) lets it end as any allocation failure ends it.
+void setOutOfMemoryOutput(const QByteArray& output);
 
 // This program is quitting: every child running here is killed now, and no
 // later one starts, so nothing waits out a limit on the way out.

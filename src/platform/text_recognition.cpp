@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
+// The OpenMP runtime Tesseract runs on is libgomp (see CMakeLists.txt); its
+// entry is declared here, as the standard gives it, rather than through the
+// omp.h of either compiler, which may belong to another runtime.
+extern "C" void omp_set_dynamic(int dynamicThreads);
 
 namespace fw {
 
@@ -96,14 +97,12 @@ ReadResult<QList<RecognizedLine>> TextRecognizer::recognize(const QImage& image,
     if (auto error = ensureLoaded())
         return *error;
 
-#ifdef _OPENMP
     // Debian's libtesseract runs its networks on OpenMP threads that
     // busy-wait between steps; while other programs keep the cores busy a
     // page then takes seconds instead of a fraction of one. With dynamic
     // adjustment the runtime gives a parallel step only the idle cores. The
     // setting belongs to the calling thread, so it is made on every call.
     omp_set_dynamic(1);
-#endif
     const bool grey = image.format() == QImage::Format_Grayscale8;
     const QImage pixels = grey ? image : image.convertToFormat(QImage::Format_RGB888);
     m_api->SetImage(pixels.constBits(), pixels.width(), pixels.height(), grey ? 1 : 3, int(pixels.bytesPerLine()));

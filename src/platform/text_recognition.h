@@ -9,7 +9,10 @@
 //
 // Debian's libtesseract runs its networks on OpenMP threads; recognize()
 // lets the OpenMP runtime size them by the idle cores, since busy-waiting
-// threads on a loaded machine slow recognition down many times over.
+// threads on a loaded machine slow recognition down many times over. The
+// reading child goes further: it keeps each recogniser to its calling
+// thread and recognises the pages of a document on threads of its own
+// (limited_child.cpp, page_recognition.h).
 
 #include "platform/read_error.h"
 

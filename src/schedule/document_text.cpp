@@ -11,8 +11,6 @@ namespace fw {
 
 namespace {
 
-const QSize documentTextRenderSize(2200, 3000);
-
 Json pageRecord(int pageIndex, const QString& text, const char* method)
 {
     return Json{{"page", pageIndex + 1}, {"text", text.toStdString()}, {"method", method}};
@@ -20,18 +18,20 @@ Json pageRecord(int pageIndex, const QString& text, const char* method)
 
 } // namespace
 
-ReadResult<Json> readDocumentText(int pageIndex, const PdfDocument& document, TextRecognizer& recognizer)
+std::optional<Json> documentTextLayerRecord(int pageIndex, const PdfDocument& document)
 {
     if (!document.hasPage(pageIndex))
-        return corruptFileReadError();
+        return std::nullopt;
     if (const auto layer = document.pageText(pageIndex);
         layer && hasUsableTextLayer(*layer, documentTextMinimumLayerCharacters)) {
         return pageRecord(pageIndex, *layer, "pdf_text");
     }
-    const RenderedPage rendered = renderPage(document, pageIndex, documentTextRenderSize);
-    if (rendered.image.isNull())
-        return corruptFileReadError();
-    auto lines = recognizer.recognize(rendered.image, rendered.dotsPerInch);
+    return std::nullopt;
+}
+
+ReadResult<Json> recognisedDocumentText(const RenderedPage& page, int pageIndex, TextRecognizer& recognizer)
+{
+    auto lines = recognizer.recognize(page.image, page.dotsPerInch);
     if (!lines)
         return lines.error();
     QStringList texts;
@@ -40,6 +40,18 @@ ReadResult<Json> readDocumentText(int pageIndex, const PdfDocument& document, Te
             texts.append(line.text);
     }
     return pageRecord(pageIndex, texts.join(QLatin1Char('\n')), "local_ocr");
+}
+
+ReadResult<Json> readDocumentText(int pageIndex, const PdfDocument& document, TextRecognizer& recognizer)
+{
+    if (!document.hasPage(pageIndex))
+        return corruptFileReadError();
+    if (auto record = documentTextLayerRecord(pageIndex, document))
+        return std::move(*record);
+    const RenderedPage rendered = renderPage(document, pageIndex, documentTextRenderSize);
+    if (rendered.image.isNull())
+        return corruptFileReadError();
+    return recognisedDocumentText(rendered, pageIndex, recognizer);
 }
 
 } // namespace fw

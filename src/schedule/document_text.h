@@ -6,6 +6,11 @@
 
 #include "core/json_document.h"
 #include "platform/read_error.h"
+#include "schedule/page_rendering.h"
+
+#include <QSize>
+
+#include <optional>
 
 namespace fw {
 
@@ -16,10 +21,20 @@ class TextRecognizer;
 // scan's stray footer and the page is recognised instead.
 inline constexpr int documentTextMinimumLayerCharacters = 31;
 
+// Pages are drawn this large for recognition (fitted, see page_rendering.h).
+inline const QSize documentTextRenderSize(2200, 3000);
+
 // {"page": pageIndex + 1, "text", "method": "pdf_text" | "local_ocr"}. A
 // missing page or a failed rendering is the corrupt-file read error; a
 // recognition failure is the recogniser's error. The recogniser should keep
 // its language correction on.
 ReadResult<Json> readDocumentText(int pageIndex, const PdfDocument& document, TextRecognizer& recognizer);
+
+// The two halves of it, for a document whose pages are recognised at once
+// (page_recognition.h): the record of a page's text layer when it is worth
+// reading (nothing when the page must be recognised, or is missing), and
+// the record of a page recognised from its rendering.
+std::optional<Json> documentTextLayerRecord(int pageIndex, const PdfDocument& document);
+ReadResult<Json> recognisedDocumentText(const RenderedPage& page, int pageIndex, TextRecognizer& recognizer);
 
 } // namespace fw

@@ -1,8 +1,12 @@
 #include "schedule/limited_reading.h"
 
+#include "schedule/page_recognition.h"
 #include "schedule/schedule_error.h"
 
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -18,9 +22,14 @@ constexpr struct {
     {LimitedReader::LocationText, "location-text"},
     {LimitedReader::ScheduleTextLayerItems, "schedule-items"},
     {LimitedReader::ScheduleRecognisedItems, "schedule-items-recognised"},
+    {LimitedReader::ScheduleTextLayerPagesRecognised, "schedule-text-layer-pages-recognised"},
 };
 
 constexpr std::uint64_t MiB = 1024 * 1024;
+
+// The most cores a reading child recognises pages on: a timetable has at
+// most 20 pages, and more threads than this would only hold memory.
+constexpr int mostRecognitionCores = 8;
 
 // The address sanitizer maps terabytes of shadow memory at start: a
 // sanitized child could not start under any address-space limit.
@@ -40,12 +49,9 @@ ReadError errorFromJson(const Json& error)
 {
     const QString domain = stringValue(error, "domain");
     const int code = int(intValue(error, "code").value_or(0));
-    // The reader's own refusals are worded here, in the language the window
-    // shows now.
-    if (domain == scheduleErrorDomain && code >= int(ScheduleErrorCode::FileTooLarge)
-        && code <= int(ScheduleErrorCode::ImageUnreadable)) {
+    // The reader's own refusals are worded here, in both languages.
+    if (domain == scheduleErrorDomain && isScheduleRefusalCode(code))
         return makeScheduleError(ScheduleErrorCode(code));
-    }
     return ReadError{domain, code, stringValue(error, "description"), stringValue(error, "chinese_description")};
 }
 
@@ -74,15 +80,19 @@ ChildLimits limitedReaderLimits(LimitedReader reader)
     ChildLimits limits;
     // The program's own libraries take about 520 MB of address space; a
     // page of 2200 x 3000 pixels recognised with both language models
-    // brings it to about 810 MB (a few threads, one picture at a time).
-    limits.addressSpaceBytes = addressSanitized ? 0 : 1536 * MiB;
+    // brings it to about 810 MB, and the largest picture read (8000 x 6000)
+    // to about 1.4 GB. Each further core recognises a page of its own
+    // beside the first.
+    const int cores = std::clamp(QThread::idealThreadCount(), 1, mostRecognitionCores);
+    limits.addressSpaceBytes = addressSanitized ? 0 : 1792 * MiB + std::uint64_t(cores - 1) * recognitionWorkerBytes;
     // Opening a sound PDF of the largest accepted size takes well under a
     // second; a file that makes the opening slow is stopped here.
     limits.openingProcessorSeconds = 20;
-    // A page recognised from its picture takes a few seconds on a slow
-    // machine; the text layer, a fraction of one.
+    // A dense scanned page (a hundred printed rows) takes 5 to 15 seconds
+    // of one core to recognise, a page with a text layer a fraction of one:
+    // a minute a page leaves a slow machine room.
     const bool courseMaterial = reader == LimitedReader::IntelligenceText;
-    limits.processorSeconds = courseMaterial ? 20 * 60 : 8 * 60;
+    limits.processorSeconds = courseMaterial ? 20 * 60 : scheduleFileMostPdfPages * 60;
     limits.wallClock = courseMaterial ? 40min : 15min;
     limits.mostOutputBytes = qint64(64 * MiB);
     return limits;
@@ -99,26 +109,66 @@ LimitedChildRun runLimitedReader(const QString& program, LimitedReader reader, c
     return runLimitedChild(program, {limitedReaderOption, limitedReaderName(reader), path}, limits);
 }
 
-ReadResult<JsonList> readScheduleFileInChild(const QString& program, const QString& path, ScheduleReadMode mode,
-                                             const ChildLimits& limits)
+LimitedReader scheduleReader(ScheduleReadMode mode)
 {
-    const LimitedReader reader = mode == ScheduleReadMode::RecogniseEveryPage ? LimitedReader::ScheduleRecognisedItems
-                                                                             : LimitedReader::ScheduleTextLayerItems;
-    const LimitedChildRun run = runLimitedReader(program, reader, path, limits);
-    if (run.succeeded()) {
-        if (auto result = scheduleReadFromOutput(run.output))
-            return std::move(*result);
+    switch (mode) {
+    case ScheduleReadMode::TextLayerWhereUsable:
+        break;
+    case ScheduleReadMode::RecogniseEveryPage:
+        return LimitedReader::ScheduleRecognisedItems;
+    case ScheduleReadMode::RecogniseTextLayerPages:
+        return LimitedReader::ScheduleTextLayerPagesRecognised;
     }
-    // Whatever stopped the child, the file could not be read within bounds.
+    return LimitedReader::ScheduleTextLayerItems;
+}
+
+ScheduleReadMode scheduleReadMode(LimitedReader reader)
+{
+    switch (reader) {
+    case LimitedReader::ScheduleRecognisedItems:
+        return ScheduleReadMode::RecogniseEveryPage;
+    case LimitedReader::ScheduleTextLayerPagesRecognised:
+        return ScheduleReadMode::RecogniseTextLayerPages;
+    default:
+        return ScheduleReadMode::TextLayerWhereUsable;
+    }
+}
+
+ReadResult<ScheduleFileReading> readScheduleFileInChild(const QString& program, const QString& path,
+                                                        ScheduleReadMode mode, const ChildLimits& limits)
+{
+    const LimitedChildRun run = runLimitedReader(program, scheduleReader(mode), path, limits);
+    switch (run.ending) {
+    case LimitedChildRun::Ending::Exited:
+        if (run.succeeded()) {
+            if (auto result = scheduleReadFromOutput(run.output))
+                return std::move(*result);
+        }
+        break;
+    case LimitedChildRun::Ending::OutOfTime:
+    case LimitedChildRun::Ending::OutOfProcessorTime:
+        return makeScheduleError(ScheduleErrorCode::ReadTookTooLong);
+    case LimitedChildRun::Ending::TooMuchOutput:
+        return makeScheduleError(ScheduleErrorCode::ReadTooLarge);
+    case LimitedChildRun::Ending::Killed:
+    case LimitedChildRun::Ending::Stopped:
+    case LimitedChildRun::Ending::NotStarted:
+        break;
+    }
+    // A crash, or a file that made the opening swell or spin: the file
+    // could not be read.
     const bool isPdf = QFileInfo(path).suffix().toLower() == QLatin1String("pdf");
     return makeScheduleError(isPdf ? ScheduleErrorCode::PdfUnreadable : ScheduleErrorCode::ImageUnreadable);
 }
 
-QByteArray scheduleReadOutput(const ReadResult<JsonList>& result)
+QByteArray scheduleReadOutput(const ReadResult<ScheduleFileReading>& result)
 {
     Json document;
     if (result) {
-        document = Json{{"items", Json(result.value())}};
+        Json pages = Json::array();
+        for (const int page : result.value().textLayerPages)
+            pages.push_back(page);
+        document = Json{{"items", Json(result.value().items)}, {"text_layer_pages", pages}};
     } else {
         const ReadError& error = result.error();
         document = Json{{"error",
@@ -134,20 +184,29 @@ QByteArray scheduleReadOutput(const ReadResult<JsonList>& result)
     }
 }
 
-std::optional<ReadResult<JsonList>> scheduleReadFromOutput(const QByteArray& output)
+std::optional<ReadResult<ScheduleFileReading>> scheduleReadFromOutput(const QByteArray& output)
 {
     const std::optional<Json> document = parseJsonObject(output);
     if (!document)
         return std::nullopt;
     if (const Json* items = member(*document, "items")) {
-        if (const auto list = lenientDocumentList(*items))
-            return ReadResult<JsonList>(*list);
-        return std::nullopt;
+        const auto list = lenientDocumentList(*items);
+        const Json* pages = member(*document, "text_layer_pages");
+        if (!list || !pages || !pages->is_array())
+            return std::nullopt;
+        ScheduleFileReading reading{*list, {}};
+        for (const Json& page : *pages) {
+            if (!page.is_number_integer() || page.get<std::int64_t>() < 0
+                || page.get<std::int64_t>() >= scheduleFileMostPdfPages)
+                return std::nullopt;
+            reading.textLayerPages.append(int(page.get<std::int64_t>()));
+        }
+        return ReadResult<ScheduleFileReading>(std::move(reading));
     }
     const Json* error = member(*document, "error");
     if (!error || !error->is_object())
         return std::nullopt;
-    return ReadResult<JsonList>(errorFromJson(*error));
+    return ReadResult<ScheduleFileReading>(errorFromJson(*error));
 }
 
 } // namespace fw

@@ -27,17 +27,22 @@ enum class LimitedReader {
     IntelligenceText,
     // What "--location-text" prints.
     LocationText,
-    // A timetable's positioned text items for the import, in either mode.
+    // A timetable's positioned text items for the import, in each mode.
     ScheduleTextLayerItems,
     ScheduleRecognisedItems,
+    ScheduleTextLayerPagesRecognised,
 };
+
+// The reader of a timetable read in `mode`, and back.
+LimitedReader scheduleReader(ScheduleReadMode mode);
+ScheduleReadMode scheduleReadMode(LimitedReader reader);
 
 QString limitedReaderName(LimitedReader reader);
 std::optional<LimitedReader> limitedReaderNamed(const QString& name);
 
 // What a sound document never reaches on a slow machine: course material
 // of up to 60 pages, each recognised from its picture, for the
-// intelligence text; a timetable of up to 20 for the others.
+// intelligence text; a timetable of up to 20 dense pages for the others.
 ChildLimits limitedReaderLimits(LimitedReader reader);
 
 // This process's own program file, to start the child from: the running
@@ -48,16 +53,21 @@ QString runningProgram();
 LimitedChildRun runLimitedReader(const QString& program, LimitedReader reader, const QString& path,
                                  const ChildLimits& limits);
 
-// parseScheduleFile run in a child of `program`: the same items or the same
-// error, except that a child that ended without a result (a limit reached)
-// is the reader's refusal of an unreadable PDF or picture.
-ReadResult<JsonList> readScheduleFileInChild(const QString& program, const QString& path, ScheduleReadMode mode,
-                                             const ChildLimits& limits);
+// readScheduleFile run in a child of `program`: the same reading or the
+// same error. A child stopped by its processor or real-time limit took too
+// long, one stopped by its output limit (or out of memory once its file was
+// open, which it says itself) read too much: neither is the file's fault,
+// and each has its own refusal. A child that ended otherwise without a
+// result (it crashed, or its file made the opening swell or spin) is the
+// reader's refusal of an unreadable PDF or picture.
+ReadResult<ScheduleFileReading> readScheduleFileInChild(const QString& program, const QString& path,
+                                                        ScheduleReadMode mode, const ChildLimits& limits);
 
 // What the child prints for a timetable read, and how it is read back:
-// {"items": [...]} or {"error": {"domain", "code", "description",
-// "chinese_description"}}. Nothing for bytes that are neither.
-QByteArray scheduleReadOutput(const ReadResult<JsonList>& result);
-std::optional<ReadResult<JsonList>> scheduleReadFromOutput(const QByteArray& output);
+// {"items": [...], "text_layer_pages": [...]} or {"error": {"domain",
+// "code", "description", "chinese_description"}}. Nothing for bytes that
+// are neither.
+QByteArray scheduleReadOutput(const ReadResult<ScheduleFileReading>& result);
+std::optional<ReadResult<ScheduleFileReading>> scheduleReadFromOutput(const QByteArray& output);
 
 } // namespace fw

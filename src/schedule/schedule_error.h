@@ -12,9 +12,17 @@ enum class ScheduleErrorCode {
     PdfUnreadable = 2,
     ImageUnreadable = 3,
     PersonalContextFailed = 4,
+    // A read stopped by the reader's processor or real-time limit.
+    ReadTookTooLong = 5,
+    // A read stopped by the reader's memory or output limit.
+    ReadTooLarge = 6,
 };
 
-// The error with its description in the interface language of the moment.
+// Whether code is one of the reader's own refusals (every code but the
+// engine exchange's).
+bool isScheduleRefusalCode(int code);
+
+// The error, worded in both interface languages (see read_error.h).
 ReadError makeScheduleError(ScheduleErrorCode code);
 
 } // namespace fw

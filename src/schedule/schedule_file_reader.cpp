@@ -3,6 +3,7 @@
 #include "platform/limited_child.h"
 #include "platform/pdf_document.h"
 #include "platform/text_recognition.h"
+#include "schedule/page_recognition.h"
 #include "schedule/page_rendering.h"
 #include "schedule/recognized_text_items.h"
 #include "schedule/schedule_error.h"
@@ -12,6 +13,9 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <optional>
+#include <vector>
 
 namespace fw {
 
@@ -29,7 +33,12 @@ RecognitionOptions scheduleRecognitionOptions()
     return options;
 }
 
-ReadResult<JsonList> readPdf(QByteArray bytes, ScheduleReadMode mode)
+ReadResult<JsonList> recognisedPageItems(const RenderedPage& page, int index, TextRecognizer& recognizer)
+{
+    return recognizeText(page.image, index, recognizer, page.dotsPerInch);
+}
+
+ReadResult<ScheduleFileReading> readPdf(QByteArray bytes, ScheduleReadMode mode)
 {
     PdfDocument document;
     if (document.open(std::move(bytes)) != PdfDocument::OpenResult::Opened
@@ -38,36 +47,50 @@ ReadResult<JsonList> readPdf(QByteArray bytes, ScheduleReadMode mode)
     }
     // Open, and of a size worth reading: the pages may take their time.
     endOpeningProcessorLimit();
-    TextRecognizer recognizer(scheduleRecognitionOptions());
-    JsonList items;
+    ScheduleFileReading reading;
+    // Each page's items, in page order: the text layers read here, the
+    // pages to recognise filled in once all are recognised.
+    std::vector<std::optional<JsonList>> pageItems(size_t(document.pageCount()));
+    QList<int> toRecognise;
     for (int index = 0; index < document.pageCount(); ++index) {
         if (!document.hasPage(index))
             continue;
         const auto layer = document.pageText(index);
-        if (mode == ScheduleReadMode::TextLayerWhereUsable && layer
-            && hasUsableTextLayer(*layer, scheduleFileMinimumLayerCharacters)) {
-            JsonList pageItems = textLayerItems(document, index, *layer);
+        const bool usableLayer = layer && hasUsableTextLayer(*layer, scheduleFileMinimumLayerCharacters);
+        if (usableLayer && mode != ScheduleReadMode::RecogniseEveryPage)
+            reading.textLayerPages.append(index);
+        if (usableLayer && mode == ScheduleReadMode::TextLayerWhereUsable) {
+            JsonList items = textLayerItems(document, index, *layer);
             // Drawing the page is only worth it when there is a grid to find.
-            if (looksLikeWeekdayGrid(pageItems)) {
+            if (looksLikeWeekdayGrid(items)) {
                 const RenderedPage rendered = renderPage(document, index, schedulePageRenderSize);
                 if (!rendered.image.isNull())
-                    pageItems = detectWeekdayGrid(pageItems, rendered.image);
+                    items = detectWeekdayGrid(items, rendered.image);
             }
-            items.insert(items.end(), pageItems.begin(), pageItems.end());
-            continue;
+            pageItems[size_t(index)] = std::move(items);
+        } else if (usableLayer || mode != ScheduleReadMode::RecogniseTextLayerPages) {
+            toRecognise.append(index);
         }
-        const RenderedPage rendered = renderPage(document, index, schedulePageRenderSize);
-        if (rendered.image.isNull())
-            continue;
-        auto recognised = recognizeText(rendered.image, index, recognizer, rendered.dotsPerInch);
-        if (!recognised)
-            return recognised.error();
-        items.insert(items.end(), recognised.value().begin(), recognised.value().end());
     }
-    return items;
+    auto recognised = recognisePages(document, toRecognise, schedulePageRenderSize, scheduleRecognitionOptions(),
+                                     recognisedPageItems, recognitionWorkers(int(toRecognise.size())));
+    if (!recognised)
+        return recognised.error();
+    for (RecognisedPage& page : recognised.value())
+        pageItems[size_t(page.index)] = std::move(page.items);
+    for (std::optional<JsonList>& items : pageItems) {
+        if (items)
+            reading.items.insert(reading.items.end(), items->begin(), items->end());
+    }
+    return reading;
 }
 
-ReadResult<JsonList> readPicture(QByteArray bytes)
+bool tooManyPixels(QSize size)
+{
+    return qint64(size.width()) * qint64(size.height()) > scheduleImageMostPixels;
+}
+
+ReadResult<ScheduleFileReading> readPicture(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -78,17 +101,25 @@ ReadResult<JsonList> readPicture(QByteArray bytes)
     // one that would need more memory than this (Qt's own default, stated
     // here so it stays).
     reader.setAllocationLimit(pictureAllocationLimitMegabytes);
+    // The recogniser holds several copies of the picture, a few bytes a
+    // pixel each: a picture past the most pixels is refused before anything
+    // is decoded, rather than after the reader's memory ran out.
+    if (reader.size().isValid() && tooManyPixels(reader.size()))
+        return makeScheduleError(ScheduleErrorCode::ImageUnreadable);
     const QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull() || tooManyPixels(image.size()))
         return makeScheduleError(ScheduleErrorCode::ImageUnreadable);
     endOpeningProcessorLimit();
     TextRecognizer recognizer(scheduleRecognitionOptions());
-    return recognizeText(image, 0, recognizer);
+    auto items = recognizeText(image, 0, recognizer);
+    if (!items)
+        return items.error();
+    return ScheduleFileReading{std::move(items).value(), {}};
 }
 
 } // namespace
 
-ReadResult<JsonList> parseScheduleFile(const QString& path, ScheduleReadMode mode)
+ReadResult<ScheduleFileReading> readScheduleFile(const QString& path, ScheduleReadMode mode)
 {
     const QFileInfo file(path);
     const bool isPdf = file.suffix().toLower() == QLatin1String("pdf");
@@ -108,6 +139,14 @@ ReadResult<JsonList> parseScheduleFile(const QString& path, ScheduleReadMode mod
     if (isPdf)
         return readPdf(std::move(read).bytes(), mode);
     return readPicture(std::move(read).bytes());
+}
+
+ReadResult<JsonList> parseScheduleFile(const QString& path, ScheduleReadMode mode)
+{
+    auto reading = readScheduleFile(path, mode);
+    if (!reading)
+        return reading.error();
+    return std::move(reading).value().items;
 }
 
 } // namespace fw

@@ -38,6 +38,20 @@ const JsonList kTwoClasses = [] {
     return lines;
 }();
 
+// A reading of a file: its items, and the pages read from their text layer.
+ReadResult<ScheduleFileReading> reading(JsonList items, QList<int> textLayerPages = {})
+{
+    return ScheduleFileReading{std::move(items), std::move(textLayerPages)};
+}
+
+// The tokens of a line moved to another page.
+JsonList onPage(JsonList tokens, int page)
+{
+    for (Json& token : tokens)
+        token["page"] = page;
+    return tokens;
+}
+
 class TimetableImportTest : public StoreActionTest {
 protected:
     // The demo school synced, a store whose file reader answers from
@@ -47,8 +61,8 @@ protected:
         const EngineResult sync = runStandIn();
         EXPECT_TRUE(sync.succeeded()) << sync.output.toStdString();
         StoreServices s = services();
-        s.readScheduleFile = [this](const QString&, int mode) -> ReadResult<JsonList> {
-            modes.append(mode);
+        s.readScheduleFile = [this](const QString&, ScheduleReadMode mode) -> ReadResult<ScheduleFileReading> {
+            modes.append(int(mode));
             if (readings.isEmpty())
                 return ReadError{QStringLiteral("test"), 1, QStringLiteral("no reading"), QString()};
             return readings.takeFirst();
@@ -78,7 +92,7 @@ protected:
 
     QString schedulePath() const { return project.filePath(QStringLiteral("data/personal_schedule.json")); }
 
-    QList<ReadResult<JsonList>> readings;
+    QList<ReadResult<ScheduleFileReading>> readings;
     QList<int> modes;
     std::optional<QString> chosen;
     FileChooserRequest asked;
@@ -183,7 +197,7 @@ TEST_F(TimetableImportTest, TheExchangesFailuresSpeakTheInterfaceLanguage)
 TEST_F(TimetableImportTest, AChosenPictureBecomesMeetingsUnderReview)
 {
     useScenario();
-    readings = {kTwoClasses};
+    readings = {reading(kTwoClasses)};
     chosen = project.filePath(QStringLiteral("timetable.png"));
     auto store = importStore();
     store->setScheduleMessage(QStringLiteral("old"));
@@ -246,7 +260,7 @@ TEST_F(TimetableImportTest, LocationCheckOutcomesKeepOrReplaceTheParsedMeetings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         useScenario({{"personal_context", {{"enrich_locations", c.enrich}}}});
-        readings = {kTwoClasses};
+        readings = {reading(kTwoClasses)};
         importAndWait(*store, project.filePath(QStringLiteral("t.jpg")));
         EXPECT_TRUE(store->timetableImport().reviewingSchedule());
         EXPECT_EQ(store->timetableImport().scheduleDraft().size(), c.drafts);
@@ -259,7 +273,7 @@ TEST_F(TimetableImportTest, NothingRecognisedAndUnreadableFiles)
     useScenario();
     auto store = importStore();
     // A picture without classes: no second read, the review opens empty.
-    readings = {timetableLine({"Week", "one"}, 0.5)};
+    readings = {reading(timetableLine({"Week", "one"}, 0.5))};
     importAndWait(*store, project.filePath(QStringLiteral("blank.png")));
     EXPECT_EQ(modes, QList<int>{0});
     EXPECT_TRUE(store->timetableImport().reviewingSchedule());
@@ -267,30 +281,53 @@ TEST_F(TimetableImportTest, NothingRecognisedAndUnreadableFiles)
     EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::nothingRecognised));
     EXPECT_EQ(loggedRequests(QStringLiteral("personal-context")).back()["operation"], "enrich_locations");
 
-    // A scanned PDF is read again with every page recognised; a failure of
-    // that second read fails the import although the first read worked.
+    // A scanned PDF, whose every page was recognised, is not read again:
+    // the second reading would give the same lines. The review opens empty.
+    store->timetableImport().setReviewingSchedule(false);
+    modes.clear();
+    readings = {reading(timetableLine({"Page", "1"}, 0.1))};
+    importAndWait(*store, project.filePath(QStringLiteral("scan.PDF")));
+    EXPECT_EQ(modes, QList<int>{0});
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::nothingRecognised));
+    EXPECT_TRUE(store->timetableImport().reviewingSchedule());
+
+    // A PDF whose text layer yields nothing has those pages recognised once
+    // more; a failure of that second read fails the import although the
+    // first read worked.
     store->timetableImport().setReviewingSchedule(false);
     store->timetableImport().setScheduleDraft(meetingDrafts({Json{{"id", "kept"}}}));
     modes.clear();
-    readings = {timetableLine({"Page", "1"}, 0.1)};
-    importAndWait(*store, project.filePath(QStringLiteral("scan.PDF")));
-    EXPECT_EQ(modes, (QList<int>{0, 1}));
+    readings = {reading(timetableLine({"Page", "1"}, 0.1), {0})};
+    importAndWait(*store, project.filePath(QStringLiteral("layer.PDF")));
+    EXPECT_EQ(modes, (QList<int>{0, 2}));
     EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::parseFailed));
     EXPECT_FALSE(store->timetableImport().reviewingSchedule());
     EXPECT_EQ(store->timetableImport().scheduleDraft().size(), 1); // the drafts stay as they were
 
-    // The second reading that finds the classes goes to review.
+    // The second reading that finds the classes goes to review. The parse
+    // is given the pages read again in place of their text layer and the
+    // recognised pages as the first reading gave them, in page order.
     modes.clear();
-    readings = {timetableLine({"Page", "1"}, 0.1), kTwoClasses};
-    importAndWait(*store, project.filePath(QStringLiteral("scan.pdf")));
-    EXPECT_EQ(modes, (QList<int>{0, 1}));
+    const JsonList footer = onPage(timetableLine({"Room", "list"}, 0.1), 1);
+    JsonList firstLines = timetableLine({"Page", "1"}, 0.1);
+    firstLines.insert(firstLines.end(), footer.begin(), footer.end());
+    readings = {reading(firstLines, {0}), reading(kTwoClasses, {0})};
+    importAndWait(*store, project.filePath(QStringLiteral("layer.pdf")));
+    EXPECT_EQ(modes, (QList<int>{0, 2}));
     EXPECT_EQ(store->timetableImport().scheduleDraft().size(), 2);
     EXPECT_EQ(store->timetableImport().scheduleSource()["method"], "local_pdfkit_vision");
+    const JsonList requests = loggedRequests(QStringLiteral("personal-context"));
+    ASSERT_GE(requests.size(), 3u);
+    const Json& secondParse = requests[requests.size() - 2];
+    EXPECT_EQ(secondParse["operation"], "parse");
+    JsonList expected = kTwoClasses;
+    expected.insert(expected.end(), footer.begin(), footer.end());
+    EXPECT_EQ(secondParse["lines"], Json(expected));
 
     // The parse itself failing.
     useScenario({{"personal_context", {{"parse", {{"exit_status", 1}}}}}});
     store->timetableImport().setReviewingSchedule(false);
-    readings = {kTwoClasses};
+    readings = {reading(kTwoClasses)};
     importAndWait(*store, project.filePath(QStringLiteral("t.png")));
     EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::parseFailed));
     EXPECT_FALSE(store->timetableImport().reviewingSchedule());
@@ -312,9 +349,9 @@ TEST_F(TimetableImportTest, TheReadersOwnRefusalIsShownAsItWorded)
     EXPECT_FALSE(store->timetableImport().reviewingSchedule());
 
     modes.clear();
-    readings = {timetableLine({"Page", "1"}, 0.1), refused};
+    readings = {reading(timetableLine({"Page", "1"}, 0.1), {0}), refused};
     importAndWait(*store, project.filePath(QStringLiteral("scan.pdf")));
-    EXPECT_EQ(modes, (QList<int>{0, 1}));
+    EXPECT_EQ(modes, (QList<int>{0, 2}));
     EXPECT_EQ(store->scheduleMessage(), OptionalText(refused.description));
 
     readings = {ReadError{scheduleErrorDomain, personalContextFailedCode, QStringLiteral("engine"), QString()}};
@@ -325,7 +362,7 @@ TEST_F(TimetableImportTest, TheReadersOwnRefusalIsShownAsItWorded)
 TEST_F(TimetableImportTest, ConfirmationSavesTheEnginesScheduleAndStartsASync)
 {
     useScenario();
-    readings = {kTwoClasses};
+    readings = {reading(kTwoClasses)};
     auto store = importStore();
     // An older file with looser permissions is replaced by a private one.
     project.writeFile(QStringLiteral("data/personal_schedule.json"), "{}");
@@ -368,7 +405,7 @@ TEST_F(TimetableImportTest, ConfirmationSavesTheEnginesScheduleAndStartsASync)
 TEST_F(TimetableImportTest, FailedAndReadOnlyConfirmationsKeepTheReviewOpen)
 {
     useScenario({{"personal_context", {{"confirm", {{"reply", {{"error", "确认失败"}}}}}}}});
-    readings = {kTwoClasses};
+    readings = {reading(kTwoClasses)};
     auto store = importStore();
     importAndWait(*store, project.filePath(QStringLiteral("t.png")));
     store->timetableImport().confirmSchedule(true);

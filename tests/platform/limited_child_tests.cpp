@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <new>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,18 @@ namespace {
 
 using namespace std::chrono_literals;
 using Ending = LimitedChildRun::Ending;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitized = true;
+#else
+constexpr bool addressSanitized = false;
+#endif
+#else
+constexpr bool addressSanitized = false;
+#endif
 
 // Roomy limits, each test tightening the one it tries.
 ChildLimits roomy()
@@ -90,8 +104,12 @@ TEST(LimitedChildTest, EachLimitEndsAChildThatReachesIt)
         // the program's own error ends it (exit 1) before it holds any.
         {"address space", python, {QStringLiteral("-c"), QStringLiteral("b = bytearray(2 << 30); print('held')")},
          memory, Ending::Exited},
-        {"processor time", shell, {QStringLiteral("-c"), spin}, processor, Ending::Killed},
+        // The whole of its processor time is the system's to end; the
+        // opening share, never lifted, means the file made the opening slow.
+        {"processor time", shell, {QStringLiteral("-c"), spin}, processor, Ending::OutOfProcessorTime},
         {"opening share, never lifted", shell, {QStringLiteral("-c"), spin}, opening, Ending::Killed},
+        // Killed outright by someone else, far from its processor limit.
+        {"killed by another", shell, {QStringLiteral("-c"), QStringLiteral("kill -9 $$")}, roomy(), Ending::Killed},
         {"real time", shell, {QStringLiteral("-c"), QStringLiteral("printf early; exec sleep 30")}, wall,
          Ending::OutOfTime},
         {"output", shell, {QStringLiteral("-c"), QStringLiteral("exec head -c 10000000 /dev/zero")}, output,
@@ -140,6 +158,49 @@ TEST(LimitedChildTest, TheOpeningShareIsLiftedToTheWhole)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Memory that runs out once the file is open: the child says what it was
+// given to say and exits well, so its parent learns the read was too large
+// rather than that it crashed. Before the file is open, running out ends it
+// as any refused allocation does.
+TEST(LimitedChildTest, MemoryRunningOutOnceOpenPrintsTheGivenOutput)
+{
+    if (addressSanitized)
+        GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+    for (const bool opened : {true, false}) {
+        SCOPED_TRACE(opened ? "once open" : "while opening");
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(pipe[1], STDOUT_FILENO);
+            const rlimit addressSpace{1ULL << 30, 1ULL << 30};
+            ::setrlimit(RLIMIT_AS, &addressSpace);
+            setOutOfMemoryOutput(R"({"error": "too large"})");
+            if (opened)
+                endOpeningProcessorLimit();
+            try {
+                char* const held = new char[std::size_t(2) << 30];
+                held[0] = 1;
+                ::_exit(held[0] == 1 ? 5 : 6);
+            } catch (const std::bad_alloc&) {
+                ::_exit(7);
+            }
+        }
+        ::close(pipe[1]);
+        QByteArray printed;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, n);
+        ::close(pipe[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), opened ? 0 : 7);
+        EXPECT_EQ(printed, opened ? QByteArray(R"({"error": "too large"})") : QByteArray());
+    }
 }
 
 } // namespace

@@ -41,8 +41,9 @@ protected:
         EXPECT_EQ(file.write(bytes), bytes.size());
         return path(name);
     }
-    ReadResult<JsonList> readInChild(const QString& file, ScheduleReadMode mode = ScheduleReadMode::TextLayerWhereUsable,
-                                     const ChildLimits& limits = limitedReaderLimits(LimitedReader::ScheduleTextLayerItems))
+    ReadResult<ScheduleFileReading> readInChild(
+        const QString& file, ScheduleReadMode mode = ScheduleReadMode::TextLayerWhereUsable,
+        const ChildLimits& limits = limitedReaderLimits(LimitedReader::ScheduleTextLayerItems))
     {
         return readScheduleFileInChild(test::programPath(), file, mode, limits);
     }
@@ -51,26 +52,31 @@ protected:
     UILanguagePreference language{nullptr};
 };
 
-void expectRefusal(const ReadResult<JsonList>& result, ScheduleErrorCode code)
+void expectRefusal(const ReadResult<ScheduleFileReading>& result, ScheduleErrorCode code)
 {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().domain, scheduleErrorDomain);
     EXPECT_EQ(result.error().code, int(code));
-    // Worded here, in the language of the moment.
+    // Worded here, in both languages.
     EXPECT_EQ(result.error().description, makeScheduleError(code).description);
+    EXPECT_EQ(result.error().chineseDescription, makeScheduleError(code).chineseDescription);
 }
 
 TEST_F(LimitedReadingTest, TheChildReadsWhatThisProcessReads)
 {
     ASSERT_TRUE(test::writeTimetablePdf(path("timetable.pdf")));
-    for (const ScheduleReadMode mode : {ScheduleReadMode::TextLayerWhereUsable, ScheduleReadMode::RecogniseEveryPage}) {
+    for (const ScheduleReadMode mode : {ScheduleReadMode::TextLayerWhereUsable, ScheduleReadMode::RecogniseEveryPage,
+                                        ScheduleReadMode::RecogniseTextLayerPages}) {
         SCOPED_TRACE(int(mode));
-        const ReadResult<JsonList> here = parseScheduleFile(path("timetable.pdf"), mode);
-        const ReadResult<JsonList> there = readInChild(path("timetable.pdf"), mode);
+        const ReadResult<ScheduleFileReading> here = readScheduleFile(path("timetable.pdf"), mode);
+        const ReadResult<ScheduleFileReading> there = readInChild(path("timetable.pdf"), mode);
         ASSERT_TRUE(here.ok());
         ASSERT_TRUE(there.ok()) << there.error().description.toStdString();
-        EXPECT_FALSE(there.value().empty());
-        EXPECT_EQ(Json(there.value()), Json(here.value()));
+        EXPECT_FALSE(there.value().items.empty());
+        EXPECT_EQ(Json(there.value().items), Json(here.value().items));
+        EXPECT_EQ(there.value().textLayerPages, here.value().textLayerPages);
+        EXPECT_EQ(there.value().textLayerPages,
+                  mode == ScheduleReadMode::RecogniseEveryPage ? QList<int>() : QList<int>{0});
     }
 
     // Refusals and failures come back as they are.
@@ -80,7 +86,7 @@ TEST_F(LimitedReadingTest, TheChildReadsWhatThisProcessReads)
     ASSERT_TRUE(test::writeTextPdf(path("21.pdf"), pages));
     expectRefusal(readInChild(path("21.pdf")), ScheduleErrorCode::PdfUnreadable);
     expectRefusal(readInChild(write(QStringLiteral("broken.png"), "not a picture")), ScheduleErrorCode::ImageUnreadable);
-    const ReadResult<JsonList> missing = readInChild(path("missing.png"));
+    const ReadResult<ScheduleFileReading> missing = readInChild(path("missing.png"));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().domain, fileReadErrorDomain);
     EXPECT_EQ(missing.error().code, fileReadNoSuchFileCode);
@@ -113,30 +119,57 @@ TEST_F(LimitedReadingTest, FilesThatSwellOrSpinTheLibraryAreRefusedWithThisProce
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 20 * 1024) << "kilobytes more at the peak";
 }
 
-// A child ended by any limit has no result: the file could not be read
-// within bounds, which the import says as it says an unreadable file.
-TEST_F(LimitedReadingTest, AChildEndedByALimitIsAnUnreadableFile)
+// A read stopped by a limit says it took too long (the processor or real
+// time) or held too much (the output), not that the file is unreadable: the
+// files are sound. Those stopped for time are a dense scanned page as a PDF
+// and as a picture, either of which takes seconds of processor time to
+// recognise.
+TEST_F(LimitedReadingTest, AReadStoppedByALimitTookTooLongOrHeldTooMuch)
 {
+    const QImage dense = test::denseTimetableScan(0);
+    ASSERT_TRUE(test::writeScannedPdf(path("scan.pdf"), {dense}));
+    ASSERT_TRUE(dense.save(path("scan.png")));
     ASSERT_TRUE(test::writeTimetablePdf(path("timetable.pdf")));
-    QImage picture(200, 100, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    ASSERT_TRUE(picture.save(path("timetable.png")));
+    ASSERT_TRUE(test::writeBlackPng(path("timetable.png"), QSize(160, 120)));
     ChildLimits noTime = limitedReaderLimits(LimitedReader::ScheduleTextLayerItems);
     noTime.wallClock = 0ms;
+    ChildLimits noProcessor = limitedReaderLimits(LimitedReader::ScheduleTextLayerItems);
+    noProcessor.processorSeconds = 1;
     ChildLimits noOutput = limitedReaderLimits(LimitedReader::ScheduleTextLayerItems);
     noOutput.mostOutputBytes = 10;
-    for (const ChildLimits& limits : {noTime, noOutput}) {
-        expectRefusal(readInChild(path("timetable.pdf"), ScheduleReadMode::TextLayerWhereUsable, limits),
-                      ScheduleErrorCode::PdfUnreadable);
-        expectRefusal(readInChild(path("timetable.png"), ScheduleReadMode::TextLayerWhereUsable, limits),
-                      ScheduleErrorCode::ImageUnreadable);
+    const struct {
+        const char* name;
+        ChildLimits limits;
+        const char* pdf;
+        const char* picture;
+        ScheduleErrorCode code;
+    } cases[] = {
+        {"real time", noTime, "scan.pdf", "scan.png", ScheduleErrorCode::ReadTookTooLong},
+        {"processor time", noProcessor, "scan.pdf", "scan.png", ScheduleErrorCode::ReadTookTooLong},
+        {"output", noOutput, "timetable.pdf", "timetable.png", ScheduleErrorCode::ReadTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefusal(readInChild(path(c.pdf), ScheduleReadMode::TextLayerWhereUsable, c.limits), c.code);
+        expectRefusal(readInChild(path(c.picture), ScheduleReadMode::TextLayerWhereUsable, c.limits), c.code);
     }
     // What a child could print that is no result.
-    for (const QByteArray& output : {QByteArray(), QByteArray("[]"), QByteArray(R"({"items": [1]})"),
-                                     QByteArray(R"({"error": 2})"), QByteArray(R"({"items": [{"text": "MA)")}) {
+    for (const QByteArray& output :
+         {QByteArray(), QByteArray("[]"), QByteArray(R"({"items": [1], "text_layer_pages": []})"),
+          QByteArray(R"({"items": []})"), QByteArray(R"({"items": [], "text_layer_pages": [-1]})"),
+          QByteArray(R"({"error": 2})"), QByteArray(R"({"items": [{"text": "MA)")}) {
         SCOPED_TRACE(output.toStdString());
         EXPECT_FALSE(scheduleReadFromOutput(output));
     }
+}
+
+// A picture of more pixels than the recogniser takes in the child's memory
+// (8000 x 8000, a few hundred kilobytes of PNG) is refused as a picture at
+// once, where it used to run the child out of memory half a minute later.
+TEST_F(LimitedReadingTest, APictureTooLargeToRecogniseIsRefusedAsAPicture)
+{
+    ASSERT_TRUE(test::writeBlackPng(path("large.png"), QSize(8000, 8000)));
+    expectRefusal(readInChild(path("large.png")), ScheduleErrorCode::ImageUnreadable);
 }
 
 } // namespace

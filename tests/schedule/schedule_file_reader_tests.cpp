@@ -3,6 +3,7 @@
 // scanned pages, and weekday grids with coloured course blocks.
 #include "schedule/schedule_error.h"
 #include "schedule/schedule_file_reader.h"
+#include "core/platform_error.h"
 #include "core/ui_language_preference.h"
 #include "support/document_fixtures.h"
 #include "support/test_paths.h"
@@ -85,13 +86,17 @@ TEST_F(ScheduleFileReaderTest, RefusesFilesOfFortyMillionBytesOrMore)
                         ScheduleErrorCode::ImageUnreadable);
 }
 
+// A refusal carries both sentences; the one shown follows the interface
+// language of the moment it is shown, not of the moment it was made.
 TEST_F(ScheduleFileReaderTest, ErrorTextsFollowTheInterfaceLanguage)
 {
-    language.select(UILanguage::Chinese);
     writeSized("large.pdf", 40'000'000);
     const auto result = parseScheduleFile(path("large.pdf"), ScheduleReadMode::TextLayerWhereUsable);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().description, QStringLiteral("课表文件过大，请使用 40 MB 以内的图片或 PDF。"));
+    EXPECT_EQ(localizedDescription(result.error()),
+              QStringLiteral("Schedule file is too large. Use an image or PDF under 40 MB."));
+    language.select(UILanguage::Chinese);
+    EXPECT_EQ(localizedDescription(result.error()), QStringLiteral("课表文件过大，请使用 40 MB 以内的图片或 PDF。"));
 }
 
 TEST_F(ScheduleFileReaderTest, MissingFileIsPassedOnAsAFileReadError)
@@ -153,15 +158,20 @@ TEST_F(ScheduleFileReaderTest, PicturesClaimingAnAbsurdSizeAreRefusedAsUnreadabl
     }
 
     // A complete picture of 9000 x 8000 pixels in a file of a few hundred
-    // kilobytes would need about 275 MB once decoded: refused before any
-    // decoding or recognition, where a decoded one would take many seconds.
-    ASSERT_TRUE(test::writeBlackPng(path("bomb.png"), QSize(9000, 8000)));
-    EXPECT_LT(QFileInfo(path("bomb.png")).size(), 1'000'000);
-    QElapsedTimer timer;
-    timer.start();
-    expectScheduleError(parseScheduleFile(path("bomb.png"), ScheduleReadMode::TextLayerWhereUsable),
-                        ScheduleErrorCode::ImageUnreadable);
-    EXPECT_LT(timer.elapsed(), 2000) << "refused only after decoding";
+    // kilobytes would need about 275 MB once decoded, and one of 8000 x 8000
+    // (256 MB, which Qt would decode) more than the recogniser may take:
+    // both refused before any decoding or recognition, where a decoded one
+    // would take many seconds.
+    for (const QSize size : {QSize(9000, 8000), QSize(8000, 8000)}) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(test::writeBlackPng(path("bomb.png"), size));
+        EXPECT_LT(QFileInfo(path("bomb.png")).size(), 1'000'000);
+        QElapsedTimer timer;
+        timer.start();
+        expectScheduleError(parseScheduleFile(path("bomb.png"), ScheduleReadMode::TextLayerWhereUsable),
+                            ScheduleErrorCode::ImageUnreadable);
+        EXPECT_LT(timer.elapsed(), 2000) << "refused only after decoding";
+    }
     // The same kind of file within the limit decodes.
     ASSERT_TRUE(test::writeBlackPng(path("small.png"), QSize(90, 80)));
     EXPECT_EQ(QImageReader(path("small.png")).read().size(), QSize(90, 80));
@@ -296,6 +306,33 @@ TEST_F(ScheduleFileReaderTest, RecognitionModeIgnoresAGoodTextLayer)
     // Both readings put the word in the same place on the page.
     EXPECT_NEAR((*fromLayer)["x"].get<double>(), (*fromPicture)["x"].get<double>(), 0.02);
     EXPECT_NEAR((*fromLayer)["y"].get<double>(), (*fromPicture)["y"].get<double>(), 0.02);
+}
+
+// A PDF whose first page has a text layer and whose second is a scan: read
+// again for its text-layer page alone, it gives the lines a reading of
+// every page from its picture gives, without recognising the scan twice.
+TEST_F(ScheduleFileReaderTest, PagesWithATextLayerAreRecognisedAgainAlone)
+{
+    const QImage scan = test::textPicture(QSize(1190, 1684), {{"Chemistry", {150, 300}, 80}});
+    ASSERT_TRUE(test::writePdf(path("mixed.pdf"), 2, [&](QPainter& painter, int page) {
+        if (page == 0)
+            test::drawTexts(painter, {{"Physics Laboratory Thursday afternoon", {60, 200}, 28}});
+        else
+            painter.drawImage(QRectF(0, 0, test::pdfPageWidth, test::pdfPageHeight), scan);
+    }));
+    const auto first = readScheduleFile(path("mixed.pdf"), ScheduleReadMode::TextLayerWhereUsable);
+    const auto again = readScheduleFile(path("mixed.pdf"), ScheduleReadMode::RecogniseTextLayerPages);
+    const auto every = readScheduleFile(path("mixed.pdf"), ScheduleReadMode::RecogniseEveryPage);
+    ASSERT_TRUE(first.ok() && again.ok() && every.ok());
+    EXPECT_EQ(first.value().textLayerPages, QList<int>{0});
+    EXPECT_EQ(again.value().textLayerPages, QList<int>{0});
+    EXPECT_TRUE(every.value().textLayerPages.isEmpty());
+    ASSERT_TRUE(itemWithText(first.value().items, "Chemistry"));
+    EXPECT_FALSE(itemWithText(again.value().items, "Chemistry")) << "the scan was recognised again";
+    const Json* physics = itemWithText(again.value().items, "Laboratory");
+    ASSERT_TRUE(physics);
+    EXPECT_TRUE((*physics)["confidence"].is_number_float());
+    EXPECT_EQ(Json(withPagesReadAgain(first.value(), again.value())), Json(every.value().items));
 }
 
 // Monday to Friday across the top, two coloured course blocks and a note

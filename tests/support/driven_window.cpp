@@ -157,9 +157,9 @@ void DrivenWindowTest::openWindow(std::optional<UILanguage> language)
     // Timetable files are read as the program reads them, in a limited
     // child of the program. A test changes the program or the limits only
     // while no import runs.
-    storeServices.readScheduleFile = [this](const QString& path, int mode) {
+    storeServices.readScheduleFile = [this](const QString& path, ScheduleReadMode mode) {
         const QString program = scheduleReaderProgram.isEmpty() ? programPath() : scheduleReaderProgram;
-        return readScheduleFileInChild(program, path, static_cast<ScheduleReadMode>(mode), scheduleReaderLimits);
+        return readScheduleFileInChild(program, path, mode, scheduleReaderLimits);
     };
     store = std::make_unique<WhistleStore>(project.path(), storeServices);
     BetaUsageStore::setCurrent(store->usageStore());

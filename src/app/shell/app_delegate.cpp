@@ -59,10 +59,8 @@ bool AppDelegate::finishLaunching()
     services.installBackgroundSync = installBackgroundSync;
     services.makeController = makeExternalConnectionController;
     // A timetable from outside is read in a limited child of this program.
-    services.readScheduleFile = [](const QString& path, int mode) {
-        const auto readMode = static_cast<ScheduleReadMode>(mode);
-        return readScheduleFileInChild(runningProgram(), path, readMode,
-                                       limitedReaderLimits(LimitedReader::ScheduleTextLayerItems));
+    services.readScheduleFile = [](const QString& path, ScheduleReadMode mode) {
+        return readScheduleFileInChild(runningProgram(), path, mode, limitedReaderLimits(scheduleReader(mode)));
     };
     services.makeUsageStore = makeBetaUsageStore;
     services.requirements = makeRequirementDocumentBuilder();

@@ -6,6 +6,7 @@
 // defaults below are the least each service must do until its module exists.
 
 #include "core/json_document.h"
+#include "core/schedule_file_reading.h"
 #include "platform/confirmation_alert.h"
 #include "platform/file_chooser.h"
 #include "platform/read_error.h"
@@ -154,10 +155,10 @@ struct StoreServices {
     // The modal alert of the connection controller's steps that cannot be
     // undone. Left empty there is no alert, which counts as cancelled.
     ConfirmationPresenter confirm;
-    // Reads a timetable picture or PDF into positioned text items (mode 0:
-    // a PDF's text layer where usable, 1: every page recognised). Called on
-    // a worker thread. Left empty, every file counts as unreadable.
-    std::function<ReadResult<JsonList>(const QString& path, int mode)> readScheduleFile;
+    // Reads a timetable picture or PDF into positioned text items (see
+    // schedule_file_reading.h). Called on a worker thread. Left empty, every
+    // file counts as unreadable.
+    std::function<ReadResult<ScheduleFileReading>(const QString& path, ScheduleReadMode mode)> readScheduleFile;
     // Switches the background agents on or off for the project (the
     // application's installer); blocks, and throws PlatformError on failure.
     // Called on a worker thread. Left empty, an installation ends as a quiet

@@ -27,7 +27,7 @@ struct ScheduleParseJob {
     Json courses;
     Json canvas;
     PersonalContextRunner runner;
-    std::function<ReadResult<JsonList>(const QString&, int)> read;
+    std::function<ReadResult<ScheduleFileReading>(const QString&, ScheduleReadMode)> read;
     QString nativeReader;
 };
 
@@ -52,9 +52,9 @@ struct ParsedMeetings {
 };
 
 // The file reader's own refusals (too large, an unreadable, locked or
-// longer PDF, an unreadable picture, or one that could not be read within
-// the reader's limits) say what to do about them; any other failure of the
-// read or the parse gets the general message.
+// longer PDF, an unreadable picture, a read that took too long or held too
+// much) say what to do about them; any other failure of the read or the
+// parse gets the general message.
 ParsedMeetings failedRead(const ReadError& error)
 {
     if (error.domain == scheduleErrorDomain && error.code != personalContextFailedCode)
@@ -67,20 +67,23 @@ ParsedMeetings parsedMeetings(const ScheduleParseJob& job)
     const ParsedMeetings failed{std::nullopt, ScheduleMessages::parseFailed};
     if (!job.read)
         return failed;
-    const ReadResult<JsonList> lines = job.read(job.path, 0);
+    const ReadResult<ScheduleFileReading> lines = job.read(job.path, ScheduleReadMode::TextLayerWhereUsable);
     if (!lines)
         return failedRead(lines.error());
-    const ReadResult<Json> reply = parseLines(job, lines.value());
+    const ReadResult<Json> reply = parseLines(job, lines.value().items);
     if (!reply)
         return failed;
     JsonList meetings = dictionaryArrayValue(reply.value(), "meetings");
-    // A scanned PDF may carry a text layer that yields nothing: read every
-    // page from its picture once more. A picture is not read again.
-    if (meetings.empty() && isSchedulePdfPath(job.path)) {
-        const ReadResult<JsonList> again = job.read(job.path, 1);
+    // A PDF may carry a text layer that yields nothing: its pages are read
+    // once more from their pictures. The pages without a usable layer were
+    // recognised already and would read the same again, so only the others
+    // are; a PDF with none of them (a scan) is not read again at all, and a
+    // picture never is.
+    if (meetings.empty() && isSchedulePdfPath(job.path) && !lines.value().textLayerPages.isEmpty()) {
+        const ReadResult<ScheduleFileReading> again = job.read(job.path, ScheduleReadMode::RecogniseTextLayerPages);
         if (!again)
             return failedRead(again.error());
-        const ReadResult<Json> second = parseLines(job, again.value());
+        const ReadResult<Json> second = parseLines(job, withPagesReadAgain(lines.value(), again.value()));
         if (!second)
             return failed;
         meetings = dictionaryArrayValue(second.value(), "meetings");
