@@ -18,20 +18,36 @@ QString PlatformError::localizedDescription() const
     return operationNotCompletedText(m_domain, m_code);
 }
 
+namespace {
+
+ErrorWording operationNotCompletedWording(const QString& domain, int code)
+{
+    return {QStringLiteral("未能完成操作。（%1 错误 %2。）").arg(domain, QString::number(code)),
+            QStringLiteral("The operation couldn’t be completed. (%1 error %2.)").arg(domain, QString::number(code))};
+}
+
+} // namespace
+
 QString operationNotCompletedText(const QString& domain, int code)
 {
-    return bilingualText(QStringLiteral("未能完成操作。（%1 错误 %2。）"),
-                         QStringLiteral("The operation couldn’t be completed. (%1 error %2.)"))
-        .arg(domain, QString::number(code));
+    const ErrorWording wording = operationNotCompletedWording(domain, code);
+    return bilingualText(wording.chinese, wording.english);
+}
+
+std::optional<ErrorWording> programWording(const ReadError& error)
+{
+    if (error.description.isEmpty())
+        return operationNotCompletedWording(error.domain, error.code);
+    if (error.chineseDescription.isEmpty())
+        return std::nullopt;
+    return ErrorWording{error.chineseDescription, error.description};
 }
 
 QString localizedDescription(const ReadError& error)
 {
-    if (error.description.isEmpty())
-        return operationNotCompletedText(error.domain, error.code);
-    if (error.chineseDescription.isEmpty())
-        return error.description;
-    return bilingualText(error.chineseDescription, error.description);
+    if (const auto wording = programWording(error))
+        return bilingualText(wording->chinese, wording->english);
+    return error.description;
 }
 
 PlatformError makeNSError(const QString& domain, int code, const std::optional<Json>& userInfo)

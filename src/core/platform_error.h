@@ -59,6 +59,11 @@ QString operationNotCompletedText(const QString& domain, int code);
 // operation sentence above.
 QString localizedDescription(const ReadError& error);
 
+// The same message in both interface languages when it is the program's own
+// (its own sentence, or the operation sentence for a failure without
+// words); nothing when it is in the words of whoever failed.
+std::optional<ErrorWording> programWording(const ReadError& error);
+
 PlatformError makeNSError(const QString& domain, int code, const std::optional<Json>& userInfo = std::nullopt);
 // The common case: a user-facing error whose only information is its message.
 PlatformError makeNSError(const QString& domain, int code, const QString& localizedDescription);

@@ -16,7 +16,8 @@ inline const QString scheduleErrorDomain = QStringLiteral("Schedule");
 inline constexpr int personalContextFailedCode = 4;
 
 // The sentences of the file reader's own refusals, in both interface
-// languages.
+// languages. The import keeps a refusal as its other failures, in Chinese
+// with the English known for when it is shown (scheduleFailureMessage).
 namespace ScheduleRefusalWording {
 inline const ErrorWording fileTooLarge{QStringLiteral("课表文件过大，请使用 40 MB 以内的图片或 PDF。"),
                                        QStringLiteral("Schedule file is too large. Use an image or PDF under 40 MB.")};

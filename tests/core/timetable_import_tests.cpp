@@ -336,23 +336,35 @@ TEST_F(TimetableImportTest, NothingRecognisedAndUnreadableFiles)
 
 // The file reader's own refusal, of the first read or of the second, says
 // what to do about the file; a refusal by anyone else stays the general
-// failure.
-TEST_F(TimetableImportTest, TheReadersOwnRefusalIsShownAsItWorded)
+// failure. The refusal is kept in Chinese whatever the interface language
+// is at the time, as the flow's own messages are, and its English is known
+// for when it is shown.
+TEST_F(TimetableImportTest, TheReadersOwnRefusalIsKeptAsTheFlowsMessagesAre)
 {
     useScenario();
     auto store = importStore();
-    const ReadError refused{scheduleErrorDomain, 2,
-                            QStringLiteral("PDF 无法读取、已加密或超过 20 页，请使用课表所在页面。"), QString()};
-    readings = {refused};
+    const auto english = pinnedLanguage(UILanguage::English);
+    UILanguagePreference::setSharedForTesting(english.get());
+    const ErrorWording tooLong{QStringLiteral("读取课表用时过长，已停止。请只保留课表所在页面，或换一张更清晰的图片。"),
+                               QStringLiteral("Reading the timetable took too long and was stopped. Keep only the "
+                                              "timetable pages, or use a clearer image.")};
+    const ErrorWording unreadable{QStringLiteral("PDF 无法读取、已加密或超过 20 页，请使用课表所在页面。"),
+                                  QStringLiteral("The PDF cannot be read, is encrypted, or exceeds 20 pages. Use the "
+                                                 "timetable page only.")};
+    readings = {ReadError::worded(scheduleErrorDomain, 5, tooLong)};
     importAndWait(*store, project.filePath(QStringLiteral("timetable.pdf")));
-    EXPECT_EQ(store->scheduleMessage(), OptionalText(refused.description));
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(tooLong.chinese));
     EXPECT_FALSE(store->timetableImport().reviewingSchedule());
+    EXPECT_NE(std::find(scheduleFailureSentences().begin(), scheduleFailureSentences().end(),
+                        std::pair{tooLong.chinese, tooLong.english}),
+              scheduleFailureSentences().end());
 
     modes.clear();
-    readings = {reading(timetableLine({"Page", "1"}, 0.1), {0}), refused};
+    readings = {reading(timetableLine({"Page", "1"}, 0.1), {0}), ReadError::worded(scheduleErrorDomain, 2, unreadable)};
     importAndWait(*store, project.filePath(QStringLiteral("scan.pdf")));
     EXPECT_EQ(modes, (QList<int>{0, 2}));
-    EXPECT_EQ(store->scheduleMessage(), OptionalText(refused.description));
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(unreadable.chinese));
+    UILanguagePreference::setSharedForTesting(nullptr);
 
     readings = {ReadError{scheduleErrorDomain, personalContextFailedCode, QStringLiteral("engine"), QString()}};
     importAndWait(*store, project.filePath(QStringLiteral("timetable.pdf")));
@@ -419,10 +431,11 @@ TEST_F(TimetableImportTest, FailedAndReadOnlyConfirmationsKeepTheReviewOpen)
     store->timetableImport().confirmSchedule(true);
     EXPECT_FALSE(store->timetableImport().scheduleRequestRunning());
     EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::readOnly));
-    // A recheck fails inside the exchange with its permission error.
+    // A recheck fails inside the exchange with its permission error, kept
+    // in Chinese as the flow's messages are.
     store->timetableImport().rematchScheduleDraft();
     waitForRequest(*store);
-    EXPECT_EQ(store->scheduleMessage(), OptionalText(localizedDescription(noPermissionReadError())));
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(FileErrorWording::noPermission.chinese));
     EXPECT_EQ(loggedRequests(QStringLiteral("personal-context")).size(), static_cast<std::size_t>(asked));
     EXPECT_TRUE(store->timetableImport().reviewingSchedule());
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));

@@ -248,6 +248,37 @@ TEST_P(TimetableImport, AFileTheReaderCannotReadEndsTheImportWithTheReadersOwnWo
     expectRefused();
 }
 
+// The reader's refusal stays on the Schedule page until the next import;
+// switched to the other language in Settings meanwhile, the page says it
+// in that language, and in the first again once switched back.
+TEST_P(TimetableImport, ARefusalFollowsALanguageSwitch)
+{
+    QList<QList<PlacedText>> pages;
+    for (int page = 1; page <= 21; ++page)
+        pages.append({{QStringLiteral("Week %1 MAT137 Lecture Monday 10:00 Room BA1130").arg(page), {72, 100}, 16}});
+    const QString longPdf = project.filePath(QStringLiteral("21.pdf"));
+    ASSERT_TRUE(writeTextPdf(longPdf, pages));
+    fileChooser = [&](const FileChooserRequest&, const FileChooserAnswer& answer) { answer(longPdf); };
+    openSyncedWindow(GetParam());
+    openSchedulePage();
+    click("scheduleImportButton");
+    waitUntil([&] { return !store->timetableImport().importingSchedule() && isShown(QStringLiteral("scheduleMessage")); },
+              QStringLiteral("the import's end"));
+    const Words refused{"PDF 无法读取、已加密或超过 20 页，请使用课表所在页面。",
+                        "The PDF cannot be read, is encrypted, or exceeds 20 pages. Use the timetable page only."};
+    EXPECT_EQ(visibleText(QStringLiteral("scheduleMessage")), words(refused));
+
+    const UILanguage first = GetParam();
+    for (const UILanguage language : {first == UILanguage::Chinese ? UILanguage::English : UILanguage::Chinese, first}) {
+        click(QStringLiteral("sidebarRow-settings"));
+        click(language == UILanguage::Chinese ? "languageOption-0" : "languageOption-1");
+        waitUntil([&] { return languagePreference().current() == language; }, QStringLiteral("the language switch"));
+        openSchedulePage();
+        EXPECT_EQ(visibleText(QStringLiteral("scheduleMessage")),
+                  QString::fromUtf8(language == UILanguage::Chinese ? refused.chinese : refused.english));
+    }
+}
+
 // A week printed on pale course blocks: MATH 221 on Monday and Wednesday
 // with no time printed, ECO 101 on Tuesday 9:00-11:00, CHM 135 on Friday
 // 9:00-12:00. Every block comes to review, read from the picture and from

@@ -1,10 +1,49 @@
 #include "timetable_import.h"
 
 #include "core/bilingual_text.h"
+#include "core/platform_error.h"
 
 #include <QFileInfo>
 
+#include <map>
+#include <mutex>
+
 namespace fw {
+
+namespace {
+
+// The program's failure sentences met so far, Chinese to English: a few
+// fixed sentences, since the flow's failures are the program's own few.
+struct FailureSentences {
+    std::mutex mutex;
+    std::map<QString, QString> english;
+};
+
+FailureSentences& failureSentences()
+{
+    static FailureSentences sentences;
+    return sentences;
+}
+
+} // namespace
+
+QString scheduleFailureMessage(const ReadError& error)
+{
+    const std::optional<ErrorWording> wording = programWording(error);
+    if (!wording)
+        return error.description;
+    FailureSentences& sentences = failureSentences();
+    const std::lock_guard lock(sentences.mutex);
+    sentences.english.insert_or_assign(wording->chinese, wording->english);
+    return wording->chinese;
+}
+
+std::vector<std::pair<QString, QString>> scheduleFailureSentences()
+{
+    FailureSentences& sentences = failureSentences();
+    const std::lock_guard lock(sentences.mutex);
+    return {sentences.english.begin(), sentences.english.end()};
+}
 
 QString scheduleChooserMessage()
 {

@@ -4,9 +4,13 @@
 // uses them is TimetableImport (timetable_import_flow.h).
 
 #include "core/json_document.h"
+#include "platform/read_error.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -23,6 +27,15 @@ inline const QString nothingRecognised
     = QStringLiteral("未能可靠识别课程。可以手动添加，或取消后换一张清晰课表。原课表未被修改。");
 inline const QString rechecked = QStringLiteral("匹配已更新，请确认未识别字段和 Section 冲突。");
 } // namespace ScheduleMessages
+
+// The message a failure of the import leaves as `scheduleMessage`: the
+// program's own sentence in Chinese, as the flow's own messages are kept,
+// with its English remembered for scheduleMessageText; the words of
+// whoever failed (the engine's) as they came. So a failure shown before a
+// change of the interface language is shown in the new one after it.
+QString scheduleFailureMessage(const ReadError& error);
+// The program's sentences left by failures so far: Chinese, English.
+std::vector<std::pair<QString, QString>> scheduleFailureSentences();
 
 // The text shown with the file panel, in the interface language.
 QString scheduleChooserMessage();

@@ -54,11 +54,12 @@ struct ParsedMeetings {
 // The file reader's own refusals (too large, an unreadable, locked or
 // longer PDF, an unreadable picture, a read that took too long or held too
 // much) say what to do about them; any other failure of the read or the
-// parse gets the general message.
+// parse gets the general message. The refusal is kept as the flow's own
+// sentences are, and translated when shown.
 ParsedMeetings failedRead(const ReadError& error)
 {
     if (error.domain == scheduleErrorDomain && error.code != personalContextFailedCode)
-        return {std::nullopt, localizedDescription(error)};
+        return {std::nullopt, scheduleFailureMessage(error)};
     return {std::nullopt, ScheduleMessages::parseFailed};
 }
 
@@ -316,12 +317,12 @@ void TimetableImport::confirmReviewedSchedule(const ReadResult<Json>& review, co
 void TimetableImport::failScheduleConfirmation(const ReadError& error)
 {
     setScheduleRequestRunning(false);
-    m_store.setScheduleMessage(localizedDescription(error));
+    m_store.setScheduleMessage(scheduleFailureMessage(error));
 }
 
 void TimetableImport::failScheduleRecheck(const ReadError& error)
 {
-    const QString failure = localizedDescription(error);
+    const QString failure = scheduleFailureMessage(error);
     const QString shown = m_store.scheduleMessage().value_or(QString());
     // A module that failed without a word of its own takes nothing away: what
     // the sheet said still holds, followed once by the sentence that the

@@ -31,6 +31,10 @@ std::vector<std::pair<QString, QString>> sentencesLongestFirst()
         {ScheduleMessages::rechecked,
          QStringLiteral("Matches updated. Review unidentified fields and Section conflicts.")},
     };
+    // The program's own failures (the file reader's refusals among them),
+    // which the import keeps in Chinese as well.
+    const auto failures = scheduleFailureSentences();
+    sentences.insert(sentences.end(), failures.begin(), failures.end());
     std::stable_sort(sentences.begin(), sentences.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     return sentences;
@@ -42,9 +46,8 @@ QString scheduleMessageText(const QString& message)
 {
     if (UILanguagePreference::shared().isChinese())
         return message;
-    static const auto sentences = sentencesLongestFirst();
     QString text = message;
-    for (const auto& [chinese, english] : sentences)
+    for (const auto& [chinese, english] : sentencesLongestFirst())
         text.replace(chinese, english);
     return serviceResponseText(text);
 }
