@@ -5,6 +5,7 @@
 #include "support/document_fixtures.h"
 #include "support/driven_window.h"
 #include "support/fake_file_chooser_portal.h"
+#include "support/layout_check.h"
 #include "support/private_session_bus.h"
 #include "support/temp_project.h"
 #include "support/test_paths.h"
@@ -563,11 +564,13 @@ TEST_P(TimetableImport, TheSmallestWindowGivesTheCardsTheSheetsHeight)
     ASSERT_TRUE(isShown(QStringLiteral("reviewMessage")));
     QQuickItem* message = find(QStringLiteral("reviewMessage"));
     EXPECT_TRUE(scene(list).contains(scene(message))) << "the message is out of sight";
-    // The wheel scrolls the intro away with the cards.
+    // The wheel scrolls the intro away with the cards, as far as the cards
+    // need: up to the end of the list.
     const QPoint centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2)).toPoint();
     QElapsedTimer since;
     since.start();
-    for (int step = 0; step < 20 && scene(message).bottom() > scene(list).top(); ++step) {
+    const auto atEnd = [&] { return list->property("atYEnd").toBool(); };
+    for (int step = 0; step < 20 && scene(message).bottom() > scene(list).top() && !atEnd(); ++step) {
         QWheelEvent wheel(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         // A flickable takes turns that carry one moment as one.
@@ -576,8 +579,108 @@ TEST_P(TimetableImport, TheSmallestWindowGivesTheCardsTheSheetsHeight)
         waitUntil([&] { return !list->property("moving").toBool(); }, QStringLiteral("the list at rest"));
         QQuickTest::qWaitForPolish(window);
     }
-    EXPECT_LE(scene(message).bottom(), scene(list).top() + 0.5) << "the message stays in the cards' way";
+    QQuickItem* card = find(QStringLiteral("draftCard"));
+    if (atEnd()) {
+        EXPECT_TRUE(scene(list).adjusted(0, -0.5, 0, 0.5).contains(scene(card))) << "the card is still cut";
+    } else {
+        EXPECT_LE(scene(message).bottom(), scene(list).top() + 0.5) << "the message stays in the cards' way";
+    }
     saveScreenshot(QStringLiteral("schedule-review-700x500"));
+    click("reviewCancelButton");
+    waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+}
+
+// In the smallest window (700 x 500) an entry is laid out in less height,
+// so that one whole entry is seen at once in the list: one as an import
+// gives it, with the lines on its origin, its time read off the grid, its
+// room confirmed in Canvas and its section matched; scrolled to the next,
+// that one is seen whole too. In a window of the sheet's own height the
+// entries keep their full layout.
+TEST_P(TimetableImport, TheSmallestWindowShowsAWholeEntry)
+{
+    const Json full{{"id", "FULL"},
+                    {"source", "image"},
+                    {"course_code", "MATH 221"},
+                    {"course_name", "Matrix Algebra"},
+                    {"source_course_code", "MATH 221"},
+                    {"canvas_course_name", "MATH 221 101 2025W Matrix Algebra"},
+                    {"meeting_type", "lecture"},
+                    {"section", "LEC0101"},
+                    {"day_of_week", 1},
+                    {"start_time", "10:00"},
+                    {"end_time", "11:00"},
+                    {"time_source", "visual_time_axis"},
+                    {"location", "BA 1130"},
+                    {"original_schedule_location", "BA 1130"},
+                    {"resolved_location", "BA 1130"},
+                    {"location_source", "canvas_personal_group"},
+                    {"location_source_title", "LEC0101"},
+                    {"location_source_url", "https://canvas.example/groups"},
+                    {"date_range", {{"start", "2025-09-02"}, {"end", "2025-12-05"}}},
+                    {"raw_section_text", "LEC 0101"},
+                    {"canvas_sections", {"LEC0101"}},
+                    {"canvas_section_match", "matched"}};
+    Json plain = full;
+    plain["id"] = "PLAIN";
+    for (const char* key : {"source_course_code", "canvas_course_name", "time_source", "original_schedule_location",
+                            "resolved_location", "location_source", "location_source_title", "location_source_url",
+                            "raw_section_text", "canvas_sections", "canvas_section_match"})
+        plain.erase(key);
+    const Json meetings{full, plain};
+    const QString pdf = timetablePdf();
+    fileChooser = [&](const FileChooserRequest&, const FileChooserAnswer& answer) { answer(pdf); };
+    openSyncedWindow(GetParam());
+    useStoreScenario({{"personal_context",
+                       {{"parse", {{"reply", {{"meetings", meetings}}}}},
+                        {"enrich_locations", {{"reply", {{"meetings", meetings}}}}}}}});
+    const auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    const auto cardOf = [&](const QString& id) -> QQuickItem* {
+        for (QQuickItem* card : findAll(QStringLiteral("draftCard"))) {
+            if (card->property("draftId").toString() == id)
+                return card;
+        }
+        return nullptr;
+    };
+    openSchedulePage();
+
+    // The sheet's own height: the full layout.
+    click("scheduleImportButton");
+    waitUntil([&] { return cardOf(QStringLiteral("FULL")) != nullptr; }, QStringLiteral("the review sheet's card"));
+    EXPECT_FALSE(cardOf(QStringLiteral("FULL"))->property("compact").toBool());
+    click("reviewCancelButton");
+    waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+
+    window->resize(700, 500);
+    click("scheduleImportButton");
+    waitUntil([&] { return cardOf(QStringLiteral("FULL")) != nullptr; }, QStringLiteral("the review sheet's card"));
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+    auto* list = qobject_cast<QQuickItem*>(find(QStringLiteral("draftList")));
+    for (const QString id : {QStringLiteral("FULL"), QStringLiteral("PLAIN")}) {
+        SCOPED_TRACE(id.toStdString());
+        QQuickItem* card = cardOf(id);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->property("compact").toBool());
+        EXPECT_LE(card->height(), list->height()) << "an entry " << card->height() << " high in a list "
+                                                  << list->height() << " high";
+        // Brought into view as Tab or the wheel brings it, it is seen whole.
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, id == QLatin1String("FULL") ? 0 : 1),
+                                  Q_ARG(int, 2 /* ListView.Contain */));
+        settle();
+        QQuickTest::qWaitForPolish(window);
+        EXPECT_TRUE(scene(list).adjusted(-0.5, -0.5, 0.5, 0.5).contains(scene(card)))
+            << "the entry runs from " << scene(card).top() << " to " << scene(card).bottom() << ", the list from "
+            << scene(list).top() << " to " << scene(list).bottom();
+        saveScreenshot(QStringLiteral("schedule-review-entry-700x500-") + id.toLower());
+    }
+    // Still every field and line of the entry.
+    QQuickItem* card = cardOf(QStringLiteral("FULL"));
+    for (const char* name : {"draftCourseCode", "draftCourseName", "draftSection", "draftStartTime", "draftEndTime",
+                             "draftLocation", "draftStartDate", "draftEndDate", "draftLocationLines",
+                             "draftSectionLines"})
+        EXPECT_TRUE(findIn(card, QString::fromLatin1(name))->isVisible()) << name;
+    const QStringList problems = layoutProblems(window);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     click("reviewCancelButton");
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
 }
@@ -879,3 +982,4 @@ INSTANTIATE_TEST_SUITE_P(English, TimetableImportDialog, ::testing::Values(UILan
 
 } // namespace
 } // namespace fw::test
+

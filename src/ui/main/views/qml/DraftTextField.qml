@@ -13,20 +13,22 @@ AppTextField {
     id: field
     required property string value
     required property string caption
+    // A compact entry's field: closer round its text.
+    property bool compact: false
     signal edited(string text)
     Layout.fillWidth: true
     text: value
     selectByMouse: true
     Accessible.name: placeholderText
-    topPadding: caption.implicitHeight + 4
-    bottomPadding: 4
+    topPadding: caption.implicitHeight + (field.compact ? 1 : 4)
+    bottomPadding: field.compact ? 1 : 4
     onTextEdited: field.edited(field.text)
 
     Label {
         id: caption
         objectName: "draftFieldCaption"
         x: field.leftPadding
-        y: 3
+        y: field.compact ? 1 : 3
         width: field.width - field.leftPadding - field.rightPadding
         visible: field.text !== ""
         text: field.caption

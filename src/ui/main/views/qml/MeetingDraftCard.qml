@@ -31,7 +31,12 @@ Surface {
     required property bool showSectionConfirmation
     required property bool sectionConfirmed
     required property string sectionConfirmationLabel
-    spacing: 10
+    // In a short sheet (a low window) the entry is laid out in less height,
+    // so that a whole entry fits in the list at once: closer to its edges,
+    // closer together, and the course code beside the course name.
+    property bool compact: false
+    spacing: card.compact ? 4 : 10
+    padding: card.compact ? 10 : 20
     // Each entry's controls say which entry they act on, to screen readers
     // only: its place in the list and its course code, as far as known.
     readonly property string entryName: (card.index + 1) + (card.courseCode === "" ? "" : " · " + card.courseCode)
@@ -82,37 +87,77 @@ Surface {
             onClicked: card.drafts.remove(card.draftId)
         }
     }
-    DraftTextField {
-        objectName: "draftCourseCode"
-        placeholderText: card.texts.coursePlaceholder
-        caption: card.texts.courseCaption
-        value: card.courseCode
-        onEdited: (text) => card.drafts.setField(card.draftId, "course_code", text)
-    }
-    DraftTextField {
-        objectName: "draftCourseName"
-        placeholderText: card.texts.courseNamePlaceholder
-        caption: card.texts.courseNameCaption
-        value: card.courseName
-        onEdited: (text) => card.drafts.setField(card.draftId, "course_name", text)
-    }
-    Label {
+    GridLayout {
         Layout.fillWidth: true
-        visible: text !== ""
-        text: card.originalImageLine
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font.pixelSize: Theme.captionSize
-        color: palette.placeholderText
+        columns: card.compact ? 2 : 1
+        rowSpacing: card.spacing
+        DraftTextField {
+            objectName: "draftCourseCode"
+            compact: card.compact
+            placeholderText: card.texts.coursePlaceholder
+            caption: card.texts.courseCaption
+            value: card.courseCode
+            onEdited: (text) => card.drafts.setField(card.draftId, "course_code", text)
+        }
+        DraftTextField {
+            objectName: "draftCourseName"
+            compact: card.compact
+            placeholderText: card.texts.courseNamePlaceholder
+            caption: card.texts.courseNameCaption
+            value: card.courseName
+            onEdited: (text) => card.drafts.setField(card.draftId, "course_name", text)
+        }
     }
-    Label {
+    TextMetrics {
+        id: originalImageLength
+        font: originalImage.font
+        text: originalImage.text
+    }
+    TextMetrics {
+        id: canvasMatchLength
+        font: canvasMatch.font
+        text: canvasMatch.text
+    }
+    // Where the course came from: the original image's line and the Canvas
+    // match, one under the other, or side by side in a compact entry when
+    // both fit on one line.
+    Flow {
+        id: origins
         Layout.fillWidth: true
-        visible: text !== ""
-        text: card.canvasMatchLine
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font.pixelSize: Theme.captionSize
-        color: palette.placeholderText
+        visible: card.originalImageLine !== "" || card.canvasMatchLine !== ""
+        spacing: card.compact ? 2 : 0
+        Label {
+            id: originalImage
+            // A compact entry's line takes its own length, at most a line,
+            // and keeps the next apart by a gap after it.
+            width: card.compact ? Math.min(Math.ceil(originalImageLength.advanceWidth) + 1 + rightPadding,
+                                           origins.width)
+                                : origins.width
+            rightPadding: card.compact ? 12 : 0
+            visible: text !== ""
+            text: card.originalImageLine
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.captionSize
+            color: palette.placeholderText
+        }
+        // Apart from the line above by the card's spacing, as its own row.
+        Item {
+            width: origins.width
+            height: card.spacing
+            visible: !card.compact && card.originalImageLine !== "" && card.canvasMatchLine !== ""
+        }
+        Label {
+            id: canvasMatch
+            width: card.compact ? Math.min(Math.ceil(canvasMatchLength.advanceWidth) + 1, origins.width)
+                                : origins.width
+            visible: text !== ""
+            text: card.canvasMatchLine
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.captionSize
+            color: palette.placeholderText
+        }
     }
     RowLayout {
         Layout.fillWidth: true
@@ -126,6 +171,7 @@ Surface {
         }
         DraftTextField {
             objectName: "draftSection"
+            compact: card.compact
             placeholderText: card.texts.sectionPlaceholder
             caption: card.texts.sectionCaption
             value: card.section
@@ -144,6 +190,7 @@ Surface {
         }
         DraftTextField {
             objectName: "draftStartTime"
+            compact: card.compact
             placeholderText: card.texts.startPlaceholder
             caption: card.texts.startCaption
             value: card.startTime
@@ -152,6 +199,7 @@ Surface {
         Label { text: "–" }
         DraftTextField {
             objectName: "draftEndTime"
+            compact: card.compact
             placeholderText: card.texts.endPlaceholder
             caption: card.texts.endCaption
             value: card.endTime
@@ -160,27 +208,43 @@ Surface {
     }
     ReviewLines {
         Layout.fillWidth: true
+        spacing: card.compact ? 1 : 4
         lines: card.timeNotices
     }
-    DraftTextField {
-        objectName: "draftLocation"
-        placeholderText: card.texts.locationPlaceholder
-        caption: card.texts.locationCaption
-        value: card.location
-        onEdited: (text) => card.drafts.setField(card.draftId, "location", text)
-    }
-    ReviewLines {
-        objectName: "draftLocationLines"
+    // The location with its lines, then the dates; a compact entry puts
+    // the location beside the dates and its lines under the three.
+    GridLayout {
         Layout.fillWidth: true
-        lines: card.locationLines
-        offer: unopened
-        placePrefix: card.draftId + "-"
-        onLinkActivated: (line, url) => card.drafts.openLink(card.draftId, line, url)
-    }
-    RowLayout {
-        Layout.fillWidth: true
+        columns: card.compact ? 3 : 2
+        rowSpacing: card.spacing
+        DraftTextField {
+            objectName: "draftLocation"
+            Layout.row: 0
+            Layout.column: 0
+            Layout.columnSpan: card.compact ? 1 : 2
+            compact: card.compact
+            placeholderText: card.texts.locationPlaceholder
+            caption: card.texts.locationCaption
+            value: card.location
+            onEdited: (text) => card.drafts.setField(card.draftId, "location", text)
+        }
+        ReviewLines {
+            objectName: "draftLocationLines"
+            Layout.row: 1
+            Layout.column: 0
+            Layout.columnSpan: card.compact ? 3 : 2
+            Layout.fillWidth: true
+            spacing: card.compact ? 1 : 4
+            lines: card.locationLines
+            offer: unopened
+            placePrefix: card.draftId + "-"
+            onLinkActivated: (line, url) => card.drafts.openLink(card.draftId, line, url)
+        }
         DraftTextField {
             objectName: "draftStartDate"
+            Layout.row: card.compact ? 0 : 2
+            Layout.column: card.compact ? 1 : 0
+            compact: card.compact
             placeholderText: card.texts.startDatePlaceholder
             caption: card.texts.startDateCaption
             value: card.dateStart
@@ -188,6 +252,9 @@ Surface {
         }
         DraftTextField {
             objectName: "draftEndDate"
+            Layout.row: card.compact ? 0 : 2
+            Layout.column: card.compact ? 2 : 1
+            compact: card.compact
             placeholderText: card.texts.endDatePlaceholder
             caption: card.texts.endDateCaption
             value: card.dateEnd
@@ -197,6 +264,7 @@ Surface {
     ReviewLines {
         objectName: "draftSectionLines"
         Layout.fillWidth: true
+        spacing: card.compact ? 1 : 4
         lines: card.sectionLines
     }
     AppCheckBox {

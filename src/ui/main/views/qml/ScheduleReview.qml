@@ -19,7 +19,12 @@ AppSheet {
     anchors.centerIn: Overlay.overlay
     width: Math.min(630, parent ? parent.width - 24 : 630)
     height: Math.min(650, sheet.roomHeight)
-    padding: 24
+    // A window too low for the sheet's full height leaves the list too
+    // short for an entry laid out in full: the sheet then keeps less room
+    // round its content, and the entries are laid out compactly, so that
+    // one is seen whole.
+    readonly property bool shortSheet: sheet.height < 650
+    padding: sheet.shortSheet ? 12 : 24
     // Escape cancels like the Cancel button; not while the engine answers.
     closePolicy: sheet.model.exchangeRunning ? Popup.NoAutoClose : Popup.CloseOnEscape
     Overlay.modal: Rectangle { color: Theme.modalDim }
@@ -81,7 +86,7 @@ AppSheet {
     ColumnLayout {
         objectName: "scheduleReviewContent"
         anchors.fill: parent
-        spacing: 16
+        spacing: sheet.shortSheet ? 8 : 16
 
         // An engine may answer with thousands of meetings: one list view
         // that builds only the cards in sight, within the sheet's height.
@@ -153,6 +158,7 @@ AppSheet {
                 id: draft
                 objectName: "draftCard"
                 isNew: sheet.opened && draft.index === sheet.newEntry
+                compact: sheet.shortSheet
                 onPlaced: sheet.reveal(draft)
                 width: ListView.view.width - 14
                 drafts: sheet.model.drafts

@@ -9,7 +9,9 @@ Rectangle {
     id: surface
     default property alias content: inner.data
     property alias spacing: inner.spacing
-    implicitHeight: inner.implicitHeight + 40
+    // The content's distance from the edges.
+    property int padding: 20
+    implicitHeight: inner.implicitHeight + 2 * surface.padding
     radius: Theme.cardRadius
     color: Theme.card
     border.color: Theme.line
@@ -18,7 +20,7 @@ Rectangle {
     ColumnLayout {
         id: inner
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: surface.padding
         spacing: 12
     }
 }
