@@ -69,6 +69,8 @@ struct ReadRegion {
     // Smaller regions inside this one, read on their own.
     QList<qsizetype> inFront;
     JsonList tokens;
+    // Read alone, nothing in it stood out from its fill.
+    bool printless = false;
     bool emitted = false;
 };
 
@@ -123,6 +125,7 @@ ReadResult<JsonList> withBlocksReadAlone(const JsonList& items, const QImage& im
             prepared[index] = blockForRecognition(image, region.pixels, inFront);
         }
         const PreparedBlock& block = prepared[index];
+        region.printless = !block.hasPrint;
         if (!block.hasPrint)
             continue;
         const int blockDotsPerInch = dotsPerInch > 0 ? int(std::lround(dotsPerInch * block.scale)) : 0;
@@ -156,9 +159,21 @@ ReadResult<JsonList> withBlocksReadAlone(const JsonList& items, const QImage& im
         }
         return found;
     };
+    // A page token in a region that prints nothing is its fill read as a
+    // letter: the recogniser thresholds a flat mid-tone by tiles, and an
+    // empty cell's fill comes out as a blob it takes for one.
+    const auto readFromAFill = [&](const QPointF& point) {
+        std::optional<qsizetype> smallest;
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            if (regionHoldsPoint(read[i].bounds, point)
+                && (!smallest || boxArea(read[i].bounds) < boxArea(read[*smallest].bounds)))
+                smallest = i;
+        }
+        return smallest && read[*smallest].printless;
+    };
     QList<QRectF> stayingBoxes;
     for (const Json& item : items) {
-        if (!regionHolding(tokenCentre(item)))
+        if (!regionHolding(tokenCentre(item)) && !readFromAFill(tokenCentre(item)))
             stayingBoxes.append(tokenBox(item));
     }
     const auto cutByAnEdge = [&](const Json& token) {
@@ -185,10 +200,12 @@ ReadResult<JsonList> withBlocksReadAlone(const JsonList& items, const QImage& im
     JsonList merged;
     for (const Json& item : items) {
         const auto region = regionHolding(tokenCentre(item));
-        if (!region)
+        if (region) {
+            if (!read[*region].emitted)
+                emitRegion(*region, merged);
+        } else if (!readFromAFill(tokenCentre(item))) {
             merged.push_back(item);
-        else if (!read[*region].emitted)
-            emitRegion(*region, merged);
+        }
     }
     for (qsizetype index = 0; index < read.size(); ++index) {
         if (!read[index].emitted && !read[index].tokens.empty())

@@ -77,14 +77,16 @@ struct Growth {
     QRect box() const { return QRect(QPoint(minColumn, minRow), QPoint(maxColumn, maxRow)); }
 };
 
-// How thick a drawn line can be and still count as a line: a one-point line
-// of a page rendered for recognition is about three pixels, and a
-// screenshot at three device pixels to the point the same. A JPEG keeps
-// colour at half the resolution, so a coloured line over a fill of another
-// hue blurs two pixels further on either side.
+// How thick a drawn line can be and still count as a line: a portal's
+// lines are up to three pixels at a browser's zoom of 1, where its week
+// table is some 900 pixels across, and grow with the zoom as the picture
+// does (a 2x screen draws a 2-pixel line with 4); a one-point line of a
+// page rendered for recognition is about three pixels. A JPEG keeps colour
+// at half the resolution, so a coloured line over a fill of another hue
+// blurs two pixels further on either side.
 int thinLineGap(int width, int height)
 {
-    return std::max(3, std::max(width, height) / 500) + 4;
+    return std::max(3, std::max(width, height) / 300) + 4;
 }
 
 class RegionFinder {

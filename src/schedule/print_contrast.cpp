@@ -1,5 +1,7 @@
 #include "schedule/print_contrast.h"
 
+#include "schedule/ruled_lines.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -146,6 +148,9 @@ QImage timetablePageForRecognition(const QImage& image)
     // the page for print, and reads grid lines as letters.
     if (luminance(commonestRgb(pixels)) < 128)
         pixels.invertPixels();
+    // Grid lines the whitening below leaves (coloured or dark ones) make the
+    // recogniser's page layout drop the weekday header row between them.
+    eraseRuledLines(pixels);
     for (int row = 0; row < pixels.height(); ++row) {
         uchar* line = pixels.scanLine(row);
         for (int column = 0; column < pixels.width(); ++column) {

@@ -13,8 +13,9 @@
 
 namespace fw {
 
-// The page with light print on a dark page inverted, and every light tone
-// (no channel under 160: the page, a pale tint, a light grey) made white.
+// The page with light print on a dark page inverted, its ruled lines taken
+// out (eraseRuledLines), and every light tone (no channel under 160: the
+// page, a pale tint, a light grey) made white.
 // Tesseract's threshold is computed per tile and splits every tile in two
 // however faint the difference, so a tile holding only the edge of a pale
 // header bar, a striped hour row or a pale block turned the tint into

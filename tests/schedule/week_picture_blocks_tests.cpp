@@ -1,9 +1,11 @@
 // The course blocks of week pictures, given the words where each picture
 // prints them: the week drawn as a portal's table, its cells flush under
-// grey, white and coloured lines of 1 to 3 pixels, floating in their cells,
-// over a tinted column and on a dark page, and the week drawn the ways of
-// the week pictures. Each picture is read as drawn and as a JPEG of quality
-// 70; a few tables are also read end to end by the recogniser.
+// grey, white, coloured and dark lines of 1 to 3 pixels, under a tinted
+// header row and a dark or accent header bar, at a browser's zoom, floating
+// in their cells, over a tinted column and on a dark page, and the week
+// drawn the ways of the week pictures. Each picture is read as drawn and as
+// a JPEG of quality 70; the tables of each kind of line are also read end
+// to end by the recogniser.
 #include "schedule/colour_blocks.h"
 #include "schedule/schedule_file_reader.h"
 #include "schedule/weekday_grid.h"
@@ -141,9 +143,10 @@ std::string readingName(const ::testing::TestParamInfo<Reading>& info)
 
 INSTANTIATE_TEST_SUITE_P(Pictures, WeekPictureBlocksTest, ::testing::ValuesIn(readings()), readingName);
 
-// A few of the tables read end to end, by the recogniser from the saved
-// file: the five weekday headers are read, every course's recognised words
-// share a cell no other course has, and no other word takes a cell.
+// The tables of each kind of line and header read end to end, by the
+// recogniser from the saved file: the five weekday headers are read, every
+// course's recognised words, its code among them, share a cell no other
+// course has, and no other word takes a cell.
 class WeekTableReadingTest : public ::testing::TestWithParam<Reading> {};
 
 TEST_P(WeekTableReadingTest, EachCourseReadIntoACellOfItsOwn)
@@ -160,8 +163,15 @@ TEST_P(WeekTableReadingTest, EachCourseReadIntoACellOfItsOwn)
     const JsonList& items = result.value();
     const QSizeF size = week.image.size();
 
+    // Each course's code: the first word printed in it.
+    std::map<qsizetype, QString> codeOfCourse;
+    for (const test::PrintedWord& word : week.words) {
+        if (word.course >= 0 && !codeOfCourse.count(word.course))
+            codeOfCourse[word.course] = word.text;
+    }
     QSet<QString> weekdays;
     std::map<qsizetype, std::set<int>> cellsOfCourse;
+    std::set<qsizetype> codeRead;
     for (const Json& item : items) {
         const QString text = stringValue(item, "text");
         if (QStringList{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"}.contains(text))
@@ -179,6 +189,8 @@ TEST_P(WeekTableReadingTest, EachCourseReadIntoACellOfItsOwn)
         }
         ASSERT_TRUE(item.contains("cell")) << "a course's word in no cell: " << item.dump();
         cellsOfCourse[course].insert(item["cell"].get<int>());
+        if (text == codeOfCourse[course])
+            codeRead.insert(course);
     }
     EXPECT_EQ(weekdays.size(), 5u) << Json(items).dump();
     std::set<int> distinct;
@@ -186,6 +198,8 @@ TEST_P(WeekTableReadingTest, EachCourseReadIntoACellOfItsOwn)
         ASSERT_EQ(cellsOfCourse[c].size(), 1u) << "the course at " << described(week.courses[c]) << ": "
                                                << Json(items).dump();
         distinct.insert(*cellsOfCourse[c].begin());
+        EXPECT_TRUE(codeRead.count(c)) << codeOfCourse[c].toStdString() << " not read in the course at "
+                                       << described(week.courses[c]);
     }
     EXPECT_EQ(distinct.size(), std::size_t(week.courses.size()));
 }
@@ -194,8 +208,24 @@ INSTANTIATE_TEST_SUITE_P(Tables, WeekTableReadingTest,
                          ::testing::Values(Reading{"grey lines of 1 px", true, false},
                                            Reading{"grey lines of 1 px", true, true},
                                            Reading{"white lines of 2 px", true, true},
+                                           Reading{"coloured lines of 1 px", true, false},
+                                           Reading{"coloured lines of 1 px", true, true},
+                                           Reading{"coloured lines of 2 px", true, false},
+                                           Reading{"coloured lines of 2 px", true, true},
+                                           Reading{"coloured lines of 3 px", true, false},
+                                           Reading{"coloured lines of 3 px", true, true},
+                                           Reading{"dark lines of 1 px", true, false},
+                                           Reading{"coloured lines under a dark header bar", true, true},
+                                           Reading{"coloured lines of 3 px at 0.75 zoom", true, true},
+                                           Reading{"coloured lines of 1 px at 2 zoom", true, false},
+                                           Reading{"coloured lines of 2 px under a tinted header row", true, true},
+                                           Reading{"accent lines of 3 px", true, false},
+                                           Reading{"coloured lines of 2 px under an accent header bar", true, true},
+                                           Reading{"green lines of 2 px at 2 zoom", true, true},
+                                           Reading{"orange lines of 1 px at 0.75 zoom", true, false},
                                            Reading{"pale courses over a today column", true, true},
-                                           Reading{"dark page with light text", true, false}),
+                                           Reading{"dark page with light text", true, false},
+                                           Reading{"dark page with light text", true, true}),
                          readingName);
 
 // A pastel whose channels sit on the edges of coarse colour classes (224

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace fw::test {
@@ -237,8 +238,8 @@ namespace {
 
 // The week as a table: a header row of weekday names, a time column, and one
 // cell per day and hour, Monday to Friday and 9:00 to 14:00, on 900 x 560
-// pixels. Day d's cells start at x = tableLeft + d * tableColumnWidth; the
-// hour h row at y = tableHourY(h).
+// pixels at a zoom of 1. Day d's cells start at x = tableLeft + d *
+// tableColumnWidth; the hour h row at y = tableHourY(h).
 constexpr int tableLeft = 100;
 constexpr int tableColumnWidth = 160;
 constexpr int tableHeaderHeight = 40;
@@ -302,6 +303,13 @@ struct TableLines {
     int width = 0;
 };
 
+// The row of weekday names, filled across the table's width (a theme's
+// bar), its names in their own colour; an invalid fill for none.
+struct TableHeader {
+    QColor fill;
+    QColor names;
+};
+
 struct TableLook {
     TablePalette palette;
     TableLines lines;
@@ -312,9 +320,24 @@ struct TableLook {
     int tintFrom = -1;
     // More courses, drawn with the others.
     QList<TableCourse> extra = {};
+    TableHeader header = {};
+    // The browser's zoom: every length and type size times this, a line
+    // never thinner than one pixel, as browsers draw borders.
+    double zoom = 1;
 };
 
 const QColor todayColumnTint(0xFF, 0xF8, 0xE1);
+
+// Lengths of the table at a zoom of 1 put on the picture's pixels.
+struct Zoom {
+    double factor = 1;
+    int at(double length) const { return int(std::lround(length * factor)); }
+    QRect rect(const QRect& r) const
+    {
+        return QRect(QPoint(at(r.left()), at(r.top())), QPoint(at(r.left() + r.width()) - 1, at(r.top() + r.height()) - 1));
+    }
+    int lineWidth(int width) const { return width <= 0 ? 0 : std::max(1, at(width)); }
+};
 
 QRect tableCourseRect(const TableCourse& course, int inset)
 {
@@ -326,26 +349,29 @@ QRect tableCourseRect(const TableCourse& course, int inset)
 // The grid lines, centred on the cells' edges, the table's outline
 // included. A course drawn as one cell over several hours has no hour line
 // across it, as a table's cell spanning rows has none.
-void drawTableLines(QPainter& painter, const TableLines& lines, const QList<TableCourse>& spanning)
+void drawTableLines(QPainter& painter, const TableLines& lines, const QList<TableCourse>& spanning, const Zoom& zoom)
 {
-    if (lines.width <= 0)
+    const int width = zoom.lineWidth(lines.width);
+    if (width <= 0)
         return;
-    const int before = (lines.width - 1) / 2;
+    const int before = (width - 1) / 2;
+    const int pictureRight = zoom.at(pictureWidth);
     QList<int> edges{before};
     for (int day = 0; day < 5; ++day)
-        edges.append(tableLeft + day * tableColumnWidth);
-    edges.append(pictureWidth - lines.width + before);
+        edges.append(zoom.at(tableLeft + day * tableColumnWidth));
+    edges.append(pictureRight - width + before);
+    const int bottom = zoom.at(tableHourY(14));
     for (const int x : edges)
-        painter.fillRect(QRect(x - before, 0, lines.width, tableHourY(14) + lines.width - before), lines.colour);
-    painter.fillRect(QRect(0, 0, pictureWidth, lines.width), lines.colour);
+        painter.fillRect(QRect(x - before, 0, width, bottom + width - before), lines.colour);
+    painter.fillRect(QRect(0, 0, pictureRight, width), lines.colour);
     for (int hour = 9; hour <= 14; ++hour) {
         for (qsizetype column = 0; column + 1 < edges.size(); ++column) {
             const bool across = std::any_of(spanning.begin(), spanning.end(), [&](const TableCourse& course) {
                 return course.day == column - 1 && course.start < hour && hour < course.end;
             });
             if (!across)
-                painter.fillRect(QRect(edges[column] - before, tableHourY(hour) - before,
-                                       edges[column + 1] - edges[column] + lines.width, lines.width),
+                painter.fillRect(QRect(edges[column] - before, zoom.at(tableHourY(hour)) - before,
+                                       edges[column + 1] - edges[column] + width, width),
                                  lines.colour);
         }
     }
@@ -362,46 +388,54 @@ void drawTableTexts(QPainter& painter, const QList<PlacedText>& texts, QColor co
 
 WeekPicture drawTable(const QString& name, const TableLook& look)
 {
-    WeekPicture week{name, QImage(pictureWidth, pictureHeight, QImage::Format_RGB32), {}, {}};
+    const Zoom zoom{look.zoom};
+    WeekPicture week{name, QImage(zoom.at(pictureWidth), zoom.at(pictureHeight), QImage::Format_RGB32), {}, {}};
     week.image.fill(look.palette.page);
     QPainter painter(&week.image);
+    if (look.header.fill.isValid())
+        painter.fillRect(zoom.rect(QRect(0, 0, pictureWidth, tableHeaderHeight)), look.header.fill);
     if (look.tintFrom >= 0)
-        painter.fillRect(QRect(tableLeft + 2 * tableColumnWidth, look.tintFrom, tableColumnWidth,
-                               tableHourY(14) - look.tintFrom),
+        painter.fillRect(zoom.rect(QRect(tableLeft + 2 * tableColumnWidth, look.tintFrom, tableColumnWidth,
+                                         tableHourY(14) - look.tintFrom)),
                          todayColumnTint);
     const QList<TableCourse> courses = tableCourses(look.palette) + look.extra;
     // Floating blocks lie over the grid, as a week view draws its events;
     // a table's cells lie under their lines.
     const bool floating = look.inset > 0;
     if (floating)
-        drawTableLines(painter, look.lines, {});
+        drawTableLines(painter, look.lines, {}, zoom);
+    const int typeSize = zoom.at(16);
     QList<PlacedText> printed;
     QList<TableCourse> spanning;
     for (const TableCourse& course : courses) {
         const int inset = std::max(look.inset, course.inset);
-        const QRect rect = tableCourseRect(course, inset);
+        const QRect rect = zoom.rect(tableCourseRect(course, inset));
         if (course.cellPerHour && inset == 0) {
             for (double hour = course.start; hour < course.end; ++hour)
-                painter.fillRect(tableCourseRect({course.day, hour, hour + 1, {}, {}}, 0), course.colour);
+                painter.fillRect(zoom.rect(tableCourseRect({course.day, hour, hour + 1, {}, {}}, 0)), course.colour);
         } else {
             painter.fillRect(rect, course.colour);
             spanning.append(course);
         }
         week.courses.append(rect);
         for (qsizetype i = 0; i < course.lines.size(); ++i)
-            printed.append({course.lines[i], QPointF(rect.left() + 8, rect.top() + 24 + 24 * i), 16});
+            printed.append({course.lines[i], QPointF(rect.left() + zoom.at(8), rect.top() + zoom.at(24 + 24 * i)),
+                            typeSize});
     }
     if (!floating)
-        drawTableLines(painter, look.lines, spanning);
+        drawTableLines(painter, look.lines, spanning, zoom);
     drawTableTexts(painter, printed, look.palette.text);
-    QList<PlacedText> labels;
+    QList<PlacedText> weekdays;
     const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"};
     for (int day = 0; day < 5; ++day)
-        labels.append({days[day], QPointF(tableLeft + day * tableColumnWidth + 12, 27), 16});
+        weekdays.append({days[day], QPointF(zoom.at(tableLeft + day * tableColumnWidth + 12), zoom.at(27)), typeSize});
+    drawTableTexts(painter, weekdays, look.header.names.isValid() ? look.header.names : look.palette.labels);
+    QList<PlacedText> hours;
     for (int hour = 9; hour <= 13; ++hour)
-        labels.append({QStringLiteral("%1:00").arg(hour), QPointF(hour < 10 ? 40 : 32, tableHourY(hour) + 24), 16});
-    drawTableTexts(painter, labels, look.palette.labels);
-    week.words = printedWords(labels + printed, week.courses);
+        hours.append({QStringLiteral("%1:00").arg(hour),
+                      QPointF(zoom.at(hour < 10 ? 40 : 32), zoom.at(tableHourY(hour) + 24)), typeSize});
+    drawTableTexts(painter, hours, look.palette.labels);
+    week.words = printedWords(weekdays + hours + printed, week.courses);
     return week;
 }
 
@@ -418,6 +452,9 @@ const QList<TableDrawing>& tableDrawings()
 {
     const QColor grey(0xCC, 0xCC, 0xCC);
     const QColor blue(0x4A, 0x90, 0xE2);
+    const QColor accent(0xC6, 0x28, 0x28);
+    const QColor green(0x2E, 0x7D, 0x32);
+    const QColor orange(0xF5, 0x7C, 0x00);
     static const QList<TableDrawing> drawings{
         {"grey lines of 1 px", {lightPage, {grey, 1}}},
         {"grey lines of 2 px", {lightPage, {grey, 2}}},
@@ -428,6 +465,23 @@ const QList<TableDrawing>& tableDrawings()
         {"coloured lines of 1 px", {lightPage, {blue, 1}}},
         {"coloured lines of 2 px", {lightPage, {blue, 2}}},
         {"coloured lines of 3 px", {lightPage, {blue, 3}}},
+        // The dark borders of an older portal.
+        {"dark lines of 1 px", {lightPage, {QColor(0x33, 0x33, 0x33), 1}}},
+        // The weekday names in white on a bar of the theme's dark colour.
+        {"coloured lines under a dark header bar",
+         {lightPage, {blue, 1}, 0, -1, {}, {QColor(0x00, 0x2A, 0x5C), Qt::white}}},
+        {"coloured lines of 3 px at 0.75 zoom", {lightPage, {blue, 3}, 0, -1, {}, {}, 0.75}},
+        {"coloured lines of 1 px at 2 zoom", {lightPage, {blue, 1}, 0, -1, {}, {}, 2}},
+        // The header row filled with a pale tint of the lines' colour.
+        {"coloured lines of 2 px under a tinted header row",
+         {lightPage, {blue, 2}, 0, -1, {}, {QColor(0xBB, 0xDE, 0xFB), Qt::black}}},
+        // A theme's accent for the lines, and for a header bar under white
+        // names.
+        {"accent lines of 3 px", {lightPage, {accent, 3}}},
+        {"coloured lines of 2 px under an accent header bar",
+         {lightPage, {blue, 2}, 0, -1, {}, {accent, Qt::white}}},
+        {"green lines of 2 px at 2 zoom", {lightPage, {green, 2}, 0, -1, {}, {}, 2}},
+        {"orange lines of 1 px at 0.75 zoom", {lightPage, {orange, 1}, 0, -1, {}, {}, 0.75}},
         {"floating blocks", {lightPage, {grey, 1}, 2}},
         {"pale courses over a today column", {lightPage, {grey, 1}, 0, 0, {tintMiddle}}},
         {"pale courses floating over a today column", {lightPage, {}, 5, 0, {tintMiddle}}},
@@ -453,6 +507,18 @@ WeekPicture weekTable(const QString& name)
     for (const TableDrawing& drawing : tableDrawings()) {
         if (name == QLatin1String(drawing.name))
             return drawTable(name, drawing.look);
+    }
+    return {};
+}
+
+QImage weekTableWithoutLines(const QString& name)
+{
+    for (const TableDrawing& drawing : tableDrawings()) {
+        if (name != QLatin1String(drawing.name))
+            continue;
+        TableLook look = drawing.look;
+        look.lines.width = 0;
+        return drawTable(name, look).image;
     }
     return {};
 }
