@@ -1,5 +1,6 @@
 #include "schedule/limited_reading.h"
 
+#include "platform/address_sanitizer.h"
 #include "schedule/page_recognition.h"
 #include "schedule/schedule_error.h"
 
@@ -30,20 +31,6 @@ constexpr std::uint64_t MiB = 1024 * 1024;
 // The most cores a reading child recognises pages on: a timetable has at
 // most 20 pages, and more threads than this would only hold memory.
 constexpr int mostRecognitionCores = 8;
-
-// The address sanitizer maps terabytes of shadow memory at start: a
-// sanitized child could not start under any address-space limit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitized = true;
-#else
-constexpr bool addressSanitized = false;
-#endif
-#else
-constexpr bool addressSanitized = false;
-#endif
 
 ReadError errorFromJson(const Json& error)
 {

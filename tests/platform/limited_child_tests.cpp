@@ -2,6 +2,7 @@
 // soon, and leaves the parent as it was; a child within them gives its
 // output and status; a child lifts its opening share of processor time.
 #include "platform/limited_child.h"
+#include "platform/address_sanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Ending = LimitedChildRun::Ending;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitized = true;
-#else
-constexpr bool addressSanitized = false;
-#endif
-#else
-constexpr bool addressSanitized = false;
-#endif
 
 // Roomy limits, each test tightening the one it tries.
 ChildLimits roomy()

@@ -11,14 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FW_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define FW_ADDRESS_SANITIZER 1
-#endif
+#include "platform/address_sanitizer.h"
 #ifdef FW_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
