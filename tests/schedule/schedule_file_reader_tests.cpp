@@ -8,6 +8,7 @@
 #include "support/document_fixtures.h"
 #include "support/test_paths.h"
 #include "support/week_pictures.h"
+#include "week_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -476,33 +477,17 @@ TEST_P(WeekPictureReadingTest, OnlyTheCourseBlocksTakeTheirWords)
     const auto result = parseScheduleFile(path("week.png"), ScheduleReadMode::TextLayerWhereUsable);
     ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
     const JsonList& items = result.value();
-    const QSizeF size = week.image.size();
-
-    QSet<QString> weekdays;
-    std::map<qsizetype, QSet<int>> cellsOfCourse;
-    for (const Json& item : items) {
-        const QString text = stringValue(item, "text");
-        if (QStringList{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"}.contains(text))
-            weekdays.insert(text);
-        const QPointF centre(strictNumberValue(item, "x").value_or(0) * size.width(),
-                             (1 - strictNumberValue(item, "y").value_or(0)) * size.height());
-        qsizetype course = -1;
-        for (qsizetype c = 0; c < week.courses.size(); ++c) {
-            if (QRectF(week.courses[c]).contains(centre))
-                course = c;
-        }
-        if (course < 0) {
-            EXPECT_FALSE(item.contains("cell")) << "a word outside every course: " << item.dump();
-            continue;
-        }
-        ASSERT_TRUE(item.contains("cell")) << "a course's word in no cell: " << item.dump();
-        cellsOfCourse[course].insert(item["cell"].get<int>());
-    }
-    EXPECT_EQ(weekdays.size(), 5) << Json(items).dump();
+    const test::WeekReading read = test::weekReadingOf(week, items);
+    EXPECT_TRUE(read.cellsOutsideCourses.isEmpty()) << "words outside every course with a cell: "
+                                                    << read.cellsOutsideCourses.join(u'\n').toStdString();
+    ASSERT_TRUE(read.wordsWithoutCell.isEmpty()) << "a course's words in no cell: "
+                                                 << read.wordsWithoutCell.join(u'\n').toStdString();
+    EXPECT_EQ(read.weekdays.size(), 5) << Json(items).dump();
     QSet<int> distinct;
     for (qsizetype c = 0; c < week.courses.size(); ++c) {
-        ASSERT_EQ(cellsOfCourse[c].size(), 1) << "course " << c << ": " << Json(items).dump();
-        distinct.insert(*cellsOfCourse[c].begin());
+        const std::set<int> cells = read.cellsOf(c);
+        ASSERT_EQ(cells.size(), 1u) << "course " << c << ": " << Json(items).dump();
+        distinct.insert(*cells.begin());
     }
     EXPECT_EQ(distinct.size(), week.courses.size());
 }

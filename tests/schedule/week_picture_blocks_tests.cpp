@@ -10,6 +10,7 @@
 #include "schedule/schedule_file_reader.h"
 #include "schedule/weekday_grid.h"
 #include "support/week_pictures.h"
+#include "week_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -161,45 +162,19 @@ TEST_P(WeekTableReadingTest, EachCourseReadIntoACellOfItsOwn)
     const auto result = parseScheduleFile(file, ScheduleReadMode::TextLayerWhereUsable);
     ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
     const JsonList& items = result.value();
-    const QSizeF size = week.image.size();
-
-    // Each course's code: the first word printed in it.
-    std::map<qsizetype, QString> codeOfCourse;
-    for (const test::PrintedWord& word : week.words) {
-        if (word.course >= 0 && !codeOfCourse.count(word.course))
-            codeOfCourse[word.course] = word.text;
-    }
-    QSet<QString> weekdays;
-    std::map<qsizetype, std::set<int>> cellsOfCourse;
-    std::set<qsizetype> codeRead;
-    for (const Json& item : items) {
-        const QString text = stringValue(item, "text");
-        if (QStringList{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"}.contains(text))
-            weekdays.insert(text);
-        const QPointF centre(strictNumberValue(item, "x").value_or(0) * size.width(),
-                             (1 - strictNumberValue(item, "y").value_or(0)) * size.height());
-        qsizetype course = -1;
-        for (qsizetype c = 0; c < week.courses.size(); ++c) {
-            if (QRectF(week.courses[c]).contains(centre))
-                course = c;
-        }
-        if (course < 0) {
-            EXPECT_FALSE(item.contains("cell")) << "a word outside every course: " << item.dump();
-            continue;
-        }
-        ASSERT_TRUE(item.contains("cell")) << "a course's word in no cell: " << item.dump();
-        cellsOfCourse[course].insert(item["cell"].get<int>());
-        if (text == codeOfCourse[course])
-            codeRead.insert(course);
-    }
-    EXPECT_EQ(weekdays.size(), 5u) << Json(items).dump();
+    const test::WeekReading read = test::weekReadingOf(week, items);
+    EXPECT_TRUE(read.cellsOutsideCourses.isEmpty()) << "words outside every course with a cell: "
+                                                    << read.cellsOutsideCourses.join(u'\n').toStdString();
+    ASSERT_TRUE(read.wordsWithoutCell.isEmpty()) << "a course's words in no cell: "
+                                                 << read.wordsWithoutCell.join(u'\n').toStdString();
+    EXPECT_EQ(read.weekdays.size(), 5u) << Json(items).dump();
     std::set<int> distinct;
     for (qsizetype c = 0; c < week.courses.size(); ++c) {
-        ASSERT_EQ(cellsOfCourse[c].size(), 1u) << "the course at " << described(week.courses[c]) << ": "
-                                               << Json(items).dump();
-        distinct.insert(*cellsOfCourse[c].begin());
-        EXPECT_TRUE(codeRead.count(c)) << codeOfCourse[c].toStdString() << " not read in the course at "
-                                       << described(week.courses[c]);
+        const std::set<int> cells = read.cellsOf(c);
+        ASSERT_EQ(cells.size(), 1u) << "the course at " << described(week.courses[c]) << ": " << Json(items).dump();
+        distinct.insert(*cells.begin());
+        EXPECT_TRUE(read.codeRead.count(c)) << read.codeOfCourse.at(c).toStdString() << " not read in the course at "
+                                            << described(week.courses[c]);
     }
     EXPECT_EQ(distinct.size(), std::size_t(week.courses.size()));
 }
