@@ -3,6 +3,7 @@
 #include "platform/pdf_document.h"
 #include "platform/text_recognition.h"
 #include "schedule/page_rendering.h"
+#include "schedule/scanned_paper.h"
 #include "schedule/text_layer_items.h"
 
 #include <QStringList>
@@ -31,7 +32,9 @@ std::optional<Json> documentTextLayerRecord(int pageIndex, const PdfDocument& do
 
 ReadResult<Json> recognisedDocumentText(const RenderedPage& page, int pageIndex, TextRecognizer& recognizer)
 {
-    auto lines = recognizer.recognize(page.image, page.dotsPerInch);
+    // Read as drawn, a scan's grain reads as letters and costs many times
+    // the processor time.
+    auto lines = recognizer.recognize(documentPageForRecognition(page.image), page.dotsPerInch);
     if (!lines)
         return lines.error();
     QStringList texts;

@@ -20,7 +20,8 @@ namespace fw {
 // however faint the difference, so a tile holding only the edge of a pale
 // header bar, a striped hour row or a pale block turned the tint into
 // patches that read as letters. Only for timetables: faint print on course
-// material is light too, and is not erased.
+// material is light too, and its pages are made ready by measuring their
+// paper instead (scanned_paper.h).
 QImage timetablePageForRecognition(const QImage& image);
 
 struct PreparedBlock {
