@@ -5,6 +5,7 @@
 #include "platform/pdf_document.h"
 #include "platform/text_recognition.h"
 #include "support/document_fixtures.h"
+#include "support/scanned_material.h"
 
 #include <gtest/gtest.h>
 
@@ -87,14 +88,15 @@ TEST_F(DocumentTextTest, ImageOnlyPageIsRecognisedInEnglishAndChinese)
 }
 
 // A light photocopy or a pencilled handout: grey print on off-white paper,
-// every tone of it lighter than a timetable's tints. Course material is read
-// as scanned, so its faint lines come back with the dark one.
+// every tone of it lighter than a timetable's tints. Its faint lines come
+// back with the dark one, whether the page is as drawn or as a scanner
+// gives it, with grain and JPEG blocks in the paper as light as the print.
 TEST_F(DocumentTextTest, FaintPrintOfAScanIsRead)
 {
-    QImage scan(1190, 1684, QImage::Format_RGB32);
-    scan.fill(QColor(0xF5, 0xF2, 0xEB));
+    QImage drawn(1190, 1684, QImage::Format_RGB32);
+    drawn.fill(QColor(0xF5, 0xF2, 0xEB));
     {
-        QPainter painter(&scan);
+        QPainter painter(&drawn);
         painter.setRenderHint(QPainter::TextAntialiasing);
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(40);
@@ -106,14 +108,43 @@ TEST_F(DocumentTextTest, FaintPrintOfAScanIsRead)
         painter.setPen(QColor(0xA8, 0xB0, 0xBC));
         painter.drawText(QPoint(120, 700), QStringLiteral("Quizzes every Friday"));
     }
-    ASSERT_TRUE(test::writeImagePdf(path("faint.pdf"), scan));
+    const struct {
+        const char* name;
+        QImage page;
+    } scans[] = {
+        {"as drawn", drawn},
+        {"scanned", test::withScannerGrain(drawn, test::ScannerGrain{}, 3)},
+    };
+    for (const auto& scan : scans) {
+        SCOPED_TRACE(scan.name);
+        ASSERT_TRUE(test::writeImagePdf(path("faint.pdf"), scan.page));
+        PdfDocument document;
+        ASSERT_EQ(document.open(path("faint.pdf")), PdfDocument::OpenResult::Opened);
+        const auto page = readDocumentText(0, document, recognizer);
+        ASSERT_TRUE(page.ok()) << page.error().description.toStdString();
+        const QString text = stringValue(page.value(), "text");
+        for (const char* word : {"Outline", "Midterm", "March", "Quizzes", "Friday"})
+            EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " missing from: " << text.toStdString();
+    }
+}
+
+// A typed listing through an office scanner: soft print on uneven paper
+// with sensor grain, fibre and dust, shadowed at the binding, stored as
+// JPEG. Read as drawn, the grain came back as words of its own and the
+// listing as noise.
+TEST_F(DocumentTextTest, AScannersPageIsReadAsItsPrint)
+{
+    ASSERT_TRUE(test::writeScannedPdf(path("listing.pdf"), {test::scannedListingPage(0)}));
     PdfDocument document;
-    ASSERT_EQ(document.open(path("faint.pdf")), PdfDocument::OpenResult::Opened);
+    ASSERT_EQ(document.open(path("listing.pdf")), PdfDocument::OpenResult::Opened);
     const auto page = readDocumentText(0, document, recognizer);
     ASSERT_TRUE(page.ok()) << page.error().description.toStdString();
+    EXPECT_EQ(page.value()["method"], "local_ocr");
     const QString text = stringValue(page.value(), "text");
-    for (const char* word : {"Outline", "Midterm", "March", "Quizzes", "Friday"})
-        EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " missing from: " << text.toStdString();
+    EXPECT_GE(test::shareOfWordsRead(test::courseListingLines(0), text), 0.85) << text.toStdString();
+    for (const char* line : {"Winter Term Section Listing", "Tuesday 9:00-9:50 Room SS 1053",
+                             "Problem sets are due on Friday at noon"})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << " missing from: " << text.toStdString();
 }
 
 TEST_F(DocumentTextTest, MissingPageIsACorruptFileError)
