@@ -685,6 +685,157 @@ TEST_P(TimetableImport, TheSmallestWindowShowsAWholeEntry)
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
 }
 
+// Whether a one-line field's text is wider than its room, and where its
+// first character is drawn, from the left edge of the field's text area: at
+// 0 while the start of the text is in sight, left of it (negative) while the
+// field is scrolled to a later part.
+struct FieldView {
+    bool overflows = false;
+    qreal firstCharacter = 0;
+    bool showsStart() const { return firstCharacter >= -0.5; }
+};
+
+FieldView fieldView(QQuickItem* field)
+{
+    const qreal room
+        = field->width() - field->property("leftPadding").toReal() - field->property("rightPadding").toReal();
+    QRectF first;
+    QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+    return {field->property("contentWidth").toReal() > room + 1, first.x()};
+}
+
+// A course named in both languages, as a Chinese university's timetable
+// prints it, is longer than its field in the smallest window (700 x 500),
+// and so are a room and a section written out whole. Each field shows the
+// start of its text, the way it is read: when the review opens, at another
+// size of the window, when the student left a field they edited, after a
+// recheck brought new names (into the field the student is in, too), and in
+// a review opened after the language was switched. While the student edits,
+// the cursor stays where they put it and the field shows it, also after
+// another window had the keyboard for a moment.
+TEST_P(TimetableImport, LongNamesShowTheirStartInTheSmallestWindow)
+{
+    const auto meetingNamed = [](const QString& name, const char* room) {
+        return Json{{"id", "LONG"},
+                    {"source", "image"},
+                    {"course_code", "ECO 101"},
+                    {"course_name", name.toStdString()},
+                    {"meeting_type", "lecture"},
+                    {"section", "LEC0101 / TUT0203 Tuesday tutorial group"},
+                    {"day_of_week", 2},
+                    {"start_time", "09:00"},
+                    {"end_time", "11:00"},
+                    {"location", room}};
+    };
+    const QString micro = QStringLiteral("微观经济学原理 Principles of Microeconomics");
+    const QString macro = QStringLiteral("宏观经济学原理 Principles of Macroeconomics");
+    const Json imported = Json::array({meetingNamed(micro, "Sidney Smith Hall 2117, Lecture Theatre")});
+    const Json reread = Json::array({meetingNamed(macro, "Medical Sciences Building 3153, Auditorium")});
+    const QString pdf = timetablePdf();
+    fileChooser = [&](const FileChooserRequest&, const FileChooserAnswer& answer) { answer(pdf); };
+    openSyncedWindow(GetParam());
+    useStoreScenario({{"personal_context",
+                       {{"parse", {{"reply", {{"meetings", imported}}}}},
+                        {"enrich_locations", {{"reply", {{"meetings", imported}}}}},
+                        {"review", {{"reply", {{"meetings", reread}}}}}}}});
+    window->resize(700, 500);
+    openSchedulePage();
+    const QStringList longFields{QStringLiteral("draftCourseName"), QStringLiteral("draftLocation"),
+                                 QStringLiteral("draftSection")};
+    // Every field of the entry whose text is longer than it shows its start.
+    const auto expectStartsInSight = [&](const char* when) {
+        SCOPED_TRACE(when);
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+        for (const QString& name : longFields) {
+            const FieldView view = fieldView(field(name));
+            EXPECT_TRUE(view.showsStart()) << name.toStdString() << " is scrolled " << -view.firstCharacter
+                                           << " px past the start of «"
+                                           << field(name)->property("text").toString().toStdString() << "»";
+        }
+    };
+    const auto openReview = [&] {
+        click("scheduleImportButton");
+        waitUntil([&] { return isShown(QStringLiteral("draftCard")); }, QStringLiteral("the review sheet's card"));
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+        // The case holds only while the texts are longer than their fields.
+        for (const QString& name : {QStringLiteral("draftCourseName"), QStringLiteral("draftLocation")})
+            ASSERT_TRUE(fieldView(field(name)).overflows) << name.toStdString() << " holds its whole text";
+    };
+
+    openReview();
+    EXPECT_EQ(field(QStringLiteral("draftCourseName"))->property("text").toString().toStdString(), micro.toStdString());
+    expectStartsInSight("the review opened");
+    saveScreenshot(QStringLiteral("schedule-review-long-names-700x500"));
+
+    window->resize(1040, 800);
+    expectStartsInSight("the window at its usual size");
+    window->resize(700, 500);
+    expectStartsInSight("the window back at its smallest");
+
+    // The student puts the cursor after the second character and types:
+    // the cursor stays there. At the end of the text the field shows the end.
+    QQuickItem* name = field(QStringLiteral("draftCourseName"));
+    click(name);
+    pressKey(Qt::Key_Home);
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Right);
+    typeText(QStringLiteral("X"));
+    settle();
+    EXPECT_EQ(stringValue(store->timetableImport().draftRecord(QStringLiteral("LONG")), "course_name"),
+              QStringLiteral("微观X经济学原理 Principles of Microeconomics"));
+    EXPECT_EQ(name->property("cursorPosition").toInt(), 3);
+    EXPECT_TRUE(fieldView(name).showsStart());
+    // Another window has the keyboard for a moment: back in this one, the
+    // cursor is where the student left it.
+    {
+        QWindow other;
+        other.resize(200, 100);
+        other.show();
+        other.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_FALSE(name->hasActiveFocus());
+    }
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(name->hasActiveFocus());
+    EXPECT_EQ(name->property("cursorPosition").toInt(), 3);
+    pressKey(Qt::Key_End);
+    settle();
+    EXPECT_EQ(name->property("cursorPosition").toInt(), name->property("text").toString().size());
+    EXPECT_FALSE(fieldView(name).showsStart()) << "the cursor at the end is out of sight";
+    // Tab leaves the field: it shows the start again.
+    pressKey(Qt::Key_Tab);
+    ASSERT_FALSE(name->hasActiveFocus());
+    expectStartsInSight("the edited field left");
+
+    // A recheck, pressed as a screen reader does while the keyboard is in
+    // the course name, brings other names: the new name shows its start too.
+    click(field(QStringLiteral("draftCourseName")));
+    pressKey(Qt::Key_End);
+    accessibleAction(find(QStringLiteral("reviewRecheckButton")), QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return field(QStringLiteral("draftCourseName"))->property("text").toString() == macro; },
+              QStringLiteral("the rechecked names"));
+    EXPECT_TRUE(field(QStringLiteral("draftCourseName"))->hasActiveFocus());
+    expectStartsInSight("the names rechecked");
+
+    // In the other language, the review opened again.
+    click("reviewCancelButton");
+    waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+    const UILanguage other = GetParam() == UILanguage::Chinese ? UILanguage::English : UILanguage::Chinese;
+    click(QStringLiteral("sidebarRow-settings"));
+    click(other == UILanguage::Chinese ? "languageOption-0" : "languageOption-1");
+    waitUntil([&] { return languagePreference().current() == other; }, QStringLiteral("the language switch"));
+    openSchedulePage();
+    openReview();
+    expectStartsInSight("the review opened in the other language");
+    saveScreenshot(QStringLiteral("schedule-review-long-names-700x500"));
+    click("reviewCancelButton");
+    waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+}
+
 // The module may answer with any number of meetings. The sheet builds only
 // the cards in sight, however many there are, and scrolls to the last; each
 // card can still be edited by mouse, keyboard and screen reader, and the
@@ -977,8 +1128,39 @@ TEST_P(TimetableImportDialog, ADoubleClickOnAFolderOpensTheFolderOnly)
     waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet cancelled"));
 }
 
+// The sheet's name field, like every one-line field of the program, shows
+// the start of a long name put in it: a timetable's file named for its
+// course, picked from the list by the mouse in the smallest window.
+TEST_P(TimetableImportDialog, ALongFileNamePickedShowsItsStart)
+{
+    const QString longName = QStringLiteral("微观经济学原理 Principles of Microeconomics 2026 秋季学期 个人课表（第 1 至 14 周）.pdf");
+    ASSERT_TRUE(QFile::rename(timetablePdf(), project.filePath(longName)));
+    openSyncedWindow(GetParam());
+    window->resize(700, 500);
+    openSchedulePage();
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet"));
+    typeText(project.path());
+    pressKey(Qt::Key_Return);
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); }, QStringLiteral("the folder entered"));
+
+    click(QStringLiteral("openFileEntry-") + longName);
+    QQuickItem* name = find(QStringLiteral("openFileName"));
+    ASSERT_EQ(name->property("text").toString().toStdString(), longName.toStdString());
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+    const FieldView view = fieldView(name);
+    ASSERT_TRUE(view.overflows) << "the field holds the whole name";
+
+    EXPECT_TRUE(view.showsStart()) << "scrolled " << -view.firstCharacter << " px past the start";
+
+    click("openFileOpen");
+    expectTheTimetableUnderReview();
+}
+
 INSTANTIATE_TEST_SUITE_P(English, TimetableImportDialog, ::testing::Values(UILanguage::English),
                          [](const auto&) { return "English"; });
+
 
 } // namespace
 } // namespace fw::test
