@@ -35,6 +35,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fw::test {
 namespace {
@@ -1161,6 +1162,138 @@ TEST_P(TimetableImportDialog, ALongFileNamePickedShowsItsStart)
 INSTANTIATE_TEST_SUITE_P(English, TimetableImportDialog, ::testing::Values(UILanguage::English),
                          [](const auto&) { return "English"; });
 
+// A name that names no file, in either language: the window's own sheet
+// and the desktop's own dialog.
+class TimetableImportMissingFile : public TimetableImportDialog {
+protected:
+    QString noSuchFile(const QString& name) const
+    {
+        const Words missing{"未能打开文件“%1”，因为没有这个文件。",
+                            "The file “%1” couldn’t be opened because there is no such file."};
+        return words(missing).arg(name);
+    }
+};
+
+// Typed into the sheet's name field, a name that names no file (no such
+// file, a folder that is not there, a link to a file moved away) says so
+// under the name, however it is opened: Return, the Open button, a screen
+// reader's press, in the smallest window too. The sheet stays with the
+// name as typed, nothing is read, and changing the name takes the message
+// away.
+TEST_P(TimetableImportMissingFile, TheSheetSaysANameNamesNoFileAndImportsNothing)
+{
+    ASSERT_EQ(::symlink(nativePath(project.filePath(QStringLiteral("moved.pdf"))).constData(),
+                        nativePath(project.filePath(QStringLiteral("timetable-link.pdf"))).constData()),
+              0);
+    openSyncedWindow(GetParam());
+    useStoreScenario();
+    window->resize(700, 500);
+    openSchedulePage();
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet"));
+    typeText(project.path());
+    pressKey(Qt::Key_Return);
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); }, QStringLiteral("the folder entered"));
+    EXPECT_FALSE(isShown(QStringLiteral("openFileProblem")));
+
+    enum class Open { ReturnKey, Mouse, ScreenReader };
+    const struct {
+        QString typed;
+        Open how;
+    } cases[] = {
+        {QStringLiteral("课表 2026 秋季.png"), Open::ReturnKey},
+        {QStringLiteral("no-such-folder/timetable.pdf"), Open::Mouse},
+        {QStringLiteral("timetable-link.pdf"), Open::ScreenReader},
+    };
+    QQuickItem* name = find(QStringLiteral("openFileName"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        name->forceActiveFocus(Qt::TabFocusReason);
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(c.typed);
+        switch (c.how) {
+        case Open::ReturnKey: pressKey(Qt::Key_Return); break;
+        case Open::Mouse: click("openFileOpen"); break;
+        case Open::ScreenReader:
+            accessibleAction(find(QStringLiteral("openFileOpen")), QAccessibleActionInterface::pressAction());
+            break;
+        }
+        settle();
+        ASSERT_TRUE(isShown(QStringLiteral("openFileProblem"))) << "the sheet says nothing";
+        EXPECT_EQ(visibleText(QStringLiteral("openFileProblem")).toStdString(), noSuchFile(c.typed).toStdString());
+        EXPECT_TRUE(isShown(QStringLiteral("openFileSheet")));
+        EXPECT_EQ(name->property("text").toString().toStdString(), c.typed.toStdString());
+        EXPECT_FALSE(store->timetableImport().importingSchedule());
+    }
+    const QStringList problems = layoutProblems(window);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    saveScreenshot(QStringLiteral("open-sheet-no-such-file-700x500"));
+    // The student corrects the name: the message is about the old one.
+    name->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Backspace);
+    settle();
+    EXPECT_FALSE(isShown(QStringLiteral("openFileProblem")));
+
+    click("openFileCancel");
+    waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet cancelled"));
+    settle();
+    EXPECT_TRUE(loggedRequests(QStringLiteral("personal-context")).empty());
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleReviewContent")));
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleMessage")));
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+
+    // Opened again, the sheet starts without the old message.
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet again"));
+    EXPECT_FALSE(isShown(QStringLiteral("openFileProblem")));
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet closed"));
+}
+
+// The desktop's own dialog answers with a file that is not there (moved or
+// deleted after it was chosen): the import says so on the Schedule page,
+// in the interface language also after a switch, reads nothing and leaves
+// the button ready for another file.
+TEST_P(TimetableImportMissingFile, AFileTheDesktopsDialogNamesThatIsNotThereIsSaidSo)
+{
+    const PrivateSessionBus bus;
+    ASSERT_TRUE(bus.failure().isEmpty()) << bus.failure().toStdString();
+    FakeFileChooserPortal portal;
+    ASSERT_TRUE(portal.publish(bus.connect(QStringLiteral("fake-portal"))));
+    setFilePortalBus(bus.connect(QStringLiteral("program")));
+    openSyncedWindow(GetParam());
+    useStoreScenario();
+    openSchedulePage();
+
+    click("scheduleImportButton");
+    waitUntil([&] { return portal.calls().size() == 1; }, QStringLiteral("the portal's OpenFile call"));
+    portal.answerChosen(project.filePath(QStringLiteral("课表 2026 秋季.pdf")));
+    waitUntil([&] { return !store->timetableImport().importingSchedule() && isShown(QStringLiteral("scheduleMessage")); },
+              QStringLiteral("the import's end"));
+    EXPECT_EQ(visibleText(QStringLiteral("scheduleMessage")).toStdString(),
+              words({"未能打开文件，因为没有这个文件。", "The file couldn’t be opened because there is no such file."})
+                  .toStdString());
+    EXPECT_TRUE(find(QStringLiteral("scheduleImportButton"))->isEnabled());
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleReviewContent")));
+    EXPECT_TRUE(loggedRequests(QStringLiteral("personal-context")).empty());
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+    saveScreenshot(QStringLiteral("timetable-import-no-such-file"));
+
+    // The message stays until the next import and follows a switch of the
+    // interface language.
+    const UILanguage other = GetParam() == UILanguage::Chinese ? UILanguage::English : UILanguage::Chinese;
+    click(QStringLiteral("sidebarRow-settings"));
+    click(other == UILanguage::Chinese ? "languageOption-0" : "languageOption-1");
+    waitUntil([&] { return languagePreference().current() == other; }, QStringLiteral("the language switch"));
+    openSchedulePage();
+    EXPECT_EQ(visibleText(QStringLiteral("scheduleMessage")).toStdString(),
+              other == UILanguage::Chinese ? "未能打开文件，因为没有这个文件。"
+                                           : "The file couldn’t be opened because there is no such file.");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TimetableImportMissingFile,
+                         ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 
 } // namespace
 } // namespace fw::test
