@@ -35,6 +35,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fw::test {
 namespace {
@@ -685,6 +686,157 @@ TEST_P(TimetableImport, TheSmallestWindowShowsAWholeEntry)
     waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
 }
 
+// Whether a one-line field's text is wider than its room, and where its
+// first character is drawn, from the left edge of the field's text area: at
+// 0 while the start of the text is in sight, left of it (negative) while the
+// field is scrolled to a later part.
+struct FieldView {
+    bool overflows = false;
+    qreal firstCharacter = 0;
+    bool showsStart() const { return firstCharacter >= -0.5; }
+};
+
+FieldView fieldView(QQuickItem* field)
+{
+    const qreal room
+        = field->width() - field->property("leftPadding").toReal() - field->property("rightPadding").toReal();
+    QRectF first;
+    QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+    return {field->property("contentWidth").toReal() > room + 1, first.x()};
+}
+
+// A course named in both languages, as a Chinese university's timetable
+// prints it, is longer than its field in the smallest window (700 x 500),
+// and so are a room and a section written out whole. Each field shows the
+// start of its text, the way it is read: when the review opens, at another
+// size of the window, when the student left a field they edited, after a
+// recheck brought new names (into the field the student is in, too), and in
+// a review opened after the language was switched. While the student edits,
+// the cursor stays where they put it and the field shows it, also after
+// another window had the keyboard for a moment.
+TEST_P(TimetableImport, LongNamesShowTheirStartInTheSmallestWindow)
+{
+    const auto meetingNamed = [](const QString& name, const char* room) {
+        return Json{{"id", "LONG"},
+                    {"source", "image"},
+                    {"course_code", "ECO 101"},
+                    {"course_name", name.toStdString()},
+                    {"meeting_type", "lecture"},
+                    {"section", "LEC0101 / TUT0203 Tuesday tutorial group"},
+                    {"day_of_week", 2},
+                    {"start_time", "09:00"},
+                    {"end_time", "11:00"},
+                    {"location", room}};
+    };
+    const QString micro = QStringLiteral("微观经济学原理 Principles of Microeconomics");
+    const QString macro = QStringLiteral("宏观经济学原理 Principles of Macroeconomics");
+    const Json imported = Json::array({meetingNamed(micro, "Sidney Smith Hall 2117, Lecture Theatre")});
+    const Json reread = Json::array({meetingNamed(macro, "Medical Sciences Building 3153, Auditorium")});
+    const QString pdf = timetablePdf();
+    fileChooser = [&](const FileChooserRequest&, const FileChooserAnswer& answer) { answer(pdf); };
+    openSyncedWindow(GetParam());
+    useStoreScenario({{"personal_context",
+                       {{"parse", {{"reply", {{"meetings", imported}}}}},
+                        {"enrich_locations", {{"reply", {{"meetings", imported}}}}},
+                        {"review", {{"reply", {{"meetings", reread}}}}}}}});
+    window->resize(700, 500);
+    openSchedulePage();
+    const QStringList longFields{QStringLiteral("draftCourseName"), QStringLiteral("draftLocation"),
+                                 QStringLiteral("draftSection")};
+    // Every field of the entry whose text is longer than it shows its start.
+    const auto expectStartsInSight = [&](const char* when) {
+        SCOPED_TRACE(when);
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+        for (const QString& name : longFields) {
+            const FieldView view = fieldView(field(name));
+            EXPECT_TRUE(view.showsStart()) << name.toStdString() << " is scrolled " << -view.firstCharacter
+                                           << " px past the start of «"
+                                           << field(name)->property("text").toString().toStdString() << "»";
+        }
+    };
+    const auto openReview = [&] {
+        click("scheduleImportButton");
+        waitUntil([&] { return isShown(QStringLiteral("draftCard")); }, QStringLiteral("the review sheet's card"));
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+        // The case holds only while the texts are longer than their fields.
+        for (const QString& name : {QStringLiteral("draftCourseName"), QStringLiteral("draftLocation")})
+            ASSERT_TRUE(fieldView(field(name)).overflows) << name.toStdString() << " holds its whole text";
+    };
+
+    openReview();
+    EXPECT_EQ(field(QStringLiteral("draftCourseName"))->property("text").toString().toStdString(), micro.toStdString());
+    expectStartsInSight("the review opened");
+    saveScreenshot(QStringLiteral("schedule-review-long-names-700x500"));
+
+    window->resize(1040, 800);
+    expectStartsInSight("the window at its usual size");
+    window->resize(700, 500);
+    expectStartsInSight("the window back at its smallest");
+
+    // The student puts the cursor after the second character and types:
+    // the cursor stays there. At the end of the text the field shows the end.
+    QQuickItem* name = field(QStringLiteral("draftCourseName"));
+    click(name);
+    pressKey(Qt::Key_Home);
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Right);
+    typeText(QStringLiteral("X"));
+    settle();
+    EXPECT_EQ(stringValue(store->timetableImport().draftRecord(QStringLiteral("LONG")), "course_name"),
+              QStringLiteral("微观X经济学原理 Principles of Microeconomics"));
+    EXPECT_EQ(name->property("cursorPosition").toInt(), 3);
+    EXPECT_TRUE(fieldView(name).showsStart());
+    // Another window has the keyboard for a moment: back in this one, the
+    // cursor is where the student left it.
+    {
+        QWindow other;
+        other.resize(200, 100);
+        other.show();
+        other.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_FALSE(name->hasActiveFocus());
+    }
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(name->hasActiveFocus());
+    EXPECT_EQ(name->property("cursorPosition").toInt(), 3);
+    pressKey(Qt::Key_End);
+    settle();
+    EXPECT_EQ(name->property("cursorPosition").toInt(), name->property("text").toString().size());
+    EXPECT_FALSE(fieldView(name).showsStart()) << "the cursor at the end is out of sight";
+    // Tab leaves the field: it shows the start again.
+    pressKey(Qt::Key_Tab);
+    ASSERT_FALSE(name->hasActiveFocus());
+    expectStartsInSight("the edited field left");
+
+    // A recheck, pressed as a screen reader does while the keyboard is in
+    // the course name, brings other names: the new name shows its start too.
+    click(field(QStringLiteral("draftCourseName")));
+    pressKey(Qt::Key_End);
+    accessibleAction(find(QStringLiteral("reviewRecheckButton")), QAccessibleActionInterface::pressAction());
+    waitUntil([&] { return field(QStringLiteral("draftCourseName"))->property("text").toString() == macro; },
+              QStringLiteral("the rechecked names"));
+    EXPECT_TRUE(field(QStringLiteral("draftCourseName"))->hasActiveFocus());
+    expectStartsInSight("the names rechecked");
+
+    // In the other language, the review opened again.
+    click("reviewCancelButton");
+    waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+    const UILanguage other = GetParam() == UILanguage::Chinese ? UILanguage::English : UILanguage::Chinese;
+    click(QStringLiteral("sidebarRow-settings"));
+    click(other == UILanguage::Chinese ? "languageOption-0" : "languageOption-1");
+    waitUntil([&] { return languagePreference().current() == other; }, QStringLiteral("the language switch"));
+    openSchedulePage();
+    openReview();
+    expectStartsInSight("the review opened in the other language");
+    saveScreenshot(QStringLiteral("schedule-review-long-names-700x500"));
+    click("reviewCancelButton");
+    waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+}
+
 // The module may answer with any number of meetings. The sheet builds only
 // the cards in sight, however many there are, and scrolls to the last; each
 // card can still be edited by mouse, keyboard and screen reader, and the
@@ -977,8 +1129,171 @@ TEST_P(TimetableImportDialog, ADoubleClickOnAFolderOpensTheFolderOnly)
     waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet cancelled"));
 }
 
+// The sheet's name field, like every one-line field of the program, shows
+// the start of a long name put in it: a timetable's file named for its
+// course, picked from the list by the mouse in the smallest window.
+TEST_P(TimetableImportDialog, ALongFileNamePickedShowsItsStart)
+{
+    const QString longName = QStringLiteral("微观经济学原理 Principles of Microeconomics 2026 秋季学期 个人课表（第 1 至 14 周）.pdf");
+    ASSERT_TRUE(QFile::rename(timetablePdf(), project.filePath(longName)));
+    openSyncedWindow(GetParam());
+    window->resize(700, 500);
+    openSchedulePage();
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet"));
+    typeText(project.path());
+    pressKey(Qt::Key_Return);
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); }, QStringLiteral("the folder entered"));
+
+    click(QStringLiteral("openFileEntry-") + longName);
+    QQuickItem* name = find(QStringLiteral("openFileName"));
+    ASSERT_EQ(name->property("text").toString().toStdString(), longName.toStdString());
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+    const FieldView view = fieldView(name);
+    ASSERT_TRUE(view.overflows) << "the field holds the whole name";
+
+    EXPECT_TRUE(view.showsStart()) << "scrolled " << -view.firstCharacter << " px past the start";
+
+    click("openFileOpen");
+    expectTheTimetableUnderReview();
+}
+
 INSTANTIATE_TEST_SUITE_P(English, TimetableImportDialog, ::testing::Values(UILanguage::English),
                          [](const auto&) { return "English"; });
+
+// A name that names no file, in either language: the window's own sheet
+// and the desktop's own dialog.
+class TimetableImportMissingFile : public TimetableImportDialog {
+protected:
+    QString noSuchFile(const QString& name) const
+    {
+        const Words missing{"未能打开文件“%1”，因为没有这个文件。",
+                            "The file “%1” couldn’t be opened because there is no such file."};
+        return words(missing).arg(name);
+    }
+};
+
+// Typed into the sheet's name field, a name that names no file (no such
+// file, a folder that is not there, a link to a file moved away) says so
+// under the name, however it is opened: Return, the Open button, a screen
+// reader's press, in the smallest window too. The sheet stays with the
+// name as typed, nothing is read, and changing the name takes the message
+// away.
+TEST_P(TimetableImportMissingFile, TheSheetSaysANameNamesNoFileAndImportsNothing)
+{
+    ASSERT_EQ(::symlink(nativePath(project.filePath(QStringLiteral("moved.pdf"))).constData(),
+                        nativePath(project.filePath(QStringLiteral("timetable-link.pdf"))).constData()),
+              0);
+    openSyncedWindow(GetParam());
+    useStoreScenario();
+    window->resize(700, 500);
+    openSchedulePage();
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet"));
+    typeText(project.path());
+    pressKey(Qt::Key_Return);
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); }, QStringLiteral("the folder entered"));
+    EXPECT_FALSE(isShown(QStringLiteral("openFileProblem")));
+
+    enum class Open { ReturnKey, Mouse, ScreenReader };
+    const struct {
+        QString typed;
+        Open how;
+    } cases[] = {
+        {QStringLiteral("课表 2026 秋季.png"), Open::ReturnKey},
+        {QStringLiteral("no-such-folder/timetable.pdf"), Open::Mouse},
+        {QStringLiteral("timetable-link.pdf"), Open::ScreenReader},
+    };
+    QQuickItem* name = find(QStringLiteral("openFileName"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        name->forceActiveFocus(Qt::TabFocusReason);
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(c.typed);
+        switch (c.how) {
+        case Open::ReturnKey: pressKey(Qt::Key_Return); break;
+        case Open::Mouse: click("openFileOpen"); break;
+        case Open::ScreenReader:
+            accessibleAction(find(QStringLiteral("openFileOpen")), QAccessibleActionInterface::pressAction());
+            break;
+        }
+        settle();
+        ASSERT_TRUE(isShown(QStringLiteral("openFileProblem"))) << "the sheet says nothing";
+        EXPECT_EQ(visibleText(QStringLiteral("openFileProblem")).toStdString(), noSuchFile(c.typed).toStdString());
+        EXPECT_TRUE(isShown(QStringLiteral("openFileSheet")));
+        EXPECT_EQ(name->property("text").toString().toStdString(), c.typed.toStdString());
+        EXPECT_FALSE(store->timetableImport().importingSchedule());
+    }
+    const QStringList problems = layoutProblems(window);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    saveScreenshot(QStringLiteral("open-sheet-no-such-file-700x500"));
+    // The student corrects the name: the message is about the old one.
+    name->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Backspace);
+    settle();
+    EXPECT_FALSE(isShown(QStringLiteral("openFileProblem")));
+
+    click("openFileCancel");
+    waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet cancelled"));
+    settle();
+    EXPECT_TRUE(loggedRequests(QStringLiteral("personal-context")).empty());
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleReviewContent")));
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleMessage")));
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+
+    // Opened again, the sheet starts without the old message.
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet again"));
+    EXPECT_FALSE(isShown(QStringLiteral("openFileProblem")));
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet closed"));
+}
+
+// The desktop's own dialog answers with a file that is not there (moved or
+// deleted after it was chosen): the import says so on the Schedule page,
+// in the interface language also after a switch, reads nothing and leaves
+// the button ready for another file.
+TEST_P(TimetableImportMissingFile, AFileTheDesktopsDialogNamesThatIsNotThereIsSaidSo)
+{
+    const PrivateSessionBus bus;
+    ASSERT_TRUE(bus.failure().isEmpty()) << bus.failure().toStdString();
+    FakeFileChooserPortal portal;
+    ASSERT_TRUE(portal.publish(bus.connect(QStringLiteral("fake-portal"))));
+    setFilePortalBus(bus.connect(QStringLiteral("program")));
+    openSyncedWindow(GetParam());
+    useStoreScenario();
+    openSchedulePage();
+
+    click("scheduleImportButton");
+    waitUntil([&] { return portal.calls().size() == 1; }, QStringLiteral("the portal's OpenFile call"));
+    portal.answerChosen(project.filePath(QStringLiteral("课表 2026 秋季.pdf")));
+    waitUntil([&] { return !store->timetableImport().importingSchedule() && isShown(QStringLiteral("scheduleMessage")); },
+              QStringLiteral("the import's end"));
+    EXPECT_EQ(visibleText(QStringLiteral("scheduleMessage")).toStdString(),
+              words({"未能打开文件，因为没有这个文件。", "The file couldn’t be opened because there is no such file."})
+                  .toStdString());
+    EXPECT_TRUE(find(QStringLiteral("scheduleImportButton"))->isEnabled());
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleReviewContent")));
+    EXPECT_TRUE(loggedRequests(QStringLiteral("personal-context")).empty());
+    EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+    saveScreenshot(QStringLiteral("timetable-import-no-such-file"));
+
+    // The message stays until the next import and follows a switch of the
+    // interface language.
+    const UILanguage other = GetParam() == UILanguage::Chinese ? UILanguage::English : UILanguage::Chinese;
+    click(QStringLiteral("sidebarRow-settings"));
+    click(other == UILanguage::Chinese ? "languageOption-0" : "languageOption-1");
+    waitUntil([&] { return languagePreference().current() == other; }, QStringLiteral("the language switch"));
+    openSchedulePage();
+    EXPECT_EQ(visibleText(QStringLiteral("scheduleMessage")).toStdString(),
+              other == UILanguage::Chinese ? "未能打开文件，因为没有这个文件。"
+                                           : "The file couldn’t be opened because there is no such file.");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TimetableImportMissingFile,
+                         ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 
 } // namespace
 } // namespace fw::test

@@ -144,11 +144,19 @@ AppSheet {
                 objectName: "openFileName"
                 Layout.fillWidth: true
                 Accessible.name: sheet.panel.fileNameLabel
+                // A screen reader hears why the name opened nothing, with
+                // the name, where the keyboard stays to correct it.
+                Accessible.description: sheet.panel.problem
                 text: sheet.panel.fileName
                 selectByMouse: true
                 onTextEdited: sheet.panel.fileName = nameField.text
                 onAccepted: sheet.panel.openTyped()
             }
+        }
+        NoteLabel {
+            objectName: "openFileProblem"
+            text: sheet.panel.problem
+            tone: "orange"
         }
         RowLayout {
             Layout.fillWidth: true

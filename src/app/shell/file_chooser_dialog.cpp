@@ -3,11 +3,14 @@
 #include "core/bilingual_text.h"
 #include "platform/desktop_file_portal.h"
 #include "platform/native_path.h"
+#include "platform/read_error.h"
 #include "ui/main/views/save_file_panel.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QStandardPaths>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -35,14 +38,17 @@ QString openStartFolder()
 
 namespace {
 
-// Whether the path names a folder, or a regular file (following a link).
-enum class PathKind { Missing, Folder, File };
+// Whether the path names a folder, or a regular file (following a link);
+// Missing when nothing is there (a link to nothing, a folder on the way
+// that is not there or is a file), Other for anything else the sheet does
+// not open (a device, a pipe, a place it may not look into).
+enum class PathKind { Missing, Folder, File, Other };
 PathKind kindOf(const QString& path)
 {
     struct stat status {};
     if (::stat(nativePath(path).constData(), &status) != 0)
-        return PathKind::Missing;
-    return S_ISDIR(status.st_mode) ? PathKind::Folder : S_ISREG(status.st_mode) ? PathKind::File : PathKind::Missing;
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Other;
+    return S_ISDIR(status.st_mode) ? PathKind::Folder : S_ISREG(status.st_mode) ? PathKind::File : PathKind::Other;
 }
 
 } // namespace
@@ -112,6 +118,7 @@ void FileChooserDialog::ask(const FileChooserRequest& request, FileChooserAnswer
 
 void FileChooserDialog::showSheet()
 {
+    setMissingName(QString());
     setFileName(QString());
     enterFolder(m_folder.isEmpty() ? openStartFolder() : m_folder);
     m_open = true;
@@ -126,6 +133,16 @@ void FileChooserDialog::setFileName(const QString& name)
         return;
     m_fileName = name;
     Q_EMIT fileNameChanged();
+    // The message was about the name as it was.
+    setMissingName(QString());
+}
+
+void FileChooserDialog::setMissingName(const QString& name)
+{
+    if (name == m_missingName)
+        return;
+    m_missingName = name;
+    Q_EMIT problemChanged();
 }
 
 bool FileChooserDialog::canGoUp() const
@@ -140,18 +157,26 @@ QString FileChooserDialog::upLabel() const { return bilingualText(u"上一级", 
 QString FileChooserDialog::openLabel() const { return bilingualText(u"打开", u"Open"); }
 QString FileChooserDialog::cancelLabel() const { return bilingualText(u"取消", u"Cancel"); }
 
+QString FileChooserDialog::problem() const
+{
+    if (m_missingName.isEmpty())
+        return {};
+    const ErrorWording& wording = FileErrorWording::namedFileMissing;
+    return bilingualText(wording.chinese, wording.english).arg(m_missingName);
+}
+
 void FileChooserDialog::openTyped()
 {
     if (!m_open)
         return;
     // A name taken from the list opens that very file, bytes and all.
     if (m_selected) {
-        openPath(m_selected->path);
+        openPath(m_selected->path, m_fileName);
         return;
     }
     const QString path = resolveSavePath(m_folder, m_fileName);
     if (!path.isEmpty())
-        openPath(path);
+        openPath(path, m_fileName);
 }
 
 void FileChooserDialog::selectEntry(int row)
@@ -169,7 +194,8 @@ void FileChooserDialog::activateEntry(int row)
 {
     if (!m_open || row < 0 || row >= m_entries.entries().size())
         return;
-    openPath(m_entries.entries().at(row).path);
+    const FolderEntry& entry = m_entries.entries().at(row);
+    openPath(entry.path, displayedFileName(entry.name));
 }
 
 void FileChooserDialog::goUp()
@@ -190,17 +216,20 @@ void FileChooserDialog::enterFolder(const QString& folder)
 {
     m_folder = QDir::cleanPath(folder);
     setFileName(QString());
+    setMissingName(QString());
     m_entries.setEntries(listFolder(m_folder, m_request.allowedSuffixes, kListedEntries));
     Q_EMIT folderChanged();
 }
 
-void FileChooserDialog::openPath(const QString& path)
+void FileChooserDialog::openPath(const QString& path, const QString& shownName)
 {
     switch (kindOf(path)) {
     case PathKind::Folder: enterFolder(path); break;
     case PathKind::File: finish(path); break;
-    // Nothing there: the sheet stays, as any open dialog does.
-    case PathKind::Missing: break;
+    // Nothing there: the sheet stays with the name, for the student to
+    // correct, and says why nothing opened.
+    case PathKind::Missing: setMissingName(shownName); break;
+    case PathKind::Other: break;
     }
 }
 
@@ -211,6 +240,7 @@ void FileChooserDialog::finish(const std::optional<QString>& path)
     const FileChooserAnswer answer = std::move(*m_answer);
     m_answer.reset();
     m_selected.reset();
+    setMissingName(QString());
     if (m_open) {
         m_open = false;
         Q_EMIT requestChanged();

@@ -67,6 +67,9 @@ class FileChooserDialog : public QObject {
     Q_PROPERTY(QString upLabel READ upLabel NOTIFY requestChanged)
     Q_PROPERTY(QString openLabel READ openLabel NOTIFY requestChanged)
     Q_PROPERTY(QString cancelLabel READ cancelLabel NOTIFY requestChanged)
+    // Why the name last opened opened nothing (it names no file); empty
+    // once the name or the folder changes.
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
 public:
     using QObject::QObject;
     ~FileChooserDialog() override;
@@ -93,6 +96,7 @@ public:
     QString upLabel() const;
     QString openLabel() const;
     QString cancelLabel() const;
+    QString problem() const;
 
     // Open: the typed name in the folder, or the path typed; a folder is
     // entered instead.
@@ -108,11 +112,15 @@ Q_SIGNALS:
     void requestChanged();
     void fileNameChanged();
     void folderChanged();
+    void problemChanged();
 
 private:
     void showSheet();
     void enterFolder(const QString& folder);
-    void openPath(const QString& path);
+    // `shownName` is how the sheet showed the file: what was typed, or the
+    // row's name.
+    void openPath(const QString& path, const QString& shownName);
+    void setMissingName(const QString& name);
     void finish(const std::optional<QString>& path);
 
     std::optional<FileChooserAnswer> m_answer;
@@ -125,6 +133,8 @@ private:
     QString m_folder;
     // The row whose name the field holds, until the student types.
     std::optional<FolderEntry> m_selected;
+    // The name last opened that named no file, as the sheet showed it.
+    QString m_missingName;
     FolderEntryListModel m_entries;
 };
 

@@ -5,6 +5,7 @@
 #include "core/schedule_error_domain.h"
 #include "meeting_drafts.h"
 #include "platform/clock.h"
+#include "platform/read_error.h"
 #include "platform/secure_file.h"
 #include "platform/serial_queue.h"
 #include "timetable_import.h"
@@ -53,13 +54,21 @@ struct ParsedMeetings {
 
 // The file reader's own refusals (too large, an unreadable, locked or
 // longer PDF, an unreadable picture, a read that took too long or held too
-// much) say what to do about them; any other failure of the read or the
-// parse gets the general message. The refusal is kept as the flow's own
-// sentences are, and translated when shown.
+// much) say what to do about them, and a file that is not there (the
+// desktop's dialog named one that was moved or deleted since) says so; any
+// other failure of the read or the parse gets the general message. The
+// refusal is kept as the flow's own sentences are, and translated when
+// shown. The missing file is not named: its name, in whatever language, in
+// a kept sentence would leave that sentence untranslatable.
 ParsedMeetings failedRead(const ReadError& error)
 {
     if (error.domain == scheduleErrorDomain && error.code != personalContextFailedCode)
         return {std::nullopt, scheduleFailureMessage(error)};
+    if (error.domain == fileReadErrorDomain && error.code == fileReadNoSuchFileCode) {
+        const ReadError missing
+            = ReadError::worded(fileReadErrorDomain, fileReadNoSuchFileCode, FileErrorWording::noSuchFile);
+        return {std::nullopt, scheduleFailureMessage(missing)};
+    }
     return {std::nullopt, ScheduleMessages::parseFailed};
 }
 
