@@ -55,14 +55,16 @@ std::optional<long long> directInteger(QPDFObjectHandle dictionary, const char* 
 
 class ChainWalk {
 public:
+    // Every byte the walk passes over is charged to the reader's budget
+    // (pdf_object_reader.h): a sound file's sections lie apart, and each is
+    // read a few times at most (a table as records and as lines, a
+    // trailer counted out and then parsed); sections made to overlap, or
+    // to share a run that each one's reading crosses to the end of the
+    // file, would make the walk read them again and again.
     explicit ChainWalk(const QByteArray& bytes)
         : m_reader(bytes)
         , m_view(m_reader.bytes())
         , m_size(m_reader.size())
-        // A sound file's sections lie apart, and each is read at most twice
-        // (a table as records and as lines); sections made to overlap would
-        // make the walk read them again and again.
-        , m_mostBytesRead(4 * m_size + 65536)
         , m_budget(kMostTableBytes)
     {
     }
@@ -75,6 +77,7 @@ public:
     {
         std::vector<long long> found;
         const auto from = std::size_t(std::max(0LL, m_size - kEndWindow));
+        m_reader.charge(m_size - static_cast<long long>(from));
         for (std::size_t at = m_view.find("startxref", from); at != std::string_view::npos;
              at = m_view.find("startxref", at + 1)) {
             m_reader.seek(static_cast<long long>(at));
@@ -129,13 +132,6 @@ public:
     bool lengthsResolvedWithinBounds() const { return !m_indirectLength || m_crossReferenceStreams <= 1; }
 
 private:
-    void charge(long long bytes)
-    {
-        m_bytesRead += std::max(0LL, bytes);
-        if (m_bytesRead + m_reader.bytesMeasured() > m_mostBytesRead)
-            refusePdf();
-    }
-
     void countEntries(long long entries)
     {
         m_entries += entries;
@@ -189,8 +185,9 @@ private:
         return named;
     }
 
-    long long afterWhiteSpaceAndComments(long long at) const
+    long long afterWhiteSpaceAndComments(long long at)
     {
+        const long long from = at;
         while (at < m_size) {
             const char c = m_view[std::size_t(at)];
             if (isWhiteSpace(c)) {
@@ -202,6 +199,7 @@ private:
                 break;
             }
         }
+        m_reader.charge(at - from);
         return at;
     }
 
@@ -217,7 +215,6 @@ private:
             if (first.kind == PdfNumber::Kind::Unreadable)
                 refusePdf();
             if (first.kind == PdfNumber::Kind::None) {
-                charge(m_reader.tell() - at);
                 if (token.isWord("trailer"))
                     return std::make_pair(m_reader.tell(), entries);
                 return std::nullopt;
@@ -237,21 +234,18 @@ private:
     }
 
     // qpdf's reading: a line "first count", then count lines of entries.
-    std::optional<std::pair<long long, long long>> lineTrailer(long long at)
+    std::optional<std::pair<long long, long long>> lineTrailer(long long p)
     {
-        long long p = at;
         long long entries = 0;
         while (p < m_size) {
             const auto count = subsectionHeader(p);
             if (!count || *count > m_size - p)
                 return std::nullopt;
-            for (long long line = 0; line < *count; ++line)
+            for (long long line = 0; line < *count && p < m_size; ++line)
                 p = nextLine(p);
             if (p >= m_size)
                 return std::nullopt;
             entries += *count;
-            charge(p - at);
-            at = p;
             m_reader.seek(p);
             if (m_reader.next().isWord("trailer"))
                 return std::make_pair(m_reader.tell(), entries);
@@ -260,8 +254,8 @@ private:
     }
 
     // Digits, white space, digits, white space: the count, with `at` moved
-    // to the first entry.
-    std::optional<long long> subsectionHeader(long long& at) const
+    // to the first entry. What it passes over is charged, a header or not.
+    std::optional<long long> subsectionHeader(long long& at)
     {
         long long p = at;
         const auto spaces = [&] {
@@ -278,25 +272,33 @@ private:
                 return std::nullopt;
             return value;
         };
-        spaces();
-        if (!digits() || p >= m_size || !isWhiteSpace(m_view[std::size_t(p)]))
-            return std::nullopt;
-        spaces();
-        const auto count = digits();
-        if (!count)
-            return std::nullopt;
-        spaces();
-        at = p;
+        const auto header = [&]() -> std::optional<long long> {
+            spaces();
+            if (!digits() || p >= m_size || !isWhiteSpace(m_view[std::size_t(p)]))
+                return std::nullopt;
+            spaces();
+            const auto count = digits();
+            if (!count)
+                return std::nullopt;
+            spaces();
+            return count;
+        };
+        const auto count = header();
+        m_reader.charge(p - at);
+        if (count)
+            at = p;
         return count;
     }
 
     // Past the next line end and any that follow it.
-    long long nextLine(long long at) const
+    long long nextLine(long long at)
     {
+        const long long from = at;
         while (at < m_size && m_view[std::size_t(at)] != '\n' && m_view[std::size_t(at)] != '\r')
             ++at;
         while (at < m_size && (m_view[std::size_t(at)] == '\n' || m_view[std::size_t(at)] == '\r'))
             ++at;
+        m_reader.charge(at - from);
         return at;
     }
 
@@ -365,16 +367,12 @@ private:
     {
         if (values.getKey("/Length").isIndirect())
             m_indirectLength = true;
-        const long long decoded = m_reader.measureStream(values, afterKeyword, m_budget);
-        charge(0);
-        return decoded;
+        return m_reader.measureStream(values, afterKeyword, m_budget);
     }
 
     PdfObjectReader m_reader;
     std::string_view m_view;
     long long m_size;
-    long long m_mostBytesRead;
-    long long m_bytesRead = 0;
     DecodedByteBudget m_budget;
     long long m_entries = 0;
     int m_crossReferenceStreams = 0;

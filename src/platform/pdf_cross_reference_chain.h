@@ -21,6 +21,12 @@
 // rows past a bound, a filter it cannot undo) it refuses: it cannot say
 // what that costs them.
 //
+// The walk's own cost is bounded too, whatever the file holds: everything
+// it passes over to find the sections (every token, line, run of white
+// space or comments, and search for a keyword) is counted against a budget
+// of a few times the file's size, and every dictionary it reads is counted
+// out before it is built (pdf_object_reader.h).
+//
 // A place that holds no section at all (a damaged file, which both
 // libraries then rebuild by scanning the objects, decoding none) is left to
 // them, and to the limits of the child that reads documents
@@ -38,8 +44,9 @@ inline constexpr long long kMostPdfObjects = 1'000'000;
 
 // False when the sections declare more objects than any document holds,
 // when their streams decode to more than such tables take, when the chain
-// has more sections than the most, or when a section cannot be read as
-// the libraries will read it.
+// has more sections than the most, when a section cannot be read as the
+// libraries will read it, or when finding the sections takes more reading
+// than the budget allows or a dictionary holds more values than the most.
 bool crossReferenceChainWithinBounds(const QByteArray& bytes);
 
 } // namespace fw

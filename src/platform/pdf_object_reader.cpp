@@ -3,8 +3,11 @@
 #include "platform/pdf_stream_extent.h"
 #include "platform/pdf_stream_filters.h"
 
+#include <QByteArrayView>
+
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -15,15 +18,26 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// qpdf's header: "%PDF-" and a version of digits, a point and digits.
-bool qpdfHeaderAt(const QByteArray& bytes, qsizetype at)
+// What qpdf's tokenizer takes for white space.
+bool isTokenizerSpace(char c)
 {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
+}
+
+// Where the libraries look for the header.
+constexpr qsizetype kHeaderWindow = 1024;
+
+// qpdf's header: "%PDF-" and a version of digits, a point and digits, on
+// the line of up to a kilobyte that qpdf reads from it.
+bool qpdfHeaderAt(QByteArrayView bytes, qsizetype at)
+{
+    const qsizetype end = std::min(bytes.size(), at + kHeaderWindow);
     qsizetype p = at + 5;
-    if (p >= bytes.size() || !isDigit(bytes[p]))
+    if (p >= end || !isDigit(bytes[p]))
         return false;
-    while (p < bytes.size() && isDigit(bytes[p]))
+    while (p < end && isDigit(bytes[p]))
         ++p;
-    return p + 1 < bytes.size() && bytes[p] == '.' && isDigit(bytes[p + 1]);
+    return p + 1 < end && bytes[p] == '.' && isDigit(bytes[p + 1]);
 }
 
 // Where the libraries count offsets from: qpdf from the first proper
@@ -32,10 +46,11 @@ bool qpdfHeaderAt(const QByteArray& bytes, qsizetype at)
 // kilobyte in. No writer puts anything before the header.
 qsizetype headerOffset(const QByteArray& bytes)
 {
-    const qsizetype pdfium = bytes.left(1024 + 4).indexOf("%PDF");
+    const QByteArrayView head = QByteArrayView(bytes).first(std::min(bytes.size(), 2 * kHeaderWindow));
+    const qsizetype pdfium = head.first(std::min(head.size(), kHeaderWindow + 4)).indexOf("%PDF");
     qsizetype qpdf = 0;
-    for (qsizetype at = bytes.indexOf("%PDF-"); at >= 0 && at < 1024; at = bytes.indexOf("%PDF-", at + 1)) {
-        if (qpdfHeaderAt(bytes, at)) {
+    for (qsizetype at = head.indexOf("%PDF-"); at >= 0 && at < kHeaderWindow; at = head.indexOf("%PDF-", at + 1)) {
+        if (qpdfHeaderAt(head, at)) {
             qpdf = at;
             break;
         }
@@ -77,11 +92,54 @@ PdfObjectReader::PdfObjectReader(const QByteArray& bytes)
     : m_document(bytes.mid(headerOffset(bytes)))
     , m_view(m_document.constData(), std::size_t(m_document.size()))
     , m_size(m_document.size())
-    , m_input(std::make_shared<BufferInputSource>("document", std::string(m_view)))
+    // Read, never written: qpdf's buffer only borrows the bytes.
+    , m_buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(m_document.constData())), std::size_t(m_size))
+    , m_input(std::make_shared<BufferInputSource>("document", &m_buffer))
+    , m_mostBytesScanned(4 * m_size + 65536)
 {
     m_context.setLogger(silentQpdfLogger());
     m_context.setSuppressWarnings(true);
     m_context.emptyPDF();
+}
+
+void PdfObjectReader::charge(long long bytes)
+{
+    m_bytesScanned += std::max(0LL, bytes);
+    if (m_bytesScanned > m_mostBytesScanned)
+        refusePdf();
+}
+
+QPDFTokenizer::Token PdfObjectReader::read(std::size_t longest)
+{
+    // A run of one-byte tokens costs the tokenizer far more than its bytes.
+    if (++m_tokens > kMostTokensRead)
+        refusePdf();
+    const long long from = tell();
+    // The white space and comments qpdf skips before a token, passed over
+    // here at the speed of a plain scan rather than of its tokenizer.
+    long long at = from;
+    while (at < m_size) {
+        const char c = m_view[std::size_t(at)];
+        if (isTokenizerSpace(c)) {
+            ++at;
+        } else if (c == '%') {
+            while (at < m_size && m_view[std::size_t(at)] != '\n' && m_view[std::size_t(at)] != '\r')
+                ++at;
+        } else {
+            break;
+        }
+    }
+    if (at != from)
+        seek(at);
+    QPDFTokenizer::Token token = m_tokenizer.readToken(m_input, "object", true, longest);
+    charge(tell() - from);
+    return token;
+}
+
+QPDFTokenizer::Token PdfObjectReader::next()
+{
+    // Longer than any keyword or number the checks look for.
+    return read(64);
 }
 
 bool PdfObjectReader::objectHeader(const QPDFTokenizer::Token& first)
@@ -101,14 +159,60 @@ bool PdfObjectReader::objectHeader(const QPDFTokenizer::Token& first)
     return true;
 }
 
+void PdfObjectReader::objectWithinBounds()
+{
+    using Type = QPDFTokenizer::token_type_e;
+    const long long start = tell();
+    // The brackets still open, the innermost last. qpdf takes one closing
+    // the other kind, or a brace, for a null and reads on; the PDF library
+    // reads each its own way.
+    std::vector<Type> open;
+    long long values = 0;
+    do {
+        const QPDFTokenizer::Token token = read(kLongestObjectToken);
+        const Type type = token.getType();
+        if (type == Type::tt_bad && token.getRawValue().size() >= kLongestObjectToken)
+            refusePdf();
+        if (type == Type::tt_array_open || type == Type::tt_dict_open) {
+            if (int(open.size()) >= kDeepestObjectNesting)
+                refusePdf();
+            open.push_back(type);
+        } else if (!open.empty()) {
+            if (type == Type::tt_array_close || type == Type::tt_dict_close) {
+                const Type opening = type == Type::tt_array_close ? Type::tt_array_open : Type::tt_dict_open;
+                if (open.back() != opening)
+                    refusePdf();
+                open.pop_back();
+            } else if (type == Type::tt_brace_open || type == Type::tt_brace_close) {
+                refusePdf();
+            }
+        }
+        if (++values > kMostObjectValues)
+            refusePdf();
+        // The end of the file ends every object: qpdf reads it as none.
+    } while (!open.empty() && tell() < m_size);
+    seek(start);
+}
+
 QPDFObjectHandle PdfObjectReader::object()
 {
+    const long long start = tell();
+    const long long tokens = m_tokens;
+    objectWithinBounds();
     bool empty = false;
+    QPDFObjectHandle parsed;
     try {
-        return QPDFObjectHandle::parse(m_input, "object", m_tokenizer, empty, nullptr, &m_context);
+        parsed = QPDFObjectHandle::parse(m_input, "object", m_tokenizer, empty, nullptr, &m_context);
     } catch (const std::exception&) {
         refusePdf();
     }
+    // qpdf read the object's bytes and tokens again, and built a value of
+    // each token.
+    charge(tell() - start);
+    m_tokens += m_tokens - tokens;
+    if (m_tokens > kMostTokensRead)
+        refusePdf();
+    return parsed;
 }
 
 long long PdfObjectReader::measureStream(QPDFObjectHandle values, long long afterKeyword, DecodedByteBudget& budget)
@@ -123,10 +227,15 @@ long long PdfObjectReader::measureStream(QPDFObjectHandle values, long long afte
             // A real: truncated by the one library, refused by the other.
             refusePdf();
     }
+    long long scanned = 0;
+    const std::vector<StreamExtent> extents = streamExtents(m_view, afterKeyword, length, scanned);
+    charge(scanned);
     long long most = 0;
-    for (const StreamExtent& extent : streamExtents(m_view, afterKeyword, length)) {
-        m_bytesMeasured += extent.end - extent.start;
-        const std::string data(m_view.substr(std::size_t(extent.start), std::size_t(extent.end - extent.start)));
+    for (const StreamExtent& extent : extents) {
+        charge(extent.end - extent.start);
+        // The data where it lies, borrowed as the document's bytes are.
+        const auto bytes = std::size_t(extent.end - extent.start);
+        auto data = std::make_shared<Buffer>(m_buffer.getBuffer() + extent.start, bytes);
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(&m_context, data);
         stream.replaceDict(values);
         const std::size_t before = budget.spent();

@@ -6,11 +6,20 @@
 // look at what the libraries would read before either reads it. Offsets
 // count from the PDF header, as both libraries count them. Compiled as
 // C++17, as qpdf's headers are.
+//
+// What a check reads this way is bounded by the file, whatever the file
+// holds: every byte that the reader or its caller passes over (a token, the
+// white space and comments before it, a line, a search for a keyword, a
+// stream's data) is counted against one budget of a few times the file's
+// size, and an object is counted out before qpdf builds it, so that one of
+// millions of values, or nested deeper than any writer nests, is refused
+// instead of built.
 
 #include "platform/qpdf_quiet.h"
 
 #include <QByteArray>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -43,6 +52,23 @@ struct PdfNumber {
 };
 PdfNumber pdfNumber(const QPDFTokenizer::Token& token);
 
+// The most values one object read where it lies holds, its containers and
+// each dictionary's keys counted: a cross-reference stream's /Index of
+// 65,000 runs, and far more than any trailer or stream dictionary a writer
+// makes. qpdf takes about 250 bytes for each value it builds.
+inline constexpr long long kMostObjectValues = 1LL << 17;
+// The PDF library stops reading at 64 levels, qpdf at 500; writers nest a
+// trailer's encryption filters three or four deep.
+inline constexpr int kDeepestObjectNesting = 32;
+// The most tokens one reader reads: a token costs qpdf's tokenizer what a
+// few dozen bytes of a plain scan do. The sections of 10,000 updates, each
+// table read as records and as lines and each dictionary counted out and
+// then parsed, take 250,000 to 600,000; 4,000,000 take well under a second.
+inline constexpr long long kMostTokensRead = 4'000'000;
+// Names are 127 bytes at most, and the longest strings in such objects (an
+// /ID, encryption keys, a document title) a few hundred.
+inline constexpr std::size_t kLongestObjectToken = 64 * 1024;
+
 class PdfObjectReader {
 public:
     // Refuses a file whose header the two libraries find in different
@@ -52,18 +78,30 @@ public:
     std::string_view bytes() const { return m_view; }
     long long size() const { return m_size; }
 
+    // Counts bytes passed over against the budget: four times the file and
+    // 64 KB. A sound file's sections and objects lie apart and each is read
+    // a few times at most; only parts made to overlap, or runs that every
+    // section's reading crosses, would make a check read them over and
+    // over. Refuses the file past the budget.
+    void charge(long long bytes);
+
     void seek(long long offset) { m_input->seek(offset, SEEK_SET); }
     long long tell() { return m_input->tell(); }
     // Where the token read last starts.
     long long lastTokenStart() { return m_input->getLastOffset(); }
-    QPDFTokenizer::Token next() { return m_tokenizer.readToken(m_input, "object", true, 64); }
+    // The next token, charged with the white space and comments before it.
+    QPDFTokenizer::Token next();
 
     // "number generation obj", after its first token; refuses an object
     // whose numbers the libraries read differently.
     bool objectHeader(const QPDFTokenizer::Token& first);
-    // The object here (a null one when there is none). Refuses what qpdf
-    // gives up on, which the PDF library may still read (a number too long
-    // for qpdf, say).
+    // The object here (a null one when there is none), counted out before
+    // qpdf builds it: refuses one of more values than kMostObjectValues,
+    // nested deeper than kDeepestObjectNesting, holding a token longer than
+    // kLongestObjectToken, or whose brackets close out of turn (each
+    // library reads those its own way). Refuses what qpdf gives up on,
+    // which the PDF library may still read (a number too long for qpdf,
+    // say).
     QPDFObjectHandle object();
 
     // The stream whose dictionary `values` was read, with "stream" ending
@@ -71,16 +109,24 @@ public:
     // `budget`. Refuses a stream past the budget, or one whose decoding
     // cannot be measured (pdf_stream_filters.h); a /Length given by
     // reference is taken as reaching as far as it can (pdf_stream_extent.h).
+    // The searches for the data's ends and the data are charged.
     long long measureStream(QPDFObjectHandle values, long long afterKeyword, DecodedByteBudget& budget);
-    // Bytes the streams measured so far covered.
-    long long bytesMeasured() const { return m_bytesMeasured; }
 
 private:
+    QPDFTokenizer::Token read(std::size_t longest);
+    // Reads the object here token by token, building nothing, refusing it
+    // past the bounds; then comes back to where it starts.
+    void objectWithinBounds();
+
     QByteArray m_document;
     std::string_view m_view;
     long long m_size;
+    // The document's own bytes, which qpdf reads in place.
+    Buffer m_buffer;
     std::shared_ptr<BufferInputSource> m_input;
-    long long m_bytesMeasured = 0;
+    long long m_mostBytesScanned;
+    long long m_bytesScanned = 0;
+    long long m_tokens = 0;
     QPDFTokenizer m_tokenizer;
     // Where the objects read live; it holds nothing, so no reference in
     // them leads anywhere.

@@ -41,6 +41,9 @@ struct StreamExtent {
 // start), `afterKeyword` just behind "stream". One extent for each place
 // the data can start, reaching as far as a library can take it from there;
 // none when no library finds where the data ends, and reads no stream.
-std::vector<StreamExtent> streamExtents(std::string_view document, long long afterKeyword, DeclaredLength length);
+// Adds to `scanned` every byte its searches passed over, found or not, for
+// the caller to count against its budget.
+std::vector<StreamExtent> streamExtents(std::string_view document, long long afterKeyword, DeclaredLength length,
+                                        long long& scanned);
 
 } // namespace fw

@@ -336,6 +336,50 @@ TEST_F(PdfTextModesTest, BothReadersEndFilesThatCostFarMoreThanTheirSizeWithinSe
     }
 }
 
+// The reading child as the program holds it (within the address space it
+// is given, ended by a guard only if it never finishes) reading `bytes`
+// from `path`, and what that cost it as the kernel counts the child's
+// processor time and memory: a busy machine inflates neither the way it
+// does the time on a clock.
+test::ChildUsage readInLimitedChild(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        ADD_FAILURE() << "could not write " << path.toStdString();
+        return {};
+    }
+    out.close();
+    return test::runAndMeasure(QStringLiteral(FW_PDF_TEXT_MODE_RUNNER),
+                               {limitedReaderOption, limitedReaderName(LimitedReader::LocationText), path},
+                               limitedReaderLimits(LimitedReader::LocationText).addressSpaceBytes,
+                               std::chrono::seconds(kRunGuardMs / 1000));
+}
+
+// A refusal: status 1 and nothing printed, within `mostSeconds` of the
+// child's processor time and 300 MB, figures kept in the test's report.
+void expectRefusedCheaply(const test::ChildUsage& child, const std::string& name, double mostSeconds)
+{
+    ::testing::Test::RecordProperty(name + " processor ms", int(child.processorSeconds * 1000));
+    ::testing::Test::RecordProperty(name + " peak kB", int(child.peakResidentKilobytes));
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.exitStatus, 1);
+    EXPECT_TRUE(child.output.isEmpty());
+    EXPECT_LT(child.processorSeconds, mostSeconds);
+    EXPECT_LT(child.peakResidentKilobytes, 300 * 1024);
+}
+
+// The sound page's line, read through both processes as the engine reads it.
+void expectTheSoundLine(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+    out.close();
+    const ModeRun lines = runModes({QStringLiteral("--location-text"), path});
+    EXPECT_EQ(lines.exitStatus, 0);
+    EXPECT_EQ(lines.standardOutput, QByteArray(test::soundPageLine) + '\n');
+}
+
 // Five files of 659 bytes to a megabyte that the readers' libraries still
 // reached: a hybrid file whose /XRefStm is a real (the PDF library
 // truncates it and inflates the gigabyte stream there), cross-reference
@@ -363,28 +407,11 @@ TEST_F(PdfTextModesTest, TheReaderChildRefusesSmallCostlyFilesCheaply)
         {"/Length 100", test::crossReferenceBombPdf({gigabyte, "100"})},
     };
     EXPECT_LT(files[1].bytes.size(), 1000);
-    // The child as the program holds it: within the address space it is
-    // given, ended by a guard only if it never finishes.
-    const std::uint64_t addressSpace = limitedReaderLimits(LimitedReader::LocationText).addressSpaceBytes;
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
-        QFile out(path("costly.pdf"));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ASSERT_EQ(out.write(file.bytes), file.bytes.size());
-        out.close();
-        const test::ChildUsage child = test::runAndMeasure(
-            QStringLiteral(FW_PDF_TEXT_MODE_RUNNER),
-            {limitedReaderOption, limitedReaderName(LimitedReader::LocationText), path("costly.pdf")}, addressSpace,
-            std::chrono::seconds(kRunGuardMs / 1000));
-        RecordProperty(std::string(file.name) + " processor ms", int(child.processorSeconds * 1000));
-        RecordProperty(std::string(file.name) + " peak kB", int(child.peakResidentKilobytes));
-        EXPECT_TRUE(child.exited);
-        EXPECT_EQ(child.exitStatus, 1);
-        EXPECT_TRUE(child.output.isEmpty());
         // Measured at under half a second (start-up included); they cost 5
         // to 9 before.
-        EXPECT_LT(child.processorSeconds, 2.0);
-        EXPECT_LT(child.peakResidentKilobytes, 300 * 1024);
+        expectRefusedCheaply(readInLimitedChild(path("costly.pdf"), file.bytes), file.name, 2.0);
     }
 
     test::PackedPdf predicted = test::packedTextPdfParts();
@@ -395,13 +422,60 @@ TEST_F(PdfTextModesTest, TheReaderChildRefusesSmallCostlyFilesCheaply)
     shortLength.crossReferenceLength = test::PackedPdf::Length::Half;
     for (const QByteArray& sound : {test::hybridPdf({}), test::packedPdf(predicted), test::packedPdf(byReference),
                                     test::packedPdf(shortLength)}) {
-        QFile out(path("sound.pdf"));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ASSERT_EQ(out.write(sound), sound.size());
-        out.close();
-        const ModeRun lines = runModes({QStringLiteral("--location-text"), path("sound.pdf")});
-        EXPECT_EQ(lines.exitStatus, 0);
-        EXPECT_EQ(lines.standardOutput, QByteArray(test::soundPageLine) + '\n');
+        expectTheSoundLine(path("sound.pdf"), sound);
+    }
+}
+
+// Files of 38 MB, within what a timetable may weigh, that made the walk of
+// the cross-references pass over a run of them again and again, or build
+// an object of millions of values (test::rereadRunPdf): lines of 9,999
+// updates that never end, or their cross-reference streams, before a run
+// each one's reading crossed to the end; every "startxref" of the last 4 KB
+// naming a byte of a run of white space or of comments; the trailer or the
+// first object holding 19,000,000 numbers, or 7,600,000 keys. The child
+// spent its whole 20 s of opening on each and up to 2.6 GB; the walk now
+// charges every byte it passes over and counts an object out before it is
+// built, and refuses each in about a second. Their sound twins still read:
+// 9,999 updates, the same followed by 38 MB of a picture's data, and a file
+// qpdf linearized.
+TEST_F(PdfTextModesTest, TheReaderChildRefusesFilesThatMakeTheWalkRereadThemCheaply)
+{
+    constexpr qint64 run = 38'000'000;
+    const struct {
+        const char* name;
+        test::RereadRun shape;
+    } files[] = {
+        {"lines that never end", test::RereadRun::LinesNeverEnd},
+        {"cross-reference streams that never end", test::RereadRun::StreamsNeverEnd},
+        {"starts in white space", test::RereadRun::StartsInWhiteSpace},
+        {"starts in comments", test::RereadRun::StartsInComments},
+        {"numbers in the trailer", test::RereadRun::TrailerNumbers},
+        {"keys in the trailer", test::RereadRun::TrailerKeys},
+        {"numbers in the first object", test::RereadRun::FirstObjectNumbers},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QByteArray bytes = test::rereadRunPdf(file.shape, run);
+        // Under the most a timetable may weigh, so that the reader reads it.
+        ASSERT_LT(bytes.size(), 40'000'000);
+        // Measured at under a second each (start-up included).
+        expectRefusedCheaply(readInLimitedChild(path("costly.pdf"), bytes), file.name, 4.0);
+    }
+
+    const QList<QByteArray> sound{test::updateChainPdf(10'000), test::updateChainPdf({10'000, "\n", false, run})};
+    for (const QByteArray& bytes : sound)
+        expectTheSoundLine(path("sound.pdf"), bytes);
+    if (test::hasQpdf()) {
+        QFile plain(path("plain.pdf"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.write(test::updateChainPdf(1));
+        plain.close();
+        ASSERT_TRUE(test::linearizePdf(path("plain.pdf"), path("linearized.pdf")));
+        QFile linearized(path("linearized.pdf"));
+        ASSERT_TRUE(linearized.open(QIODevice::ReadOnly));
+        const QByteArray bytes = linearized.readAll();
+        ASSERT_TRUE(bytes.contains("/Linearized"));
+        expectTheSoundLine(path("sound.pdf"), bytes);
     }
 }
 

@@ -230,7 +230,11 @@ TEST_F(PdfDocumentTest, FilesThatSwellOrSpinTheLibrariesAreUnreadable)
 // offsets counted from a header after other bytes, a "startxref" inside a
 // word ahead of the real one, data on the keyword's own line, a table of
 // 19-byte entries that only qpdf reads, a linearized file's first section
-// and its hint stream.
+// and its hint stream. And files whose sections make the walk pass over a
+// run again and again, from each of 9,999 updates or from each
+// "startxref", or whose trailer or first object holds a run of a million
+// values (test::rereadRunPdf): the walk refuses each once it has read a
+// few times the file, or counted out more values than such objects hold.
 TEST_F(PdfDocumentTest, CrossReferencesTheWalkCannotBoundAreRefused)
 {
     // Past what the walk lets all cross-reference streams decode to (20 MB).
@@ -269,13 +273,31 @@ TEST_F(PdfDocumentTest, CrossReferencesTheWalkCannotBoundAreRefused)
         SCOPED_TRACE(file.name);
         EXPECT_FALSE(crossReferenceChainWithinBounds(file.bytes));
     }
+
+    const struct {
+        const char* name;
+        test::RereadRun shape;
+    } rereading[] = {
+        {"lines that never end", test::RereadRun::LinesNeverEnd},
+        {"cross-reference streams that never end", test::RereadRun::StreamsNeverEnd},
+        {"starts in white space", test::RereadRun::StartsInWhiteSpace},
+        {"starts in comments", test::RereadRun::StartsInComments},
+        {"numbers in the trailer", test::RereadRun::TrailerNumbers},
+        {"keys in the trailer", test::RereadRun::TrailerKeys},
+        {"numbers in the first object", test::RereadRun::FirstObjectNumbers},
+    };
+    for (const auto& file : rereading) {
+        SCOPED_TRACE(file.name);
+        EXPECT_FALSE(crossReferenceChainWithinBounds(test::rereadRunPdf(file.shape, 1'000'000)));
+    }
 }
 
 // Sound files written the ways the refused ones imitate still open and
 // read: a hybrid file, a cross-reference stream predicted over its 7
 // columns, one whose /Length is a reference or too short (both libraries
-// then find "endstream"), a document after bytes before its header, and
-// one that qpdf linearized, hint stream and all.
+// then find "endstream"), a document after bytes before its header, one
+// that qpdf linearized, hint stream and all, and 9,999 updates followed by
+// a megabyte of a picture's data, which no section's reading crosses.
 TEST_F(PdfDocumentTest, SoundFilesWrittenThoseWaysStillRead)
 {
     const auto packed = [](qint64 columns, test::PackedPdf::Length length) {
@@ -291,6 +313,7 @@ TEST_F(PdfDocumentTest, SoundFilesWrittenThoseWaysStillRead)
         {"a short /Length", packed(7, test::PackedPdf::Length::Half)},
         {"bytes before the header",
          "Content-Type: application/pdf\r\n\r\n" + test::packedTextPdf(test::PackedCoding::Flate, false)},
+        {"9,999 updates, then a picture", test::updateChainPdf({kMostCrossReferenceSections, "\n", false, 1'000'000})},
     };
     if (test::hasQpdf()) {
         QFile plain(path("plain.pdf"));

@@ -647,22 +647,111 @@ QByteArray deepPageTreePdf(int levels)
 
 QByteArray updateChainPdf(int sections)
 {
-    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"};
+    return updateChainPdf(UpdateChain{sections});
+}
+
+namespace {
+
+// The sound page of updateChainPdf as rawPdf writes it, its catalog
+// holding `catalogHolds` too, cut where its table starts: its objects, and
+// then its table and trailer.
+std::pair<QByteArray, QByteArray> soundPageParts(const QByteArray& catalogHolds = {})
+{
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R" + catalogHolds + " >>",
+                              "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"};
     objects.append(textPageObjects(2, 4));
-    QByteArray body = rawPdf(objects);
-    // Drop the end of the file, keeping where its table starts.
+    const QByteArray body = rawPdf(objects);
     const qsizetype end = body.lastIndexOf("startxref");
-    qint64 previous = body.mid(end + 10).split('\n').first().toLongLong();
-    body.truncate(end);
+    const qint64 table = body.mid(end + 10).split('\n').first().toLongLong();
+    return {body.left(table), body.mid(table, end - table)};
+}
+
+QByteArray endOfFile(qint64 section, const QByteArray& lineEnd = "\n")
+{
+    return "startxref" + lineEnd + QByteArray::number(section) + lineEnd + "%%EOF" + lineEnd;
+}
+
+} // namespace
+
+QByteArray updateChainPdf(const UpdateChain& chain)
+{
+    auto [body, table] = soundPageParts();
+    qint64 previous = body.size();
+    body += table;
+    const QByteArray& end = chain.lineEnd;
     // One entry each, every section the update of the one before.
-    for (int section = 1; section < sections; ++section) {
+    for (int section = 1; section < chain.sections; ++section) {
         const qint64 offset = body.size();
-        body += "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size " + QByteArray::number(objects.size() + 1)
-            + " /Root 1 0 R /Prev " + QByteArray::number(previous) + " >>\n";
+        const QByteArray entries = " /Size 6 /Root 1 0 R /Prev " + QByteArray::number(previous);
+        if (chain.streamsWithoutEnd) {
+            // Each its own object, listing the head of the free list in
+            // three bytes, with no "endstream" anywhere after it.
+            body += QByteArray::number(section + 5) + " 0 obj" + end + "<< /Type /XRef" + entries
+                + " /W [1 1 1] /Index [0 1] /Length 3 >>" + end + "stream" + end + QByteArray("\0\xff\0", 3) + end;
+        } else {
+            body += "xref" + end + "0 1" + end + "0000000000 65535 f " + end + "trailer" + end + "<<" + entries + " >>"
+                + end;
+        }
         previous = offset;
     }
-    body += "startxref\n" + QByteArray::number(previous) + "\n%%EOF\n";
-    return body;
+    if (chain.appendedBytes > 0) {
+        // A picture's data appended as one stream, none of its bytes any
+        // that end a line or begin "endstream".
+        body += "99 0 obj" + end + "<< /Length " + QByteArray::number(chain.appendedBytes) + " >>" + end + "stream"
+            + end + QByteArray(chain.appendedBytes, 'x') + end;
+        if (!chain.streamsWithoutEnd)
+            body += "endstream" + end + "endobj" + end;
+    }
+    return body + endOfFile(previous, end);
+}
+
+QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes)
+{
+    // An array of zeros, or a dictionary of keys, filling the run.
+    const auto numbers = [&] { return " /Extra [" + QByteArray(" 0").repeated(runBytes / 2) + " ]"; };
+    const auto keys = [&] { return " /Extra <<" + QByteArray(" /a 0").repeated(runBytes / 5) + " >>"; };
+    const auto inTrailer = [](const QByteArray& held) {
+        auto [objects, table] = soundPageParts();
+        const qint64 offset = objects.size();
+        return objects + table.replace("/Root 1 0 R >>", "/Root 1 0 R" + held + " >>") + endOfFile(offset);
+    };
+    // The first save and 9,999 updates: the most sections a document is
+    // opened with.
+    constexpr int sections = 10'000;
+    switch (shape) {
+    case RereadRun::LinesNeverEnd:
+        return updateChainPdf({sections, " ", false, runBytes});
+    case RereadRun::StreamsNeverEnd:
+        return updateChainPdf({sections, "\n", true, runBytes});
+    case RereadRun::StartsInWhiteSpace:
+    case RereadRun::StartsInComments: {
+        const QByteArray unit = shape == RereadRun::StartsInWhiteSpace ? QByteArray(" ") : QByteArray("%\n");
+        auto [body, table] = soundPageParts();
+        const qint64 run = body.size();
+        body += unit.repeated(runBytes / unit.size());
+        const qint64 section = body.size();
+        body += table;
+        // Every earlier "startxref" that fits in the last 4 KB names the
+        // next byte of the run; the last names the table.
+        for (qint64 next = run;; ++next) {
+            const QByteArray start = "startxref\n" + QByteArray::number(next) + "\n";
+            if (body.size() + start.size() + 64 > section + table.size() + 4000)
+                break;
+            body += start;
+        }
+        return body + endOfFile(section);
+    }
+    case RereadRun::TrailerNumbers:
+        return inTrailer(numbers());
+    case RereadRun::TrailerKeys:
+        return inTrailer(keys());
+    case RereadRun::FirstObjectNumbers: {
+        auto [objects, table] = soundPageParts(numbers());
+        const qint64 offset = objects.size();
+        return objects + table + endOfFile(offset);
+    }
+    }
+    return {};
 }
 
 namespace {

@@ -187,6 +187,39 @@ bool linearizePdf(const QString& source, const QString& destination);
 QByteArray manyPackedObjectsPdf(int count);
 QByteArray deepPageTreePdf(int levels);
 QByteArray updateChainPdf(int sections);
+// The same chain written as no writer writes it, or with a picture's data
+// appended after its last update.
+struct UpdateChain {
+    int sections = 1;
+    // What ends each line of the updates (" " for lines that never end).
+    QByteArray lineEnd = "\n";
+    // Each update a cross-reference stream that no "endstream" ends.
+    bool streamsWithoutEnd = false;
+    // A stream of this many bytes after the last update, none of them any
+    // that end a line or a stream.
+    qint64 appendedBytes = 0;
+};
+QByteArray updateChainPdf(const UpdateChain& chain);
+
+// Files that make a reader following their cross-references pass over a
+// run of about runBytes again and again, or build an object of millions of
+// values from it: 9,999 updates that each reader of a section crosses the
+// run from (their lines never end, or their cross-reference streams never
+// do, and the run follows them); every "startxref" of the last 4 KB naming
+// a different byte of a run of white space or of comments before the only
+// table; the trailer holding an array of zeros or a dictionary of keys
+// that fills the run, or the catalog (the first object, where a reader
+// looks for a linearized file's dictionary) holding the array.
+enum class RereadRun {
+    LinesNeverEnd,
+    StreamsNeverEnd,
+    StartsInWhiteSpace,
+    StartsInComments,
+    TrailerNumbers,
+    TrailerKeys,
+    FirstObjectNumbers,
+};
+QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes);
 
 // Page trees that lead back into themselves, or list one page under two
 // nodes, each as the objects writeRawPdf and writeObjectStreamPdf write:
