@@ -187,6 +187,10 @@ bool linearizePdf(const QString& source, const QString& destination);
 QByteArray manyPackedObjectsPdf(int count);
 QByteArray deepPageTreePdf(int levels);
 QByteArray updateChainPdf(int sections);
+// A scanner's one-page PDF whose page, after drawing the scan, saves its
+// graphics state over and over in contentBytes of content (a few hundred
+// kilobytes of file for 200,000,000): drawing the page takes gigabytes.
+QByteArray scanWithContentBombPdf(const QImage& scan, qint64 contentBytes);
 
 // Page trees that lead back into themselves, or list one page under two
 // nodes, each as the objects writeRawPdf and writeObjectStreamPdf write:
