@@ -9,17 +9,29 @@
 //                              time per page (all its threads), read is 1
 //                              when the child gave the items and 0 when a
 //                              limit stopped it
+//   ContentBomb                reads a one-page scan of a few hundred
+//                              kilobytes whose content takes gigabytes to
+//                              draw; wall_s and cpu_s as above for the whole
+//                              read, refused is 1 when the child said the
+//                              read held too much
+//
+// Both report peak_MB, the highest resident memory of any reading child
+// this process has waited for (the kernel's account, RUSAGE_CHILDREN): run
+// one benchmark per process to read it as that benchmark's.
 //
 // Build: cmake --build build --target scanned_timetable_bench (needs the
 //        program itself, which it starts as the reading child).
 // Run:   build/bench/scanned_timetable_bench --benchmark_filter=pages:4/
-//        (and pages:20 for a whole scan; a few minutes an iteration)
+//        (and pages:20 for a whole scan; a few minutes an iteration;
+//        ContentBomb for the bomb)
 #include "schedule/limited_reading.h"
+#include "schedule/schedule_error.h"
 #include "support/document_fixtures.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -35,6 +47,13 @@ double childProcessorSeconds()
     ::getrusage(RUSAGE_CHILDREN, &usage);
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double childPeakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // One scan per page count, written once.
@@ -80,8 +99,43 @@ void ScannedTimetable(benchmark::State& state)
     state.counters["wall_s_per_page"] = wall / iterations / pages;
     state.counters["cpu_s_per_page"] = processor / iterations / pages;
     state.counters["read"] = read ? 1 : 0;
+    state.counters["peak_MB"] = childPeakMegabytes();
 }
 BENCHMARK(ScannedTimetable)->ArgName("pages")->Arg(1)->Arg(4)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+
+void ContentBomb(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("bomb.pdf"));
+    QFile file(pdf);
+    const QByteArray bytes = test::scanWithContentBombPdf(test::denseTimetableScan(0), 200'000'000);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        state.SkipWithError("the PDF could not be written");
+        return;
+    }
+    file.close();
+    const QString program = QStringLiteral(FW_BENCH_BUNDLE_DIR "/Fernwhistle");
+    double wall = 0;
+    double processor = 0;
+    bool refused = true;
+    for (auto _ : state) {
+        const double before = childProcessorSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        const auto reading = readScheduleFileInChild(program, pdf, ScheduleReadMode::TextLayerWhereUsable,
+                                                     limitedReaderLimits(LimitedReader::ScheduleTextLayerItems));
+        wall += double(clock.elapsed()) / 1000.0;
+        processor += childProcessorSeconds() - before;
+        refused = refused && !reading.ok() && reading.error().code == int(ScheduleErrorCode::ReadTooLarge);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["wall_s"] = wall / iterations;
+    state.counters["cpu_s"] = processor / iterations;
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["peak_MB"] = childPeakMegabytes();
+    state.counters["file_kB"] = double(bytes.size()) / 1024.0;
+}
+BENCHMARK(ContentBomb)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace fw::bench

@@ -6,6 +6,8 @@
 #include "schedule/document_text.h"
 #include "schedule/page_recognition.h"
 
+#include <QThread>
+
 #include <optional>
 #include <vector>
 
@@ -25,7 +27,8 @@ ReadResult<JsonList> readPDFIntelligenceText(const QString& path)
         if (!records[size_t(index)])
             toRecognise.append(index);
     }
-    // The pages without a text layer recognised at once, one core each.
+    // The pages without a text layer recognised at once, as many as the
+    // cores and the reader's memory allow.
     // Course material is prose: the recogniser's dictionaries help here.
     const auto recognised = recognisePages(
         document, toRecognise, documentTextRenderSize, RecognitionOptions{},
@@ -35,10 +38,10 @@ ReadResult<JsonList> readPDFIntelligenceText(const QString& path)
                 return record.error();
             return JsonList{std::move(record).value()};
         },
-        recognitionWorkers(int(toRecognise.size())));
+        QThread::idealThreadCount());
     if (!recognised)
         return recognised.error();
-    for (const RecognisedPage& page : recognised.value())
+    for (const RecognisedPage& page : recognised.value().pages)
         records[size_t(page.index)] = page.items.front();
     JsonList pages;
     for (std::optional<Json>& record : records) {

@@ -1,13 +1,9 @@
 #include "schedule/limited_reading.h"
 
 #include "platform/address_sanitizer.h"
-#include "schedule/page_recognition.h"
 #include "schedule/schedule_error.h"
 
 #include <QFileInfo>
-#include <QThread>
-
-#include <algorithm>
 
 namespace fw {
 
@@ -27,10 +23,6 @@ constexpr struct {
 };
 
 constexpr std::uint64_t MiB = 1024 * 1024;
-
-// The most cores a reading child recognises pages on: a timetable has at
-// most 20 pages, and more threads than this would only hold memory.
-constexpr int mostRecognitionCores = 8;
 
 ReadError errorFromJson(const Json& error)
 {
@@ -65,13 +57,7 @@ std::optional<LimitedReader> limitedReaderNamed(const QString& name)
 ChildLimits limitedReaderLimits(LimitedReader reader)
 {
     ChildLimits limits;
-    // The program's own libraries take about 520 MB of address space; a
-    // page of 2200 x 3000 pixels recognised with both language models
-    // brings it to about 810 MB, and the largest picture read (8000 x 6000)
-    // to about 1.4 GB. Each further core recognises a page of its own
-    // beside the first.
-    const int cores = std::clamp(QThread::idealThreadCount(), 1, mostRecognitionCores);
-    limits.addressSpaceBytes = addressSanitized ? 0 : 1792 * MiB + std::uint64_t(cores - 1) * recognitionWorkerBytes;
+    limits.addressSpaceBytes = addressSanitized ? 0 : readerAddressSpaceBytes;
     // Opening a sound PDF of the largest accepted size takes well under a
     // second; a file that makes the opening slow is stopped here.
     limits.openingProcessorSeconds = 20;

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 namespace fw {
@@ -40,9 +41,20 @@ ScheduleReadMode scheduleReadMode(LimitedReader reader);
 QString limitedReaderName(LimitedReader reader);
 std::optional<LimitedReader> limitedReaderNamed(const QString& name);
 
+// The address space every reading child is held to, whatever the reader
+// and however many cores the machine has. The program's own libraries take
+// about 520 MB of it; a page of 2200 x 3000 pixels recognised with both
+// language models brings it to about 810 MB, and the largest picture read
+// (8000 x 6000) to about 1.4 GB. Pages recognised at once share what is
+// left beside the document and its drawing (page_recognition.h): a machine
+// of more cores reads faster, never holding more.
+inline constexpr std::uint64_t readerAddressSpaceBytes = std::uint64_t(1536) * 1024 * 1024;
+
 // What a sound document never reaches on a slow machine: course material
 // of up to 60 pages, each recognised from its picture, for the
 // intelligence text; a timetable of up to 20 dense pages for the others.
+// The address space is readerAddressSpaceBytes (none under the address
+// sanitizer, which cannot start under any such limit).
 ChildLimits limitedReaderLimits(LimitedReader reader);
 
 // This process's own program file, to start the child from: the running

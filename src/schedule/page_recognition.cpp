@@ -3,7 +3,6 @@
 #include "platform/pdf_document.h"
 
 #include <QFile>
-#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -14,32 +13,31 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace fw {
 
 namespace {
 
-// The address space this process has mapped now; nothing when unknown.
-std::optional<std::uint64_t> mappedBytes()
+// The most address space this process has held so far (the kernel's
+// VmPeak, which the address-space limit is checked against as it grows);
+// nothing when unknown.
+std::optional<std::uint64_t> peakMappedBytes()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
         return std::nullopt;
-    bool ok = false;
-    const std::uint64_t pages = statm.readLine().split(' ').value(0).toULongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
-}
-
-std::optional<std::uint64_t> addressSpaceLeft()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return std::nullopt;
-    const std::uint64_t used = mappedBytes().value_or(limit.rlim_cur);
-    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+    // "VmPeak:\t 1234567 kB"
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (!line.startsWith("VmPeak:"))
+            continue;
+        const QList<QByteArray> fields = line.mid(7).simplified().split(' ');
+        bool ok = false;
+        const std::uint64_t kilobytes = fields.value(0).toULongLong(&ok);
+        if (!ok || fields.value(1) != "kB")
+            return std::nullopt;
+        return kilobytes * 1024;
+    }
+    return std::nullopt;
 }
 
 struct PageJob {
@@ -50,33 +48,38 @@ struct PageJob {
 
 } // namespace
 
+std::optional<std::uint64_t> addressSpaceLeftBesidePeak()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    // A peak the system does not tell leaves no room known.
+    const std::uint64_t held = peakMappedBytes().value_or(limit.rlim_cur);
+    return limit.rlim_cur > held ? limit.rlim_cur - held : 0;
+}
+
 int recognitionWorkers(int pages, int cores, std::optional<std::uint64_t> addressSpaceLeft)
 {
     int workers = std::min(std::max(1, cores), std::max(1, pages));
-    if (addressSpaceLeft) {
-        // The drawing thread's page and the document take a worker's share.
-        const std::uint64_t shares = *addressSpaceLeft / recognitionWorkerBytes;
-        workers = std::min<std::uint64_t>(workers, shares > 1 ? shares - 1 : 1);
-    }
+    if (addressSpaceLeft)
+        workers = int(std::min<std::uint64_t>(std::uint64_t(workers), *addressSpaceLeft / recognitionWorkerBytes));
     return std::max(1, workers);
 }
 
-int recognitionWorkers(int pages)
+ReadResult<RecognisedPages> recognisePages(const PdfDocument& document, const QList<int>& pages, QSize renderSize,
+                                           const RecognitionOptions& options, const PageRecognition& recognise,
+                                           int mostWorkers)
 {
-    return recognitionWorkers(pages, QThread::idealThreadCount(), addressSpaceLeft());
-}
-
-ReadResult<QList<RecognisedPage>> recognisePages(const PdfDocument& document, const QList<int>& pages,
-                                                 QSize renderSize, const RecognitionOptions& options,
-                                                 const PageRecognition& recognise, int workers)
-{
-    const int count = std::clamp(workers, 1, std::max(1, int(pages.size())));
     std::vector<std::optional<ReadResult<JsonList>>> results(size_t(pages.size()));
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<PageJob> waiting;
     bool allDrawn = false;
     bool failed = false;
+    // Decided once the first page is drawn; until then nothing runs beside
+    // the drawing.
+    int workers = 0;
+    std::vector<std::thread> threads;
 
     const auto work = [&] {
         TextRecognizer recognizer(options);
@@ -105,21 +108,27 @@ ReadResult<QList<RecognisedPage>> recognisePages(const PdfDocument& document, co
             changed.notify_all();
         }
     };
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        threads.emplace_back(work);
 
     for (int position = 0; position < pages.size(); ++position) {
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return int(waiting.size()) < count || failed; });
+            // No more pages wait drawn than there are workers (none before
+            // they start).
+            changed.wait(lock, [&] { return failed || int(waiting.size()) < std::max(1, workers); });
             if (failed)
                 break;
         }
         RenderedPage page = renderPage(document, pages[position], renderSize);
         if (page.image.isNull())
             continue;
+        if (threads.empty()) {
+            // The most held so far now counts the document, this thread and
+            // the drawing of a page, whose room the later pages' drawings
+            // take again: the workers share what the limit leaves beside it.
+            workers = recognitionWorkers(int(pages.size()) - position, mostWorkers, addressSpaceLeftBesidePeak());
+            for (int i = 0; i < workers; ++i)
+                threads.emplace_back(work);
+        }
         {
             std::lock_guard lock(mutex);
             waiting.push_back(PageJob{position, std::move(page)});
@@ -134,13 +143,14 @@ ReadResult<QList<RecognisedPage>> recognisePages(const PdfDocument& document, co
     for (std::thread& thread : threads)
         thread.join();
 
-    QList<RecognisedPage> recognised;
+    RecognisedPages recognised;
+    recognised.workers = workers;
     for (size_t position = 0; position < results.size(); ++position) {
         if (!results[position])
             continue;
         if (!results[position]->ok())
             return results[position]->error();
-        recognised.append(RecognisedPage{pages[int(position)], std::move(*results[position]).value()});
+        recognised.pages.append(RecognisedPage{pages[int(position)], std::move(*results[position]).value()});
     }
     return recognised;
 }

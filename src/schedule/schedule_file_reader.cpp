@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThread>
 
 #include <optional>
 #include <vector>
@@ -73,10 +74,10 @@ ReadResult<ScheduleFileReading> readPdf(QByteArray bytes, ScheduleReadMode mode)
         }
     }
     auto recognised = recognisePages(document, toRecognise, schedulePageRenderSize, scheduleRecognitionOptions(),
-                                     recognisedPageItems, recognitionWorkers(int(toRecognise.size())));
+                                     recognisedPageItems, QThread::idealThreadCount());
     if (!recognised)
         return recognised.error();
-    for (RecognisedPage& page : recognised.value())
+    for (RecognisedPage& page : recognised.value().pages)
         pageItems[size_t(page.index)] = std::move(page.items);
     for (std::optional<JsonList>& items : pageItems) {
         if (items)

@@ -479,6 +479,30 @@ TEST_F(PdfTextModesTest, TheReaderChildRefusesFilesThatMakeTheWalkRereadThemChea
     }
 }
 
+// Course material is read under the same bound as a timetable: a scan whose
+// page takes gigabytes to draw fails the engine's reader as any file it
+// cannot read, and neither the mode nor the reading child it waited for
+// ever held more than a single reader's 1.5 GiB (the kernel's account of
+// the mode's process, which takes in its child's). On eight cores the
+// child held 2.5 GB for it before.
+TEST_F(PdfTextModesTest, CourseMaterialWhosePageTakesGigabytesToDrawFailsWithinTheSingleReadersBound)
+{
+    if (limitedReaderLimits(LimitedReader::IntelligenceText).addressSpaceBytes == 0)
+        GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+    const QByteArray bomb = test::scanWithContentBombPdf(test::denseTimetableScan(0), 200'000'000);
+    QFile out(path("bomb.pdf"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bomb), bomb.size());
+    out.close();
+    const test::ChildUsage run = test::runAndMeasure(QStringLiteral(FW_PDF_TEXT_MODE_RUNNER),
+                                                     {QStringLiteral("--intelligence-text"), path("bomb.pdf")}, 0,
+                                                     std::chrono::seconds(kRunGuardMs / 1000));
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(run.output.isEmpty());
+    EXPECT_LE(run.peakResidentKilobytes, 1536L * 1024) << "kilobytes resident at the peak";
+}
+
 // Special files are refused at once (a FIFO used to block both readers for
 // good), and a file that is not a PDF is no document without pages.
 TEST_F(PdfTextModesTest, BothReadersRefuseSpecialFilesAndWhatIsNotTheirFormat)

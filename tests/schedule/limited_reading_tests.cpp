@@ -163,6 +163,38 @@ TEST_F(LimitedReadingTest, AReadStoppedByALimitTookTooLongOrHeldTooMuch)
     }
 }
 
+// The address space a reading child was held to before pages were
+// recognised at once: one reader, drawing and recognising a page at a time.
+constexpr std::uint64_t singleReaderBound = std::uint64_t(1536) << 20;
+
+// A scan of a few hundred kilobytes whose page, once its picture is drawn,
+// saves its graphics state a hundred million times: drawing it would take
+// gigabytes. The reading child's limit grew with the cores to make room for
+// pages recognised at once, so on eight cores this file held 2.5 GB for a
+// quarter of a minute before it was refused. No reader's limit exceeds the
+// single reader's bound on any machine, and the child that refuses the
+// read as too large stays within it (the kernel's account of the largest
+// child this process has waited for).
+TEST_F(LimitedReadingTest, APageThatTakesGigabytesToDrawIsRefusedWithinTheSingleReadersBound)
+{
+    for (const LimitedReader reader :
+         {LimitedReader::IntelligenceText, LimitedReader::LocationText, LimitedReader::ScheduleTextLayerItems,
+          LimitedReader::ScheduleRecognisedItems, LimitedReader::ScheduleTextLayerPagesRecognised}) {
+        SCOPED_TRACE(limitedReaderName(reader).toStdString());
+        EXPECT_LE(limitedReaderLimits(reader).addressSpaceBytes, singleReaderBound);
+    }
+    if (limitedReaderLimits(LimitedReader::ScheduleTextLayerItems).addressSpaceBytes == 0)
+        GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+
+    const QByteArray bomb = test::scanWithContentBombPdf(test::denseTimetableScan(0), 200'000'000);
+    EXPECT_LT(bomb.size(), 1'000'000);
+    expectRefusal(readInChild(write(QStringLiteral("bomb.pdf"), bomb)), ScheduleErrorCode::ReadTooLarge);
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LE(std::uint64_t(children.ru_maxrss) * 1024, singleReaderBound)
+        << children.ru_maxrss / 1024 << " MB resident at the peak";
+}
+
 // A picture of more pixels than the recogniser takes in the child's memory
 // (8000 x 8000, a few hundred kilobytes of PNG) is refused as a picture at
 // once, where it used to run the child out of memory half a minute later.

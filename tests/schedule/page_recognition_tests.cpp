@@ -4,6 +4,7 @@
 // in; a failing page ends the read. Small pages are not drawn finer than
 // recognition needs.
 #include "schedule/page_recognition.h"
+#include "schedule/limited_reading.h"
 #include "schedule/recognized_text_items.h"
 #include "platform/pdf_document.h"
 #include "support/document_fixtures.h"
@@ -23,6 +24,7 @@
 #include <mutex>
 
 #include <link.h>
+#include <sys/resource.h>
 
 namespace fw {
 namespace {
@@ -30,8 +32,13 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint64_t share = recognitionWorkerBytes;
+constexpr std::uint64_t MiB = 1024 * 1024;
 
-TEST(RecognitionWorkersTest, OnePerCoreNoMoreThanPagesAndWhatTheAddressSpaceHolds)
+// The room is what the reader's limit leaves beside the most it has held,
+// measured once the first page is drawn: the document and its drawing are
+// in it already, and the rest is the workers'. The reading child, once it
+// has drawn a dense scanned page, has held about 720 MiB of its 1536.
+TEST(RecognitionWorkersTest, OnePerCoreNoMoreThanPagesAndWhatTheRoomLeftHolds)
 {
     const struct {
         const char* name;
@@ -40,13 +47,18 @@ TEST(RecognitionWorkersTest, OnePerCoreNoMoreThanPagesAndWhatTheAddressSpaceHold
         std::optional<std::uint64_t> left;
         int workers;
     } cases[] = {
-        {"a scan of twenty pages on eight cores", 20, 8, std::nullopt, 8},
+        {"a scan of twenty pages on eight cores, no limit", 20, 8, std::nullopt, 8},
         {"three pages", 3, 8, std::nullopt, 3},
         {"two cores", 20, 2, std::nullopt, 2},
         {"nothing to recognise", 0, 8, std::nullopt, 1},
         {"cores unknown", 20, 0, std::nullopt, 1},
-        {"room for five shares, one the drawing thread's", 20, 8, 5 * share + share / 2, 4},
-        {"room for two", 20, 8, 2 * share, 1},
+        {"the reading child on eight cores", 20, 8, readerAddressSpaceBytes - 720 * MiB, 4},
+        {"the reading child on two cores", 20, 2, readerAddressSpaceBytes - 720 * MiB, 2},
+        {"the reading child, two pages", 2, 8, readerAddressSpaceBytes - 720 * MiB, 2},
+        {"a drawing that held a gigabyte", 20, 8, readerAddressSpaceBytes - 1024 * MiB, 2},
+        {"room for five shares and a half", 20, 8, 5 * share + share / 2, 5},
+        {"room for two", 20, 8, 2 * share, 2},
+        {"room for less than one: read alone", 20, 8, share - 1, 1},
         {"no room at all", 20, 8, 0, 1},
     };
     for (const auto& c : cases) {
@@ -108,13 +120,15 @@ TEST_F(PageRecognitionTest, PagesAreRecognisedAtOnceAndComeBackInPageOrder)
         return result;
     };
     const QList<int> pages{0, 1, 2, 3, 4};
+    // This test's process has no address-space limit: the cores decide.
     const auto atOnce = recognisePages(document, pages, pageSize, {}, held, workers);
     EXPECT_EQ(most, workers) << "no more than " << most << " pages were ever recognised at once";
     ASSERT_TRUE(atOnce.ok()) << atOnce.error().description.toStdString();
-    ASSERT_EQ(atOnce.value().size(), kPages);
+    EXPECT_EQ(atOnce.value().workers, workers);
+    ASSERT_EQ(atOnce.value().pages.size(), kPages);
     for (int page = 0; page < kPages; ++page) {
         SCOPED_TRACE(page);
-        const RecognisedPage& read = atOnce.value()[page];
+        const RecognisedPage& read = atOnce.value().pages[page];
         EXPECT_EQ(read.index, page);
         ASSERT_FALSE(read.items.empty());
         EXPECT_EQ(read.items.front()["text"], word(page).toStdString());
@@ -124,8 +138,9 @@ TEST_F(PageRecognitionTest, PagesAreRecognisedAtOnceAndComeBackInPageOrder)
     // One worker reads the same, item for item.
     const auto oneByOne = recognisePages(document, pages, pageSize, {}, recognised, 1);
     ASSERT_TRUE(oneByOne.ok());
+    EXPECT_EQ(oneByOne.value().workers, 1);
     for (int page = 0; page < kPages; ++page)
-        EXPECT_EQ(Json(oneByOne.value()[page].items), Json(atOnce.value()[page].items));
+        EXPECT_EQ(Json(oneByOne.value().pages[page].items), Json(atOnce.value().pages[page].items));
 }
 
 // The recogniser's failure of a page ends the whole read with that failure,
@@ -148,9 +163,45 @@ TEST_F(PageRecognitionTest, AFailingPageEndsTheReadAndAnUndrawnPageIsLeftOut)
 
     const auto read = recognisePages(document, {4, 9, 2}, pageSize, {}, failing, 2);
     ASSERT_TRUE(read.ok());
-    ASSERT_EQ(read.value().size(), 2);
-    EXPECT_EQ(read.value()[0].index, 4);
-    EXPECT_EQ(read.value()[1].index, 2);
+    ASSERT_EQ(read.value().pages.size(), 2);
+    EXPECT_EQ(read.value().pages[0].index, 4);
+    EXPECT_EQ(read.value().pages[1].index, 2);
+}
+
+// A sound scan recognised as a reading child recognises it, in a process
+// that maps the program's libraries and is held to the reader's own
+// limits: with the document open and its first page drawn, what the limit
+// leaves holds several workers on a machine of eight cores (four in the
+// program), and they all recognise their pages within it (the limit would
+// otherwise end the read, which would say it held too much). Four scanned
+// pages of twenty rows, so that four workers may run at once at a modest
+// cost in processor time.
+TEST(PageRecognitionInReaderTest, ASoundScanIsRecognisedOnSeveralWorkersWithinTheReadersLimit)
+{
+    const ChildLimits limits = limitedReaderLimits(LimitedReader::ScheduleTextLayerItems);
+    if (limits.addressSpaceBytes == 0)
+        GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int pages = 4;
+    QList<QImage> scans;
+    for (int page = 0; page < pages; ++page)
+        scans.append(test::denseTimetableScan(page, 20));
+    const QString pdf = dir.filePath(QStringLiteral("scan.pdf"));
+    ASSERT_TRUE(test::writeScannedPdf(pdf, scans));
+
+    const LimitedChildRun run =
+        runLimitedChild(QStringLiteral(FW_PAGE_RECOGNITION_RUNNER), {pdf, QStringLiteral("8")}, limits);
+    ASSERT_EQ(run.ending, LimitedChildRun::Ending::Exited);
+    ASSERT_EQ(run.exitStatus, 0);
+    const std::optional<Json> printed = parseJsonObject(run.output);
+    ASSERT_TRUE(printed) << run.output.toStdString();
+    ASSERT_FALSE(member(*printed, "error")) << run.output.toStdString();
+    EXPECT_GE(intValue(*printed, "workers").value_or(0), 2) << run.output.toStdString();
+    EXPECT_EQ((*printed)["pages"], Json({0, 1, 2, 3}));
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LE(std::uint64_t(children.ru_maxrss) * 1024, limits.addressSpaceBytes);
 }
 
 // Tesseract runs its parallel steps on libgomp, the OpenMP runtime it was

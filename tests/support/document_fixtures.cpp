@@ -378,15 +378,16 @@ const QList<NamedPdf>& hostilePageTreePdfs()
 
 namespace {
 
-// `head` followed by `filler` repeated up to about `total` bytes, deflated
+// `head` followed by `unit` repeated up to about `total` bytes, deflated
 // a chunk at a time so the test never holds the decoded bytes, with a
 // window of 2^windowBits bytes.
-QByteArray deflatedFill(const QByteArray& head, char filler, qint64 total, int windowBits = 15)
+QByteArray deflatedRepeat(const QByteArray& head, const QByteArray& unit, qint64 total, int windowBits = 15)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (unit.isEmpty()
+        || deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
-    const QByteArray chunk(1024 * 1024, filler);
+    const QByteArray chunk = unit.repeated(std::max<qsizetype>(1, 1024 * 1024 / unit.size()));
     QByteArray compressed;
     QByteArray out(256 * 1024, '\0');
     const auto pump = [&](const QByteArray& in, int flush) {
@@ -407,6 +408,11 @@ QByteArray deflatedFill(const QByteArray& head, char filler, qint64 total, int w
     return compressed;
 }
 
+QByteArray deflatedFill(const QByteArray& head, char filler, qint64 total, int windowBits = 15)
+{
+    return deflatedRepeat(head, QByteArray(1, filler), total, windowBits);
+}
+
 // A file of one object stream numbered 3 (holding objects 1 and 2), its
 // data given whole, found through a cross-reference stream numbered 4.
 QByteArray objectStreamFile(const QByteArray& streamEntries, const QByteArray& data)
@@ -425,6 +431,36 @@ QByteArray objectStreamFile(const QByteArray& streamEntries, const QByteArray& d
 }
 
 } // namespace
+
+QByteArray scanWithContentBombPdf(const QImage& scan, qint64 contentBytes)
+{
+    const QImage grey = scan.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray pixels;
+    pixels.reserve(qsizetype(grey.width()) * grey.height());
+    for (int row = 0; row < grey.height(); ++row)
+        pixels.append(reinterpret_cast<const char*>(grey.constScanLine(row)), grey.width());
+    const QByteArray picture = deflated(pixels);
+    // The scan drawn over the page, then a graphics state saved again and
+    // again and never restored: each "q " costs the drawing a copy of the
+    // whole state.
+    const QByteArray content =
+        deflatedRepeat("q " + QByteArray::number(pdfPageWidth) + " 0 0 " + QByteArray::number(pdfPageHeight)
+                           + " 0 0 cm /Scan Do Q\n",
+                       "q ", contentBytes);
+    const QByteArray size = "[0 0 " + QByteArray::number(pdfPageWidth) + ' ' + QByteArray::number(pdfPageHeight) + ']';
+    return rawPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox " + size
+            + " /Resources << /XObject << /Scan 5 0 R >> >> /Contents 4 0 R >>",
+        "<< /Filter /FlateDecode /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+            + "\nendstream",
+        "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(grey.width()) + " /Height "
+            + QByteArray::number(grey.height())
+            + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode /Length "
+            + QByteArray::number(picture.size()) + " >>\nstream\n" + picture + "\nendstream",
+    });
+}
 
 QByteArray inflatingPackedPdf(qint64 decodedBytes)
 {

@@ -221,6 +221,11 @@ enum class RereadRun {
 };
 QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes);
 
+// A scanner's one-page PDF whose page, after drawing the scan, saves its
+// graphics state over and over in contentBytes of content (a few hundred
+// kilobytes of file for 200,000,000): drawing the page takes gigabytes.
+QByteArray scanWithContentBombPdf(const QImage& scan, qint64 contentBytes);
+
 // Page trees that lead back into themselves, or list one page under two
 // nodes, each as the objects writeRawPdf and writeObjectStreamPdf write:
 // damaged files both PDF readers must refuse.
