@@ -1,11 +1,16 @@
 // Rows that leave a layout while it waits for its next polish: a row
 // destroyed while still in it (destroy(), deleteLater()), a row deleted with
 // the object that owns it (no deferred delete of its own), and the rows of a
-// closed sheet rebuilt as a language switch rebuilds them. The window is
-// then resized at once, before the next frame, so whatever lays the layout
-// out measures and arranges it before its polish: it must arrange the rows
-// that are left and touch none that is gone. Under scripts/sanitize.sh a
-// layout that reads a deleted row stops the test at that access.
+// closed sheet rebuilt as a language switch rebuilds them. The layout must
+// not hand out a row that is gone; and when the window is then resized at
+// once, before the next frame, whatever lays the layout out measures and
+// arranges it before its polish: it must arrange the rows that are left and
+// touch none that is gone. What it arranged is read from its engine as it
+// stands after the resize, since reading through the layout would bring the
+// list up to date first. Under scripts/sanitize.sh a layout that reads a
+// deleted row stops the test at that access.
+#include "listed_layout_items.h"
+
 #include "app/qml_engine_setup.h"
 #include "support/qml_message_recorder.h"
 
@@ -20,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace fw::test {
@@ -28,18 +34,36 @@ namespace {
 // The layouts every view of the program is built with.
 constexpr char kLayoutsImport[] = "import Fernwhistle.Layouts\n";
 
-// The items a layout would measure and arrange that are no longer its
-// children (their addresses only: they may be deleted).
-int listedButGone(QQuickItem* item)
+QQuickLayout* asLayout(QQuickItem* item)
 {
     auto* layout = qobject_cast<QQuickLayout*>(item);
     if (!layout)
         throw std::runtime_error("not a layout: " + item->objectName().toStdString());
+    return layout;
+}
+
+// The items the layout hands out (itemAt, itemCount) that are no longer
+// its children (their addresses only: they may be deleted).
+int handedOutButGone(QQuickItem* item)
+{
+    QQuickLayout* layout = asLayout(item);
     const QList<QQuickItem*> children = layout->childItems();
     int gone = 0;
     for (int i = 0; i < layout->itemCount(); ++i)
         gone += children.contains(layout->itemAt(i)) ? 0 : 1;
     return gone;
+}
+
+// The items the layout holds to measure and arrange, as they stand, that
+// are no longer its children.
+int listedButGone(QQuickItem* item)
+{
+    const auto listed = listedLayoutItems(asLayout(item));
+    if (!listed)
+        throw std::runtime_error("not a row, column or grid layout: " + item->objectName().toStdString());
+    const QList<QQuickItem*> children = item->childItems();
+    return static_cast<int>(std::count_if(listed->begin(), listed->end(),
+                                          [&](QQuickItem* listedItem) { return !children.contains(listedItem); }));
 }
 
 class LayoutRows : public ::testing::Test {
@@ -127,32 +151,42 @@ Window {
     QQuickItem* layout = item(given.place == Place::Direct ? "outer" : "nested");
     QQuickItem* kept = item(given.place == Place::Direct ? "keptDirect" : "keptNested");
     const qsizetype childrenBefore = layout->childItems().size();
-    QVariant made;
-    ASSERT_TRUE(QMetaObject::invokeMethod(root.get(), "addRow", Q_RETURN_ARG(QVariant, made),
-                                          Q_ARG(QVariant, QVariant::fromValue(layout))));
-    QPointer<QQuickItem> row = made.value<QQuickItem*>();
-    ASSERT_TRUE(row);
-    ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
-    ASSERT_EQ(layout->childItems().size(), childrenBefore + 1);
-
-    auto owner = std::make_unique<QObject>();
-    switch (given.death) {
-    case Death::Destroy:
-        ASSERT_TRUE(QMetaObject::invokeMethod(root.get(), "destroyRow", Q_ARG(QVariant, QVariant::fromValue(row.data()))));
-        break;
-    case Death::DeleteLater:
-        row->deleteLater();
-        break;
-    case Death::OwnerDeleted:
-        row->setParent(owner.get());
-        owner.reset();
-        break;
+    // One row to ask the layout about, one for the resize to arrange.
+    QList<QPointer<QQuickItem>> rows;
+    for (int i = 0; i < 2; ++i) {
+        QVariant made;
+        ASSERT_TRUE(QMetaObject::invokeMethod(root.get(), "addRow", Q_RETURN_ARG(QVariant, made),
+                                              Q_ARG(QVariant, QVariant::fromValue(layout))));
+        rows.append(made.value<QQuickItem*>());
+        ASSERT_TRUE(rows.back());
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(row) << "the row outlived its deletion";
-    EXPECT_EQ(listedButGone(layout), 0) << "the layout still lists the deleted row";
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+    ASSERT_EQ(layout->childItems().size(), childrenBefore + 2);
 
+    const auto kill = [&](const QPointer<QQuickItem>& row) {
+        auto owner = std::make_unique<QObject>();
+        switch (given.death) {
+        case Death::Destroy:
+            ASSERT_TRUE(
+                QMetaObject::invokeMethod(root.get(), "destroyRow", Q_ARG(QVariant, QVariant::fromValue(row.data()))));
+            break;
+        case Death::DeleteLater:
+            row->deleteLater();
+            break;
+        case Death::OwnerDeleted:
+            row->setParent(owner.get());
+            owner.reset();
+            break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(row) << "the row outlived its deletion";
+    };
+    ASSERT_NO_FATAL_FAILURE(kill(rows[0]));
+    EXPECT_EQ(handedOutButGone(layout), 0) << "the layout hands out the deleted row";
+
+    ASSERT_NO_FATAL_FAILURE(kill(rows[1]));
     resizeBeforeNextFrame(window, QSize(300, 300));
+    EXPECT_EQ(listedButGone(layout), 0) << "the resize arranged a list that still held the deleted row";
     EXPECT_EQ(kept->width(), 300) << "the row left was not arranged across the resized window";
     ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
     EXPECT_EQ(kept->width(), 300);
@@ -214,13 +248,21 @@ ApplicationWindow {
     QQuickItem* rows = item("sheetRows");
     ASSERT_FALSE(rows->window()) << "a closed sheet's rows are in no window";
 
+    // Switched once: the closed sheet's layout hands out none of the rows
+    // the switch deleted.
+    root->setProperty("rows", QStringList{QStringLiteral("第一行（新）"), QStringLiteral("第二行（新）"),
+                                          QStringLiteral("第三行（新）")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(handedOutButGone(rows), 0) << "the closed sheet's layout hands out the rows the switch deleted";
+
+    // Switched again, and the window resized before anything reads the
+    // layout: the resize arranges it.
     root->setProperty("rows", QStringList{QStringLiteral("First row"), QStringLiteral("Second row"),
                                           QStringLiteral("Third row")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(listedButGone(rows), 0) << "the closed sheet's layout still lists the rows the switch deleted";
-
     const qreal heightBefore = rows->height();
     resizeBeforeNextFrame(window, QSize(700, 560));
+    EXPECT_EQ(listedButGone(rows), 0) << "the resize arranged a list that still held the rows the switch deleted";
     EXPECT_EQ(rows->height(), heightBefore - 40) << "the sheet did not follow the window";
     const QList<QQuickItem*> shown = rows->childItems();
     ASSERT_EQ(shown.size(), 4); // the three rows and the Repeater

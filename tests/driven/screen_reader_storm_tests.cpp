@@ -4,13 +4,17 @@
 // window must go on laying out what is left. A layout that still lists an
 // item the rebuild deleted measures it at its next layout pass, and the
 // window crashes. The order that exposes it is forced after every switch:
-// the deletions run, no layout may then list a row that is gone, and the
-// window is resized at once, before the next frame polishes anything, so
-// that every layout measures its items again. In the ordinary suite the
+// the deletions run and the window is resized at once, before the next
+// frame polishes anything, so that every layout the resize reaches measures
+// and arranges its items again; none of those may then still list a row
+// that is gone, read from its engine as it stands (reading through the
+// layout would bring the list up to date first). In the ordinary suite the
 // test makes one round of the pages; FERNWHISTLE_PRESS_ROUNDS asks for more
 // (scripts/sanitize.sh, where a use of a freed item stops it with both
 // stacks). Each run prints its seed; FERNWHISTLE_PRESS_SEED replays it
 // press for press.
+#include "listed_layout_items.h"
+
 #include "support/accessibility_check.h"
 #include "support/driven_window.h"
 #include "ui/layouts/item_list_guard.h"
@@ -18,6 +22,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QGuiApplication>
+#include <QHash>
 #include <QQmlContext>
 #include <QResizeEvent>
 #include <QSet>
@@ -26,6 +31,7 @@
 #include <QtQuickLayouts/private/qquicklayout_p.h>
 #include <QtQuickTest/quicktest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -77,24 +83,32 @@ QList<QQuickLayout*> everyLayout()
     return layouts;
 }
 
-// The layouts that still list an item no longer their child: at their next
-// layout pass they would measure it, deleted or not. A layout of Qt's own
-// row, column or grid type is named too: nothing keeps it from that.
-QStringList staleLayouts()
+// The layouts the resize arranged (their size changed from `before`) that
+// still list an item no longer their child: they measured and arranged it,
+// deleted or not. A layout of Qt's own row, column or grid type is named
+// too, arranged or not: nothing keeps it from that.
+struct ArrangedLayouts {
+    int arranged = 0;
+    QStringList stale;
+};
+ArrangedLayouts arrangedLayouts(const QHash<QQuickLayout*, QSizeF>& before)
 {
-    QStringList found;
+    ArrangedLayouts found;
     for (QQuickLayout* layout : everyLayout()) {
         if (!keepsItemListCurrent(layout)) {
-            found.append(QStringLiteral("not one of the program's layouts: ") + declaredAt(layout));
+            found.stale.append(QStringLiteral("not one of the program's layouts: ") + declaredAt(layout));
             continue;
         }
+        const auto sized = before.constFind(layout);
+        if (sized == before.constEnd() || *sized == layout->size())
+            continue;
+        const auto listed = listedLayoutItems(layout);
+        if (!listed)
+            continue; // a stack layout, which keeps no list of its own
+        ++found.arranged;
         const QList<QQuickItem*> children = layout->childItems();
-        for (int i = 0; i < layout->itemCount(); ++i) {
-            if (!children.contains(layout->itemAt(i))) {
-                found.append(declaredAt(layout));
-                break;
-            }
-        }
+        if (std::any_of(listed->begin(), listed->end(), [&](QQuickItem* item) { return !children.contains(item); }))
+            found.stale.append(declaredAt(layout));
     }
     return found;
 }
@@ -178,16 +192,25 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (languagePreference().current() != other)
             throw DrivenFailure("the press did not switch the language");
-        const QStringList stale = staleLayouts();
-        if (!stale.isEmpty())
-            throw DrivenFailure(("layouts still list deleted rows: " + stale.join(QStringLiteral("; "))).toStdString());
         ++switches;
+        // Sizes only: reading a layout's items would bring its list up to
+        // date before the resize does.
+        QHash<QQuickLayout*, QSizeF> sizes;
+        for (QQuickLayout* layout : everyLayout())
+            sizes.insert(layout, layout->size());
         const int width = window->width();
         window->setWidth(width - 160);
         {
             QResizeEvent resize(QSize(width - 160, window->height()), window->size());
             QCoreApplication::sendEvent(window, &resize);
         }
+        const ArrangedLayouts resized = arrangedLayouts(sizes);
+        if (!resized.stale.isEmpty())
+            throw DrivenFailure(("the resize arranged layouts that still list deleted rows: "
+                                 + resized.stale.join(QStringLiteral("; ")))
+                                    .toStdString());
+        if (resized.arranged == 0)
+            throw DrivenFailure("the resize arranged no row, column or grid layout");
         layOut();
         window->setWidth(width);
         layOut();

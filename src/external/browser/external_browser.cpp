@@ -556,7 +556,9 @@ void ExternalBrowser::fillSavedLogin(const Json& record)
 void ExternalBrowser::handleLoginFill(const ScriptResult& result, WebView* view)
 {
     m_recoveringPassword = false;
-    if (m_finished)
+    // A window that closed before the fill answered proves nothing about
+    // the saved sign-in; what became of it shows in the windows left.
+    if (m_finished || !holdsView(view))
         return;
     if (result.ok && stringValue(result.value, "kind") == QLatin1String("login_requested")) {
         std::weak_ptr<bool> alive = m_alive;
@@ -579,10 +581,11 @@ void ExternalBrowser::rememberLogin()
         return;
     WebView* target = m_activeWeb ? m_activeWeb : m_web.get();
     std::weak_ptr<bool> alive = m_alive;
+    // A window that closed before its form was read has nothing to keep.
     target->callFunction(scriptTemplate(ScriptTemplate::LoginForm),
                          loginFillPayload(m_connection, QStringLiteral("capture"), m_policy.loginProof), true,
-                         [this, alive](ScriptResult result) {
-                             if (alive.lock())
+                         [this, alive, target](ScriptResult result) {
+                             if (alive.lock() && holdsView(target))
                                  handleLoginCapture(result);
                          });
 }

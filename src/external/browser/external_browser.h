@@ -112,8 +112,10 @@ public:
     bool showsPage() const;
     // Whether the view the login window shows shows the student a page
     // (shown_page_check.h): nothing to confirm as the student's own before
-    // one is on screen. Answers once, later, unless the browser is gone; a
-    // page found drawn takes down the notice that none was reached.
+    // one is on screen. Answers once, later, unless the browser is gone:
+    // "not shown" when the view closed, or another took its place, before
+    // its picture came. A page found drawn takes down the notice that none
+    // was reached.
     void checkPageShown(std::function<void(bool shown)> answer);
     // "连接" over a view that shows no page: told as a check that reached no
     // student page is, with the way back to the official entry, and without

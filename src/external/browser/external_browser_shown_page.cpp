@@ -20,10 +20,17 @@ bool ExternalBrowser::showsPage() const
 void ExternalBrowser::checkPageShown(std::function<void(bool shown)> answer)
 {
     WebView& shown = m_activeWeb ? *m_activeWeb : *m_web;
+    const WebView* pictured = &shown;
     std::weak_ptr<bool> alive = m_alive;
-    checkShownPage(shown, m_clock, [this, alive, answer = std::move(answer)](bool seen) {
+    checkShownPage(shown, m_clock, [this, alive, pictured, answer = std::move(answer)](bool seen) {
         if (!alive.lock())
             return;
+        // The picture is of the page on show when it was asked for: of a
+        // window that has closed since, or that another window has taken
+        // the place of, it says nothing about what the student sees now. A
+        // drawn picture only comes from a view that is still there.
+        if (seen && pictured != (m_activeWeb ? m_activeWeb : m_web.get()))
+            seen = false;
         if (seen)
             withdrawNoPageNotice();
         answer(seen);

@@ -80,12 +80,18 @@ void AcademicIdentityFixtureDelegate::runIdentityProbe()
 
 void AcademicIdentityFixtureDelegate::checkFixtureMarkers()
 {
+    // The view answers even once it has gone with this delegate.
+    std::weak_ptr<bool> alive = m_alive;
     if (action == QLatin1String("write")) {
-        web->evaluate(scriptTemplate(ScriptTemplate::IdentityMarkerWrite), true,
-                      [this](ScriptResult result) { writeFixtureCookie(result.ok && result.value == Json(true)); });
+        web->evaluate(scriptTemplate(ScriptTemplate::IdentityMarkerWrite), true, [this, alive](ScriptResult result) {
+            if (alive.lock())
+                writeFixtureCookie(result.ok && result.value == Json(true));
+        });
     } else if (action == QLatin1String("read")) {
-        web->evaluate(scriptTemplate(ScriptTemplate::IdentityMarkerRead), true,
-                      [this](ScriptResult result) { checkFixtureCookie(result.ok && result.value == Json(true)); });
+        web->evaluate(scriptTemplate(ScriptTemplate::IdentityMarkerRead), true, [this, alive](ScriptResult result) {
+            if (alive.lock())
+                checkFixtureCookie(result.ok && result.value == Json(true));
+        });
     } else {
         finishIdentityCheck(false);
     }

@@ -47,6 +47,7 @@ private:
     std::unique_ptr<ClockTimer> m_timeout;
     std::unique_ptr<ClockTimer> m_later;
     bool m_finished = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The mode's whole run; the process's exit status.

@@ -89,10 +89,16 @@ void checkShownPage(WebView& view, Clock& clock, std::function<void(bool shown)>
         return;
     }
     // The picture or the time-out answers, whichever comes first; the
-    // other finds the answer spent.
+    // other finds the answer spent. The time-out is the pending answer's
+    // own, so a picture call that ends and lets go of it unanswered must
+    // answer as it goes: the caller waits for exactly one answer.
     struct Pending {
         std::function<void(bool)> answer;
         std::unique_ptr<ClockTimer> timeout;
+        Pending() = default;
+        Pending(const Pending&) = delete;
+        Pending& operator=(const Pending&) = delete;
+        ~Pending() { give(false); }
         void give(bool shown)
         {
             timeout.reset();

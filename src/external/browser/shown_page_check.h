@@ -47,9 +47,10 @@ inline constexpr int kSeenPixels = 64;
 // Whether the picture shows something, by the rule above.
 bool pictureShowsSomething(const ViewPicture& picture);
 
-// Pictures the view's visible region and answers once on the main thread:
-// false at once when no document ever committed, false when WebKit gives
-// no picture or none within kShownPageCheckTimeout on the clock.
+// Pictures the view's visible region and answers exactly once on the main
+// thread: false at once when no document ever committed, false when WebKit
+// gives no picture, the view goes before it does, or none comes within
+// kShownPageCheckTimeout on the clock.
 void checkShownPage(WebView& view, Clock& clock, std::function<void(bool shown)> answer);
 
 } // namespace fw

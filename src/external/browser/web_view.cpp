@@ -8,6 +8,7 @@
 
 #include "external/platform_rules.h"
 #include "external/script_templates.h"
+#include "platform/serial_queue.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -224,6 +225,15 @@ struct WebView::Private : std::enable_shared_from_this<WebView::Private> {
 
 namespace {
 
+// What a call answers once the view it was made on has gone: WebKit still
+// finishes the call, but the view's state is no longer there to read.
+const QString kViewGone = QStringLiteral("view closed");
+
+// Each asynchronous call of the view answers its caller exactly once,
+// whether WebKit answers it, fails it, or the view goes first: a caller may
+// be waiting on it with state of its own (a check under way, a busy flag).
+// Only the view's state is read under the owner's guard; the caller's
+// answer checks for itself that what it answers still stands.
 struct ScriptCall {
     std::weak_ptr<WebView::Private> owner;
     std::function<void(ScriptResult)> done;
@@ -244,7 +254,8 @@ void pictureFinished(GObject* source, GAsyncResult* result, gpointer data)
     GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
     g_clear_error(&error);
     std::optional<ViewPicture> picture;
-    // The visible region is at most the view on screen: a screenful.
+    // The visible region is at most the view on screen: a screenful. A
+    // picture of a view that has gone shows nothing on screen.
     if (texture && !call->owner.expired()) {
         const int width = gdk_texture_get_width(texture);
         const int height = gdk_texture_get_height(texture);
@@ -259,8 +270,7 @@ void pictureFinished(GObject* source, GAsyncResult* result, gpointer data)
     }
     if (texture)
         g_object_unref(texture);
-    if (!call->owner.expired())
-        call->done(std::move(picture));
+    call->done(std::move(picture));
 }
 
 template <JSCValue* (*Finish)(WebKitWebView*, GAsyncResult*, GError**)>
@@ -269,14 +279,11 @@ void scriptFinished(GObject* source, GAsyncResult* result, gpointer data)
     std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
     GError* error = nullptr;
     JSCValue* value = Finish(WEBKIT_WEB_VIEW(source), result, &error);
-    if (call->owner.expired()) {
-        g_clear_error(&error);
-        if (value)
-            g_object_unref(value);
-        return;
-    }
     ScriptResult outcome;
-    if (error) {
+    if (call->owner.expired()) {
+        outcome.error = kViewGone;
+        g_clear_error(&error);
+    } else if (error) {
         // The engine's message may quote the page; only the fact is kept.
         outcome.error = QStringLiteral("script error");
         outcome.errorDomain = QString::fromLatin1(g_quark_to_string(error->domain));
@@ -585,6 +592,13 @@ WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock
 
 WebView::~WebView()
 {
+    // The frames' answers can no longer arrive: each run waiting on one is
+    // answered on a later turn, not inside whatever lets the view go.
+    for (const auto& run : std::exchange(d->runs, {})) {
+        runOnMainThread([done = std::move(run->done)] {
+            done(ScriptResult{false, nullptr, kViewGone, QString(), 0});
+        });
+    }
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(m_view), d.get());
     g_signal_handlers_disconnect_by_data(m_view, d.get());
     webkit_web_view_stop_loading(m_view);

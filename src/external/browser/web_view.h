@@ -134,6 +134,11 @@ public:
     void loadHTML(const QString& html, const QUrl& baseURL);
     void stopLoading();
 
+    // Each call below answers exactly once, on the main thread; when the
+    // view goes before WebKit answers, with a failure ("view closed") or no
+    // picture. Such an answer arrives after the view is gone: it checks for
+    // itself that what it would touch is still there.
+
     // A function body run with its named arguments (a returned promise is
     // awaited), in the page's world or the program's.
     void callFunction(const QString& body, const Json& arguments, bool programWorld,
@@ -148,8 +153,7 @@ public:
 
     // WebKit's picture of the view's visible region, painted in the page's
     // process from what it would draw on screen (also for a view no window
-    // shows); nothing when WebKit paints none. Answers on the main thread
-    // unless the view is gone by then.
+    // shows); nothing when WebKit paints none or the view is gone by then.
     void pictureVisibleRegion(std::function<void(std::optional<ViewPicture>)> done);
 
     // The frames whose agents announced themselves since the main frame's

@@ -55,20 +55,22 @@ bool loadFixture(WebView& view, const QString& html, const QUrl& base)
     return outcome == LoadOutcome::Finished;
 }
 
+// The answer is kept apart from the waiting caller: a view answers every
+// call, also one the caller stopped waiting for.
 ScriptResult callAndWait(WebView& view, const QString& body, const Json& arguments, bool programWorld)
 {
-    std::optional<ScriptResult> result;
-    view.callFunction(body, arguments, programWorld, [&](ScriptResult r) { result = std::move(r); });
-    static_cast<void>(QTest::qWaitFor([&] { return result.has_value(); }, 60000));
-    return result.value_or(ScriptResult{false, nullptr, QStringLiteral("no answer")});
+    auto result = std::make_shared<std::optional<ScriptResult>>();
+    view.callFunction(body, arguments, programWorld, [result](ScriptResult r) { *result = std::move(r); });
+    static_cast<void>(QTest::qWaitFor([&] { return result->has_value(); }, 60000));
+    return result->value_or(ScriptResult{false, nullptr, QStringLiteral("no answer")});
 }
 
 ScriptResult evaluateAndWait(WebView& view, const QString& expression, bool programWorld)
 {
-    std::optional<ScriptResult> result;
-    view.evaluate(expression, programWorld, [&](ScriptResult r) { result = std::move(r); });
-    static_cast<void>(QTest::qWaitFor([&] { return result.has_value(); }, 60000));
-    return result.value_or(ScriptResult{false, nullptr, QStringLiteral("no answer")});
+    auto result = std::make_shared<std::optional<ScriptResult>>();
+    view.evaluate(expression, programWorld, [result](ScriptResult r) { *result = std::move(r); });
+    static_cast<void>(QTest::qWaitFor([&] { return result->has_value(); }, 60000));
+    return result->value_or(ScriptResult{false, nullptr, QStringLiteral("no answer")});
 }
 
 void runEventsFor(int milliseconds)

@@ -856,6 +856,116 @@ TEST_F(LoginWindowDriven, TheWindowPostsALaunchBesideWhatThePageCannotRead)
     windowPostsOnlyTheLaunch(kFramedLaunchCases);
 }
 
+// "连接" over a window the page opened pictures that window; here its page
+// is too busy to be painted (its script waits on a request the test holds)
+// and the window closes before the picture comes. Once the picture's call
+// ends, the press has its answer, that no page was on show, and "连接"
+// asks again: about the page now shown, which is asked about.
+TEST_F(LoginWindowDriven, AWindowThatClosesWhileItIsPicturedLeavesConnectWorking)
+{
+    open("g-window-popup-pictured", "/courses/tools");
+    ASSERT_TRUE(waitFor([&] { return made->webViews().size() == 2; }));
+    GtkWidget* main = made->webViews().front();
+    GtkWidget* popup = made->webViews().back();
+    // Held here: the browser lets the closed window's view go.
+    g_object_ref(popup);
+    const auto release = qScopeGuard([popup] { g_object_unref(popup); });
+    ASSERT_TRUE(waitFor([&] {
+        return shown(popup) && made->showsPage() && requestsFor("GET", "/courses/tool-window") > 0
+            && !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(popup)) && onScreen(named("connectButton"));
+    }));
+    runEventsFor(300);
+    ASSERT_EQ(pageValue(popup, "setTimeout(() => { const x = new XMLHttpRequest();"
+                               " x.open('GET', '/busy', false); x.send(); }, 0); true"),
+              Json(true));
+    ASSERT_TRUE(waitFor([&] { return requestsFor("GET", "/busy") > 0; }));
+    bool busy = true;
+    const auto free = qScopeGuard([&] {
+        if (busy)
+            server.release("/busy", FixtureResponse{200, "text/plain", {}, "ok"});
+    });
+
+    const QString before = text("loginMessage");
+    ASSERT_TRUE(operate(named("connectButton"), Input::Mouse));
+    // The window is pictured: the check's time-out runs.
+    ASSERT_TRUE(waitFor([&] { return clock.untilOneShot(kShownPageCheckTimeout).has_value(); }));
+    runEventsFor(300);
+    EXPECT_FALSE(findWindow("courseConfirmation")) << "asked before the picture came";
+    EXPECT_EQ(text("loginMessage"), before);
+
+    // The page closes its window, as its window.close() does.
+    g_signal_emit_by_name(popup, "close");
+    ASSERT_TRUE(waitFor([&] { return made->webViews().size() == 1 && shown(main); }));
+    runEventsFor(300);
+    busy = false;
+    ASSERT_TRUE(server.release("/busy", FixtureResponse{200, "text/plain", {}, "ok"}));
+    // Free again, WebKit ends the picture's call; the check's time-out goes
+    // with it, answered or not.
+    ASSERT_TRUE(waitFor([&] { return !clock.untilOneShot(kShownPageCheckTimeout); }));
+    runEventsFor(300);
+    EXPECT_EQ(text("loginMessage"), kNoStudentPage)
+        << "the press over the closed window was never answered: " << text("loginMessage").toStdString();
+    EXPECT_FALSE(findWindow("courseConfirmation")) << "asked about the closed window's page";
+
+    GtkWidget* question = ask("connectButton", "courseConfirmation", Input::Mouse);
+    ASSERT_TRUE(question) << "\"连接\" asked nothing about the page on show: " << text("loginMessage").toStdString();
+    EXPECT_NE(text("loginMessage"), kNoStudentPage) << "the notice stayed over a page on show";
+    ASSERT_TRUE(answer(question, "backToCheckButton", false, Input::Mouse));
+    ASSERT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); }));
+    EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
+}
+
+// "连接" over the course page, which is too busy to be painted; once free,
+// its script opens a window before the page's picture is painted, so the
+// picture, drawn, comes when the window shows another page. It says nothing
+// of that page: the press finds no page it can confirm, and "连接" then
+// asks about the window's page.
+TEST_F(LoginWindowDriven, APictureOfAPageAnotherWindowCoveredConfirmsNothing)
+{
+    open("g-window-covered-while-pictured", "/courses/math101");
+    GtkWidget* main = made->webViews().front();
+    ASSERT_TRUE(waitFor([&] {
+        return made->showsPage() && onScreen(main) && onScreen(named("connectButton"))
+            && !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(main));
+    }));
+    runEventsFor(300);
+    ASSERT_EQ(pageValue(main, "setTimeout(() => { const x = new XMLHttpRequest(); x.open('GET', '/busy', false);"
+                              " x.send(); window.open('/courses/tool-window'); }, 0); true"),
+              Json(true));
+    ASSERT_TRUE(waitFor([&] { return requestsFor("GET", "/busy") > 0; }));
+    bool busy = true;
+    const auto free = qScopeGuard([&] {
+        if (busy)
+            server.release("/busy", FixtureResponse{200, "text/plain", {}, "ok"});
+    });
+
+    ASSERT_TRUE(operate(named("connectButton"), Input::Mouse));
+    ASSERT_TRUE(waitFor([&] { return clock.untilOneShot(kShownPageCheckTimeout).has_value(); }));
+    runEventsFor(300);
+    EXPECT_FALSE(findWindow("courseConfirmation")) << "asked before the picture came";
+    busy = false;
+    ASSERT_TRUE(server.release("/busy", FixtureResponse{200, "text/plain", {}, "ok"}));
+    ASSERT_TRUE(waitFor([&] { return !clock.untilOneShot(kShownPageCheckTimeout); }));
+    ASSERT_EQ(made->webViews().size(), 2u) << "the window opened after the picture";
+    GtkWidget* popup = made->webViews().back();
+    EXPECT_TRUE(shown(popup));
+    runEventsFor(300);
+    EXPECT_FALSE(findWindow("courseConfirmation")) << "asked about the window's page on the course page's picture";
+    EXPECT_EQ(text("loginMessage"), kNoStudentPage) << text("loginMessage").toStdString();
+    if (GtkWidget* question = findWindow("courseConfirmation"))
+        gtk_window_destroy(GTK_WINDOW(question));
+
+    ASSERT_TRUE(waitFor([&] {
+        return requestsFor("GET", "/courses/tool-window") > 0 && !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(popup));
+    }));
+    runEventsFor(300);
+    GtkWidget* question = ask("connectButton", "courseConfirmation", Input::Mouse);
+    ASSERT_TRUE(question) << "\"连接\" asked nothing about the window's page: " << text("loginMessage").toStdString();
+    ASSERT_TRUE(answer(question, "backToCheckButton", false, Input::Mouse));
+    ASSERT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); }));
+    EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
+}
+
 // A window the page opens is shown in place of the page, which stays in
 // the one container with its page; when the window closes itself the
 // page is shown again.

@@ -325,6 +325,77 @@ TEST_F(ShownPageCheck, APageTooBusyToBePicturedShowsNothingAfterTheChecksTime)
     EXPECT_EQ(check(view), std::optional<bool>(true)) << "pictured once free";
 }
 
+// A view that goes while its page is too busy to answer anything: each
+// call made on it still answers once, after the view has gone. The frame
+// run, whose answer could only come from the view, answers when it goes;
+// the others when WebKit ends them, once the page is free: the check with
+// no page on show, the picture with nothing, the scripts with a failure.
+// The check's own time-out then finds its answer given.
+TEST_F(ShownPageCheck, AViewThatGoesWhileItsCallsWaitAnswersEachOnce)
+{
+    auto view = std::make_unique<WebView>(WebStore::ephemeral(), allowEverything(), clock);
+    const QByteArray busy = kCourse + "<script>window.wait = () => { const x = new XMLHttpRequest();"
+                                      " x.open('GET', '/held', false); x.send(); };</script>";
+    ASSERT_TRUE(open(*view, {"busy-going", busy, nullptr, true}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->announcedFrames().empty(); }, 60000));
+    const QString mainFrame = view->announcedFrames().front().token;
+    ASSERT_TRUE(evaluateAndWait(*view, QStringLiteral("setTimeout(wait, 0); true")).ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount("GET", "/held") > 0; }, 60000));
+    bool held = true;
+    const auto free = qScopeGuard([&] {
+        if (held)
+            server.release("/held", FixtureResponse{200, "text/plain", {}, "ok"});
+    });
+
+    // Kept apart from the test's frame: what went wrong must not be
+    // written into a frame that has returned.
+    struct Answers {
+        std::vector<bool> checks;
+        std::vector<std::optional<ViewPicture>> pictures;
+        std::vector<ScriptResult> calls, evaluations, frameRuns;
+        bool all() const
+        {
+            return !checks.empty() && !pictures.empty() && !calls.empty() && !evaluations.empty()
+                && !frameRuns.empty();
+        }
+    };
+    auto answers = std::make_shared<Answers>();
+    checkShownPage(*view, clock, [answers](bool shown) { answers->checks.push_back(shown); });
+    view->pictureVisibleRegion(
+        [answers](std::optional<ViewPicture> picture) { answers->pictures.push_back(std::move(picture)); });
+    view->callFunction(QStringLiteral("return 1;"), Json::object(), true,
+                       [answers](ScriptResult result) { answers->calls.push_back(std::move(result)); });
+    view->evaluate(QStringLiteral("1"), false,
+                   [answers](ScriptResult result) { answers->evaluations.push_back(std::move(result)); });
+    view->runInFrame(mainFrame, QStringLiteral("frameLocation"), Json::object(),
+                     [answers](ScriptResult result) { answers->frameRuns.push_back(std::move(result)); });
+    runEventsFor(300);
+    ASSERT_TRUE(answers->checks.empty() && answers->pictures.empty() && answers->calls.empty()
+                && answers->evaluations.empty() && answers->frameRuns.empty())
+        << "answered while the page was busy";
+
+    view.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answers->frameRuns.empty(); }, 60000))
+        << "the frame run waiting on the gone view was never answered";
+    held = false;
+    ASSERT_TRUE(server.release("/held", FixtureResponse{200, "text/plain", {}, "ok"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers->all(); }, 60000))
+        << "unanswered: check " << answers->checks.empty() << ", picture " << answers->pictures.empty()
+        << ", function " << answers->calls.empty() << ", expression " << answers->evaluations.empty()
+        << ", frame run " << answers->frameRuns.empty();
+    clock.advance(kShownPageCheckTimeout);
+    runEventsFor(300);
+
+    EXPECT_EQ(answers->checks, std::vector<bool>{false});
+    ASSERT_EQ(answers->pictures.size(), 1u);
+    EXPECT_FALSE(answers->pictures.front()) << "a picture of a view that has gone";
+    for (const auto* results : {&answers->calls, &answers->evaluations, &answers->frameRuns}) {
+        ASSERT_EQ(results->size(), 1u);
+        EXPECT_FALSE(results->front().ok);
+        EXPECT_EQ(results->front().error, QStringLiteral("view closed"));
+    }
+}
+
 // The rule on pictures made by hand: the most common colour is the
 // background; pixels count where they stand out from it by the contrast,
 // and the page is drawn from kSeenPixels such pixels on.
