@@ -19,6 +19,7 @@
 //        (pages:20 and pages:30 for whole handouts; minutes each). With
 //        FERNWHISTLE_BENCH_PROGRAM naming another build's Fernwhistle,
 //        that build reads the same scans.
+#include "child_accounting.h"
 #include "core/json_document.h"
 #include "support/document_fixtures.h"
 #include "support/scanned_material.h"
@@ -29,42 +30,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTemporaryDir>
-
-#include <map>
-#include <sys/resource.h>
 
 namespace fw::bench {
 namespace {
 
-rusage childUsage()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    return usage;
-}
-
-double processorSeconds(const rusage& usage)
-{
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// One scan per page count, written once.
+// One scan per page count.
 QString scannedPdf(int pages)
 {
-    static QTemporaryDir dir;
-    static std::map<int, QString> written;
-    if (const auto found = written.find(pages); found != written.end())
-        return found->second;
-    QList<QImage> scans;
-    for (int page = 0; page < pages; ++page)
-        scans.append(test::scannedListingPage(page));
-    const QString path = dir.filePath(QStringLiteral("handout-%1.pdf").arg(pages));
-    if (!test::writeScannedPdf(path, scans))
-        return {};
-    written[pages] = path;
-    return path;
+    return scannedPdfOnce(QStringLiteral("handout"), pages, [](int page) { return test::scannedListingPage(page); });
 }
 
 void ScannedCourseMaterial(benchmark::State& state)
@@ -83,14 +56,14 @@ void ScannedCourseMaterial(benchmark::State& state)
     double wordsRead = 0;
     bool read = true;
     for (auto _ : state) {
-        const double before = processorSeconds(childUsage());
+        const double before = childProcessorSeconds();
         QElapsedTimer clock;
         clock.start();
         QProcess engineCall;
         engineCall.start(program, {QStringLiteral("--intelligence-text"), pdf});
         engineCall.waitForFinished(-1);
         wall += double(clock.elapsed()) / 1000.0;
-        processor += processorSeconds(childUsage()) - before;
+        processor += childProcessorSeconds() - before;
         double words = 0;
         int pagesRead = 0;
         const Json output = Json::parse(engineCall.readAllStandardOutput().toStdString(), nullptr, false);
@@ -109,7 +82,7 @@ void ScannedCourseMaterial(benchmark::State& state)
     const double iterations = double(state.iterations());
     state.counters["cpu_s_per_page"] = processor / iterations / pages;
     state.counters["wall_s"] = wall / iterations;
-    state.counters["peak_mb"] = double(childUsage().ru_maxrss) / 1024.0;
+    state.counters["peak_mb"] = childPeakMegabytes();
     state.counters["words_read"] = wordsRead / iterations;
     state.counters["read"] = read ? 1 : 0;
     state.counters["file_mb"] = double(QFileInfo(pdf).size()) / (1024.0 * 1024.0);

@@ -24,6 +24,7 @@
 // Run:   build/bench/scanned_timetable_bench --benchmark_filter=pages:4/
 //        (and pages:20 for a whole scan; a few minutes an iteration;
 //        ContentBomb for the bomb)
+#include "child_accounting.h"
 #include "schedule/limited_reading.h"
 #include "schedule/schedule_error.h"
 #include "support/document_fixtures.h"
@@ -35,42 +36,14 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <map>
-#include <sys/resource.h>
 
 namespace fw::bench {
 namespace {
 
-double childProcessorSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double childPeakMegabytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-// One scan per page count, written once.
+// One scan per page count.
 QString scannedPdf(int pages)
 {
-    static QTemporaryDir dir;
-    static std::map<int, QString> written;
-    if (const auto found = written.find(pages); found != written.end())
-        return found->second;
-    QList<QImage> scans;
-    for (int page = 0; page < pages; ++page)
-        scans.append(test::denseTimetableScan(page));
-    const QString path = dir.filePath(QStringLiteral("scan-%1.pdf").arg(pages));
-    if (!test::writeScannedPdf(path, scans))
-        return {};
-    written[pages] = path;
-    return path;
+    return scannedPdfOnce(QStringLiteral("timetable"), pages, [](int page) { return test::denseTimetableScan(page); });
 }
 
 void ScannedTimetable(benchmark::State& state)

@@ -1,8 +1,8 @@
 #include "support/scanned_material.h"
 
 #include "support/document_fixtures.h"
+#include "support/week_pictures.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -40,16 +40,6 @@ void soften(std::vector<int>& grey, int width, int height)
             grey[std::size_t(y) * width + x] = (up + 2 * across[std::size_t(y) * width + x] + down) / 4;
         }
     }
-}
-
-QImage asStoredJpeg(const QImage& picture, int quality)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "JPEG", quality))
-        return {};
-    return QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_Grayscale8);
 }
 
 } // namespace
@@ -158,7 +148,7 @@ QImage withScannerGrain(const QImage& drawn, const ScannerGrain& grain, int seed
             line[x] = uchar(std::clamp(int(std::lround(value)), 0, 255));
         }
     }
-    return grain.jpegQuality > 0 ? asStoredJpeg(scan, grain.jpegQuality) : scan;
+    return grain.jpegQuality > 0 ? savedAsJpeg(scan, grain.jpegQuality).convertToFormat(QImage::Format_Grayscale8) : scan;
 }
 
 QImage scannedListingPage(int page, const ScannerGrain& grain)
