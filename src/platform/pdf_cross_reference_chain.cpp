@@ -76,7 +76,7 @@ void countObjectStream(PdfObjectReader& reader, long long start, long long end, 
     std::vector<QByteArray> decoded;
     reader.measureStream(values, afterKeyword, budget, &decoded);
     for (const QByteArray& each : decoded)
-        countPackedObjects(each, values);
+        countPackedObjects(each, values, reader);
 }
 
 // Every object either library may build while it opens the file, found

@@ -110,6 +110,13 @@ void PdfObjectReader::charge(long long bytes)
         refusePdf();
 }
 
+void PdfObjectReader::chargeTokens(long long tokens)
+{
+    m_tokens += std::max(0LL, tokens);
+    if (m_tokens > kMostTokensRead)
+        refusePdf();
+}
+
 QPDFTokenizer::Token PdfObjectReader::read(std::size_t longest)
 {
     // A run of one-byte tokens costs the tokenizer far more than its bytes.
@@ -278,7 +285,7 @@ std::optional<long long> streamInteger(QPDFObjectHandle values, const char* key)
 
 } // namespace
 
-void countPackedObjects(const QByteArray& decoded, QPDFObjectHandle values)
+void countPackedObjects(const QByteArray& decoded, QPDFObjectHandle values, PdfObjectReader& file)
 {
     const auto count = streamInteger(values, "/N");
     const auto first = streamInteger(values, "/First");
@@ -291,14 +298,18 @@ void countPackedObjects(const QByteArray& decoded, QPDFObjectHandle values)
         const PdfNumber offset = pdfNumber(reader.next());
         if (number.kind != PdfNumber::Kind::Integer || offset.kind != PdfNumber::Kind::Integer)
             break;
-        offsets.push_back(*first + offset.value);
+        // Outside the data, no object is read.
+        if (offset.value >= 0 && offset.value < reader.size() - *first)
+            offsets.push_back(*first + offset.value);
     }
+    long long charged = 0;
     for (const long long offset : offsets) {
-        if (offset < 0 || offset >= reader.size())
-            continue;
         reader.seek(offset);
         reader.countObject(0);
+        file.chargeTokens(reader.tokensRead() - charged);
+        charged = reader.tokensRead();
     }
+    file.chargeTokens(reader.tokensRead() - charged);
 }
 
 } // namespace fw

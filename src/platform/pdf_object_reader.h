@@ -98,6 +98,10 @@ public:
     // section's reading crosses, would make a check read them over and
     // over. Refuses the file past the budget.
     void charge(long long bytes);
+    // Counts tokens read by another reader (of the data of a stream of
+    // this file) against this one's most. Refuses the file past it.
+    void chargeTokens(long long tokens);
+    long long tokensRead() const { return m_tokens; }
 
     void seek(long long offset) { m_input->seek(offset, SEEK_SET); }
     long long tell() { return m_input->tell(); }
@@ -159,7 +163,9 @@ private:
 // libraries read the header: pairs of object number and offset up to /N
 // of them, stopping at the first that is not. A header of objects that
 // overlap has the same bytes read again and again, which the reader's
-// budget stops. Refuses as the reader does.
-void countPackedObjects(const QByteArray& decoded, QPDFObjectHandle values);
+// budget stops. The tokens read are charged to `file`, the reader of the
+// file the stream belongs to, so that the objects of all its streams
+// together are bounded as its own are. Refuses as the reader does.
+void countPackedObjects(const QByteArray& decoded, QPDFObjectHandle values, PdfObjectReader& file);
 
 } // namespace fw

@@ -104,7 +104,7 @@ bool packedObjectsWithinBudget(const QByteArray& bytes, QPDF& pdf, const std::ma
         QByteArray decoded;
         if (decodeIntoBudget(stream, budget, FilterReferences::Resolved, &decoded) != StreamDecoding::WithinBudget)
             return false;
-        countPackedObjects(decoded, stream.getDict());
+        countPackedObjects(decoded, stream.getDict(), reader);
     }
     return true;
 }

@@ -440,8 +440,9 @@ TEST_F(PdfTextModesTest, TheReaderChildRefusesSmallCostlyFilesCheaply)
 // opened the file, in 50 to 80 s of the child's processor time and 2.6 GB:
 // the page, the encryption dictionary, a trailer found by scanning a file
 // whose table is lost, the page or the encryption dictionary packed in an
-// object stream (files of 38 KB), or the page's font packed in a stream no
-// table lists. Their sound twins still read: 9,999 updates, the same
+// object stream (files of 38 KB), the page's font packed in a stream no
+// table lists, or 300 pages sharing the numbers, each within the bound of
+// one object. Their sound twins still read: 9,999 updates, the same
 // followed by 38 MB of a picture's data, those files holding a thousand
 // values, and a file qpdf linearized.
 TEST_F(PdfTextModesTest, TheReaderChildRefusesFilesThatMakeTheWalkRereadThemCheaply)
@@ -464,6 +465,7 @@ TEST_F(PdfTextModesTest, TheReaderChildRefusesFilesThatMakeTheWalkRereadThemChea
         {"numbers in a packed page", test::RereadRun::PackedPageNumbers},
         {"numbers in a packed encryption dictionary", test::RereadRun::PackedEncryptionNumbers},
         {"numbers in a font packed where no table lists it", test::RereadRun::RebuiltPackedFontNumbers},
+        {"numbers on 300 pages", test::RereadRun::ManyPagesNumbers},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);

@@ -238,7 +238,7 @@ TEST_F(PdfDocumentTest, FilesThatSwellOrSpinTheLibrariesAreUnreadable)
 // So it does when the values are held by an object the sections point to:
 // the page, the encryption dictionary, a trailer that only a library
 // rebuilding the lost table finds, or such an object packed in an object
-// stream, listed or not.
+// stream, listed or not; or shared among many pages.
 TEST_F(PdfDocumentTest, CrossReferencesTheWalkCannotBoundAreRefused)
 {
     // Past what the walk lets all cross-reference streams decode to (20 MB).
@@ -303,6 +303,10 @@ TEST_F(PdfDocumentTest, CrossReferencesTheWalkCannotBoundAreRefused)
         PdfDocument document;
         EXPECT_EQ(document.open(bytes), PdfDocument::OpenResult::Unreadable);
     }
+    // Objects each within the most values of one are refused past the
+    // most tokens the walk reads (4,000,000): here 5,000,000 numbers on
+    // 300 pages.
+    EXPECT_FALSE(crossReferenceChainWithinBounds(test::rereadRunPdf(test::RereadRun::ManyPagesNumbers, 10'000'000)));
     // The page tree's check counts out the objects packed where qpdf
     // decodes them (decrypted, in an encrypted file), before it reads the
     // tree.

@@ -796,6 +796,27 @@ QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes)
         pdf.crossReferenceEntries = " /Encrypt 5 0 R /ID [<0123456789abcdef> <0123456789abcdef>]";
         return packedPdf(pdf);
     }
+    case RereadRun::ManyPagesNumbers: {
+        // 300 pages sharing the font and contents, each holding its share
+        // of the numbers: every page within the bound of one object.
+        constexpr int pages = 300;
+        const QByteArray share = " /Extra [" + QByteArray(" 0").repeated(runBytes / 2 / pages) + " ]";
+        QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", {}};
+        objects.append(textPageObjects(2, 4));
+        const QByteArray plainPage = objects[2];
+        QByteArray kids = "3 0 R";
+        for (int page = 1; page < pages; ++page) {
+            kids += ' ' + QByteArray::number(objects.size() + 1) + " 0 R";
+            objects.append(plainPage);
+        }
+        for (int page = 0; page < pages; ++page) {
+            QByteArray& object = objects[page == 0 ? 2 : 4 + page];
+            object.chop(2);
+            object += share.mid(1) + " >>";
+        }
+        objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
+        return rawPdf(objects);
+    }
     case RereadRun::RebuiltPackedFontNumbers: {
         // The font (object 4) packed in an object stream that no table
         // lists, and the table lost.

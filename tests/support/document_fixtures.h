@@ -218,7 +218,8 @@ QByteArray updateChainPdf(const UpdateChain& chain);
 // (found only by scanning the file), or the page packed in a
 // Flate-compressed object stream (a file of a few tens of kilobytes); or
 // the encryption dictionary packed so, or the page's font packed so in a
-// stream no table lists, of a file whose table is lost.
+// stream no table lists, of a file whose table is lost; or shared among
+// 300 pages, each page within the most values of one object.
 enum class RereadRun {
     LinesNeverEnd,
     StreamsNeverEnd,
@@ -233,6 +234,7 @@ enum class RereadRun {
     PackedPageNumbers,
     PackedEncryptionNumbers,
     RebuiltPackedFontNumbers,
+    ManyPagesNumbers,
 };
 QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes);
 
