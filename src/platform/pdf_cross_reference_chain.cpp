@@ -40,6 +40,86 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// White space to either library.
+bool isAnySpace(char c)
+{
+    return isWhiteSpace(c) || c == '\v';
+}
+
+// Where either library ends a word: white space or a delimiter.
+bool endsWord(char c)
+{
+    return isAnySpace(c) || std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
+}
+
+// An object stream lying at `start` (its dictionary ending at `end`): the
+// objects packed in it, decoded within `budget`. qpdf may read one before
+// it looks at the pages (an encryption dictionary packed there, which it
+// reads as it opens the file), and the PDF library, rebuilding a damaged
+// file's sections, finds the objects of every object stream in the file.
+// A length given by reference resolves to nothing while a file is rebuilt:
+// the data then ends at the first "endstream". The data of an encrypted
+// file's streams is read as it lies, which counts nothing in them; the
+// page tree's check counts those it can decrypt (pdf_page_tree.h).
+void countObjectStream(PdfObjectReader& reader, long long start, long long end, DecodedByteBudget& budget)
+{
+    reader.seek(end);
+    if (!reader.next().isWord("stream"))
+        return;
+    const long long afterKeyword = reader.lastTokenStart() + 6;
+    reader.seek(start);
+    QPDFObjectHandle values = reader.object();
+    if (!values.isDictionary() || !values.getKey("/Type").isNameAndEquals("/ObjStm"))
+        return;
+    if (values.getKey("/Length").isIndirect())
+        values.removeKey("/Length");
+    std::vector<QByteArray> decoded;
+    reader.measureStream(values, afterKeyword, budget, &decoded);
+    for (const QByteArray& each : decoded)
+        countPackedObjects(each, values, reader);
+}
+
+// Every object either library may build while it opens the file, found
+// where it lies rather than through the sections, since a section (or a
+// library rebuilding a damaged file's sections by scanning it) may place
+// an object anywhere: the object after each "obj" keyword that ends an
+// object's header, and the dictionary after each "trailer" keyword, which
+// both libraries take for a trailer when they rebuild. Each is counted out
+// before either library builds it, as the walk counts a trailer out,
+// against a reader and budget of its own: every object of a sound file is
+// counted once, and so are the objects packed in its object streams. A
+// string in an object may run to the file's length (a signature's
+// contents take tens of kilobytes): it costs the libraries no more than
+// its bytes.
+void countObjects(const QByteArray& bytes)
+{
+    PdfObjectReader reader(bytes);
+    const std::string_view view = reader.bytes();
+    const std::size_t size = view.size();
+    DecodedByteBudget packed(kMostPackedBytes);
+    const auto countAfter = [&](std::string_view keyword, bool afterSpace, std::size_t longestToken) {
+        // The search passes over the whole file.
+        reader.charge(static_cast<long long>(size));
+        for (std::size_t at = view.find(keyword); at != std::string_view::npos;
+             at = view.find(keyword, at + keyword.size())) {
+            const std::size_t after = at + keyword.size();
+            // "obj" follows the generation number and the space after it;
+            // "trailer" may follow a delimiter, or start the file.
+            const bool startsWord =
+                at == 0 ? !afterSpace : (afterSpace ? isAnySpace(view[at - 1]) : endsWord(view[at - 1]));
+            if (!startsWord || (after < size && !endsWord(view[after])))
+                continue;
+            const auto start = static_cast<long long>(after);
+            reader.seek(start);
+            const long long end = reader.countObject(longestToken);
+            if (keyword == "obj")
+                countObjectStream(reader, start, end, packed);
+        }
+    };
+    countAfter("obj", true, 0);
+    countAfter("trailer", false, kLongestObjectToken);
+}
+
 // A value the walk needs from a dictionary: absent, or an integer written
 // in place. The PDF library truncates a real and resolves a reference
 // (through objects the walk does not read), qpdf refuses both.
@@ -403,7 +483,10 @@ bool crossReferenceChainWithinBounds(const QByteArray& bytes)
                 waiting.push_back(named);
         }
         walk.measureHintStreams();
-        return walk.lengthsResolvedWithinBounds();
+        if (!walk.lengthsResolvedWithinBounds())
+            return false;
+        countObjects(bytes);
+        return true;
     } catch (const PdfUnbounded&) {
         return false;
     } catch (const std::exception&) {

@@ -27,12 +27,18 @@
 // of a few times the file's size, and every dictionary it reads is counted
 // out before it is built (pdf_object_reader.h).
 //
-// A place that holds no section at all (a damaged file, which both
-// libraries then rebuild by scanning the objects, decoding none) is left to
-// them, and to the limits of the child that reads documents
-// (limited_child.h).
+// A place that holds no section at all (a damaged file) is left to the
+// libraries, which then rebuild the sections by scanning the file. What
+// they build as they open a file, through the sections or so rebuilt (the
+// catalog, the page tree, the encryption and information dictionaries,
+// what the pages use, a trailer found by scanning), is counted out by the
+// walk where it lies, before either library reads the file: every object
+// of the file, every dictionary after "trailer", and every object packed
+// in an object stream stored unencrypted.
 
 #include <QByteArray>
+
+#include <cstddef>
 
 namespace fw {
 
@@ -41,12 +47,19 @@ namespace fw {
 inline constexpr int kMostCrossReferenceSections = 10000;
 // More objects than a document of the accepted sizes and page counts holds.
 inline constexpr long long kMostPdfObjects = 1'000'000;
+// qpdf holds an object stream's whole decoded contents when it reads an
+// object packed there, and a few hundred kilobytes can inflate to
+// gigabytes: all object streams together may decode to no more than any
+// document's do.
+inline constexpr std::size_t kMostPackedBytes = 128 * 1024 * 1024;
 
 // False when the sections declare more objects than any document holds,
 // when their streams decode to more than such tables take, when the chain
 // has more sections than the most, when a section cannot be read as the
-// libraries will read it, or when finding the sections takes more reading
-// than the budget allows or a dictionary holds more values than the most.
+// libraries will read it, when finding the sections takes more reading
+// than the budget allows or a dictionary holds more values than the most,
+// or when an object of the file, packed or not, exceeds the bounds of one
+// object or all of them the budget of their reader.
 bool crossReferenceChainWithinBounds(const QByteArray& bytes);
 
 } // namespace fw

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,8 @@ PdfNumber pdfNumber(const QPDFTokenizer::Token& token)
     }
 }
 
-PdfObjectReader::PdfObjectReader(const QByteArray& bytes)
-    : m_document(bytes.mid(headerOffset(bytes)))
+PdfObjectReader::PdfObjectReader(const QByteArray& bytes, PdfBytes kind)
+    : m_document(kind == PdfBytes::Document ? bytes.mid(headerOffset(bytes)) : bytes)
     , m_view(m_document.constData(), std::size_t(m_document.size()))
     , m_size(m_document.size())
     // Read, never written: qpdf's buffer only borrows the bytes.
@@ -106,6 +107,13 @@ void PdfObjectReader::charge(long long bytes)
 {
     m_bytesScanned += std::max(0LL, bytes);
     if (m_bytesScanned > m_mostBytesScanned)
+        refusePdf();
+}
+
+void PdfObjectReader::chargeTokens(long long tokens)
+{
+    m_tokens += std::max(0LL, tokens);
+    if (m_tokens > kMostTokensRead)
         refusePdf();
 }
 
@@ -159,7 +167,12 @@ bool PdfObjectReader::objectHeader(const QPDFTokenizer::Token& first)
     return true;
 }
 
-void PdfObjectReader::objectWithinBounds()
+long long PdfObjectReader::countObject(std::size_t longestToken)
+{
+    return objectWithinBounds(longestToken);
+}
+
+long long PdfObjectReader::objectWithinBounds(std::size_t longestToken)
 {
     using Type = QPDFTokenizer::token_type_e;
     const long long start = tell();
@@ -169,9 +182,9 @@ void PdfObjectReader::objectWithinBounds()
     std::vector<Type> open;
     long long values = 0;
     do {
-        const QPDFTokenizer::Token token = read(kLongestObjectToken);
+        const QPDFTokenizer::Token token = read(longestToken);
         const Type type = token.getType();
-        if (type == Type::tt_bad && token.getRawValue().size() >= kLongestObjectToken)
+        if (type == Type::tt_bad && longestToken > 0 && token.getRawValue().size() >= longestToken)
             refusePdf();
         if (type == Type::tt_array_open || type == Type::tt_dict_open) {
             if (int(open.size()) >= kDeepestObjectNesting)
@@ -191,14 +204,16 @@ void PdfObjectReader::objectWithinBounds()
             refusePdf();
         // The end of the file ends every object: qpdf reads it as none.
     } while (!open.empty() && tell() < m_size);
+    const long long end = tell();
     seek(start);
+    return end;
 }
 
 QPDFObjectHandle PdfObjectReader::object()
 {
     const long long start = tell();
     const long long tokens = m_tokens;
-    objectWithinBounds();
+    objectWithinBounds(kLongestObjectToken);
     bool empty = false;
     QPDFObjectHandle parsed;
     try {
@@ -215,7 +230,8 @@ QPDFObjectHandle PdfObjectReader::object()
     return parsed;
 }
 
-long long PdfObjectReader::measureStream(QPDFObjectHandle values, long long afterKeyword, DecodedByteBudget& budget)
+long long PdfObjectReader::measureStream(QPDFObjectHandle values, long long afterKeyword, DecodedByteBudget& budget,
+                                         std::vector<QByteArray>* kept)
 {
     DeclaredLength length;
     if (QPDFObjectHandle declared = values.getKey("/Length"); isWritten(declared)) {
@@ -231,7 +247,11 @@ long long PdfObjectReader::measureStream(QPDFObjectHandle values, long long afte
     const std::vector<StreamExtent> extents = streamExtents(m_view, afterKeyword, length, scanned);
     charge(scanned);
     long long most = 0;
-    for (const StreamExtent& extent : extents) {
+    for (std::size_t each = 0; each < extents.size(); ++each) {
+        const StreamExtent& extent = extents[each];
+        // Both libraries usually take the same bytes: decoded once.
+        if (each > 0 && extent.start == extents[each - 1].start && extent.end == extents[each - 1].end)
+            continue;
         charge(extent.end - extent.start);
         // The data where it lies, borrowed as the document's bytes are.
         const auto bytes = std::size_t(extent.end - extent.start);
@@ -239,11 +259,57 @@ long long PdfObjectReader::measureStream(QPDFObjectHandle values, long long afte
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(&m_context, data);
         stream.replaceDict(values);
         const std::size_t before = budget.spent();
-        if (decodeIntoBudget(stream, budget, FilterReferences::Unresolvable) != StreamDecoding::WithinBudget)
+        QByteArray* decoded = nullptr;
+        if (kept) {
+            kept->emplace_back();
+            decoded = &kept->back();
+        }
+        if (decodeIntoBudget(stream, budget, FilterReferences::Unresolvable, decoded) != StreamDecoding::WithinBudget)
             refusePdf();
         most = std::max(most, static_cast<long long>(budget.spent() - before));
     }
     return most;
+}
+
+namespace {
+
+// A value of an object stream's dictionary as both libraries read it: a
+// plain integer.
+std::optional<long long> streamInteger(QPDFObjectHandle values, const char* key)
+{
+    QPDFObjectHandle value = values.getKey(key);
+    if (!value.isInteger())
+        return std::nullopt;
+    return value.getIntValue();
+}
+
+} // namespace
+
+void countPackedObjects(const QByteArray& decoded, QPDFObjectHandle values, PdfObjectReader& file)
+{
+    const auto count = streamInteger(values, "/N");
+    const auto first = streamInteger(values, "/First");
+    if (!count || !first || *count < 0 || *first < 0)
+        return;
+    PdfObjectReader reader(decoded, PdfBytes::ObjectStream);
+    std::vector<long long> offsets;
+    for (long long each = 0; each < *count && reader.tell() < reader.size(); ++each) {
+        const PdfNumber number = pdfNumber(reader.next());
+        const PdfNumber offset = pdfNumber(reader.next());
+        if (number.kind != PdfNumber::Kind::Integer || offset.kind != PdfNumber::Kind::Integer)
+            break;
+        // Outside the data, no object is read.
+        if (offset.value >= 0 && offset.value < reader.size() - *first)
+            offsets.push_back(*first + offset.value);
+    }
+    long long charged = 0;
+    for (const long long offset : offsets) {
+        reader.seek(offset);
+        reader.countObject(0);
+        file.chargeTokens(reader.tokensRead() - charged);
+        charged = reader.tokensRead();
+    }
+    file.chargeTokens(reader.tokensRead() - charged);
 }
 
 } // namespace fw

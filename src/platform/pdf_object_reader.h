@@ -27,6 +27,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -52,10 +53,16 @@ struct PdfNumber {
 };
 PdfNumber pdfNumber(const QPDFTokenizer::Token& token);
 
-// The most values one object read where it lies holds, its containers and
-// each dictionary's keys counted: a cross-reference stream's /Index of
-// 65,000 runs, and far more than any trailer or stream dictionary a writer
-// makes. qpdf takes about 250 bytes for each value it builds.
+// The most values one object read where it lies holds, its containers,
+// each dictionary's keys and each token of a reference counted: a
+// cross-reference stream's /Index of 65,000 runs, and far more than any
+// trailer or stream dictionary a writer makes. qpdf takes about 250 bytes
+// for each value it builds. Of a document's own objects the largest are a
+// page's /Annots (a few thousand links), a font's widths (65,536 glyphs at
+// most) and the page index of a tagged document's structure, which
+// LibreOffice writes as one object of about 240 values a page: a document
+// of more than about 500 pages reaches the bound, and is refused before
+// it is opened; the readers take 60 pages at most.
 inline constexpr long long kMostObjectValues = 1LL << 17;
 // The PDF library stops reading at 64 levels, qpdf at 500; writers nest a
 // trailer's encryption filters three or four deep.
@@ -66,14 +73,21 @@ inline constexpr int kDeepestObjectNesting = 32;
 // then parsed, take 250,000 to 600,000; 4,000,000 take well under a second.
 inline constexpr long long kMostTokensRead = 4'000'000;
 // Names are 127 bytes at most, and the longest strings in such objects (an
-// /ID, encryption keys, a document title) a few hundred.
+// /ID, encryption keys, a document title) a few hundred. (Other objects
+// hold longer ones, a signature's contents tens of kilobytes; a long
+// string costs the libraries no more than its bytes.)
 inline constexpr std::size_t kLongestObjectToken = 64 * 1024;
+
+// What a reader reads: a file, whose offsets count from its PDF header, or
+// the decoded data of an object stream, whose offsets count from its
+// first byte.
+enum class PdfBytes { Document, ObjectStream };
 
 class PdfObjectReader {
 public:
     // Refuses a file whose header the two libraries find in different
     // places: each would count every offset from its own.
-    explicit PdfObjectReader(const QByteArray& bytes);
+    explicit PdfObjectReader(const QByteArray& bytes, PdfBytes kind = PdfBytes::Document);
 
     std::string_view bytes() const { return m_view; }
     long long size() const { return m_size; }
@@ -84,6 +98,10 @@ public:
     // section's reading crosses, would make a check read them over and
     // over. Refuses the file past the budget.
     void charge(long long bytes);
+    // Counts tokens read by another reader (of the data of a stream of
+    // this file) against this one's most. Refuses the file past it.
+    void chargeTokens(long long tokens);
+    long long tokensRead() const { return m_tokens; }
 
     void seek(long long offset) { m_input->seek(offset, SEEK_SET); }
     long long tell() { return m_input->tell(); }
@@ -103,20 +121,26 @@ public:
     // which the PDF library may still read (a number too long for qpdf,
     // say).
     QPDFObjectHandle object();
+    // The object here counted out as object() counts it, without building
+    // it, a token of up to `longestToken` bytes allowed in it (any, for
+    // 0): where it ends. The reader stays where the object starts.
+    long long countObject(std::size_t longestToken);
 
     // The stream whose dictionary `values` was read, with "stream" ending
     // at afterKeyword: the most either library decodes it to, counted into
     // `budget`. Refuses a stream past the budget, or one whose decoding
     // cannot be measured (pdf_stream_filters.h); a /Length given by
     // reference is taken as reaching as far as it can (pdf_stream_extent.h).
-    // The searches for the data's ends and the data are charged.
-    long long measureStream(QPDFObjectHandle values, long long afterKeyword, DecodedByteBudget& budget);
+    // The searches for the data's ends and the data are charged. Given
+    // `kept`, what each extent decodes to is kept there too.
+    long long measureStream(QPDFObjectHandle values, long long afterKeyword, DecodedByteBudget& budget,
+                            std::vector<QByteArray>* kept = nullptr);
 
 private:
     QPDFTokenizer::Token read(std::size_t longest);
     // Reads the object here token by token, building nothing, refusing it
     // past the bounds; then comes back to where it starts.
-    void objectWithinBounds();
+    long long objectWithinBounds(std::size_t longestToken);
 
     QByteArray m_document;
     std::string_view m_view;
@@ -132,5 +156,16 @@ private:
     // them leads anywhere.
     QPDF m_context;
 };
+
+// The objects packed in an object stream whose dictionary is `values` and
+// whose decoded data is `decoded`, each counted out (PdfObjectReader::
+// countObject) at the offset the stream's header gives it, as both
+// libraries read the header: pairs of object number and offset up to /N
+// of them, stopping at the first that is not. A header of objects that
+// overlap has the same bytes read again and again, which the reader's
+// budget stops. The tokens read are charged to `file`, the reader of the
+// file the stream belongs to, so that the objects of all its streams
+// together are bounded as its own are. Refuses as the reader does.
+void countPackedObjects(const QByteArray& decoded, QPDFObjectHandle values, PdfObjectReader& file);
 
 } // namespace fw

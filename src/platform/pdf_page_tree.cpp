@@ -20,11 +20,6 @@ namespace fw {
 
 namespace {
 
-// qpdf holds an object stream's whole decoded contents when it reads an
-// object packed there, and a few hundred kilobytes can inflate to gigabytes.
-// The object streams are measured first, their decoded bytes only counted,
-// and the file is refused when they hold more than any document has.
-constexpr std::size_t kMostPackedBytes = 128 * 1024 * 1024;
 // References followed from a stream's dictionary to what they name.
 constexpr int kDeepestReference = 8;
 
@@ -97,14 +92,19 @@ bool packedObjectsWithinBudget(const QByteArray& bytes, QPDF& pdf, const std::ma
             return false;
     }
     // Then their data as qpdf decodes it (decrypted, where the file is
-    // encrypted), predictor rows bounded before a row is allocated.
+    // encrypted), predictor rows bounded before a row is allocated, and
+    // the objects packed there counted out: qpdf builds every object of a
+    // stream when it needs one of them. (The walk before counted those of
+    // object streams stored unencrypted, which qpdf may read before this.)
     DecodedByteBudget budget(kMostPackedBytes);
     for (const int number : streams) {
         QPDFObjectHandle stream = pdf.getObjectByID(number, 0);
         if (!stream.isStream())
             continue;
-        if (decodeIntoBudget(stream, budget, FilterReferences::Resolved) != StreamDecoding::WithinBudget)
+        QByteArray decoded;
+        if (decodeIntoBudget(stream, budget, FilterReferences::Resolved, &decoded) != StreamDecoding::WithinBudget)
             return false;
+        countPackedObjects(decoded, stream.getDict(), reader);
     }
     return true;
 }

@@ -19,7 +19,8 @@ enum class PdfPageTree {
     // A node is reached a second time (its kids lead back to one of its
     // ancestors, or it is the kid of two parents), a node with kids lies
     // deeper than the library descends, the file holds more objects than
-    // any document does, or it cannot be read as a PDF at all.
+    // any document does, a packed object exceeds the bounds of one, or it
+    // cannot be read as a PDF at all.
     Broken,
     // Encrypted with a password we do not have: the tree cannot be seen,
     // and the library, which cannot open the pages either, says so.
@@ -27,7 +28,11 @@ enum class PdfPageTree {
 };
 
 // Reads the tree without following it for ever: each node is expanded once,
-// and no more kids are visited than the file has bytes.
+// and no more kids are visited than the file has bytes. Every object packed
+// in an object stream that the cross-reference lists is counted out
+// (pdf_object_reader.h) before the tree is read; what qpdf builds as it
+// opens the file is counted by the walk of the cross-references
+// (pdf_cross_reference_chain.h), which is to run first.
 PdfPageTree checkPdfPageTree(const QByteArray& bytes);
 
 } // namespace fw

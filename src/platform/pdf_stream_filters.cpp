@@ -1,5 +1,6 @@
 #include "platform/pdf_stream_filters.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace fw {
@@ -81,6 +82,32 @@ bool filtersMeasurable(QPDFObjectHandle dictionary, FilterReferences references)
     return true;
 }
 
+// Counts what is decoded into the budget, which stops it past the most,
+// and keeps what the budget let through.
+class KeptWithinBudget : public Pipeline {
+public:
+    KeptWithinBudget(DecodedByteBudget& budget, QByteArray& kept)
+        : Pipeline("decoded bytes kept", nullptr)
+        , m_budget(budget)
+        , m_kept(kept)
+    {
+    }
+    void write(unsigned char const* bytes, std::size_t length) override
+    {
+        m_budget.write(bytes, length);
+        // Grown by doubling: an append alone copies what is kept each time.
+        const qsizetype needed = m_kept.size() + qsizetype(length);
+        if (needed > m_kept.capacity())
+            m_kept.reserve(std::max(needed, 2 * m_kept.capacity()));
+        m_kept.append(reinterpret_cast<const char*>(bytes), qsizetype(length));
+    }
+    void finish() override {}
+
+private:
+    DecodedByteBudget& m_budget;
+    QByteArray& m_kept;
+};
+
 bool hasFilters(QPDFObjectHandle dictionary)
 {
     QPDFObjectHandle filters = dictionary.getKey("/Filter");
@@ -89,14 +116,20 @@ bool hasFilters(QPDFObjectHandle dictionary)
 
 } // namespace
 
-StreamDecoding decodeIntoBudget(QPDFObjectHandle stream, DecodedByteBudget& budget, FilterReferences references)
+StreamDecoding decodeIntoBudget(QPDFObjectHandle stream, DecodedByteBudget& budget, FilterReferences references,
+                                QByteArray* kept)
 {
     QPDFObjectHandle dictionary = stream.getDict();
     if (!filtersMeasurable(dictionary, references))
         return StreamDecoding::Unmeasurable;
     bool attempted = false;
     try {
-        stream.pipeStreamData(&budget, &attempted, 0, qpdf_dl_specialized, true);
+        if (kept) {
+            KeptWithinBudget keeping(budget, *kept);
+            stream.pipeStreamData(&keeping, &attempted, 0, qpdf_dl_specialized, true);
+        } else {
+            stream.pipeStreamData(&budget, &attempted, 0, qpdf_dl_specialized, true);
+        }
     } catch (const std::exception&) {
         // Damaged data stops the libraries where it stops here; the budget
         // stops the decoding by throwing.

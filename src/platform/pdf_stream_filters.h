@@ -14,6 +14,8 @@
 
 #include "platform/qpdf_quiet.h"
 
+#include <QByteArray>
+
 #include <qpdf/QPDFObjectHandle.hh>
 
 namespace fw {
@@ -44,7 +46,9 @@ enum class StreamDecoding {
 };
 
 // Decodes `stream` (whose dictionary and data are the ones the libraries
-// read) into `budget`, keeping none of it.
-StreamDecoding decodeIntoBudget(QPDFObjectHandle stream, DecodedByteBudget& budget, FilterReferences references);
+// read) into `budget`, keeping none of it, or, given `kept`, keeping there
+// what it decodes within the budget.
+StreamDecoding decodeIntoBudget(QPDFObjectHandle stream, DecodedByteBudget& budget, FilterReferences references,
+                                QByteArray* kept = nullptr);
 
 } // namespace fw

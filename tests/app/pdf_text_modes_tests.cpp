@@ -435,9 +435,16 @@ TEST_F(PdfTextModesTest, TheReaderChildRefusesSmallCostlyFilesCheaply)
 // first object holding 19,000,000 numbers, or 7,600,000 keys. The child
 // spent its whole 20 s of opening on each and up to 2.6 GB; the walk now
 // charges every byte it passes over and counts an object out before it is
-// built, and refuses each in about a second. Their sound twins still read:
-// 9,999 updates, the same followed by 38 MB of a picture's data, and a file
-// qpdf linearized.
+// built, and refuses each in about a second. So are the same numbers held
+// by the objects the sections point to, which the libraries built as they
+// opened the file, in 50 to 80 s of the child's processor time and 2.6 GB:
+// the page, the encryption dictionary, a trailer found by scanning a file
+// whose table is lost, the page or the encryption dictionary packed in an
+// object stream (files of 38 KB), the page's font packed in a stream no
+// table lists, or 300 pages sharing the numbers, each within the bound of
+// one object. Their sound twins still read: 9,999 updates, the same
+// followed by 38 MB of a picture's data, those files holding a thousand
+// values, and a file qpdf linearized.
 TEST_F(PdfTextModesTest, TheReaderChildRefusesFilesThatMakeTheWalkRereadThemCheaply)
 {
     constexpr qint64 run = 38'000'000;
@@ -452,6 +459,13 @@ TEST_F(PdfTextModesTest, TheReaderChildRefusesFilesThatMakeTheWalkRereadThemChea
         {"numbers in the trailer", test::RereadRun::TrailerNumbers},
         {"keys in the trailer", test::RereadRun::TrailerKeys},
         {"numbers in the first object", test::RereadRun::FirstObjectNumbers},
+        {"numbers in the page", test::RereadRun::PageNumbers},
+        {"numbers in the encryption dictionary", test::RereadRun::EncryptionNumbers},
+        {"numbers in a trailer found by scanning", test::RereadRun::RebuiltTrailerNumbers},
+        {"numbers in a packed page", test::RereadRun::PackedPageNumbers},
+        {"numbers in a packed encryption dictionary", test::RereadRun::PackedEncryptionNumbers},
+        {"numbers in a font packed where no table lists it", test::RereadRun::RebuiltPackedFontNumbers},
+        {"numbers on 300 pages", test::RereadRun::ManyPagesNumbers},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
@@ -462,7 +476,11 @@ TEST_F(PdfTextModesTest, TheReaderChildRefusesFilesThatMakeTheWalkRereadThemChea
         expectRefusedCheaply(readInLimitedChild(path("costly.pdf"), bytes), file.name, 4.0);
     }
 
-    const QList<QByteArray> sound{test::updateChainPdf(10'000), test::updateChainPdf({10'000, "\n", false, run})};
+    const QList<QByteArray> sound{test::updateChainPdf(10'000), test::updateChainPdf({10'000, "\n", false, run}),
+                                  test::rereadRunPdf(test::RereadRun::PageNumbers, 2000),
+                                  test::rereadRunPdf(test::RereadRun::RebuiltTrailerNumbers, 2000),
+                                  test::rereadRunPdf(test::RereadRun::PackedPageNumbers, 2000),
+                                  test::rereadRunPdf(test::RereadRun::RebuiltPackedFontNumbers, 2000)};
     for (const QByteArray& bytes : sound)
         expectTheSoundLine(path("sound.pdf"), bytes);
     if (test::hasQpdf()) {

@@ -235,6 +235,10 @@ TEST_F(PdfDocumentTest, FilesThatSwellOrSpinTheLibrariesAreUnreadable)
 // "startxref", or whose trailer or first object holds a run of a million
 // values (test::rereadRunPdf): the walk refuses each once it has read a
 // few times the file, or counted out more values than such objects hold.
+// So it does when the values are held by an object the sections point to:
+// the page, the encryption dictionary, a trailer that only a library
+// rebuilding the lost table finds, or such an object packed in an object
+// stream, listed or not; or shared among many pages.
 TEST_F(PdfDocumentTest, CrossReferencesTheWalkCannotBoundAreRefused)
 {
     // Past what the walk lets all cross-reference streams decode to (20 MB).
@@ -285,11 +289,48 @@ TEST_F(PdfDocumentTest, CrossReferencesTheWalkCannotBoundAreRefused)
         {"numbers in the trailer", test::RereadRun::TrailerNumbers},
         {"keys in the trailer", test::RereadRun::TrailerKeys},
         {"numbers in the first object", test::RereadRun::FirstObjectNumbers},
+        {"numbers in the page", test::RereadRun::PageNumbers},
+        {"numbers in the encryption dictionary", test::RereadRun::EncryptionNumbers},
+        {"numbers in a trailer found by scanning", test::RereadRun::RebuiltTrailerNumbers},
+        {"numbers in a packed page", test::RereadRun::PackedPageNumbers},
+        {"numbers in a packed encryption dictionary", test::RereadRun::PackedEncryptionNumbers},
+        {"numbers in a font packed where no table lists it", test::RereadRun::RebuiltPackedFontNumbers},
     };
     for (const auto& file : rereading) {
         SCOPED_TRACE(file.name);
-        EXPECT_FALSE(crossReferenceChainWithinBounds(test::rereadRunPdf(file.shape, 1'000'000)));
+        const QByteArray bytes = test::rereadRunPdf(file.shape, 1'000'000);
+        EXPECT_FALSE(crossReferenceChainWithinBounds(bytes));
+        PdfDocument document;
+        EXPECT_EQ(document.open(bytes), PdfDocument::OpenResult::Unreadable);
     }
+    // Objects each within the most values of one are refused past the
+    // most tokens the walk reads (4,000,000): here 5,000,000 numbers on
+    // 300 pages.
+    EXPECT_FALSE(crossReferenceChainWithinBounds(test::rereadRunPdf(test::RereadRun::ManyPagesNumbers, 10'000'000)));
+    // The page tree's check counts out the objects packed where qpdf
+    // decodes them (decrypted, in an encrypted file), before it reads the
+    // tree.
+    EXPECT_EQ(checkPdfPageTree(test::rereadRunPdf(test::RereadRun::PackedPageNumbers, 1'000'000)), PdfPageTree::Broken);
+}
+
+// The sound page with `links` links to a course site laid over it, as a
+// writer of handouts adds them: one annotation object each, all named by
+// the page's /Annots.
+QByteArray linkedPagePdf(int links)
+{
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"};
+    objects.append(test::textPageObjects(2, 4));
+    QByteArray annotations;
+    for (int link = 0; link < links; ++link) {
+        const int number = int(objects.size()) + 1;
+        annotations += ' ' + QByteArray::number(number) + " 0 R";
+        const QByteArray y = QByteArray::number(40 + link % 700);
+        objects.append("<< /Type /Annot /Subtype /Link /Rect [72 " + y + " 300 " + y + "] /Border [0 0 0] /A << /S /URI "
+                       "/URI (https://courses.example.edu/week/" + QByteArray::number(link) + ") >> >>");
+    }
+    objects[2].chop(2);
+    objects[2] += "/Annots [" + annotations + " ] >>";
+    return test::rawPdf(objects);
 }
 
 // Sound files written the ways the refused ones imitate still open and
@@ -297,7 +338,12 @@ TEST_F(PdfDocumentTest, CrossReferencesTheWalkCannotBoundAreRefused)
 // columns, one whose /Length is a reference or too short (both libraries
 // then find "endstream"), a document after bytes before its header, one
 // that qpdf linearized, hint stream and all, and 9,999 updates followed by
-// a megabyte of a picture's data, which no section's reading crosses.
+// a megabyte of a picture's data, which no section's reading crosses. And
+// files whose objects are counted out before the libraries build them: a
+// page of 3,000 links (its /Annots and the links themselves), a page, a
+// trailer found by scanning a file whose table is lost, a packed page or a
+// font packed where no table lists it holding a thousand values, and a
+// file encrypted without a user password.
 TEST_F(PdfDocumentTest, SoundFilesWrittenThoseWaysStillRead)
 {
     const auto packed = [](qint64 columns, test::PackedPdf::Length length) {
@@ -314,6 +360,12 @@ TEST_F(PdfDocumentTest, SoundFilesWrittenThoseWaysStillRead)
         {"bytes before the header",
          "Content-Type: application/pdf\r\n\r\n" + test::packedTextPdf(test::PackedCoding::Flate, false)},
         {"9,999 updates, then a picture", test::updateChainPdf({kMostCrossReferenceSections, "\n", false, 1'000'000})},
+        {"a page of 3,000 links", linkedPagePdf(3000)},
+        {"a thousand values in the page", test::rereadRunPdf(test::RereadRun::PageNumbers, 2000)},
+        {"a table lost", test::rereadRunPdf(test::RereadRun::RebuiltTrailerNumbers, 2000)},
+        {"a thousand values in a packed page", test::rereadRunPdf(test::RereadRun::PackedPageNumbers, 2000)},
+        {"a font packed where no table lists it",
+         test::rereadRunPdf(test::RereadRun::RebuiltPackedFontNumbers, 2000)},
     };
     if (test::hasQpdf()) {
         QFile plain(path("plain.pdf"));
@@ -325,6 +377,11 @@ TEST_F(PdfDocumentTest, SoundFilesWrittenThoseWaysStillRead)
         ASSERT_TRUE(linearized.open(QIODevice::ReadOnly));
         sound.append({"linearized by qpdf", linearized.readAll()});
         ASSERT_TRUE(sound.back().second.contains("/Linearized"));
+        ASSERT_TRUE(test::lockPdf(path("plain.pdf"), path("encrypted.pdf"), QString()));
+        QFile encrypted(path("encrypted.pdf"));
+        ASSERT_TRUE(encrypted.open(QIODevice::ReadOnly));
+        sound.append({"encrypted without a user password", encrypted.readAll()});
+        ASSERT_TRUE(sound.back().second.contains("/Encrypt"));
     }
     for (const auto& [name, bytes] : sound) {
         SCOPED_TRACE(name);

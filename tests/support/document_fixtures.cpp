@@ -141,10 +141,10 @@ bool hasQpdf()
     return !QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty();
 }
 
-bool lockPdf(const QString& source, const QString& destination)
+bool lockPdf(const QString& source, const QString& destination, const QString& userPassword)
 {
     QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("user-secret"),
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), userPassword,
                                         QStringLiteral("owner-secret"), QStringLiteral("256"), QStringLiteral("--"),
                                         source, destination});
     return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
@@ -689,18 +689,25 @@ QByteArray updateChainPdf(int sections)
 namespace {
 
 // The sound page of updateChainPdf as rawPdf writes it, its catalog
-// holding `catalogHolds` too, cut where its table starts: its objects, and
-// then its table and trailer.
-std::pair<QByteArray, QByteArray> soundPageParts(const QByteArray& catalogHolds = {})
+// holding `catalogHolds` too and its page `pageHolds`, followed by
+// `more` objects (numbered from 6), cut where its table starts: its
+// objects, and then its table and trailer.
+std::pair<QByteArray, QByteArray> soundPageParts(const QByteArray& catalogHolds = {}, const QByteArray& pageHolds = {},
+                                                 const QList<QByteArray>& more = {})
 {
     QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R" + catalogHolds + " >>",
                               "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"};
     objects.append(textPageObjects(2, 4));
+    objects[2].chop(2);
+    objects[2] += pageHolds.mid(1) + " >>";
+    objects.append(more);
     const QByteArray body = rawPdf(objects);
     const qsizetype end = body.lastIndexOf("startxref");
     const qint64 table = body.mid(end + 10).split('\n').first().toLongLong();
     return {body.left(table), body.mid(table, end - table)};
 }
+
+PackedPdf packedTextObjects(PackedCoding coding, bool indirectKids);
 
 QByteArray endOfFile(qint64 section, const QByteArray& lineEnd = "\n")
 {
@@ -785,6 +792,86 @@ QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes)
         auto [objects, table] = soundPageParts(numbers());
         const qint64 offset = objects.size();
         return objects + table + endOfFile(offset);
+    }
+    case RereadRun::PageNumbers: {
+        auto [objects, table] = soundPageParts({}, numbers());
+        const qint64 offset = objects.size();
+        return objects + table + endOfFile(offset);
+    }
+    case RereadRun::EncryptionNumbers: {
+        // RC4 of 40 bits, as the oldest writers lock a file; the keys are
+        // never reached.
+        const QByteArray key = '<' + QByteArray(64, '0') + '>';
+        auto [objects, table] = soundPageParts(
+            {}, {}, {"<< /Filter /Standard /V 1 /R 2 /O " + key + " /U " + key + " /P -4" + numbers() + " >>"});
+        const qint64 offset = objects.size();
+        return objects
+            + table.replace("/Root 1 0 R >>", "/Root 1 0 R /Encrypt 6 0 R /ID [<0123456789abcdef> <0123456789abcdef>] >>")
+            + endOfFile(offset);
+    }
+    case RereadRun::RebuiltTrailerNumbers: {
+        // The table lost: "startxref" names the trailer, where neither
+        // library finds a section, so both look for the objects and the
+        // trailer by scanning the file.
+        auto [objects, table] = soundPageParts();
+        const qint64 trailer = objects.size();
+        return objects + "trailer\n<< /Size 6 /Root 1 0 R" + numbers() + " >>\n" + endOfFile(trailer);
+    }
+    case RereadRun::PackedPageNumbers: {
+        PackedPdf pdf = packedTextObjects(PackedCoding::Flate, false);
+        pdf.packed[2].chop(2);
+        pdf.packed[2] += numbers().mid(1) + " >>";
+        return packedPdf(pdf);
+    }
+    case RereadRun::PackedEncryptionNumbers: {
+        // Packed fifth, the contents moving to object 6.
+        const QByteArray key = '<' + QByteArray(64, '0') + '>';
+        PackedPdf pdf = packedTextObjects(PackedCoding::Flate, false);
+        pdf.packed[2].replace("/Contents 5 0 R", "/Contents 6 0 R");
+        pdf.packed.append("<< /Filter /Standard /V 1 /R 2 /O " + key + " /U " + key + " /P -4" + numbers() + " >>");
+        pdf.crossReferenceEntries = " /Encrypt 5 0 R /ID [<0123456789abcdef> <0123456789abcdef>]";
+        return packedPdf(pdf);
+    }
+    case RereadRun::ManyPagesNumbers: {
+        // 300 pages sharing the font and contents, each holding its share
+        // of the numbers: every page within the bound of one object.
+        constexpr int pages = 300;
+        const QByteArray share = " /Extra [" + QByteArray(" 0").repeated(runBytes / 2 / pages) + " ]";
+        QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", {}};
+        objects.append(textPageObjects(2, 4));
+        const QByteArray plainPage = objects[2];
+        QByteArray kids = "3 0 R";
+        for (int page = 1; page < pages; ++page) {
+            kids += ' ' + QByteArray::number(objects.size() + 1) + " 0 R";
+            objects.append(plainPage);
+        }
+        for (int page = 0; page < pages; ++page) {
+            QByteArray& object = objects[page == 0 ? 2 : 4 + page];
+            object.chop(2);
+            object += share.mid(1) + " >>";
+        }
+        objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
+        return rawPdf(objects);
+    }
+    case RereadRun::RebuiltPackedFontNumbers: {
+        // The font (object 4) packed in an object stream that no table
+        // lists, and the table lost.
+        const QList<QByteArray> page = textPageObjects(2, 4);
+        const QList<std::pair<int, QByteArray>> plain{{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                                                      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                                                      {3, page[0]},
+                                                      {5, page[2]}};
+        QByteArray body = "%PDF-1.5\n";
+        for (const auto& [number, object] : plain)
+            body += QByteArray::number(number) + " 0 obj\n" + object + "\nendobj\n";
+        const QByteArray header = "4 0 ";
+        const QByteArray data =
+            deflated(header + "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica" + numbers() + " >>\n");
+        body += "6 0 obj\n<< /Type /ObjStm /N 1 /First " + QByteArray::number(header.size())
+            + " /Filter /FlateDecode /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data
+            + "\nendstream\nendobj\n";
+        const qint64 trailer = body.size();
+        return body + "trailer\n<< /Size 7 /Root 1 0 R >>\n" + endOfFile(trailer);
     }
     }
     return {};

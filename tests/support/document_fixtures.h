@@ -65,8 +65,11 @@ bool writeTimetablePdf(const QString& path);
 
 // Whether qpdf is installed; lockPdf() needs it.
 bool hasQpdf();
-// An AES-256 encrypted copy that needs a user password to open.
-bool lockPdf(const QString& source, const QString& destination);
+// An AES-256 encrypted copy that needs a user password to open (or, with
+// an empty one, that opens without any, as files whose owner only limits
+// printing or copying do).
+bool lockPdf(const QString& source, const QString& destination,
+             const QString& userPassword = QStringLiteral("user-secret"));
 // A PDF with no pages at all.
 bool writeEmptyPdf(const QString& path);
 // A PDF of exactly these objects (numbered from 1, the first the catalog),
@@ -209,7 +212,14 @@ QByteArray updateChainPdf(const UpdateChain& chain);
 // a different byte of a run of white space or of comments before the only
 // table; the trailer holding an array of zeros or a dictionary of keys
 // that fills the run, or the catalog (the first object, where a reader
-// looks for a linearized file's dictionary) holding the array.
+// looks for a linearized file's dictionary) holding the array. Or the
+// array held by an object the sections point to: the page, the encryption
+// dictionary the trailer names, the trailer of a file whose table is lost
+// (found only by scanning the file), or the page packed in a
+// Flate-compressed object stream (a file of a few tens of kilobytes); or
+// the encryption dictionary packed so, or the page's font packed so in a
+// stream no table lists, of a file whose table is lost; or shared among
+// 300 pages, each page within the most values of one object.
 enum class RereadRun {
     LinesNeverEnd,
     StreamsNeverEnd,
@@ -218,6 +228,13 @@ enum class RereadRun {
     TrailerNumbers,
     TrailerKeys,
     FirstObjectNumbers,
+    PageNumbers,
+    EncryptionNumbers,
+    RebuiltTrailerNumbers,
+    PackedPageNumbers,
+    PackedEncryptionNumbers,
+    RebuiltPackedFontNumbers,
+    ManyPagesNumbers,
 };
 QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes);
 
