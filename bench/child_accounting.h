@@ -1,11 +1,15 @@
 #pragma once
 
 // What the benchmarks' children (and theirs) have cost, as the kernel
-// accounts for them once waited for, and the scanned PDFs they read,
-// written once per page count.
+// accounts for them once waited for, the scanned PDFs they read, written
+// once per page count, and the programs' common start.
 
 #include "support/document_fixtures.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
@@ -32,6 +36,29 @@ inline double childPeakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// The wall and processor time of the children waited for inside each
+// timed() call, summed over a benchmark's iterations.
+class ChildCosts {
+public:
+    template <typename Run>
+    auto timed(Run&& run)
+    {
+        const double processorBefore = childProcessorSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        auto result = run();
+        m_wallSeconds += double(clock.elapsed()) / 1000.0;
+        m_processorSeconds += childProcessorSeconds() - processorBefore;
+        return result;
+    }
+    double wallSeconds() const { return m_wallSeconds; }
+    double processorSeconds() const { return m_processorSeconds; }
+
+private:
+    double m_wallSeconds = 0;
+    double m_processorSeconds = 0;
+};
+
 // A scanner's PDF of `pages` pictures drawn by `page` (given each page's
 // index), written under `name` once and its path given again after; empty
 // when it could not be written.
@@ -50,6 +77,18 @@ inline QString scannedPdfOnce(const QString& name, int pages, const std::functio
         return {};
     written[key] = path;
     return path;
+}
+
+// The benchmarks of a program that draws scans: fonts need a GUI
+// application, and no screen is wanted.
+inline int runScanBenchmarks(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace fw::bench

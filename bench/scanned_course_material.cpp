@@ -26,9 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 
 namespace fw::bench {
@@ -51,19 +49,15 @@ void ScannedCourseMaterial(benchmark::State& state)
     // Another build's program to compare with, or this build's own.
     const QString program =
         qEnvironmentVariable("FERNWHISTLE_BENCH_PROGRAM", QStringLiteral(FW_BENCH_BUNDLE_DIR "/Fernwhistle"));
-    double wall = 0;
-    double processor = 0;
+    ChildCosts costs;
     double wordsRead = 0;
     bool read = true;
     for (auto _ : state) {
-        const double before = childProcessorSeconds();
-        QElapsedTimer clock;
-        clock.start();
         QProcess engineCall;
-        engineCall.start(program, {QStringLiteral("--intelligence-text"), pdf});
-        engineCall.waitForFinished(-1);
-        wall += double(clock.elapsed()) / 1000.0;
-        processor += childProcessorSeconds() - before;
+        costs.timed([&] {
+            engineCall.start(program, {QStringLiteral("--intelligence-text"), pdf});
+            return engineCall.waitForFinished(-1);
+        });
         double words = 0;
         int pagesRead = 0;
         const Json output = Json::parse(engineCall.readAllStandardOutput().toStdString(), nullptr, false);
@@ -80,8 +74,8 @@ void ScannedCourseMaterial(benchmark::State& state)
         read = read && engineCall.exitCode() == 0 && pagesRead == pages;
     }
     const double iterations = double(state.iterations());
-    state.counters["cpu_s_per_page"] = processor / iterations / pages;
-    state.counters["wall_s"] = wall / iterations;
+    state.counters["cpu_s_per_page"] = costs.processorSeconds() / iterations / pages;
+    state.counters["wall_s"] = costs.wallSeconds() / iterations;
     state.counters["peak_mb"] = childPeakMegabytes();
     state.counters["words_read"] = wordsRead / iterations;
     state.counters["read"] = read ? 1 : 0;
@@ -94,11 +88,5 @@ BENCHMARK(ScannedCourseMaterial)->ArgName("pages")->Arg(2)->Arg(20)->Arg(30)->It
 
 int main(int argc, char** argv)
 {
-    // Fonts for drawing the scans.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return fw::bench::runScanBenchmarks(argc, argv);
 }

@@ -31,9 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 
@@ -46,6 +44,14 @@ QString scannedPdf(int pages)
     return scannedPdfOnce(QStringLiteral("timetable"), pages, [](int page) { return test::denseTimetableScan(page); });
 }
 
+// The window's read of a chosen PDF: a limited child with the import's
+// limits.
+auto readAsTheImportDoes(const QString& program, const QString& pdf)
+{
+    return readScheduleFileInChild(program, pdf, ScheduleReadMode::TextLayerWhereUsable,
+                                   limitedReaderLimits(LimitedReader::ScheduleTextLayerItems));
+}
+
 void ScannedTimetable(benchmark::State& state)
 {
     const int pages = int(state.range(0));
@@ -55,22 +61,15 @@ void ScannedTimetable(benchmark::State& state)
         return;
     }
     const QString program = QStringLiteral(FW_BENCH_BUNDLE_DIR "/Fernwhistle");
-    double wall = 0;
-    double processor = 0;
+    ChildCosts costs;
     bool read = true;
     for (auto _ : state) {
-        const double before = childProcessorSeconds();
-        QElapsedTimer clock;
-        clock.start();
-        const auto reading = readScheduleFileInChild(program, pdf, ScheduleReadMode::TextLayerWhereUsable,
-                                                     limitedReaderLimits(LimitedReader::ScheduleTextLayerItems));
-        wall += double(clock.elapsed()) / 1000.0;
-        processor += childProcessorSeconds() - before;
+        const auto reading = costs.timed([&] { return readAsTheImportDoes(program, pdf); });
         read = read && reading.ok() && !reading.value().items.empty();
     }
     const double iterations = double(state.iterations());
-    state.counters["wall_s_per_page"] = wall / iterations / pages;
-    state.counters["cpu_s_per_page"] = processor / iterations / pages;
+    state.counters["wall_s_per_page"] = costs.wallSeconds() / iterations / pages;
+    state.counters["cpu_s_per_page"] = costs.processorSeconds() / iterations / pages;
     state.counters["read"] = read ? 1 : 0;
     state.counters["peak_MB"] = childPeakMegabytes();
 }
@@ -88,22 +87,15 @@ void ContentBomb(benchmark::State& state)
     }
     file.close();
     const QString program = QStringLiteral(FW_BENCH_BUNDLE_DIR "/Fernwhistle");
-    double wall = 0;
-    double processor = 0;
+    ChildCosts costs;
     bool refused = true;
     for (auto _ : state) {
-        const double before = childProcessorSeconds();
-        QElapsedTimer clock;
-        clock.start();
-        const auto reading = readScheduleFileInChild(program, pdf, ScheduleReadMode::TextLayerWhereUsable,
-                                                     limitedReaderLimits(LimitedReader::ScheduleTextLayerItems));
-        wall += double(clock.elapsed()) / 1000.0;
-        processor += childProcessorSeconds() - before;
+        const auto reading = costs.timed([&] { return readAsTheImportDoes(program, pdf); });
         refused = refused && !reading.ok() && reading.error().code == int(ScheduleErrorCode::ReadTooLarge);
     }
     const double iterations = double(state.iterations());
-    state.counters["wall_s"] = wall / iterations;
-    state.counters["cpu_s"] = processor / iterations;
+    state.counters["wall_s"] = costs.wallSeconds() / iterations;
+    state.counters["cpu_s"] = costs.processorSeconds() / iterations;
     state.counters["refused"] = refused ? 1 : 0;
     state.counters["peak_MB"] = childPeakMegabytes();
     state.counters["file_kB"] = double(bytes.size()) / 1024.0;
@@ -115,11 +107,5 @@ BENCHMARK(ContentBomb)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    // Fonts for drawing the scans.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return fw::bench::runScanBenchmarks(argc, argv);
 }

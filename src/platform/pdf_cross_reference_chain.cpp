@@ -1,6 +1,7 @@
 #include "platform/pdf_cross_reference_chain.h"
 
 #include "platform/pdf_object_reader.h"
+#include "platform/pdf_white_space.h"
 #include "platform/qpdf_quiet.h"
 
 #include <algorithm>
@@ -30,11 +31,6 @@ constexpr long long kLinearizedObjectOffset = 9;
 // Bytes of a table entry, as the PDF library counts them.
 constexpr long long kEntryBytes = 20;
 
-bool isWhiteSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -43,7 +39,7 @@ bool isDigit(char c)
 // White space to either library.
 bool isAnySpace(char c)
 {
-    return isWhiteSpace(c) || c == '\v';
+    return isPdfWhiteSpace(c) || c == '\v';
 }
 
 // Where either library ends a word: white space or a delimiter.
@@ -267,20 +263,9 @@ private:
 
     long long afterWhiteSpaceAndComments(long long at)
     {
-        const long long from = at;
-        while (at < m_size) {
-            const char c = m_view[std::size_t(at)];
-            if (isWhiteSpace(c)) {
-                ++at;
-            } else if (c == '%') {
-                while (at < m_size && m_view[std::size_t(at)] != '\n' && m_view[std::size_t(at)] != '\r')
-                    ++at;
-            } else {
-                break;
-            }
-        }
-        m_reader.charge(at - from);
-        return at;
+        const long long past = pastWhiteSpaceAndComments(m_view, at, isPdfWhiteSpace);
+        m_reader.charge(past - at);
+        return past;
     }
 
     // Subsections of "first count" and count records of 20 bytes, then
@@ -339,7 +324,7 @@ private:
     {
         long long p = at;
         const auto spaces = [&] {
-            while (p < m_size && isWhiteSpace(m_view[std::size_t(p)]))
+            while (p < m_size && isPdfWhiteSpace(m_view[std::size_t(p)]))
                 ++p;
         };
         // qpdf reads them into an int.
@@ -354,7 +339,7 @@ private:
         };
         const auto header = [&]() -> std::optional<long long> {
             spaces();
-            if (!digits() || p >= m_size || !isWhiteSpace(m_view[std::size_t(p)]))
+            if (!digits() || p >= m_size || !isPdfWhiteSpace(m_view[std::size_t(p)]))
                 return std::nullopt;
             spaces();
             const auto count = digits();

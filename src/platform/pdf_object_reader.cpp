@@ -1,5 +1,7 @@
 #include "platform/pdf_object_reader.h"
 
+#include "platform/pdf_white_space.h"
+
 #include "platform/pdf_stream_extent.h"
 #include "platform/pdf_stream_filters.h"
 
@@ -123,20 +125,8 @@ QPDFTokenizer::Token PdfObjectReader::read(std::size_t longest)
     if (++m_tokens > kMostTokensRead)
         refusePdf();
     const long long from = tell();
-    // The white space and comments qpdf skips before a token, passed over
-    // here at the speed of a plain scan rather than of its tokenizer.
-    long long at = from;
-    while (at < m_size) {
-        const char c = m_view[std::size_t(at)];
-        if (isTokenizerSpace(c)) {
-            ++at;
-        } else if (c == '%') {
-            while (at < m_size && m_view[std::size_t(at)] != '\n' && m_view[std::size_t(at)] != '\r')
-                ++at;
-        } else {
-            break;
-        }
-    }
+    // The white space and comments qpdf skips before a token.
+    const long long at = pastWhiteSpaceAndComments(m_view, from, isTokenizerSpace);
     if (at != from)
         seek(at);
     QPDFTokenizer::Token token = m_tokenizer.readToken(m_input, "object", true, longest);

@@ -1,5 +1,7 @@
 #include "platform/pdf_stream_extent.h"
 
+#include "platform/pdf_white_space.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -7,11 +9,6 @@
 namespace fw {
 
 namespace {
-
-bool isWhiteSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
 
 bool isDelimiter(char c)
 {
@@ -35,7 +32,7 @@ long long qpdfStart(std::string_view document, long long at, long long& scanned)
             start = at + 1 < size && document[std::size_t(at) + 1] == '\n' ? at + 2 : at + 1;
             break;
         }
-        if (!isWhiteSpace(c)) {
+        if (!isPdfWhiteSpace(c)) {
             start = at;
             break;
         }
@@ -71,17 +68,7 @@ bool endsOnKeyword(std::string_view document, long long at, long long& scanned)
     if (at < 0 || at > size)
         return false;
     const long long from = at;
-    while (at < size) {
-        const char c = document[std::size_t(at)];
-        if (isWhiteSpace(c)) {
-            ++at;
-        } else if (c == '%') {
-            while (at < size && document[std::size_t(at)] != '\n' && document[std::size_t(at)] != '\r')
-                ++at;
-        } else {
-            break;
-        }
-    }
+    at = pastWhiteSpaceAndComments(document, at, isPdfWhiteSpace);
     scanned += at - from + 9;
     return document.substr(std::size_t(at)).substr(0, 9) == "endstream";
 }
@@ -92,9 +79,9 @@ bool endsOnKeyword(std::string_view document, long long at, long long& scanned)
 bool endsStream(std::string_view document, std::size_t at, bool wholeWord)
 {
     const auto bounded = [&](std::size_t length) {
-        const bool rightEnds = at + length >= document.size() || isWhiteSpace(document[at + length])
+        const bool rightEnds = at + length >= document.size() || isPdfWhiteSpace(document[at + length])
             || (!wholeWord && isDelimiter(document[at + length]));
-        const bool leftEnds = !wholeWord || at == 0 || isWhiteSpace(document[at - 1]);
+        const bool leftEnds = !wholeWord || at == 0 || isPdfWhiteSpace(document[at - 1]);
         return rightEnds && leftEnds;
     };
     const std::string_view rest = document.substr(at);

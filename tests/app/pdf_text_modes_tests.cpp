@@ -448,26 +448,7 @@ TEST_F(PdfTextModesTest, TheReaderChildRefusesSmallCostlyFilesCheaply)
 TEST_F(PdfTextModesTest, TheReaderChildRefusesFilesThatMakeTheWalkRereadThemCheaply)
 {
     constexpr qint64 run = 38'000'000;
-    const struct {
-        const char* name;
-        test::RereadRun shape;
-    } files[] = {
-        {"lines that never end", test::RereadRun::LinesNeverEnd},
-        {"cross-reference streams that never end", test::RereadRun::StreamsNeverEnd},
-        {"starts in white space", test::RereadRun::StartsInWhiteSpace},
-        {"starts in comments", test::RereadRun::StartsInComments},
-        {"numbers in the trailer", test::RereadRun::TrailerNumbers},
-        {"keys in the trailer", test::RereadRun::TrailerKeys},
-        {"numbers in the first object", test::RereadRun::FirstObjectNumbers},
-        {"numbers in the page", test::RereadRun::PageNumbers},
-        {"numbers in the encryption dictionary", test::RereadRun::EncryptionNumbers},
-        {"numbers in a trailer found by scanning", test::RereadRun::RebuiltTrailerNumbers},
-        {"numbers in a packed page", test::RereadRun::PackedPageNumbers},
-        {"numbers in a packed encryption dictionary", test::RereadRun::PackedEncryptionNumbers},
-        {"numbers in a font packed where no table lists it", test::RereadRun::RebuiltPackedFontNumbers},
-        {"numbers on 300 pages", test::RereadRun::ManyPagesNumbers},
-    };
-    for (const auto& file : files) {
+    for (const auto& file : test::everyRereadRun) {
         SCOPED_TRACE(file.name);
         const QByteArray bytes = test::rereadRunPdf(file.shape, run);
         // Under the most a timetable may weigh, so that the reader reads it.

@@ -278,25 +278,10 @@ TEST_F(PdfDocumentTest, CrossReferencesTheWalkCannotBoundAreRefused)
         EXPECT_FALSE(crossReferenceChainWithinBounds(file.bytes));
     }
 
-    const struct {
-        const char* name;
-        test::RereadRun shape;
-    } rereading[] = {
-        {"lines that never end", test::RereadRun::LinesNeverEnd},
-        {"cross-reference streams that never end", test::RereadRun::StreamsNeverEnd},
-        {"starts in white space", test::RereadRun::StartsInWhiteSpace},
-        {"starts in comments", test::RereadRun::StartsInComments},
-        {"numbers in the trailer", test::RereadRun::TrailerNumbers},
-        {"keys in the trailer", test::RereadRun::TrailerKeys},
-        {"numbers in the first object", test::RereadRun::FirstObjectNumbers},
-        {"numbers in the page", test::RereadRun::PageNumbers},
-        {"numbers in the encryption dictionary", test::RereadRun::EncryptionNumbers},
-        {"numbers in a trailer found by scanning", test::RereadRun::RebuiltTrailerNumbers},
-        {"numbers in a packed page", test::RereadRun::PackedPageNumbers},
-        {"numbers in a packed encryption dictionary", test::RereadRun::PackedEncryptionNumbers},
-        {"numbers in a font packed where no table lists it", test::RereadRun::RebuiltPackedFontNumbers},
-    };
-    for (const auto& file : rereading) {
+    for (const auto& file : test::everyRereadRun) {
+        // Each of its objects is within the bound of one; counted below.
+        if (file.shape == test::RereadRun::ManyPagesNumbers)
+            continue;
         SCOPED_TRACE(file.name);
         const QByteArray bytes = test::rereadRunPdf(file.shape, 1'000'000);
         EXPECT_FALSE(crossReferenceChainWithinBounds(bytes));

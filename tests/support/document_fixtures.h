@@ -238,6 +238,28 @@ enum class RereadRun {
 };
 QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes);
 
+// Every shape above, with the name a failing test reports it by.
+struct NamedRereadRun {
+    const char* name;
+    RereadRun shape;
+};
+inline constexpr NamedRereadRun everyRereadRun[] = {
+    {"lines that never end", RereadRun::LinesNeverEnd},
+    {"cross-reference streams that never end", RereadRun::StreamsNeverEnd},
+    {"starts in white space", RereadRun::StartsInWhiteSpace},
+    {"starts in comments", RereadRun::StartsInComments},
+    {"numbers in the trailer", RereadRun::TrailerNumbers},
+    {"keys in the trailer", RereadRun::TrailerKeys},
+    {"numbers in the first object", RereadRun::FirstObjectNumbers},
+    {"numbers in the page", RereadRun::PageNumbers},
+    {"numbers in the encryption dictionary", RereadRun::EncryptionNumbers},
+    {"numbers in a trailer found by scanning", RereadRun::RebuiltTrailerNumbers},
+    {"numbers in a packed page", RereadRun::PackedPageNumbers},
+    {"numbers in a packed encryption dictionary", RereadRun::PackedEncryptionNumbers},
+    {"numbers in a font packed where no table lists it", RereadRun::RebuiltPackedFontNumbers},
+    {"numbers on 300 pages", RereadRun::ManyPagesNumbers},
+};
+
 // A scanner's one-page PDF whose page, after drawing the scan, saves its
 // graphics state over and over in contentBytes of content (a few hundred
 // kilobytes of file for 200,000,000): drawing the page takes gigabytes.

@@ -112,6 +112,8 @@ protected:
 
     void TearDown() override
     {
+        if (busyPageHeld)
+            releaseBusyPage();
         window.reset();
         made.reset();
         UILanguagePreference::setSharedForTesting(nullptr);
@@ -225,7 +227,27 @@ protected:
             90000);
     }
 
+    // Makes `view`'s page too busy to be painted: a script of it waits on a
+    // request the server holds, then runs `then`. releaseBusyPage(), or the
+    // test's end, answers the request.
+    bool holdPageBusy(GtkWidget* view, const std::string& then = {})
+    {
+        const std::string script = "setTimeout(() => { const x = new XMLHttpRequest(); x.open('GET', '/busy', false);"
+                                   " x.send(); " + then + " }, 0); true";
+        if (pageValue(view, script.c_str()) != Json(true))
+            return false;
+        busyPageHeld = true;
+        return waitFor([&] { return requestsFor("GET", "/busy") > 0; });
+    }
+
+    bool releaseBusyPage()
+    {
+        busyPageHeld = false;
+        return server.release("/busy", FixtureResponse{200, "text/plain", {}, "ok"});
+    }
+
     UILanguagePreference languages{nullptr};
+    bool busyPageHeld = false;
     std::shared_ptr<BrowserConnectionReader> made;
     std::unique_ptr<LoginWindow> window;
     GtkWidget* root = nullptr;
@@ -875,15 +897,7 @@ TEST_F(LoginWindowDriven, AWindowThatClosesWhileItIsPicturedLeavesConnectWorking
             && !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(popup)) && onScreen(named("connectButton"));
     }));
     runEventsFor(300);
-    ASSERT_EQ(pageValue(popup, "setTimeout(() => { const x = new XMLHttpRequest();"
-                               " x.open('GET', '/busy', false); x.send(); }, 0); true"),
-              Json(true));
-    ASSERT_TRUE(waitFor([&] { return requestsFor("GET", "/busy") > 0; }));
-    bool busy = true;
-    const auto free = qScopeGuard([&] {
-        if (busy)
-            server.release("/busy", FixtureResponse{200, "text/plain", {}, "ok"});
-    });
+    ASSERT_TRUE(holdPageBusy(popup));
 
     const QString before = text("loginMessage");
     ASSERT_TRUE(operate(named("connectButton"), Input::Mouse));
@@ -897,8 +911,7 @@ TEST_F(LoginWindowDriven, AWindowThatClosesWhileItIsPicturedLeavesConnectWorking
     g_signal_emit_by_name(popup, "close");
     ASSERT_TRUE(waitFor([&] { return made->webViews().size() == 1 && shown(main); }));
     runEventsFor(300);
-    busy = false;
-    ASSERT_TRUE(server.release("/busy", FixtureResponse{200, "text/plain", {}, "ok"}));
+    ASSERT_TRUE(releaseBusyPage());
     // Free again, WebKit ends the picture's call; the check's time-out goes
     // with it, answered or not.
     ASSERT_TRUE(waitFor([&] { return !clock.untilOneShot(kShownPageCheckTimeout); }));
@@ -929,22 +942,13 @@ TEST_F(LoginWindowDriven, APictureOfAPageAnotherWindowCoveredConfirmsNothing)
             && !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(main));
     }));
     runEventsFor(300);
-    ASSERT_EQ(pageValue(main, "setTimeout(() => { const x = new XMLHttpRequest(); x.open('GET', '/busy', false);"
-                              " x.send(); window.open('/courses/tool-window'); }, 0); true"),
-              Json(true));
-    ASSERT_TRUE(waitFor([&] { return requestsFor("GET", "/busy") > 0; }));
-    bool busy = true;
-    const auto free = qScopeGuard([&] {
-        if (busy)
-            server.release("/busy", FixtureResponse{200, "text/plain", {}, "ok"});
-    });
+    ASSERT_TRUE(holdPageBusy(main, "window.open('/courses/tool-window');"));
 
     ASSERT_TRUE(operate(named("connectButton"), Input::Mouse));
     ASSERT_TRUE(waitFor([&] { return clock.untilOneShot(kShownPageCheckTimeout).has_value(); }));
     runEventsFor(300);
     EXPECT_FALSE(findWindow("courseConfirmation")) << "asked before the picture came";
-    busy = false;
-    ASSERT_TRUE(server.release("/busy", FixtureResponse{200, "text/plain", {}, "ok"}));
+    ASSERT_TRUE(releaseBusyPage());
     ASSERT_TRUE(waitFor([&] { return !clock.untilOneShot(kShownPageCheckTimeout); }));
     ASSERT_EQ(made->webViews().size(), 2u) << "the window opened after the picture";
     GtkWidget* popup = made->webViews().back();
