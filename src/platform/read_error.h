@@ -74,6 +74,8 @@ inline const ErrorWording jsonUnwritable{
 inline const ErrorWording namedFileMissing{
     QStringLiteral("未能打开文件“%1”，因为没有这个文件。"),
     QStringLiteral("The file “%1” couldn’t be opened because there is no such file.")};
+inline const ErrorWording namedFileUnopened{QStringLiteral("未能打开文件“%1”。"),
+                                            QStringLiteral("The file “%1” couldn’t be opened.")};
 inline const ErrorWording namedFileNotSaved{QStringLiteral("未能存储文件“%1”。"),
                                             QStringLiteral("The file “%1” couldn’t be saved.")};
 } // namespace FileErrorWording

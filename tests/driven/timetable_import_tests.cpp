@@ -1172,19 +1172,30 @@ protected:
                             "The file “%1” couldn’t be opened because there is no such file."};
         return words(missing).arg(name);
     }
+
+    QString notOpened(const QString& name) const
+    {
+        return words({"未能打开文件“%1”。", "The file “%1” couldn’t be opened."}).arg(name);
+    }
 };
 
 // Typed into the sheet's name field, a name that names no file (no such
 // file, a folder that is not there, a link to a file moved away) says so
 // under the name, however it is opened: Return, the Open button, a screen
-// reader's press, in the smallest window too. The sheet stays with the
-// name as typed, nothing is read, and changing the name takes the message
-// away.
+// reader's press, in the smallest window too; so does a name that names
+// something the sheet does not open (a pipe, a device), and a listed file
+// deleted before its row is opened. The sheet stays with the name as
+// typed, nothing is read, and changing the name takes the message away.
 TEST_P(TimetableImportMissingFile, TheSheetSaysANameNamesNoFileAndImportsNothing)
 {
     ASSERT_EQ(::symlink(nativePath(project.filePath(QStringLiteral("moved.pdf"))).constData(),
                         nativePath(project.filePath(QStringLiteral("timetable-link.pdf"))).constData()),
               0);
+    ASSERT_EQ(::mkfifo(nativePath(project.filePath(QStringLiteral("timetable-pipe.pdf"))).constData(), 0600), 0);
+    const QString gone = QStringLiteral("第 3 周课表.pdf");
+    QFile listed(project.filePath(gone));
+    ASSERT_TRUE(listed.open(QIODevice::WriteOnly) && listed.write("%PDF-1.4\n") > 0);
+    listed.close();
     openSyncedWindow(GetParam());
     useStoreScenario();
     window->resize(700, 500);
@@ -1200,10 +1211,14 @@ TEST_P(TimetableImportMissingFile, TheSheetSaysANameNamesNoFileAndImportsNothing
     const struct {
         QString typed;
         Open how;
+        QString said;
     } cases[] = {
-        {QStringLiteral("课表 2026 秋季.png"), Open::ReturnKey},
-        {QStringLiteral("no-such-folder/timetable.pdf"), Open::Mouse},
-        {QStringLiteral("timetable-link.pdf"), Open::ScreenReader},
+        {QStringLiteral("课表 2026 秋季.png"), Open::ReturnKey, noSuchFile(QStringLiteral("课表 2026 秋季.png"))},
+        {QStringLiteral("no-such-folder/timetable.pdf"), Open::Mouse,
+         noSuchFile(QStringLiteral("no-such-folder/timetable.pdf"))},
+        {QStringLiteral("timetable-link.pdf"), Open::ScreenReader, noSuchFile(QStringLiteral("timetable-link.pdf"))},
+        {QStringLiteral("timetable-pipe.pdf"), Open::ReturnKey, notOpened(QStringLiteral("timetable-pipe.pdf"))},
+        {QStringLiteral("/dev/null"), Open::ScreenReader, notOpened(QStringLiteral("/dev/null"))},
     };
     QQuickItem* name = find(QStringLiteral("openFileName"));
     for (const auto& c : cases) {
@@ -1220,7 +1235,7 @@ TEST_P(TimetableImportMissingFile, TheSheetSaysANameNamesNoFileAndImportsNothing
         }
         settle();
         ASSERT_TRUE(isShown(QStringLiteral("openFileProblem"))) << "the sheet says nothing";
-        EXPECT_EQ(visibleText(QStringLiteral("openFileProblem")).toStdString(), noSuchFile(c.typed).toStdString());
+        EXPECT_EQ(visibleText(QStringLiteral("openFileProblem")).toStdString(), c.said.toStdString());
         EXPECT_TRUE(isShown(QStringLiteral("openFileSheet")));
         EXPECT_EQ(name->property("text").toString().toStdString(), c.typed.toStdString());
         EXPECT_FALSE(store->timetableImport().importingSchedule());
@@ -1233,6 +1248,16 @@ TEST_P(TimetableImportMissingFile, TheSheetSaysANameNamesNoFileAndImportsNothing
     pressKey(Qt::Key_Backspace);
     settle();
     EXPECT_FALSE(isShown(QStringLiteral("openFileProblem")));
+
+    // A file listed when the folder was entered, deleted before its row is
+    // opened.
+    ASSERT_TRUE(isShown(QStringLiteral("openFileEntry-") + gone));
+    ASSERT_TRUE(QFile::remove(project.filePath(gone)));
+    doubleClick(find(QStringLiteral("openFileEntry-") + gone), [](QPointF) {});
+    settle();
+    ASSERT_TRUE(isShown(QStringLiteral("openFileProblem"))) << "the sheet says nothing of the row";
+    EXPECT_EQ(visibleText(QStringLiteral("openFileProblem")).toStdString(), noSuchFile(gone).toStdString());
+    EXPECT_FALSE(store->timetableImport().importingSchedule());
 
     click("openFileCancel");
     waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet cancelled"));

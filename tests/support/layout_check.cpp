@@ -157,8 +157,10 @@ QStringList layoutProblems(QQuickWindow* window)
     if (rowsStillBuilding(window)) {
         if (!QTest::qWaitFor([&] { return !rowsStillBuilding(window); }, 60000))
             return {QStringLiteral("rows still being built after a minute")};
-        QQuickTest::qWaitForPolish(window);
     }
+    // The window as it is next drawn: a layout whose item just appeared
+    // places it at its polish, before the frame.
+    QQuickTest::qWaitForPolish(window);
     QList<ShownText> texts;
     QQuickItem* root = window->contentItem();
     QList<QQuickItem*> items{root};

@@ -118,7 +118,7 @@ void FileChooserDialog::ask(const FileChooserRequest& request, FileChooserAnswer
 
 void FileChooserDialog::showSheet()
 {
-    setMissingName(QString());
+    clearUnopened();
     setFileName(QString());
     enterFolder(m_folder.isEmpty() ? openStartFolder() : m_folder);
     m_open = true;
@@ -134,14 +134,15 @@ void FileChooserDialog::setFileName(const QString& name)
     m_fileName = name;
     Q_EMIT fileNameChanged();
     // The message was about the name as it was.
-    setMissingName(QString());
+    clearUnopened();
 }
 
-void FileChooserDialog::setMissingName(const QString& name)
+void FileChooserDialog::setUnopened(const QString& name, const ErrorWording* why)
 {
-    if (name == m_missingName)
+    if (name == m_unopenedName && why == m_unopenedWhy)
         return;
-    m_missingName = name;
+    m_unopenedName = name;
+    m_unopenedWhy = why;
     Q_EMIT problemChanged();
 }
 
@@ -159,10 +160,9 @@ QString FileChooserDialog::cancelLabel() const { return bilingualText(u"取消",
 
 QString FileChooserDialog::problem() const
 {
-    if (m_missingName.isEmpty())
+    if (!m_unopenedWhy)
         return {};
-    const ErrorWording& wording = FileErrorWording::namedFileMissing;
-    return bilingualText(wording.chinese, wording.english).arg(m_missingName);
+    return bilingualText(m_unopenedWhy->chinese, m_unopenedWhy->english).arg(m_unopenedName);
 }
 
 void FileChooserDialog::openTyped()
@@ -216,7 +216,7 @@ void FileChooserDialog::enterFolder(const QString& folder)
 {
     m_folder = QDir::cleanPath(folder);
     setFileName(QString());
-    setMissingName(QString());
+    clearUnopened();
     m_entries.setEntries(listFolder(m_folder, m_request.allowedSuffixes, kListedEntries));
     Q_EMIT folderChanged();
 }
@@ -226,10 +226,10 @@ void FileChooserDialog::openPath(const QString& path, const QString& shownName)
     switch (kindOf(path)) {
     case PathKind::Folder: enterFolder(path); break;
     case PathKind::File: finish(path); break;
-    // Nothing there: the sheet stays with the name, for the student to
-    // correct, and says why nothing opened.
-    case PathKind::Missing: setMissingName(shownName); break;
-    case PathKind::Other: break;
+    // Nothing there, or nothing the sheet opens: it stays with the name,
+    // for the student to correct, and says why nothing opened.
+    case PathKind::Missing: setUnopened(shownName, &FileErrorWording::namedFileMissing); break;
+    case PathKind::Other: setUnopened(shownName, &FileErrorWording::namedFileUnopened); break;
     }
 }
 
@@ -240,7 +240,7 @@ void FileChooserDialog::finish(const std::optional<QString>& path)
     const FileChooserAnswer answer = std::move(*m_answer);
     m_answer.reset();
     m_selected.reset();
-    setMissingName(QString());
+    clearUnopened();
     if (m_open) {
         m_open = false;
         Q_EMIT requestChanged();

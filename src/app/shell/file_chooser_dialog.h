@@ -2,6 +2,7 @@
 
 #include "platform/file_chooser.h"
 #include "platform/folder_listing.h"
+#include "platform/read_error.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -67,8 +68,9 @@ class FileChooserDialog : public QObject {
     Q_PROPERTY(QString upLabel READ upLabel NOTIFY requestChanged)
     Q_PROPERTY(QString openLabel READ openLabel NOTIFY requestChanged)
     Q_PROPERTY(QString cancelLabel READ cancelLabel NOTIFY requestChanged)
-    // Why the name last opened opened nothing (it names no file); empty
-    // once the name or the folder changes.
+    // Why the name last opened opened nothing (it names no file, or
+    // something that is not a file or folder, or a place the student may
+    // not look into); empty once the name or the folder changes.
     Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
 public:
     using QObject::QObject;
@@ -120,7 +122,9 @@ private:
     // `shownName` is how the sheet showed the file: what was typed, or the
     // row's name.
     void openPath(const QString& path, const QString& shownName);
-    void setMissingName(const QString& name);
+    // The name last opened that opened nothing, and why.
+    void setUnopened(const QString& name, const ErrorWording* why);
+    void clearUnopened() { setUnopened(QString(), nullptr); }
     void finish(const std::optional<QString>& path);
 
     std::optional<FileChooserAnswer> m_answer;
@@ -134,7 +138,8 @@ private:
     // The row whose name the field holds, until the student types.
     std::optional<FolderEntry> m_selected;
     // The name last opened that named no file, as the sheet showed it.
-    QString m_missingName;
+    QString m_unopenedName;
+    const ErrorWording* m_unopenedWhy = nullptr;
     FolderEntryListModel m_entries;
 };
 
