@@ -958,7 +958,28 @@ protected:
     void TearDown() override
     {
         setFilePortalBus(std::nullopt);
+        playedPortal.reset();
+        portalBus.reset();
         TimetableImport::TearDown();
+    }
+
+    // The desktop's own dialog, played by the test through a portal on a
+    // private bus; the program asks it from now on. Null, with the test
+    // failed, when the bus or the portal could not be set up.
+    FakeFileChooserPortal* usePortal()
+    {
+        portalBus.emplace();
+        if (!portalBus->failure().isEmpty()) {
+            ADD_FAILURE() << portalBus->failure().toStdString();
+            return nullptr;
+        }
+        playedPortal.emplace();
+        if (!playedPortal->publish(portalBus->connect(QStringLiteral("fake-portal")))) {
+            ADD_FAILURE() << "the portal's name could not be taken on the bus";
+            return nullptr;
+        }
+        setFilePortalBus(portalBus->connect(QStringLiteral("program")));
+        return &*playedPortal;
     }
 
     // The timetable PDF under a name that is the bytes FF FE and ".pdf".
@@ -969,6 +990,17 @@ protected:
         return odd;
     }
 
+    // The import's button opens the window's own sheet, and the student
+    // types the folder to look in.
+    void openSheetAt(const QString& folder)
+    {
+        click("scheduleImportButton");
+        waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet"));
+        typeText(folder);
+        pressKey(Qt::Key_Return);
+        waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == folder; }, QStringLiteral("the folder entered"));
+    }
+
     void expectTheTimetableUnderReview()
     {
         waitUntil([&] { return isShown(QStringLiteral("draftCard")); }, QStringLiteral("the file read and under review"));
@@ -976,6 +1008,9 @@ protected:
         click("reviewCancelButton");
         waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
     }
+
+    std::optional<PrivateSessionBus> portalBus;
+    std::optional<FakeFileChooserPortal> playedPortal;
 };
 
 // The portal is asked for one picture or PDF with an "Open" button; the file
@@ -983,11 +1018,8 @@ protected:
 // starts nothing.
 TEST_P(TimetableImportDialog, TheDesktopsOwnDialogChoosesThroughThePortal)
 {
-    const PrivateSessionBus bus;
-    ASSERT_TRUE(bus.failure().isEmpty()) << bus.failure().toStdString();
-    FakeFileChooserPortal portal;
-    ASSERT_TRUE(portal.publish(bus.connect(QStringLiteral("fake-portal"))));
-    setFilePortalBus(bus.connect(QStringLiteral("program")));
+    FakeFileChooserPortal* portal = usePortal();
+    ASSERT_TRUE(portal);
     const QByteArray odd = oddlyNamedPdf();
     // A home whose documents folder the dialog starts in.
     const QTemporaryDir home;
@@ -998,8 +1030,8 @@ TEST_P(TimetableImportDialog, TheDesktopsOwnDialogChoosesThroughThePortal)
     openSchedulePage();
 
     click("scheduleImportButton");
-    waitUntil([&] { return portal.calls().size() == 1; }, QStringLiteral("the portal's OpenFile call"));
-    const PortalCallSeen call = portal.calls().first();
+    waitUntil([&] { return portal->calls().size() == 1; }, QStringLiteral("the portal's OpenFile call"));
+    const PortalCallSeen call = portal->calls().first();
     EXPECT_EQ(call.method, QStringLiteral("OpenFile"));
     EXPECT_EQ(call.title, QStringLiteral("Import schedule"));
     EXPECT_EQ(call.currentFolder, home.filePath(QStringLiteral("Documents")));
@@ -1011,12 +1043,12 @@ TEST_P(TimetableImportDialog, TheDesktopsOwnDialogChoosesThroughThePortal)
     EXPECT_TRUE(call.filterPatterns.contains(QStringLiteral("PNG JPG JPEG PDF 0 *.pdf")));
     EXPECT_FALSE(isShown(QStringLiteral("openFileSheet")));
 
-    portal.answerChosenBytes(odd);
+    portal->answerChosenBytes(odd);
     expectTheTimetableUnderReview();
 
     click("scheduleImportButton");
-    waitUntil([&] { return portal.calls().size() == 2; }, QStringLiteral("the second OpenFile call"));
-    portal.answerCancelled();
+    waitUntil([&] { return portal->calls().size() == 2; }, QStringLiteral("the second OpenFile call"));
+    portal->answerCancelled();
     waitUntil([&] { return find(QStringLiteral("scheduleImportButton"))->isEnabled(); }, QStringLiteral("the cancel"));
     settle();
     EXPECT_FALSE(store->timetableImport().importingSchedule());
@@ -1107,11 +1139,7 @@ TEST_P(TimetableImportDialog, ADoubleClickOnAFolderOpensTheFolderOnly)
                     .save(QDir(week).filePath(QStringLiteral("timetable.png"))));
     openSyncedWindow(GetParam());
     openSchedulePage();
-    click("scheduleImportButton");
-    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet"));
-    typeText(place.path());
-    pressKey(Qt::Key_Return);
-    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == place.path(); }, QStringLiteral("the folder entered"));
+    openSheetAt(place.path());
 
     doubleClick(find(QStringLiteral("openFileEntry-week")), [&](QPointF pointer) {
         waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == week; }, QStringLiteral("the folder opened"));
@@ -1139,11 +1167,7 @@ TEST_P(TimetableImportDialog, ALongFileNamePickedShowsItsStart)
     openSyncedWindow(GetParam());
     window->resize(700, 500);
     openSchedulePage();
-    click("scheduleImportButton");
-    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet"));
-    typeText(project.path());
-    pressKey(Qt::Key_Return);
-    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); }, QStringLiteral("the folder entered"));
+    openSheetAt(project.path());
 
     click(QStringLiteral("openFileEntry-") + longName);
     QQuickItem* name = find(QStringLiteral("openFileName"));
@@ -1200,11 +1224,7 @@ TEST_P(TimetableImportMissingFile, TheSheetSaysANameNamesNoFileAndImportsNothing
     useStoreScenario();
     window->resize(700, 500);
     openSchedulePage();
-    click("scheduleImportButton");
-    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet"));
-    typeText(project.path());
-    pressKey(Qt::Key_Return);
-    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); }, QStringLiteral("the folder entered"));
+    openSheetAt(project.path());
     EXPECT_FALSE(isShown(QStringLiteral("openFileProblem")));
 
     enum class Open { ReturnKey, Mouse, ScreenReader };
@@ -1281,18 +1301,15 @@ TEST_P(TimetableImportMissingFile, TheSheetSaysANameNamesNoFileAndImportsNothing
 // the button ready for another file.
 TEST_P(TimetableImportMissingFile, AFileTheDesktopsDialogNamesThatIsNotThereIsSaidSo)
 {
-    const PrivateSessionBus bus;
-    ASSERT_TRUE(bus.failure().isEmpty()) << bus.failure().toStdString();
-    FakeFileChooserPortal portal;
-    ASSERT_TRUE(portal.publish(bus.connect(QStringLiteral("fake-portal"))));
-    setFilePortalBus(bus.connect(QStringLiteral("program")));
+    FakeFileChooserPortal* portal = usePortal();
+    ASSERT_TRUE(portal);
     openSyncedWindow(GetParam());
     useStoreScenario();
     openSchedulePage();
 
     click("scheduleImportButton");
-    waitUntil([&] { return portal.calls().size() == 1; }, QStringLiteral("the portal's OpenFile call"));
-    portal.answerChosen(project.filePath(QStringLiteral("课表 2026 秋季.pdf")));
+    waitUntil([&] { return portal->calls().size() == 1; }, QStringLiteral("the portal's OpenFile call"));
+    portal->answerChosen(project.filePath(QStringLiteral("课表 2026 秋季.pdf")));
     waitUntil([&] { return !store->timetableImport().importingSchedule() && isShown(QStringLiteral("scheduleMessage")); },
               QStringLiteral("the import's end"));
     EXPECT_EQ(visibleText(QStringLiteral("scheduleMessage")).toStdString(),
