@@ -1,7 +1,7 @@
 #include "platform/pdf_cross_reference_chain.h"
 
 #include "platform/pdf_object_reader.h"
-#include "platform/pdf_white_space.h"
+#include "platform/pdf_characters.h"
 #include "platform/qpdf_quiet.h"
 
 #include <algorithm>
@@ -31,21 +31,11 @@ constexpr long long kLinearizedObjectOffset = 9;
 // Bytes of a table entry, as the PDF library counts them.
 constexpr long long kEntryBytes = 20;
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// White space to either library.
-bool isAnySpace(char c)
-{
-    return isPdfWhiteSpace(c) || c == '\v';
-}
-
-// Where either library ends a word: white space or a delimiter.
+// Where either library ends a word: white space (qpdf's, which holds the
+// other's) or a delimiter.
 bool endsWord(char c)
 {
-    return isAnySpace(c) || std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
+    return isQpdfWhiteSpace(c) || isPdfDelimiter(c);
 }
 
 // An object stream lying at `start` (its dictionary ending at `end`): the
@@ -102,7 +92,7 @@ void countObjects(const QByteArray& bytes)
             // "obj" follows the generation number and the space after it;
             // "trailer" may follow a delimiter, or start the file.
             const bool startsWord =
-                at == 0 ? !afterSpace : (afterSpace ? isAnySpace(view[at - 1]) : endsWord(view[at - 1]));
+                at == 0 ? !afterSpace : (afterSpace ? isQpdfWhiteSpace(view[at - 1]) : endsWord(view[at - 1]));
             if (!startsWord || (after < size && !endsWord(view[after])))
                 continue;
             const auto start = static_cast<long long>(after);
@@ -331,9 +321,9 @@ private:
         const auto digits = [&]() -> std::optional<long long> {
             const long long start = p;
             long long value = 0;
-            while (p < m_size && isDigit(m_view[std::size_t(p)]) && p - start < 10)
+            while (p < m_size && isPdfDigit(m_view[std::size_t(p)]) && p - start < 10)
                 value = value * 10 + (m_view[std::size_t(p++)] - '0');
-            if (p == start || (p < m_size && isDigit(m_view[std::size_t(p)])))
+            if (p == start || (p < m_size && isPdfDigit(m_view[std::size_t(p)])))
                 return std::nullopt;
             return value;
         };

@@ -1,7 +1,6 @@
 #include "platform/pdf_object_reader.h"
 
-#include "platform/pdf_white_space.h"
-
+#include "platform/pdf_characters.h"
 #include "platform/pdf_stream_extent.h"
 #include "platform/pdf_stream_filters.h"
 
@@ -16,17 +15,6 @@ namespace fw {
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// What qpdf's tokenizer takes for white space.
-bool isTokenizerSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
-}
-
 // Where the libraries look for the header.
 constexpr qsizetype kHeaderWindow = 1024;
 
@@ -36,11 +24,11 @@ bool qpdfHeaderAt(QByteArrayView bytes, qsizetype at)
 {
     const qsizetype end = std::min(bytes.size(), at + kHeaderWindow);
     qsizetype p = at + 5;
-    if (p >= end || !isDigit(bytes[p]))
+    if (p >= end || !isPdfDigit(bytes[p]))
         return false;
-    while (p < end && isDigit(bytes[p]))
+    while (p < end && isPdfDigit(bytes[p]))
         ++p;
-    return p + 1 < end && bytes[p] == '.' && isDigit(bytes[p + 1]);
+    return p + 1 < end && bytes[p] == '.' && isPdfDigit(bytes[p + 1]);
 }
 
 // Where the libraries count offsets from: qpdf from the first proper
@@ -122,11 +110,10 @@ void PdfObjectReader::chargeTokens(long long tokens)
 QPDFTokenizer::Token PdfObjectReader::read(std::size_t longest)
 {
     // A run of one-byte tokens costs the tokenizer far more than its bytes.
-    if (++m_tokens > kMostTokensRead)
-        refusePdf();
+    chargeTokens(1);
     const long long from = tell();
     // The white space and comments qpdf skips before a token.
-    const long long at = pastWhiteSpaceAndComments(m_view, from, isTokenizerSpace);
+    const long long at = pastWhiteSpaceAndComments(m_view, from, isQpdfWhiteSpace);
     if (at != from)
         seek(at);
     QPDFTokenizer::Token token = m_tokenizer.readToken(m_input, "object", true, longest);
@@ -158,11 +145,6 @@ bool PdfObjectReader::objectHeader(const QPDFTokenizer::Token& first)
 }
 
 long long PdfObjectReader::countObject(std::size_t longestToken)
-{
-    return objectWithinBounds(longestToken);
-}
-
-long long PdfObjectReader::objectWithinBounds(std::size_t longestToken)
 {
     using Type = QPDFTokenizer::token_type_e;
     const long long start = tell();
@@ -203,7 +185,7 @@ QPDFObjectHandle PdfObjectReader::object()
 {
     const long long start = tell();
     const long long tokens = m_tokens;
-    objectWithinBounds(kLongestObjectToken);
+    countObject(kLongestObjectToken);
     bool empty = false;
     QPDFObjectHandle parsed;
     try {
@@ -214,9 +196,7 @@ QPDFObjectHandle PdfObjectReader::object()
     // qpdf read the object's bytes and tokens again, and built a value of
     // each token.
     charge(tell() - start);
-    m_tokens += m_tokens - tokens;
-    if (m_tokens > kMostTokensRead)
-        refusePdf();
+    chargeTokens(m_tokens - tokens);
     return parsed;
 }
 

@@ -121,9 +121,10 @@ public:
     // which the PDF library may still read (a number too long for qpdf,
     // say).
     QPDFObjectHandle object();
-    // The object here counted out as object() counts it, without building
-    // it, a token of up to `longestToken` bytes allowed in it (any, for
-    // 0): where it ends. The reader stays where the object starts.
+    // The object here counted out token by token as object() counts it,
+    // without building it, a token of up to `longestToken` bytes allowed in
+    // it (any, for 0): where it ends. Refuses it past the bounds; the
+    // reader comes back to where the object starts.
     long long countObject(std::size_t longestToken);
 
     // The stream whose dictionary `values` was read, with "stream" ending
@@ -138,9 +139,6 @@ public:
 
 private:
     QPDFTokenizer::Token read(std::size_t longest);
-    // Reads the object here token by token, building nothing, refusing it
-    // past the bounds; then comes back to where it starts.
-    long long objectWithinBounds(std::size_t longestToken);
 
     QByteArray m_document;
     std::string_view m_view;

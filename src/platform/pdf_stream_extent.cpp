@@ -1,6 +1,6 @@
 #include "platform/pdf_stream_extent.h"
 
-#include "platform/pdf_white_space.h"
+#include "platform/pdf_characters.h"
 
 #include <algorithm>
 #include <array>
@@ -9,11 +9,6 @@
 namespace fw {
 
 namespace {
-
-bool isDelimiter(char c)
-{
-    return std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
-}
 
 // qpdf: one line end (CR LF, LF, or a CR alone) after spaces; data that
 // follows the keyword directly starts there.
@@ -80,7 +75,7 @@ bool endsStream(std::string_view document, std::size_t at, bool wholeWord)
 {
     const auto bounded = [&](std::size_t length) {
         const bool rightEnds = at + length >= document.size() || isPdfWhiteSpace(document[at + length])
-            || (!wholeWord && isDelimiter(document[at + length]));
+            || (!wholeWord && isPdfDelimiter(document[at + length]));
         const bool leftEnds = !wholeWord || at == 0 || isPdfWhiteSpace(document[at - 1]);
         return rightEnds && leftEnds;
     };

@@ -1,6 +1,5 @@
 #include "platform/pdf_stream_filters.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace fw {
@@ -95,10 +94,6 @@ public:
     void write(unsigned char const* bytes, std::size_t length) override
     {
         m_budget.write(bytes, length);
-        // Grown by doubling: an append alone copies what is kept each time.
-        const qsizetype needed = m_kept.size() + qsizetype(length);
-        if (needed > m_kept.capacity())
-            m_kept.reserve(std::max(needed, 2 * m_kept.capacity()));
         m_kept.append(reinterpret_cast<const char*>(bytes), qsizetype(length));
     }
     void finish() override {}

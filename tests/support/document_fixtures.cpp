@@ -753,6 +753,16 @@ QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes)
     // An array of zeros, or a dictionary of keys, filling the run.
     const auto numbers = [&] { return " /Extra [" + QByteArray(" 0").repeated(runBytes / 2) + " ]"; };
     const auto keys = [&] { return " /Extra <<" + QByteArray(" /a 0").repeated(runBytes / 5) + " >>"; };
+    // The objects, their table, and the end naming the table.
+    const auto written = [](const std::pair<QByteArray, QByteArray>& parts) {
+        return parts.first + parts.second + endOfFile(parts.first.size());
+    };
+    // RC4 of 40 bits, as the oldest writers lock a file; the keys are never
+    // reached.
+    const auto oldestEncryption = [&] {
+        const QByteArray key = '<' + QByteArray(64, '0') + '>';
+        return "<< /Filter /Standard /V 1 /R 2 /O " + key + " /U " + key + " /P -4" + numbers() + " >>";
+    };
     const auto inTrailer = [](const QByteArray& held) {
         auto [objects, table] = soundPageParts();
         const qint64 offset = objects.size();
@@ -788,22 +798,12 @@ QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes)
         return inTrailer(numbers());
     case RereadRun::TrailerKeys:
         return inTrailer(keys());
-    case RereadRun::FirstObjectNumbers: {
-        auto [objects, table] = soundPageParts(numbers());
-        const qint64 offset = objects.size();
-        return objects + table + endOfFile(offset);
-    }
-    case RereadRun::PageNumbers: {
-        auto [objects, table] = soundPageParts({}, numbers());
-        const qint64 offset = objects.size();
-        return objects + table + endOfFile(offset);
-    }
+    case RereadRun::FirstObjectNumbers:
+        return written(soundPageParts(numbers()));
+    case RereadRun::PageNumbers:
+        return written(soundPageParts({}, numbers()));
     case RereadRun::EncryptionNumbers: {
-        // RC4 of 40 bits, as the oldest writers lock a file; the keys are
-        // never reached.
-        const QByteArray key = '<' + QByteArray(64, '0') + '>';
-        auto [objects, table] = soundPageParts(
-            {}, {}, {"<< /Filter /Standard /V 1 /R 2 /O " + key + " /U " + key + " /P -4" + numbers() + " >>"});
+        auto [objects, table] = soundPageParts({}, {}, {oldestEncryption()});
         const qint64 offset = objects.size();
         return objects
             + table.replace("/Root 1 0 R >>", "/Root 1 0 R /Encrypt 6 0 R /ID [<0123456789abcdef> <0123456789abcdef>] >>")
@@ -825,10 +825,9 @@ QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes)
     }
     case RereadRun::PackedEncryptionNumbers: {
         // Packed fifth, the contents moving to object 6.
-        const QByteArray key = '<' + QByteArray(64, '0') + '>';
         PackedPdf pdf = packedTextObjects(PackedCoding::Flate, false);
         pdf.packed[2].replace("/Contents 5 0 R", "/Contents 6 0 R");
-        pdf.packed.append("<< /Filter /Standard /V 1 /R 2 /O " + key + " /U " + key + " /P -4" + numbers() + " >>");
+        pdf.packed.append(oldestEncryption());
         pdf.crossReferenceEntries = " /Encrypt 5 0 R /ID [<0123456789abcdef> <0123456789abcdef>]";
         return packedPdf(pdf);
     }

@@ -137,7 +137,8 @@ private:
     QString m_folder;
     // The row whose name the field holds, until the student types.
     std::optional<FolderEntry> m_selected;
-    // The name last opened that named no file, as the sheet showed it.
+    // The name last opened that opened nothing, as the sheet showed it,
+    // and why (null: none).
     QString m_unopenedName;
     const ErrorWording* m_unopenedWhy = nullptr;
     FolderEntryListModel m_entries;

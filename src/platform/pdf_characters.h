@@ -1,16 +1,32 @@
 #pragma once
 
-// White space and comments as the PDF readers pass over them between
-// tokens.
+// The characters PDF's syntax is read by, as the PDF readers tell them
+// apart between tokens.
 
 #include <string_view>
 
 namespace fw {
 
+inline bool isPdfDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // The six bytes PDF calls white space.
 inline bool isPdfWhiteSpace(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+// What qpdf's tokenizer takes for white space: a vertical tab as well.
+inline bool isQpdfWhiteSpace(char c)
+{
+    return isPdfWhiteSpace(c) || c == '\v';
+}
+
+inline bool isPdfDelimiter(char c)
+{
+    return std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
 }
 
 // Where the next token starts after `at`: past the bytes `isSpace` takes
