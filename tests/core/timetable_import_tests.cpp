@@ -56,11 +56,15 @@ class TimetableImportTest : public StoreActionTest {
 protected:
     // The demo school synced, a store whose file reader answers from
     // `readings` (one answer per read, in order) and records the modes asked.
-    std::unique_ptr<WhistleStore> importStore()
+    std::unique_ptr<WhistleStore> importStore(const Json& syncScenario = Json::object())
     {
-        const EngineResult sync = runStandIn();
+        const EngineResult sync = runStandIn(syncScenario);
         EXPECT_TRUE(sync.succeeded()) << sync.output.toStdString();
         StoreServices s = services();
+        s.confirm = [this](const ConfirmationAlert& alert, ConfirmationAnswer answer) {
+            questions.append(alert);
+            pendingAnswer = std::move(answer);
+        };
         s.readScheduleFile = [this](const QString&, ScheduleReadMode mode) -> ReadResult<ScheduleFileReading> {
             modes.append(int(mode));
             if (readings.isEmpty())
@@ -91,8 +95,26 @@ protected:
     }
 
     QString schedulePath() const { return project.filePath(QStringLiteral("data/personal_schedule.json")); }
+    // The meetings personal_schedule.json gives the student now.
+    qsizetype savedFileMeetings() const
+    {
+        QFile file(schedulePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        return confirmedMeetingCount(parseJsonObject(file.readAll()).value_or(Json::object()));
+    }
+
+    // Gives the open question its answer, as the student's press does.
+    void answer(bool empty)
+    {
+        ASSERT_TRUE(pendingAnswer) << "no question is open";
+        std::exchange(pendingAnswer, nullptr)(empty);
+        settle();
+    }
 
     QList<ReadResult<ScheduleFileReading>> readings;
+    QList<ConfirmationAlert> questions;
+    ConfirmationAnswer pendingAnswer;
     QList<int> modes;
     std::optional<QString> chosen;
     FileChooserRequest asked;
@@ -439,6 +461,158 @@ TEST_F(TimetableImportTest, FailedAndReadOnlyConfirmationsKeepTheReviewOpen)
     EXPECT_EQ(loggedRequests(QStringLiteral("personal-context")).size(), static_cast<std::size_t>(asked));
     EXPECT_TRUE(store->timetableImport().reviewingSchedule());
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));
+}
+
+// Confirming what would leave none of the saved timetable's meetings asks
+// first, whatever left nothing to save: no entry under review, a review or a
+// confirmation by the module that drops every entry, a confirmation that is
+// not confirmed. Kept (the default), nothing is written and the review stays
+// open saying so; emptied, the file holds no meeting. Confirming meetings
+// asks nothing.
+TEST_F(TimetableImportTest, ConfirmingNoMeetingsOverSavedOnesAsksFirst)
+{
+    useScenario();
+    auto store = importStore({{"timetable", true}});
+    const Json saved = store->personalSchedule();
+    const qsizetype meetings = confirmedMeetingCount(saved);
+    ASSERT_GT(meetings, 0);
+    QFile file(schedulePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray savedBytes = file.readAll();
+    file.close();
+    const auto fileBytes = [&] {
+        QFile current(schedulePath());
+        return current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
+    };
+    const Json entry{{"id", "A"}, {"course_code", "MATH 221"}, {"day_of_week", 1}};
+    struct Case {
+        const char* name;
+        JsonList drafts;
+        Json module; // the personal-context scenario
+        bool asks;
+    };
+    const QList<Case> cases = {
+        {"no entry under review", {}, Json::object(), true},
+        {"the review drops every entry", {entry}, {{"review", {{"reply", {{"meetings", Json::array()}}}}}}, true},
+        {"the confirmation drops every entry", {entry},
+         {{"confirm", {{"reply", {{"confirmed_by_user", true}, {"meetings", Json::array()}}}}}}, true},
+        {"the confirmation is not confirmed", {entry}, {{"confirm", {{"reply", {{"meetings", {entry}}}}}}}, true},
+        {"an entry to save", {entry}, Json::object(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useScenario({{"personal_context", c.module}});
+        for (const bool empty : {false, true}) {
+            SCOPED_TRACE(empty ? "emptied" : "kept");
+            questions.clear();
+            store->timetableImport().addManualMeeting(false);
+            store->timetableImport().setScheduleDraft(meetingDrafts(c.drafts));
+            store->timetableImport().confirmSchedule(true);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pendingAnswer || !store->timetableImport().scheduleRequestRunning(); },
+                                        kWaitMs));
+            settle();
+            if (!c.asks) {
+                EXPECT_TRUE(questions.isEmpty());
+                EXPECT_FALSE(store->timetableImport().reviewingSchedule());
+                EXPECT_EQ(confirmedMeetingCount(store->personalSchedule()), 1);
+                break;
+            }
+            ASSERT_EQ(questions.size(), 1);
+            // While the question is open nothing is written and the review waits.
+            EXPECT_TRUE(store->timetableImport().scheduleRequestRunning());
+            EXPECT_EQ(fileBytes(), savedBytes);
+            answer(empty);
+            EXPECT_FALSE(store->timetableImport().scheduleRequestRunning());
+            if (!empty) {
+                EXPECT_EQ(fileBytes(), savedBytes);
+                EXPECT_EQ(store->personalSchedule(), saved);
+                EXPECT_TRUE(store->timetableImport().reviewingSchedule());
+                EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::scheduleKept));
+                continue;
+            }
+            EXPECT_FALSE(store->timetableImport().reviewingSchedule());
+            EXPECT_EQ(savedFileMeetings(), 0);
+            EXPECT_EQ(confirmedMeetingCount(store->personalSchedule()), 0);
+        }
+        // The saved timetable again, for the next case.
+        waitForIdle(*store);
+        project.writeFile(QStringLiteral("data/personal_schedule.json"), savedBytes);
+        store->setPersonalSchedule(saved);
+    }
+    // The question counts what would go.
+    const auto pinned = pinnedLanguage(UILanguage::Chinese);
+    UILanguagePreference::setSharedForTesting(pinned.get());
+    const ConfirmationAlert alert = emptyingScheduleAlert(meetings);
+    UILanguagePreference::setSharedForTesting(nullptr);
+    EXPECT_EQ(alert.informative.toStdString(),
+              "确认后将清空已保存的 " + std::to_string(meetings) + " 节课，且无法撤销；本次确认不会保存任何课程。");
+    EXPECT_EQ(alert.cancel, QStringLiteral("保留原课表"));
+}
+
+// An answer answers the question it was given for: one given after the saved
+// timetable changed under the question asks again about the new one; one
+// given after the review was cancelled changes nothing, and one given after
+// the project turned read-only writes nothing. With no alert to ask with,
+// the saved timetable is kept.
+TEST_F(TimetableImportTest, AnAnswerToTheEmptyingQuestionChecksItIsStillCurrent)
+{
+    useScenario();
+    auto store = importStore({{"timetable", true}});
+    const Json saved = store->personalSchedule();
+    const qsizetype meetings = confirmedMeetingCount(saved);
+    ASSERT_GT(meetings, 2);
+    const auto confirmEmpty = [&](WhistleStore& confirming) {
+        confirming.timetableImport().addManualMeeting(false);
+        confirming.timetableImport().setScheduleDraft({});
+        confirming.timetableImport().confirmSchedule(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pendingAnswer || !confirming.timetableImport().scheduleRequestRunning(); },
+                                    kWaitMs));
+        settle();
+    };
+
+    confirmEmpty(*store);
+    Json changed = saved;
+    changed["meetings"] = Json::array({saved["meetings"][0], saved["meetings"][1]});
+    store->setPersonalSchedule(changed);
+    answer(true);
+    ASSERT_EQ(questions.size(), 2) << "the changed timetable was emptied without a question about it";
+    EXPECT_TRUE(questions.last().informative.contains(QStringLiteral(" 2 "))) << questions.last().informative.toStdString();
+    EXPECT_EQ(savedFileMeetings(), meetings);
+    answer(false);
+    EXPECT_EQ(store->personalSchedule(), changed);
+    EXPECT_EQ(savedFileMeetings(), meetings);
+
+    // The review cancelled while the question is open: the late answer is dropped.
+    store->setPersonalSchedule(saved);
+    confirmEmpty(*store);
+    ASSERT_EQ(questions.size(), 3);
+    store->timetableImport().cancelScheduleReview();
+    EXPECT_FALSE(store->timetableImport().scheduleRequestRunning());
+    answer(true);
+    EXPECT_EQ(store->personalSchedule(), saved);
+    EXPECT_FALSE(store->timetableImport().reviewingSchedule());
+    EXPECT_EQ(savedFileMeetings(), meetings);
+
+    // The project turned read-only while the question was open.
+    confirmEmpty(*store);
+    ASSERT_EQ(questions.size(), 4);
+    writeSetUpConfig({{"daily_writes_enabled", false}});
+    answer(true);
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::readOnly));
+    EXPECT_FALSE(store->timetableImport().scheduleRequestRunning());
+    EXPECT_EQ(savedFileMeetings(), meetings);
+    writeSetUpConfig({{"daily_writes_enabled", true}});
+
+    // No alert: kept, and the review says so.
+    store.reset();
+    StoreServices s = services();
+    WhistleStore unasked(project.path(), s);
+    waitForIdle(unasked);
+    confirmEmpty(unasked);
+    EXPECT_FALSE(pendingAnswer);
+    EXPECT_EQ(unasked.scheduleMessage(), OptionalText(ScheduleMessages::scheduleKept));
+    EXPECT_TRUE(unasked.timetableImport().reviewingSchedule());
+    EXPECT_EQ(savedFileMeetings(), meetings);
 }
 
 TEST_F(TimetableImportTest, RechecksAndEditingTheConfirmedTimetable)

@@ -520,6 +520,193 @@ TEST_P(TimetableFailure, AFailedRecheckSaysSoAndKeepsTheMessage)
     EXPECT_FALSE(QFileInfo::exists(schedulePath()));
 }
 
+// Confirming what would leave none of the saved timetable's meetings: the
+// window's alert asks first, keeping the timetable unless emptying it is
+// chosen.
+class TimetableEmptying : public TimetableFailure {
+protected:
+    QByteArray savedBytes() const
+    {
+        QFile file(schedulePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The meetings personal_schedule.json gives the student now.
+    qsizetype savedMeetings() const
+    {
+        return confirmedMeetingCount(parseJsonObject(savedBytes()).value_or(Json::object()));
+    }
+
+    // A phone's scan of a page of lecture notes: prose, no timetable.
+    QString proseScan()
+    {
+        const QString path = project.filePath(QStringLiteral("notes-scan.pdf"));
+        const QStringList lines{QStringLiteral("Lecture 7 notes: eigenvalues and eigenvectors"),
+                                QStringLiteral("A square matrix A has eigenvalue t when Av = tv"),
+                                QStringLiteral("for some vector v that is not zero. The characteristic"),
+                                QStringLiteral("polynomial det(A - tI) has the eigenvalues as roots."),
+                                QStringLiteral("Read section 5.2 before the tutorial and try the"),
+                                QStringLiteral("exercises at the end of the chapter.")};
+        QList<PlacedText> texts;
+        for (int line = 0; line < lines.size(); ++line)
+            texts.append({lines.at(line), QPointF(120, 200 + line * 70), 34});
+        EXPECT_TRUE(writeScannedPdf(path, {textPicture(QSize(1240, 1754), texts)}));
+        return path;
+    }
+
+    // The question, as the student reads it.
+    void expectQuestion(qsizetype meetings)
+    {
+        // Keeping is the default: the keyboard is on it once the question shows.
+        waitUntil([&] { return isShown(QStringLiteral("confirmationAlertCancel"))
+                               && find(QStringLiteral("confirmationAlertCancel"))->hasActiveFocus(); },
+                  QStringLiteral("the question, with the keyboard on keeping"));
+        settle();
+        const QString count = QString::number(meetings);
+        EXPECT_EQ(visibleText(QStringLiteral("confirmationAlertMessage")), words({"清空已保存的课表？", "Empty your saved schedule?"}));
+        EXPECT_EQ(visibleText(QStringLiteral("confirmationAlertText")),
+                  GetParam() == UILanguage::Chinese
+                      ? QStringLiteral("确认后将清空已保存的 %1 节课，且无法撤销；本次确认不会保存任何课程。").arg(count)
+                      : QStringLiteral("Confirming will remove your %1 saved classes. This cannot be undone, and no "
+                                       "classes would be saved in their place.")
+                            .arg(count));
+        EXPECT_EQ(visibleText(QStringLiteral("confirmationAlertCancel")), words({"保留原课表", "Keep saved schedule"}));
+        EXPECT_EQ(visibleText(QStringLiteral("confirmationAlertConfirm")), words({"清空课表", "Empty schedule"}));
+    }
+
+    // Answers the question with one of its buttons: the keyboard takes Tab
+    // to the button (none for the default) and Return.
+    void answer(const QString& button, Press how)
+    {
+        if (how == Press::ReturnKey) {
+            QQuickItem* target = find(button);
+            for (int tabs = 0; !target->hasActiveFocus() && tabs < 6; ++tabs)
+                pressKey(Qt::Key_Tab);
+            ASSERT_TRUE(target->hasActiveFocus()) << "Tab never reaches " << button.toStdString();
+        }
+        press(button, how);
+        waitUntil([&] { return !isShown(QStringLiteral("confirmationAlertConfirm")) && !store->timetableImport().scheduleRequestRunning(); },
+                  QStringLiteral("the answer taken"));
+        settle();
+    }
+
+    // Emptied: the sheet closes, the page says the timetable was saved and
+    // shows none, the file holds none.
+    void expectEmptied()
+    {
+        waitUntil([&] { return !isShown(QStringLiteral("scheduleReviewContent")); }, QStringLiteral("the sheet to close"));
+        waitUntil([&] { return isShown(QStringLiteral("scheduleEmptyState")); }, QStringLiteral("the empty timetable"));
+        EXPECT_EQ(visibleText(QStringLiteral("scheduleSavedNotice")), words({"课表已保存。", "Schedule saved."}));
+        EXPECT_EQ(savedMeetings(), 0);
+        EXPECT_FALSE(isShown(QStringLiteral("scheduleEditButton")));
+    }
+};
+
+const Words kKept{"已保留原课表，未作修改。", "Your saved schedule was kept unchanged."};
+
+// A scan of lecture notes holds no class: the review opens empty, and its
+// confirmation, however pressed, asks before the saved timetable is emptied.
+// Kept (Return, the mouse, a screen reader, Escape), the file is untouched
+// and the sheet says so; emptied, the page says the timetable was saved.
+TEST_P(TimetableEmptying, AnImportThatFoundNoClassesAsksBeforeEmptyingTheSavedTimetable)
+{
+    const QString scan = proseScan();
+    fileChooser = [&](const FileChooserRequest&, const FileChooserAnswer& answer) { answer(scan); };
+    openSyncedWindow(GetParam(), Json{{"timetable", true}});
+    useStoreScenario();
+    openSchedulePage();
+    const QByteArray saved = savedBytes();
+    const qsizetype meetings = savedMeetings();
+    ASSERT_GT(meetings, 1);
+
+    click("scheduleImportButton");
+    waitUntil([&] { return !store->timetableImport().importingSchedule() && isShown(QStringLiteral("scheduleReviewContent")); },
+              QStringLiteral("the scan read and under review"));
+    EXPECT_EQ(reviewMessage(), said({"未能可靠识别课程。可以手动添加，或取消后换一张清晰课表。原课表未被修改。",
+                                     "Classes could not be identified reliably. Add them manually or cancel and use "
+                                     "a clear timetable. Your original schedule is unchanged."}));
+    EXPECT_TRUE(findAll(QStringLiteral("draftCard")).isEmpty());
+
+    for (const Press how : {Press::ReturnKey, Press::Mouse, Press::Accessibility}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        press(QStringLiteral("reviewConfirmButton"), how);
+        expectQuestion(meetings);
+        if (how == Press::ReturnKey)
+            saveScreenshot(QStringLiteral("timetable-emptying-question"));
+        answer(QStringLiteral("confirmationAlertCancel"), how);
+        EXPECT_TRUE(isShown(QStringLiteral("scheduleReviewContent")));
+        EXPECT_EQ(reviewMessage(), said(kKept));
+        EXPECT_EQ(savedBytes(), saved);
+        EXPECT_EQ(confirmedMeetingCount(store->personalSchedule()), meetings);
+    }
+    // Escape leaves the question as keeping does, and only the question.
+    press(QStringLiteral("reviewConfirmButton"), Press::Mouse);
+    expectQuestion(meetings);
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("confirmationAlertConfirm")) && !store->timetableImport().scheduleRequestRunning(); },
+              QStringLiteral("the question to close"));
+    settle();
+    EXPECT_TRUE(isShown(QStringLiteral("scheduleReviewContent")));
+    EXPECT_EQ(savedBytes(), saved);
+
+    press(QStringLiteral("reviewConfirmButton"), Press::Mouse);
+    expectQuestion(meetings);
+    answer(QStringLiteral("confirmationAlertConfirm"), Press::Mouse);
+    expectEmptied();
+}
+
+// Emptying the timetable on purpose still works, through the question: the
+// student edits it, deletes every entry and confirms, then chooses to empty
+// it by the keyboard, the mouse or a screen reader.
+TEST_P(TimetableEmptying, EmptyingTheTimetableOnPurposeStillWorksAfterTheQuestion)
+{
+    openSyncedWindow(GetParam(), Json{{"timetable", true}});
+    useStoreScenario();
+    openSchedulePage();
+    const QByteArray saved = savedBytes();
+    const qsizetype meetings = savedMeetings();
+    ASSERT_GT(meetings, 1);
+
+    for (const Press how : {Press::ReturnKey, Press::Mouse, Press::Accessibility}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        click("scheduleEditButton");
+        waitUntil([&] { return isShown(QStringLiteral("draftCard")); }, QStringLiteral("the saved timetable under review"));
+        settle();
+        for (qsizetype left = meetings; left > 0; --left) {
+            // The first entry's card: the list keeps the next ones built
+            // below the sheet's view.
+            const QString first = store->timetableImport().scheduleDraft().first().id();
+            QQuickItem* card = nullptr;
+            waitUntil([&] {
+                for (QQuickItem* candidate : findAll(QStringLiteral("draftCard"))) {
+                    if (candidate->isVisible() && candidate->property("draftId").toString() == first)
+                        card = candidate;
+                }
+                return card != nullptr;
+            }, QStringLiteral("the first entry's card"));
+            click(findIn(card, QStringLiteral("draftDeleteButton")));
+            waitUntil([&] { return store->timetableImport().scheduleDraft().size() == left - 1; }, QStringLiteral("the entry deleted"));
+            settle();
+        }
+        waitUntil([&] { return !isShown(QStringLiteral("draftCard")); }, QStringLiteral("no entry left"));
+
+        press(QStringLiteral("reviewConfirmButton"), how);
+        expectQuestion(meetings);
+        answer(QStringLiteral("confirmationAlertConfirm"), how);
+        expectEmptied();
+
+        // The saved timetable back for the next way, once the sync the
+        // saving started has ended (the sheet confirms nothing meanwhile).
+        waitForReload([&] { return !store->busy(); }, QStringLiteral("the sync after saving"));
+        project.writeFile(QStringLiteral("data/personal_schedule.json"), saved);
+        store->startLoad();
+        waitForReload([&] { return !store->busy() && isShown(QStringLiteral("scheduleEditButton")); },
+                      QStringLiteral("the timetable back"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TimetableEmptying, ::testing::Values(UILanguage::Chinese, UILanguage::English),
+                         [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TimetableFailure, ::testing::Values(UILanguage::Chinese, UILanguage::English),
                          [](const auto& info) { return info.param == UILanguage::Chinese ? "Chinese" : "English"; });
 

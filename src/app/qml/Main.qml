@@ -42,7 +42,9 @@ ApplicationWindow {
     // The usage-statistics notice, before any usage event is collected.
     UsageNoticeAlert { presenter: window.mainView.products.privacy }
 
-    // The connection controller's question before a step that cannot be undone.
+    // The question before a step that cannot be undone (the connection
+    // controller's, emptying the saved timetable). Not taking the step is
+    // the default: that button has the keyboard, so Return chooses it.
     Dialog {
         id: alertDialog
         objectName: "confirmationAlert"
@@ -85,8 +87,10 @@ ApplicationWindow {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 AppButton {
+                    id: alertCancel
                     objectName: "confirmationAlertCancel"
                     text: window.shell.confirmationAlert.cancelTitle
+                    highlighted: true
                     onClicked: alertDialog.reject()
                 }
                 AppButton {
@@ -96,6 +100,7 @@ ApplicationWindow {
                 }
             }
         }
+        onOpened: alertCancel.forceActiveFocus()
         onAccepted: window.shell.confirmationAlert.answer(true)
         onRejected: window.shell.confirmationAlert.answer(false)
     }

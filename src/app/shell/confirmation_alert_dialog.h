@@ -9,8 +9,9 @@
 
 namespace fw {
 
-// The application's modal alert: a question from the connection controller
-// opens the main window's alert with its texts; the button pressed goes
+// The application's modal alert: a question before a step that cannot be
+// undone (the connection controller's, emptying the saved timetable) opens
+// the main window's alert with its texts; the button pressed goes
 // back to whoever asked, once. Main thread.
 class ConfirmationAlertDialog : public QObject {
     Q_OBJECT

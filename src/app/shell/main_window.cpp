@@ -32,8 +32,8 @@ MainWindowParts loadMainWindow(QQmlApplicationEngine& engine, WhistleStore& stor
     // The window's dialog chooses files unless a test gave the store its own chooser.
     if (!store.services().chooseFile)
         store.setFileChooser(parts.shell->fileChooser()->chooser());
-    // The connection controller's questions go to the window's alert unless
-    // a test gave the store its own answers.
+    // The questions before a step that cannot be undone go to the window's
+    // alert unless a test gave the store its own answers.
     if (!store.services().confirm)
         store.setConfirmationPresenter(parts.shell->confirmationAlert()->presenter());
     const QString iconPath = Bundle::resourcePath(QStringLiteral("FernwhistleTransparent.png"));

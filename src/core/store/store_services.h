@@ -152,8 +152,9 @@ struct StoreServices {
     // The modal file panel of the grade score and timetable imports. Left
     // empty there is no panel, which counts as a cancelled choice.
     FileChooser chooseFile;
-    // The modal alert of the connection controller's steps that cannot be
-    // undone. Left empty there is no alert, which counts as cancelled.
+    // The modal alert of the steps that cannot be undone: the connection
+    // controller's, and a confirmation that would empty the saved
+    // timetable. Left empty there is no alert, which counts as cancelled.
     ConfirmationPresenter confirm;
     // Reads a timetable picture or PDF into positioned text items (see
     // schedule_file_reading.h). Called on a worker thread. Left empty, every

@@ -64,6 +64,29 @@ bool hasConfirmedSchedule(const Json& personalSchedule)
         && !meetings->empty();
 }
 
+qsizetype confirmedMeetingCount(const Json& personalSchedule)
+{
+    if (!hasConfirmedSchedule(personalSchedule))
+        return 0;
+    return static_cast<qsizetype>(dictionaryArrayRef(personalSchedule, "meetings").size());
+}
+
+ConfirmationAlert emptyingScheduleAlert(qsizetype savedMeetings)
+{
+    const QString count = QString::number(savedMeetings);
+    const bool one = savedMeetings == 1;
+    return ConfirmationAlert{
+        bilingualText(QStringLiteral("清空已保存的课表？"), QStringLiteral("Empty your saved schedule?")),
+        bilingualText(QStringLiteral("确认后将清空已保存的 ") + count + QStringLiteral(" 节课，且无法撤销；本次确认不会保存任何课程。"),
+                      QStringLiteral("Confirming will remove your ") + count
+                          + (one ? QStringLiteral(" saved class. This cannot be undone, and no class would be saved "
+                                                  "in its place.")
+                                 : QStringLiteral(" saved classes. This cannot be undone, and no classes would be "
+                                                  "saved in their place."))),
+        bilingualText(QStringLiteral("清空课表"), QStringLiteral("Empty schedule")),
+        bilingualText(QStringLiteral("保留原课表"), QStringLiteral("Keep saved schedule"))};
+}
+
 bool isSchedulePdfPath(const QString& path)
 {
     return QFileInfo(path).suffix().toLower() == QLatin1String("pdf");

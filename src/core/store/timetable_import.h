@@ -4,6 +4,7 @@
 // uses them is TimetableImport (timetable_import_flow.h).
 
 #include "core/json_document.h"
+#include "platform/confirmation_alert.h"
 #include "platform/read_error.h"
 
 #include <QDateTime>
@@ -26,6 +27,8 @@ inline const QString review = QStringLiteral("请逐项核对。重叠课程全�
 inline const QString nothingRecognised
     = QStringLiteral("未能可靠识别课程。可以手动添加，或取消后换一张清晰课表。原课表未被修改。");
 inline const QString rechecked = QStringLiteral("匹配已更新，请确认未识别字段和 Section 冲突。");
+// The student kept the saved timetable rather than empty it.
+inline const QString scheduleKept = QStringLiteral("已保留原课表，未作修改。");
 } // namespace ScheduleMessages
 
 // The message a failure of the import leaves as `scheduleMessage`: the
@@ -45,6 +48,13 @@ QString scheduleChooserTitle();
 
 // A confirmed timetable with at least one meeting.
 bool hasConfirmedSchedule(const Json& personalSchedule);
+// The meetings a timetable gives the student: those of a confirmed
+// timetable, counted as the Schedule page reads them; 0 for any other.
+qsizetype confirmedMeetingCount(const Json& personalSchedule);
+// The question before a confirmation would take the saved meetings away
+// and save none in their place, in the interface language. Its first
+// button empties the timetable; the other, the default, keeps it.
+ConfirmationAlert emptyingScheduleAlert(qsizetype savedMeetings);
 
 // Whether the file is read as a PDF: its extension, in any case.
 bool isSchedulePdfPath(const QString& path);

@@ -124,12 +124,10 @@ ScheduleParseResult enrichedMeetings(const ScheduleParseJob& job, JsonList meeti
 }
 
 // The confirmed timetable once it is saved as personal_schedule.json, or why
-// it is not: the module's failure or the save's.
-ReadResult<Json> savedConfirmation(ReadResult<Json> confirmation, const QString& path)
+// it is not.
+ReadResult<Json> savedConfirmation(const Json& confirmation, const QString& path)
 {
-    if (!confirmation)
-        return confirmation;
-    const QByteArray bytes = personalScheduleBytes(confirmation.value());
+    const QByteArray bytes = personalScheduleBytes(confirmation);
     if (bytes.isEmpty() || !writeFileAtomically(path, bytes))
         return fileNotSavedError(QFileInfo(path).fileName());
     return confirmation;
@@ -306,11 +304,69 @@ void TimetableImport::confirmReviewedSchedule(const ReadResult<Json>& review, co
     // The confirmation carries the drafts as the engine reviewed them.
     setScheduleDraft(meetingDrafts(dictionaryArrayValue(review.value(), "meetings")));
     QPointer<TimetableImport> self(this);
-    runOnGlobalQueue([self, startSync, runner, request = personalContextRequest(QStringLiteral("confirm")),
-                      path = m_store.documentURL(QStringLiteral("personal_schedule.json"))] {
+    runOnGlobalQueue([self, startSync, runner, request = personalContextRequest(QStringLiteral("confirm"))] {
         // Decided by the outcome alone: a module that fails without a word
         // has failed all the same.
-        ReadResult<Json> saved = savedConfirmation(runner.run(request), path);
+        ReadResult<Json> confirmation = runner.run(request);
+        runOnMainThread([self, startSync, confirmation = std::move(confirmation)] {
+            if (!self)
+                return;
+            if (!confirmation) {
+                self->failScheduleConfirmation(confirmation.error());
+                return;
+            }
+            self->saveOrAskFirst(confirmation.value(), startSync);
+        });
+    });
+}
+
+void TimetableImport::saveOrAskFirst(const Json& confirmation, bool startSync)
+{
+    // Whatever left nothing to save (an import that recognised no class,
+    // every entry deleted, a module that dropped them all), the saved
+    // meetings would be gone for good: the student says so first, and
+    // keeping them is the answer that needs nothing but Return.
+    const Json saved = m_store.personalSchedule();
+    const qsizetype meetings = confirmedMeetingCount(saved);
+    if (meetings == 0 || confirmedMeetingCount(confirmation) > 0) {
+        saveConfirmation(confirmation, startSync);
+        return;
+    }
+    const std::uint64_t question = ++m_state.questionsAsked;
+    m_state.openQuestion = question;
+    QPointer<TimetableImport> self(this);
+    const ConfirmationAnswer answer = [self, question, saved, confirmation, startSync](bool empty) {
+        // A question the review left behind (it was cancelled) answers nothing.
+        if (!self || self->m_state.openQuestion != question)
+            return;
+        self->m_state.openQuestion = 0;
+        if (!empty) {
+            self->keepConfirmedSchedule();
+        } else if (self->refusedReadOnly()) {
+            // The project became read-only while the question was open.
+            self->setScheduleRequestRunning(false);
+        } else if (self->m_store.personalSchedule() != saved) {
+            // The saved timetable changed while the question was open: the
+            // answer was about the one it replaced.
+            self->saveOrAskFirst(confirmation, startSync);
+        } else {
+            self->saveConfirmation(confirmation, startSync);
+        }
+    };
+    // Without an alert to ask with, nothing is emptied.
+    const ConfirmationPresenter& ask = m_store.services().confirm;
+    if (ask)
+        ask(emptyingScheduleAlert(meetings), answer);
+    else
+        answer(false);
+}
+
+void TimetableImport::saveConfirmation(const Json& confirmation, bool startSync)
+{
+    QPointer<TimetableImport> self(this);
+    runOnGlobalQueue([self, startSync, confirmation,
+                      path = m_store.documentURL(QStringLiteral("personal_schedule.json"))] {
+        ReadResult<Json> saved = savedConfirmation(confirmation, path);
         runOnMainThread([self, startSync, saved = std::move(saved)] {
             if (!self)
                 return;
@@ -321,6 +377,12 @@ void TimetableImport::confirmReviewedSchedule(const ReadResult<Json>& review, co
             self->finishScheduleConfirmation(saved.value(), startSync);
         });
     });
+}
+
+void TimetableImport::keepConfirmedSchedule()
+{
+    setScheduleRequestRunning(false);
+    m_store.setScheduleMessage(ScheduleMessages::scheduleKept);
 }
 
 void TimetableImport::failScheduleConfirmation(const ReadError& error)
@@ -357,6 +419,11 @@ void TimetableImport::finishScheduleConfirmation(const Json& confirmation, bool 
 
 void TimetableImport::cancelScheduleReview()
 {
+    // A question still open about this review's confirmation goes with it.
+    if (m_state.openQuestion != 0) {
+        m_state.openQuestion = 0;
+        setScheduleRequestRunning(false);
+    }
     setReviewingSchedule(false);
     m_store.setScheduleMessage(std::nullopt);
 }

@@ -52,6 +52,9 @@ public:
     void rematchScheduleDraft();
     // Reviews, confirms and saves the drafts as personal_schedule.json; on
     // success closes the review, loads and, with startSync, starts a sync.
+    // A confirmation that would leave none of the saved timetable's
+    // meetings asks the store's alert first; kept, nothing is written and
+    // the review stays open.
     void confirmSchedule(bool startSync);
     void cancelScheduleReview();
 
@@ -82,12 +85,22 @@ private:
         bool reviewingSchedule = false;
         bool importingSchedule = false;
         bool scheduleRequestRunning = false;
+        // The question before emptying the saved timetable that is open
+        // now (0: none), numbered so that a late answer to an earlier one
+        // changes nothing.
+        std::uint64_t openQuestion = 0;
+        std::uint64_t questionsAsked = 0;
     };
 
     void applyScheduleParse(const JsonList& meetings, const QString& path, const QString& extra);
     void failScheduleParse(const QString& message);
     void replaceDraftRecord(const QString& id, const std::function<Json(Json)>& edit);
     void confirmReviewedSchedule(const ReadResult<Json>& review, const PersonalContextRunner& runner, bool startSync);
+    // Saves the module's confirmation, after asking when it would leave
+    // none of the saved timetable's meetings.
+    void saveOrAskFirst(const Json& confirmation, bool startSync);
+    void saveConfirmation(const Json& confirmation, bool startSync);
+    void keepConfirmedSchedule();
     void failScheduleConfirmation(const ReadError& error);
     void failScheduleRecheck(const ReadError& error);
     void finishScheduleConfirmation(const Json& confirmation, bool startSync);

@@ -30,6 +30,7 @@ std::vector<std::pair<QString, QString>> sentencesLongestFirst()
                                                        "manually. Your original schedule is unchanged.")},
         {ScheduleMessages::rechecked,
          QStringLiteral("Matches updated. Review unidentified fields and Section conflicts.")},
+        {ScheduleMessages::scheduleKept, QStringLiteral("Your saved schedule was kept unchanged.")},
     };
     // The program's own failures (the file reader's refusals among them),
     // which the import keeps in Chinese as well.
