@@ -19,6 +19,7 @@ ColumnLayout {
         spacing: 12
         AppToolButton {
             id: previousWeek
+            objectName: "previousWeekButton"
             icon.name: "go-previous-symbolic"
             Accessible.name: bar.day.previousWeekLabel
             HoverToolTip { control: previousWeek; text: bar.day.previousWeekLabel }
@@ -41,12 +42,26 @@ ColumnLayout {
             inputMask: "9999-99-99"
             Accessible.name: bar.day.dateFieldLabel
             onEditingFinished: {
-                if (!bar.day.pickDate(text))
-                    text = bar.day.dateText
+                if (!bar.day.pickDate(field.text))
+                    field.showDayShown()
+            }
+            // Left half typed (another window taking the keyboard for a
+            // moment aside), the field shows the day shown again.
+            onActiveFocusChanged: {
+                if (!field.activeFocus && !field.acceptableInput && field.focusReason !== Qt.ActiveWindowFocusReason
+                        && field.focusReason !== Qt.PopupFocusReason)
+                    field.showDayShown()
+            }
+            // The day shown, bound again: an assignment of the text would
+            // leave the field on that day for good while the week steps, the
+            // strip and "back to today" move on.
+            function showDayShown() {
+                field.text = Qt.binding(() => bar.day.dateText)
             }
         }
         Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
         LinkButton {
+            objectName: "backToTodayButton"
             text: bar.day.backToTodayLabel
             onClicked: bar.day.backToToday()
         }

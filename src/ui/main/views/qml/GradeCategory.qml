@@ -33,9 +33,13 @@ ColumnLayout {
         Layout.fillWidth: true
         padding: 0
         Accessible.name: category.value.name + " · " + category.course
+        // The memory says what the group shows: the toggle changes it and
+        // binds the group to it again, where an assignment would end the
+        // binding and leave the group deaf to the values a reload brings.
         onClicked: {
-            category.expanded = !category.expanded
-            ExpansionMemory.remember(category.value.expansionKey, category.expanded)
+            ExpansionMemory.remember(category.value.expansionKey, !category.expanded)
+            category.expanded = Qt.binding(() => ExpansionMemory.isExpanded(category.value.expansionKey,
+                                                                            category.value.startsExpanded))
         }
         contentItem: ColumnLayout {
             spacing: 2
