@@ -57,9 +57,9 @@ inline constexpr std::size_t kMostPackedBytes = 128 * 1024 * 1024;
 // when their streams decode to more than such tables take, when the chain
 // has more sections than the most, when a section cannot be read as the
 // libraries will read it, when finding the sections takes more reading
-// than the budget allows or a dictionary holds more values than the most,
-// or when an object of the file, packed or not, exceeds the bounds of one
-// object or all of them the budget of their reader.
+// than the budget allows or a dictionary would cost the libraries more than
+// the most, or when an object of the file, packed or not, exceeds the
+// bounds of one object or all of them the budget of their reader.
 bool crossReferenceChainWithinBounds(const QByteArray& bytes);
 
 } // namespace fw

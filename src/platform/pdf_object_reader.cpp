@@ -152,7 +152,7 @@ long long PdfObjectReader::countObject(std::size_t longestToken)
     // the other kind, or a brace, for a null and reads on; the PDF library
     // reads each its own way.
     std::vector<Type> open;
-    long long values = 0;
+    PdfObjectCost cost;
     do {
         const QPDFTokenizer::Token token = read(longestToken);
         const Type type = token.getType();
@@ -172,10 +172,14 @@ long long PdfObjectReader::countObject(std::size_t longestToken)
                 refusePdf();
             }
         }
-        if (++values > kMostObjectValues)
+        cost.add(token);
+        if (cost.bytes() > kMostObjectBytes)
             refusePdf();
         // The end of the file ends every object: qpdf reads it as none.
     } while (!open.empty() && tell() < m_size);
+    cost.finish();
+    if (cost.bytes() > kMostObjectBytes)
+        refusePdf();
     const long long end = tell();
     seek(start);
     return end;

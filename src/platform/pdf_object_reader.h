@@ -11,10 +11,11 @@
 // holds: every byte that the reader or its caller passes over (a token, the
 // white space and comments before it, a line, a search for a keyword, a
 // stream's data) is counted against one budget of a few times the file's
-// size, and an object is counted out before qpdf builds it, so that one of
-// millions of values, or nested deeper than any writer nests, is refused
-// instead of built.
+// size, and an object is counted out before qpdf builds it, so that one
+// costing the libraries more than any writer's object (pdf_object_cost.h),
+// or nested deeper than any writer nests, is refused instead of built.
 
+#include "platform/pdf_object_cost.h"
 #include "platform/qpdf_quiet.h"
 
 #include <QByteArray>
@@ -53,17 +54,6 @@ struct PdfNumber {
 };
 PdfNumber pdfNumber(const QPDFTokenizer::Token& token);
 
-// The most values one object read where it lies holds, its containers,
-// each dictionary's keys and each token of a reference counted: a
-// cross-reference stream's /Index of 65,000 runs, and far more than any
-// trailer or stream dictionary a writer makes. qpdf takes about 250 bytes
-// for each value it builds. Of a document's own objects the largest are a
-// page's /Annots (a few thousand links), a font's widths (65,536 glyphs at
-// most) and the page index of a tagged document's structure, which
-// LibreOffice writes as one object of about 240 values a page: a document
-// of more than about 500 pages reaches the bound, and is refused before
-// it is opened; the readers take 60 pages at most.
-inline constexpr long long kMostObjectValues = 1LL << 17;
 // The PDF library stops reading at 64 levels, qpdf at 500; writers nest a
 // trailer's encryption filters three or four deep.
 inline constexpr int kDeepestObjectNesting = 32;
@@ -114,7 +104,7 @@ public:
     // whose numbers the libraries read differently.
     bool objectHeader(const QPDFTokenizer::Token& first);
     // The object here (a null one when there is none), counted out before
-    // qpdf builds it: refuses one of more values than kMostObjectValues,
+    // qpdf builds it: refuses one costing more than kMostObjectBytes,
     // nested deeper than kDeepestObjectNesting, holding a token longer than
     // kLongestObjectToken, or whose brackets close out of turn (each
     // library reads those its own way). Refuses what qpdf gives up on,

@@ -3,6 +3,7 @@
 // files, and silence on failure.
 #include "support/child_usage.h"
 #include "support/document_fixtures.h"
+#include "support/tagged_document.h"
 #include "support/test_paths.h"
 
 #include "core/json_document.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -475,6 +477,60 @@ TEST_F(PdfTextModesTest, TheReaderChildRefusesFilesThatMakeTheWalkRereadThemChea
         const QByteArray bytes = linearized.readAll();
         ASSERT_TRUE(bytes.contains("/Linearized"));
         expectTheSoundLine(path("sound.pdf"), bytes);
+    }
+}
+
+// The words of each page of `document`, read from `file` by the mode as the
+// engine runs it, every word as drawn; what the read cost the mode and its
+// reading child kept in the test's report under `name`.
+void expectEveryWordRead(const QString& file, const test::TaggedDocument& document, const std::string& name)
+{
+    const test::ChildUsage run = test::runAndMeasure(QStringLiteral(FW_PDF_TEXT_MODE_RUNNER),
+                                                     {QStringLiteral("--intelligence-text"), file}, 0,
+                                                     std::chrono::seconds(kRunGuardMs / 1000));
+    ::testing::Test::RecordProperty(name + " processor ms", int(run.processorSeconds * 1000));
+    ::testing::Test::RecordProperty(name + " peak kB", int(run.peakResidentKilobytes));
+    EXPECT_TRUE(run.exited);
+    ASSERT_EQ(run.exitStatus, 0);
+    const Json pages = Json::parse(run.output.toStdString());
+    ASSERT_EQ(pages.size(), std::size_t(document.pages));
+    for (int page = 0; page < document.pages; ++page) {
+        EXPECT_EQ(pages[page]["page"], page + 1);
+        EXPECT_EQ(pages[page]["method"], "pdf_text");
+        const QString text = stringValue(pages[page], "text");
+        EXPECT_EQ(text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+                  test::taggedPageWords(document, page))
+            << "page " << page + 1;
+    }
+    // Measured at 0.8 s and 90 MB, start-up included; 1.6 s and 185 MB with
+    // the objects packed in one stream, which both libraries build whole.
+    EXPECT_LT(run.processorSeconds, 6.0);
+    EXPECT_LT(run.peakResidentKilobytes, 300 * 1024);
+}
+
+// Writers that tag every run of text (a table, mixed formatting) make
+// hundreds of marked spans a page, and the structure's page index, one
+// object, names the element of each: 43,800 in 60 pages of 730 spans,
+// 45,000 in 30 pages of 1,500. Both are course material within its 60
+// pages, yet the bound on one object refused each as unreadable in under
+// half a second of the reading child, and so it did with their objects
+// packed in an object stream; the mode now reads every word of every page,
+// within a small part of the child's limits.
+TEST_F(PdfTextModesTest, IntelligenceTextReadsTaggedDocumentsOfHundredsOfSpansAPage)
+{
+    for (const bool packed : {false, true}) {
+        for (const test::TaggedDocument& document : {test::TaggedDocument{60, 730, 10, packed},
+                                                     test::TaggedDocument{30, 1500, 15, packed}}) {
+            const std::string name = std::to_string(document.pages) + " pages of "
+                + std::to_string(document.spansPerPage) + " spans" + (packed ? ", packed" : "");
+            SCOPED_TRACE(name);
+            QFile out(path("tagged.pdf"));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            const QByteArray bytes = test::taggedPdf(document);
+            ASSERT_EQ(out.write(bytes), bytes.size());
+            out.close();
+            expectEveryWordRead(path("tagged.pdf"), document, name);
+        }
     }
 }
 

@@ -234,11 +234,12 @@ TEST_F(PdfDocumentTest, FilesThatSwellOrSpinTheLibrariesAreUnreadable)
 // run again and again, from each of 9,999 updates or from each
 // "startxref", or whose trailer or first object holds a run of a million
 // values (test::rereadRunPdf): the walk refuses each once it has read a
-// few times the file, or counted out more values than such objects hold.
-// So it does when the values are held by an object the sections point to:
-// the page, the encryption dictionary, a trailer that only a library
-// rebuilding the lost table finds, or such an object packed in an object
-// stream, listed or not; or shared among many pages.
+// few times the file, or counted out more than such objects cost the
+// libraries. So it does when the values are held by an object the
+// sections point to: the page, the encryption dictionary, a trailer that
+// only a library rebuilding the lost table finds, or such an object packed
+// in an object stream, listed or not; or shared among many pages; or when
+// they are references.
 TEST_F(PdfDocumentTest, CrossReferencesTheWalkCannotBoundAreRefused)
 {
     // Past what the walk lets all cross-reference streams decode to (20 MB).
@@ -288,9 +289,9 @@ TEST_F(PdfDocumentTest, CrossReferencesTheWalkCannotBoundAreRefused)
         PdfDocument document;
         EXPECT_EQ(document.open(bytes), PdfDocument::OpenResult::Unreadable);
     }
-    // Objects each within the most values of one are refused past the
-    // most tokens the walk reads (4,000,000): here 5,000,000 numbers on
-    // 300 pages.
+    // Objects each within what one may cost are refused past the most
+    // tokens the walk reads (4,000,000): here 5,000,000 numbers on 300
+    // pages.
     EXPECT_FALSE(crossReferenceChainWithinBounds(test::rereadRunPdf(test::RereadRun::ManyPagesNumbers, 10'000'000)));
     // The page tree's check counts out the objects packed where qpdf
     // decodes them (decrypted, in an encrypted file), before it reads the
@@ -327,8 +328,9 @@ QByteArray linkedPagePdf(int links)
 // files whose objects are counted out before the libraries build them: a
 // page of 3,000 links (its /Annots and the links themselves), a page, a
 // trailer found by scanning a file whose table is lost, a packed page or a
-// font packed where no table lists it holding a thousand values, and a
-// file encrypted without a user password.
+// font packed where no table lists it holding a thousand values, a page
+// holding references to objects no table lists, and a file encrypted
+// without a user password.
 TEST_F(PdfDocumentTest, SoundFilesWrittenThoseWaysStillRead)
 {
     const auto packed = [](qint64 columns, test::PackedPdf::Length length) {
@@ -351,6 +353,8 @@ TEST_F(PdfDocumentTest, SoundFilesWrittenThoseWaysStillRead)
         {"a thousand values in a packed page", test::rereadRunPdf(test::RereadRun::PackedPageNumbers, 2000)},
         {"a font packed where no table lists it",
          test::rereadRunPdf(test::RereadRun::RebuiltPackedFontNumbers, 2000)},
+        {"references in the page to objects no table lists",
+         test::rereadRunPdf(test::RereadRun::PageReferences, 2000)},
     };
     if (test::hasQpdf()) {
         QFile plain(path("plain.pdf"));
@@ -374,6 +378,55 @@ TEST_F(PdfDocumentTest, SoundFilesWrittenThoseWaysStillRead)
         PdfDocument document;
         ASSERT_EQ(document.open(bytes), PdfDocument::OpenResult::Opened);
         ASSERT_EQ(document.pageCount(), 1);
+        EXPECT_EQ(document.pageText(0).value_or(QString()).trimmed(), QString::fromLatin1(test::soundPageLine));
+    }
+}
+
+// One object is bounded by what the libraries take to build it, value by
+// value, rather than by its tokens: a reference "n g R" is one value to
+// them, dearer than a number but far from three. A tagged document's page
+// index holds one for every marked span of every page; some writers put
+// each page's part in an object of its own, [r r ...]. Such an object of
+// 99,863 references is read, and an array of 131,070 numbers as it always
+// was; one more of either is refused.
+TEST_F(PdfDocumentTest, OneObjectIsBoundedByWhatItsValuesCostTheLibraries)
+{
+    // The sound page, tagged, its part of the index holding `values`.
+    const auto indexed = [](const QByteArray& values) {
+        QList<QByteArray> objects{"<</Type/Catalog/Pages 2 0 R/StructTreeRoot 6 0 R/MarkInfo<</Marked true>>>>",
+                                  "<</Type/Pages/Kids[3 0 R]/Count 1>>"};
+        objects.append(test::textPageObjects(2, 4));
+        objects.append("<</Type/StructTreeRoot/ParentTree 7 0 R/K[9 0 R]>>");
+        objects.append("<</Nums[0 8 0 R]>>");
+        objects.append('[' + values + ']');
+        objects.append("<</Type/StructElem/S/Document/P 6 0 R/Pg 3 0 R>>");
+        return test::rawPdf(objects);
+    };
+    const auto references = [](int count) {
+        QByteArray values;
+        for (int each = 0; each < count; ++each)
+            values += QByteArray::number(10 + each) + " 0 R ";
+        return values;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } objects[] = {
+        {"99,863 references", indexed(references(99'863)), true},
+        {"99,864 references", indexed(references(99'864)), false},
+        {"131,070 numbers", indexed(QByteArray("0 ").repeated(131'070)), true},
+        {"131,071 numbers", indexed(QByteArray("0 ").repeated(131'071)), false},
+    };
+    for (const auto& object : objects) {
+        SCOPED_TRACE(object.name);
+        EXPECT_EQ(crossReferenceChainWithinBounds(object.bytes), object.read);
+        PdfDocument document;
+        if (!object.read) {
+            EXPECT_EQ(document.open(object.bytes), PdfDocument::OpenResult::Unreadable);
+            continue;
+        }
+        ASSERT_EQ(document.open(object.bytes), PdfDocument::OpenResult::Opened);
         EXPECT_EQ(document.pageText(0).value_or(QString()).trimmed(), QString::fromLatin1(test::soundPageLine));
     }
 }

@@ -852,6 +852,13 @@ QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes)
         objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
         return rawPdf(objects);
     }
+    case RereadRun::PageReferences: {
+        QByteArray references = " /Extra [";
+        references.reserve(runBytes + 64);
+        for (int number = 7; references.size() < runBytes; number = number < 9999 ? number + 1 : 7)
+            references += ' ' + QByteArray::number(number) + " 0 R";
+        return written(soundPageParts({}, references + " ]"));
+    }
     case RereadRun::RebuiltPackedFontNumbers: {
         // The font (object 4) packed in an object stream that no table
         // lists, and the table lost.

@@ -219,7 +219,9 @@ QByteArray updateChainPdf(const UpdateChain& chain);
 // Flate-compressed object stream (a file of a few tens of kilobytes); or
 // the encryption dictionary packed so, or the page's font packed so in a
 // stream no table lists, of a file whose table is lost; or shared among
-// 300 pages, each page within the most values of one object.
+// 300 pages, each page within the most one object may cost. Or the page
+// holding references, not numbers, to ten thousand objects no table
+// lists.
 enum class RereadRun {
     LinesNeverEnd,
     StreamsNeverEnd,
@@ -235,6 +237,7 @@ enum class RereadRun {
     PackedEncryptionNumbers,
     RebuiltPackedFontNumbers,
     ManyPagesNumbers,
+    PageReferences,
 };
 QByteArray rereadRunPdf(RereadRun shape, qint64 runBytes);
 
@@ -258,6 +261,7 @@ inline constexpr NamedRereadRun everyRereadRun[] = {
     {"numbers in a packed encryption dictionary", RereadRun::PackedEncryptionNumbers},
     {"numbers in a font packed where no table lists it", RereadRun::RebuiltPackedFontNumbers},
     {"numbers on 300 pages", RereadRun::ManyPagesNumbers},
+    {"references in the page", RereadRun::PageReferences},
 };
 
 // A scanner's one-page PDF whose page, after drawing the scan, saves its
