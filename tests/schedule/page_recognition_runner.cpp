@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     fw::PdfDocument document;
     if (document.open(QString::fromLocal8Bit(argv[1])) != fw::PdfDocument::OpenResult::Opened)
         return print(fw::Json{{"error", "not opened"}});
-    fw::endOpeningProcessorLimit();
+    fw::endOpeningProcessorLimit(document.pageCount(), document.pageCount());
     QList<int> pages;
     for (int index = 0; index < document.pageCount(); ++index)
         pages.append(index);
