@@ -20,12 +20,20 @@
 
 namespace fw::bench {
 
-inline double childProcessorSeconds()
+// Processor seconds of the children waited for so far, in user space and
+// in the kernel.
+struct ProcessorSeconds {
+    double user = 0;
+    double system = 0;
+    double total() const { return user + system; }
+};
+
+inline ProcessorSeconds childProcessorTimes()
 {
     rusage usage{};
     ::getrusage(RUSAGE_CHILDREN, &usage);
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 // The largest resident size any child reached so far.
@@ -43,20 +51,25 @@ public:
     template <typename Run>
     auto timed(Run&& run)
     {
-        const double processorBefore = childProcessorSeconds();
+        const ProcessorSeconds before = childProcessorTimes();
         QElapsedTimer clock;
         clock.start();
         auto result = run();
         m_wallSeconds += double(clock.elapsed()) / 1000.0;
-        m_processorSeconds += childProcessorSeconds() - processorBefore;
+        const ProcessorSeconds after = childProcessorTimes();
+        m_userSeconds += after.user - before.user;
+        m_systemSeconds += after.system - before.system;
         return result;
     }
     double wallSeconds() const { return m_wallSeconds; }
-    double processorSeconds() const { return m_processorSeconds; }
+    double processorSeconds() const { return m_userSeconds + m_systemSeconds; }
+    double userSeconds() const { return m_userSeconds; }
+    double systemSeconds() const { return m_systemSeconds; }
 
 private:
     double m_wallSeconds = 0;
-    double m_processorSeconds = 0;
+    double m_userSeconds = 0;
+    double m_systemSeconds = 0;
 };
 
 // A scanner's PDF of `pages` pictures drawn by `page` (given each page's

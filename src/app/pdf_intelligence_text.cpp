@@ -19,7 +19,7 @@ ReadResult<JsonList> readPDFIntelligenceText(const QString& path)
     if (document.open(path) != PdfDocument::OpenResult::Opened || document.pageCount() > intelligenceTextMostPages)
         return corruptFileReadError();
     // Open, and of a size worth reading: the pages may take their time.
-    endOpeningProcessorLimit();
+    endOpeningProcessorLimit(document.pageCount(), intelligenceTextMostPages);
     std::vector<std::optional<Json>> records(size_t(document.pageCount()));
     QList<int> toRecognise;
     for (int index = 0; index < document.pageCount(); ++index) {

@@ -5,12 +5,11 @@
 
 #include "core/json_document.h"
 #include "platform/read_error.h"
+#include "schedule/document_text.h"
 
 #include <QString>
 
 namespace fw {
-
-inline constexpr int intelligenceTextMostPages = 60;
 
 // One {"page", "text", "method"} object per page, in page order; an empty
 // list for a document without pages. A file that does not open as a PDF, a

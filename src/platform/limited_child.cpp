@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <sys/resource.h>
@@ -25,6 +26,10 @@ std::atomic<bool> quitting{false};
 
 // How long one wait for output may last, so that a quit is noticed soon.
 constexpr std::chrono::milliseconds kWaitSlice{100};
+
+// The status a child exits with once it has spent its file's part of the
+// processor time: a shell's way of saying SIGXCPU ended a program.
+constexpr int outOfProcessorTimeStatus = 128 + SIGXCPU;
 
 QMap<QString, QString> childEnvironment()
 {
@@ -116,6 +121,24 @@ void printOutOfMemoryAndExit()
     ::_exit(0);
 }
 
+// The system's signal that the soft processor limit, the file's part, is
+// spent: the child ends at once, with the status its parent takes for it
+// (a signal handler may do little else safely).
+void exitOutOfProcessorTime(int)
+{
+    ::_exit(outOfProcessorTimeStatus);
+}
+
+// Whole processor seconds this process has spent, all its threads.
+rlim_t processorSecondsSpent()
+{
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0;
+    const auto microseconds = [](const timeval& t) { return std::int64_t(t.tv_sec) * 1'000'000 + t.tv_usec; };
+    return rlim_t((microseconds(usage.ru_utime) + microseconds(usage.ru_stime) + 999'999) / 1'000'000);
+}
+
 LimitedChildRun::Ending killed(QProcess& process, LimitedChildRun::Ending why)
 {
     process.kill();
@@ -187,19 +210,38 @@ LimitedChildRun runLimitedChild(const QString& program, const QStringList& argum
         run.output.clear();
         return run;
     }
+    if (process.exitCode() == outOfProcessorTimeStatus) {
+        run.ending = LimitedChildRun::Ending::OutOfProcessorTime;
+        run.output.clear();
+        return run;
+    }
     run.ending = LimitedChildRun::Ending::Exited;
     run.exitStatus = process.exitCode();
     return run;
 }
 
-void endOpeningProcessorLimit()
+void endOpeningProcessorLimit(int parts, int mostParts)
 {
     if (!outOfMemoryOutput().isEmpty())
         std::set_new_handler(printOutOfMemoryAndExit);
+    // The opening ends once; a later call would take its share again.
+    static std::atomic_flag ended = ATOMIC_FLAG_INIT;
     rlimit limit{};
-    if (::getrlimit(RLIMIT_CPU, &limit) != 0 || limit.rlim_cur == limit.rlim_max)
+    if (::getrlimit(RLIMIT_CPU, &limit) != 0 || limit.rlim_cur >= limit.rlim_max || limit.rlim_max == RLIM_INFINITY
+        || ended.test_and_set())
         return;
-    limit.rlim_cur = limit.rlim_max;
+    // The soft limit still is the opening share: the whole beyond it is for
+    // the most parts, and each part takes its share of that.
+    const rlim_t most = rlim_t(std::max(1, mostParts));
+    const rlim_t taken = std::clamp(rlim_t(std::max(1, parts)), rlim_t(1), most);
+    const rlim_t share = (limit.rlim_max - limit.rlim_cur) * taken / most;
+    // Ended by this process's own handler at its part, so that the parent
+    // tells it from a crash; the hard limit stays the system's backstop.
+    struct sigaction action{};
+    action.sa_handler = exitOutOfProcessorTime;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXCPU, &action, nullptr);
+    limit.rlim_cur = std::min(limit.rlim_max, processorSecondsSpent() + std::max<rlim_t>(1, share));
     ::setrlimit(RLIMIT_CPU, &limit);
 }
 

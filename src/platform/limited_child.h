@@ -8,10 +8,12 @@
 // child ended without a result.
 //
 // The processor time comes in two shares: the child starts with the
-// opening share, enough to open any sound file, and lifts its limit to the
-// whole (endOpeningProcessorLimit) once its file is open and its size is
-// known to be within bounds. A file that makes the opening itself slow is
-// stopped within the opening share.
+// opening share, enough to open any sound file, and once its file is open
+// and its size known to be within bounds (endOpeningProcessorLimit) takes
+// the part of the rest that its file's size calls for: the whole is for
+// the largest file accepted, and a file of a third of its pages gets a
+// third. A file that makes the opening itself slow is stopped within the
+// opening share; one whose pages never end, within its pages' part.
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +28,7 @@ struct ChildLimits {
     // Address space of the child, in bytes (RLIMIT_AS); 0 for none.
     std::uint64_t addressSpaceBytes = 0;
     // Processor seconds before the child has lifted its limit, and in all
-    // (RLIMIT_CPU, soft and hard).
+    // for the largest file it may be given (RLIMIT_CPU, soft and hard).
     int openingProcessorSeconds = 0;
     int processorSeconds = 0;
     // Real time from the start after which the child is killed.
@@ -43,8 +45,9 @@ struct LimitedChildRun {
         // processor time (its file made the opening slow), or its address
         // space (a library that fails on an allocation refused).
         Killed,
-        // Ended by the system at its whole processor-time limit (killed
-        // outright after spending about that much).
+        // Out of processor time once its file was open: it spent its
+        // file's part (and ended itself), or the whole (the system killed
+        // it outright after spending about that much).
         OutOfProcessorTime,
         // Killed at the real-time limit.
         OutOfTime,
@@ -69,13 +72,17 @@ struct LimitedChildRun {
 // calling thread ends first.
 LimitedChildRun runLimitedChild(const QString& program, const QStringList& arguments, const ChildLimits& limits);
 
-// For a child run above: its file is open, and it may now spend the rest of
-// its processor time. Changes nothing in a process without a lower soft
-// limit than its hard one. From then on, should an allocation be refused
-// (the address space is used up), the child prints what
-// setOutOfMemoryOutput() gave and exits with status 0, so its parent learns
-// that the read was too large for its limits rather than that it crashed.
-void endOpeningProcessorLimit();
+// For a child run above: its file is open and holds `parts` of the
+// `mostParts` (pages, say) its whole processor time is for. It may now
+// spend that share of what the whole leaves beyond the opening share (at
+// least one part's, at most all of it) on top of what it has spent so far;
+// when that is spent it ends, and its parent learns that it ran out of
+// processor time. Changes nothing in a process without a lower soft limit
+// than its hard one. From then on, should an allocation be refused (the
+// address space is used up), the child prints what setOutOfMemoryOutput()
+// gave and exits with status 0, so its parent learns that the read was too
+// large for its limits rather than that it crashed.
+void endOpeningProcessorLimit(int parts, int mostParts);
 
 // What a child prints when its memory runs out after its file was opened;
 // nothing (the default) lets it end as any allocation failure ends it.

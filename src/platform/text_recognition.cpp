@@ -12,6 +12,7 @@
 // entry is declared here, as the standard gives it, rather than through the
 // omp.h of either compiler, which may belong to another runtime.
 extern "C" void omp_set_dynamic(int dynamicThreads);
+extern "C" int omp_get_thread_limit();
 
 namespace fw {
 
@@ -102,7 +103,13 @@ ReadResult<QList<RecognizedLine>> TextRecognizer::recognize(const QImage& image,
     // page then takes seconds instead of a fraction of one. With dynamic
     // adjustment the runtime gives a parallel step only the idle cores. The
     // setting belongs to the calling thread, so it is made on every call.
-    omp_set_dynamic(1);
+    // Where every step runs on the calling thread alone (the reading child,
+    // limited_child.cpp) there is nothing to size, and asking would cost the
+    // runtime two system calls (the load average, the usable cores) at each
+    // of the hundreds of thousands of steps of a dense page: a quarter of
+    // the page's processor time, most of it in the kernel.
+    if (omp_get_thread_limit() > 1)
+        omp_set_dynamic(1);
     const bool grey = image.format() == QImage::Format_Grayscale8;
     const QImage pixels = grey ? image : image.convertToFormat(QImage::Format_RGB888);
     m_api->SetImage(pixels.constBits(), pixels.width(), pixels.height(), grey ? 1 : 3, int(pixels.bytesPerLine()));

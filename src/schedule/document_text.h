@@ -17,6 +17,9 @@ namespace fw {
 class PdfDocument;
 class TextRecognizer;
 
+// The most pages of course material the "--intelligence-text" reader reads.
+inline constexpr int intelligenceTextMostPages = 60;
+
 // Below this many characters (after trimming) a text layer is taken for a
 // scan's stray footer and the page is recognised instead.
 inline constexpr int documentTextMinimumLayerCharacters = 31;

@@ -1,6 +1,7 @@
 #include "schedule/limited_reading.h"
 
 #include "platform/address_sanitizer.h"
+#include "schedule/document_text.h"
 #include "schedule/schedule_error.h"
 
 #include <QFileInfo>
@@ -61,11 +62,13 @@ ChildLimits limitedReaderLimits(LimitedReader reader)
     // Opening a sound PDF of the largest accepted size takes well under a
     // second; a file that makes the opening slow is stopped here.
     limits.openingProcessorSeconds = 20;
-    // A dense scanned page (a hundred printed rows) takes 5 to 15 seconds
-    // of one core to recognise, a page with a text layer a fraction of one:
-    // a minute a page leaves a slow machine room.
+    // The rest is for the largest document accepted, each page a share
+    // (limited_child.h): a smaller document is stopped within its pages'.
     const bool courseMaterial = reader == LimitedReader::IntelligenceText;
-    limits.processorSeconds = courseMaterial ? 20 * 60 : scheduleFileMostPdfPages * 60;
+    const int mostPages = courseMaterial ? intelligenceTextMostPages : scheduleFileMostPdfPages;
+    limits.processorSeconds = limits.openingProcessorSeconds + mostPages * readerPageProcessorSeconds;
+    // Time for a child that waits rather than works: a slow machine of two
+    // cores reads the largest sound document in a quarter of it.
     limits.wallClock = courseMaterial ? 40min : 15min;
     limits.mostOutputBytes = qint64(64 * MiB);
     return limits;

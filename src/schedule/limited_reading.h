@@ -50,11 +50,23 @@ std::optional<LimitedReader> limitedReaderNamed(const QString& name);
 // of more cores reads faster, never holding more.
 inline constexpr std::uint64_t readerAddressSpaceBytes = std::uint64_t(1536) * 1024 * 1024;
 
+// The processor time each page of a document may take once it is open. A
+// dense scanned page (a hundred printed rows, no text layer) takes about 10
+// seconds of one core on a busy 8-core machine reading four at once, so 20
+// on a machine half as fast, and a student's laptop has taken nearly three
+// times as long as that machine for lighter pages: a minute leaves them
+// room. A page with a text layer takes a fraction of a second. A page that
+// never ends is stopped within its minute, a document whose pages never
+// end within its pages' minutes.
+inline constexpr int readerPageProcessorSeconds = 60;
+
 // What a sound document never reaches on a slow machine: course material
 // of up to 60 pages, each recognised from its picture, for the
 // intelligence text; a timetable of up to 20 dense pages for the others.
-// The address space is readerAddressSpaceBytes (none under the address
-// sanitizer, which cannot start under any such limit).
+// The processor time is the opening share and readerPageProcessorSeconds
+// for each page of the largest document accepted. The address space is
+// readerAddressSpaceBytes (none under the address sanitizer, which cannot
+// start under any such limit).
 ChildLimits limitedReaderLimits(LimitedReader reader);
 
 // This process's own program file, to start the child from: the running

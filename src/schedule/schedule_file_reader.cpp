@@ -47,7 +47,7 @@ ReadResult<ScheduleFileReading> readPdf(QByteArray bytes, ScheduleReadMode mode)
         return makeScheduleError(ScheduleErrorCode::PdfUnreadable);
     }
     // Open, and of a size worth reading: the pages may take their time.
-    endOpeningProcessorLimit();
+    endOpeningProcessorLimit(document.pageCount(), scheduleFileMostPdfPages);
     ScheduleFileReading reading;
     // Each page's items, in page order: the text layers read here, the
     // pages to recognise filled in once all are recognised.
@@ -91,6 +91,14 @@ bool tooManyPixels(QSize size)
     return qint64(size.width()) * qint64(size.height()) > scheduleImageMostPixels;
 }
 
+// A picture takes as much processor time as the drawn pages whose pixels
+// it holds: a camera's largest frame (8000 x 6000) as ten of them.
+int pagesOfPixels(QSize size)
+{
+    const qint64 page = qint64(schedulePageRenderSize.width()) * schedulePageRenderSize.height();
+    return int((qint64(size.width()) * size.height() + page - 1) / page);
+}
+
 ReadResult<ScheduleFileReading> readPicture(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
@@ -110,7 +118,7 @@ ReadResult<ScheduleFileReading> readPicture(QByteArray bytes)
     const QImage image = reader.read();
     if (image.isNull() || tooManyPixels(image.size()))
         return makeScheduleError(ScheduleErrorCode::ImageUnreadable);
-    endOpeningProcessorLimit();
+    endOpeningProcessorLimit(pagesOfPixels(image.size()), scheduleFileMostPdfPages);
     TextRecognizer recognizer(scheduleRecognitionOptions());
     auto items = recognizeText(image, 0, recognizer);
     if (!items)

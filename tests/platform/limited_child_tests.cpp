@@ -1,6 +1,7 @@
 // A child held to its limits: each limit ends a child that reaches it,
 // soon, and leaves the parent as it was; a child within them gives its
-// output and status; a child lifts its opening share of processor time.
+// output and status; a child trades its opening share of processor time
+// for its file's part.
 #include "platform/limited_child.h"
 #include "platform/address_sanitizer.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 
 #include <new>
+#include <utility>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -122,31 +124,72 @@ TEST(LimitedChildTest, EachLimitEndsAChildThatReachesIt)
     EXPECT_LT(peakResidentKilobytes() - peakBefore, 20 * 1024);
 }
 
-// The child lifts its limit from the opening share to the whole; a process
-// without a lower soft limit is left as it is.
-TEST(LimitedChildTest, TheOpeningShareIsLiftedToTheWhole)
+// The processor limits a forked child holds after ending its opening with
+// `parts` of `mostParts`, from the opening share `opening` of `whole` (no
+// limit set when opening is 0), as {soft, hard}; the second call of a
+// process changes nothing.
+std::pair<rlim_t, rlim_t> limitsAfterOpening(rlim_t opening, rlim_t whole, int parts, int mostParts)
 {
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {};
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
-        rlimit unchanged{};
-        ::getrlimit(RLIMIT_CPU, &unchanged);
-        endOpeningProcessorLimit();
+        if (opening != 0) {
+            const rlimit limits{opening, whole};
+            ::setrlimit(RLIMIT_CPU, &limits);
+        }
+        endOpeningProcessorLimit(parts, mostParts);
+        endOpeningProcessorLimit(mostParts, mostParts);
         rlimit after{};
         ::getrlimit(RLIMIT_CPU, &after);
-        if (after.rlim_cur != unchanged.rlim_cur || after.rlim_max != unchanged.rlim_max)
-            ::_exit(2);
-        const rlimit opening{600, 1200};
-        if (::setrlimit(RLIMIT_CPU, &opening) != 0)
-            ::_exit(3);
-        endOpeningProcessorLimit();
-        ::getrlimit(RLIMIT_CPU, &after);
-        ::_exit(after.rlim_cur == 1200 && after.rlim_max == 1200 ? 0 : 4);
+        const rlim_t values[] = {after.rlim_cur, after.rlim_max};
+        ::_exit(::write(pipe[1], values, sizeof values) == sizeof values ? 0 : 1);
     }
+    ::close(pipe[1]);
+    rlim_t values[2] = {};
+    const bool read = ::read(pipe[0], values, sizeof values) == sizeof values;
+    ::close(pipe[0]);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::waitpid(child, &status, 0);
+    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return {values[0], values[1]};
+}
+
+// Once open, the child may spend its file's part of what the whole leaves
+// beyond the opening share, on top of what it has spent (a second at most
+// in a new process): the whole for the largest file, a page's share for a
+// page. The whole stays the hard limit; a process without a lower soft
+// limit is left as it is.
+TEST(LimitedChildTest, TheOpeningShareGivesWayToTheFilesPart)
+{
+    const struct {
+        const char* name;
+        rlim_t opening;
+        rlim_t whole;
+        int parts;
+        int mostParts;
+        rlim_t part;
+    } cases[] = {
+        {"the largest file", 20, 620, 60, 60, 600},
+        {"one page of sixty", 20, 620, 1, 60, 10},
+        {"twenty pages of sixty", 20, 620, 20, 60, 200},
+        {"no pages: one part still", 20, 620, 0, 60, 10},
+        {"more parts than the most: the whole", 20, 620, 90, 60, 600},
+        {"a part under a second: a second", 20, 30, 1, 20, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [soft, hard] = limitsAfterOpening(c.opening, c.whole, c.parts, c.mostParts);
+        EXPECT_GE(soft, c.part);
+        EXPECT_LE(soft, std::min(c.whole, c.part + 1));
+        EXPECT_EQ(hard, c.whole);
+    }
+    rlimit own{};
+    ::getrlimit(RLIMIT_CPU, &own);
+    EXPECT_EQ(limitsAfterOpening(0, 0, 1, 60), std::make_pair(own.rlim_cur, own.rlim_max));
+    EXPECT_EQ(limitsAfterOpening(600, 600, 1, 60), std::make_pair(rlim_t(600), rlim_t(600)));
 }
 
 // Memory that runs out once the file is open: the child says what it was
@@ -169,7 +212,7 @@ TEST(LimitedChildTest, MemoryRunningOutOnceOpenPrintsTheGivenOutput)
             ::setrlimit(RLIMIT_AS, &addressSpace);
             setOutOfMemoryOutput(R"({"error": "too large"})");
             if (opened)
-                endOpeningProcessorLimit();
+                endOpeningProcessorLimit(1, 1);
             try {
                 char* const held = new char[std::size_t(2) << 30];
                 held[0] = 1;

@@ -2,8 +2,10 @@
 // reads it: the same items or the same refusal as a read in this process;
 // files that make the PDF library swell or spin refused within seconds with
 // this process's memory as it was; a child ended by a limit taken for an
-// unreadable file.
+// unreadable file; each page of a document held to its part of the
+// processor time.
 #include "schedule/limited_reading.h"
+#include "schedule/document_text.h"
 #include "schedule/schedule_error.h"
 #include "core/ui_language_preference.h"
 #include "support/document_fixtures.h"
@@ -160,6 +162,74 @@ TEST_F(LimitedReadingTest, AReadStoppedByALimitTookTooLongOrHeldTooMuch)
           QByteArray(R"({"error": 2})"), QByteArray(R"({"items": [{"text": "MA)")}) {
         SCOPED_TRACE(output.toStdString());
         EXPECT_FALSE(scheduleReadFromOutput(output));
+    }
+}
+
+// Each reader's limits for the largest document it accepts, of dense
+// scanned pages: a dense page takes about 10 seconds of processor time on a
+// busy 8-core machine reading four at once, 15 with room for a busier one,
+// so a machine half as fast needs 30. Beyond the opening share every page
+// has that much, and no page more than two minutes, so a page that never
+// ends is still stopped soon; and the clock lets a machine of two such
+// cores read the largest document twice over (the reading child recognises
+// a page per core). The whole processor time of course material used to be
+// 20 minutes for 60 pages: under 20 seconds a page.
+TEST(LimitedReaderLimitsTest, EveryPageOfTheLargestDocumentHasRoomOnAMachineHalfAsFast)
+{
+    constexpr int densePageSeconds = 15;
+    constexpr int halfAsFast = 2;
+    constexpr int cores = 2;
+    const struct {
+        LimitedReader reader;
+        int mostPages;
+    } cases[] = {
+        {LimitedReader::IntelligenceText, intelligenceTextMostPages},
+        {LimitedReader::LocationText, scheduleFileMostPdfPages},
+        {LimitedReader::ScheduleTextLayerItems, scheduleFileMostPdfPages},
+        {LimitedReader::ScheduleRecognisedItems, scheduleFileMostPdfPages},
+        {LimitedReader::ScheduleTextLayerPagesRecognised, scheduleFileMostPdfPages},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(limitedReaderName(c.reader).toStdString());
+        const ChildLimits limits = limitedReaderLimits(c.reader);
+        const int eachPage = (limits.processorSeconds - limits.openingProcessorSeconds) / c.mostPages;
+        EXPECT_GE(eachPage, densePageSeconds * halfAsFast);
+        EXPECT_LE(eachPage, 120);
+        const auto readOnTwoCores = std::chrono::seconds(c.mostPages * densePageSeconds * halfAsFast / cores);
+        EXPECT_GE(limits.wallClock, 2 * readOnTwoCores);
+    }
+}
+
+// The processor time of this process's children waited for so far.
+double childrenProcessorSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Once open, a document may spend its own pages' part of the processor
+// time, not the whole kept for the largest document. With a second a page,
+// a dense scanned page (several seconds of recognition) as a PDF and as a
+// picture is stopped within its part, long before the whole (the opening
+// share and twenty pages' seconds) and before it is read, and the read
+// took too long: a page that never ends costs no more.
+TEST_F(LimitedReadingTest, APageIsStoppedWithinItsPartOfTheProcessorTimeAndTookTooLong)
+{
+    const QImage dense = test::denseTimetableScan(0);
+    ASSERT_TRUE(test::writeScannedPdf(path("scan.pdf"), {dense}));
+    ASSERT_TRUE(dense.save(path("scan.png")));
+    ChildLimits aSecondAPage = limitedReaderLimits(LimitedReader::ScheduleTextLayerItems);
+    aSecondAPage.processorSeconds = aSecondAPage.openingProcessorSeconds + scheduleFileMostPdfPages;
+    for (const char* file : {"scan.pdf", "scan.png"}) {
+        SCOPED_TRACE(file);
+        const double before = childrenProcessorSeconds();
+        expectRefusal(readInChild(path(file), ScheduleReadMode::TextLayerWhereUsable, aSecondAPage),
+                      ScheduleErrorCode::ReadTookTooLong);
+        // Starting, opening the file and the page's second take about two
+        // here; a machine half as fast has room.
+        EXPECT_LT(childrenProcessorSeconds() - before, 8.0);
     }
 }
 

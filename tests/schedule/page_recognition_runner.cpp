@@ -2,9 +2,10 @@
 // recognises them, in a process of its own that the test starts under the
 // reader's limits: drawn at the readers' largest size and recognised with
 // the dictionaries on (course material's way, the heavier of the two), for
-// a machine of the cores given. Prints {"workers": n, "pages": [...]}, the
-// pages that gave items, or {"error": "..."}; says so too when its memory
-// runs out once the file is open.
+// a machine of the cores given. Prints {"workers": n, "pages": [...],
+// "load_checks": n}, the pages that gave items and how often the system's
+// load average was asked for meanwhile, or {"error": "..."}; says so too
+// when its memory runs out once the file is open.
 //
 //   fw_page_recognition_runner <pdf> <cores>
 #include "core/json_document.h"
@@ -16,10 +17,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
+#include <dlfcn.h>
+
 namespace {
+
+std::atomic<long> loadChecks{0};
 
 int print(const fw::Json& document)
 {
@@ -30,6 +36,16 @@ int print(const fw::Json& document)
 
 } // namespace
 
+// The C library's getloadavg, counted: this program exports it (see
+// CMakeLists.txt), so the OpenMP runtime's calls reach it here.
+extern "C" int getloadavg(double* loads, int count)
+{
+    loadChecks.fetch_add(1, std::memory_order_relaxed);
+    using Real = int (*)(double*, int);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "getloadavg"));
+    return real ? real(loads, count) : -1;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -38,7 +54,7 @@ int main(int argc, char** argv)
     fw::PdfDocument document;
     if (document.open(QString::fromLocal8Bit(argv[1])) != fw::PdfDocument::OpenResult::Opened)
         return print(fw::Json{{"error", "not opened"}});
-    fw::endOpeningProcessorLimit();
+    fw::endOpeningProcessorLimit(document.pageCount(), document.pageCount());
     QList<int> pages;
     for (int index = 0; index < document.pageCount(); ++index)
         pages.append(index);
@@ -55,5 +71,6 @@ int main(int argc, char** argv)
         if (!page.items.empty())
             recognised.push_back(page.index);
     }
-    return print(fw::Json{{"workers", read.value().workers}, {"pages", recognised}});
+    return print(
+        fw::Json{{"workers", read.value().workers}, {"pages", recognised}, {"load_checks", loadChecks.load()}});
 }

@@ -204,6 +204,28 @@ TEST(PageRecognitionInReaderTest, ASoundScanIsRecognisedOnSeveralWorkersWithinTh
     EXPECT_LE(std::uint64_t(children.ru_maxrss) * 1024, limits.addressSpaceBytes);
 }
 
+// The reading child runs each recogniser's steps on its own thread. Asking
+// the OpenMP runtime to size them by the idle cores there had it read the
+// system's load average and the usable cores at every step: a dense page
+// took hundreds of thousands of each, a quarter of its processor time and
+// most of its time in the kernel. A page of thirty dense rows, recognised
+// as the child recognises it, asks for the load not once.
+TEST(PageRecognitionInReaderTest, TheReaderRecognisesWithoutAskingTheSystemsLoadAtEachStep)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("scan.pdf"));
+    ASSERT_TRUE(test::writeScannedPdf(pdf, {test::denseTimetableScan(0, 30)}));
+
+    const LimitedChildRun run = runLimitedChild(QStringLiteral(FW_PAGE_RECOGNITION_RUNNER), {pdf, QStringLiteral("8")},
+                                                limitedReaderLimits(LimitedReader::ScheduleTextLayerItems));
+    ASSERT_EQ(run.ending, LimitedChildRun::Ending::Exited);
+    const std::optional<Json> printed = parseJsonObject(run.output);
+    ASSERT_TRUE(printed) << run.output.toStdString();
+    ASSERT_EQ((*printed)["pages"], Json::array({0})) << run.output.toStdString();
+    EXPECT_EQ(intValue(*printed, "load_checks"), 0);
+}
+
 // Tesseract runs its parallel steps on libgomp, the OpenMP runtime it was
 // built for. A second runtime in the process (clang's libomp) takes those
 // steps over and runs every recogniser's through one process-wide lock:
