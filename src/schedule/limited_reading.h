@@ -53,12 +53,12 @@ inline constexpr std::uint64_t readerAddressSpaceBytes = std::uint64_t(1536) * 1
 // The processor time each page of a document may take once it is open. A
 // dense scanned page (a hundred printed rows, no text layer) takes about 10
 // seconds of one core on a busy 8-core machine reading four at once, so 20
-// on a machine half as fast, and a student's laptop has taken nearly three
-// times as long as that machine for lighter pages: a minute leaves them
-// room. A page with a text layer takes a fraction of a second. A page that
-// never ends is stopped within its minute, a document whose pages never
-// end within its pages' minutes.
-inline constexpr int readerPageProcessorSeconds = 60;
+// on a machine half as fast; a student's laptop has taken nearly three
+// times as long as that machine for lighter pages, and up to a minute for
+// dense ones: a minute and a half leaves them room. A page with a text
+// layer takes a fraction of a second. A page that never ends is stopped
+// within its share, a document whose pages never end within its pages'.
+inline constexpr int readerPageProcessorSeconds = 90;
 
 // What a sound document never reaches on a slow machine: course material
 // of up to 60 pages, each recognised from its picture, for the
