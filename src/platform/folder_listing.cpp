@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,12 +24,12 @@ bool hasSuffix(const QString& name, const QStringList& suffixes)
 
 } // namespace
 
-QList<FolderEntry> listFolder(const QString& folder, const QStringList& suffixes, int limit)
+std::optional<QList<FolderEntry>> listFolder(const QString& folder, const QStringList& suffixes, int limit)
 {
     QList<FolderEntry> entries;
     DIR* directory = ::opendir(nativePath(folder).constData());
     if (!directory)
-        return entries;
+        return std::nullopt;
     const int descriptor = ::dirfd(directory);
     int read = 0;
     while (read < limit) {
@@ -40,8 +42,19 @@ QList<FolderEntry> listFolder(const QString& folder, const QStringList& suffixes
             continue;
         // Follows a link, as opening it would.
         struct stat status {};
-        if (::fstatat(descriptor, entry->d_name, &status, 0) != 0)
+        if (::fstatat(descriptor, entry->d_name, &status, 0) != 0) {
+            // A name that may be read but not looked up, not even as itself
+            // (a folder that may be read but not searched): nothing in the
+            // folder could be opened. A link into a place that may not be
+            // searched only leaves its own row out.
+            struct stat itself {};
+            if (errno == EACCES && ::fstatat(descriptor, entry->d_name, &itself, AT_SYMLINK_NOFOLLOW) != 0
+                && errno == EACCES) {
+                ::closedir(directory);
+                return std::nullopt;
+            }
             continue;
+        }
         const bool isFolder = S_ISDIR(status.st_mode);
         const QString name = pathFromNative(bytes);
         if (!isFolder && (!S_ISREG(status.st_mode) || !hasSuffix(name, suffixes)))

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace fw {
 
 struct FolderEntry {
@@ -21,8 +23,10 @@ struct FolderEntry {
 // Folders first, then files whose suffix is one of `suffixes` (any case;
 // every file when empty), each group by name ignoring case; hidden entries
 // (a leading dot) left out. At most `limit` entries are read, so a folder
-// of millions lists in bounded time; an unreadable folder lists nothing.
-QList<FolderEntry> listFolder(const QString& folder, const QStringList& suffixes, int limit);
+// of millions lists in bounded time. Nothing when the folder cannot be
+// listed: it may not be read, or not looked into (its entries may not be
+// looked up), or is gone.
+std::optional<QList<FolderEntry>> listFolder(const QString& folder, const QStringList& suffixes, int limit);
 
 // The name as a view shows it: each byte that is not UTF-8 as U+FFFD.
 QString displayedFileName(const QString& name);

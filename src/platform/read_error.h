@@ -76,6 +76,8 @@ inline const ErrorWording namedFileMissing{
     QStringLiteral("The file “%1” couldn’t be opened because there is no such file.")};
 inline const ErrorWording namedFileUnopened{QStringLiteral("未能打开文件“%1”。"),
                                             QStringLiteral("The file “%1” couldn’t be opened.")};
+inline const ErrorWording namedFolderUnopened{QStringLiteral("未能打开文件夹“%1”。"),
+                                              QStringLiteral("The folder “%1” couldn’t be opened.")};
 inline const ErrorWording namedFileNotSaved{QStringLiteral("未能存储文件“%1”。"),
                                             QStringLiteral("The file “%1” couldn’t be saved.")};
 } // namespace FileErrorWording

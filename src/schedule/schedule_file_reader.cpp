@@ -137,10 +137,13 @@ ReadResult<ScheduleFileReading> readScheduleFile(const QString& path, ScheduleRe
         switch (read.refusal()) {
         case FileRefusal::Missing:
             return namedFileMissingReadError(file.fileName());
+        case FileRefusal::NotPermitted:
+            // Nothing of the file was seen: the file is not to blame.
+            return noPermissionReadError();
         case FileRefusal::TooLarge:
             return makeScheduleError(ScheduleErrorCode::FileTooLarge);
         default:
-            // A FIFO, device or folder, or a file that cannot be read: as
+            // A FIFO, device or folder, or a file whose reading failed: as
             // unreadable as a damaged PDF or picture, and said the same way.
             return makeScheduleError(isPdf ? ScheduleErrorCode::PdfUnreadable : ScheduleErrorCode::ImageUnreadable);
         }

@@ -377,9 +377,8 @@ TEST_F(TimetableImportTest, TheReadersOwnRefusalIsKeptAsTheFlowsMessagesAre)
     importAndWait(*store, project.filePath(QStringLiteral("timetable.pdf")));
     EXPECT_EQ(store->scheduleMessage(), OptionalText(tooLong.chinese));
     EXPECT_FALSE(store->timetableImport().reviewingSchedule());
-    EXPECT_NE(std::find(scheduleFailureSentences().begin(), scheduleFailureSentences().end(),
-                        std::pair{tooLong.chinese, tooLong.english}),
-              scheduleFailureSentences().end());
+    const auto known = scheduleFailureSentences();
+    EXPECT_NE(std::find(known.begin(), known.end(), std::pair{tooLong.chinese, tooLong.english}), known.end());
 
     modes.clear();
     readings = {reading(timetableLine({"Page", "1"}, 0.1), {0}), ReadError::worded(scheduleErrorDomain, 2, unreadable)};
@@ -391,6 +390,16 @@ TEST_F(TimetableImportTest, TheReadersOwnRefusalIsKeptAsTheFlowsMessagesAre)
     readings = {ReadError{scheduleErrorDomain, personalContextFailedCode, QStringLiteral("engine"), QString()}};
     importAndWait(*store, project.filePath(QStringLiteral("timetable.pdf")));
     EXPECT_EQ(store->scheduleMessage(), OptionalText(ScheduleMessages::parseFailed));
+
+    // A file the student may not read (the desktop's dialog named one) is
+    // not the picture's fault, nor the import's: the file's own sentence.
+    readings = {noPermissionReadError()};
+    importAndWait(*store, project.filePath(QStringLiteral("timetable.png")));
+    EXPECT_EQ(store->scheduleMessage(), OptionalText(FileErrorWording::noPermission.chinese));
+    const auto knownNow = scheduleFailureSentences();
+    EXPECT_NE(std::find(knownNow.begin(), knownNow.end(),
+                        std::pair{FileErrorWording::noPermission.chinese, FileErrorWording::noPermission.english}),
+              knownNow.end());
 }
 
 TEST_F(TimetableImportTest, ConfirmationSavesTheEnginesScheduleAndStartsASync)

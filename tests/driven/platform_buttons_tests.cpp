@@ -5,6 +5,7 @@
 // nothing; the personal grade CSV import goes through the app's file
 // chooser; the check buttons ask the connection controller. Both languages.
 #include "support/driven_window.h"
+#include "support/file_modes_enforced.h"
 #include "support/reload_retry.h"
 
 #include "external/external_connection_controller.h"
@@ -12,9 +13,12 @@
 #include "platform/serial_queue.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace fw::test {
 namespace {
@@ -337,6 +341,34 @@ TEST_P(PlatformButtons, GradeCsvImportGoesThroughTheFileChooser)
     const JsonList requests = loggedRequests(QStringLiteral("--external-source-action"));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(stringValue(requests[0], "action"), "import_csv");
+}
+
+// Through the window's own sheet, a grade CSV the student may not read is
+// named there as a file that could not be opened (the mode bind the test
+// also when it runs as root): the sheet stays and nothing is imported.
+TEST_P(PlatformButtons, AGradeCsvTheStudentMayNotReadIsNamedInTheSheet)
+{
+    project.writeFile(QStringLiteral("grades.csv"), "title,score,points_possible\nQuiz 1,8,10\n");
+    const QByteArray csv = QFile::encodeName(project.filePath(QStringLiteral("grades.csv")));
+    ASSERT_EQ(::chmod(csv.constData(), 0), 0);
+    const auto reopen = qScopeGuard([&] { ::chmod(csv.constData(), 0600); });
+    openPlatforms();
+    click(rowButton(text("导入个人成绩 CSV", "Import personal grades CSV")).second);
+    waitUntil([&] { return isShown("openFileSheet"); }, "the open sheet");
+    const FileModesEnforced enforced;
+    ASSERT_FALSE(enforced.failed());
+    typeText(project.filePath(QStringLiteral("grades.csv")));
+    pressKey(Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(isShown("openFileProblem")) << "the sheet says nothing: " << externalMessage().toStdString();
+    EXPECT_EQ(visibleText("openFileProblem"),
+              text("未能打开文件“%1”。", "The file “%1” couldn’t be opened.").arg(project.filePath(QStringLiteral("grades.csv"))));
+    EXPECT_TRUE(isShown("openFileSheet"));
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown("openFileSheet"); }, "the sheet cancelled");
+    settle();
+    EXPECT_TRUE(externalMessage().isEmpty()) << externalMessage().toStdString();
+    EXPECT_TRUE(loggedRequests(QStringLiteral("--external-source-action")).empty());
 }
 
 TEST_P(PlatformButtons, CheckButtonsAskTheControllerForThatConnection)

@@ -5,6 +5,7 @@
 #include "support/document_fixtures.h"
 #include "support/driven_window.h"
 #include "support/fake_file_chooser_portal.h"
+#include "support/file_modes_enforced.h"
 #include "support/layout_check.h"
 #include "support/private_session_bus.h"
 #include "support/temp_project.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1388,6 +1390,11 @@ protected:
     {
         return words({"未能打开文件“%1”。", "The file “%1” couldn’t be opened."}).arg(name);
     }
+
+    QString folderNotOpened(const QString& name) const
+    {
+        return words({"未能打开文件夹“%1”。", "The folder “%1” couldn’t be opened."}).arg(name);
+    }
 };
 
 // Typed into the sheet's name field, a name that names no file (no such
@@ -1480,6 +1487,137 @@ TEST_P(TimetableImportMissingFile, TheSheetSaysANameNamesNoFileAndImportsNothing
     EXPECT_FALSE(isShown(QStringLiteral("openFileProblem")));
     pressKey(Qt::Key_Escape);
     waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet closed"));
+}
+
+// What the student may not open: a file that may not be read, typed or
+// opened from its row, and a folder that may not be listed (not to be
+// read, or read but not looked into), typed, opened from its row or
+// reached by "Up". The sheet stays where it was with the name and says
+// that it could not open it; nothing is read. A sheet that opens again in
+// a folder no longer listed says so too. The mode bits bind the test also
+// when it runs as root.
+TEST_P(TimetableImportMissingFile, TheSheetSaysWhatTheStudentMayNotOpen)
+{
+    const QDir place(project.path());
+    // Were it read, its classes would come to review.
+    const QString picture = QStringLiteral("课表 第 2 周.png");
+    ASSERT_TRUE(timetablePicture(QSize(1500, 1000), {{"Monday", {60, 80}, 30}, {"Tuesday", {340, 80}, 30}},
+                                 {{QRect(60, 200, 300, 220), QColor(250, 170, 170), {"MATH 221", "LEC0101", "10:00-11:00"}}})
+                    .save(place.filePath(picture)));
+    for (const char* folder : {"locked", "unsearchable", "passage/week"})
+        ASSERT_TRUE(place.mkpath(QString::fromLatin1(folder)));
+    ASSERT_TRUE(QFile::copy(place.filePath(picture), place.filePath(QStringLiteral("unsearchable/timetable.png"))));
+    // A link into a folder that may not be looked into takes only its own
+    // row out of the listing.
+    ASSERT_TRUE(QFile::copy(place.filePath(picture), place.filePath(QStringLiteral("locked/hidden.png"))));
+    ASSERT_EQ(::symlink("locked/hidden.png", nativePath(place.filePath(QStringLiteral("elsewhere.png"))).constData()), 0);
+    const struct {
+        const char* path;
+        mode_t mode;
+    } modes[] = {{"课表 第 2 周.png", 0}, {"locked", 0}, {"unsearchable", 0400}, {"passage", 0100}};
+    for (const auto& m : modes)
+        ASSERT_EQ(::chmod(nativePath(place.filePath(QString::fromUtf8(m.path))).constData(), m.mode), 0) << m.path;
+    // Open again for the project's removal.
+    const auto reopen = qScopeGuard([&] {
+        for (const auto& m : modes)
+            ::chmod(nativePath(place.filePath(QString::fromUtf8(m.path))).constData(), 0700);
+    });
+    openSyncedWindow(GetParam());
+    useStoreScenario();
+    openSchedulePage();
+    openSheetAt(project.path());
+    const FileModesEnforced enforced;
+    ASSERT_FALSE(enforced.failed());
+
+    enum class Open { Typed, Row, Up };
+    const struct {
+        QString name;
+        Open how;
+        QString said;
+    } cases[] = {
+        {picture, Open::Typed, notOpened(picture)},
+        {picture, Open::Row, notOpened(picture)},
+        {QStringLiteral("locked"), Open::Typed, folderNotOpened(QStringLiteral("locked"))},
+        {QStringLiteral("locked"), Open::Row, folderNotOpened(QStringLiteral("locked"))},
+        {QStringLiteral("unsearchable"), Open::Row, folderNotOpened(QStringLiteral("unsearchable"))},
+        {QStringLiteral("unsearchable/timetable.png"), Open::Typed,
+         notOpened(QStringLiteral("unsearchable/timetable.png"))},
+        {QStringLiteral("passage"), Open::Up, folderNotOpened(QStringLiteral("passage"))},
+    };
+    QQuickItem* name = find(QStringLiteral("openFileName"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QString folder = project.path();
+        switch (c.how) {
+        case Open::Typed:
+            name->forceActiveFocus(Qt::TabFocusReason);
+            pressKey(Qt::Key_A, Qt::ControlModifier);
+            typeText(c.name);
+            pressKey(Qt::Key_Return);
+            break;
+        case Open::Row:
+            doubleClick(find(QStringLiteral("openFileEntry-") + c.name), [](QPointF) {});
+            break;
+        case Open::Up:
+            // Reached through the folder it may not list, which may be
+            // passed through.
+            folder = place.filePath(QStringLiteral("passage/week"));
+            name->forceActiveFocus(Qt::TabFocusReason);
+            pressKey(Qt::Key_A, Qt::ControlModifier);
+            typeText(folder);
+            pressKey(Qt::Key_Return);
+            waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == folder; },
+                      QStringLiteral("the folder entered"));
+            click("openFileUp");
+            break;
+        }
+        settle();
+        ASSERT_TRUE(isShown(QStringLiteral("openFileProblem"))) << "the sheet says nothing";
+        EXPECT_EQ(visibleText(QStringLiteral("openFileProblem")).toStdString(), c.said.toStdString());
+        EXPECT_TRUE(isShown(QStringLiteral("openFileSheet")));
+        EXPECT_EQ(visibleText(QStringLiteral("openFileFolder")), folder) << "the sheet moved";
+        EXPECT_FALSE(store->timetableImport().importingSchedule());
+        if (c.how == Open::Up) {
+            // Back to where the others were opened.
+            name->forceActiveFocus(Qt::TabFocusReason);
+            pressKey(Qt::Key_A, Qt::ControlModifier);
+            typeText(project.path());
+            pressKey(Qt::Key_Return);
+            waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == project.path(); },
+                      QStringLiteral("the project folder again"));
+            EXPECT_FALSE(isShown(QStringLiteral("openFileProblem")));
+            EXPECT_TRUE(isShown(QStringLiteral("openFileEntry-") + picture));
+        }
+    }
+    const QStringList problems = layoutProblems(window);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+    // The sheet opens again where it was left, which the student may no
+    // longer list: it stands there, empty, and says so.
+    const QString week = place.filePath(QStringLiteral("passage/week"));
+    name->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeText(week);
+    pressKey(Qt::Key_Return);
+    waitUntil([&] { return visibleText(QStringLiteral("openFileFolder")) == week; }, QStringLiteral("the week folder"));
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet cancelled"));
+    ASSERT_EQ(::chmod(nativePath(week).constData(), 0), 0);
+    const auto reopenWeek = qScopeGuard([&] { ::chmod(nativePath(week).constData(), 0700); });
+    click("scheduleImportButton");
+    waitUntil([&] { return isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the open sheet again"));
+    settle();
+    EXPECT_EQ(visibleText(QStringLiteral("openFileFolder")), week);
+    ASSERT_TRUE(isShown(QStringLiteral("openFileProblem"))) << "the sheet says nothing of its folder";
+    EXPECT_EQ(visibleText(QStringLiteral("openFileProblem")).toStdString(),
+              folderNotOpened(QStringLiteral("week")).toStdString());
+
+    pressKey(Qt::Key_Escape);
+    waitUntil([&] { return !isShown(QStringLiteral("openFileSheet")); }, QStringLiteral("the sheet cancelled"));
+    settle();
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleReviewContent")));
+    EXPECT_FALSE(isShown(QStringLiteral("scheduleMessage")));
+    EXPECT_TRUE(loggedRequests(QStringLiteral("personal-context")).empty());
 }
 
 // The desktop's own dialog answers with a file that is not there (moved or

@@ -6,6 +6,7 @@
 #include "core/platform_error.h"
 #include "core/ui_language_preference.h"
 #include "support/document_fixtures.h"
+#include "support/file_modes_enforced.h"
 #include "support/test_paths.h"
 #include "support/week_pictures.h"
 #include "week_reading.h"
@@ -100,12 +101,33 @@ TEST_F(ScheduleFileReaderTest, ErrorTextsFollowTheInterfaceLanguage)
     EXPECT_EQ(localizedDescription(result.error()), QStringLiteral("课表文件过大，请使用 40 MB 以内的图片或 PDF。"));
 }
 
-TEST_F(ScheduleFileReaderTest, MissingFileIsPassedOnAsAFileReadError)
+// A file that is not there, or that may not be read (also when the tests
+// run as root), is refused before anything of it is seen: the file's own
+// error, never the picture's or the PDF's.
+TEST_F(ScheduleFileReaderTest, AMissingOrForbiddenFileIsPassedOnAsAFileReadError)
 {
-    const auto result = parseScheduleFile(path("missing.png"), ScheduleReadMode::TextLayerWhereUsable);
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().domain, fileReadErrorDomain);
-    EXPECT_EQ(result.error().code, fileReadNoSuchFileCode);
+    const QImage picture = test::timetablePicture(QSize(600, 400), longLine, {});
+    ASSERT_TRUE(picture.save(path("locked.png")));
+    writeSized("locked.pdf", 1000);
+    for (const char* locked : {"locked.png", "locked.pdf"})
+        ASSERT_EQ(::chmod(QFile::encodeName(path(QString::fromLatin1(locked))).constData(), 0), 0);
+    const test::FileModesEnforced enforced;
+    ASSERT_FALSE(enforced.failed());
+    const struct {
+        const char* name;
+        int code;
+    } cases[] = {
+        {"missing.png", fileReadNoSuchFileCode},
+        {"locked.png", fileReadNoPermissionCode},
+        {"locked.pdf", fileReadNoPermissionCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = parseScheduleFile(path(QString::fromLatin1(c.name)), ScheduleReadMode::TextLayerWhereUsable);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().domain, fileReadErrorDomain);
+        EXPECT_EQ(result.error().code, c.code);
+    }
 }
 
 // A FIFO, device or folder in place of the chosen file is refused at once,

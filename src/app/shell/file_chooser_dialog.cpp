@@ -12,7 +12,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fw {
 namespace {
@@ -38,17 +40,40 @@ QString openStartFolder()
 
 namespace {
 
-// Whether the path names a folder, or a regular file (following a link);
-// Missing when nothing is there (a link to nothing, a folder on the way
-// that is not there or is a file), Other for anything else the sheet does
-// not open (a device, a pipe, a place it may not look into).
+// Whether the path names a folder, or a regular file (following a link)
+// that the student may open; Missing when nothing is there (a link to
+// nothing, a folder on the way that is not there or is a file), Other for
+// anything else the sheet does not open (a device, a pipe, a place it may
+// not look into, a file it may not read).
 enum class PathKind { Missing, Folder, File, Other };
 PathKind kindOf(const QString& path)
 {
+    const QByteArray native = nativePath(path);
     struct stat status {};
-    if (::stat(nativePath(path).constData(), &status) != 0)
+    if (::stat(native.constData(), &status) != 0)
         return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Other;
-    return S_ISDIR(status.st_mode) ? PathKind::Folder : S_ISREG(status.st_mode) ? PathKind::File : PathKind::Other;
+    if (S_ISDIR(status.st_mode))
+        return PathKind::Folder;
+    if (!S_ISREG(status.st_mode))
+        return PathKind::Other;
+    // A file that may not be read would fail its reader, which can only
+    // blame what the file holds; here its name is still on show. Opening
+    // reads nothing, and O_NONBLOCK keeps a pipe put in its place since the
+    // look from waiting for a writer.
+    const int file = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file < 0)
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Other;
+    ::close(file);
+    return PathKind::File;
+}
+
+// How the sheet names a folder it reaches by "Up" or starts in: by its
+// last name, as its row showed it.
+QString shownFolderName(const QString& folder)
+{
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 || slash == folder.size() - 1 ? displayedFileName(folder)
+                                                    : displayedFileName(folder.mid(slash + 1));
 }
 
 } // namespace
@@ -120,7 +145,14 @@ void FileChooserDialog::showSheet()
 {
     clearUnopened();
     setFileName(QString());
-    enterFolder(m_folder.isEmpty() ? openStartFolder() : m_folder);
+    const QString start = QDir::cleanPath(m_folder.isEmpty() ? openStartFolder() : m_folder);
+    if (!enterFolder(start, shownFolderName(start))) {
+        // The sheet stands there all the same, empty under the message:
+        // there is no other folder it was in.
+        m_folder = start;
+        m_entries.setEntries({});
+        Q_EMIT folderChanged();
+    }
     m_open = true;
     Q_EMIT requestChanged();
 }
@@ -204,7 +236,8 @@ void FileChooserDialog::goUp()
     if (!m_open || !canGoUp())
         return;
     const qsizetype slash = m_folder.lastIndexOf(QLatin1Char('/'));
-    enterFolder(slash <= 0 ? QStringLiteral("/") : m_folder.left(slash));
+    const QString parent = slash <= 0 ? QStringLiteral("/") : m_folder.left(slash);
+    enterFolder(parent, shownFolderName(parent));
 }
 
 void FileChooserDialog::cancel()
@@ -212,19 +245,26 @@ void FileChooserDialog::cancel()
     finish(std::nullopt);
 }
 
-void FileChooserDialog::enterFolder(const QString& folder)
+bool FileChooserDialog::enterFolder(const QString& folder, const QString& shownName)
 {
-    m_folder = QDir::cleanPath(folder);
+    const QString cleaned = QDir::cleanPath(folder);
+    std::optional<QList<FolderEntry>> entries = listFolder(cleaned, m_request.allowedSuffixes, kListedEntries);
+    if (!entries) {
+        setUnopened(shownName, &FileErrorWording::namedFolderUnopened);
+        return false;
+    }
+    m_folder = cleaned;
     setFileName(QString());
     clearUnopened();
-    m_entries.setEntries(listFolder(m_folder, m_request.allowedSuffixes, kListedEntries));
+    m_entries.setEntries(*entries);
     Q_EMIT folderChanged();
+    return true;
 }
 
 void FileChooserDialog::openPath(const QString& path, const QString& shownName)
 {
     switch (kindOf(path)) {
-    case PathKind::Folder: enterFolder(path); break;
+    case PathKind::Folder: enterFolder(path, shownName); break;
     case PathKind::File: finish(path); break;
     // Nothing there, or nothing the sheet opens: it stays with the name,
     // for the student to correct, and says why nothing opened.

@@ -69,8 +69,9 @@ class FileChooserDialog : public QObject {
     Q_PROPERTY(QString openLabel READ openLabel NOTIFY requestChanged)
     Q_PROPERTY(QString cancelLabel READ cancelLabel NOTIFY requestChanged)
     // Why the name last opened opened nothing (it names no file, or
-    // something that is not a file or folder, or a place the student may
-    // not look into); empty once the name or the folder changes.
+    // something that is not a file or folder, or a file the student may not
+    // read, or a folder or place the student may not look into); empty once
+    // the name or the folder changes.
     Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
 public:
     using QObject::QObject;
@@ -118,7 +119,10 @@ Q_SIGNALS:
 
 private:
     void showSheet();
-    void enterFolder(const QString& folder);
+    // Lists the folder and shows it. One that cannot be listed is not
+    // entered: the sheet stays where it was and says so, naming the folder
+    // as `shownName`.
+    bool enterFolder(const QString& folder, const QString& shownName);
     // `shownName` is how the sheet showed the file: what was typed, or the
     // row's name.
     void openPath(const QString& path, const QString& shownName);

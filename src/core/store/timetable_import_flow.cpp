@@ -55,11 +55,12 @@ struct ParsedMeetings {
 // The file reader's own refusals (too large, an unreadable, locked or
 // longer PDF, an unreadable picture, a read that took too long or held too
 // much) say what to do about them, and a file that is not there (the
-// desktop's dialog named one that was moved or deleted since) says so; any
-// other failure of the read or the parse gets the general message. The
-// refusal is kept as the flow's own sentences are, and translated when
-// shown. The missing file is not named: its name, in whatever language, in
-// a kept sentence would leave that sentence untranslatable.
+// desktop's dialog named one that was moved or deleted since) or that the
+// student may not read says so; any other failure of the read or the parse
+// gets the general message. The refusal is kept as the flow's own sentences
+// are, and translated when shown. The file is not named: its name, in
+// whatever language, in a kept sentence would leave that sentence
+// untranslatable.
 ParsedMeetings failedRead(const ReadError& error)
 {
     if (error.domain == scheduleErrorDomain && error.code != personalContextFailedCode)
@@ -69,6 +70,8 @@ ParsedMeetings failedRead(const ReadError& error)
             = ReadError::worded(fileReadErrorDomain, fileReadNoSuchFileCode, FileErrorWording::noSuchFile);
         return {std::nullopt, scheduleFailureMessage(missing)};
     }
+    if (error.domain == fileReadErrorDomain && error.code == fileReadNoPermissionCode)
+        return {std::nullopt, scheduleFailureMessage(noPermissionReadError())};
     return {std::nullopt, ScheduleMessages::parseFailed};
 }
 

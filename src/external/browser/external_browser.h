@@ -31,6 +31,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -261,16 +262,28 @@ private:
     void executeOfficialLaunch(const QUrl& target, WebView& view, const Json& probeResult, Json arguments);
     void checkpointLaunchSession(const QUrl& target, WebView& view, const Json& probeResult, const Json& arguments);
     void saveLaunchSession(const Json& record, const QString& key, std::function<void()> continuation);
+    // The launch page's sign-in check, or a page's settle, dialog check and
+    // course proof: one run at a time. Each step carries its run and goes
+    // on only while that run is current; a navigation ends the run under
+    // way, and so does a step that finds the browser finished or its view
+    // gone (a window that closed). A step of a run that has ended leaves
+    // the run under way, if any, alone.
+    using PreflightRun = std::uint64_t;
+    PreflightRun beginPreflight();
+    bool preflightGoesOn(PreflightRun run, const WebView* view);
+    void endPreflight(PreflightRun run);
     // Settle, dismissal and the course-context proof.
     void waitForPageSettle(WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url);
-    void dismissInformationalDialog(WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url);
-    void handleDialogVerdict(const ScriptResult& result, WebView& view, const std::optional<AnnouncedFrame>& frame,
-                             const QUrl& url);
+    void settlePage(PreflightRun run, WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url);
+    void dismissInformationalDialog(PreflightRun run, WebView& view, const std::optional<AnnouncedFrame>& frame,
+                                    const QUrl& url);
+    void handleDialogVerdict(PreflightRun run, const ScriptResult& result, WebView& view,
+                             const std::optional<AnnouncedFrame>& frame, const QUrl& url);
     void verifyCourseContext(const ScriptResult& result, WebView& view, const std::optional<AnnouncedFrame>& frame,
                              const QUrl& url);
-    void probeCourseList(WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url,
+    void probeCourseList(PreflightRun run, WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url,
                          const QString& auth, const std::optional<Json>& previous);
-    void resolveCourseList(const ScriptResult& result, const QUuid& generation, WebView& view,
+    void resolveCourseList(PreflightRun run, const ScriptResult& result, const QUuid& generation, WebView& view,
                            const std::optional<AnnouncedFrame>& frame, const QUrl& url, const QString& auth,
                            const std::optional<Json>& previous);
     void reportCourseContextFailure(const QString& name);
@@ -285,6 +298,12 @@ private:
     void followSemanticNavigation(const ScriptResult& result, const std::optional<Json>& expected, WebView& view);
     void startSafeRediscovery(const QString& reason);
     void verificationTimedOut(const QUuid& inspection);
+    // The check reached no page of the platform to read: the way back to
+    // the official entry is offered, and a background reading ends.
+    void reportPlatformPageNotReached();
+    // The page under check went with its window before it answered: that
+    // check ends at once, as one that reached no platform page.
+    void checkedViewWent(const QUuid& inspection);
     // The session snapshot and the access code.
     void exportSession(SnapshotStep step, std::function<void()> unverified);
     void attachPracticeSignIn(const ScriptResult& capture, const QUrl& page, Json snapshot,
@@ -366,7 +385,8 @@ private:
     bool m_contextReferenceAttempted = false;
     bool m_contextWasReentered = false;
     // The reading's own state, per browser session unless said otherwise.
-    bool m_preflightBusy = false;
+    PreflightRun m_preflight = 0; // the run under way; 0: none
+    PreflightRun m_preflightRuns = 0;
     bool m_officialControlUsed = false;
     bool m_launchSessionCheckpointed = false;
     int m_interactiveAuthPolls = 0;

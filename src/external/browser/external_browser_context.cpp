@@ -4,7 +4,9 @@
 // (never clicking them), classifies the page, and for platforms with a
 // course list confirms the course by seeing the same page twice, going
 // back once to a remembered course address or once to the official entry.
-// Results of an older navigation are dropped.
+// Each step belongs to a run (external_browser.h): results of an older
+// navigation, or of a window that closed, are dropped, and the run they
+// belonged to is over.
 #include "external_browser.h"
 
 #include "external/connection_rules.h"
@@ -51,45 +53,66 @@ Json listOrEmpty(const Json& document, std::string_view key)
 
 } // namespace
 
+ExternalBrowser::PreflightRun ExternalBrowser::beginPreflight()
+{
+    m_preflight = ++m_preflightRuns;
+    return m_preflight;
+}
+
+bool ExternalBrowser::preflightGoesOn(PreflightRun run, const WebView* view)
+{
+    // Ended by a navigation, or another run is under way: neither is this
+    // step's to end.
+    if (m_preflight != run)
+        return false;
+    if (!m_finished && holdsView(view))
+        return true;
+    endPreflight(run);
+    return false;
+}
+
+void ExternalBrowser::endPreflight(PreflightRun run)
+{
+    if (m_preflight == run)
+        m_preflight = 0;
+}
+
 void ExternalBrowser::waitForPageSettle(WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url)
 {
-    if (m_preflightBusy || m_finished)
+    if (m_preflight || m_finished)
         return;
-    m_preflightBusy = true;
+    settlePage(beginPreflight(), view, frame, url);
+}
+
+void ExternalBrowser::settlePage(PreflightRun run, WebView& view, const std::optional<AnnouncedFrame>& frame,
+                                 const QUrl& url)
+{
     WebView* settling = &view;
     // Whatever the settle answers, the dialog check follows.
     runPageScript(view, frame, QStringLiteral("domSettle"), scriptTemplate(ScriptTemplate::DomSettle), Json::object(),
-                  [this, settling, frame, url](ScriptResult) {
-                      if (holdsView(settling))
-                          dismissInformationalDialog(*settling, frame, url);
-                      else
-                          m_preflightBusy = false;
+                  [this, run, settling, frame, url](ScriptResult) {
+                      if (preflightGoesOn(run, settling))
+                          dismissInformationalDialog(run, *settling, frame, url);
                   });
 }
 
-void ExternalBrowser::dismissInformationalDialog(WebView& view, const std::optional<AnnouncedFrame>& frame,
-                                                 const QUrl& url)
+void ExternalBrowser::dismissInformationalDialog(PreflightRun run, WebView& view,
+                                                 const std::optional<AnnouncedFrame>& frame, const QUrl& url)
 {
-    if (m_finished)
-        return;
     WebView* checked = &view;
     runPageScript(view, frame, QStringLiteral("dialogDismissal"), scriptTemplate(ScriptTemplate::DialogDismissal),
-                  Json::object(), [this, checked, frame, url](ScriptResult result) {
-                      if (holdsView(checked))
-                          handleDialogVerdict(result, *checked, frame, url);
-                      else
-                          m_preflightBusy = false;
+                  Json::object(), [this, run, checked, frame, url](ScriptResult result) {
+                      if (preflightGoesOn(run, checked))
+                          handleDialogVerdict(run, result, *checked, frame, url);
                   });
 }
 
-void ExternalBrowser::handleDialogVerdict(const ScriptResult& result, WebView& view,
+void ExternalBrowser::handleDialogVerdict(PreflightRun run, const ScriptResult& result, WebView& view,
                                           const std::optional<AnnouncedFrame>& frame, const QUrl& url)
 {
-    if (m_finished)
-        return;
     const QString state = result.ok ? stringValue(result.value, "state") : QString();
     if (state == QLatin1String("CONSENT_REQUIRED")) {
-        m_preflightBusy = false;
+        endPreflight(run);
         recordLaunchState(state);
         setMessage(kConsentMessage);
         if (!m_interactive)
@@ -100,11 +123,11 @@ void ExternalBrowser::handleDialogVerdict(const ScriptResult& result, WebView& v
         ++m_safeDismissCount;
         recordDiagnostic(QStringLiteral("safe_informational_dismiss"), &view,
                          Json{{"proof", listOrEmpty(result.value, "proof")}});
-        m_preflightBusy = false;
+        // The run waits on: nothing else settles the page meanwhile.
         WebView* settling = &view;
-        after(kDismissSettle, [settling, frame, url](ExternalBrowser& self) {
-            if (self.holdsView(settling))
-                self.waitForPageSettle(*settling, frame, url);
+        after(kDismissSettle, [run, settling, frame, url](ExternalBrowser& self) {
+            if (self.preflightGoesOn(run, settling))
+                self.settlePage(run, *settling, frame, url);
         });
         return;
     }
@@ -113,7 +136,7 @@ void ExternalBrowser::handleDialogVerdict(const ScriptResult& result, WebView& v
         recordDiagnostic(QStringLiteral("overlay_boundary"), &view,
                          Json{{"classification", state.toStdString()},
                               {"shape", shape && shape->is_object() ? *shape : Json::object()}});
-        m_preflightBusy = false;
+        endPreflight(run);
         setMessage(kOverlayMessage);
         if (!m_interactive)
             finish(std::nullopt, QStringLiteral("unsafe_or_unknown_overlay"));
@@ -123,20 +146,17 @@ void ExternalBrowser::handleDialogVerdict(const ScriptResult& result, WebView& v
     runPageScript(view, frame, QStringLiteral("authContextClassifier"),
                   scriptTemplate(ScriptTemplate::AuthContextClassifier),
                   Json{{"courseCode", classifierCourseCode(m_connection).toStdString()}},
-                  [this, classified, frame, url](ScriptResult verdict) {
-                      if (holdsView(classified))
-                          verifyCourseContext(verdict, *classified, frame, url);
-                      else
-                          m_preflightBusy = false;
+                  [this, run, classified, frame, url](ScriptResult verdict) {
+                      if (!preflightGoesOn(run, classified))
+                          return;
+                      endPreflight(run);
+                      verifyCourseContext(verdict, *classified, frame, url);
                   });
 }
 
 void ExternalBrowser::verifyCourseContext(const ScriptResult& result, WebView& view,
                                           const std::optional<AnnouncedFrame>& frame, const QUrl& url)
 {
-    m_preflightBusy = false;
-    if (m_finished)
-        return;
     if (!result.ok || !result.value.is_object()) {
         handleAccessFailure(std::nullopt, QStringLiteral("course_context_unverified"));
         return;
@@ -157,7 +177,7 @@ void ExternalBrowser::verifyCourseContext(const ScriptResult& result, WebView& v
     const Json contract = officialLaunchContract(m_connection);
     const bool requiresCanvas = strictBoolValue(member(contract, "requires_canvas_session"));
     if (courseContextReceiptKey(m_connection) && requiresCanvas) {
-        probeCourseList(view, frame, url, auth, std::nullopt);
+        probeCourseList(beginPreflight(), view, frame, url, auth, std::nullopt);
         return;
     }
     if (strictBoolValue(verdict, "course_mismatch")) {
@@ -205,27 +225,24 @@ void ExternalBrowser::verifyCourseContext(const ScriptResult& result, WebView& v
     startInspection();
 }
 
-void ExternalBrowser::probeCourseList(WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url,
-                                      const QString& auth, const std::optional<Json>& previous)
+void ExternalBrowser::probeCourseList(PreflightRun run, WebView& view, const std::optional<AnnouncedFrame>& frame,
+                                      const QUrl& url, const QString& auth, const std::optional<Json>& previous)
 {
     const QUuid generation = m_navigationGeneration;
-    m_preflightBusy = true;
     WebView* probed = &view;
     runPageScript(view, frame, QStringLiteral("courseListProbe"), scriptTemplate(ScriptTemplate::CourseListProbe),
-                  Json::object(), [this, generation, probed, frame, url, auth, previous](ScriptResult result) {
-                      if (holdsView(probed))
-                          resolveCourseList(result, generation, *probed, frame, url, auth, previous);
+                  Json::object(), [this, run, generation, probed, frame, url, auth, previous](ScriptResult result) {
+                      if (preflightGoesOn(run, probed))
+                          resolveCourseList(run, result, generation, *probed, frame, url, auth, previous);
                   });
 }
 
-void ExternalBrowser::resolveCourseList(const ScriptResult& result, const QUuid& generation, WebView& view,
-                                        const std::optional<AnnouncedFrame>& frame, const QUrl& url,
+void ExternalBrowser::resolveCourseList(PreflightRun run, const ScriptResult& result, const QUuid& generation,
+                                        WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url,
                                         const QString& auth, const std::optional<Json>& previous)
 {
-    if (m_finished || m_navigationGeneration != generation)
-        return;
-    m_preflightBusy = false;
     if (!result.ok || !result.value.is_object()) {
+        endPreflight(run);
         reportCourseContextFailure(QStringLiteral("FAILED"));
         return;
     }
@@ -233,13 +250,12 @@ void ExternalBrowser::resolveCourseList(const ScriptResult& result, const QUuid&
     const auto bodySize = strictIntValue(member(probe, "body_size"));
     if ((!bodySize || *bodySize < 20) && m_contextRenderWaits < kMaxRenderWaits) {
         ++m_contextRenderWaits;
-        m_preflightBusy = true;
         recordDiagnostic(QStringLiteral("course_context_waiting_for_visible_page"), &view,
                          Json{{"attempt", m_contextRenderWaits}});
         WebView* probed = &view;
-        after(kRenderWait, [generation, probed, frame, url, auth](ExternalBrowser& self) {
-            if (!self.m_finished && self.m_navigationGeneration == generation && self.holdsView(probed))
-                self.probeCourseList(*probed, frame, url, auth, std::nullopt);
+        after(kRenderWait, [run, probed, frame, url, auth](ExternalBrowser& self) {
+            if (self.preflightGoesOn(run, probed))
+                self.probeCourseList(run, *probed, frame, url, auth, std::nullopt);
         });
         return;
     }
@@ -255,6 +271,7 @@ void ExternalBrowser::resolveCourseList(const ScriptResult& result, const QUuid&
 
     if (isSafeGetResolution(resolved) && !m_contextReferenceAttempted) {
         if (const auto address = stableReferenceURL(stringValue(resolution, "reference"), m_connection)) {
+            endPreflight(run);
             m_contextReferenceAttempted = true;
             m_contextWasReentered = true;
             m_contextSelectedFromList = resolved == QLatin1String("SELECT_VERIFIED_COURSE");
@@ -266,6 +283,7 @@ void ExternalBrowser::resolveCourseList(const ScriptResult& result, const QUuid&
         }
     }
     if (resolved != QLatin1String("VERIFIED_COURSE_CONTEXT")) {
+        endPreflight(run);
         if (m_contextReferenceAttempted && !m_storedContextReceipt.empty()) {
             const Json invalidated = invalidatedCourseContextReceipt(m_storedContextReceipt, resolved);
             m_storedContextReceipt = Json::object();
@@ -290,11 +308,9 @@ void ExternalBrowser::resolveCourseList(const ScriptResult& result, const QUuid&
     }
     if (!previous) {
         // A context counts only once two probes of the same page agree.
-        m_preflightBusy = true;
         WebView* probed = &view;
-        after(kConfirmationDelay, [generation, probed, frame, url, auth, probe](ExternalBrowser& self) {
-            if (self.m_finished || self.m_navigationGeneration != generation || !self.holdsView(probed)
-                || probed->isLoading())
+        after(kConfirmationDelay, [run, probed, frame, url, auth, probe](ExternalBrowser& self) {
+            if (!self.preflightGoesOn(run, probed))
                 return;
             // A page read in a frame is still there while its agent's
             // announcement stands; the view's own address is another page's.
@@ -303,12 +319,17 @@ void ExternalBrowser::resolveCourseList(const ScriptResult& result, const QUuid&
                                                           return kept.view == probed && kept.frame == *frame;
                                                       })
                                         : probed->currentURL() == url;
-            if (!samePage)
+            // A page still loading, or gone from its frame, is not the page
+            // seen first: the run is over, and the next settle starts afresh.
+            if (probed->isLoading() || !samePage) {
+                self.endPreflight(run);
                 return;
-            self.probeCourseList(*probed, frame, url, auth, probe);
+            }
+            self.probeCourseList(run, *probed, frame, url, auth, probe);
         });
         return;
     }
+    endPreflight(run);
     if (!courseListProbesAgree(*previous, probe)) {
         reportCourseContextFailure(QStringLiteral("FAILED"));
         return;
@@ -352,7 +373,6 @@ void ExternalBrowser::reportCourseContextFailure(const QString& name)
     m_courseContextResult = name;
     m_contextReady = false;
     setChecking(false);
-    m_preflightBusy = false;
     setMessage(courseContextFailureMessage(name));
     recordLaunchState(name);
     if (!m_interactive)
@@ -372,7 +392,6 @@ void ExternalBrowser::relaunchOfficialEntry()
     m_officialRetryUsed = true;
     m_officialControlUsed = false;
     setChecking(false);
-    m_preflightBusy = false;
     setActiveWeb(m_web.get());
     recordDiagnostic(QStringLiteral("course_context_official_relaunch"), nullptr, Json::object());
     m_web->load(entry, true, std::chrono::seconds(25));

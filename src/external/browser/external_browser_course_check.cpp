@@ -273,12 +273,20 @@ void ExternalBrowser::discoverNavigation(WebView& view, const std::optional<Anno
     const Json arguments{{"expected", expected ? *expected : Json()},
                          {"visited", std::move(visited)},
                          {"remainingLinks", kMaxLinkSteps - links}};
+    // The search is a step of the check: its answer counts only while that
+    // check stands.
+    m_inspectionID = QUuid::createUuid();
+    const QUuid inspection = m_inspectionID;
     WebView* navigating = &view;
     runPageScript(view, frame, QStringLiteral("navigationDiscovery"),
                   scriptTemplate(ScriptTemplate::NavigationDiscovery), arguments,
-                  [this, navigating, expected](ScriptResult result) {
+                  [this, inspection, navigating, expected](ScriptResult result) {
+                      if (m_inspectionID != inspection)
+                          return;
                       if (holdsView(navigating))
                           followSemanticNavigation(result, expected, *navigating);
+                      else
+                          checkedViewWent(inspection);
                   });
 }
 

@@ -259,7 +259,8 @@ void ExternalBrowser::handleNavigationStart(WebView& view)
     setCanRememberLogin(false);
     m_interactiveAuthPolls = 0;
     m_contextReady = false;
-    m_preflightBusy = false;
+    // Whatever the run under way was proving is leaving.
+    m_preflight = 0;
     std::erase_if(m_platformFrames, [&](const PlatformFrame& frame) { return frame.view == &view; });
     // Whichever view moves, the verified page no longer stands.
     m_verifiedPage.reset();

@@ -109,19 +109,19 @@ void ExternalBrowser::probePage(WebView& view)
                       });
         return;
     }
-    if (m_preflightBusy)
+    if (m_preflight)
         return;
     recordLaunchState(QStringLiteral("OFFICIAL_LAUNCH"));
     if (contractFlag(m_connection, "automatic_launch_allowed")) {
-        m_preflightBusy = true;
+        const PreflightRun run = beginPreflight();
         WebView* probed = &view;
         runPageScript(view, std::nullopt, QString(), scriptTemplate(ScriptTemplate::AuthContextClassifier),
                       Json{{"courseCode", classifierCourseCode(m_connection).toStdString()}},
-                      [this, probed](ScriptResult result) {
-                          if (holdsView(probed))
-                              handleLaunchPageAuth(result, *probed);
-                          else
-                              m_preflightBusy = false;
+                      [this, run, probed](ScriptResult result) {
+                          if (!preflightGoesOn(run, probed))
+                              return;
+                          endPreflight(run);
+                          handleLaunchPageAuth(result, *probed);
                       });
         return;
     }
@@ -196,9 +196,6 @@ void ExternalBrowser::handleLoginProbe(const ScriptResult& result, WebView& view
 
 void ExternalBrowser::handleLaunchPageAuth(const ScriptResult& result, WebView& view)
 {
-    if (m_finished)
-        return;
-    m_preflightBusy = false;
     const QString auth = result.ok ? stringValue(result.value, "auth") : QString();
     if (result.ok && result.value.is_object() && kBlockingVerdicts.contains(auth)) {
         recordLaunchState(auth);
@@ -375,12 +372,7 @@ void ExternalBrowser::startInspection()
         }
     }
     if (!readView) {
-        recordDiagnostic(QStringLiteral("platform_page_not_reached"), nullptr, Json::object());
-        setChecking(false);
-        setMessage(pageNotReachedMessage());
-        setRequiresCanvasEntry(true);
-        if (!m_interactive)
-            handleAccessFailure(std::nullopt, QStringLiteral("authentication_required"));
+        reportPlatformPageNotReached();
         return;
     }
     if (generic && !m_contextReady) {
@@ -436,7 +428,27 @@ void ExternalBrowser::startInspection()
                   [this, inspection, url, reading, frame](ScriptResult result) {
                       if (holdsView(reading))
                           inspectStudentPage(result, inspection, url, *reading, frame);
+                      else
+                          checkedViewWent(inspection);
                   });
+}
+
+void ExternalBrowser::reportPlatformPageNotReached()
+{
+    recordDiagnostic(QStringLiteral("platform_page_not_reached"), nullptr, Json::object());
+    setChecking(false);
+    setMessage(pageNotReachedMessage());
+    setRequiresCanvasEntry(true);
+    if (!m_interactive)
+        handleAccessFailure(std::nullopt, QStringLiteral("authentication_required"));
+}
+
+void ExternalBrowser::checkedViewWent(const QUuid& inspection)
+{
+    if (m_finished || !m_checking || m_inspectionID != inspection)
+        return;
+    m_inspectionTimeout.reset();
+    reportPlatformPageNotReached();
 }
 
 } // namespace fw

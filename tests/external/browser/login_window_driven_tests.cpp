@@ -10,6 +10,7 @@
 
 #include "core/ui_language_preference.h"
 #include "external/browser/shown_page_check.h"
+#include "external/browser/web_runtime.h"
 #include "external/login/browser_connection_reader.h"
 #include "external/login/login_window.h"
 
@@ -71,15 +72,17 @@ bool shown(GtkWidget* widget)
     return widget && gtk_widget_get_visible(widget);
 }
 
-// Runs a script in a page the window shows and waits for its answer.
-Json pageValue(GtkWidget* view, const char* script)
+// Runs a script in a page the window shows and waits for its answer: in
+// the page's own world, or in the named one (the program's, where its
+// readers run and a held answer waits).
+Json pageValue(GtkWidget* view, const char* script, const char* world = nullptr)
 {
     struct Answer {
         bool done = false;
         Json value;
     } answer;
     webkit_web_view_evaluate_javascript(
-        WEBKIT_WEB_VIEW(view), script, -1, nullptr, nullptr, nullptr,
+        WEBKIT_WEB_VIEW(view), script, -1, world, nullptr, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
             auto* answer = static_cast<Answer*>(data);
             GError* error = nullptr;
@@ -116,6 +119,8 @@ protected:
             releaseBusyPage();
         window.reset();
         made.reset();
+        for (GtkWidget* held : std::exchange(heldWindows, {}))
+            g_object_unref(held);
         UILanguagePreference::setSharedForTesting(nullptr);
         PageInspectionFlows::TearDown();
     }
@@ -212,17 +217,23 @@ protected:
     // wait moved on the clock), then the page check runs.
     bool runUntilChecking()
     {
-        int confirmations = 0;
+        return proveCourseUntil(
+            [&] { return made->checking() && clock.untilOneShot(std::chrono::seconds(15)).has_value(); });
+    }
+
+    // Moves the clock past each confirmation wait of the course proof that
+    // starts from now on, until `done` holds.
+    bool proveCourseUntil(const std::function<bool()>& done)
+    {
+        int confirmations = events("course_context_resolution");
         return QTest::qWaitFor(
             [&] {
-                const int resolved = static_cast<int>(std::count_if(
-                    made->diagnostics().begin(), made->diagnostics().end(),
-                    [](const Json& r) { return r.value("event", "") == "course_context_resolution"; }));
+                const int resolved = events("course_context_resolution");
                 if (!made->checking() && resolved > confirmations) {
                     confirmations = resolved;
                     clock.advance(std::chrono::milliseconds(1200));
                 }
-                return made->checking() && clock.untilOneShot(std::chrono::seconds(15)).has_value();
+                return done();
             },
             90000);
     }
@@ -246,8 +257,74 @@ protected:
         return server.release("/busy", FixtureResponse{200, "text/plain", {}, "ok"});
     }
 
+    // The page opens a window at `path`, shown in its place; the window is
+    // returned once its page has loaded, held by the test (the browser lets
+    // a closed window's view go), or null with the test failed. With `key`,
+    // the program's answers that carry it are held back in that window
+    // (holdScriptAnswer): a window runs the scripts its opener's pages
+    // start with, so the trap is set there; the opener's page on show
+    // keeps answering.
+    GtkWidget* openWindow(const char* path, const char* key = nullptr)
+    {
+        GtkWidget* main = made->webViews().front();
+        if (key)
+            holdScriptAnswer(main, key);
+        const std::string open = std::string("window.open('") + path + "'); true";
+        EXPECT_EQ(pageValue(main, open.c_str()), Json(true));
+        if (!waitFor([&] { return made->webViews().size() == 2 && requestsFor("GET", path) > 0; })) {
+            ADD_FAILURE() << "no window opened";
+            return nullptr;
+        }
+        GtkWidget* opened = made->webViews().back();
+        g_object_ref(opened);
+        heldWindows.push_back(opened);
+        if (!waitFor([&] {
+                return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(opened)) && shown(opened)
+                    && onScreen(named("connectButton"));
+            })
+            || !waitUntilDrawn()) {
+            ADD_FAILURE() << "the window's page did not load";
+            return nullptr;
+        }
+        return opened;
+    }
+
+    // Waits until the page on show is pictured drawn, as "连接" pictures
+    // it: on a busy machine a page that has just loaded may not be painted
+    // yet.
+    bool waitUntilDrawn()
+    {
+        for (int round = 0; round < 100; ++round) {
+            auto seen = std::make_shared<std::optional<bool>>();
+            made->checkPageShown([seen](bool shown) { *seen = shown; });
+            if (!waitFor([&] { return seen->has_value(); }))
+                return false;
+            if (**seen)
+                return true;
+            runEventsFor(300);
+        }
+        return false;
+    }
+
+    // How many answers the window's trap holds (holdScriptAnswer).
+    int heldAnswers(GtkWidget* view)
+    {
+        const Json held = pageValue(view, "window.__heldReaders ? window.__heldReaders() : 0", kProgramScriptWorld);
+        return held.is_number_integer() ? held.get<int>() : -1;
+    }
+
+    int events(const char* event) const { return eventCount(made->diagnostics(), event); }
+
+    // "连接" and "确认并连接" over the page shown.
+    bool confirmConnect()
+    {
+        GtkWidget* question = ask("connectButton", "courseConfirmation", Input::Mouse);
+        return question && answer(question, "confirmAndConnectButton", true, Input::Mouse);
+    }
+
     UILanguagePreference languages{nullptr};
     bool busyPageHeld = false;
+    std::vector<GtkWidget*> heldWindows;
     std::shared_ptr<BrowserConnectionReader> made;
     std::unique_ptr<LoginWindow> window;
     GtkWidget* root = nullptr;
@@ -297,6 +374,7 @@ const QString kFillFirst = QStringLiteral("请先在官方登录表单填好登�
 const QString kRemembered
     = QStringLiteral("已选择记住本次平台登录。请在网页正常登录；课程连接核验成功后才会安全保存。");
 const QString kChecking = QStringLiteral("正在核验学生页面…");
+const QString kRead = QStringLiteral("学生页面已识别，正在安全保存并验证可恢复连接…");
 const QString kTimedOut = QStringLiteral("页面核验超时，未建立连接。请从 Canvas 官方入口重试。");
 const QString kTimedOutLoad
     = QStringLiteral("外部平台窗口未能加载（NSURLErrorDomain -1001）。未建立连接；已记录跳转诊断，不包含登录信息。");
@@ -968,6 +1046,133 @@ TEST_F(LoginWindowDriven, APictureOfAPageAnotherWindowCoveredConfirmsNothing)
     ASSERT_TRUE(answer(question, "backToCheckButton", false, Input::Mouse));
     ASSERT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); }));
     EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
+}
+
+// "连接" over a window the page opened proves the window's course before
+// its page is read. Here the window closes while the proof waits: for the
+// course list's answer, which then comes for a window that has gone; to
+// look again at a page without a list yet; or to see the list a second
+// time.
+// The proof ends with its window: "连接" over the page shown again proves
+// that page's course and reads the page.
+TEST_F(LoginWindowDriven, AWindowThatClosesWhileItsCourseIsProvedLeavesConnectWorking)
+{
+    enum class Wait { ListAnswer, LateList, SecondLook };
+    const struct {
+        const char* id;
+        const char* path;
+        Wait wait;
+    } cases[] = {
+        {"g-window-proof-list-answer", "/courses/math101", Wait::ListAnswer},
+        // Drawn in pictures, with no text to read yet.
+        {"g-window-proof-late-list", "/courses/picture-boxes", Wait::LateList},
+        {"g-window-proof-second-look", "/courses/math101", Wait::SecondLook},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        outcome = {};
+        open(c.id, "/courses/math101");
+        ASSERT_TRUE(waitFor([&] { return made->showsPage() && onScreen(named("connectButton")); }));
+        GtkWidget* popup = openWindow(c.path, c.wait == Wait::ListAnswer ? "list_complete" : nullptr);
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(confirmConnect()) << text("loginMessage").toStdString();
+        switch (c.wait) {
+        case Wait::ListAnswer:
+            ASSERT_TRUE(waitFor([&] { return heldAnswers(popup) == 1; })) << "the course list was never asked";
+            break;
+        case Wait::LateList:
+            ASSERT_TRUE(waitFor([&] { return events("course_context_waiting_for_visible_page") == 1; }));
+            break;
+        case Wait::SecondLook:
+            ASSERT_TRUE(waitFor([&] { return events("course_context_resolution") == 1; }));
+            break;
+        }
+        runEventsFor(300);
+        EXPECT_FALSE(made->checking());
+
+        // The page closes its window, as its window.close() does.
+        g_signal_emit_by_name(popup, "close");
+        ASSERT_TRUE(waitFor([&] { return made->webViews().size() == 1 && shown(made->webViews().front()); }));
+        runEventsFor(300);
+        // What the proof waited for comes, after its window.
+        switch (c.wait) {
+        case Wait::ListAnswer:
+            ASSERT_EQ(pageValue(popup, "window.__releaseReader()", kProgramScriptWorld), Json(true));
+            // One more round trip lets the released answer arrive.
+            pageValue(popup, "true", kProgramScriptWorld);
+            break;
+        case Wait::LateList:
+            clock.advance(std::chrono::milliseconds(800));
+            break;
+        case Wait::SecondLook:
+            clock.advance(std::chrono::milliseconds(1200));
+            break;
+        }
+        runEventsFor(300);
+        ASSERT_TRUE(waitUntilDrawn());
+        const int resolutions = events("course_context_resolution");
+
+        ASSERT_TRUE(confirmConnect()) << text("loginMessage").toStdString();
+        EXPECT_TRUE(proveCourseUntil([&] { return outcome.calls > 0; }))
+            << "the press over the page shown proved nothing: " << text("loginMessage").toStdString();
+        EXPECT_EQ(text("loginMessage"), kRead) << text("loginMessage").toStdString();
+        EXPECT_GT(events("course_context_resolution"), resolutions) << "the page's own course was not proved";
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_EQ(outcome.result.value_or(Json::object()).value("source_url", ""), "https://platform.test/courses/math101")
+            << outcome.failure.toStdString();
+    }
+}
+
+// A window's page under check closes before it answers: before its
+// reader's answer, or, on a course home without task rows, before the
+// search for the work list answers. The check ends with the window, as one
+// that reached no student page, at once rather than at its time-out; the
+// way back to the official entry is offered and "连接" asks again about the
+// page shown.
+TEST_F(LoginWindowDriven, AWindowThatClosesWhileItsPageIsCheckedEndsTheCheck)
+{
+    const struct {
+        const char* id;
+        const char* path;
+        const char* held;
+    } cases[] = {
+        {"g-window-check-reader", "/courses/math101", "student_view"},
+        {"g-window-check-search", "/courses/home", "role"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        outcome = {};
+        open(c.id, "/courses/math101");
+        ASSERT_TRUE(waitFor([&] { return made->showsPage() && onScreen(named("connectButton")); }));
+        GtkWidget* popup = openWindow(c.path, c.held);
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(confirmConnect()) << text("loginMessage").toStdString();
+        ASSERT_TRUE(proveCourseUntil([&] { return made->checking() && heldAnswers(popup) == 1; }))
+            << text("loginMessage").toStdString();
+        runEventsFor(300);
+        EXPECT_EQ(text("loginMessage"), kChecking);
+        EXPECT_FALSE(gtk_widget_is_sensitive(named("connectButton")));
+
+        g_signal_emit_by_name(popup, "close");
+        ASSERT_TRUE(waitFor([&] { return made->webViews().size() == 1 && shown(made->webViews().front()); }));
+        ASSERT_EQ(pageValue(popup, "window.__releaseReader()", kProgramScriptWorld), Json(true));
+        pageValue(popup, "true", kProgramScriptWorld);
+        runEventsFor(300);
+        EXPECT_EQ(text("loginMessage"), kNoStudentPage) << text("loginMessage").toStdString();
+        EXPECT_FALSE(shown(named("checkingIndicator")));
+        EXPECT_TRUE(gtk_widget_is_sensitive(named("connectButton")));
+        EXPECT_TRUE(shown(named("reopenOfficialEntryButton")));
+        // The check's time-out, if any were left, says nothing more.
+        clock.advance(std::chrono::seconds(15));
+        runEventsFor(300);
+        EXPECT_EQ(text("loginMessage"), kNoStudentPage);
+
+        GtkWidget* question = ask("connectButton", "courseConfirmation", Input::Mouse);
+        ASSERT_TRUE(question) << "\"连接\" asked nothing about the page shown";
+        ASSERT_TRUE(answer(question, "backToCheckButton", false, Input::Mouse));
+        ASSERT_TRUE(waitFor([] { return !findWindow("courseConfirmation"); }));
+        EXPECT_EQ(outcome.calls, 0) << "the window stays with the student";
+    }
 }
 
 // A window the page opens is shown in place of the page, which stays in
