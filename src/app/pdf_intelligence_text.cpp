@@ -29,9 +29,8 @@ ReadResult<JsonList> readPDFIntelligenceText(const QString& path)
     }
     // The pages without a text layer recognised at once, as many as the
     // cores and the reader's memory allow.
-    // Course material is prose: the recogniser's dictionaries help here.
     const auto recognised = recognisePages(
-        document, toRecognise, documentTextRenderSize, RecognitionOptions{},
+        document, toRecognise, documentTextRenderSize, documentTextRecognitionOptions(),
         [](const RenderedPage& page, int index, TextRecognizer& recognizer) -> ReadResult<JsonList> {
             auto record = recognisedDocumentText(page, index, recognizer);
             if (!record)

@@ -82,10 +82,16 @@ std::optional<ReadError> TextRecognizer::ensureLoaded()
                                                 "loaded.")
                                      .arg(names)});
     }
-    // Thresholds computed per tile rather than once for the whole picture:
-    // with one global threshold, text on a coloured timetable block turns
-    // into a solid dark area and is lost, light text on dark blocks as well.
-    api->SetVariable("thresholding_method", "1");
+    // Thresholds computed per tile (Leptonica's Otsu) for timetables: with
+    // one global threshold, text on a coloured timetable block turns into a
+    // solid dark area and is lost, light text on dark blocks as well.
+    const bool perTile = m_options.thresholds == RecognitionOptions::Thresholds::PerTile;
+    api->SetVariable("thresholding_method", perTile ? "1" : "0");
+    // Tesseract's own default is one block; its automatic layout finds
+    // columns, boxes and tables (without detecting orientation, whose data
+    // is not installed).
+    api->SetPageSegMode(m_options.layout == RecognitionOptions::Layout::Page ? tesseract::PSM_AUTO
+                                                                              : tesseract::PSM_SINGLE_BLOCK);
     m_api = std::move(api);
     return std::nullopt;
 }

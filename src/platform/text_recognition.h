@@ -55,6 +55,17 @@ struct RecognitionOptions {
     QStringList languages{QStringLiteral("eng"), QStringLiteral("chi_sim")};
     // Whether the recogniser may correct words with its dictionaries.
     bool languageCorrection = true;
+    // How the lines are found: the picture read as one block of lines (a
+    // timetable, a course block cut out of one), or laid out as a page of
+    // columns, headings, boxes and tables, each read on its own.
+    enum class Layout { SingleBlock, Page };
+    Layout layout = Layout::SingleBlock;
+    // Where print is told from its ground: by a threshold for each tile of
+    // the picture (a timetable's coloured blocks, each its own ground), or
+    // by one for the whole picture (a page already drawn dark on white,
+    // whose blank tiles a threshold of their own would split).
+    enum class Thresholds { PerTile, WholePicture };
+    Thresholds thresholds = Thresholds::PerTile;
 };
 
 inline const QString textRecognitionErrorDomain = QStringLiteral("Fernwhistle.TextRecognition");

@@ -19,6 +19,14 @@ Json pageRecord(int pageIndex, const QString& text, const char* method)
 
 } // namespace
 
+RecognitionOptions documentTextRecognitionOptions()
+{
+    RecognitionOptions options;
+    options.layout = RecognitionOptions::Layout::Page;
+    options.thresholds = RecognitionOptions::Thresholds::WholePicture;
+    return options;
+}
+
 std::optional<Json> documentTextLayerRecord(int pageIndex, const PdfDocument& document)
 {
     if (!document.hasPage(pageIndex))

@@ -6,6 +6,7 @@
 
 #include "core/json_document.h"
 #include "platform/read_error.h"
+#include "platform/text_recognition.h"
 #include "schedule/page_rendering.h"
 
 #include <QSize>
@@ -15,7 +16,6 @@
 namespace fw {
 
 class PdfDocument;
-class TextRecognizer;
 
 // The most pages of course material the "--intelligence-text" reader reads.
 inline constexpr int intelligenceTextMostPages = 60;
@@ -27,10 +27,15 @@ inline constexpr int documentTextMinimumLayerCharacters = 31;
 // Pages are drawn this large for recognition (fitted, see page_rendering.h).
 inline const QSize documentTextRenderSize(2200, 3000);
 
+// How course material is recognised: a page laid out as a page (columns,
+// boxes, tables), read with the recogniser's dictionaries, once it has been
+// drawn dark on white (scanned_paper.h).
+RecognitionOptions documentTextRecognitionOptions();
+
 // {"page": pageIndex + 1, "text", "method": "pdf_text" | "local_ocr"}. A
 // missing page or a failed rendering is the corrupt-file read error; a
-// recognition failure is the recogniser's error. The recogniser should keep
-// its language correction on.
+// recognition failure is the recogniser's error. The recogniser is made with
+// documentTextRecognitionOptions().
 ReadResult<Json> readDocumentText(int pageIndex, const PdfDocument& document, TextRecognizer& recognizer);
 
 // The two halves of it, for a document whose pages are recognised at once

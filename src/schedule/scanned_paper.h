@@ -1,26 +1,24 @@
 #pragma once
 
-// A page of course material made ready for the recogniser: the paper made
-// white and the print kept, however faint.
+// A page of course material made ready for the recogniser: its paper made
+// white and its print made dark, whichever side of its paper the print
+// lies on, however faint.
 //
-// Tesseract thresholds each tile of a picture on its own and splits every
-// tile in two however faint the difference in it, so the grain of a
-// scanner's paper (sensor noise, dust, JPEG blocks) turns into black
-// specks that read as letters, and a page takes many times the processor
-// time. Whitening every light tone (as timetable pictures are whitened)
-// would also erase the grey print of a light photocopy or a pencilled
-// handout. Instead the paper is measured where it lies, tile by tile (a
-// shadow at the binding, a tinted box), and only what lies within the
-// paper's own grain of it is made white.
+// Tesseract thresholds a picture and splits whatever differs from the rest
+// of it, so the grain of a scanner's paper (sensor noise, dust, JPEG
+// blocks) turns into black specks that read as letters, and a page takes
+// many times the processor time; white print on a coloured slide or band
+// reads only where the recogniser turns the line over itself. Instead the
+// paper is measured where it lies (paper_tones.h): the white page, a
+// slide's colour, a tinted box, a dim photograph's grey. What lies within
+// the paper's own grain of it is made white, and print, darker or lighter
+// than the paper under it, is drawn dark on white, as dark as it stood out.
 
 #include <QImage>
 
 namespace fw {
 
-// Greyscale: light print on a dark page inverted first; the paper, the
-// tints print lies on and the light specks of the paper's grain made
-// white; the rest darkened as much as the paper around it is lighter than
-// white, so print on a shadow or a tint reads as print on white.
+// Greyscale, the size of page.
 QImage documentPageForRecognition(const QImage& page);
 
 } // namespace fw

@@ -4,6 +4,8 @@
 #include "schedule/text_layer_items.h"
 #include "platform/pdf_document.h"
 #include "platform/text_recognition.h"
+#include "schedule/page_rendering.h"
+#include "support/course_pages.h"
 #include "support/document_fixtures.h"
 #include "support/scanned_material.h"
 
@@ -43,9 +45,30 @@ TEST(UsableTextLayerTest, CountsUserPerceivedCharactersBetweenTrimmedEnds)
 
 class DocumentTextTest : public ::testing::Test {
 protected:
+    // One recogniser for the whole binary: its models take a while to load.
+    static void SetUpTestSuite() { shared = new TextRecognizer(documentTextRecognitionOptions()); }
+    static void TearDownTestSuite()
+    {
+        delete shared;
+        shared = nullptr;
+    }
     QString path(const QString& name) const { return dir.filePath(name); }
+
+    // The text the engine gets for the only page of a PDF.
+    QString readText(const QString& pdf)
+    {
+        PdfDocument document;
+        if (document.open(pdf) != PdfDocument::OpenResult::Opened)
+            return QStringLiteral("(not opened)");
+        const auto page = readDocumentText(0, document, recognizer);
+        return page ? stringValue(page.value(), "text") : page.error().description;
+    }
+
     QTemporaryDir dir;
-    TextRecognizer recognizer;
+    TextRecognizer& recognizer = *shared;
+
+private:
+    static inline TextRecognizer* shared = nullptr;
 };
 
 TEST_F(DocumentTextTest, ThirtyCharactersAreRecognisedAndThirtyOneAreRead)
@@ -145,6 +168,51 @@ TEST_F(DocumentTextTest, AScannersPageIsReadAsItsPrint)
     for (const char* line : {"Winter Term Section Listing", "Tuesday 9:00-9:50 Room SS 1053",
                              "Problem sets are due on Friday at noon"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line << " missing from: " << text.toStdString();
+}
+
+// Pages as students' PDFs bring them without a text layer: white titles
+// on a slide's theme colour, a heading on a band hardly higher than its
+// print, a grey table's white header row, a page photographed in dim light,
+// a grey photocopy, small Chinese print beside a tinted box, highlighted
+// lines. Each is read as fully as the same print drawn black on white, and
+// never less fully than the recogniser reads the page drawn as it came.
+TEST_F(DocumentTextTest, CourseMaterialIsReadOnAnyPaper)
+{
+    for (const test::CoursePage& page : test::coursePagesAsTheyCome()) {
+        SCOPED_TRACE(page.name);
+        const QStringList lines = test::coursePageLines(page);
+        ASSERT_TRUE(test::writePicturePdf(path("clean.pdf"), test::cleanCoursePage(page), page.points));
+        ASSERT_TRUE(test::writePicturePdf(path("drawn.pdf"), test::drawnCoursePage(page), page.points));
+        const QString clean = readText(path("clean.pdf"));
+        const QString read = readText(path("drawn.pdf"));
+
+        PdfDocument document;
+        ASSERT_EQ(document.open(path("drawn.pdf")), PdfDocument::OpenResult::Opened);
+        const RenderedPage rendered = renderPage(document, 0, documentTextRenderSize);
+        const auto unprepared = recognizer.recognize(rendered.image, rendered.dotsPerInch);
+        ASSERT_TRUE(unprepared.ok());
+        QStringList unpreparedLines;
+        for (const RecognizedLine& line : unprepared.value())
+            unpreparedLines.append(line.text);
+
+        const int found = test::wordsFound(lines, read);
+        EXPECT_GE(found, test::wordsFound(lines, clean)) << "read: " << read.toStdString()
+                                                         << "\ndrawn clean: " << clean.toStdString();
+        EXPECT_GE(found, test::wordsFound(lines, unpreparedLines.join(QLatin1Char('\n'))))
+            << "read: " << read.toStdString() << "\nunprepared: " << unpreparedLines.join(' ').toStdString();
+        // However the clean page reads, all but a few words come back.
+        EXPECT_GE(found, test::wordCount(lines) * 9 / 10) << read.toStdString();
+    }
+}
+
+// A page is laid out as a page: the lines of two columns side by side are
+// read one column after the other, not across both as one line.
+TEST_F(DocumentTextTest, ColumnsAreReadOneAfterTheOther)
+{
+    const test::CoursePage page = test::twoColumnPage();
+    ASSERT_TRUE(test::writePicturePdf(path("columns.pdf"), test::drawnCoursePage(page), page.points));
+    const QString text = readText(path("columns.pdf"));
+    EXPECT_GE(test::shareOfWordsRead(test::coursePageLines(page), text), 0.95) << text.toStdString();
 }
 
 TEST_F(DocumentTextTest, MissingPageIsACorruptFileError)

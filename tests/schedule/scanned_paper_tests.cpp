@@ -88,6 +88,12 @@ TEST(ScannedPaperTest, PaperBecomesWhiteAndPrintStays)
          {300}},
         {"a slide's light print on a dark page",
          page(QColor(0x20, 0x24, 0x2C), [](QPainter& p) { print(p, QColor(0xE0, 0xE0, 0xE0), 300); }), {300}},
+        {"a slide's white print on its theme colour",
+         page(QColor(0xED, 0x7D, 0x31), [](QPainter& p) { print(p, Qt::white, 300); }), {300}},
+        {"a page photographed in dim light",
+         test::withScannerGrain(page(QColor(0x50, 0x50, 0x50), [](QPainter& p) { print(p, Qt::black, 300); }),
+                                test::ScannerGrain{4, 0, 0, 75}, 7),
+         {300}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,10 +109,10 @@ TEST(ScannedPaperTest, PaperBecomesWhiteAndPrintStays)
     }
 }
 
-// A tinted box, a highlighted line and a dark bar as handouts print them:
-// the tint is paper for the print on it, and the bar, too dark to be
-// paper, keeps its fill and its white print.
-TEST(ScannedPaperTest, TintsAreTheirPrintsPaperAndBarsStay)
+// A tinted box, a highlighted line, a dark bar and a coloured band as
+// handouts print them: each fill is the paper of the print on it, dark or
+// light, so the fill comes out white and its print dark.
+TEST(ScannedPaperTest, FillsAreThePaperOfTheirPrint)
 {
     const QImage drawn = page(Qt::white, [](QPainter& p) {
         p.fillRect(QRect(100, 240, 900, 80), QColor(0xD8, 0xD8, 0xD8));
@@ -115,21 +121,16 @@ TEST(ScannedPaperTest, TintsAreTheirPrintsPaperAndBarsStay)
         print(p, QColor(0xC0, 0x10, 0x10), 495);
         p.fillRect(QRect(100, 640, 900, 80), QColor(0x1F, 0x3A, 0x68));
         print(p, Qt::white, 695);
+        p.fillRect(QRect(100, 840, 900, 80), QColor(0xED, 0x7D, 0x31));
+        print(p, Qt::white, 895);
     });
     const QImage prepared = documentPageForRecognition(test::withScannerGrain(drawn, test::ScannerGrain{7, 0.004, 0, 70}, 6));
-    for (const int tinted : {240, 440}) {
-        SCOPED_TRACE(tinted);
-        EXPECT_EQ(markedPixels(prepared, QRect(620, tinted + 10, 360, 60)), 0) << "the tint beside the print";
-        EXPECT_LT(darkest(prepared, printAt(tinted + 55)), 160) << "the print on the tint";
+    for (const int filled : {240, 440, 640, 840}) {
+        SCOPED_TRACE(filled);
+        // A speck of grain at most.
+        EXPECT_LE(markedPixels(prepared, QRect(620, filled + 10, 360, 60)), 2) << "the fill beside the print";
+        EXPECT_LT(darkest(prepared, printAt(filled + 55)), 160) << "the print on the fill";
     }
-    const QRect bar(620, 650, 360, 60);
-    EXPECT_GT(markedPixels(prepared, bar), bar.width() * bar.height() * 9 / 10) << "the dark bar";
-    int whitePrint = 0;
-    for (int y = 663; y <= 700; ++y) {
-        for (int x = 120; x < 520; ++x)
-            whitePrint += prepared.pixelColor(x, y).value() > 200 ? 1 : 0;
-    }
-    EXPECT_GT(whitePrint, 500) << "the bar's white print";
 }
 
 // Pictures no page renders as, for the edges of the tile and window walks.

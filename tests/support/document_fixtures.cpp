@@ -37,10 +37,13 @@ void drawTexts(QPainter& painter, const QList<PlacedText>& texts)
     }
 }
 
-bool writePdf(const QString& path, int pageCount, const std::function<void(QPainter&, int)>& draw)
+namespace {
+
+bool writePdfOfPageSize(const QString& path, const QPageSize& pageSize, int pageCount,
+                        const std::function<void(QPainter&, int)>& draw)
 {
     QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageSize(pageSize);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(72);
     QPainter painter;
@@ -54,6 +57,13 @@ bool writePdf(const QString& path, int pageCount, const std::function<void(QPain
     return painter.end();
 }
 
+} // namespace
+
+bool writePdf(const QString& path, int pageCount, const std::function<void(QPainter&, int)>& draw)
+{
+    return writePdfOfPageSize(path, QPageSize(QPageSize::A4), pageCount, draw);
+}
+
 bool writeTextPdf(const QString& path, const QList<QList<PlacedText>>& pages)
 {
     return writePdf(path, int(pages.size()), [&](QPainter& painter, int page) { drawTexts(painter, pages[page]); });
@@ -64,6 +74,13 @@ bool writeImagePdf(const QString& path, const QImage& picture, const QList<Place
     return writePdf(path, 1, [&](QPainter& painter, int) {
         painter.drawImage(QRectF(0, 0, pdfPageWidth, pdfPageHeight), picture);
         drawTexts(painter, textLayer);
+    });
+}
+
+bool writePicturePdf(const QString& path, const QImage& picture, QSizeF points)
+{
+    return writePdfOfPageSize(path, QPageSize(points, QPageSize::Point), 1, [&](QPainter& painter, int) {
+        painter.drawImage(QRectF(QPointF(0, 0), points), picture);
     });
 }
 

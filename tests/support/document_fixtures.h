@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 
@@ -37,6 +38,9 @@ bool writePdf(const QString& path, int pageCount, const std::function<void(QPain
 bool writeTextPdf(const QString& path, const QList<QList<PlacedText>>& pages);
 // One page that is nothing but the picture, scaled to the whole page: no text layer.
 bool writeImagePdf(const QString& path, const QImage& picture, const QList<PlacedText>& textLayer = {});
+// One page of `points` (a slide's 960 x 540, say) that is nothing but the
+// picture: no text layer.
+bool writePicturePdf(const QString& path, const QImage& picture, QSizeF points);
 // A scanner's PDF: one picture filling each page, no text layer.
 bool writeScannedPdf(const QString& path, const QList<QImage>& pages);
 // A registrar's printed list of sections as a scanner sees it at 200 dots

@@ -178,4 +178,45 @@ double shareOfWordsRead(const QStringList& expected, const QString& text)
     return words == 0 ? 1.0 : double(found) / words;
 }
 
+int wordsFound(const QStringList& expected, const QString& text)
+{
+    static const QRegularExpression betweenChinese(QStringLiteral("(?<=\\p{Han})\\s+(?=\\p{Han})"));
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    static const QRegularExpression punctuationAtEnds(QStringLiteral("^\\p{P}+|\\p{P}+$"));
+    static const QRegularExpression chinese(QStringLiteral("\\p{Han}"));
+    QString joined = text;
+    joined.remove(betweenChinese);
+    QStringList read;
+    for (QString word : joined.split(whiteSpace, Qt::SkipEmptyParts)) {
+        word.remove(punctuationAtEnds);
+        if (!word.isEmpty())
+            read.append(word);
+    }
+    int found = 0;
+    for (const QString& line : expected) {
+        for (QString word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            word.remove(punctuationAtEnds);
+            const bool isChinese = word.contains(chinese);
+            for (QString& candidate : read) {
+                const qsizetype at = isChinese ? candidate.indexOf(word) : (candidate == word ? 0 : -1);
+                if (at < 0)
+                    continue;
+                // Used: a placeholder no word matches.
+                candidate.replace(at, word.size(), QStringLiteral("\u0001"));
+                ++found;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+int wordCount(const QStringList& lines)
+{
+    int count = 0;
+    for (const QString& line : lines)
+        count += int(line.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+    return count;
+}
+
 } // namespace fw::test

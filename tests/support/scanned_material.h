@@ -45,4 +45,13 @@ QImage cleanListingPage(int page);
 // when every word was read.
 double shareOfWordsRead(const QStringList& expected, const QString& text);
 
+// How many of the words of `expected` (split at white space) are found in
+// `text` in any order (a table read column by column, a box beside its
+// column), each word read used once: a Latin word as a whole word,
+// punctuation at its ends aside; a Chinese one anywhere in a run of
+// Chinese, read with spaces between its characters or not.
+int wordsFound(const QStringList& expected, const QString& text);
+// How many words `lines` hold.
+int wordCount(const QStringList& lines);
+
 } // namespace fw::test

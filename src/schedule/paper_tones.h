@@ -1,0 +1,80 @@
+#pragma once
+
+// The tone of the paper under each pixel of a page of course material,
+// whichever side of it the print lies on: white paper under black print,
+// an orange slide under its white title, a grey header row under its white
+// words, a dim photograph's grey under its darker print.
+//
+// The paper is what lies even over a stretch wider than any stroke of
+// print: the page is measured in tiles, each taking the commonest tone of
+// its pixels whose 31 x 5 neighbourhood holds only the paper's own grain
+// (never a blend of two fills where a tile holds the edge between them).
+// Strokes, and the narrow gaps between them, are never even: a tile of
+// dense print takes the paper of the tiles around it, and a few tiles
+// unlike all around them are the inside of a large bold letter. Where the
+// tiles change gently (a shadow, a dim corner) the paper is interpolated
+// between their centres. Where two fills meet (a band, a header row, a
+// tinted box), a pixel takes the paper of its own tile, unless it lies in
+// the neighbouring fill (lines from it run even in that fill's tone along
+// its row and its column) or in the blend at their edge (a tone between
+// the two, even along the edge); such a pixel is no print.
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace fw {
+
+// One row of a page with the tones around each of its pixels.
+struct PaperRow {
+    int y = 0;
+    int width = 0;
+    const uchar* pixels = nullptr;
+    // The mean over the 7 x 7 window around each pixel.
+    const float* means = nullptr;
+    // Running sums along the row, of its tones and of their squares: entry
+    // x sums the pixels before x.
+    const double* rowSums = nullptr;
+    const double* rowSquares = nullptr;
+    // Sums down each column over the paperLineLength rows (fewer at the
+    // picture's edge) that end at this row, and those that start at it.
+    const std::uint32_t* upSums = nullptr;
+    const std::uint32_t* upSquares = nullptr;
+    int upRows = 0;
+    const std::uint32_t* downSums = nullptr;
+    const std::uint32_t* downSquares = nullptr;
+    int downRows = 0;
+};
+
+// How far the lines reach: a fill's edge runs straight for longer than most
+// strokes of print, and a pixel of a fill's corner has a fill on two sides.
+inline constexpr int paperLineLength = 11;
+
+class PaperTones {
+public:
+    // grey: Format_Grayscale8, at least one pixel.
+    explicit PaperTones(const QImage& grey);
+
+    // Marks, in row(), a pixel that is paper of a fill beside its own.
+    static constexpr float otherFill = -1;
+
+    // The paper under each pixel of a row of the picture given; otherFill
+    // where the pixel belongs to a neighbouring fill or the edge between.
+    void row(const PaperRow& row, std::vector<float>& tones) const;
+
+private:
+    float tile(int column, int row) const { return m_tiles[std::size_t(row) * m_columns + column]; }
+    void measure(const QImage& grey);
+    void fillUnmeasured(const QImage& grey);
+    void mergeIslands();
+    void markWhereFillsMeet();
+
+    int m_columns;
+    int m_rows;
+    std::vector<float> m_tiles;
+    // Tiles among whose neighbours two fills meet.
+    std::vector<bool> m_fillsMeet;
+};
+
+} // namespace fw
