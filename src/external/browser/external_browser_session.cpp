@@ -78,11 +78,11 @@ void ExternalBrowser::buildSessionSnapshot(const std::vector<BrowserCookie>& coo
     }
     // The practice platform's sign-in is read only from the verified page
     // itself, in its main frame.
-    if (!holdsView(m_verifiedWeb) || m_verifiedFrame) {
+    WebView* verified = viewFor(m_verifiedWeb);
+    if (!verified || m_verifiedFrame) {
         completion(std::nullopt);
         return;
     }
-    WebView* verified = const_cast<WebView*>(m_verifiedWeb);
     std::weak_ptr<bool> alive = m_alive;
     verified->evaluate(sessionCaptureScript(), true,
                        [this, alive, page, snapshot = std::move(*snapshot), completion](ScriptResult capture) {
@@ -112,12 +112,12 @@ void ExternalBrowser::probeAccessCode(WebView& view)
 {
     m_accessChallengeAttempted = true;
     const Json challenge = *m_accessChallenge;
-    WebView* asked = &view;
+    const WebViewId asked = idOf(view);
     runPageScript(view, std::nullopt, QString(), scriptTemplate(ScriptTemplate::AccessCode),
                   Json{{"origin", stdStringValue(challenge, "origin")}, {"code", ""}, {"approvedTarget", ""}},
                   [this, asked, challenge](ScriptResult result) {
-                      if (holdsView(asked))
-                          submitAccessCode(result, *asked, challenge);
+                      if (WebView* still = viewFor(asked))
+                          submitAccessCode(result, *still, challenge);
                   });
 }
 
