@@ -324,7 +324,13 @@ private:
     void exportSession(SnapshotStep step, std::function<void()> unverified);
     void attachPracticeSignIn(const ScriptResult& capture, const QUrl& page, Json snapshot,
                               std::function<void(std::optional<Json>)> completion);
+    // The one access-code try is spent when a probe's answer is handled for
+    // the page it read. A probe whose window closes, or whose page moves on,
+    // before its answer read nothing the student sees: the try goes back to
+    // the next page that finishes loading, and the late answer is dropped.
+    using AccessProbe = std::uint64_t;
     void probeAccessCode(WebView& view);
+    void endAccessProbeIn(const WebView& view);
     void submitAccessCode(const ScriptResult& result, WebView& view, const Json& challenge);
     // Runs on the main thread later, unless this browser is gone by then.
     void onMainThread(std::function<void(ExternalBrowser&)> step);
@@ -428,6 +434,9 @@ private:
     bool m_genericFollowing = false;
     bool m_reportedAuthenticationRequired = false;
     bool m_accessChallengeAttempted = false;
+    AccessProbe m_accessProbe = 0; // the probe awaiting its answer; 0: none
+    AccessProbe m_accessProbes = 0;
+    WebViewId m_accessProbeView = 0;
     int m_accessChallengePending = 0;
     // The page that proved to be the student's own, with its session.
     std::optional<QUrl> m_verifiedPage;

@@ -404,6 +404,7 @@ void ExternalBrowser::reopenOfficialEntry()
     m_children.clear();
     for (const auto& child : *closing) {
         child->stopLoading();
+        endAccessProbeIn(*child);
         const WebViewId closed = idOf(*child);
         m_policy.lastAcceptedOrigins.remove(closed);
         m_policy.authenticatedPlatformViews.remove(closed);

@@ -255,9 +255,11 @@ void ExternalBrowser::handleNavigationStart(WebView& view)
     m_interactiveAuthPolls = 0;
     m_contextReady = false;
     // Whatever the run under way was proving is leaving, and so is the page
-    // whose launch control waits to be clicked.
+    // whose launch control waits to be clicked or whose access form is
+    // being looked for.
     m_preflight = 0;
     endLaunchAttemptIn(view);
+    endAccessProbeIn(view);
     std::erase_if(m_platformFrames, [&](const PlatformFrame& frame) { return frame.view == &view; });
     // Whichever view moves, the verified page no longer stands.
     m_verifiedPage.reset();

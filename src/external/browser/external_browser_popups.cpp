@@ -99,6 +99,7 @@ void ExternalBrowser::closePopup(WebView& view)
     m_children.erase(kept);
     std::erase_if(m_platformFrames, [&](const PlatformFrame& frame) { return frame.view == &view; });
     endLaunchAttemptIn(view);
+    endAccessProbeIn(view);
     // Nothing the policy kept of the window outlives it.
     const WebViewId closed = idOf(view);
     forgetViewNavigation(m_policy, closed);

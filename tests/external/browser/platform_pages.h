@@ -651,6 +651,9 @@ struct PlatformPages {
                                    "a,b\n1,2\n"};
         if (request.path == "/access")
             return page(kAccessPage);
+        // The access form, whose load ends once its held picture comes.
+        if (request.path == "/access/held-badge")
+            return page(kAccessPage + R"(<img src="/held/access-badge.png" alt="">)");
         if (request.path == "/access/redeem")
             return FixtureResponse{303, "text/html", {"Location: https://platform.test/access"}, {}};
         return page("<h1>Nothing here</h1>");
