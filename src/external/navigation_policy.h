@@ -16,13 +16,15 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace fw {
 
-// The identity of one web view of the browser; 0 names none.
-using WebViewId = quintptr;
+// The identity of one web view of the browser, never reused for another
+// (WebView::serial); 0 names none.
+using WebViewId = std::uint64_t;
 
 // A frame as a navigation action names it.
 struct PolicyFrame {

@@ -545,29 +545,31 @@ void ExternalBrowser::fillSavedLogin(const Json& record)
     m_policy.approvedLoginTarget = action.isValid() ? std::optional<QUrl>(action) : std::nullopt;
     m_recoveredWithPassword = true;
     std::weak_ptr<bool> alive = m_alive;
+    const WebViewId filled = idOf(*target);
     target->callFunction(scriptTemplate(ScriptTemplate::LoginForm),
                          loginFillPayload(m_connection, QStringLiteral("fill"), record), true,
-                         [this, alive, target](ScriptResult result) {
+                         [this, alive, filled](ScriptResult result) {
                              if (alive.lock())
-                                 handleLoginFill(result, target);
+                                 handleLoginFill(result, filled);
                          });
 }
 
-void ExternalBrowser::handleLoginFill(const ScriptResult& result, WebView* view)
+void ExternalBrowser::handleLoginFill(const ScriptResult& result, WebViewId view)
 {
     m_recoveringPassword = false;
     // A window that closed before the fill answered proves nothing about
     // the saved sign-in; what became of it shows in the windows left.
-    if (m_finished || !holdsView(view))
+    if (m_finished || !viewFor(view))
         return;
     if (result.ok && stringValue(result.value, "kind") == QLatin1String("login_requested")) {
         std::weak_ptr<bool> alive = m_alive;
         m_fillFollowUp = m_clock.schedule(std::chrono::seconds(3), false, [this, alive, view] {
             // The filled window may have closed itself meanwhile (a sign-in
             // window often does once signed in): its view is gone.
-            if (!alive.lock() || m_finished || !holdsView(view) || view->isLoading())
+            WebView* filledView = alive.lock() && !m_finished ? viewFor(view) : nullptr;
+            if (!filledView || filledView->isLoading())
                 return;
-            probePage(*view);
+            probePage(*filledView);
         });
         return;
     }
@@ -581,11 +583,12 @@ void ExternalBrowser::rememberLogin()
         return;
     WebView* target = m_activeWeb ? m_activeWeb : m_web.get();
     std::weak_ptr<bool> alive = m_alive;
+    const WebViewId captured = idOf(*target);
     // A window that closed before its form was read has nothing to keep.
     target->callFunction(scriptTemplate(ScriptTemplate::LoginForm),
                          loginFillPayload(m_connection, QStringLiteral("capture"), m_policy.loginProof), true,
-                         [this, alive, target](ScriptResult result) {
-                             if (alive.lock() && holdsView(target))
+                         [this, alive, captured](ScriptResult result) {
+                             if (alive.lock() && viewFor(captured))
                                  handleLoginCapture(result);
                          });
 }

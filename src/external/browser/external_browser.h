@@ -56,6 +56,13 @@ struct ExternalBrowserServices {
     static ExternalBrowserServices real();
 };
 
+// How the browser names a view in what waits on it and in the navigation
+// policy: by its serial, which no later view takes over.
+inline WebViewId idOf(const WebView& view)
+{
+    return view.serial();
+}
+
 // A frame of the connection's platform that announced itself.
 struct PlatformFrame {
     const WebView* view;
@@ -220,7 +227,7 @@ private:
     void withdrawNoPageNotice();
     void setActiveWeb(WebView* view);
     void answerPendingDecisions();
-    void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebView* view,
+    void readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset, WebViewId view,
                             const std::optional<AnnouncedFrame>& frame);
     // Policy and callbacks of the main web view and of every popup.
     void wireView(WebView& view);
@@ -240,7 +247,7 @@ private:
     void handleSavedLoginClaim(bool claimed);
     void touchSavedPassword();
     void fillSavedLogin(const Json& record);
-    void handleLoginFill(const ScriptResult& result, WebView* view);
+    void handleLoginFill(const ScriptResult& result, WebViewId view);
     void handleLoginCapture(const ScriptResult& result);
     bool isGeneric() const;
 
@@ -251,7 +258,6 @@ private:
                        const QString& body, const Json& arguments, std::function<void(ScriptResult)> done);
     // Runs later on the clock unless the browser is gone by then.
     void after(std::chrono::milliseconds delay, std::function<void(ExternalBrowser&)> step);
-    bool holdsView(const WebView* view) const;
 
     // Probe and official launch.
     void handleLoginProbe(const ScriptResult& result, WebView& view);
@@ -259,8 +265,17 @@ private:
     void handleLaunchControlProbe(const ScriptResult& result, WebView& view, const Json& arguments);
     // A launch the navigation check allowed is still within its chain.
     bool officialLaunchUnderway() const;
+    // The one official launch of a session is an attempt from its control's
+    // probe to its click, which waits on the launch session's checkpoint.
+    // The attempt ends with the page its control was found on: when that
+    // window closes or its page moves on before the click, the control was
+    // never used and a later page's probe may use it. A step of an attempt
+    // that has ended leaves any later attempt alone.
+    using LaunchAttempt = std::uint64_t;
+    void endLaunchAttemptIn(const WebView& view);
     void executeOfficialLaunch(const QUrl& target, WebView& view, const Json& probeResult, Json arguments);
-    void checkpointLaunchSession(const QUrl& target, WebView& view, const Json& probeResult, const Json& arguments);
+    void checkpointLaunchSession(LaunchAttempt attempt, const QUrl& target, WebView& view, const Json& probeResult,
+                                 const Json& arguments);
     void saveLaunchSession(const Json& record, const QString& key, std::function<void()> continuation);
     // The launch page's sign-in check, or a page's settle, dialog check and
     // course proof: one run at a time. Each step carries its run and goes
@@ -270,7 +285,8 @@ private:
     // the run under way, if any, alone.
     using PreflightRun = std::uint64_t;
     PreflightRun beginPreflight();
-    bool preflightGoesOn(PreflightRun run, const WebView* view);
+    // The step's view while its run goes on; null when it has ended.
+    WebView* preflightGoesOn(PreflightRun run, WebViewId view);
     void endPreflight(PreflightRun run);
     // Settle, dismissal and the course-context proof.
     void waitForPageSettle(WebView& view, const std::optional<AnnouncedFrame>& frame, const QUrl& url);
@@ -308,7 +324,13 @@ private:
     void exportSession(SnapshotStep step, std::function<void()> unverified);
     void attachPracticeSignIn(const ScriptResult& capture, const QUrl& page, Json snapshot,
                               std::function<void(std::optional<Json>)> completion);
+    // The one access-code try is spent when a probe's answer is handled for
+    // the page it read. A probe whose window closes, or whose page moves on,
+    // before its answer read nothing the student sees: the try goes back to
+    // the next page that finishes loading, and the late answer is dropped.
+    using AccessProbe = std::uint64_t;
     void probeAccessCode(WebView& view);
+    void endAccessProbeIn(const WebView& view);
     void submitAccessCode(const ScriptResult& result, WebView& view, const Json& challenge);
     // Runs on the main thread later, unless this browser is gone by then.
     void onMainThread(std::function<void(ExternalBrowser&)> step);
@@ -388,6 +410,12 @@ private:
     PreflightRun m_preflight = 0; // the run under way; 0: none
     PreflightRun m_preflightRuns = 0;
     bool m_officialControlUsed = false;
+    LaunchAttempt m_launchAttempt = 0; // the attempt waiting for its click; 0: none
+    LaunchAttempt m_launchAttempts = 0;
+    WebViewId m_launchingView = 0;
+    // Set as the checkpoint's cookie read starts: the read and the write go
+    // on whichever window closes meanwhile, as the cookies are the
+    // session's, not the window's, so one checkpoint a session is kept.
     bool m_launchSessionCheckpointed = false;
     int m_interactiveAuthPolls = 0;
     int m_safeDismissCount = 0;
@@ -406,11 +434,14 @@ private:
     bool m_genericFollowing = false;
     bool m_reportedAuthenticationRequired = false;
     bool m_accessChallengeAttempted = false;
+    AccessProbe m_accessProbe = 0; // the probe awaiting its answer; 0: none
+    AccessProbe m_accessProbes = 0;
+    WebViewId m_accessProbeView = 0;
     int m_accessChallengePending = 0;
     // The page that proved to be the student's own, with its session.
     std::optional<QUrl> m_verifiedPage;
     std::shared_ptr<WebStore> m_verifiedCookieStore;
-    const WebView* m_verifiedWeb = nullptr;
+    WebViewId m_verifiedWeb = 0;
     std::optional<AnnouncedFrame> m_verifiedFrame;
     std::vector<std::pair<std::shared_ptr<bool>, std::unique_ptr<ClockTimer>>> m_delayed;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

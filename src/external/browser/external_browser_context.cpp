@@ -40,11 +40,6 @@ const QStringList kSignInVerdicts{QStringLiteral("AUTH_REQUIRED"), QStringLitera
                                   QStringLiteral("CAPTCHA_REQUIRED"), QStringLiteral("CONSENT_REQUIRED"),
                                   QStringLiteral("LAUNCH_EXPIRED")};
 
-WebViewId idOf(const WebView& view)
-{
-    return reinterpret_cast<WebViewId>(&view);
-}
-
 Json listOrEmpty(const Json& document, std::string_view key)
 {
     const Json* value = member(document, key);
@@ -59,16 +54,16 @@ ExternalBrowser::PreflightRun ExternalBrowser::beginPreflight()
     return m_preflight;
 }
 
-bool ExternalBrowser::preflightGoesOn(PreflightRun run, const WebView* view)
+WebView* ExternalBrowser::preflightGoesOn(PreflightRun run, WebViewId view)
 {
     // Ended by a navigation, or another run is under way: neither is this
     // step's to end.
     if (m_preflight != run)
-        return false;
-    if (!m_finished && holdsView(view))
-        return true;
-    endPreflight(run);
-    return false;
+        return nullptr;
+    WebView* still = m_finished ? nullptr : viewFor(view);
+    if (!still)
+        endPreflight(run);
+    return still;
 }
 
 void ExternalBrowser::endPreflight(PreflightRun run)
@@ -87,23 +82,23 @@ void ExternalBrowser::waitForPageSettle(WebView& view, const std::optional<Annou
 void ExternalBrowser::settlePage(PreflightRun run, WebView& view, const std::optional<AnnouncedFrame>& frame,
                                  const QUrl& url)
 {
-    WebView* settling = &view;
+    const WebViewId settling = idOf(view);
     // Whatever the settle answers, the dialog check follows.
     runPageScript(view, frame, QStringLiteral("domSettle"), scriptTemplate(ScriptTemplate::DomSettle), Json::object(),
                   [this, run, settling, frame, url](ScriptResult) {
-                      if (preflightGoesOn(run, settling))
-                          dismissInformationalDialog(run, *settling, frame, url);
+                      if (WebView* still = preflightGoesOn(run, settling))
+                          dismissInformationalDialog(run, *still, frame, url);
                   });
 }
 
 void ExternalBrowser::dismissInformationalDialog(PreflightRun run, WebView& view,
                                                  const std::optional<AnnouncedFrame>& frame, const QUrl& url)
 {
-    WebView* checked = &view;
+    const WebViewId checked = idOf(view);
     runPageScript(view, frame, QStringLiteral("dialogDismissal"), scriptTemplate(ScriptTemplate::DialogDismissal),
                   Json::object(), [this, run, checked, frame, url](ScriptResult result) {
-                      if (preflightGoesOn(run, checked))
-                          handleDialogVerdict(run, result, *checked, frame, url);
+                      if (WebView* still = preflightGoesOn(run, checked))
+                          handleDialogVerdict(run, result, *still, frame, url);
                   });
 }
 
@@ -124,10 +119,10 @@ void ExternalBrowser::handleDialogVerdict(PreflightRun run, const ScriptResult& 
         recordDiagnostic(QStringLiteral("safe_informational_dismiss"), &view,
                          Json{{"proof", listOrEmpty(result.value, "proof")}});
         // The run waits on: nothing else settles the page meanwhile.
-        WebView* settling = &view;
+        const WebViewId settling = idOf(view);
         after(kDismissSettle, [run, settling, frame, url](ExternalBrowser& self) {
-            if (self.preflightGoesOn(run, settling))
-                self.settlePage(run, *settling, frame, url);
+            if (WebView* still = self.preflightGoesOn(run, settling))
+                self.settlePage(run, *still, frame, url);
         });
         return;
     }
@@ -142,15 +137,16 @@ void ExternalBrowser::handleDialogVerdict(PreflightRun run, const ScriptResult& 
             finish(std::nullopt, QStringLiteral("unsafe_or_unknown_overlay"));
         return;
     }
-    WebView* classified = &view;
+    const WebViewId classified = idOf(view);
     runPageScript(view, frame, QStringLiteral("authContextClassifier"),
                   scriptTemplate(ScriptTemplate::AuthContextClassifier),
                   Json{{"courseCode", classifierCourseCode(m_connection).toStdString()}},
                   [this, run, classified, frame, url](ScriptResult verdict) {
-                      if (!preflightGoesOn(run, classified))
+                      WebView* still = preflightGoesOn(run, classified);
+                      if (!still)
                           return;
                       endPreflight(run);
-                      verifyCourseContext(verdict, *classified, frame, url);
+                      verifyCourseContext(verdict, *still, frame, url);
                   });
 }
 
@@ -229,11 +225,11 @@ void ExternalBrowser::probeCourseList(PreflightRun run, WebView& view, const std
                                       const QUrl& url, const QString& auth, const std::optional<Json>& previous)
 {
     const QUuid generation = m_navigationGeneration;
-    WebView* probed = &view;
+    const WebViewId probed = idOf(view);
     runPageScript(view, frame, QStringLiteral("courseListProbe"), scriptTemplate(ScriptTemplate::CourseListProbe),
                   Json::object(), [this, run, generation, probed, frame, url, auth, previous](ScriptResult result) {
-                      if (preflightGoesOn(run, probed))
-                          resolveCourseList(run, result, generation, *probed, frame, url, auth, previous);
+                      if (WebView* still = preflightGoesOn(run, probed))
+                          resolveCourseList(run, result, generation, *still, frame, url, auth, previous);
                   });
 }
 
@@ -252,10 +248,10 @@ void ExternalBrowser::resolveCourseList(PreflightRun run, const ScriptResult& re
         ++m_contextRenderWaits;
         recordDiagnostic(QStringLiteral("course_context_waiting_for_visible_page"), &view,
                          Json{{"attempt", m_contextRenderWaits}});
-        WebView* probed = &view;
+        const WebViewId probed = idOf(view);
         after(kRenderWait, [run, probed, frame, url, auth](ExternalBrowser& self) {
-            if (self.preflightGoesOn(run, probed))
-                self.probeCourseList(run, *probed, frame, url, auth, std::nullopt);
+            if (WebView* still = self.preflightGoesOn(run, probed))
+                self.probeCourseList(run, *still, frame, url, auth, std::nullopt);
         });
         return;
     }
@@ -308,9 +304,10 @@ void ExternalBrowser::resolveCourseList(PreflightRun run, const ScriptResult& re
     }
     if (!previous) {
         // A context counts only once two probes of the same page agree.
-        WebView* probed = &view;
-        after(kConfirmationDelay, [run, probed, frame, url, auth, probe](ExternalBrowser& self) {
-            if (!self.preflightGoesOn(run, probed))
+        const WebViewId probedID = idOf(view);
+        after(kConfirmationDelay, [run, probedID, frame, url, auth, probe](ExternalBrowser& self) {
+            WebView* probed = self.preflightGoesOn(run, probedID);
+            if (!probed)
                 return;
             // A page read in a frame is still there while its agent's
             // announcement stands; the view's own address is another page's.
@@ -391,6 +388,7 @@ void ExternalBrowser::relaunchOfficialEntry()
     m_contextOfficialRetryUsed = true;
     m_officialRetryUsed = true;
     m_officialControlUsed = false;
+    m_launchAttempt = 0;
     setChecking(false);
     setActiveWeb(m_web.get());
     recordDiagnostic(QStringLiteral("course_context_official_relaunch"), nullptr, Json::object());

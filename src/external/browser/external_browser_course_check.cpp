@@ -32,11 +32,6 @@ const QString kTimedOutMessage = QStringLiteral("页面核验超时，未建立�
 const QString kReopenMessage = QStringLiteral("正在重新打开本课程的官方入口，已有本窗口登录状态会继续使用。");
 const QString kVerifiedMessage = QStringLiteral("学生页面已识别，正在安全保存并验证可恢复连接…");
 
-WebViewId idOf(const WebView& view)
-{
-    return reinterpret_cast<WebViewId>(&view);
-}
-
 bool isTrue(const Json& answer, std::string_view key)
 {
     return strictBoolValue(member(answer, key));
@@ -68,10 +63,10 @@ void ExternalBrowser::navigationFinished(WebView& view)
     if (!m_interactive && stringValue(m_connection, "source_platform") == QLatin1String("Mathmatize")
         && isConnectionPlatformPage(current, m_connection)) {
         std::weak_ptr<bool> alive = m_alive;
-        WebView* checked = &view;
+        const WebViewId checked = idOf(view);
         view.evaluate(sessionCaptureScript(), true, [this, alive, checked](ScriptResult result) {
             if (alive.lock())
-                recordDiagnostic(QStringLiteral("owned_login_restore_checked"), holdsView(checked) ? checked : nullptr,
+                recordDiagnostic(QStringLiteral("owned_login_restore_checked"), viewFor(checked),
                                  Json{{"owned_login_present", result.ok && result.value.is_object()}});
         });
     }
@@ -212,7 +207,7 @@ void ExternalBrowser::inspectStudentPage(const ScriptResult& result, const QUuid
         }
         m_verifiedPage = url;
         m_verifiedCookieStore = m_store;
-        m_verifiedWeb = &view;
+        m_verifiedWeb = idOf(view);
         m_verifiedFrame = frame;
         setRequiresCanvasEntry(false);
         recordDiagnostic(QStringLiteral("student_page_verified"), &view, Json::object());
@@ -277,14 +272,14 @@ void ExternalBrowser::discoverNavigation(WebView& view, const std::optional<Anno
     // check stands.
     m_inspectionID = QUuid::createUuid();
     const QUuid inspection = m_inspectionID;
-    WebView* navigating = &view;
+    const WebViewId navigating = idOf(view);
     runPageScript(view, frame, QStringLiteral("navigationDiscovery"),
                   scriptTemplate(ScriptTemplate::NavigationDiscovery), arguments,
                   [this, inspection, navigating, expected](ScriptResult result) {
                       if (m_inspectionID != inspection)
                           return;
-                      if (holdsView(navigating))
-                          followSemanticNavigation(result, expected, *navigating);
+                      if (WebView* still = viewFor(navigating))
+                          followSemanticNavigation(result, expected, *still);
                       else
                           checkedViewWent(inspection);
                   });
@@ -392,6 +387,7 @@ void ExternalBrowser::reopenOfficialEntry()
     m_policy.blockedNavigationMessage.reset();
 
     m_officialControlUsed = false;
+    m_launchAttempt = 0;
     m_policy.approvedOfficialTarget.reset();
     m_policy.approvedOfficialOwner = 0;
     m_policy.approvedOfficialPopupStarted = false;
@@ -408,6 +404,7 @@ void ExternalBrowser::reopenOfficialEntry()
     m_children.clear();
     for (const auto& child : *closing) {
         child->stopLoading();
+        endAccessProbeIn(*child);
         const WebViewId closed = idOf(*child);
         m_policy.lastAcceptedOrigins.remove(closed);
         m_policy.authenticatedPlatformViews.remove(closed);
@@ -416,7 +413,7 @@ void ExternalBrowser::reopenOfficialEntry()
     m_platformFrames.clear();
     m_verifiedPage.reset();
     m_verifiedCookieStore.reset();
-    m_verifiedWeb = nullptr;
+    m_verifiedWeb = 0;
     m_verifiedFrame.reset();
     setActiveWeb(nullptr);
     setMessage(kReopenMessage);

@@ -18,11 +18,6 @@ constexpr std::chrono::seconds kLtiPostCheckTimeout{15};
 // Frames that do not answer by then count as not loading the address.
 constexpr std::chrono::milliseconds kTargetFrameAnswerTime{300};
 
-WebViewId idOf(const WebView& view)
-{
-    return reinterpret_cast<WebViewId>(&view);
-}
-
 } // namespace
 
 NavigationPolicyContext ExternalBrowser::policyContext(const WebView& navigating) const
@@ -109,7 +104,7 @@ void ExternalBrowser::decideNavigation(WebView& view, const NavigationRequest& r
     }
     auto pending = keepDecision(std::move(answer));
     std::weak_ptr<bool> alive = m_alive;
-    WebView* navigating = &view;
+    const WebViewId navigating = idOf(view);
     askTargetFrame(view, request.url, [this, alive, pending, action, navigating](bool subframe) mutable {
         if (pending->answered)
             return;
@@ -117,7 +112,7 @@ void ExternalBrowser::decideNavigation(WebView& view, const NavigationRequest& r
             pending->stop();
             return;
         }
-        WebView* still = viewFor(idOf(*navigating));
+        WebView* still = viewFor(navigating);
         if (!still) {
             pending->stop();
             return;
@@ -217,7 +212,7 @@ void ExternalBrowser::checkLtiPost(const PolicyNavigationAction& action, const W
 {
     auto pending = keepDecision(std::move(answer));
     std::weak_ptr<bool> alive = m_alive;
-    const WebView* navigatingView = &navigating;
+    const WebViewId navigatingView = idOf(navigating);
     auto complete = [this, alive, pending, action, navigatingView, check](bool succeeded, const Json& value) {
         if (pending->answered)
             return;
@@ -226,7 +221,7 @@ void ExternalBrowser::checkLtiPost(const PolicyNavigationAction& action, const W
             return;
         }
         pending->answered = true;
-        const WebView* still = viewFor(idOf(*navigatingView));
+        const WebView* still = viewFor(navigatingView);
         const NavigationPolicyContext context = policyContext(still ? *still : *m_web);
         applyVerdict(completeLtiPostCheck(action, context, m_policy, check, succeeded, value), pending->answer);
     };
@@ -259,13 +254,17 @@ void ExternalBrowser::handleNavigationStart(WebView& view)
     setCanRememberLogin(false);
     m_interactiveAuthPolls = 0;
     m_contextReady = false;
-    // Whatever the run under way was proving is leaving.
+    // Whatever the run under way was proving is leaving, and so is the page
+    // whose launch control waits to be clicked or whose access form is
+    // being looked for.
     m_preflight = 0;
+    endLaunchAttemptIn(view);
+    endAccessProbeIn(view);
     std::erase_if(m_platformFrames, [&](const PlatformFrame& frame) { return frame.view == &view; });
     // Whichever view moves, the verified page no longer stands.
     m_verifiedPage.reset();
     m_verifiedCookieStore.reset();
-    m_verifiedWeb = nullptr;
+    m_verifiedWeb = 0;
     m_verifiedFrame.reset();
     // In the window, a page the student waits on has as long as a load may
     // take to show itself; a page still white then offers the way back

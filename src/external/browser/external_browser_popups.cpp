@@ -15,11 +15,6 @@ namespace {
 const QString kPopupOpenedMessage
     = QStringLiteral("已打开官方认证窗口，请完成学校登录；之后回到本课程学生列表并点连接。");
 
-WebViewId idOf(const WebView& view)
-{
-    return reinterpret_cast<WebViewId>(&view);
-}
-
 } // namespace
 
 void ExternalBrowser::wireView(WebView& view)
@@ -103,8 +98,9 @@ void ExternalBrowser::closePopup(WebView& view)
     std::shared_ptr<WebView> closing(std::move(*kept));
     m_children.erase(kept);
     std::erase_if(m_platformFrames, [&](const PlatformFrame& frame) { return frame.view == &view; });
-    // A later popup may be given the same address: nothing of this one may
-    // speak for it.
+    endLaunchAttemptIn(view);
+    endAccessProbeIn(view);
+    // Nothing the policy kept of the window outlives it.
     const WebViewId closed = idOf(view);
     forgetViewNavigation(m_policy, closed);
     m_policy.lastAcceptedOrigins.remove(closed);

@@ -38,11 +38,6 @@ const QString kCheckingMessage = QStringLiteral("正在核验学生页面…");
 const QStringList kBlockingVerdicts{QStringLiteral("AUTH_REQUIRED"), QStringLiteral("MFA_REQUIRED"),
                                     QStringLiteral("CAPTCHA_REQUIRED"), QStringLiteral("CONSENT_REQUIRED")};
 
-WebViewId idOf(const WebView& view)
-{
-    return reinterpret_cast<WebViewId>(&view);
-}
-
 bool contractFlag(const Json& connection, std::string_view key)
 {
     return strictBoolValue(member(officialLaunchContract(connection), key));
@@ -55,12 +50,6 @@ std::optional<QString> addressOf(const WebView& view)
 }
 
 } // namespace
-
-bool ExternalBrowser::holdsView(const WebView* view) const
-{
-    const auto views = allWebViews();
-    return view && std::find(views.begin(), views.end(), view) != views.end();
-}
 
 void ExternalBrowser::after(std::chrono::milliseconds delay, std::function<void(ExternalBrowser&)> step)
 {
@@ -100,12 +89,12 @@ void ExternalBrowser::probePage(WebView& view)
             recordDiagnostic(QStringLiteral("waiting_for_official_auth_return"), &view, Json::object());
             return;
         }
-        WebView* probed = &view;
+        const WebViewId probed = idOf(view);
         runPageScript(view, std::nullopt, QString(), scriptTemplate(ScriptTemplate::LoginForm),
                       loginFillPayload(m_connection, QStringLiteral("probe"), Json::object()),
                       [this, probed](ScriptResult result) {
-                          if (holdsView(probed))
-                              handleLoginProbe(result, *probed);
+                          if (WebView* still = viewFor(probed))
+                              handleLoginProbe(result, *still);
                       });
         return;
     }
@@ -114,14 +103,15 @@ void ExternalBrowser::probePage(WebView& view)
     recordLaunchState(QStringLiteral("OFFICIAL_LAUNCH"));
     if (contractFlag(m_connection, "automatic_launch_allowed")) {
         const PreflightRun run = beginPreflight();
-        WebView* probed = &view;
+        const WebViewId probed = idOf(view);
         runPageScript(view, std::nullopt, QString(), scriptTemplate(ScriptTemplate::AuthContextClassifier),
                       Json{{"courseCode", classifierCourseCode(m_connection).toStdString()}},
                       [this, run, probed](ScriptResult result) {
-                          if (!preflightGoesOn(run, probed))
+                          WebView* still = preflightGoesOn(run, probed);
+                          if (!still)
                               return;
                           endPreflight(run);
-                          handleLaunchPageAuth(result, *probed);
+                          handleLaunchPageAuth(result, *still);
                       });
         return;
     }
@@ -173,13 +163,14 @@ void ExternalBrowser::handleLoginProbe(const ScriptResult& result, WebView& view
         setCanRememberLogin(kind == QLatin1String("ordinary_login") && !m_policy.pendingPassword);
         if (!m_canRememberLogin && !m_policy.pendingPassword && m_interactiveAuthPolls <= kMaxInteractiveAuthPolls) {
             ++m_interactiveAuthPolls;
-            WebView* probed = &view;
+            const WebViewId probed = idOf(view);
             after(std::chrono::seconds(1), [probed](ExternalBrowser& self) {
-                if (self.m_finished || !self.holdsView(probed) || probed->isLoading())
+                WebView* still = self.viewFor(probed);
+                if (self.m_finished || !still || still->isLoading())
                     return;
                 const WebView* shown = self.m_activeWeb ? self.m_activeWeb : self.m_web.get();
-                if (shown == probed)
-                    self.probePage(*probed);
+                if (shown == still)
+                    self.probePage(*still);
             });
         }
         return;
@@ -225,11 +216,11 @@ void ExternalBrowser::handleLaunchPageAuth(const ScriptResult& result, WebView& 
                              {"launchAllowed", true},
                              {"mode", "probe"},
                              {"approvedTarget", ""}};
-        WebView* probed = &view;
+        const WebViewId probed = idOf(view);
         runPageScript(view, std::nullopt, QString(), scriptTemplate(ScriptTemplate::OfficialLaunch), arguments,
                       [this, probed, arguments](ScriptResult probe) {
-                          if (holdsView(probed))
-                              handleLaunchControlProbe(probe, *probed, arguments);
+                          if (WebView* still = viewFor(probed))
+                              handleLaunchControlProbe(probe, *still, arguments);
                       });
         return;
     }
@@ -251,7 +242,9 @@ void ExternalBrowser::handleLaunchControlProbe(const ScriptResult& result, WebVi
         recordDiagnostic(QStringLiteral("official_control_verified"), &view,
                          Json{{"method", stdStringValue(result.value, "method")}});
         m_officialControlUsed = true;
-        checkpointLaunchSession(target, view, result.value, arguments);
+        m_launchAttempt = ++m_launchAttempts;
+        m_launchingView = idOf(view);
+        checkpointLaunchSession(m_launchAttempt, target, view, result.value, arguments);
         return;
     }
     // The page sent its own launch, allowed, while the probe read it.
@@ -264,13 +257,30 @@ void ExternalBrowser::handleLaunchControlProbe(const ScriptResult& result, WebVi
         handleAccessFailure(std::nullopt, QStringLiteral("official_entry_unresolved"));
 }
 
-void ExternalBrowser::checkpointLaunchSession(const QUrl& target, WebView& view, const Json& probeResult,
-                                              const Json& arguments)
+void ExternalBrowser::endLaunchAttemptIn(const WebView& view)
 {
-    WebView* launching = &view;
-    auto continuation = [this, target, launching, probeResult, arguments] {
-        if (holdsView(launching))
-            executeOfficialLaunch(target, *launching, probeResult, arguments);
+    if (!m_launchAttempt || m_launchingView != idOf(view))
+        return;
+    m_launchAttempt = 0;
+    m_launchingView = 0;
+    m_officialControlUsed = false;
+}
+
+void ExternalBrowser::checkpointLaunchSession(LaunchAttempt attempt, const QUrl& target, WebView& view,
+                                              const Json& probeResult, const Json& arguments)
+{
+    const WebViewId launching = idOf(view);
+    auto continuation = [this, attempt, target, launching, probeResult, arguments] {
+        if (m_launchAttempt != attempt)
+            return;
+        m_launchAttempt = 0;
+        m_launchingView = 0;
+        WebView* still = viewFor(launching);
+        if (!still) {
+            m_officialControlUsed = false;
+            return;
+        }
+        executeOfficialLaunch(target, *still, probeResult, arguments);
     };
     const auto key = officialLaunchReceiptKey(m_connection);
     if (!m_allowLaunchPersistence || m_freshLogin || m_launchSessionCheckpointed || !key
@@ -419,15 +429,15 @@ void ExternalBrowser::startInspection()
     });
     const QString reader = m_courseIndex ? scriptTemplate(ScriptTemplate::CourseIndex)
                                          : studentReaderScript(m_connection);
-    WebView* reading = readView;
+    const WebViewId reading = idOf(*readView);
     const QString readerName = m_courseIndex ? QStringLiteral("courseIndex")
         : generic                              ? QStringLiteral("studentPageReader")
                                                : QStringLiteral("gradeReader");
     runPageScript(*readView, frame, readerName,
                   QStringLiteral("return (") + reader + QStringLiteral("\n);"), Json::object(),
                   [this, inspection, url, reading, frame](ScriptResult result) {
-                      if (holdsView(reading))
-                          inspectStudentPage(result, inspection, url, *reading, frame);
+                      if (WebView* still = viewFor(reading))
+                          inspectStudentPage(result, inspection, url, *still, frame);
                       else
                           checkedViewWent(inspection);
                   });

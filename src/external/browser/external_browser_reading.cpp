@@ -16,7 +16,7 @@ void ExternalBrowser::requestInventorySlice(const Json& pageResult, WebView& vie
     Json titleList = Json::array();
     for (const QString& title : titles)
         titleList.push_back(title.toStdString());
-    WebView* reading = &view;
+    const WebViewId reading = idOf(view);
     runPageScript(view, frame, QStringLiteral("textInventory"), scriptTemplate(ScriptTemplate::TextInventory),
                   Json{{"offset", offset}, {"taskTitles", std::move(titleList)}},
                   [this, pageResult, offset, reading, frame](ScriptResult result) {
@@ -25,16 +25,15 @@ void ExternalBrowser::requestInventorySlice(const Json& pageResult, WebView& vie
 }
 
 void ExternalBrowser::readInventorySlice(const ScriptResult& result, Json pageResult, std::int64_t offset,
-                                         WebView* view, const std::optional<AnnouncedFrame>& frame)
+                                         WebViewId view, const std::optional<AnnouncedFrame>& frame)
 {
     if (m_finished)
         return;
-    const auto views = allWebViews();
-    const bool viewKept = std::find(views.begin(), views.end(), view) != views.end();
+    WebView* kept = viewFor(view);
     const Json value = result.ok ? result.value : Json();
     const std::optional<std::int64_t> next = addInventorySlice(m_inventory, value, offset);
-    if (next && viewKept) {
-        requestInventorySlice(pageResult, *view, *next, frame);
+    if (next && kept) {
+        requestInventorySlice(pageResult, *kept, *next, frame);
         return;
     }
     pageResult["semantic_inventory"] = value.is_object() ? semanticInventory(m_inventory) : failedSemanticInventory();

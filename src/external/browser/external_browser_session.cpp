@@ -78,11 +78,11 @@ void ExternalBrowser::buildSessionSnapshot(const std::vector<BrowserCookie>& coo
     }
     // The practice platform's sign-in is read only from the verified page
     // itself, in its main frame.
-    if (!holdsView(m_verifiedWeb) || m_verifiedFrame) {
+    WebView* verified = viewFor(m_verifiedWeb);
+    if (!verified || m_verifiedFrame) {
         completion(std::nullopt);
         return;
     }
-    WebView* verified = const_cast<WebView*>(m_verifiedWeb);
     std::weak_ptr<bool> alive = m_alive;
     verified->evaluate(sessionCaptureScript(), true,
                        [this, alive, page, snapshot = std::move(*snapshot), completion](ScriptResult capture) {
@@ -111,14 +111,31 @@ void ExternalBrowser::attachPracticeSignIn(const ScriptResult& capture, const QU
 void ExternalBrowser::probeAccessCode(WebView& view)
 {
     m_accessChallengeAttempted = true;
+    m_accessProbe = ++m_accessProbes;
+    m_accessProbeView = idOf(view);
+    const AccessProbe probe = m_accessProbe;
     const Json challenge = *m_accessChallenge;
-    WebView* asked = &view;
+    const WebViewId asked = idOf(view);
     runPageScript(view, std::nullopt, QString(), scriptTemplate(ScriptTemplate::AccessCode),
                   Json{{"origin", stdStringValue(challenge, "origin")}, {"code", ""}, {"approvedTarget", ""}},
-                  [this, asked, challenge](ScriptResult result) {
-                      if (holdsView(asked))
-                          submitAccessCode(result, *asked, challenge);
+                  [this, probe, asked, challenge](ScriptResult result) {
+                      // Its window or page went first, and the try with them.
+                      if (m_accessProbe != probe)
+                          return;
+                      m_accessProbe = 0;
+                      m_accessProbeView = 0;
+                      if (WebView* still = viewFor(asked))
+                          submitAccessCode(result, *still, challenge);
                   });
+}
+
+void ExternalBrowser::endAccessProbeIn(const WebView& view)
+{
+    if (!m_accessProbe || m_accessProbeView != idOf(view))
+        return;
+    m_accessProbe = 0;
+    m_accessProbeView = 0;
+    m_accessChallengeAttempted = false;
 }
 
 void ExternalBrowser::submitAccessCode(const ScriptResult& result, WebView& view, const Json& challenge)

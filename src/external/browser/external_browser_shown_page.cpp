@@ -20,7 +20,7 @@ bool ExternalBrowser::showsPage() const
 void ExternalBrowser::checkPageShown(std::function<void(bool shown)> answer)
 {
     WebView& shown = m_activeWeb ? *m_activeWeb : *m_web;
-    const WebView* pictured = &shown;
+    const WebViewId pictured = idOf(shown);
     std::weak_ptr<bool> alive = m_alive;
     checkShownPage(shown, m_clock, [this, alive, pictured, answer = std::move(answer)](bool seen) {
         if (!alive.lock())
@@ -29,7 +29,7 @@ void ExternalBrowser::checkPageShown(std::function<void(bool shown)> answer)
         // window that has closed since, or that another window has taken
         // the place of, it says nothing about what the student sees now. A
         // drawn picture only comes from a view that is still there.
-        if (seen && pictured != (m_activeWeb ? m_activeWeb : m_web.get()))
+        if (seen && pictured != idOf(m_activeWeb ? *m_activeWeb : *m_web))
             seen = false;
         if (seen)
             withdrawNoPageNotice();

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <cstddef>
 #include <utility>
 
 #include <webkit/webkit.h>
@@ -356,8 +357,45 @@ std::unique_ptr<WebView> WebView::popupOf(const WebView& opener, NavigationPolic
     return std::unique_ptr<WebView>(new WebView(opener.m_store, std::move(policy), opener.d->clock, &opener));
 }
 
+namespace {
+
+// Main thread only, as every view.
+std::uint64_t s_lastSerial = 0;
+
+struct OnePlace {
+    bool on = false;
+    bool taken = false;
+    alignas(std::max_align_t) std::byte bytes[256];
+};
+OnePlace s_onePlace;
+
+} // namespace
+
+void WebView::reuseOnePlaceForTesting(bool on)
+{
+    s_onePlace.on = on;
+}
+
+void* WebView::operator new(std::size_t size)
+{
+    static_assert(sizeof(WebView) <= sizeof(OnePlace::bytes));
+    if (s_onePlace.on && !s_onePlace.taken) {
+        s_onePlace.taken = true;
+        return s_onePlace.bytes;
+    }
+    return ::operator new(size);
+}
+
+void WebView::operator delete(void* place) noexcept
+{
+    if (place == s_onePlace.bytes)
+        s_onePlace.taken = false;
+    else
+        ::operator delete(place);
+}
+
 WebView::WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock, const WebView* opener)
-    : d(std::make_shared<Private>(clock)), m_store(std::move(store))
+    : m_serial(++s_lastSerial), d(std::make_shared<Private>(clock)), m_store(std::move(store))
 {
     d->policy = std::move(policy);
 

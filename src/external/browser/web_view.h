@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -111,6 +112,18 @@ public:
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
 
+    // The view's number, never given to another view of this process: a
+    // step that waits names its view by it, so that a view made later at a
+    // freed view's address is never taken for the one that went.
+    std::uint64_t serial() const { return m_serial; }
+
+    // Tests only: while on, views are made in one place kept for them
+    // whenever no view holds it, so that a view made after another went
+    // takes that view's address, as the allocator may arrange.
+    static void reuseOnePlaceForTesting(bool on);
+    static void* operator new(std::size_t size);
+    static void operator delete(void* place) noexcept;
+
     void setCallbacks(Callbacks callbacks);
     // Replaces the policy; a view without one stops every navigation.
     void setNavigationPolicy(NavigationPolicy policy);
@@ -175,6 +188,7 @@ public:
 private:
     WebView(std::shared_ptr<WebStore> store, NavigationPolicy policy, Clock& clock, const WebView* opener);
 
+    std::uint64_t m_serial;
     std::shared_ptr<Private> d;
     WebKitWebView* m_view = nullptr;
     std::shared_ptr<WebStore> m_store;

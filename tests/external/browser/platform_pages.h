@@ -35,6 +35,10 @@ inline QByteArray coursePage(const char* code, bool signedIn = true)
 // page the tool opens in its window, which posts itself to the platform.
 const QByteArray kCanvasEntry = R"(<h1>Week 3 homework</h1>
     <a href="https://canvas.school.test/courses/42/external_tools/5" target="_blank">Load Platform in a new window</a>)";
+// A course page of Canvas that asks to sign in again, beside the same
+// launch control.
+const QByteArray kCanvasEntrySignedOut = R"(<h1>Week 3 homework</h1><p>Please log in to Canvas to continue.</p>
+    <a href="https://canvas.school.test/courses/42/external_tools/5" target="_blank">Load Platform in a new window</a>)";
 const QByteArray kLtiRelay = R"(<p>Loading</p><form id="f" method="post" action="https://platform.test/lti">
     <input type="hidden" name="lti_message_type" value="basic-lti-launch-request"></form>
     <script>document.getElementById("f").submit();</script>)";
@@ -475,7 +479,9 @@ struct PlatformPages {
         };
         if (request.host == QLatin1String("canvas.school.test")) {
             if (request.path == "/courses/42/modules/items/9")
-                return page(kCanvasEntry);
+                return page(kCanvasEntry, canvasSession ? QList<QByteArray>{kCanvasSessionCookie} : QList<QByteArray>{});
+            if (request.path == "/courses/42/modules/items/12")
+                return page(kCanvasEntrySignedOut);
             if (request.path == "/courses/42/modules/items/10")
                 return page(R"(<h1>Week 3 homework</h1><iframe src="https://platform.test/courses/math101"
                     width="900" height="600"></iframe>)");
@@ -645,11 +651,19 @@ struct PlatformPages {
                                    "a,b\n1,2\n"};
         if (request.path == "/access")
             return page(kAccessPage);
+        // The access form, whose load ends once its held picture comes.
+        if (request.path == "/access/held-badge")
+            return page(kAccessPage + R"(<img src="/held/access-badge.png" alt="">)");
         if (request.path == "/access/redeem")
             return FixtureResponse{303, "text/html", {"Location: https://platform.test/access"}, {}};
         return page("<h1>Nothing here</h1>");
     }
 
+    // The course entry signs the student in to Canvas (a secure,
+    // HTTP-only session cookie of Canvas's own host), which the official
+    // launch keeps before its click.
+    bool canvasSession = false;
+    static constexpr const char* kCanvasSessionCookie = "Set-Cookie: canvas_session=c-1; Secure; HttpOnly; Path=/";
     const char* courseShown = "MATH 101";
     bool courseSignedIn = true;
     bool practiceSignsIn = true;
