@@ -174,7 +174,8 @@ TEST_F(DocumentTextTest, AScannersPageIsReadAsItsPrint)
 // on a slide's theme colour, a heading on a band hardly higher than its
 // print, a grey table's white header row, a page photographed in dim light,
 // a grey photocopy, small Chinese print beside a tinted box, highlighted
-// lines. Each is read as fully as the same print drawn black on white, and
+// lines, grey captions, notes and footnotes beside black print, blue and red
+// print, a table ruled in light grey. Each is read as fully as the same print drawn black on white, and
 // never less fully than the recogniser reads the page drawn as it came.
 TEST_F(DocumentTextTest, CourseMaterialIsReadOnAnyPaper)
 {
