@@ -133,12 +133,13 @@ double grainSpread(const QImage& grey, const PaperTones& paper)
     std::array<std::uint64_t, residualBins> counts{};
     std::uint64_t measured = 0;
     std::vector<float> tones(static_cast<std::size_t>(grey.width()));
+    std::vector<float> fills(tones.size());
     // Every fourth row tells the grain as well as all of them.
     forEachPaperRow(grey, 4, [&](const PaperRow& row) {
-        paper.row(row, tones);
+        paper.row(row, tones, fills);
         const float* means = row.means;
         for (std::size_t x = 0; x < tones.size(); ++x) {
-            if (tones[x] == PaperTones::otherFill)
+            if (fills[x] != PaperTones::noFill)
                 continue;
             const double distance = std::abs(double(means[x]) - tones[x]);
             ++counts[std::size_t(std::min<double>(residualBins - 1, distance * residualSteps))];
@@ -220,20 +221,35 @@ QImage documentPageForRecognition(const QImage& page)
     const double band = std::clamp(bandInSpreads * grainSpread(grey, paper), leastBand, mostBand);
 
     QImage standing(grey.size(), QImage::Format_Grayscale8);
-    std::vector<float> tones(static_cast<std::size_t>(grey.width()));
+    const std::size_t width = std::size_t(grey.width());
+    std::vector<uchar> owns(width * std::size_t(grey.height()));
+    std::vector<short> fillTones(owns.size());
+    std::vector<float> tones(width);
+    std::vector<float> fills(width);
     forEachPaperRow(grey, 1, [&](const PaperRow& row) {
-        paper.row(row, tones);
+        paper.row(row, tones, fills);
         const float* means = row.means;
         uchar* out = standing.scanLine(row.y);
-        for (std::size_t x = 0; x < tones.size(); ++x) {
+        const std::size_t first = std::size_t(row.y) * width;
+        for (std::size_t x = 0; x < width; ++x) {
             const float tone = tones[x];
+            owns[first + x] = uchar(std::lround(tone));
+            fillTones[first + x] = fills[x] == PaperTones::noFill ? short(-1) : short(std::lround(fills[x]));
             // Print stands out of its paper, its neighbourhood by more than
             // the grain and the pixel itself by half as much at least.
-            const bool paper = tone == PaperTones::otherFill || std::abs(means[x] - tone) < band
-                || std::abs(row.pixels[x] - tone) < band / 2;
+            const bool paper = std::abs(means[x] - tone) < band || std::abs(row.pixels[x] - tone) < band / 2;
             out[x] = paper ? uchar(0) : standingOut(row.pixels[x], means[x], tone);
         }
     });
+    // A neighbouring fill, and the edge between, is paper.
+    const std::vector<bool> inFill = PaperTones::touchingTheirFill(owns, fillTones, grey.width());
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* out = standing.scanLine(y);
+        for (std::size_t x = 0; x < width; ++x) {
+            if (inFill[std::size_t(y) * width + x])
+                out[x] = 0;
+        }
+    }
 
     // Print drawn dark on white, as dark as it stands out against its mark.
     const QImage strongest = strongestOfEachMark(standing);

@@ -406,4 +406,28 @@ QList<CoursePage> coursePagesAsTheyCome()
     };
 }
 
+QList<CoursePage> thinBandHeadingPages()
+{
+    struct Band {
+        const char* name;
+        QColor colour;
+        int height;
+    };
+    static const Band bands[] = {
+        {"a heading on a 44-pixel orange band", QColor(0xED, 0x7D, 0x31), 44},
+        {"a heading on a 48-pixel orange band", QColor(0xED, 0x7D, 0x31), 48},
+        {"a heading on a 52-pixel orange band", QColor(0xED, 0x7D, 0x31), 52},
+        {"a heading on a 44-pixel green band", QColor(0x70, 0xAD, 0x47), 44},
+        {"a heading on a 48-pixel green band", QColor(0x70, 0xAD, 0x47), 48},
+        {"a heading on a 52-pixel green band", QColor(0x70, 0xAD, 0x47), 52},
+        {"a heading on a 44-pixel light blue band", QColor(0x5B, 0x9B, 0xD5), 44},
+        {"a heading on a 48-pixel light blue band", QColor(0x5B, 0x9B, 0xD5), 48},
+        {"a heading on a 52-pixel light blue band", QColor(0x5B, 0x9B, 0xD5), 52},
+    };
+    QList<CoursePage> pages;
+    for (const Band& band : bands)
+        pages.append(bandHeadingPage(band.name, band.colour, band.height));
+    return pages;
+}
+
 } // namespace fw::test

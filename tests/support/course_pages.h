@@ -107,4 +107,9 @@ CoursePage twoColumnPage();
 // and the band heading in three, 60 pixels high.
 QList<CoursePage> coursePagesAsTheyCome();
 
+// Headings on bands hardly higher than their print (44, 48 and 52 pixels
+// for 30-pixel print), as syllabus templates draw them, in the three theme
+// colours.
+QList<CoursePage> thinBandHeadingPages();
+
 } // namespace fw::test
