@@ -448,12 +448,12 @@ void PaperTones::row(const PaperRow& paperRow, std::vector<float>& tones, std::v
     }
 }
 
-std::vector<bool> PaperTones::touchingTheirFill(const std::vector<uchar>& owns, const std::vector<short>& fills,
-                                                int width)
+std::vector<int> PaperTones::touchingTheirFill(const std::vector<uchar>& owns, const std::vector<short>& fills,
+                                               const std::vector<int>& looking, int width)
 {
     const int height = width > 0 ? int(fills.size() / std::size_t(width)) : 0;
-    std::vector<bool> touching(fills.size(), false);
-    std::vector<int> waiting;
+    std::vector<uchar> reached(fills.size(), 0);
+    std::vector<int> touching;
     const auto forNeighbours = [&](int index, auto&& visit) {
         const int x = index % width;
         const int y = index / width;
@@ -463,30 +463,27 @@ std::vector<bool> PaperTones::touchingTheirFill(const std::vector<uchar>& owns, 
         }
     };
     // Where such a pixel touches a pixel lying on that fill as its own paper.
-    for (int index = 0; index < int(fills.size()); ++index) {
+    for (const int index : looking) {
         const short fill = fills[std::size_t(index)];
-        if (fill < 0)
-            continue;
         bool seed = false;
         forNeighbours(index, [&](int next) {
             seed = seed
                 || (fills[std::size_t(next)] < 0 && std::abs(owns[std::size_t(next)] - fill) <= fillStep);
         });
         if (seed) {
-            touching[std::size_t(index)] = true;
-            waiting.push_back(index);
+            reached[std::size_t(index)] = 1;
+            touching.push_back(index);
         }
     }
     // And on from there through pixels that look like the same fill.
-    while (!waiting.empty()) {
-        const int index = waiting.back();
-        waiting.pop_back();
+    for (std::size_t next = 0; next < touching.size(); ++next) {
+        const int index = touching[next];
         const short fill = fills[std::size_t(index)];
-        forNeighbours(index, [&](int next) {
-            const short other = fills[std::size_t(next)];
-            if (other >= 0 && !touching[std::size_t(next)] && std::abs(other - fill) <= fillStep) {
-                touching[std::size_t(next)] = true;
-                waiting.push_back(next);
+        forNeighbours(index, [&](int neighbour) {
+            const short other = fills[std::size_t(neighbour)];
+            if (other >= 0 && !reached[std::size_t(neighbour)] && std::abs(other - fill) <= fillStep) {
+                reached[std::size_t(neighbour)] = 1;
+                touching.push_back(neighbour);
             }
         });
     }

@@ -69,13 +69,14 @@ public:
     // than itself looks like the white paper beside the band.
     void row(const PaperRow& row, std::vector<float>& tones, std::vector<float>& fills) const;
 
-    // Of the pixels that row() found looking like a neighbouring fill, those
-    // that touch it, through each other: owns holds each pixel's own paper
-    // and fills what row() gave (noFill, or a fill's tone, rounded), row by
-    // row, width pixels a row. Those that do not touch their fill (white
-    // print inside a band) are print on their own paper.
-    static std::vector<bool> touchingTheirFill(const std::vector<uchar>& owns, const std::vector<short>& fills,
-                                               int width);
+    // Of the pixels that row() found looking like a neighbouring fill (their
+    // indices, row by row, width pixels a row, in looking), those that touch
+    // it, through each other: owns holds each pixel's own paper, fills what
+    // row() gave (noFill, or a fill's tone, rounded). Those that do not
+    // touch their fill (white print inside a band) are print on their own
+    // paper.
+    static std::vector<int> touchingTheirFill(const std::vector<uchar>& owns, const std::vector<short>& fills,
+                                              const std::vector<int>& looking, int width);
 
 private:
     float tile(int column, int row) const { return m_tiles[std::size_t(row) * m_columns + column]; }

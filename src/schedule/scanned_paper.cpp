@@ -176,7 +176,7 @@ QImage strongestOfEachMark(const QImage& tones)
     QImage strongest(tones.size(), QImage::Format_Grayscale8);
     strongest.fill(0);
     // Each mark is walked from its first pixel in reading order.
-    std::vector<bool> reached(std::size_t(width) * height, false);
+    std::vector<uchar> reached(std::size_t(width) * height, 0);
     std::vector<int> walked;
     for (int y = 0; y < height; ++y) {
         const uchar* line = tones.constScanLine(y);
@@ -185,7 +185,7 @@ QImage strongestOfEachMark(const QImage& tones)
             if (line[x] == 0 || reached[start])
                 continue;
             walked.assign(1, int(start));
-            reached[start] = true;
+            reached[start] = 1;
             uchar most = 0;
             for (std::size_t next = 0; next < walked.size(); ++next) {
                 const int at = walked[next];
@@ -197,7 +197,7 @@ QImage strongestOfEachMark(const QImage& tones)
                     for (int nx = std::max(0, ax - 1); nx <= std::min(width - 1, ax + 1); ++nx) {
                         const std::size_t index = std::size_t(ny) * width + nx;
                         if (neighbours[nx] != 0 && !reached[index]) {
-                            reached[index] = true;
+                            reached[index] = 1;
                             walked.push_back(int(index));
                         }
                     }
@@ -226,6 +226,7 @@ QImage documentPageForRecognition(const QImage& page)
     std::vector<short> fillTones(owns.size());
     std::vector<float> tones(width);
     std::vector<float> fills(width);
+    std::vector<int> lookingLikeFills;
     forEachPaperRow(grey, 1, [&](const PaperRow& row) {
         paper.row(row, tones, fills);
         const float* means = row.means;
@@ -235,6 +236,8 @@ QImage documentPageForRecognition(const QImage& page)
             const float tone = tones[x];
             owns[first + x] = uchar(std::lround(tone));
             fillTones[first + x] = fills[x] == PaperTones::noFill ? short(-1) : short(std::lround(fills[x]));
+            if (fills[x] != PaperTones::noFill)
+                lookingLikeFills.push_back(int(first + x));
             // Print stands out of its paper, its neighbourhood by more than
             // the grain and the pixel itself by half as much at least.
             const bool paper = std::abs(means[x] - tone) < band || std::abs(row.pixels[x] - tone) < band / 2;
@@ -242,14 +245,8 @@ QImage documentPageForRecognition(const QImage& page)
         }
     });
     // A neighbouring fill, and the edge between, is paper.
-    const std::vector<bool> inFill = PaperTones::touchingTheirFill(owns, fillTones, grey.width());
-    for (int y = 0; y < grey.height(); ++y) {
-        uchar* out = standing.scanLine(y);
-        for (std::size_t x = 0; x < width; ++x) {
-            if (inFill[std::size_t(y) * width + x])
-                out[x] = 0;
-        }
-    }
+    for (const int index : PaperTones::touchingTheirFill(owns, fillTones, lookingLikeFills, grey.width()))
+        standing.scanLine(index / grey.width())[index % grey.width()] = 0;
 
     // Print drawn dark on white, as dark as it stands out against its mark.
     const QImage strongest = strongestOfEachMark(standing);
