@@ -210,16 +210,10 @@ QImage strongestOfEachMark(const QImage& tones)
     return strongest;
 }
 
-} // namespace
-
-QImage documentPageForRecognition(const QImage& page)
+// How far each pixel stands out of its paper (0 for paper), on either side;
+// the buffers that tell a neighbouring fill from print go when it returns.
+QImage standingOutOfPaper(const QImage& grey, const PaperTones& paper, double band)
 {
-    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
-    if (grey.isNull() || grey.width() < 1 || grey.height() < 1)
-        return grey;
-    const PaperTones paper(grey);
-    const double band = std::clamp(bandInSpreads * grainSpread(grey, paper), leastBand, mostBand);
-
     QImage standing(grey.size(), QImage::Format_Grayscale8);
     const std::size_t width = std::size_t(grey.width());
     std::vector<uchar> owns(width * std::size_t(grey.height()));
@@ -247,16 +241,27 @@ QImage documentPageForRecognition(const QImage& page)
     // A neighbouring fill, and the edge between, is paper.
     for (const int index : PaperTones::touchingTheirFill(owns, fillTones, lookingLikeFills, grey.width()))
         standing.scanLine(index / grey.width())[index % grey.width()] = 0;
+    return standing;
+}
+
+} // namespace
+
+QImage documentPageForRecognition(const QImage& page)
+{
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull() || grey.width() < 1 || grey.height() < 1)
+        return grey;
+    const PaperTones paper(grey);
+    const double band = std::clamp(bandInSpreads * grainSpread(grey, paper), leastBand, mostBand);
 
     // Print drawn dark on white, as dark as it stands out against its mark.
-    const QImage strongest = strongestOfEachMark(standing);
-    QImage prepared(grey.size(), QImage::Format_Grayscale8);
+    QImage prepared = standingOutOfPaper(grey, paper, band);
+    const QImage strongest = strongestOfEachMark(prepared);
     for (int y = 0; y < grey.height(); ++y) {
-        const uchar* stands = standing.constScanLine(y);
         const uchar* mark = strongest.constScanLine(y);
         uchar* out = prepared.scanLine(y);
         for (int x = 0; x < grey.width(); ++x)
-            out[x] = uchar(255 - stands[x] * 255 / std::max<int>(leastContrastRoom, mark[x]));
+            out[x] = uchar(255 - out[x] * 255 / std::max<int>(leastContrastRoom, mark[x]));
     }
     return prepared;
 }
