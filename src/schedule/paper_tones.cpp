@@ -21,8 +21,11 @@ constexpr int paperTileSide = 32;
 constexpr int evennessRadiusAcross = 15;
 constexpr int evennessRadiusDown = 2;
 // A tile with fewer even pixels than one in ten lies in dense print or a
-// picture; it takes the paper of the tiles around it.
+// picture; it takes the paper bordering it, within this many pixels of its
+// edges (past the margin of a band's heading), or where nothing there is
+// even either, the paper of the tiles around it.
 constexpr int leastEvenShare = 10;
+constexpr int borderReach = 16;
 // Tiles this close in tone are one paper (a shadow, a dim corner, the
 // grain); further apart they are two fills meeting.
 constexpr float fillStep = 20;
@@ -228,6 +231,40 @@ void PaperTones::measure(const QImage& grey)
                 m_tiles[std::size_t(row) * m_columns + column] = float(peakOf(counts));
         }
     }
+
+    // A tile of dense print lies on the paper that borders the print: the
+    // commonest even tone just outside it. A band hardly higher than its
+    // heading shows its tone only in the margins above and below the
+    // heading, while the tiles around hold more of the page beside it.
+    std::vector<float> bordered = m_tiles;
+    for (int row = 0; row < m_rows; ++row) {
+        for (int column = 0; column < m_columns; ++column) {
+            if (tile(column, row) >= 0)
+                continue;
+            std::array<std::uint32_t, 256> counts{};
+            std::uint32_t even = 0;
+            const int top = row * paperTileSide;
+            const int left = column * paperTileSide;
+            for (int y = std::max(0, top - borderReach); y < std::min(grey.height(), top + paperTileSide + borderReach);
+                 ++y) {
+                const uchar* line = grey.constScanLine(y);
+                const uchar* spread = spreads.constScanLine(y);
+                const bool insideRows = y >= top && y < top + paperTileSide;
+                for (int x = std::max(0, left - borderReach);
+                     x < std::min(grey.width(), left + paperTileSide + borderReach); ++x) {
+                    if (insideRows && x >= left && x < left + paperTileSide)
+                        continue;
+                    if (spread[x] <= evenest) {
+                        ++counts[line[x]];
+                        ++even;
+                    }
+                }
+            }
+            if (even >= std::uint32_t(paperTileSide))
+                bordered[std::size_t(row) * m_columns + column] = float(peakOf(counts));
+        }
+    }
+    m_tiles = std::move(bordered);
 }
 
 void PaperTones::fillUnmeasured(const QImage& grey)
@@ -327,8 +364,9 @@ void PaperTones::mergeIslands()
     }
 }
 
-void PaperTones::row(const PaperRow& paperRow, std::vector<float>& tones) const
+void PaperTones::row(const PaperRow& paperRow, std::vector<float>& tones, std::vector<float>& fills) const
 {
+    std::fill(fills.begin(), fills.end(), noFill);
     const int y = paperRow.y;
     const auto [above, down] = betweenCentres((y + 0.5) / paperTileSide - 0.5, m_rows);
     const int below = std::min(above + 1, m_rows - 1);
@@ -403,11 +441,53 @@ void PaperTones::row(const PaperRow& paperRow, std::vector<float>& tones) const
             const bool isEdge = (alongRow(pixel) || alongColumn(pixel)) && pixel > low && pixel < high && mean > low
                 && mean < high;
             if (isFill || isEdge) {
-                tones[x] = otherFill;
+                fills[x] = fill;
                 break;
             }
         }
     }
+}
+
+std::vector<int> PaperTones::touchingTheirFill(const std::vector<uchar>& owns, const std::vector<short>& fills,
+                                               const std::vector<int>& looking, int width)
+{
+    const int height = width > 0 ? int(fills.size() / std::size_t(width)) : 0;
+    std::vector<uchar> reached(fills.size(), 0);
+    std::vector<int> touching;
+    const auto forNeighbours = [&](int index, auto&& visit) {
+        const int x = index % width;
+        const int y = index / width;
+        for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny) {
+            for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx)
+                visit(ny * width + nx);
+        }
+    };
+    // Where such a pixel touches a pixel lying on that fill as its own paper.
+    for (const int index : looking) {
+        const short fill = fills[std::size_t(index)];
+        bool seed = false;
+        forNeighbours(index, [&](int next) {
+            seed = seed
+                || (fills[std::size_t(next)] < 0 && std::abs(owns[std::size_t(next)] - fill) <= fillStep);
+        });
+        if (seed) {
+            reached[std::size_t(index)] = 1;
+            touching.push_back(index);
+        }
+    }
+    // And on from there through pixels that look like the same fill.
+    for (std::size_t next = 0; next < touching.size(); ++next) {
+        const int index = touching[next];
+        const short fill = fills[std::size_t(index)];
+        forNeighbours(index, [&](int neighbour) {
+            const short other = fills[std::size_t(neighbour)];
+            if (other >= 0 && !reached[std::size_t(neighbour)] && std::abs(other - fill) <= fillStep) {
+                reached[std::size_t(neighbour)] = 1;
+                touching.push_back(neighbour);
+            }
+        });
+    }
+    return touching;
 }
 
 } // namespace fw

@@ -10,14 +10,16 @@
 // its pixels whose 31 x 5 neighbourhood holds only the paper's own grain
 // (never a blend of two fills where a tile holds the edge between them).
 // Strokes, and the narrow gaps between them, are never even: a tile of
-// dense print takes the paper of the tiles around it, and a few tiles
-// unlike all around them are the inside of a large bold letter. Where the
-// tiles change gently (a shadow, a dim corner) the paper is interpolated
-// between their centres. Where two fills meet (a band, a header row, a
-// tinted box), a pixel takes the paper of its own tile, unless it lies in
-// the neighbouring fill (lines from it run even in that fill's tone along
-// its row and its column) or in the blend at their edge (a tone between
-// the two, even along the edge); such a pixel is no print.
+// dense print takes the even paper just outside it (a band's margins above
+// and below its heading), else that of the tiles around it, and a few
+// tiles unlike all around them are the inside of a large bold letter.
+// Where the tiles change gently (a shadow, a dim corner) the paper is
+// interpolated between their centres. Where two fills meet (a band, a
+// header row, a tinted box), a pixel takes the paper of its own tile,
+// unless it lies in the neighbouring fill (lines from it run even in that
+// fill's tone along its row and its column) or in the blend at their edge
+// (a tone between the two, even along the edge), and touches that fill;
+// such a pixel is no print.
 
 #include <QImage>
 
@@ -56,12 +58,25 @@ public:
     // grey: Format_Grayscale8, at least one pixel.
     explicit PaperTones(const QImage& grey);
 
-    // Marks, in row(), a pixel that is paper of a fill beside its own.
-    static constexpr float otherFill = -1;
+    // Marks, in row()'s fills, a pixel that looks like no neighbouring fill.
+    static constexpr float noFill = -1;
 
-    // The paper under each pixel of a row of the picture given; otherFill
-    // where the pixel belongs to a neighbouring fill or the edge between.
-    void row(const PaperRow& row, std::vector<float>& tones) const;
+    // The paper under each pixel of a row of the picture given: its own
+    // tile's, in tones; and in fills, where the pixel looks like a
+    // neighbouring fill or the edge between (lines from it run even in that
+    // fill's tone), that fill's tone, else noFill. Such a pixel lies in that
+    // fill only where it touches it: white print on a band hardly higher
+    // than itself looks like the white paper beside the band.
+    void row(const PaperRow& row, std::vector<float>& tones, std::vector<float>& fills) const;
+
+    // Of the pixels that row() found looking like a neighbouring fill (their
+    // indices, row by row, width pixels a row, in looking), those that touch
+    // it, through each other: owns holds each pixel's own paper, fills what
+    // row() gave (noFill, or a fill's tone, rounded). Those that do not
+    // touch their fill (white print inside a band) are print on their own
+    // paper.
+    static std::vector<int> touchingTheirFill(const std::vector<uchar>& owns, const std::vector<short>& fills,
+                                              const std::vector<int>& looking, int width);
 
 private:
     float tile(int column, int row) const { return m_tiles[std::size_t(row) * m_columns + column]; }

@@ -25,10 +25,15 @@ constexpr double bandInSpreads = 4;
 // Residuals are counted in eighths of a tone up to this many tones.
 constexpr int residualSteps = 8;
 constexpr int residualBins = 256;
-// Print stands out of its paper by this many tones at least when it is
-// drawn black: light print on pale paper has little room to stand out in,
-// and a pale fill's own grain must not come out as black print.
-constexpr float leastContrastRoom = 96;
+// Print is drawn as dark as it stands out against the rest of the mark it
+// belongs to (what touches it: a letter, a word's joined letters, the
+// highlighter's stripe with the line under it), so a grey caption under
+// black body print comes out as dark as the body does, a stripe stays as
+// pale beside its print as it was, and the recogniser's one threshold for
+// the page keeps both. A mark stands out of its paper by this many tones at
+// least when it is drawn black: a lone speck of a pale fill's grain must
+// not come out as black print.
+constexpr int leastContrastRoom = 96;
 
 // Sums of tones and of their squares down each column, over a window of
 // rows that moves down the picture.
@@ -128,12 +133,13 @@ double grainSpread(const QImage& grey, const PaperTones& paper)
     std::array<std::uint64_t, residualBins> counts{};
     std::uint64_t measured = 0;
     std::vector<float> tones(static_cast<std::size_t>(grey.width()));
+    std::vector<float> fills(tones.size());
     // Every fourth row tells the grain as well as all of them.
     forEachPaperRow(grey, 4, [&](const PaperRow& row) {
-        paper.row(row, tones);
+        paper.row(row, tones, fills);
         const float* means = row.means;
         for (std::size_t x = 0; x < tones.size(); ++x) {
-            if (tones[x] == PaperTones::otherFill)
+            if (fills[x] != PaperTones::noFill)
                 continue;
             const double distance = std::abs(double(means[x]) - tones[x]);
             ++counts[std::size_t(std::min<double>(residualBins - 1, distance * residualSteps))];
@@ -151,16 +157,91 @@ double grainSpread(const QImage& grey, const PaperTones& paper)
     return double(residualBins) / residualSteps;
 }
 
-// Print drawn dark on white, as dark as it stands out of its paper; a
-// pixel on the other side of its paper from its neighbourhood (the halo a
-// JPEG draws around print) is paper.
-uchar printTone(float pixel, float mean, float paper)
+// How far a pixel stands out of its paper, on either side; a pixel on the
+// other side of its paper from its neighbourhood (the halo a JPEG draws
+// around print) is paper.
+uchar standingOut(float pixel, float mean, float paper)
 {
-    if (mean < paper && pixel < paper)
-        return uchar(std::lround(255 - (paper - pixel) * 255 / std::max(leastContrastRoom, paper)));
-    if (mean > paper && pixel > paper)
-        return uchar(std::lround(255 - (pixel - paper) * 255 / std::max(leastContrastRoom, 255 - paper)));
-    return 255;
+    if ((mean < paper && pixel < paper) || (mean > paper && pixel > paper))
+        return uchar(std::lround(std::min(255.0f, std::abs(pixel - paper))));
+    return 0;
+}
+
+// Each pixel's tone replaced by the largest tone of the mark it belongs to:
+// the pixels above 0 that touch it, side by side or corner to corner.
+QImage strongestOfEachMark(const QImage& tones)
+{
+    const int width = tones.width();
+    const int height = tones.height();
+    QImage strongest(tones.size(), QImage::Format_Grayscale8);
+    strongest.fill(0);
+    // Each mark is walked from its first pixel in reading order.
+    std::vector<uchar> reached(std::size_t(width) * height, 0);
+    std::vector<int> walked;
+    for (int y = 0; y < height; ++y) {
+        const uchar* line = tones.constScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t start = std::size_t(y) * width + x;
+            if (line[x] == 0 || reached[start])
+                continue;
+            walked.assign(1, int(start));
+            reached[start] = 1;
+            uchar most = 0;
+            for (std::size_t next = 0; next < walked.size(); ++next) {
+                const int at = walked[next];
+                const int ax = at % width;
+                const int ay = at / width;
+                most = std::max(most, tones.constScanLine(ay)[ax]);
+                for (int ny = std::max(0, ay - 1); ny <= std::min(height - 1, ay + 1); ++ny) {
+                    const uchar* neighbours = tones.constScanLine(ny);
+                    for (int nx = std::max(0, ax - 1); nx <= std::min(width - 1, ax + 1); ++nx) {
+                        const std::size_t index = std::size_t(ny) * width + nx;
+                        if (neighbours[nx] != 0 && !reached[index]) {
+                            reached[index] = 1;
+                            walked.push_back(int(index));
+                        }
+                    }
+                }
+            }
+            for (const int at : walked)
+                strongest.scanLine(at / width)[at % width] = most;
+        }
+    }
+    return strongest;
+}
+
+// How far each pixel stands out of its paper (0 for paper), on either side;
+// the buffers that tell a neighbouring fill from print go when it returns.
+QImage standingOutOfPaper(const QImage& grey, const PaperTones& paper, double band)
+{
+    QImage standing(grey.size(), QImage::Format_Grayscale8);
+    const std::size_t width = std::size_t(grey.width());
+    std::vector<uchar> owns(width * std::size_t(grey.height()));
+    std::vector<short> fillTones(owns.size());
+    std::vector<float> tones(width);
+    std::vector<float> fills(width);
+    std::vector<int> lookingLikeFills;
+    forEachPaperRow(grey, 1, [&](const PaperRow& row) {
+        paper.row(row, tones, fills);
+        const float* means = row.means;
+        uchar* out = standing.scanLine(row.y);
+        const std::size_t first = std::size_t(row.y) * width;
+        for (std::size_t x = 0; x < width; ++x) {
+            const float tone = tones[x];
+            owns[first + x] = uchar(std::lround(tone));
+            fillTones[first + x] = fills[x] == PaperTones::noFill ? short(-1) : short(std::lround(fills[x]));
+            if (fills[x] != PaperTones::noFill)
+                lookingLikeFills.push_back(int(first + x));
+            // Print stands out of its paper, its neighbourhood by more than
+            // the grain and the pixel itself by half as much at least.
+            const bool paper = std::abs(means[x] - tone) < band || std::abs(row.pixels[x] - tone) < band / 2;
+            out[x] = paper ? uchar(0) : standingOut(row.pixels[x], means[x], tone);
+        }
+    });
+    // A neighbouring fill, and the edge between, is paper.
+    for (const int index : PaperTones::touchingTheirFill(owns, fillTones, lookingLikeFills, grey.width()))
+        standing.scanLine(index / grey.width())[index % grey.width()] = 0;
+    return standing;
 }
 
 } // namespace
@@ -173,21 +254,15 @@ QImage documentPageForRecognition(const QImage& page)
     const PaperTones paper(grey);
     const double band = std::clamp(bandInSpreads * grainSpread(grey, paper), leastBand, mostBand);
 
-    QImage prepared(grey.size(), QImage::Format_Grayscale8);
-    std::vector<float> tones(static_cast<std::size_t>(grey.width()));
-    forEachPaperRow(grey, 1, [&](const PaperRow& row) {
-        paper.row(row, tones);
-        const float* means = row.means;
-        uchar* out = prepared.scanLine(row.y);
-        for (std::size_t x = 0; x < tones.size(); ++x) {
-            const float tone = tones[x];
-            // Print stands out of its paper, its neighbourhood by more than
-            // the grain and the pixel itself by half as much at least.
-            const bool paper = tone == PaperTones::otherFill || std::abs(means[x] - tone) < band
-                || std::abs(row.pixels[x] - tone) < band / 2;
-            out[x] = paper ? uchar(255) : printTone(row.pixels[x], means[x], tone);
-        }
-    });
+    // Print drawn dark on white, as dark as it stands out against its mark.
+    QImage prepared = standingOutOfPaper(grey, paper, band);
+    const QImage strongest = strongestOfEachMark(prepared);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* mark = strongest.constScanLine(y);
+        uchar* out = prepared.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            out[x] = uchar(255 - out[x] * 255 / std::max<int>(leastContrastRoom, mark[x]));
+    }
     return prepared;
 }
 

@@ -12,7 +12,10 @@
 // paper is measured where it lies (paper_tones.h): the white page, a
 // slide's colour, a tinted box, a dim photograph's grey. What lies within
 // the paper's own grain of it is made white, and print, darker or lighter
-// than the paper under it, is drawn dark on white, as dark as it stood out.
+// than the paper under it, is drawn dark on white, as dark as it stands out
+// against the strongest part of its own mark: grey print beside black is
+// drawn as dark as the black, since the recogniser takes one threshold for
+// the whole page.
 
 #include <QImage>
 

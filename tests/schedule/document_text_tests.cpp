@@ -64,6 +64,35 @@ protected:
         return page ? stringValue(page.value(), "text") : page.error().description;
     }
 
+    // A page as it comes is read as fully as the same print drawn black on
+    // white, and never less fully than the recogniser reads it unprepared.
+    void expectReadAsClean(const test::CoursePage& page)
+    {
+        SCOPED_TRACE(page.name);
+        const QStringList lines = test::coursePageLines(page);
+        ASSERT_TRUE(test::writePicturePdf(path("clean.pdf"), test::cleanCoursePage(page), page.points));
+        ASSERT_TRUE(test::writePicturePdf(path("drawn.pdf"), test::drawnCoursePage(page), page.points));
+        const QString clean = readText(path("clean.pdf"));
+        const QString read = readText(path("drawn.pdf"));
+
+        PdfDocument document;
+        ASSERT_EQ(document.open(path("drawn.pdf")), PdfDocument::OpenResult::Opened);
+        const RenderedPage rendered = renderPage(document, 0, documentTextRenderSize);
+        const auto unprepared = recognizer.recognize(rendered.image, rendered.dotsPerInch);
+        ASSERT_TRUE(unprepared.ok());
+        QStringList unpreparedLines;
+        for (const RecognizedLine& line : unprepared.value())
+            unpreparedLines.append(line.text);
+
+        const int found = test::wordsFound(lines, read);
+        EXPECT_GE(found, test::wordsFound(lines, clean)) << "read: " << read.toStdString()
+                                                         << "\ndrawn clean: " << clean.toStdString();
+        EXPECT_GE(found, test::wordsFound(lines, unpreparedLines.join(QLatin1Char('\n'))))
+            << "read: " << read.toStdString() << "\nunprepared: " << unpreparedLines.join(' ').toStdString();
+        // However the clean page reads, all but a few words come back.
+        EXPECT_GE(found, test::wordCount(lines) * 9 / 10) << read.toStdString();
+    }
+
     QTemporaryDir dir;
     TextRecognizer& recognizer = *shared;
 
@@ -174,35 +203,22 @@ TEST_F(DocumentTextTest, AScannersPageIsReadAsItsPrint)
 // on a slide's theme colour, a heading on a band hardly higher than its
 // print, a grey table's white header row, a page photographed in dim light,
 // a grey photocopy, small Chinese print beside a tinted box, highlighted
-// lines. Each is read as fully as the same print drawn black on white, and
+// lines, grey captions, notes and footnotes beside black print, blue and red
+// print, a table ruled in light grey. Each is read as fully as the same print drawn black on white, and
 // never less fully than the recogniser reads the page drawn as it came.
 TEST_F(DocumentTextTest, CourseMaterialIsReadOnAnyPaper)
 {
-    for (const test::CoursePage& page : test::coursePagesAsTheyCome()) {
-        SCOPED_TRACE(page.name);
-        const QStringList lines = test::coursePageLines(page);
-        ASSERT_TRUE(test::writePicturePdf(path("clean.pdf"), test::cleanCoursePage(page), page.points));
-        ASSERT_TRUE(test::writePicturePdf(path("drawn.pdf"), test::drawnCoursePage(page), page.points));
-        const QString clean = readText(path("clean.pdf"));
-        const QString read = readText(path("drawn.pdf"));
+    for (const test::CoursePage& page : test::coursePagesAsTheyCome())
+        expectReadAsClean(page);
+}
 
-        PdfDocument document;
-        ASSERT_EQ(document.open(path("drawn.pdf")), PdfDocument::OpenResult::Opened);
-        const RenderedPage rendered = renderPage(document, 0, documentTextRenderSize);
-        const auto unprepared = recognizer.recognize(rendered.image, rendered.dotsPerInch);
-        ASSERT_TRUE(unprepared.ok());
-        QStringList unpreparedLines;
-        for (const RecognizedLine& line : unprepared.value())
-            unpreparedLines.append(line.text);
-
-        const int found = test::wordsFound(lines, read);
-        EXPECT_GE(found, test::wordsFound(lines, clean)) << "read: " << read.toStdString()
-                                                         << "\ndrawn clean: " << clean.toStdString();
-        EXPECT_GE(found, test::wordsFound(lines, unpreparedLines.join(QLatin1Char('\n'))))
-            << "read: " << read.toStdString() << "\nunprepared: " << unpreparedLines.join(' ').toStdString();
-        // However the clean page reads, all but a few words come back.
-        EXPECT_GE(found, test::wordCount(lines) * 9 / 10) << read.toStdString();
-    }
+// Syllabus templates shade their headings on bands hardly higher than the
+// print: the band's colour shows only in the margins above and below the
+// heading, and the white print looks like the white page beside the band.
+TEST_F(DocumentTextTest, HeadingsOnThinBandsAreRead)
+{
+    for (const test::CoursePage& page : test::thinBandHeadingPages())
+        expectReadAsClean(page);
 }
 
 // A page is laid out as a page: the lines of two columns side by side are

@@ -4,6 +4,7 @@
 #include "support/scanned_material.h"
 #include "support/week_pictures.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -55,6 +56,7 @@ QImage paintedPage(const CoursePage& page, bool clean)
     for (const CoursePrint& line : page.print) {
         QFont font = fixtureFont(line.pixelSize);
         font.setBold(line.bold);
+        font.setUnderline(line.underline);
         painter.setFont(font);
         painter.setPen(clean ? QColor(Qt::black) : line.ink);
         painter.drawText(line.baseline, line.text);
@@ -260,6 +262,109 @@ CoursePage highlightedPage()
     return page;
 }
 
+CoursePage greyCaptionPage()
+{
+    CoursePage page = blankPage("a grey caption and footnote under black print", a4At200, a4Points);
+    page.print = {{QStringLiteral("Lecture Six Thermal Expansion"), {150, 200}, 38, true}};
+    page.print += bodyLines({QStringLiteral("Most solids grow longer as they warm up."),
+                             QStringLiteral("Rails are laid with small gaps between them."),
+                             QStringLiteral("Bridges rest on joints that let them move.")},
+                            150, 300, 54, 30);
+    // A caption in the theme's grey, as a word processor sets it.
+    page.print.append({QStringLiteral("Figure 3: a steel rail on a hot summer day"), {150, 500}, 26, false,
+                       QColor(0xAA, 0xAA, 0xAA)});
+    page.print += bodyLines({QStringLiteral("The change in length follows the change in"),
+                             QStringLiteral("temperature times the length of the rail.")},
+                            150, 600, 54, 30);
+    page.print.append({QStringLiteral("Last updated on 12 January by the course team"), {150, 2150}, 24, false,
+                       QColor(0xBB, 0xBB, 0xBB)});
+    return page;
+}
+
+CoursePage greyNoteBesideCalloutPage()
+{
+    CoursePage page = blankPage("a grey note beside a red callout band", a4At200, a4Points);
+    page.print = {{QStringLiteral("Assignment Policy"), {150, 200}, 38, true}};
+    page.print += bodyLines({QStringLiteral("Each assignment is handed in online."),
+                             QStringLiteral("Keep a copy of everything you submit.")},
+                            150, 300, 54, 30);
+    page.fills = {{QRectF(150, 440, 900, 60), QColor(0xC0, 0x00, 0x00)}};
+    page.print.append({QStringLiteral("Late work is not accepted"), {170, 481}, 30, true, Qt::white});
+    page.print.append({QStringLiteral("See the extension form"), {1090, 481}, 26, false, QColor(0x99, 0x99, 0x99)});
+    page.print += bodyLines({QStringLiteral("Extensions are granted for illness only."),
+                             QStringLiteral("Ask before the due date, not after it.")},
+                            150, 600, 54, 30);
+    return page;
+}
+
+CoursePage greyPrintInTintPage()
+{
+    CoursePage page = blankPage("grey print in a tinted box", a4At200, a4Points);
+    page.print = {{QStringLiteral("Office Hours"), {150, 200}, 38, true}};
+    page.print += bodyLines({QStringLiteral("Drop in on Tuesday from two to four."),
+                             QStringLiteral("No appointment is needed for office hours.")},
+                            150, 300, 54, 30);
+    page.fills = {{QRectF(150, 420, 1354, 170), QColor(0xDD, 0xEB, 0xF7)}};
+    for (CoursePrint line : bodyLines({QStringLiteral("Note: in March the room moves to SS 2117."),
+                                       QStringLiteral("Online hours are held on Thursday evenings.")},
+                                      180, 490, 54, 30)) {
+        line.ink = QColor(0x7F, 0x7F, 0x7F);
+        page.print.append(line);
+    }
+    page.print += bodyLines({QStringLiteral("Bring your marked work and your questions.")}, 150, 680, 54, 30);
+    return page;
+}
+
+CoursePage colouredPrintPage()
+{
+    CoursePage page = blankPage("blue and red print beside black", a4At200, a4Points);
+    page.print = {{QStringLiteral("Course Resources"), {150, 200}, 38, true}};
+    page.print += bodyLines({QStringLiteral("Readings are on reserve in the library."),
+                             QStringLiteral("Past exams are kept for two years.")},
+                            150, 300, 54, 30);
+    // A link in the middle of a line, in the theme's hyperlink blue.
+    const QString before = QStringLiteral("Slides are posted on the ");
+    const qreal linkAt = 150 + QFontMetricsF(fixtureFont(30)).horizontalAdvance(before);
+    page.print.append({before.trimmed(), {150, 408}, 30});
+    page.print.append({QStringLiteral("course website"), {linkAt, 408}, 30, false, QColor(0x05, 0x63, 0xC1), true});
+    page.print.append({QStringLiteral("The exam room has changed to Hall B."), {150, 462}, 30, true,
+                       QColor(0xC0, 0x00, 0x00)});
+    page.print += bodyLines({QStringLiteral("Email the teaching assistant with questions.")}, 150, 516, 54, 30);
+    return page;
+}
+
+CoursePage lightlyRuledTablePage()
+{
+    CoursePage page = blankPage("a table ruled in light grey", a4At200, a4Points);
+    const QStringList rows{QStringLiteral("Item|Weight|Due"),         QStringLiteral("Problem sets|20 percent|Fridays"),
+                           QStringLiteral("Lab reports|15 percent|Mondays"), QStringLiteral("Midterm test|25 percent|Week 7"),
+                           QStringLiteral("Final exam|40 percent|April")};
+    const std::array<qreal, 3> widths{400, 330, 330};
+    const qreal left = 150;
+    const qreal top = 200;
+    const qreal rowHeight = 60;
+    const qreal width = std::accumulate(widths.begin(), widths.end(), 0.0);
+    const QColor rule(0xBF, 0xBF, 0xBF);
+    for (int row = 0; row < rows.size(); ++row) {
+        const qreal y = top + rowHeight * row;
+        qreal x = left;
+        const QStringList cells = rows[row].split(QLatin1Char('|'));
+        for (int column = 0; column < 3; ++column) {
+            page.print.append({cells[column], {x + 16, y + 42}, 30, row == 0});
+            x += widths[std::size_t(column)];
+        }
+    }
+    for (int row = 0; row <= rows.size(); ++row)
+        page.fills.append({QRectF(left, top + rowHeight * row - 1, width, 2), rule});
+    qreal x = left;
+    for (int column = 0; column <= 3; ++column) {
+        page.fills.append({QRectF(x - 1, top, 2, rowHeight * rows.size()), rule});
+        if (column < 3)
+            x += widths[std::size_t(column)];
+    }
+    return page;
+}
+
 CoursePage twoColumnPage()
 {
     CoursePage page = blankPage("a handout in two columns", a4At200, a4Points);
@@ -293,7 +398,36 @@ QList<CoursePage> coursePagesAsTheyCome()
         greyPhotocopyPage(),
         chinesePrintBesideTintPage(),
         highlightedPage(),
+        greyCaptionPage(),
+        greyNoteBesideCalloutPage(),
+        greyPrintInTintPage(),
+        colouredPrintPage(),
+        lightlyRuledTablePage(),
     };
+}
+
+QList<CoursePage> thinBandHeadingPages()
+{
+    struct Band {
+        const char* name;
+        QColor colour;
+        int height;
+    };
+    static const Band bands[] = {
+        {"a heading on a 44-pixel orange band", QColor(0xED, 0x7D, 0x31), 44},
+        {"a heading on a 48-pixel orange band", QColor(0xED, 0x7D, 0x31), 48},
+        {"a heading on a 52-pixel orange band", QColor(0xED, 0x7D, 0x31), 52},
+        {"a heading on a 44-pixel green band", QColor(0x70, 0xAD, 0x47), 44},
+        {"a heading on a 48-pixel green band", QColor(0x70, 0xAD, 0x47), 48},
+        {"a heading on a 52-pixel green band", QColor(0x70, 0xAD, 0x47), 52},
+        {"a heading on a 44-pixel light blue band", QColor(0x5B, 0x9B, 0xD5), 44},
+        {"a heading on a 48-pixel light blue band", QColor(0x5B, 0x9B, 0xD5), 48},
+        {"a heading on a 52-pixel light blue band", QColor(0x5B, 0x9B, 0xD5), 52},
+    };
+    QList<CoursePage> pages;
+    for (const Band& band : bands)
+        pages.append(bandHeadingPage(band.name, band.colour, band.height));
+    return pages;
 }
 
 } // namespace fw::test

@@ -28,6 +28,8 @@ struct CoursePrint {
     int pixelSize = 30;
     bool bold = false;
     QColor ink = Qt::black;
+    // Underlined, as a link is.
+    bool underline = false;
 };
 
 struct CourseFill {
@@ -83,12 +85,31 @@ CoursePage chinesePrintBesideTintPage();
 // lines; 200 dots per inch.
 CoursePage highlightedPage();
 
+// Black body print with a grey figure caption (#AAAAAA) under it and a
+// lighter "last updated" footnote (#BBBBBB); A4 at 200 dots per inch.
+CoursePage greyCaptionPage();
+// A red callout band with its white warning, a grey (#999999) note beside
+// it and black print around; A4 at 200 dots per inch.
+CoursePage greyNoteBesideCalloutPage();
+// A light blue tinted box holding a grey note, black print around it.
+CoursePage greyPrintInTintPage();
+// Black print with a blue underlined link (#0563C1) and a red (#C00000)
+// warning among its lines, as a word processor's theme colours them.
+CoursePage colouredPrintPage();
+// A table ruled in light grey (#BFBFBF), black print in its cells.
+CoursePage lightlyRuledTablePage();
+
 // A handout printed in two columns side by side, ten lines each, their
 // lines level with each other; A4 at 200 dots per inch.
 CoursePage twoColumnPage();
 
 // Every page above but the two columns, the slides in four theme colours
-// and the band heading in three.
+// and the band heading in three, 60 pixels high.
 QList<CoursePage> coursePagesAsTheyCome();
+
+// Headings on bands hardly higher than their print (44, 48 and 52 pixels
+// for 30-pixel print), as syllabus templates draw them, in the three theme
+// colours.
+QList<CoursePage> thinBandHeadingPages();
 
 } // namespace fw::test
