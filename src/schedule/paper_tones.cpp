@@ -38,6 +38,10 @@ constexpr int largestLetterTiles = 4;
 // their edge.
 constexpr float sameFillReach = 12;
 constexpr float blendMargin = 4;
+// Where fills meet, a pixel's paper is that of the nearest even pixel along
+// its row or column within this many pixels (past the margin of a band's
+// heading to the heading's middle), else its tile's.
+constexpr int nearestEvenReach = paperTileSide;
 
 int medianOf(const std::array<std::uint32_t, 256>& counts, std::uint32_t total)
 {
@@ -162,10 +166,11 @@ PaperTones::PaperTones(const QImage& grey)
       m_rows((grey.height() + paperTileSide - 1) / paperTileSide),
       m_tiles(std::size_t(m_columns) * m_rows, -1)
 {
-    measure(grey);
+    const QImage even = measure(grey);
     fillUnmeasured(grey);
     mergeIslands();
     markWhereFillsMeet();
+    findNearestEven(grey, even);
 }
 
 void PaperTones::markWhereFillsMeet()
@@ -191,9 +196,9 @@ void PaperTones::markWhereFillsMeet()
     }
 }
 
-void PaperTones::measure(const QImage& grey)
+QImage PaperTones::measure(const QImage& grey)
 {
-    const QImage spreads = windowSpreads(grey, evennessRadiusAcross, evennessRadiusDown);
+    QImage spreads = windowSpreads(grey, evennessRadiusAcross, evennessRadiusDown);
     // Even: no more spread than twice the grain, judged where the page is
     // most even (a quarter of any page is paper).
     std::array<std::uint32_t, 256> spreadCounts{};
@@ -265,6 +270,71 @@ void PaperTones::measure(const QImage& grey)
         }
     }
     m_tiles = std::move(bordered);
+
+    // What is even, kept (in place of the spreads) for findNearestEven.
+    for (int y = 0; y < spreads.height(); ++y) {
+        uchar* line = spreads.scanLine(y);
+        for (int x = 0; x < spreads.width(); ++x)
+            line[x] = line[x] <= evenest ? 1 : 0;
+    }
+    return spreads;
+}
+
+void PaperTones::findNearestEven(const QImage& grey, const QImage& even)
+{
+    m_nearestEven.assign(m_tiles.size(), {});
+    const int width = grey.width();
+    const int height = grey.height();
+    for (int row = 0; row < m_rows; ++row) {
+        for (int column = 0; column < m_columns; ++column) {
+            if (!m_fillsMeet[std::size_t(row) * m_columns + column])
+                continue;
+            const int top = row * paperTileSide;
+            const int left = column * paperTileSide;
+            const int bottom = std::min(height, top + paperTileSide);
+            const int right = std::min(width, left + paperTileSide);
+            std::vector<short>& nearest = m_nearestEven[std::size_t(row) * m_columns + column];
+            nearest.assign(std::size_t(paperTileSide) * paperTileSide, noEven);
+            std::vector<int> distances(nearest.size(), nearestEvenReach + 1);
+            const auto offer = [&](int x, int y, int distance, int tone) {
+                const std::size_t at = std::size_t(y - top) * paperTileSide + std::size_t(x - left);
+                if (distance < distances[at]) {
+                    distances[at] = distance;
+                    nearest[at] = short(tone);
+                }
+            };
+            // Along each row of the tile, from either side, then down each
+            // column: the last even pixel passed and how far back it lies.
+            for (int y = top; y < bottom; ++y) {
+                const uchar* line = grey.constScanLine(y);
+                const uchar* evenLine = even.constScanLine(y);
+                for (const int step : {1, -1}) {
+                    int last = -1;
+                    const int from = step > 0 ? std::max(0, left - nearestEvenReach)
+                                              : std::min(width, right + nearestEvenReach) - 1;
+                    for (int x = from; step > 0 ? x < right : x >= left; x += step) {
+                        if (evenLine[x])
+                            last = x;
+                        if (last >= 0 && (step > 0 ? x >= left : x < right))
+                            offer(x, y, std::abs(x - last), line[last]);
+                    }
+                }
+            }
+            for (int x = left; x < right; ++x) {
+                for (const int step : {1, -1}) {
+                    int last = -1;
+                    const int from = step > 0 ? std::max(0, top - nearestEvenReach)
+                                              : std::min(height, bottom + nearestEvenReach) - 1;
+                    for (int y = from; step > 0 ? y < bottom : y >= top; y += step) {
+                        if (even.constScanLine(y)[x])
+                            last = y;
+                        if (last >= 0 && (step > 0 ? y >= top : y < bottom))
+                            offer(x, y, std::abs(y - last), grey.constScanLine(last)[x]);
+                    }
+                }
+            }
+        }
+    }
 }
 
 void PaperTones::fillUnmeasured(const QImage& grey)
@@ -395,14 +465,29 @@ void PaperTones::row(const PaperRow& paperRow, std::vector<float>& tones, std::v
         }
         // A tile between lighter and darker ones lies on a slope (a shadow
         // deepening towards the binding), not at a fill's edge.
-        const float own = tile(ownColumn, ownRow);
+        const float ownTile = tile(ownColumn, ownRow);
         const auto [lowest, highest] = std::minmax_element(around.begin(), around.begin() + std::ptrdiff_t(count));
-        if (own - *lowest > fillStep / 2 && *highest - own > fillStep / 2) {
+        if (ownTile - *lowest > fillStep / 2 && *highest - ownTile > fillStep / 2) {
             tones[x] = smooth;
             continue;
         }
-        // Fills meet here: the pixel lies in its own tile's, unless it is
-        // a neighbouring fill or the edge between.
+        // The pixel lies on the fill of the even stretch nearest to it, which
+        // may not be its tile's where the edge between two fills cuts the
+        // tile: a heading's lower half on a band whose edge crosses the
+        // tile lies on the band, though most of the tile is the page.
+        float own = ownTile;
+        const short nearest = m_nearestEven[std::size_t(ownRow) * m_columns + ownColumn]
+                                           [std::size_t(y % paperTileSide) * paperTileSide + x % paperTileSide];
+        if (nearest != noEven) {
+            const auto closest = std::min_element(around.begin(), around.begin() + std::ptrdiff_t(count),
+                                                    [nearest](float a, float b) {
+                                                        return std::abs(a - nearest) < std::abs(b - nearest);
+                                                    });
+            if (std::abs(*closest - nearest) <= fillStep)
+                own = *closest;
+        }
+        // Fills meet here: the pixel lies in that fill, unless it is a
+        // neighbouring fill or the edge between.
         const bool ownAllAround = std::all_of(corners.begin(), corners.end(),
                                               [own](float corner) { return std::abs(corner - own) <= fillStep; });
         tones[x] = ownAllAround ? smooth : own;

@@ -15,11 +15,14 @@
 // tiles unlike all around them are the inside of a large bold letter.
 // Where the tiles change gently (a shadow, a dim corner) the paper is
 // interpolated between their centres. Where two fills meet (a band, a
-// header row, a tinted box), a pixel takes the paper of its own tile,
-// unless it lies in the neighbouring fill (lines from it run even in that
-// fill's tone along its row and its column) or in the blend at their edge
-// (a tone between the two, even along the edge), and touches that fill;
-// such a pixel is no print.
+// header row, a tinted box), a pixel takes the paper of the fill around
+// it whose tone the even pixel nearest along its row or column has, rather
+// than its tile's (the edge may cut the tile: a heading's lower half on
+// the band, most of the tile on the page), unless it lies in the
+// neighbouring fill (lines from it run even in that fill's tone along its
+// row and its column) or in the blend at their edge (a tone between the
+// two, even along the edge), and touches that fill; such a pixel is no
+// print.
 
 #include <QImage>
 
@@ -80,16 +83,24 @@ public:
 
 private:
     float tile(int column, int row) const { return m_tiles[std::size_t(row) * m_columns + column]; }
-    void measure(const QImage& grey);
+    // Returns, for findNearestEven, 1 where a pixel is even, else 0.
+    QImage measure(const QImage& grey);
     void fillUnmeasured(const QImage& grey);
     void mergeIslands();
     void markWhereFillsMeet();
+    void findNearestEven(const QImage& grey, const QImage& even);
+
+    static constexpr short noEven = -1;
 
     int m_columns;
     int m_rows;
     std::vector<float> m_tiles;
     // Tiles among whose neighbours two fills meet.
     std::vector<bool> m_fillsMeet;
+    // For each pixel of a tile among whose neighbours fills meet, the tone
+    // of the even pixel nearest along its row or column (noEven if none is
+    // within reach), tile by tile, row by row; empty for other tiles.
+    std::vector<std::vector<short>> m_nearestEven;
 };
 
 } // namespace fw

@@ -221,6 +221,35 @@ TEST_F(DocumentTextTest, HeadingsOnThinBandsAreRead)
         expectReadAsClean(page);
 }
 
+// Wherever the band lies against the tiles its paper is measured in, its
+// heading is read: the band's top is moved down the page in steps of three
+// pixels through one tile's height (about 25 pixels of this page as it is
+// rendered for recognition), on the thinnest band the heading fits.
+TEST_F(DocumentTextTest, ThinBandHeadingsAreReadWhereverTheBandLies)
+{
+    const struct {
+        const char* name;
+        QColor colour;
+    } bands[] = {{"orange", QColor(0xED, 0x7D, 0x31)},
+                 {"green", QColor(0x70, 0xAD, 0x47)},
+                 {"light blue", QColor(0x5B, 0x9B, 0xD5)}};
+    const int height = 44;
+    for (int top = 333; top <= 354; top += 3) {
+        // The clean page is the same whatever the band's colour.
+        const test::CoursePage clean = test::bandHeadingPage("clean", Qt::white, height, top);
+        ASSERT_TRUE(test::writePicturePdf(path("clean.pdf"), test::cleanCoursePage(clean), clean.points));
+        const QStringList lines = test::coursePageLines(clean);
+        const int cleanFound = test::wordsFound(lines, readText(path("clean.pdf")));
+        for (const auto& band : bands) {
+            const test::CoursePage page = test::bandHeadingPage(band.name, band.colour, height, top);
+            ASSERT_TRUE(test::writePicturePdf(path("drawn.pdf"), test::drawnCoursePage(page), page.points));
+            const QString read = readText(path("drawn.pdf"));
+            EXPECT_GE(test::wordsFound(lines, read), cleanFound)
+                << band.name << " band at " << top << ", read: " << read.toStdString();
+        }
+    }
+}
+
 // A page is laid out as a page: the lines of two columns side by side are
 // read one column after the other, not across both as one line.
 TEST_F(DocumentTextTest, ColumnsAreReadOneAfterTheOther)
@@ -246,3 +275,4 @@ TEST_F(DocumentTextTest, MissingPageIsACorruptFileError)
 
 } // namespace
 } // namespace fw
+

@@ -136,10 +136,9 @@ CoursePage slide(const char* name, const QColor& background)
     return page;
 }
 
-CoursePage bandHeadingPage(const char* name, const QColor& band, int bandHeight)
+CoursePage bandHeadingPage(const char* name, const QColor& band, int bandHeight, int bandTop)
 {
     CoursePage page = blankPage(name, a4At200, a4Points);
-    const qreal bandTop = 330;
     page.fills = {{QRectF(150, bandTop, 1354, bandHeight), band}};
     page.print = {
         {QStringLiteral("PHY 131 Introduction to Physics"), {150, 190}, 42, true},

@@ -65,8 +65,8 @@ QStringList coursePageLines(const CoursePage& page);
 CoursePage slide(const char* name, const QColor& background);
 // An A4 syllabus page at 200 dots per inch (30-pixel print, about 11
 // points): its title, a white heading on a band `bandHeight` pixels high
-// of `band`, and the body under it.
-CoursePage bandHeadingPage(const char* name, const QColor& band, int bandHeight);
+// of `band`, its top `bandTop` pixels down the page, and the body under it.
+CoursePage bandHeadingPage(const char* name, const QColor& band, int bandHeight, int bandTop = 330);
 // An A4 page at 200 dots per inch holding a course's schedule, 13 weeks
 // in 5 columns sized to their content: the header row white on grey, the
 // weeks on rows banded in two light greys.
