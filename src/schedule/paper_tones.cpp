@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace fw {
@@ -442,6 +443,9 @@ void PaperTones::row(const PaperRow& paperRow, std::vector<float>& tones, std::v
     const int below = std::min(above + 1, m_rows - 1);
     const int ownRow = std::min(m_rows - 1, y / paperTileSide);
     std::array<float, 9> around{};
+    // How far each of those tiles lies from the pixel, in pixels along its
+    // row and column (0 for its own).
+    std::array<int, 9> aroundDistances{};
     for (std::size_t x = 0; x < tones.size(); ++x) {
         const auto [left, across] = betweenCentres((double(x) + 0.5) / paperTileSide - 0.5, m_columns);
         const int right = std::min(left + 1, m_columns - 1);
@@ -460,37 +464,48 @@ void PaperTones::row(const PaperRow& paperRow, std::vector<float>& tones, std::v
         std::size_t count = 0;
         for (int row = std::max(0, ownRow - 1); row <= std::min(m_rows - 1, ownRow + 1); ++row) {
             for (int column = std::max(0, ownColumn - 1); column <= std::min(m_columns - 1, ownColumn + 1);
-                 ++column)
+                 ++column) {
+                const int across = std::max({0, column * paperTileSide - int(x),
+                                             int(x) - (column + 1) * paperTileSide + 1});
+                const int down = std::max({0, row * paperTileSide - y, y - (row + 1) * paperTileSide + 1});
+                aroundDistances[count] = across + down;
                 around[count++] = tile(column, row);
+            }
         }
         // A tile between lighter and darker ones lies on a slope (a shadow
         // deepening towards the binding), not at a fill's edge.
         const float ownTile = tile(ownColumn, ownRow);
         const auto [lowest, highest] = std::minmax_element(around.begin(), around.begin() + std::ptrdiff_t(count));
-        if (ownTile - *lowest > fillStep / 2 && *highest - ownTile > fillStep / 2) {
-            tones[x] = smooth;
-            continue;
+        const bool onSlope = ownTile - *lowest > fillStep / 2 && *highest - ownTile > fillStep / 2;
+        float own = smooth;
+        if (!onSlope) {
+            // The pixel lies on the fill of the even stretch nearest to it,
+            // which may not be its tile's where the edge between two fills
+            // cuts the tile: a heading's lower half on a band whose edge
+            // crosses the tile lies on the band, though most of the tile is
+            // the page.
+            own = ownTile;
+            const short nearest = m_nearestEven[std::size_t(ownRow) * m_columns + ownColumn]
+                                               [std::size_t(y % paperTileSide) * paperTileSide + x % paperTileSide];
+            if (nearest != noEven) {
+                const auto closest = std::min_element(around.begin(), around.begin() + std::ptrdiff_t(count),
+                                                        [nearest](float a, float b) {
+                                                            return std::abs(a - nearest) < std::abs(b - nearest);
+                                                        });
+                if (std::abs(*closest - nearest) <= fillStep)
+                    own = *closest;
+            }
+            // Fills meet here: the pixel lies in that fill, unless it is a
+            // neighbouring fill or the edge between.
+            const bool ownAllAround = std::all_of(
+                corners.begin(), corners.end(), [own](float corner) { return std::abs(corner - own) <= fillStep; });
+            if (ownAllAround)
+                own = smooth;
         }
-        // The pixel lies on the fill of the even stretch nearest to it, which
-        // may not be its tile's where the edge between two fills cuts the
-        // tile: a heading's lower half on a band whose edge crosses the
-        // tile lies on the band, though most of the tile is the page.
-        float own = ownTile;
-        const short nearest = m_nearestEven[std::size_t(ownRow) * m_columns + ownColumn]
-                                           [std::size_t(y % paperTileSide) * paperTileSide + x % paperTileSide];
-        if (nearest != noEven) {
-            const auto closest = std::min_element(around.begin(), around.begin() + std::ptrdiff_t(count),
-                                                    [nearest](float a, float b) {
-                                                        return std::abs(a - nearest) < std::abs(b - nearest);
-                                                    });
-            if (std::abs(*closest - nearest) <= fillStep)
-                own = *closest;
-        }
-        // Fills meet here: the pixel lies in that fill, unless it is a
-        // neighbouring fill or the edge between.
-        const bool ownAllAround = std::all_of(corners.begin(), corners.end(),
-                                              [own](float corner) { return std::abs(corner - own) <= fillStep; });
-        tones[x] = ownAllAround ? smooth : own;
+        tones[x] = own;
+        // Even on a slope, the pixel may lie in a neighbouring fill: the
+        // paper beside a table's light band can look like a slope from the
+        // white page to its darker band, and the darker band is no print.
         const float pixel = paperRow.pixels[x];
         const float mean = paperRow.means[x];
         // Lines from the pixel even in a tone all along, as lines into a
@@ -515,9 +530,14 @@ void PaperTones::row(const PaperRow& paperRow, std::vector<float>& tones, std::v
             return evenAt(paperRow.upSums[x], paperRow.upSquares[x], paperRow.upRows, tone)
                 || evenAt(paperRow.downSums[x], paperRow.downSquares[x], paperRow.downRows, tone);
         };
+        // Of the fills the pixel may lie in or on the edge of, the one of
+        // the tile nearest to it: below a grey header row, beside the
+        // white page, the blend between the header and the band under it
+        // lies also between the header and that page, but meets the band.
+        int nearestFill = std::numeric_limits<int>::max();
         for (std::size_t index = 0; index < count; ++index) {
             const float fill = around[index];
-            if (std::abs(fill - own) <= fillStep)
+            if (std::abs(fill - own) <= fillStep || aroundDistances[index] >= nearestFill)
                 continue;
             const bool isFill =
                 std::abs(pixel - fill) < 2 * sameFillReach && alongRow(fill) && alongColumn(fill);
@@ -527,7 +547,7 @@ void PaperTones::row(const PaperRow& paperRow, std::vector<float>& tones, std::v
                 && mean < high;
             if (isFill || isEdge) {
                 fills[x] = fill;
-                break;
+                nearestFill = aroundDistances[index];
             }
         }
     }

@@ -250,6 +250,29 @@ TEST_F(DocumentTextTest, ThinBandHeadingsAreReadWhereverTheBandLies)
     }
 }
 
+// Wherever a grey table lies against the tiles its paper is measured in,
+// its cells are read: the edges of its banded rows and of its left side
+// fall through a tile's side (about 25 pixels of this page as it is
+// rendered for recognition) as the table is moved down and across.
+TEST_F(DocumentTextTest, GreyTableIsReadWhereverItLies)
+{
+    const test::CoursePage table = test::greyHeaderTablePage();
+    const QStringList lines = test::coursePageLines(table);
+    const struct {
+        qreal across;
+        qreal down;
+    } offsets[] = {{0, 4}, {0, 8}, {0, 12}, {4, 0}, {8, 0}, {12, 0}, {6, 6}, {10, 14}};
+    for (const auto& offset : offsets) {
+        const test::CoursePage page = test::movedCoursePage(table, offset.across, offset.down);
+        ASSERT_TRUE(test::writePicturePdf(path("clean.pdf"), test::cleanCoursePage(page), page.points));
+        ASSERT_TRUE(test::writePicturePdf(path("drawn.pdf"), test::drawnCoursePage(page), page.points));
+        const int cleanFound = test::wordsFound(lines, readText(path("clean.pdf")));
+        const QString read = readText(path("drawn.pdf"));
+        EXPECT_GE(test::wordsFound(lines, read), cleanFound)
+            << "moved " << offset.across << " across, " << offset.down << " down, read: " << read.toStdString();
+    }
+}
+
 // A page is laid out as a page: the lines of two columns side by side are
 // read one column after the other, not across both as one line.
 TEST_F(DocumentTextTest, ColumnsAreReadOneAfterTheOther)

@@ -125,6 +125,16 @@ QStringList coursePageLines(const CoursePage& page)
     return lines;
 }
 
+CoursePage movedCoursePage(const CoursePage& page, qreal dx, qreal dy)
+{
+    CoursePage moved = page;
+    for (CourseFill& fill : moved.fills)
+        fill.rect.translate(dx, dy);
+    for (CoursePrint& print : moved.print)
+        print.baseline += QPointF(dx, dy);
+    return moved;
+}
+
 CoursePage slide(const char* name, const QColor& background)
 {
     CoursePage page = blankPage(name, slidePixels, slidePoints, background);

@@ -59,6 +59,9 @@ QImage drawnCoursePage(const CoursePage& page);
 QImage cleanCoursePage(const CoursePage& page);
 // The page's print, one entry per line drawn, in reading order.
 QStringList coursePageLines(const CoursePage& page);
+// The same page with its fills and print moved right by `dx` and down by
+// `dy` pixels, as another template's margins place them.
+CoursePage movedCoursePage(const CoursePage& page, qreal dx, qreal dy);
 
 // Slides of 1920 x 1080 pixels on a 960 x 540 point page: a bold white
 // title and two white lines (one of them Chinese) on the theme colour.
