@@ -16,6 +16,7 @@
 
 #include "web_view.h"
 
+#include "external/browser/view_bound_wait.h"
 #include "external/browser_cookie.h"
 #include "external/navigation_policy.h"
 #include "external/session_snapshot.h"
@@ -271,10 +272,9 @@ private:
     // window closes or its page moves on before the click, the control was
     // never used and a later page's probe may use it. A step of an attempt
     // that has ended leaves any later attempt alone.
-    using LaunchAttempt = std::uint64_t;
     void endLaunchAttemptIn(const WebView& view);
     void executeOfficialLaunch(const QUrl& target, WebView& view, const Json& probeResult, Json arguments);
-    void checkpointLaunchSession(LaunchAttempt attempt, const QUrl& target, WebView& view, const Json& probeResult,
+    void checkpointLaunchSession(ViewBoundWait::Number attempt, const QUrl& target, WebView& view, const Json& probeResult,
                                  const Json& arguments);
     void saveLaunchSession(const Json& record, const QString& key, std::function<void()> continuation);
     // The launch page's sign-in check, or a page's settle, dialog check and
@@ -328,7 +328,6 @@ private:
     // the page it read. A probe whose window closes, or whose page moves on,
     // before its answer read nothing the student sees: the try goes back to
     // the next page that finishes loading, and the late answer is dropped.
-    using AccessProbe = std::uint64_t;
     void probeAccessCode(WebView& view);
     void endAccessProbeIn(const WebView& view);
     void submitAccessCode(const ScriptResult& result, WebView& view, const Json& challenge);
@@ -410,9 +409,8 @@ private:
     PreflightRun m_preflight = 0; // the run under way; 0: none
     PreflightRun m_preflightRuns = 0;
     bool m_officialControlUsed = false;
-    LaunchAttempt m_launchAttempt = 0; // the attempt waiting for its click; 0: none
-    LaunchAttempt m_launchAttempts = 0;
-    WebViewId m_launchingView = 0;
+    // The launch attempt waiting for its click.
+    ViewBoundWait m_launchAttempt;
     // Set as the checkpoint's cookie read starts: the read and the write go
     // on whichever window closes meanwhile, as the cookies are the
     // session's, not the window's, so one checkpoint a session is kept.
@@ -434,9 +432,8 @@ private:
     bool m_genericFollowing = false;
     bool m_reportedAuthenticationRequired = false;
     bool m_accessChallengeAttempted = false;
-    AccessProbe m_accessProbe = 0; // the probe awaiting its answer; 0: none
-    AccessProbe m_accessProbes = 0;
-    WebViewId m_accessProbeView = 0;
+    // The access-code probe awaiting its answer.
+    ViewBoundWait m_accessProbe;
     int m_accessChallengePending = 0;
     // The page that proved to be the student's own, with its session.
     std::optional<QUrl> m_verifiedPage;

@@ -388,7 +388,7 @@ void ExternalBrowser::relaunchOfficialEntry()
     m_contextOfficialRetryUsed = true;
     m_officialRetryUsed = true;
     m_officialControlUsed = false;
-    m_launchAttempt = 0;
+    m_launchAttempt.end();
     setChecking(false);
     setActiveWeb(m_web.get());
     recordDiagnostic(QStringLiteral("course_context_official_relaunch"), nullptr, Json::object());

@@ -387,7 +387,7 @@ void ExternalBrowser::reopenOfficialEntry()
     m_policy.blockedNavigationMessage.reset();
 
     m_officialControlUsed = false;
-    m_launchAttempt = 0;
+    m_launchAttempt.end();
     m_policy.approvedOfficialTarget.reset();
     m_policy.approvedOfficialOwner = 0;
     m_policy.approvedOfficialPopupStarted = false;

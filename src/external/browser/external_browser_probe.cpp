@@ -242,9 +242,7 @@ void ExternalBrowser::handleLaunchControlProbe(const ScriptResult& result, WebVi
         recordDiagnostic(QStringLiteral("official_control_verified"), &view,
                          Json{{"method", stdStringValue(result.value, "method")}});
         m_officialControlUsed = true;
-        m_launchAttempt = ++m_launchAttempts;
-        m_launchingView = idOf(view);
-        checkpointLaunchSession(m_launchAttempt, target, view, result.value, arguments);
+        checkpointLaunchSession(m_launchAttempt.begin(idOf(view)), target, view, result.value, arguments);
         return;
     }
     // The page sent its own launch, allowed, while the probe read it.
@@ -259,22 +257,17 @@ void ExternalBrowser::handleLaunchControlProbe(const ScriptResult& result, WebVi
 
 void ExternalBrowser::endLaunchAttemptIn(const WebView& view)
 {
-    if (!m_launchAttempt || m_launchingView != idOf(view))
-        return;
-    m_launchAttempt = 0;
-    m_launchingView = 0;
-    m_officialControlUsed = false;
+    if (m_launchAttempt.endIn(idOf(view)))
+        m_officialControlUsed = false;
 }
 
-void ExternalBrowser::checkpointLaunchSession(LaunchAttempt attempt, const QUrl& target, WebView& view,
+void ExternalBrowser::checkpointLaunchSession(ViewBoundWait::Number attempt, const QUrl& target, WebView& view,
                                               const Json& probeResult, const Json& arguments)
 {
     const WebViewId launching = idOf(view);
     auto continuation = [this, attempt, target, launching, probeResult, arguments] {
-        if (m_launchAttempt != attempt)
+        if (!m_launchAttempt.take(attempt))
             return;
-        m_launchAttempt = 0;
-        m_launchingView = 0;
         WebView* still = viewFor(launching);
         if (!still) {
             m_officialControlUsed = false;

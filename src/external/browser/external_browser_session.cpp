@@ -111,19 +111,15 @@ void ExternalBrowser::attachPracticeSignIn(const ScriptResult& capture, const QU
 void ExternalBrowser::probeAccessCode(WebView& view)
 {
     m_accessChallengeAttempted = true;
-    m_accessProbe = ++m_accessProbes;
-    m_accessProbeView = idOf(view);
-    const AccessProbe probe = m_accessProbe;
-    const Json challenge = *m_accessChallenge;
     const WebViewId asked = idOf(view);
+    const ViewBoundWait::Number probe = m_accessProbe.begin(asked);
+    const Json challenge = *m_accessChallenge;
     runPageScript(view, std::nullopt, QString(), scriptTemplate(ScriptTemplate::AccessCode),
                   Json{{"origin", stdStringValue(challenge, "origin")}, {"code", ""}, {"approvedTarget", ""}},
                   [this, probe, asked, challenge](ScriptResult result) {
                       // Its window or page went first, and the try with them.
-                      if (m_accessProbe != probe)
+                      if (!m_accessProbe.take(probe))
                           return;
-                      m_accessProbe = 0;
-                      m_accessProbeView = 0;
                       if (WebView* still = viewFor(asked))
                           submitAccessCode(result, *still, challenge);
                   });
@@ -131,11 +127,8 @@ void ExternalBrowser::probeAccessCode(WebView& view)
 
 void ExternalBrowser::endAccessProbeIn(const WebView& view)
 {
-    if (!m_accessProbe || m_accessProbeView != idOf(view))
-        return;
-    m_accessProbe = 0;
-    m_accessProbeView = 0;
-    m_accessChallengeAttempted = false;
+    if (m_accessProbe.endIn(idOf(view)))
+        m_accessChallengeAttempted = false;
 }
 
 void ExternalBrowser::submitAccessCode(const ScriptResult& result, WebView& view, const Json& challenge)
