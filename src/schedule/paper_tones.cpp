@@ -1,5 +1,7 @@
 #include "schedule/paper_tones.h"
 
+#include "schedule/touching_pixels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -560,12 +562,7 @@ std::vector<int> PaperTones::touchingTheirFill(const std::vector<uchar>& owns, c
     std::vector<uchar> reached(fills.size(), 0);
     std::vector<int> touching;
     const auto forNeighbours = [&](int index, auto&& visit) {
-        const int x = index % width;
-        const int y = index / width;
-        for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny) {
-            for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx)
-                visit(ny * width + nx);
-        }
+        forEachTouchingPixel(index, width, height, [&](int x, int y) { visit(y * width + x); });
     };
     // Where such a pixel touches a pixel lying on that fill as its own paper.
     for (const int index : looking) {

@@ -1,6 +1,7 @@
 #include "schedule/scanned_paper.h"
 
 #include "schedule/paper_tones.h"
+#include "schedule/touching_pixels.h"
 
 #include <algorithm>
 #include <array>
@@ -189,19 +190,14 @@ QImage strongestOfEachMark(const QImage& tones)
             uchar most = 0;
             for (std::size_t next = 0; next < walked.size(); ++next) {
                 const int at = walked[next];
-                const int ax = at % width;
-                const int ay = at / width;
-                most = std::max(most, tones.constScanLine(ay)[ax]);
-                for (int ny = std::max(0, ay - 1); ny <= std::min(height - 1, ay + 1); ++ny) {
-                    const uchar* neighbours = tones.constScanLine(ny);
-                    for (int nx = std::max(0, ax - 1); nx <= std::min(width - 1, ax + 1); ++nx) {
-                        const std::size_t index = std::size_t(ny) * width + nx;
-                        if (neighbours[nx] != 0 && !reached[index]) {
-                            reached[index] = 1;
-                            walked.push_back(int(index));
-                        }
+                most = std::max(most, tones.constScanLine(at / width)[at % width]);
+                forEachTouchingPixel(at, width, height, [&](int x, int y) {
+                    const std::size_t index = std::size_t(y) * width + x;
+                    if (tones.constScanLine(y)[x] != 0 && !reached[index]) {
+                        reached[index] = 1;
+                        walked.push_back(int(index));
                     }
-                }
+                });
             }
             for (const int at : walked)
                 strongest.scanLine(at / width)[at % width] = most;
