@@ -5,9 +5,11 @@
 // to 20 pages) or `Fernwhistle --intelligence-text` (course material, up to
 // 60), whose limited child recognises the pages.
 //
-//   DenseScan/reader:R/pages:N   R is 0 for --location-text, 1 for
+//   DenseScan/reader:R/pages:N/grain:G
+//                                R is 0 for --location-text, 1 for
 //                                --intelligence-text; reads the N-page scan
-//                                once per iteration
+//                                once per iteration; G 1 spoils the pages
+//                                with a scanner's grain
 //       user_s_per_page, sys_s_per_page   the readers' processor time per
 //                        page in user space and in the kernel, all their
 //                        threads, as the kernel accounts for them
@@ -30,6 +32,7 @@
 #include "child_accounting.h"
 #include "core/json_document.h"
 #include "support/document_fixtures.h"
+#include "support/scanned_material.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,10 +47,16 @@
 namespace fw::bench {
 namespace {
 
-// One scan per page count.
-QString scannedPdf(int pages)
+// One scan per page count, drawn clean or spoiled as an office scanner
+// spoils it (grain, dust, JPEG), which is how most dense scans come and
+// what makes their files several times larger.
+QString scannedPdf(int pages, bool grain)
 {
-    return scannedPdfOnce(QStringLiteral("dense"), pages, [](int page) { return test::denseTimetableScan(page); });
+    if (!grain)
+        return scannedPdfOnce(QStringLiteral("dense"), pages, [](int page) { return test::denseTimetableScan(page); });
+    return scannedPdfOnce(QStringLiteral("dense-grain"), pages, [](int page) {
+        return test::withScannerGrain(test::denseTimetableScan(page), test::ScannerGrain{}, page);
+    });
 }
 
 QByteArray procFile(const QString& path)
@@ -105,7 +114,7 @@ void DenseScan(benchmark::State& state)
 {
     const int reader = int(state.range(0));
     const int pages = int(state.range(1));
-    const QString pdf = scannedPdf(pages);
+    const QString pdf = scannedPdf(pages, state.range(2) != 0);
     if (pdf.isEmpty()) {
         state.SkipWithError("the scanned PDF could not be written");
         return;
@@ -137,13 +146,18 @@ void DenseScan(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(DenseScan)
-    ->ArgNames({"reader", "pages"})
-    ->Args({0, 2})
-    ->Args({0, 20})
-    ->Args({1, 2})
-    ->Args({1, 20})
-    ->Args({1, 40})
-    ->Args({1, 60})
+    ->ArgNames({"reader", "pages", "grain"})
+    ->Args({0, 2, 0})
+    ->Args({0, 20, 0})
+    ->Args({1, 2, 0})
+    ->Args({1, 20, 0})
+    ->Args({1, 40, 0})
+    ->Args({1, 60, 0})
+    ->Args({0, 2, 1})
+    ->Args({0, 20, 1})
+    ->Args({1, 2, 1})
+    ->Args({1, 20, 1})
+    ->Args({1, 40, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
