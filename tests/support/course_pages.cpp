@@ -251,10 +251,18 @@ CoursePage chinesePrintBesideTintPage()
     return page;
 }
 
+// An A4 handout as most begin: a bold heading at the top and lines of
+// body text under it.
+CoursePage handoutPage(const char* name, const QString& heading, const QStringList& opening)
+{
+    CoursePage page = blankPage(name, a4At200, a4Points);
+    page.print = {{heading, {150, 200}, 38, true}};
+    page.print += bodyLines(opening, 150, 300, 54, 30);
+    return page;
+}
+
 CoursePage highlightedPage()
 {
-    CoursePage page = blankPage("lines marked with a highlighter", a4At200, a4Points);
-    page.print = {{QStringLiteral("Final Project Guidelines"), {150, 200}, 38, true}};
     const QStringList body{QStringLiteral("Choose a topic by the end of week five."),
                            QStringLiteral("Each group has three or four students."),
                            QStringLiteral("The proposal is due on March 14 at 17:00."),
@@ -262,7 +270,7 @@ CoursePage highlightedPage()
                            QStringLiteral("Presentations take ten minutes each."),
                            QStringLiteral("The written report is due on April 20."),
                            QStringLiteral("Late reports lose five percent a day.")};
-    page.print += bodyLines(body, 150, 300, 54, 30);
+    CoursePage page = handoutPage("lines marked with a highlighter", QStringLiteral("Final Project Guidelines"), body);
     // A stripe a little taller than the print, as a chisel tip draws it.
     const auto stripe = [&](int line, const QColor& ink) {
         return CourseFill{QRectF(140, 300 + 54 * line - 30, 900, 42), ink, true};
@@ -273,12 +281,11 @@ CoursePage highlightedPage()
 
 CoursePage greyCaptionPage()
 {
-    CoursePage page = blankPage("a grey caption and footnote under black print", a4At200, a4Points);
-    page.print = {{QStringLiteral("Lecture Six Thermal Expansion"), {150, 200}, 38, true}};
-    page.print += bodyLines({QStringLiteral("Most solids grow longer as they warm up."),
-                             QStringLiteral("Rails are laid with small gaps between them."),
-                             QStringLiteral("Bridges rest on joints that let them move.")},
-                            150, 300, 54, 30);
+    CoursePage page = handoutPage("a grey caption and footnote under black print",
+                                  QStringLiteral("Lecture Six Thermal Expansion"),
+                                  {QStringLiteral("Most solids grow longer as they warm up."),
+                                   QStringLiteral("Rails are laid with small gaps between them."),
+                                   QStringLiteral("Bridges rest on joints that let them move.")});
     // A caption in the theme's grey, as a word processor sets it.
     page.print.append({QStringLiteral("Figure 3: a steel rail on a hot summer day"), {150, 500}, 26, false,
                        QColor(0xAA, 0xAA, 0xAA)});
@@ -292,11 +299,9 @@ CoursePage greyCaptionPage()
 
 CoursePage greyNoteBesideCalloutPage()
 {
-    CoursePage page = blankPage("a grey note beside a red callout band", a4At200, a4Points);
-    page.print = {{QStringLiteral("Assignment Policy"), {150, 200}, 38, true}};
-    page.print += bodyLines({QStringLiteral("Each assignment is handed in online."),
-                             QStringLiteral("Keep a copy of everything you submit.")},
-                            150, 300, 54, 30);
+    CoursePage page = handoutPage("a grey note beside a red callout band", QStringLiteral("Assignment Policy"),
+                                  {QStringLiteral("Each assignment is handed in online."),
+                                   QStringLiteral("Keep a copy of everything you submit.")});
     page.fills = {{QRectF(150, 440, 900, 60), QColor(0xC0, 0x00, 0x00)}};
     page.print.append({QStringLiteral("Late work is not accepted"), {170, 481}, 30, true, Qt::white});
     page.print.append({QStringLiteral("See the extension form"), {1090, 481}, 26, false, QColor(0x99, 0x99, 0x99)});
@@ -308,11 +313,9 @@ CoursePage greyNoteBesideCalloutPage()
 
 CoursePage greyPrintInTintPage()
 {
-    CoursePage page = blankPage("grey print in a tinted box", a4At200, a4Points);
-    page.print = {{QStringLiteral("Office Hours"), {150, 200}, 38, true}};
-    page.print += bodyLines({QStringLiteral("Drop in on Tuesday from two to four."),
-                             QStringLiteral("No appointment is needed for office hours.")},
-                            150, 300, 54, 30);
+    CoursePage page = handoutPage("grey print in a tinted box", QStringLiteral("Office Hours"),
+                                  {QStringLiteral("Drop in on Tuesday from two to four."),
+                                   QStringLiteral("No appointment is needed for office hours.")});
     page.fills = {{QRectF(150, 420, 1354, 170), QColor(0xDD, 0xEB, 0xF7)}};
     for (CoursePrint line : bodyLines({QStringLiteral("Note: in March the room moves to SS 2117."),
                                        QStringLiteral("Online hours are held on Thursday evenings.")},
@@ -326,11 +329,9 @@ CoursePage greyPrintInTintPage()
 
 CoursePage colouredPrintPage()
 {
-    CoursePage page = blankPage("blue and red print beside black", a4At200, a4Points);
-    page.print = {{QStringLiteral("Course Resources"), {150, 200}, 38, true}};
-    page.print += bodyLines({QStringLiteral("Readings are on reserve in the library."),
-                             QStringLiteral("Past exams are kept for two years.")},
-                            150, 300, 54, 30);
+    CoursePage page = handoutPage("blue and red print beside black", QStringLiteral("Course Resources"),
+                                  {QStringLiteral("Readings are on reserve in the library."),
+                                   QStringLiteral("Past exams are kept for two years.")});
     // A link in the middle of a line, in the theme's hyperlink blue.
     const QString before = QStringLiteral("Slides are posted on the ");
     const qreal linkAt = 150 + QFontMetricsF(fixtureFont(30)).horizontalAdvance(before);
